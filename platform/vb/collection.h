@@ -1,0 +1,166 @@
+#pragma once
+// The keyed collection of VB: keys compared without regard to case, insertion order kept,
+// positions from 1, error 457 for a duplicate key and error 5 for a missing key (9 for a
+// position out of range).
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/vb/error.h"
+#include "platform/vb/strings.h"
+
+namespace vb {
+
+// The key under which a collection files a text key: Unicode case folding.
+std::string FoldKey(std::string_view key);
+
+template <typename T>
+class Collection {
+ public:
+  int32_t Count() const noexcept { return static_cast<int32_t>(mItems.size()); }
+  bool Empty() const noexcept { return mItems.empty(); }
+
+  // Add at the end (or before a 1-based position); an empty key adds an unkeyed item.
+  T& Add(T item, std::string_view key = {});
+  T& AddBefore(int32_t position, T item, std::string_view key = {});
+
+  bool Contains(std::string_view key) const { return mIndex.count(FoldKey(key)) != 0; }
+  T& Item(std::string_view key);
+  const T& Item(std::string_view key) const;
+  T& Item(int32_t position);
+  const T& Item(int32_t position) const;
+  // The key an item was added with ("" for an unkeyed one).
+  const std::string& KeyAt(int32_t position) const;
+  // 1-based position of a key, 0 when absent.
+  int32_t IndexOf(std::string_view key) const;
+
+  void Remove(std::string_view key);
+  void Remove(int32_t position);
+  void Clear() noexcept {
+    mItems.clear();
+    mIndex.clear();
+  }
+
+  auto begin() { return mItems.begin(); }
+  auto end() { return mItems.end(); }
+  auto begin() const { return mItems.begin(); }
+  auto end() const { return mItems.end(); }
+
+ protected:
+  struct Entry {
+    std::string key;
+    T value;
+  };
+
+ public:
+  // Iteration yields entries (key and value) in insertion order.
+  using iterator = typename std::vector<Entry>::iterator;
+
+ private:
+  void Reindex(size_t from);
+  std::vector<Entry> mItems;
+  std::unordered_map<std::string, size_t> mIndex;  // folded key -> offset in mItems
+};
+
+// The collection that creates a missing entry (default-constructed) when Item is asked for a key
+// that it does not hold.
+template <typename T>
+class AutoCollection : public Collection<T> {
+ public:
+  T& Item(std::string_view key) {
+    if (!this->Contains(key)) return this->Add(T{}, key);
+    return Collection<T>::Item(key);
+  }
+  using Collection<T>::Item;
+};
+
+// ---------------------------------------------------------------------------------------------
+
+template <typename T>
+T& Collection<T>::Add(T item, std::string_view key) {
+  return AddBefore(Count() + 1, std::move(item), key);
+}
+
+template <typename T>
+T& Collection<T>::AddBefore(int32_t position, T item, std::string_view key) {
+  if (position < 1 || position > Count() + 1) Raise(err::kSubscriptOutOfRange);
+  std::string folded;
+  if (!key.empty()) {
+    folded = FoldKey(key);
+    if (mIndex.count(folded)) Raise(err::kKeyAlreadyAssociated);
+  }
+  size_t at = static_cast<size_t>(position - 1);
+  mItems.insert(mItems.begin() + static_cast<std::ptrdiff_t>(at),
+                Entry{std::string(key), std::move(item)});
+  if (at + 1 == mItems.size()) {
+    if (!key.empty()) mIndex.emplace(std::move(folded), at);
+  } else {
+    Reindex(at);
+  }
+  return mItems[at].value;
+}
+
+template <typename T>
+T& Collection<T>::Item(std::string_view key) {
+  auto it = mIndex.find(FoldKey(key));
+  if (it == mIndex.end()) Raise(err::kInvalidProcedureCall);
+  return mItems[it->second].value;
+}
+
+template <typename T>
+const T& Collection<T>::Item(std::string_view key) const {
+  auto it = mIndex.find(FoldKey(key));
+  if (it == mIndex.end()) Raise(err::kInvalidProcedureCall);
+  return mItems[it->second].value;
+}
+
+template <typename T>
+T& Collection<T>::Item(int32_t position) {
+  if (position < 1 || position > Count()) Raise(err::kSubscriptOutOfRange);
+  return mItems[static_cast<size_t>(position - 1)].value;
+}
+
+template <typename T>
+const T& Collection<T>::Item(int32_t position) const {
+  if (position < 1 || position > Count()) Raise(err::kSubscriptOutOfRange);
+  return mItems[static_cast<size_t>(position - 1)].value;
+}
+
+template <typename T>
+const std::string& Collection<T>::KeyAt(int32_t position) const {
+  if (position < 1 || position > Count()) Raise(err::kSubscriptOutOfRange);
+  return mItems[static_cast<size_t>(position - 1)].key;
+}
+
+template <typename T>
+int32_t Collection<T>::IndexOf(std::string_view key) const {
+  auto it = mIndex.find(FoldKey(key));
+  return it == mIndex.end() ? 0 : static_cast<int32_t>(it->second + 1);
+}
+
+template <typename T>
+void Collection<T>::Remove(std::string_view key) {
+  auto it = mIndex.find(FoldKey(key));
+  if (it == mIndex.end()) Raise(err::kInvalidProcedureCall);
+  Remove(static_cast<int32_t>(it->second + 1));
+}
+
+template <typename T>
+void Collection<T>::Remove(int32_t position) {
+  if (position < 1 || position > Count()) Raise(err::kSubscriptOutOfRange);
+  size_t at = static_cast<size_t>(position - 1);
+  if (!mItems[at].key.empty()) mIndex.erase(FoldKey(mItems[at].key));
+  mItems.erase(mItems.begin() + static_cast<std::ptrdiff_t>(at));
+  Reindex(at);
+}
+
+template <typename T>
+void Collection<T>::Reindex(size_t from) {
+  for (size_t i = from; i < mItems.size(); ++i)
+    if (!mItems[i].key.empty()) mIndex[FoldKey(mItems[i].key)] = i;
+}
+
+}  // namespace vb
