@@ -60,4 +60,25 @@ void RaiseObjectError(int32_t block, std::string description, std::string source
   throw Error(ObjectErrorNumber(block), std::move(description), std::move(source));
 }
 
+void ErrObject::Clear() {
+  Number = 0;
+  Description.clear();
+  Source.clear();
+  Erl = 0;
+}
+
+void ErrObject::Set(const Error& e) {
+  Number = e.Number();
+  Description = e.Description();
+  Source = e.Source();
+  Erl = 0;
+}
+
+ErrObject& Err() {
+  // Everything runs on the IDE's user-interface thread; one Err object per thread keeps tests
+  // that run on other threads apart.
+  thread_local ErrObject err;
+  return err;
+}
+
 }  // namespace vb

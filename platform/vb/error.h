@@ -59,4 +59,18 @@ constexpr int32_t ObjectErrorNumber(int32_t block) { return kObjectError + block
 // Raises the numbered error of a class's block, with "Brevanto.<className>" style source.
 [[noreturn]] void RaiseObjectError(int32_t block, std::string description, std::string source);
 
+// VB's Err object: the pending error of the running procedure. A traced procedure's error path
+// fills it from the caught vb::Error before it asks the error service what to do, and clears it
+// when the procedure retries or resumes.
+struct ErrObject {
+  int32_t Number = 0;
+  std::string Description;
+  std::string Source;
+  int32_t Erl = 0;  // the last numbered line that ran; the add-in's procedures have none
+
+  void Clear();
+  void Set(const Error& e);
+};
+ErrObject& Err();
+
 }  // namespace vb
