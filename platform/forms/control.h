@@ -12,12 +12,14 @@
 #include <utility>
 #include <vector>
 
+#include "platform/win/types.h"
+
 namespace forms {
 
 class Form;
 
-// A window handle of the window tree (win::HWND): a non-zero integer, 0 for none.
-using HWND = std::intptr_t;
+// A window handle of the window tree: a non-zero integer, 0 for none.
+using HWND = win::HWND;
 
 // A colour as VB passes it: a Long, &H00BBGGRR, or a system colour with the high bit set.
 using OLE_COLOR = int32_t;
@@ -102,7 +104,11 @@ class StdFont {
 // A picture as the controls hold it: a handle of the resource or clipboard picture it came from
 // (0: no picture) and its size in pixels. The image itself is never decoded.
 struct StdPicture {
-  int64_t Handle = 0;
+  StdPicture() = default;
+  StdPicture(const win::Picture& picture)
+      : Handle(picture.handle), Width(picture.width), Height(picture.height) {}
+
+  int32_t Handle = 0;
   int32_t Width = 0;
   int32_t Height = 0;
   explicit operator bool() const { return Handle != 0; }
