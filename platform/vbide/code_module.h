@@ -1,0 +1,124 @@
+#pragma once
+// The code of a component as the IDE's editor shows it: the hidden header and the attribute lines
+// of members are not among the lines, but are kept and written back in place on save.
+//
+// Lines are numbered from 1. Argument errors:
+//   - a line number outside the module raises 9 (Subscript out of range); Lines and InsertLines
+//     accept CountOfLines + 1 (the position after the last line, where Lines gives "");
+//   - a negative count raises 5 (Invalid procedure call or argument); a count that runs past the
+//     end is cut at the end in Lines and raises 9 in DeleteLines;
+//   - a procedure name or kind that is not in the module raises 35 (Sub or Function not defined).
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace vbide {
+
+class VBComponent;
+class CodePane;
+
+enum vbext_ProcKind : int32_t {
+  vbext_pk_Proc = 0,  // Sub or Function
+  vbext_pk_Let = 1,
+  vbext_pk_Set = 2,
+  vbext_pk_Get = 3,
+};
+
+class CodeModule : public std::enable_shared_from_this<CodeModule> {
+ public:
+  // A line of code with the line break that followed it in the file ("\r\n", "\n", "\r" or none)
+  // and the member attribute lines that the file had right after it (hidden; their own bytes in
+  // the file's code page, line breaks included).
+  struct Line {
+    std::string text;
+    std::string eol;
+    std::string hidden;
+  };
+
+  explicit CodeModule(VBComponent* parent);
+
+  std::string Name() const;
+  std::shared_ptr<VBComponent> Parent() const;
+  std::shared_ptr<vbide::CodePane> CodePane();
+
+  int32_t CountOfLines() const { return static_cast<int32_t>(mLines.size()); }
+  int32_t CountOfDeclarationLines() const;
+  // The lines from startLine on, joined by CR LF (no line break after the last).
+  std::string Lines(int32_t startLine, int32_t count) const;
+  // The text's lines (split at CR LF, lone CR or lone LF; a final line break adds no line; an
+  // empty text is one empty line) stand from `line` on; the lines that were there move down.
+  void InsertLines(int32_t line, std::string_view text);
+  void DeleteLines(int32_t startLine, int32_t count = 1);
+  // Replaces one line; a text of several lines takes the place of that one line.
+  void ReplaceLine(int32_t line, std::string_view text);
+
+  // The procedure that holds the line ("" with kind Proc in the declarations).
+  std::string ProcOfLine(int32_t line, vbext_ProcKind& kind) const;
+  // First line of the procedure, comments and blank lines above its declaration included.
+  int32_t ProcStartLine(std::string_view procName, vbext_ProcKind kind) const;
+  // The line of its declaration (the first line of a declaration continued with " _").
+  int32_t ProcBodyLine(std::string_view procName, vbext_ProcKind kind) const;
+  // From its start line through the line before the next procedure's start (the last
+  // procedure runs to the end of the module).
+  int32_t ProcCountLines(std::string_view procName, vbext_ProcKind kind) const;
+
+  // -- For the component files and the code pane -------------------------------------------
+
+  // Replaces the whole code without marking the component changed (reading a file).
+  void Load(std::vector<Line> lines);
+  const std::vector<Line>& RawLines() const { return mLines; }
+  // The code as it goes into the file, in UTF-8: lines with their breaks and hidden lines in
+  // place (attribute lines of members whose lines were deleted rejoin their member's declaration,
+  // or are dropped with the member). `defaultEol` ends lines that had no break of their own.
+  std::string Serialize(std::string_view defaultEol) const;
+  // The line break new lines get: the one of the first line read, CR LF for a new module.
+  const std::string& NewLineBreak() const { return mNewEol; }
+  // Changes since the component was read or saved.
+  bool Dirty() const { return mDirty; }
+  void ClearDirty() { mDirty = false; }
+  void Detach() { mParent = nullptr; }
+
+ private:
+  struct Proc {
+    std::string name;
+    std::string key;  // folded name
+    vbext_ProcKind kind;
+    int32_t start;      // 1-based
+    int32_t body;       // 1-based
+    int32_t headerEnd;  // 1-based last line of the declaration
+    int32_t end;        // 1-based last line of the End statement (the module's end if none)
+  };
+  struct Index {
+    bool valid = false;
+    int32_t declarationLines = 0;
+    std::vector<Proc> procs;  // in module order
+    std::unordered_map<std::string, std::vector<size_t>> byName;
+  };
+
+  const Index& GetIndex() const;
+  const Proc& FindProc(std::string_view procName, vbext_ProcKind kind) const;
+  void BeforeChange();
+  void Changed();
+  std::vector<Line> SplitText(std::string_view text) const;
+
+  VBComponent* mParent;
+  std::vector<Line> mLines;
+  // Attribute lines of deleted lines, waiting for their member to come back before a save.
+  std::vector<std::string> mOrphanHidden;
+  std::string mNewEol = "\r\n";
+  bool mDirty = false;
+  mutable Index mIndex;
+  std::shared_ptr<vbide::CodePane> mPane;
+};
+
+// The kind and name of a procedure declaration, for a logical line (continuations joined);
+// false for anything else (Declare, Event, End, statements, comments).
+bool ParseProcHeader(std::string_view logicalLine, std::string& name, vbext_ProcKind& kind);
+// True for End Sub, End Function, End Property (a line number in front allowed).
+bool IsProcEnd(std::string_view logicalLine);
+
+}  // namespace vbide

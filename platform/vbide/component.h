@@ -1,0 +1,142 @@
+#pragma once
+// The components of a project: modules, classes, forms and the other designers, each read from
+// and written to its file (and companion file) in the project's code page.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/vbide/designer.h"
+
+namespace vbide {
+
+class VBProject;
+class VBComponents;
+class CodeModule;
+class VBE;
+
+enum vbext_ComponentType : int32_t {
+  vbext_ct_StdModule = 1,
+  vbext_ct_ClassModule = 2,
+  vbext_ct_MSForm = 3,
+  vbext_ct_ResFile = 4,
+  vbext_ct_VBForm = 5,
+  vbext_ct_VBMDIForm = 6,
+  vbext_ct_PropPage = 7,
+  vbext_ct_UserControl = 8,
+  vbext_ct_DocObject = 9,
+  vbext_ct_RelatedDocument = 10,
+  vbext_ct_ActiveXDesigner = 11,
+};
+
+// Error numbers of the IDE's name check.
+inline constexpr int32_t kInvalidPropertyValue = 380;
+inline constexpr int32_t kNameConflicts = 32813;
+
+// True for a VB identifier the IDE accepts as a module or control name: a letter, then letters,
+// digits or "_", at most 40 characters, not a reserved word.
+bool IsValidComponentName(std::string_view name);
+
+class VBComponent : public std::enable_shared_from_this<VBComponent> {
+ public:
+  VBComponent(VBComponents* collection, vbext_ComponentType type);
+  ~VBComponent();
+  VBComponent(const VBComponent&) = delete;
+  VBComponent& operator=(const VBComponent&) = delete;
+
+  std::string Name() const { return mName; }
+  // Error 380 for an invalid name, 32813 when another component of the project (or the project)
+  // has it, 50289 in a locked project.
+  void SetName(std::string_view name);
+  vbext_ComponentType Type() const { return mType; }
+  // None for a component without code (resource files, related documents).
+  std::shared_ptr<vbide::CodeModule> CodeModule() const { return mCode; }
+  // None for modules and classes.
+  std::shared_ptr<VBForm> Designer() const { return mDesigner; }
+  VBComponents* Collection() const { return mCollection; }
+  std::shared_ptr<VBProject> Project() const;
+  // Selects the component and brings up its designer (its code pane when it has none).
+  void Activate();
+  // Writes the component's file, and its companion file where it has one, to `path`; the
+  // project is not changed.
+  void Export(const std::filesystem::path& path) const;
+
+  // The file the component was read from or saved to; empty for a new one.
+  const std::filesystem::path& FileName() const { return mFileName; }
+  bool IsDirty() const;
+
+  // -- For the project and the component files ----------------------------------------------
+
+  // Reads the component's file (and companion file) in the code page given.
+  void LoadFile(const std::filesystem::path& path);
+  // Reads a component from its file's bytes; `path` names it (extension and companion name).
+  void LoadBytes(std::string_view bytes, const std::filesystem::path& path,
+                 std::string companion = {});
+  // The bytes of the component's file as saved under `path` (companion references renamed when
+  // the companion's name changes with it).
+  std::string FileBytes(const std::filesystem::path& path) const;
+  // Writes the file (and companion) to `path` and remembers it as the component's file.
+  void Save(const std::filesystem::path& path);
+  const std::string& Companion() const { return mCompanion; }
+  void Detach();
+  // The project's check for changes; raises 50289 when it is locked.
+  void CheckUnlocked() const;
+  void RaiseRenamed(const std::string& oldName);
+
+ private:
+  std::string CompanionFileName(const std::filesystem::path& path) const;
+
+  VBComponents* mCollection;
+  vbext_ComponentType mType;
+  std::string mName;
+  std::filesystem::path mFileName;
+  // The hidden header: everything before the designer block (VERSION, Object lines, a class's
+  // BEGIN … END) and the Attribute lines after it, decoded, with their line breaks.
+  std::vector<BlockLine> mHeadLines;
+  std::vector<BlockLine> mAttributeLines;
+  std::string mCompanion;  // the companion file's bytes, as read
+  std::string mCompanionName;  // its file name as the designer refers to it ("Form1.frx")
+  std::shared_ptr<vbide::CodeModule> mCode;
+  std::shared_ptr<VBForm> mDesigner;
+  bool mHeaderDirty = false;
+  // Related documents and resource files are kept as their path only.
+  std::string mRaw;
+};
+
+class VBComponents {
+ public:
+  explicit VBComponents(VBProject* project);
+  ~VBComponents();
+
+  int32_t Count() const { return static_cast<int32_t>(mItems.size()); }
+  // By position from 1 or by name without regard to case; error 9 when missing.
+  std::shared_ptr<VBComponent> Item(int32_t position) const;
+  std::shared_ptr<VBComponent> Item(std::string_view name) const;
+  // A new component of the type (1 module, 2 class, 5 form, 6 MDI form, 7 property page,
+  // 8 user control, 9 user document) named "Module1", "Class1", "Form1" … with the first free
+  // number; error 5 for another type, 50289 in a locked project. Raises ItemAdded.
+  std::shared_ptr<VBComponent> Add(int32_t componentType);
+  // Adds the component in the file (and its companion); error 53 when the file is missing,
+  // 32813 when the project holds a component of that name. Raises ItemAdded.
+  std::shared_ptr<VBComponent> Import(const std::filesystem::path& fileName);
+  // Error 50289 in a locked project. Closes the component's code window.
+  void Remove(const std::shared_ptr<VBComponent>& component);
+  VBProject* Parent() const { return mProject; }
+  std::shared_ptr<vbide::VBE> VBE() const;
+
+  auto begin() const { return mItems.begin(); }
+  auto end() const { return mItems.end(); }
+
+  // For the project file: adds a component read from disk without raising ItemAdded.
+  void Append(std::shared_ptr<VBComponent> component);
+  bool NameInUse(std::string_view name, const VBComponent* except) const;
+
+ private:
+  VBProject* mProject;
+  std::vector<std::shared_ptr<VBComponent>> mItems;
+};
+
+}  // namespace vbide

@@ -1,0 +1,157 @@
+#pragma once
+// The designer of a form, MDI form, user control, property page, user document or ActiveX
+// designer, and its controls. Each control keeps the lines of its Begin … End block in the file;
+// what was not changed is written back as it was read (property groups BeginProperty …
+// EndProperty and references into the companion file such as "Form1.frx":0000 included).
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/vb/variant.h"
+
+namespace vbide {
+
+class VBComponent;
+class VBForm;
+class VBControl;
+
+// One line of a designer block, decoded to UTF-8, with its line break.
+struct BlockLine {
+  std::string text;
+  std::string eol;
+};
+
+// A property of a control: the "Name" (from the Begin line), "Index" of a control array and
+// every "Key = Value" line of the control's block.
+class Property {
+ public:
+  std::string Name() const { return mName; }
+  // A quoted text gives a String, a number a Long or Double (a trailing comment such as 'True
+  // ignored); anything else (references into the companion file, odd forms) the text as written.
+  vb::Variant Value() const;
+  // "Name" renames the control (the IDE's name check; error 380 for an invalid or duplicate
+  // name); other values are written back in the form the file uses.
+  void SetValue(const vb::Variant& value);
+
+ private:
+  friend class VBControl;
+  friend class VBForm;
+  Property(VBControl* control, std::string name, int32_t line);
+  VBControl* mControl;
+  std::string mName;
+  int32_t mLine;  // offset of its line in the control's block, -1 for "Name"
+};
+
+class Properties {
+ public:
+  int32_t Count() const { return static_cast<int32_t>(mItems.size()); }
+  // By name without regard to case (error 5 when the control has no such property) or by
+  // position from 1 (error 9).
+  Property& Item(std::string_view name);
+  Property& Item(int32_t position);
+  auto begin() { return mItems.begin(); }
+  auto end() { return mItems.end(); }
+
+ private:
+  friend class VBControl;
+  std::vector<Property> mItems;
+};
+
+class VBControl : public std::enable_shared_from_this<VBControl> {
+ public:
+  // The class without its library ("CommandButton" for VB.CommandButton).
+  std::string ClassName() const;
+  // As in the file: "VB.CommandButton", "MSComctlLib.TreeView".
+  const std::string& ProgId() const { return mProgId; }
+  std::string Name() const { return mName; }
+  int32_t Index() const;  // -1 outside a control array
+  vbide::Properties& Properties();
+  VBForm* Designer() const { return mDesigner; }
+  VBControl* Container() const { return mContainer; }
+
+ private:
+  friend class VBForm;
+  friend class Property;
+  friend class VBControls;
+
+  std::string ValueText(int32_t line) const;
+  void SetValueText(int32_t line, const std::string& text);
+  int32_t AddPropertyLine(const std::string& name, const std::string& text);
+  void Rename(const std::string& newName);
+
+  VBForm* mDesigner = nullptr;
+  VBControl* mContainer = nullptr;  // nullptr on the designer itself
+  std::string mProgId;
+  std::string mName;
+  std::string mBeginIndent;
+  std::string mBeginTail;  // what followed the name on the Begin line (the IDE writes a blank)
+  std::string mBeginEol;
+  // The block between Begin and End: property lines, property groups, and child placeholders.
+  std::vector<BlockLine> mBody;
+  std::vector<std::shared_ptr<VBControl>> mChildren;  // in the order they stand in mBody
+  BlockLine mEnd;
+  vbide::Properties mProperties;
+  bool mPropertiesRead = false;
+};
+
+class VBControls {
+ public:
+  int32_t Count() const { return static_cast<int32_t>(mItems.size()); }
+  // By position from 1 (error 9) or by name without regard to case (error 9 when missing).
+  std::shared_ptr<VBControl> Item(int32_t position) const;
+  std::shared_ptr<VBControl> Item(std::string_view name) const;
+  // Places a new control (progId such as "VB.CommandButton") on the designer or in a container
+  // control, named after its class with the next free number, and raises ItemAdded.
+  std::shared_ptr<VBControl> Add(std::string_view progId, VBControl* container = nullptr);
+  // Removes the control and the controls inside it; raises ItemRemoved for each.
+  void Remove(const std::shared_ptr<VBControl>& control);
+  auto begin() const { return mItems.begin(); }
+  auto end() const { return mItems.end(); }
+
+ private:
+  friend class VBForm;
+  VBForm* mDesigner = nullptr;
+  std::vector<std::shared_ptr<VBControl>> mItems;  // every control, in file order
+};
+
+// The designer object of a component (VBComponent.Designer).
+class VBForm {
+ public:
+  explicit VBForm(VBComponent* parent);
+  VBForm(const VBForm&) = delete;
+  VBForm& operator=(const VBForm&) = delete;
+
+  vbide::VBControls& VBControls() { return mControls; }
+  // The designer's own object (the form, user control …) with its properties.
+  VBControl& Root() { return *mRoot; }
+  std::shared_ptr<VBComponent> Parent() const;
+
+  // -- For the component files --------------------------------------------------------------
+  // Reads the Begin … End block (its lines, first to last); error 5 for a block that does not
+  // close.
+  void Load(std::vector<BlockLine> lines);
+  std::vector<BlockLine> Serialize() const;
+  bool Dirty() const { return mDirty; }
+  void ClearDirty() { mDirty = false; }
+  void Detach() { mParent = nullptr; }
+  // Renames the designer object itself (the component's name).
+  void RenameRoot(const std::string& newName);
+
+ private:
+  friend class VBControl;
+  friend class Property;
+  friend class VBControls;
+  void Changed();
+  bool NameInUse(std::string_view name, const VBControl* except) const;
+  void Collect(const std::shared_ptr<VBControl>& control);
+
+  VBComponent* mParent;
+  std::shared_ptr<VBControl> mRoot;
+  vbide::VBControls mControls;
+  bool mDirty = false;
+};
+
+}  // namespace vbide

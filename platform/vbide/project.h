@@ -1,0 +1,114 @@
+#pragma once
+// Projects of the IDE and their .vbp files. A project file is kept line by line; saving rewrites
+// only the lines of what changed (the name, the list of components).
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/vbide/component.h"
+
+namespace vbide {
+
+class VBE;
+
+enum vbext_ProjectType : int32_t {
+  vbext_pt_StandardExe = 0,
+  vbext_pt_ActiveXExe = 1,
+  vbext_pt_ActiveXDll = 2,
+  vbext_pt_ActiveXControl = 3,
+};
+
+enum vbext_ProjectProtection : int32_t {
+  vbext_pp_none = 0,
+  vbext_pp_locked = 1,
+};
+
+class VBProject : public std::enable_shared_from_this<VBProject> {
+ public:
+  VBProject(vbide::VBE* vbe, vbext_ProjectType type, std::string name);
+  ~VBProject();
+  VBProject(const VBProject&) = delete;
+  VBProject& operator=(const VBProject&) = delete;
+
+  std::string Name() const { return mName; }
+  // The IDE's name check (error 380 for an invalid name); 50289 when locked.
+  void SetName(std::string_view name);
+  // Empty for a project never saved.
+  std::string FileName() const { return mFileName.empty() ? std::string() : mFileName.string(); }
+  vbext_ProjectType Type() const { return mType; }
+  vbext_ProjectProtection Protection() const { return mProtection; }
+  // Locking is the project owner's business (its password); the stand-in sets it directly.
+  void SetProtection(vbext_ProjectProtection protection) { mProtection = protection; }
+  vbide::VBComponents& VBComponents() { return *mComponents; }
+  std::shared_ptr<vbide::VBE> VBE() const;
+  vbide::VBE* VBEPointer() const { return mVbe; }
+
+  // Raises 50289 ("Can't perform operation since the project is protected") when locked.
+  void CheckUnlocked() const;
+
+  // Writes the project file and every component to where they were read from, or (with a
+  // folder) into that folder under their file names.
+  void Save();
+  void SaveAs(const std::filesystem::path& projectFile);
+  // Reads a .vbp and its components; error 53 when the file is missing.
+  void LoadFile(const std::filesystem::path& projectFile);
+  bool IsDirty() const;
+  void ComponentsChanged() { mListDirty = true; }
+  void Detach() { mVbe = nullptr; }
+
+ private:
+  struct FileLine {
+    std::string text;
+    std::string eol;
+  };
+  std::vector<FileLine> BuildProjectFile(const std::filesystem::path& projectFile) const;
+  std::filesystem::path ComponentPath(const VBComponent& component,
+                                      const std::filesystem::path& folder) const;
+
+  vbide::VBE* mVbe;
+  vbext_ProjectType mType;
+  std::string mName;
+  std::filesystem::path mFileName;
+  vbext_ProjectProtection mProtection = vbext_pp_none;
+  std::unique_ptr<vbide::VBComponents> mComponents;
+  std::vector<FileLine> mFileLines;  // the .vbp as read
+  bool mNameDirty = false;
+  bool mListDirty = false;
+};
+
+class VBProjects {
+ public:
+  explicit VBProjects(vbide::VBE* vbe) : mVbe(vbe) {}
+  int32_t Count() const { return static_cast<int32_t>(mItems.size()); }
+  // By position from 1 or by name without regard to case; error 9 when missing.
+  std::shared_ptr<VBProject> Item(int32_t position) const;
+  std::shared_ptr<VBProject> Item(std::string_view name) const;
+  // A new, never saved project ("Project1", "Project2" …) that becomes the active one. Raises
+  // ItemAdded.
+  std::shared_ptr<VBProject> Add(vbext_ProjectType type);
+  // Opens a .vbp (error 53 when missing). Raises ItemAdded.
+  std::shared_ptr<VBProject> AddFromFile(const std::filesystem::path& projectFile);
+  void Remove(const std::shared_ptr<VBProject>& project);
+  VBE* Parent() const { return mVbe; }
+
+  auto begin() const { return mItems.begin(); }
+  auto end() const { return mItems.end(); }
+
+  // The project group the projects were opened from (empty when none) and its saving.
+  const std::filesystem::path& GroupFileName() const { return mGroupFile; }
+  void OpenGroup(const std::filesystem::path& groupFile);
+  void SaveGroup();
+
+ private:
+  vbide::VBE* mVbe;
+  std::vector<std::shared_ptr<VBProject>> mItems;
+  std::filesystem::path mGroupFile;
+  std::vector<std::string> mGroupLines;
+  std::vector<std::string> mGroupEols;
+};
+
+}  // namespace vbide
