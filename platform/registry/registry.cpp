@@ -1,0 +1,735 @@
+#include "platform/registry/registry.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "platform/registry/hive.h"
+
+namespace reg {
+
+namespace {
+
+using detail::FoldName;
+using detail::Hive;
+using detail::Key;
+using detail::Value;
+
+struct Location {
+  int root = 0;
+  std::vector<std::string> path;
+};
+
+struct Handle {
+  Location loc;
+  REGSAM access = 0;
+};
+
+// What identifies the contents last read: a rewrite replaces the file, so the inode changes
+// even when the size and the time stamp happen to match.
+struct FileId {
+  bool exists = false;
+  dev_t dev = 0;
+  ino_t ino = 0;
+  off_t size = 0;
+  std::int64_t mtimeNs = 0;
+  bool operator==(const FileId&) const = default;
+};
+
+FileId IdOf(const struct stat& st) {
+  return {true, st.st_dev, st.st_ino, st.st_size,
+          static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+FileId StatFile(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return {};
+  return IdOf(st);
+}
+
+std::string ErrnoText(int e) { return std::strerror(e); }
+
+// The lock on the hive that makes a change (reread, alter, rewrite) one step for every program.
+class HiveLock {
+ public:
+  ~HiveLock() { Release(); }
+  bool Acquire(const std::string& hivePath, int timeoutMs, std::string* problem) {
+    std::string lockPath = hivePath + ".lock";
+    std::error_code ec;
+    std::filesystem::path parent = std::filesystem::path(hivePath).parent_path();
+    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+    mFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (mFd < 0) {
+      *problem = fmt::format("The registry lock file '{}' cannot be opened: {}.", lockPath,
+                             ErrnoText(errno));
+      return false;
+    }
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (::flock(mFd, LOCK_EX | LOCK_NB) != 0) {
+      if (errno != EWOULDBLOCK && errno != EINTR) {
+        *problem = fmt::format("The registry lock file '{}' cannot be locked: {}.", lockPath,
+                               ErrnoText(errno));
+        Release();
+        return false;
+      }
+      if (std::chrono::steady_clock::now() >= deadline) {
+        char buf[32] = {};
+        ssize_t n = ::pread(mFd, buf, sizeof buf - 1, 0);
+        std::string holder = n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
+        while (!holder.empty() && (holder.back() == '\n' || holder.back() == ' ')) holder.pop_back();
+        *problem = fmt::format(
+            "The registry file '{}' is locked by another program{}; the change was not stored.",
+            hivePath, holder.empty() ? std::string() : " (process " + holder + ")");
+        Release();
+        return false;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    mHeld = true;
+    std::string pid = std::to_string(::getpid()) + "\n";
+    if (::ftruncate(mFd, 0) == 0) {
+      [[maybe_unused]] ssize_t w = ::pwrite(mFd, pid.data(), pid.size(), 0);
+    }
+    return true;
+  }
+  void Release() {
+    if (mFd >= 0) {
+      if (mHeld) ::flock(mFd, LOCK_UN);
+      ::close(mFd);
+    }
+    mFd = -1;
+    mHeld = false;
+  }
+
+ private:
+  int mFd = -1;
+  bool mHeld = false;
+};
+
+class Registry {
+ public:
+  std::mutex mutex;
+
+  void EnsureConfigured() {
+    if (mConfigured) return;
+    SetFile(DefaultHiveFile());
+  }
+
+  void SetFile(const std::string& path) {
+    mConfigured = true;
+    mFile = path;
+    mHive = std::make_unique<Hive>();
+    mLoaded = {};
+    mBlocked = false;
+    mProblem.clear();
+    mHandles.clear();
+    Refresh(false, true);
+  }
+
+  const std::string& File() {
+    EnsureConfigured();
+    return mFile;
+  }
+
+  // Rereads the file when another program (or a failed write) changed it since it was read.
+  void Refresh(bool haveLock, bool force = false) {
+    EnsureConfigured();
+    int fd = ::open(mFile.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      int e = errno;
+      if (e == ENOENT) {
+        if (mLoaded.exists || force) mHive = std::make_unique<Hive>();
+        mLoaded = {};
+        mBlocked = false;
+        return;
+      }
+      Block(fmt::format("The registry file '{}' cannot be read: {}.", mFile, ErrnoText(e)));
+      return;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+      int e = errno;
+      ::close(fd);
+      Block(fmt::format("The registry file '{}' cannot be read: {}.", mFile, ErrnoText(e)));
+      return;
+    }
+    FileId id = IdOf(st);
+    if (!force && id == mLoaded) {
+      ::close(fd);
+      return;
+    }
+    std::string text;
+    text.resize(static_cast<size_t>(st.st_size));
+    size_t got = 0;
+    while (got < text.size()) {
+      ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      got += static_cast<size_t>(n);
+    }
+    int readErr = errno;
+    ::close(fd);
+    if (got != text.size()) {
+      Block(fmt::format("The registry file '{}' cannot be read: {}.", mFile, ErrnoText(readErr)));
+      return;
+    }
+    auto hive = std::make_unique<Hive>();
+    std::string why;
+    if (detail::Parse(text, hive.get(), &why)) {
+      mHive = std::move(hive);
+      mLoaded = id;
+      mBlocked = false;
+      return;
+    }
+    if (!haveLock) {
+      HiveLock lock;
+      std::string lockProblem;
+      if (lock.Acquire(mFile, mLockTimeoutMs, &lockProblem)) {
+        Refresh(true, true);
+        return;
+      }
+      Block(fmt::format("The registry file '{}' cannot be read ({}); it is left as it is. {}",
+                        mFile, why, lockProblem));
+      mLoaded = id;
+      return;
+    }
+    SetAside(why);
+  }
+
+  // Holds the lock: takes the latest file, applies the change and writes the hive back.
+  template <typename Change>
+  LONG Mutate(Change change) {
+    HiveLock lock;
+    std::string lockProblem;
+    if (!lock.Acquire(mFile, mLockTimeoutMs, &lockProblem)) {
+      mProblem = lockProblem;
+      return ERROR_LOCK_VIOLATION;
+    }
+    Refresh(true, mBlocked);
+    if (mBlocked) return ERROR_REGISTRY_IO_FAILED;
+    bool changed = false;
+    LONG rc = change(&changed);
+    if (rc != ERROR_SUCCESS || !changed) return rc;
+    if (!Save()) {
+      // What is in memory must match what is stored: take the file as it still is.
+      Refresh(true, true);
+      return ERROR_REGISTRY_IO_FAILED;
+    }
+    return ERROR_SUCCESS;
+  }
+
+  Hive& Tree() { return *mHive; }
+  std::map<HKEY, Handle>& Handles() { return mHandles; }
+  HKEY NewHandle(Handle h) {
+    HKEY id = mNextHandle;
+    mNextHandle += 4;
+    if (mNextHandle >= 0x80000000u) mNextHandle = 0x100;
+    mHandles[id] = std::move(h);
+    return id;
+  }
+  std::string& Problem() { return mProblem; }
+  void SetLockTimeout(int ms) { mLockTimeoutMs = ms < 0 ? 0 : ms; }
+
+ private:
+  void Block(std::string problem) {
+    mProblem = std::move(problem);
+    mHive = std::make_unique<Hive>();
+    mBlocked = true;
+  }
+
+  void SetAside(const std::string& why) {
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &tm);
+    std::string aside = mFile + ".corrupt-" + stamp;
+    for (int n = 2; StatFile(aside).exists; ++n)
+      aside = fmt::format("{}.corrupt-{}-{}", mFile, stamp, n);
+    if (::rename(mFile.c_str(), aside.c_str()) != 0) {
+      Block(fmt::format(
+          "The registry file '{}' cannot be read ({}) and cannot be set aside: {}; it is left "
+          "as it is.",
+          mFile, why, ErrnoText(errno)));
+      return;
+    }
+    mProblem = fmt::format(
+        "The registry file '{}' cannot be read ({}); it was kept as '{}' and an empty registry "
+        "is used in its place.",
+        mFile, why, aside);
+    mHive = std::make_unique<Hive>();
+    mLoaded = {};
+    mBlocked = false;
+  }
+
+  bool Save() {
+    std::string text = detail::Serialize(*mHive);
+    std::string tmp = fmt::format("{}.tmp-{}", mFile, ::getpid());
+    mode_t mode = 0600;
+    struct stat st;
+    if (::stat(mFile.c_str(), &st) == 0) mode = st.st_mode & 07777;
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    auto fail = [&](int e) {
+      mProblem = fmt::format("The registry file '{}' cannot be written: {}; the change was not stored.",
+                             mFile, ErrnoText(e));
+      if (fd >= 0) ::close(fd);
+      ::unlink(tmp.c_str());
+      return false;
+    };
+    if (fd < 0) return fail(errno);
+    size_t done = 0;
+    while (done < text.size()) {
+      ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return fail(errno);
+      done += static_cast<size_t>(n);
+    }
+    if (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0) return fail(errno);
+    if (::close(fd) != 0) {
+      fd = -1;
+      return fail(errno);
+    }
+    fd = -1;
+    if (::rename(tmp.c_str(), mFile.c_str()) != 0) return fail(errno);
+    mLoaded = StatFile(mFile);
+    return true;
+  }
+
+  bool mConfigured = false;
+  std::string mFile;
+  std::unique_ptr<Hive> mHive = std::make_unique<Hive>();
+  FileId mLoaded;
+  bool mBlocked = false;  // the file is there but unusable: no change may replace it
+  std::string mProblem;
+  std::map<HKEY, Handle> mHandles;
+  HKEY mNextHandle = 0x100;
+  int mLockTimeoutMs = 2000;
+};
+
+Registry& State() {
+  static Registry registry;
+  return registry;
+}
+
+bool IsPredefined(HKEY key) { return key >= HKEY_CLASSES_ROOT && key <= HKEY_USERS; }
+
+// The location and rights of a handle; null for a handle that is not open.
+const Handle* Resolve(Registry& r, HKEY key, Handle* scratch) {
+  if (IsPredefined(key)) {
+    scratch->access = KEY_ALL_ACCESS;
+    switch (key) {
+      case HKEY_CLASSES_ROOT: scratch->loc = {0, {"SOFTWARE", "Classes"}}; break;
+      case HKEY_CURRENT_USER: scratch->loc = {1, {}}; break;
+      case HKEY_LOCAL_MACHINE: scratch->loc = {0, {}}; break;
+      default: scratch->loc = {2, {}}; break;
+    }
+    return scratch;
+  }
+  auto it = r.Handles().find(key);
+  return it == r.Handles().end() ? nullptr : &it->second;
+}
+
+Key* Walk(Hive& hive, const Location& loc) {
+  Key* k = &hive.roots[loc.root];
+  for (const std::string& part : loc.path) {
+    k = k->FindSubKey(part);
+    if (!k) return nullptr;
+  }
+  return k;
+}
+
+// Resolves an open handle to its key, checking the rights the call needs.
+LONG KeyOf(Registry& r, HKEY key, REGSAM needed, Key** out, Handle* scratch) {
+  const Handle* h = Resolve(r, key, scratch);
+  if (!h) return ERROR_INVALID_HANDLE;
+  if ((h->access & needed) != needed) return ERROR_ACCESS_DENIED;
+  *out = Walk(r.Tree(), h->loc);
+  return *out ? ERROR_SUCCESS : ERROR_KEY_DELETED;
+}
+
+// Copies value data out under the rules of RegQueryValueEx.
+LONG CopyData(const Value& v, DWORD* type, std::uint8_t* data, DWORD* cbData) {
+  if (data && !cbData) return ERROR_INVALID_PARAMETER;
+  if (type) *type = v.type;
+  if (!cbData) return ERROR_SUCCESS;
+  DWORD size = static_cast<DWORD>(v.data.size());
+  if (data) {
+    if (*cbData < size) {
+      *cbData = size;
+      return ERROR_MORE_DATA;
+    }
+    if (size) std::memcpy(data, v.data.data(), size);
+  }
+  *cbData = size;
+  return ERROR_SUCCESS;
+}
+
+bool IsClassesRoot(const Location& loc) {
+  return loc.root == 0 && loc.path.size() == 2 && FoldName(loc.path[0]) == "software" &&
+         FoldName(loc.path[1]) == "classes";
+}
+
+}  // namespace
+
+LONG RegOpenKeyEx(HKEY key, std::string_view subKey, DWORD options, REGSAM samDesired,
+                  HKEY* result) {
+  if (!result) return ERROR_INVALID_PARAMETER;
+  (void)options;  // REG_OPTION_OPEN_LINK has no meaning here
+  Registry& r = State();
+  std::lock_guard guard(r.mutex);
+  r.Refresh(false);
+  Handle scratch;
+  const Handle* base = Resolve(r, key, &scratch);
+  if (!base) return ERROR_INVALID_HANDLE;
+  std::vector<std::string> parts;
+  if (!detail::SplitKeyPath(subKey, &parts)) return ERROR_BAD_PATHNAME;
+  Handle h{base->loc, samDesired};
+  if (!Walk(r.Tree(), h.loc)) return ERROR_KEY_DELETED;
+  for (auto& p : parts) h.loc.path.push_back(std::move(p));
+  if (!Walk(r.Tree(), h.loc)) return ERROR_FILE_NOT_FOUND;
+  *result = r.NewHandle(std::move(h));
+  return ERROR_SUCCESS;
+}
+
+LONG RegCreateKeyEx(HKEY key, std::string_view subKey, DWORD options, REGSAM samDesired,
+                    HKEY* result, DWORD* disposition) {
+  if (!result) return ERROR_INVALID_PARAMETER;
+  if (options != REG_OPTION_NON_VOLATILE) return ERROR_INVALID_PARAMETER;
+  Registry& r = State();
+  std::lock_guard guard(r.mutex);
+  r.Refresh(false);
+  Handle scratch;
+  const Handle* base = Resolve(r, key, &scratch);
+  if (!base) return ERROR_INVALID_HANDLE;
+  std::vector<std::string> parts;
+  if (!detail::SplitKeyPath(subKey, &parts)) return ERROR_BAD_PATHNAME;
+  Handle h{base->loc, samDesired};
+  REGSAM baseAccess = base->access;
+  for (auto& p : parts) h.loc.path.push_back(std::move(p));
+  Location baseLoc = base->loc;
+  bool created = false;
+  if (!Walk(r.Tree(), h.loc)) {
+    if (!Walk(r.Tree(), baseLoc)) return ERROR_KEY_DELETED;
+    if (!(baseAccess & KEY_CREATE_SUB_KEY)) return ERROR_ACCESS_DENIED;
+    LONG rc = r.Mutate([&](bool* changed) {
+      Key* k = Walk(r.Tree(), baseLoc);
+      if (!k) return ERROR_KEY_DELETED;
+      for (size_t i = baseLoc.path.size(); i < h.loc.path.size(); ++i) {
+        Key* next = k->FindSubKey(h.loc.path[i]);
+        if (!next) {
+          next = k->AddSubKey(h.loc.path[i]);
+          *changed = true;
+        }
+        k = next;
+      }
+      return ERROR_SUCCESS;
+    });
+    if (rc != ERROR_SUCCESS) return rc;
+    created = true;
+  }
+  if (disposition) *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
+  *result = r.NewHandle(std::move(h));
+  return ERROR_SUCCESS;
+}
+
+LONG RegCloseKey(HKEY key) {
+  if (IsPredefined(key)) return ERROR_SUCCESS;
+  Registry& r = State();
+  std::lock_guard guard(r.mutex);
+  return r.Handles().erase(key) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
+}
+
+LONG RegQueryValueEx(HKEY key, std::string_view valueName, DWORD* type, std::uint8_t* data,
+                     DWORD* cbData) {
+  Registry& r = State();
+  std::lock_guard guard(r.mutex);
+  r.Refresh(false);
+  Key* k;
+  Handle scratch;
+  if (LONG rc = KeyOf(r, key, KEY_QUERY_VALUE, &k, &scratch)) return rc;
+  Value* v = k->FindValue(valueName);
+  if (!v) return ERROR_FILE_NOT_FOUND;
+  return CopyData(*v, type, data, cbData);
+}
+
+LONG RegSetValueEx(HKEY key, std::string_view valueName, DWORD type, const std::uint8_t* data,
+                   DWORD cbData) {
+  if (!data && cbData) return ERROR_INVALID_PARAMETER;
+  Registry& r = State();
+  std::lock_guard guard(r.mutex);
+  r.EnsureConfigured();
+  Handle scratch;
+  const Handle* h = Resolve(r, key, &scratch);
+  if (!h) return ERROR_INVALID_HANDLE;
+  if (!(h->access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
+  Location loc = h->loc;
+  std::vector<std::uint8_t> bytes(data, data + cbData);
+  return r.Mutate([&](bool* changed) {
+    Key* k = Walk(r.Tree(), loc);
+    if (!k) return ERROR_KEY_DELETED;
+    Value* v = k->FindValue(valueName);
+    if (v && v->type == type && v->data == bytes) return ERROR_SUCCESS;
+    k->SetValue(valueName, type, std::move(bytes));
+    *changed = true;
+    return ERROR_SUCCESS;
+  });
+}
+
+LONG RegSetValueEx(HKEY key, std::string_view valueName, DWORD type,
+                   std::span<const std::uint8_t> data) {
+  return RegSetValueEx(key, valueName, type, data.data(), static_cast<DWORD>(data.size()));
+}
+
+LONG RegDeleteValue(HKEY key, std::string_view valueName) {
+  Registry& r = State();
+  std::lock_guard guard(r.mutex);
+  r.EnsureConfigured();
+  Handle scratch;
+  const Handle* h = Resolve(r, key, &scratch);
+  if (!h) return ERROR_INVALID_HANDLE;
+  if (!(h->access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
+  Location loc = h->loc;
+  return r.Mutate([&](bool* changed) {
+    Key* k = Walk(r.Tree(), loc);
+    if (!k) return ERROR_KEY_DELETED;
+    if (!k->DeleteValue(valueName)) return ERROR_FILE_NOT_FOUND;
+    *changed = true;
+    return ERROR_SUCCESS;
+  });
+}
+
+LONG RegDeleteKey(HKEY key, std::string_view subKey) {
+  Registry& r = State();
+  std::lock_guard guard(r.mutex);
+  r.EnsureConfigured();
+  Handle scratch;
+  const Handle* h = Resolve(r, key, &scratch);
+  if (!h) return ERROR_INVALID_HANDLE;
+  std::vector<std::string> parts;
+  if (!detail::SplitKeyPath(subKey, &parts)) return ERROR_BAD_PATHNAME;
+  Location target = h->loc;
+  for (auto& p : parts) target.path.push_back(std::move(p));
+  // The roots and the classes root belong to the system.
+  if (target.path.empty() || IsClassesRoot(target)) return ERROR_ACCESS_DENIED;
+  Location baseLoc = h->loc;
+  Location parentLoc = target;
+  parentLoc.path.pop_back();
+  return r.Mutate([&](bool* changed) {
+    Key* parent = Walk(r.Tree(), parentLoc);
+    Key* k = parent ? parent->FindSubKey(target.path.back()) : nullptr;
+    if (!k) return Walk(r.Tree(), baseLoc) ? ERROR_FILE_NOT_FOUND : ERROR_KEY_DELETED;
+    if (!k->subKeys.empty()) return ERROR_ACCESS_DENIED;
+    parent->subKeys.erase(FoldName(target.path.back()));
+    *changed = true;
+    return ERROR_SUCCESS;
+  });
+}
+
+LONG RegQueryInfoKey(HKEY key, DWORD* subKeys, DWORD* maxSubKeyLen, DWORD* values,
+                     DWORD* maxValueNameLen, DWORD* maxValueLen) {
+  Registry& r = State();
+  std::lock_guard guard(r.mutex);
+  r.Refresh(false);
+  Key* k;
+  Handle scratch;
+  if (LONG rc = KeyOf(r, key, KEY_QUERY_VALUE, &k, &scratch)) return rc;
+  size_t longestKey = 0, longestName = 0, longestData = 0;
+  for (const auto& [folded, sub] : k->subKeys) longestKey = std::max(longestKey, sub->name.size());
+  for (const Value& v : k->values) {
+    longestName = std::max(longestName, v.name.size());
+    longestData = std::max(longestData, v.data.size());
+  }
+  if (subKeys) *subKeys = static_cast<DWORD>(k->subKeys.size());
+  if (maxSubKeyLen) *maxSubKeyLen = static_cast<DWORD>(longestKey);
+  if (values) *values = static_cast<DWORD>(k->values.size());
+  if (maxValueNameLen) *maxValueNameLen = static_cast<DWORD>(longestName);
+  if (maxValueLen) *maxValueLen = static_cast<DWORD>(longestData);
+  return ERROR_SUCCESS;
+}
+
+LONG RegEnumValue(HKEY key, DWORD index, std::string* name, DWORD* nameCapacity, DWORD* type,
+                  std::uint8_t* data, DWORD* cbData) {
+  if (!name) return ERROR_INVALID_PARAMETER;
+  Registry& r = State();
+  std::lock_guard guard(r.mutex);
+  r.Refresh(false);
+  Key* k;
+  Handle scratch;
+  if (LONG rc = KeyOf(r, key, KEY_QUERY_VALUE, &k, &scratch)) return rc;
+  if (index >= k->values.size()) return ERROR_NO_MORE_ITEMS;
+  const Value& v = k->values[index];
+  if (nameCapacity) {
+    if (*nameCapacity < v.name.size() + 1) return ERROR_MORE_DATA;
+    *nameCapacity = static_cast<DWORD>(v.name.size());
+  }
+  *name = v.name;
+  return CopyData(v, type, data, cbData);
+}
+
+LONG RegEnumKeyEx(HKEY key, DWORD index, std::string* name, DWORD* nameCapacity) {
+  if (!name) return ERROR_INVALID_PARAMETER;
+  Registry& r = State();
+  std::lock_guard guard(r.mutex);
+  r.Refresh(false);
+  Key* k;
+  Handle scratch;
+  if (LONG rc = KeyOf(r, key, KEY_ENUMERATE_SUB_KEYS, &k, &scratch)) return rc;
+  if (index >= k->subKeys.size()) return ERROR_NO_MORE_ITEMS;
+  const std::string& found = std::next(k->subKeys.begin(), index)->second->name;
+  if (nameCapacity) {
+    if (*nameCapacity < found.size() + 1) return ERROR_MORE_DATA;
+    *nameCapacity = static_cast<DWORD>(found.size());
+  }
+  *name = found;
+  return ERROR_SUCCESS;
+}
+
+LONG RegEnumKey(HKEY key, DWORD index, std::string* name, DWORD capacity) {
+  return RegEnumKeyEx(key, index, name, &capacity);
+}
+
+LONG QueryValue(HKEY key, std::string_view valueName, DWORD* type,
+                std::vector<std::uint8_t>* data) {
+  Registry& r = State();
+  std::lock_guard guard(r.mutex);
+  r.Refresh(false);
+  Key* k;
+  Handle scratch;
+  if (LONG rc = KeyOf(r, key, KEY_QUERY_VALUE, &k, &scratch)) return rc;
+  Value* v = k->FindValue(valueName);
+  if (!v) return ERROR_FILE_NOT_FOUND;
+  if (type) *type = v->type;
+  if (data) *data = v->data;
+  return ERROR_SUCCESS;
+}
+
+LONG QueryString(HKEY key, std::string_view valueName, std::string* text, DWORD* type) {
+  DWORD t = 0;
+  std::vector<std::uint8_t> data;
+  if (LONG rc = QueryValue(key, valueName, &t, &data)) return rc;
+  if (type) *type = t;
+  if (t != REG_SZ && t != REG_EXPAND_SZ) return ERROR_UNSUPPORTED_TYPE;
+  auto nul = std::find(data.begin(), data.end(), std::uint8_t{0});
+  if (text) text->assign(data.begin(), nul);
+  return ERROR_SUCCESS;
+}
+
+LONG QueryDword(HKEY key, std::string_view valueName, DWORD* value, DWORD* type) {
+  DWORD t = 0;
+  std::vector<std::uint8_t> data;
+  if (LONG rc = QueryValue(key, valueName, &t, &data)) return rc;
+  if (type) *type = t;
+  if (t != REG_DWORD || data.size() != 4) return ERROR_UNSUPPORTED_TYPE;
+  if (value) std::memcpy(value, data.data(), 4);
+  return ERROR_SUCCESS;
+}
+
+LONG QueryMultiString(HKEY key, std::string_view valueName, std::vector<std::string>* texts) {
+  DWORD t = 0;
+  std::vector<std::uint8_t> data;
+  if (LONG rc = QueryValue(key, valueName, &t, &data)) return rc;
+  if (t != REG_MULTI_SZ) return ERROR_UNSUPPORTED_TYPE;
+  if (!texts) return ERROR_SUCCESS;
+  texts->clear();
+  auto it = data.begin();
+  while (it != data.end()) {
+    auto nul = std::find(it, data.end(), std::uint8_t{0});
+    if (nul == it) break;  // the empty text that ends the list
+    texts->emplace_back(it, nul);
+    it = nul == data.end() ? nul : nul + 1;
+  }
+  return ERROR_SUCCESS;
+}
+
+LONG SetString(HKEY key, std::string_view valueName, std::string_view text, DWORD type) {
+  if (type != REG_SZ && type != REG_EXPAND_SZ) return ERROR_INVALID_PARAMETER;
+  std::vector<std::uint8_t> data(text.begin(), text.end());
+  data.push_back(0);
+  return RegSetValueEx(key, valueName, type, data);
+}
+
+LONG SetDword(HKEY key, std::string_view valueName, DWORD value) {
+  std::uint8_t data[4];
+  std::memcpy(data, &value, 4);
+  return RegSetValueEx(key, valueName, REG_DWORD, data, 4);
+}
+
+LONG SetMultiString(HKEY key, std::string_view valueName, const std::vector<std::string>& texts) {
+  std::vector<std::uint8_t> data;
+  for (const std::string& t : texts) {
+    // An empty text would end the list early when read back.
+    if (t.empty() || t.find('\0') != std::string::npos) return ERROR_INVALID_PARAMETER;
+    data.insert(data.end(), t.begin(), t.end());
+    data.push_back(0);
+  }
+  data.push_back(0);
+  return RegSetValueEx(key, valueName, REG_MULTI_SZ, data);
+}
+
+std::string DefaultHiveFile() {
+  if (const char* p = std::getenv("BREVANTO_REGISTRY"); p && *p) return p;
+  if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x == '/')
+    return std::string(x) + "/brevanto/registry.reg";
+  std::string home;
+  if (const char* h = std::getenv("HOME"); h && *h) {
+    home = h;
+  } else if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) {
+    home = pw->pw_dir;
+  }
+  return home + "/.config/brevanto/registry.reg";
+}
+
+void UseHiveFile(const std::string& path) {
+  Registry& r = State();
+  std::lock_guard guard(r.mutex);
+  r.SetFile(path);
+}
+
+std::string HiveFile() {
+  Registry& r = State();
+  std::lock_guard guard(r.mutex);
+  return r.File();
+}
+
+void ReloadHive() {
+  Registry& r = State();
+  std::lock_guard guard(r.mutex);
+  r.Refresh(false, true);
+}
+
+std::string LastHiveProblem() {
+  Registry& r = State();
+  std::lock_guard guard(r.mutex);
+  r.Refresh(false);
+  return r.Problem();
+}
+
+void ClearHiveProblem() {
+  Registry& r = State();
+  std::lock_guard guard(r.mutex);
+  r.Problem().clear();
+}
+
+void SetLockTimeout(int milliseconds) {
+  Registry& r = State();
+  std::lock_guard guard(r.mutex);
+  r.SetLockTimeout(milliseconds);
+}
+
+}  // namespace reg

@@ -1,0 +1,450 @@
+#include "platform/registry/registry.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+using namespace reg;
+using namespace std::string_literals;
+
+namespace {
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void WriteAll(const fs::path& p, const std::string& text) {
+  // Replaced the way another program's registry writes it: a new file renamed into place.
+  fs::path tmp = p;
+  tmp += ".other";
+  std::ofstream(tmp, std::ios::binary) << text;
+  fs::rename(tmp, p);
+}
+
+std::vector<std::uint8_t> Bytes(std::string_view s) { return {s.begin(), s.end()}; }
+
+class RegistryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/registry_test.XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    mDir = pattern;
+    mFile = mDir / "sub" / "registry.reg";
+    UseHiveFile(mFile.string());
+    SetLockTimeout(0);
+  }
+  void TearDown() override {
+    SetLockTimeout(2000);
+    fs::remove_all(mDir);
+  }
+
+  HKEY Create(HKEY root, std::string_view path, REGSAM sam = KEY_ALL_ACCESS) {
+    HKEY k = 0;
+    EXPECT_EQ(RegCreateKeyEx(root, path, 0, sam, &k), ERROR_SUCCESS) << path;
+    return k;
+  }
+
+  std::vector<std::string> ValueNames(HKEY k) {
+    std::vector<std::string> names;
+    std::string name;
+    for (DWORD i = 0; RegEnumValue(k, i, &name, nullptr, nullptr, nullptr, nullptr) == 0; ++i)
+      names.push_back(name);
+    return names;
+  }
+
+  std::vector<std::string> SubKeyNames(HKEY k) {
+    std::vector<std::string> names;
+    std::string name;
+    for (DWORD i = 0; RegEnumKeyEx(k, i, &name) == ERROR_SUCCESS; ++i) names.push_back(name);
+    return names;
+  }
+
+  fs::path mDir;
+  fs::path mFile;
+};
+
+TEST_F(RegistryTest, HiveIsWrittenRereadAndEnumeratedInOrder) {
+  HKEY k = Create(HKEY_CURRENT_USER, "Software\\Dorsvik\\Brevanto\\Connect MDB");
+  ASSERT_EQ(SetString(k, "Zeta", "C:\\Data\\Marlith.MDB"), 0);
+  ASSERT_EQ(SetString(k, "alpha", "Personal.MDB"), 0);
+  ASSERT_EQ(SetDword(k, "Mid", 7), 0);
+  ASSERT_EQ(SetString(k, "alpha", "Personal2.MDB"), 0);  // a rewrite keeps its place
+  RegCloseKey(k);
+  HKEY parent = Create(HKEY_CURRENT_USER, "Software\\Dorsvik\\Brevanto");
+  RegCloseKey(Create(parent, "settings"));
+  RegCloseKey(Create(parent, "Another"));
+
+  std::string text = ReadAll(mFile);
+  EXPECT_EQ(text.rfind("REGEDIT4\r\n", 0), 0u);
+  EXPECT_NE(text.find("[HKEY_CURRENT_USER\\Software\\Dorsvik\\Brevanto\\Connect MDB]\r\n"
+                      "\"Zeta\"=\"C:\\\\Data\\\\Marlith.MDB\"\r\n"
+                      "\"alpha\"=\"Personal2.MDB\"\r\n"
+                      "\"Mid\"=dword:00000007\r\n"),
+            std::string::npos)
+      << text;
+
+  // A second program starting on the same file sees the same registry.
+  UseHiveFile(mFile.string());
+  HKEY again = 0;
+  ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "software\\DORSVIK\\brevanto", 0, KEY_READ, &again), 0);
+  EXPECT_EQ(SubKeyNames(again), (std::vector<std::string>{"Another", "Connect MDB", "settings"}));
+  HKEY list = 0;
+  ASSERT_EQ(RegOpenKeyEx(again, "Connect MDB", 0, KEY_READ, &list), 0);
+  EXPECT_EQ(ValueNames(list), (std::vector<std::string>{"Zeta", "alpha", "Mid"}));
+  std::string path;
+  EXPECT_EQ(QueryString(list, "ALPHA", &path), 0);
+  EXPECT_EQ(path, "Personal2.MDB");
+  EXPECT_EQ(LastHiveProblem(), "");
+}
+
+TEST_F(RegistryTest, EveryValueTypeRoundTrips) {
+  struct Case {
+    std::string name;
+    DWORD type;
+    std::string data;
+  };
+  const std::vector<Case> cases = {
+      {"", REG_SZ, "default\0"s},
+      {"Plain", REG_SZ, "Brevanto\0"s},
+      {"Escapes \"q\" \\ ", REG_SZ, "a \"quoted\" C:\\path\\\r\nline2\tx\x01\0"s},
+      {"Cyrillic Ключ", REG_SZ, "Привет\0"s},
+      {"Empty no NUL", REG_SZ, ""},
+      {"Only NUL", REG_SZ, "\0"s},
+      {"Inner NUL", REG_SZ, "a\0b\0"s},
+      {"No NUL", REG_SZ, "abc"},
+      {"Not UTF-8", REG_SZ, "\xE9t\xE9\0"s},
+      {"Expand", REG_EXPAND_SZ, "%TEMP%\\x\0"s},
+      {"Binary", REG_BINARY, "\x00\xFF\x10\x00"s},
+      {"Empty binary", REG_BINARY, ""},
+      {"Number", REG_DWORD, "\xFF\xFF\xFF\xFF"s},
+      {"Short number", REG_DWORD, "\x01\x02"s},
+      {"Multi", REG_MULTI_SZ, "one\0two\0\0"s},
+      {"Quad", REG_QWORD, "\x01\x02\x03\x04\x05\x06\x07\x08"s},
+      {"None", REG_NONE, ""},
+      {"line\r\nbreak name", REG_SZ, "v\0"s},
+  };
+  HKEY k = Create(HKEY_LOCAL_MACHINE, "SOFTWARE\\Types");
+  for (const Case& c : cases)
+    ASSERT_EQ(RegSetValueEx(k, c.name, c.type, Bytes(c.data)), ERROR_SUCCESS) << c.name;
+  RegCloseKey(k);
+
+  UseHiveFile(mFile.string());
+  ASSERT_EQ(LastHiveProblem(), "");
+  ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE\\Types", 0, KEY_READ, &k), 0);
+  std::vector<std::string> expectedNames;
+  for (const Case& c : cases) {
+    DWORD type = 99;
+    std::vector<std::uint8_t> data;
+    ASSERT_EQ(QueryValue(k, c.name, &type, &data), ERROR_SUCCESS) << c.name;
+    EXPECT_EQ(type, c.type) << c.name;
+    EXPECT_EQ(data, Bytes(c.data)) << c.name;
+    expectedNames.push_back(c.name);
+  }
+  EXPECT_EQ(ValueNames(k), expectedNames);
+  RegCloseKey(k);
+}
+
+TEST_F(RegistryTest, CorruptHiveIsKeptAsideAndReported) {
+  fs::create_directories(mFile.parent_path());
+  const std::string garbage = "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software]\r\n\"x\"=dword:zz\r\n";
+  std::ofstream(mFile, std::ios::binary) << garbage;
+  UseHiveFile(mFile.string());
+
+  std::string problem = LastHiveProblem();
+  EXPECT_NE(problem.find("line 4"), std::string::npos) << problem;
+  std::vector<fs::path> aside;
+  for (const auto& e : fs::directory_iterator(mFile.parent_path()))
+    if (e.path().filename().string().rfind("registry.reg.corrupt-", 0) == 0) aside.push_back(e.path());
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_NE(problem.find(aside[0].string()), std::string::npos) << problem;
+  EXPECT_EQ(ReadAll(aside[0]), garbage);
+  EXPECT_FALSE(fs::exists(mFile));
+
+  HKEY k = 0;
+  EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software", 0, KEY_READ, &k), ERROR_FILE_NOT_FOUND);
+  k = Create(HKEY_CURRENT_USER, "Software\\Dorsvik");
+  EXPECT_EQ(SetDword(k, "n", 1), 0);
+  EXPECT_TRUE(fs::exists(mFile));
+  EXPECT_EQ(ReadAll(aside[0]), garbage);
+}
+
+TEST_F(RegistryTest, UnparsableLinesAreRejected) {
+  const std::vector<std::string> bad = {
+      "not a registry\r\n",
+      "REGEDIT4\r\n\"v\"=\"before any key\"\r\n",
+      "REGEDIT4\r\n[HKEY_NOWHERE\\x]\r\n",
+      "REGEDIT4\r\n[HKEY_CURRENT_USER\\a]\r\n\"v\"=\"unterminated\r\n",
+      "REGEDIT4\r\n[HKEY_CURRENT_USER\\a]\r\n\"v\"=hex:0g\r\n",
+      "REGEDIT4\r\n[HKEY_CURRENT_USER\\a\\\\b]\r\n",
+      "REGEDIT4\r\n[HKEY_CURRENT_USER\\a]\r\n\"v\"=-\r\n",
+  };
+  for (const std::string& text : bad) {
+    fs::remove_all(mFile.parent_path());
+    fs::create_directories(mFile.parent_path());
+    std::ofstream(mFile, std::ios::binary) << text;
+    UseHiveFile(mFile.string());
+    EXPECT_NE(LastHiveProblem(), "") << text;
+    EXPECT_FALSE(fs::exists(mFile)) << text;
+  }
+}
+
+TEST_F(RegistryTest, ReadsContinuationLinesAndHeaderVariants) {
+  fs::create_directories(mFile.parent_path());
+  std::ofstream(mFile, std::ios::binary)
+      << "\xEF\xBB\xBFWindows Registry Editor Version 5.00\n\n; comment\n"
+         "[HKEY_CLASSES_ROOT\\.txt]\n@=\"txtfile\"\n\"b\"=hex:01,02,\\\n  03\n";
+  UseHiveFile(mFile.string());
+  EXPECT_EQ(LastHiveProblem(), "");
+  HKEY k = 0;
+  ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE\\Classes\\.TXT", 0, 0x3F, &k), 0);
+  std::string type;
+  EXPECT_EQ(QueryString(k, "", &type), 0);
+  EXPECT_EQ(type, "txtfile");
+  std::vector<std::uint8_t> data;
+  EXPECT_EQ(QueryValue(k, "b", nullptr, &data), 0);
+  EXPECT_EQ(data, (std::vector<std::uint8_t>{1, 2, 3}));
+}
+
+TEST_F(RegistryTest, ErrorCodesAsWin32ReturnsThem) {
+  HKEY k = Create(HKEY_CURRENT_USER, "Software\\A\\B");
+  HKEY a = 0;
+  ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\A", 0, KEY_ALL_ACCESS, &a), 0);
+  HKEY ro = 0;
+  ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\A", 0, KEY_READ, &ro), 0);
+  HKEY wo = 0;
+  ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\A", 0, KEY_WRITE, &wo), 0);
+  ASSERT_EQ(SetDword(a, "n", 5), 0);
+  HKEY out = 0;
+  std::string name;
+  DWORD type = 0, size = 0;
+
+  EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Missing", 0, KEY_READ, &out),
+            ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(RegQueryValueEx(a, "missing", &type, nullptr, &size), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(RegDeleteValue(a, "missing"), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(RegDeleteKey(HKEY_CURRENT_USER, "Software\\Missing"), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(RegDeleteKey(HKEY_CURRENT_USER, "Software\\A"), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(RegDeleteKey(HKEY_CURRENT_USER, ""), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(RegDeleteKey(HKEY_CLASSES_ROOT, ""), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(SetDword(ro, "n", 6), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(RegDeleteValue(ro, "n"), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(RegCreateKeyEx(ro, "New", 0, KEY_ALL_ACCESS, &out), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(RegQueryValueEx(wo, "n", &type, nullptr, &size), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(RegEnumKeyEx(wo, 0, &name), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(RegOpenKeyEx(0x1234567u, "", 0, KEY_READ, &out), ERROR_INVALID_HANDLE);
+  EXPECT_EQ(RegEnumValue(a, 1, &name, nullptr, nullptr, nullptr, nullptr), ERROR_NO_MORE_ITEMS);
+  EXPECT_EQ(RegEnumKeyEx(a, 1, &name), ERROR_NO_MORE_ITEMS);
+  EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "\\Software", 0, KEY_READ, &out), ERROR_BAD_PATHNAME);
+  EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "a\\\\b", 0, KEY_ALL_ACCESS, &out),
+            ERROR_BAD_PATHNAME);
+  std::uint8_t buf[4];
+  EXPECT_EQ(RegQueryValueEx(a, "n", &type, buf, nullptr), ERROR_INVALID_PARAMETER);
+
+  // The read-only handle still reads, and nothing was stored through it.
+  DWORD n = 0;
+  EXPECT_EQ(QueryDword(ro, "n", &n), 0);
+  EXPECT_EQ(n, 5u);
+
+  // Deleting the key under an open handle.
+  EXPECT_EQ(RegDeleteKey(a, "B"), ERROR_SUCCESS);
+  EXPECT_EQ(RegQueryInfoKey(k, nullptr, nullptr, nullptr, nullptr, nullptr), ERROR_KEY_DELETED);
+  EXPECT_EQ(RegDeleteKey(a, "B"), ERROR_FILE_NOT_FOUND);
+
+  EXPECT_EQ(RegCloseKey(k), ERROR_SUCCESS);
+  EXPECT_EQ(RegCloseKey(k), ERROR_INVALID_HANDLE);
+  EXPECT_EQ(RegQueryInfoKey(k, nullptr, nullptr, nullptr, nullptr, nullptr), ERROR_INVALID_HANDLE);
+  EXPECT_EQ(RegCloseKey(HKEY_CURRENT_USER), ERROR_SUCCESS);
+  for (HKEY h : {a, ro, wo}) RegCloseKey(h);
+}
+
+TEST_F(RegistryTest, QueryInTwoStepsWithSizeAndMoreData) {
+  HKEY k = Create(HKEY_CURRENT_USER, "Software\\Q");
+  ASSERT_EQ(SetString(k, "Path", "C:\\Data"), 0);
+  DWORD type = 0, size = 0;
+  ASSERT_EQ(RegQueryValueEx(k, "path", &type, nullptr, &size), 0);
+  EXPECT_EQ(type, REG_SZ);
+  EXPECT_EQ(size, 8u);
+  std::vector<std::uint8_t> buf(size - 1);
+  DWORD small = static_cast<DWORD>(buf.size());
+  EXPECT_EQ(RegQueryValueEx(k, "path", &type, buf.data(), &small), ERROR_MORE_DATA);
+  EXPECT_EQ(small, 8u);
+  buf.resize(size);
+  EXPECT_EQ(RegQueryValueEx(k, "path", &type, buf.data(), &size), 0);
+  EXPECT_EQ(std::string(buf.begin(), buf.end()), "C:\\Data\0"s);
+
+  // The settings store's listing: a buffer one longer than the longest name.
+  ASSERT_EQ(SetDword(k, "LongerName", 1), 0);
+  DWORD values = 0, longestName = 0, longestData = 0, subKeys = 9;
+  ASSERT_EQ(RegQueryInfoKey(k, &subKeys, nullptr, &values, &longestName, &longestData), 0);
+  EXPECT_EQ(subKeys, 0u);
+  EXPECT_EQ(values, 2u);
+  EXPECT_EQ(longestName, 10u);
+  EXPECT_EQ(longestData, 8u);
+  std::string name;
+  DWORD cap = longestName;
+  EXPECT_EQ(RegEnumValue(k, 1, &name, &cap, nullptr, nullptr, nullptr), ERROR_MORE_DATA);
+  cap = longestName + 1;
+  EXPECT_EQ(RegEnumValue(k, 1, &name, &cap, nullptr, nullptr, nullptr), ERROR_SUCCESS);
+  EXPECT_EQ(name, "LongerName");
+  EXPECT_EQ(cap, 10u);
+}
+
+TEST_F(RegistryTest, NamesIgnoreCaseAndKeepTheirOwn) {
+  DWORD disposition = 0;
+  HKEY k = 0;
+  ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Ключ\\Deep\\Er", 0, KEY_ALL_ACCESS, &k,
+                           &disposition),
+            0);
+  EXPECT_EQ(disposition, REG_CREATED_NEW_KEY);
+  HKEY same = 0;
+  ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "SOFTWARE\\КЛЮЧ\\deep\\ER\\", 0, KEY_ALL_ACCESS,
+                           &same, &disposition),
+            0);
+  EXPECT_EQ(disposition, REG_OPENED_EXISTING_KEY);
+  ASSERT_EQ(SetString(k, "Name", "first"), 0);
+  ASSERT_EQ(SetString(same, "NAME", "second"), 0);
+  EXPECT_EQ(ValueNames(k), (std::vector<std::string>{"Name"}));
+  std::string text;
+  EXPECT_EQ(QueryString(k, "name", &text), 0);
+  EXPECT_EQ(text, "second");
+  HKEY soft = 0;
+  ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "software", 0, KEY_READ, &soft), 0);
+  EXPECT_EQ(SubKeyNames(soft), (std::vector<std::string>{"Ключ"}));
+}
+
+TEST_F(RegistryTest, ClassesRootIsTheMachineClassesKey) {
+  HKEY k = Create(HKEY_CLASSES_ROOT, "Brevanto.Connect\\CLSID");
+  ASSERT_EQ(SetString(k, "", "{00000000-0000-0000-0000-000000000001}"), 0);
+  HKEY m = 0;
+  ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "Software\\Classes\\brevanto.connect\\clsid", 0,
+                         KEY_READ, &m),
+            0);
+  std::string clsid;
+  EXPECT_EQ(QueryString(m, "", &clsid), 0);
+  EXPECT_EQ(clsid, "{00000000-0000-0000-0000-000000000001}");
+  EXPECT_NE(ReadAll(mFile).find("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Classes\\Brevanto.Connect\\CLSID]"),
+            std::string::npos);
+}
+
+TEST_F(RegistryTest, TypedReadersRefuseOtherTypes) {
+  HKEY k = Create(HKEY_CURRENT_USER, "Software\\T");
+  ASSERT_EQ(SetDword(k, "n", 0x80000001u), 0);
+  ASSERT_EQ(SetString(k, "s", "x"), 0);
+  ASSERT_EQ(SetMultiString(k, "m", {"a", "bc"}), 0);
+  std::string text;
+  DWORD type = 0, n = 0;
+  EXPECT_EQ(QueryString(k, "n", &text, &type), ERROR_UNSUPPORTED_TYPE);
+  EXPECT_EQ(type, REG_DWORD);
+  EXPECT_EQ(QueryDword(k, "s", &n, &type), ERROR_UNSUPPORTED_TYPE);
+  EXPECT_EQ(type, REG_SZ);
+  EXPECT_EQ(QueryDword(k, "n", &n), 0);
+  EXPECT_EQ(n, 0x80000001u);
+  std::vector<std::string> list;
+  EXPECT_EQ(QueryMultiString(k, "m", &list), 0);
+  EXPECT_EQ(list, (std::vector<std::string>{"a", "bc"}));
+  EXPECT_EQ(SetMultiString(k, "m", {"a", ""}), ERROR_INVALID_PARAMETER);
+}
+
+TEST_F(RegistryTest, ReadsNeverRewriteTheFile) {
+  HKEY k = Create(HKEY_CURRENT_USER, "Software\\R");
+  ASSERT_EQ(SetString(k, "v", "same"), 0);
+  struct stat before;
+  ASSERT_EQ(stat(mFile.c_str(), &before), 0);
+  std::string text;
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(QueryString(k, "v", &text), 0);
+  RegCloseKey(Create(HKEY_CURRENT_USER, "Software\\R"));
+  ASSERT_EQ(SetString(k, "v", "same"), 0);  // unchanged data: nothing to write
+  struct stat after;
+  ASSERT_EQ(stat(mFile.c_str(), &after), 0);
+  EXPECT_EQ(before.st_ino, after.st_ino);
+  EXPECT_EQ(before.st_mtim.tv_nsec, after.st_mtim.tv_nsec);
+}
+
+TEST_F(RegistryTest, AnotherProgramsWritesAreSeen) {
+  HKEY k = Create(HKEY_CURRENT_USER, "Software\\Shared");
+  ASSERT_EQ(SetString(k, "mine", "1"), 0);
+  std::string text = ReadAll(mFile);
+  text += "[HKEY_CURRENT_USER\\Software\\Shared\\Theirs]\r\n\"x\"=dword:00000002\r\n";
+  WriteAll(mFile, text);
+
+  HKEY theirs = 0;
+  ASSERT_EQ(RegOpenKeyEx(k, "Theirs", 0, KEY_READ, &theirs), 0);
+  DWORD n = 0;
+  EXPECT_EQ(QueryDword(theirs, "x", &n), 0);
+  EXPECT_EQ(n, 2u);
+  // A change made now keeps what the other program wrote.
+  ASSERT_EQ(SetString(k, "mine", "2"), 0);
+  UseHiveFile(mFile.string());
+  ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Shared\\Theirs", 0, KEY_READ, &theirs), 0);
+  EXPECT_EQ(QueryDword(theirs, "x", &n), 0);
+}
+
+TEST_F(RegistryTest, ALockedHiveRefusesChangesClearly) {
+  HKEY k = Create(HKEY_CURRENT_USER, "Software\\L");
+  ASSERT_EQ(SetString(k, "v", "before"), 0);
+  std::string stored = ReadAll(mFile);
+  int fd = open((mFile.string() + ".lock").c_str(), O_RDWR);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+
+  EXPECT_EQ(SetString(k, "v", "after"), ERROR_LOCK_VIOLATION);
+  EXPECT_NE(LastHiveProblem().find("locked by another program"), std::string::npos);
+  EXPECT_EQ(ReadAll(mFile), stored);
+  std::string text;
+  EXPECT_EQ(QueryString(k, "v", &text), 0);
+  EXPECT_EQ(text, "before");
+
+  flock(fd, LOCK_UN);
+  close(fd);
+  EXPECT_EQ(SetString(k, "v", "after"), 0);
+}
+
+TEST_F(RegistryTest, AFailedWriteIsReportedAndNotKept) {
+  HKEY k = Create(HKEY_CURRENT_USER, "Software\\W");
+  ASSERT_EQ(SetString(k, "v", "kept"), 0);
+  // A folder in the way of the temporary file makes the write fail, whoever runs the test.
+  fs::path blocker = mFile.string() + ".tmp-" + std::to_string(getpid());
+  fs::create_directory(blocker);
+  EXPECT_EQ(SetString(k, "v", "lost"), ERROR_REGISTRY_IO_FAILED);
+  fs::remove(blocker);
+  EXPECT_NE(LastHiveProblem().find("cannot be written"), std::string::npos);
+  std::string text;
+  EXPECT_EQ(QueryString(k, "v", &text), 0);
+  EXPECT_EQ(text, "kept");
+}
+
+TEST(RegistryPath, DefaultFileFollowsTheEnvironment) {
+  auto keep = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v ? std::optional<std::string>(v) : std::nullopt;
+  };
+  auto restore = [](const char* name, const std::optional<std::string>& v) {
+    if (v) setenv(name, v->c_str(), 1); else unsetenv(name);
+  };
+  auto reg = keep("BREVANTO_REGISTRY"), xdg = keep("XDG_CONFIG_HOME"), home = keep("HOME");
+  setenv("BREVANTO_REGISTRY", "/x/hive.reg", 1);
+  EXPECT_EQ(DefaultHiveFile(), "/x/hive.reg");
+  unsetenv("BREVANTO_REGISTRY");
+  setenv("XDG_CONFIG_HOME", "/cfg", 1);
+  EXPECT_EQ(DefaultHiveFile(), "/cfg/brevanto/registry.reg");
+  unsetenv("XDG_CONFIG_HOME");
+  setenv("HOME", "/home/u", 1);
+  EXPECT_EQ(DefaultHiveFile(), "/home/u/.config/brevanto/registry.reg");
+  restore("BREVANTO_REGISTRY", reg);
+  restore("XDG_CONFIG_HOME", xdg);
+  restore("HOME", home);
+}
+
+}  // namespace
