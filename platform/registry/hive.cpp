@@ -12,7 +12,8 @@ namespace reg::detail {
 namespace {
 
 bool IsAscii(std::string_view s) {
-  return std::all_of(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0x80) == 0; });
+  return std::all_of(s.begin(), s.end(),
+                     [](char c) { return (static_cast<unsigned char>(c) & 0x80) == 0; });
 }
 
 // Well-formed UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
@@ -57,11 +58,21 @@ void AppendQuoted(std::string& out, std::string_view text) {
   for (char ch : text) {
     unsigned char c = static_cast<unsigned char>(ch);
     switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '"': out += "\\\""; break;
-      case '\r': out += "\\r"; break;
-      case '\n': out += "\\n"; break;
-      case '\t': out += "\\t"; break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (c < 0x20 || c == 0x7F) {
           out += "\\x";
@@ -91,7 +102,8 @@ void AppendValue(std::string& out, const Value& v) {
   }
   out += '=';
   if (v.type == 1 && IsPlainString(v.data)) {
-    AppendQuoted(out, std::string_view(reinterpret_cast<const char*>(v.data.data()), v.data.size() - 1));
+    AppendQuoted(out,
+                 std::string_view(reinterpret_cast<const char*>(v.data.data()), v.data.size() - 1));
   } else if (v.type == 4 && v.data.size() == 4) {
     std::uint32_t n = v.data[0] | (v.data[1] << 8) | (v.data[2] << 16) |
                       (static_cast<std::uint32_t>(v.data[3]) << 24);
@@ -115,7 +127,8 @@ void AppendKey(std::string& out, const Key& key, const std::string& path, bool i
     for (const Value& v : key.values) AppendValue(out, v);
     out += "\r\n";
   }
-  for (const auto& [folded, sub] : key.subKeys) AppendKey(out, *sub, path + '\\' + sub->name, false);
+  for (const auto& [folded, sub] : key.subKeys)
+    AppendKey(out, *sub, path + '\\' + sub->name, false);
 }
 
 int HexDigit(char c) {
@@ -139,11 +152,21 @@ bool ReadQuoted(std::string_view s, size_t& pos, std::string* text, std::string*
     if (pos >= s.size()) break;
     char e = s[pos++];
     switch (e) {
-      case '\\': *text += '\\'; break;
-      case '"': *text += '"'; break;
-      case 'r': *text += '\r'; break;
-      case 'n': *text += '\n'; break;
-      case 't': *text += '\t'; break;
+      case '\\':
+        *text += '\\';
+        break;
+      case '"':
+        *text += '"';
+        break;
+      case 'r':
+        *text += '\r';
+        break;
+      case 'n':
+        *text += '\n';
+        break;
+      case 't':
+        *text += '\t';
+        break;
       case 'x': {
         int h = pos + 2 <= s.size() ? HexDigit(s[pos]) : -1;
         int l = h >= 0 ? HexDigit(s[pos + 1]) : -1;
@@ -208,7 +231,8 @@ bool ParseData(std::string_view s, Value* v, std::string* problem) {
   }
   if (s.substr(0, 6) == "dword:") {
     std::string_view digits = s.substr(6);
-    while (!digits.empty() && (digits.back() == ' ' || digits.back() == '\t')) digits.remove_suffix(1);
+    while (!digits.empty() && (digits.back() == ' ' || digits.back() == '\t'))
+      digits.remove_suffix(1);
     if (digits.empty() || digits.size() > 8) {
       *problem = "bad dword";
       return false;
@@ -336,7 +360,8 @@ bool SplitKeyPath(std::string_view path, std::vector<std::string>* parts) {
   size_t start = 0;
   while (true) {
     size_t end = path.find('\\', start);
-    std::string_view part = path.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    std::string_view part =
+        path.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
     if (part.empty()) return false;
     for (char c : part)
       if (static_cast<unsigned char>(c) < 0x20) return false;
@@ -366,13 +391,15 @@ bool Parse(std::string_view text, Hive* hive, std::string* problem) {
     int firstLine = lineNo + 1;
     while (pos < text.size()) {
       size_t end = text.find('\n', pos);
-      std::string_view phys = text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
+      std::string_view phys =
+          text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
       pos = end == std::string_view::npos ? text.size() : end + 1;
       ++lineNo;
       if (!phys.empty() && phys.back() == '\r') phys.remove_suffix(1);
       while (!phys.empty() && (phys.back() == ' ' || phys.back() == '\t')) phys.remove_suffix(1);
       if (!line.empty()) {
-        while (!phys.empty() && (phys.front() == ' ' || phys.front() == '\t')) phys.remove_prefix(1);
+        while (!phys.empty() && (phys.front() == ' ' || phys.front() == '\t'))
+          phys.remove_prefix(1);
       }
       line += phys;
       if (line.empty() || line.back() != '\\' || line.front() == '[') break;

@@ -24,7 +24,7 @@ struct Value {
 
 struct Key {
   std::string name;
-  std::vector<Value> values;  // in the order they were first written
+  std::vector<Value> values;                            // in the order they were first written
   std::map<std::string, std::unique_ptr<Key>> subKeys;  // by folded name
 
   Key* FindSubKey(std::string_view name) const;
@@ -37,8 +37,8 @@ struct Key {
 
 // The stored roots, in the order they are written.
 inline constexpr int kRootCount = 3;
-inline constexpr std::string_view kRootNames[kRootCount] = {
-    "HKEY_LOCAL_MACHINE", "HKEY_CURRENT_USER", "HKEY_USERS"};
+inline constexpr std::string_view kRootNames[kRootCount] = {"HKEY_LOCAL_MACHINE",
+                                                            "HKEY_CURRENT_USER", "HKEY_USERS"};
 
 struct Hive {
   Key roots[kRootCount];

@@ -63,7 +63,9 @@ FileId StatFile(const std::string& path) {
   return IdOf(st);
 }
 
-std::string ErrnoText(int e) { return std::strerror(e); }
+std::string ErrnoText(int e) {
+  return std::strerror(e);
+}
 
 // The lock on the hive that makes a change (reread, alter, rewrite) one step for every program.
 class HiveLock {
@@ -92,7 +94,8 @@ class HiveLock {
         char buf[32] = {};
         ssize_t n = ::pread(mFd, buf, sizeof buf - 1, 0);
         std::string holder = n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
-        while (!holder.empty() && (holder.back() == '\n' || holder.back() == ' ')) holder.pop_back();
+        while (!holder.empty() && (holder.back() == '\n' || holder.back() == ' '))
+          holder.pop_back();
         *problem = fmt::format(
             "The registry file '{}' is locked by another program{}; the change was not stored.",
             hivePath, holder.empty() ? std::string() : " (process " + holder + ")");
@@ -286,8 +289,9 @@ class Registry {
     if (::stat(mFile.c_str(), &st) == 0) mode = st.st_mode & 07777;
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     auto fail = [&](int e) {
-      mProblem = fmt::format("The registry file '{}' cannot be written: {}; the change was not stored.",
-                             mFile, ErrnoText(e));
+      mProblem =
+          fmt::format("The registry file '{}' cannot be written: {}; the change was not stored.",
+                      mFile, ErrnoText(e));
       if (fd >= 0) ::close(fd);
       ::unlink(tmp.c_str());
       return false;
@@ -327,17 +331,27 @@ Registry& State() {
   return registry;
 }
 
-bool IsPredefined(HKEY key) { return key >= HKEY_CLASSES_ROOT && key <= HKEY_USERS; }
+bool IsPredefined(HKEY key) {
+  return key >= HKEY_CLASSES_ROOT && key <= HKEY_USERS;
+}
 
 // The location and rights of a handle; null for a handle that is not open.
 const Handle* Resolve(Registry& r, HKEY key, Handle* scratch) {
   if (IsPredefined(key)) {
     scratch->access = KEY_ALL_ACCESS;
     switch (key) {
-      case HKEY_CLASSES_ROOT: scratch->loc = {0, {"SOFTWARE", "Classes"}}; break;
-      case HKEY_CURRENT_USER: scratch->loc = {1, {}}; break;
-      case HKEY_LOCAL_MACHINE: scratch->loc = {0, {}}; break;
-      default: scratch->loc = {2, {}}; break;
+      case HKEY_CLASSES_ROOT:
+        scratch->loc = {0, {"SOFTWARE", "Classes"}};
+        break;
+      case HKEY_CURRENT_USER:
+        scratch->loc = {1, {}};
+        break;
+      case HKEY_LOCAL_MACHINE:
+        scratch->loc = {0, {}};
+        break;
+      default:
+        scratch->loc = {2, {}};
+        break;
     }
     return scratch;
   }

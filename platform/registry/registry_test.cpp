@@ -33,7 +33,9 @@ void WriteAll(const fs::path& p, const std::string& text) {
   fs::rename(tmp, p);
 }
 
-std::vector<std::uint8_t> Bytes(std::string_view s) { return {s.begin(), s.end()}; }
+std::vector<std::uint8_t> Bytes(std::string_view s) {
+  return {s.begin(), s.end()};
+}
 
 class RegistryTest : public ::testing::Test {
  protected:
@@ -166,7 +168,8 @@ TEST_F(RegistryTest, CorruptHiveIsKeptAsideAndReported) {
   EXPECT_NE(problem.find("line 4"), std::string::npos) << problem;
   std::vector<fs::path> aside;
   for (const auto& e : fs::directory_iterator(mFile.parent_path()))
-    if (e.path().filename().string().rfind("registry.reg.corrupt-", 0) == 0) aside.push_back(e.path());
+    if (e.path().filename().string().rfind("registry.reg.corrupt-", 0) == 0)
+      aside.push_back(e.path());
   ASSERT_EQ(aside.size(), 1u);
   EXPECT_NE(problem.find(aside[0].string()), std::string::npos) << problem;
   EXPECT_EQ(ReadAll(aside[0]), garbage);
@@ -431,7 +434,10 @@ TEST(RegistryPath, DefaultFileFollowsTheEnvironment) {
     return v ? std::optional<std::string>(v) : std::nullopt;
   };
   auto restore = [](const char* name, const std::optional<std::string>& v) {
-    if (v) setenv(name, v->c_str(), 1); else unsetenv(name);
+    if (v)
+      setenv(name, v->c_str(), 1);
+    else
+      unsetenv(name);
   };
   auto reg = keep("BREVANTO_REGISTRY"), xdg = keep("XDG_CONFIG_HOME"), home = keep("HOME");
   setenv("BREVANTO_REGISTRY", "/x/hive.reg", 1);
