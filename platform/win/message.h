@@ -33,9 +33,9 @@ HWND GetFocus();
 // SendKeys returns. Bad notation raises run-time error 5 and queues nothing.
 void SendKeys(const std::string& keys, bool wait = false);
 
-// A click of the left mouse button at (x, y) in the window's client area: the window's ancestors
-// get WM_PARENTNOTIFY (WM_LBUTTONDOWN; the point) at once, then WM_LBUTTONDOWN and WM_LBUTTONUP
-// are queued for the window.
+// A click of the left mouse button at (x, y) in the window's client area, queued: when it runs,
+// the window's ancestors get WM_PARENTNOTIFY (WM_LBUTTONDOWN; the point in their coordinates),
+// then the window gets WM_LBUTTONDOWN and WM_LBUTTONUP. The mouse pointer moves there at once.
 void MouseClick(HWND hwnd, int x, int y);
 
 }  // namespace win
