@@ -17,9 +17,28 @@ namespace vb {
 // The key under which a collection files a text key: Unicode case folding.
 std::string FoldKey(std::string_view key);
 
+// Keys are filed folded; lookups with any spelling of a key find it without building the folded
+// text first.
+struct NoCaseHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const { return HashNoCase(s); }
+};
+struct NoCaseEqual {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const { return EqualsNoCase(a, b); }
+};
+
 template <typename T>
 class Collection {
  public:
+  // Iteration yields entries (key as added, and value) in insertion order.
+  struct Entry {
+    std::string key;
+    T value;
+  };
+  using iterator = typename std::vector<Entry>::iterator;
+  using const_iterator = typename std::vector<Entry>::const_iterator;
+
   int32_t Count() const noexcept { return static_cast<int32_t>(mItems.size()); }
   bool Empty() const noexcept { return mItems.empty(); }
 
@@ -27,7 +46,7 @@ class Collection {
   T& Add(T item, std::string_view key = {});
   T& AddBefore(int32_t position, T item, std::string_view key = {});
 
-  bool Contains(std::string_view key) const { return mIndex.count(FoldKey(key)) != 0; }
+  bool Contains(std::string_view key) const { return mIndex.find(key) != mIndex.end(); }
   T& Item(std::string_view key);
   const T& Item(std::string_view key) const;
   T& Item(int32_t position);
@@ -49,20 +68,10 @@ class Collection {
   auto begin() const { return mItems.begin(); }
   auto end() const { return mItems.end(); }
 
- protected:
-  struct Entry {
-    std::string key;
-    T value;
-  };
-
- public:
-  // Iteration yields entries (key and value) in insertion order.
-  using iterator = typename std::vector<Entry>::iterator;
-
  private:
   void Reindex(size_t from);
   std::vector<Entry> mItems;
-  std::unordered_map<std::string, size_t> mIndex;  // folded key -> offset in mItems
+  std::unordered_map<std::string, size_t, NoCaseHash, NoCaseEqual> mIndex;  // folded key -> offset
 };
 
 // The collection that creates a missing entry (default-constructed) when Item is asked for a key
@@ -90,29 +99,26 @@ T& Collection<T>::AddBefore(int32_t position, T item, std::string_view key) {
   std::string folded;
   if (!key.empty()) {
     folded = FoldKey(key);
-    if (mIndex.count(folded)) Raise(err::kKeyAlreadyAssociated);
+    if (mIndex.find(folded) != mIndex.end()) Raise(err::kKeyAlreadyAssociated);
   }
   size_t at = static_cast<size_t>(position - 1);
   mItems.insert(mItems.begin() + static_cast<std::ptrdiff_t>(at),
                 Entry{std::string(key), std::move(item)});
-  if (at + 1 == mItems.size()) {
-    if (!key.empty()) mIndex.emplace(std::move(folded), at);
-  } else {
-    Reindex(at);
-  }
+  if (!key.empty()) mIndex.emplace(std::move(folded), at);
+  Reindex(at + 1);
   return mItems[at].value;
 }
 
 template <typename T>
 T& Collection<T>::Item(std::string_view key) {
-  auto it = mIndex.find(FoldKey(key));
+  auto it = mIndex.find(key);
   if (it == mIndex.end()) Raise(err::kInvalidProcedureCall);
   return mItems[it->second].value;
 }
 
 template <typename T>
 const T& Collection<T>::Item(std::string_view key) const {
-  auto it = mIndex.find(FoldKey(key));
+  auto it = mIndex.find(key);
   if (it == mIndex.end()) Raise(err::kInvalidProcedureCall);
   return mItems[it->second].value;
 }
@@ -137,13 +143,13 @@ const std::string& Collection<T>::KeyAt(int32_t position) const {
 
 template <typename T>
 int32_t Collection<T>::IndexOf(std::string_view key) const {
-  auto it = mIndex.find(FoldKey(key));
+  auto it = mIndex.find(key);
   return it == mIndex.end() ? 0 : static_cast<int32_t>(it->second + 1);
 }
 
 template <typename T>
 void Collection<T>::Remove(std::string_view key) {
-  auto it = mIndex.find(FoldKey(key));
+  auto it = mIndex.find(key);
   if (it == mIndex.end()) Raise(err::kInvalidProcedureCall);
   Remove(static_cast<int32_t>(it->second + 1));
 }
@@ -152,7 +158,7 @@ template <typename T>
 void Collection<T>::Remove(int32_t position) {
   if (position < 1 || position > Count()) Raise(err::kSubscriptOutOfRange);
   size_t at = static_cast<size_t>(position - 1);
-  if (!mItems[at].key.empty()) mIndex.erase(FoldKey(mItems[at].key));
+  if (!mItems[at].key.empty()) mIndex.erase(mIndex.find(mItems[at].key));
   mItems.erase(mItems.begin() + static_cast<std::ptrdiff_t>(at));
   Reindex(at);
 }
@@ -160,7 +166,7 @@ void Collection<T>::Remove(int32_t position) {
 template <typename T>
 void Collection<T>::Reindex(size_t from) {
   for (size_t i = from; i < mItems.size(); ++i)
-    if (!mItems[i].key.empty()) mIndex[FoldKey(mItems[i].key)] = i;
+    if (!mItems[i].key.empty()) mIndex.find(mItems[i].key)->second = i;
 }
 
 }  // namespace vb

@@ -19,7 +19,8 @@ struct Locale {
 const Locale& CurrentLocale();
 void SetLocale(Locale locale);  // tests pin it
 
-// Clock: the current local date and time. Tests can pin it (std::nullopt-like: serial < 0 unpins).
+// Clock: the current local date and time, to the second. Tests pin it; PinNow with a negative
+// serial, like UnpinNow, returns to the real clock.
 Date Now();
 Date Today();  // VB's Date function: today's date without a time
 void PinNow(Date when);
@@ -40,10 +41,12 @@ std::string FormatShortDate(Date d);
 std::string FormatLongTime(Date d);
 std::string FormatDateGeneral(Date d);
 
-// Format(value, pattern) for the patterns the system uses: numbers ("0", "0.00", "#,##0",
-// "00"), dates ("YYYYMMDD", "yyyy-mm-dd", "hh:nn:ss", "dd.mm.yyyy hh-nn-ss" and the like; "mm"
-// next to "h"/"n" is minutes as in VB) and the named forms "Short Date", "Long Time",
-// "General Date".
+// Format(value, pattern) for the patterns the system uses: numbers ("0", "00", "0.00", "#,##0",
+// "0.00KB": "0" and "#" placeholders, one decimal point, "," for digit grouping, literal text,
+// halves rounded away from zero), dates ("YYYYMMDD", "HMS", "hh:nn:ss", "dd.mm.yyyy" and the like:
+// letters in any case, "m"/"mm" right after an hour field is the minute as in VB, "AM/PM") and the
+// named forms "Short Date", "Long Time", "General Date". Null gives ""; a text that is not numeric
+// comes back unchanged; an array raises 13.
 std::string Format(const Variant& value, std::string_view pattern);
 
 }  // namespace vb

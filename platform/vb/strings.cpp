@@ -323,6 +323,33 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
   return StrComp(a, b, Compare::Text) == 0;
 }
 
+size_t HashNoCase(std::string_view s) {
+  // FNV-1a over the folded text's bytes, folding one character at a time.
+  uint64_t h = 14695981039346656037ull;
+  auto mix = [&h](unsigned char byte) {
+    h ^= byte;
+    h *= 1099511628211ull;
+  };
+  for (size_t pos = 0; pos < s.size();) {
+    unsigned char c = static_cast<unsigned char>(s[pos]);
+    if (c < 0x80) {
+      mix(static_cast<unsigned char>(AsciiLower(static_cast<char>(c))));
+      ++pos;
+      continue;
+    }
+    size_t start = pos;
+    char32_t cp = utf8::Next(s, pos);
+    if (IsEscapedByte(cp) && pos - start == 1) {
+      mix(c);
+      continue;
+    }
+    std::string encoded;
+    utf8::Append(encoded, FoldChar(cp));
+    for (char b : encoded) mix(static_cast<unsigned char>(b));
+  }
+  return static_cast<size_t>(h);
+}
+
 std::string Space(int32_t count) {
   if (count < 0) Raise(err::kInvalidProcedureCall);
   return std::string(static_cast<size_t>(count), ' ');

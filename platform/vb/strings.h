@@ -2,6 +2,7 @@
 // VB's string functions over UTF-8 text. Positions and lengths count characters (code points),
 // not bytes, and start at 1 as in VB.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -26,7 +27,8 @@ std::string Mid(std::string_view s, int32_t start, int32_t length);
 int32_t InStr(std::string_view s, std::string_view find, Compare compare = Compare::Binary);
 int32_t InStr(int32_t start, std::string_view s, std::string_view find,
               Compare compare = Compare::Binary);
-// InStrRev(s, find[, start = -1]): the last occurrence starting at or before start.
+// InStrRev(s, find[, start = -1]): the last occurrence within the first start characters (it
+// ends at or before start); -1 is the whole text; 0 or below -1 raises 5.
 int32_t InStrRev(std::string_view s, std::string_view find, int32_t start = -1,
                  Compare compare = Compare::Binary);
 std::string Trim(std::string_view s);   // blanks only; tabs stay
@@ -46,6 +48,8 @@ std::string Join(const std::vector<std::string>& parts, std::string_view delimit
 int StrComp(std::string_view a, std::string_view b, Compare compare = Compare::Binary);
 // Case-insensitive equality with Unicode case folding.
 bool EqualsNoCase(std::string_view a, std::string_view b);
+// A hash that agrees with EqualsNoCase: equal without regard to case, equal hash.
+size_t HashNoCase(std::string_view s);
 std::string Space(int32_t count);
 std::string String(int32_t count, std::string_view character);  // first character repeated
 std::string Chr(int32_t code);                                   // Unicode code point as UTF-8

@@ -1,0 +1,93 @@
+#include "platform/vb/codepage.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "platform/vb/strings.h"
+
+namespace vb {
+namespace {
+
+std::string AllBytes() {
+  std::string bytes;
+  for (int b = 0; b < 256; ++b) bytes.push_back(static_cast<char>(b));
+  return bytes;
+}
+
+TEST(CodePage, EveryByteRoundTrips) {
+  for (CodePage cp : {CodePage::Windows1252, CodePage::Windows1251}) {
+    std::string bytes = AllBytes();
+    std::string text = AnsiToUtf8(bytes, cp);
+    EXPECT_EQ(Len(text), 256);
+    EXPECT_EQ(Utf8ToAnsi(text, cp), bytes) << static_cast<int>(cp);
+  }
+}
+
+TEST(CodePage, CharactersAsWindowsMapsThem) {
+  struct Case {
+    CodePage cp;
+    unsigned char byte;
+    const char* utf8;
+  };
+  const Case cases[] = {
+      {CodePage::Windows1252, 0x80, "€"},      {CodePage::Windows1252, 0x81, "\u0081"},
+      {CodePage::Windows1252, 0x8D, "\u008D"}, {CodePage::Windows1252, 0x8F, "\u008F"},
+      {CodePage::Windows1252, 0x90, "\u0090"}, {CodePage::Windows1252, 0x9D, "\u009D"},
+      {CodePage::Windows1252, 0x9F, "Ÿ"},      {CodePage::Windows1252, 0xE9, "é"},
+      {CodePage::Windows1251, 0xC0, "А"},      {CodePage::Windows1251, 0xFF, "я"},
+      {CodePage::Windows1251, 0xA8, "Ё"},      {CodePage::Windows1251, 0x88, "€"},
+      {CodePage::Windows1251, 0x98, "\u0098"},
+  };
+  for (const Case& c : cases) {
+    std::string byte(1, static_cast<char>(c.byte));
+    EXPECT_EQ(AnsiToUtf8(byte, c.cp), c.utf8) << int(c.byte);
+    EXPECT_EQ(Utf8ToAnsi(c.utf8, c.cp), byte) << int(c.byte);
+  }
+}
+
+TEST(CodePage, UnmappableCharactersBecomeQuestionMarks) {
+  EXPECT_EQ(Utf8ToAnsi("Жук é", CodePage::Windows1252), "??? \xE9");
+  EXPECT_EQ(Utf8ToAnsi("é 😀", CodePage::Windows1251), "? ?");
+  EXPECT_EQ(Utf8ToAnsi("a\xFF" "b", CodePage::Windows1252), "a?b");  // not UTF-8 at all
+}
+
+TEST(CodePage, DefaultIsWindows1252AndSettable) {
+  EXPECT_EQ(DefaultCodePage(), CodePage::Windows1252);
+  EXPECT_EQ(AnsiToUtf8("\xE9"), "é");
+  SetDefaultCodePage(CodePage::Windows1251);
+  EXPECT_EQ(AnsiToUtf8("\xE9"), "й");
+  SetDefaultCodePage(CodePage::Windows1252);
+}
+
+TEST(CodePage, Windows1251SourceFileReadAndWrittenBackByteExact) {
+  // A module in Windows-1251 with CR LF line breaks, Cyrillic comments and strings.
+  const std::string original =
+      "Attribute VB_Name = \"\xCC\xEE\xE4\xF3\xEB\xFC\"\r\n"
+      "' \xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0!\r\n"
+      "Const s = \"\xB8\xE6\xE8\xEA \x96 \x85\"\r\n";
+  auto dir = std::filesystem::temp_directory_path() /
+             ("bv_codepage_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  std::filesystem::create_directories(dir);
+  auto path = dir / "Module1.bas";
+  auto readAll = [](const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  std::ofstream(path, std::ios::binary) << original;
+
+  std::string text = AnsiToUtf8(readAll(path), CodePage::Windows1251);
+  EXPECT_NE(text.find("' Привет, мир!"), std::string::npos);
+  EXPECT_NE(text.find("ёжик – …"), std::string::npos);
+  EXPECT_EQ(Len(Split(text, vbCrLf)[1]), 14);
+
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << Utf8ToAnsi(text, CodePage::Windows1251);
+  EXPECT_EQ(readAll(path), original);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace vb
