@@ -59,9 +59,13 @@ std::atomic<CodePage> gDefault{CodePage::Windows1252};
 
 }  // namespace
 
-CodePage DefaultCodePage() { return gDefault.load(); }
+CodePage DefaultCodePage() {
+  return gDefault.load();
+}
 
-void SetDefaultCodePage(CodePage cp) { gDefault.store(cp); }
+void SetDefaultCodePage(CodePage cp) {
+  gDefault.store(cp);
+}
 
 std::string AnsiToUtf8(std::string_view bytes, CodePage cp) {
   // Both code pages are ASCII below 0x80.

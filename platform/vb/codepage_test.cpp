@@ -52,7 +52,10 @@ TEST(CodePage, CharactersAsWindowsMapsThem) {
 TEST(CodePage, UnmappableCharactersBecomeQuestionMarks) {
   EXPECT_EQ(Utf8ToAnsi("Жук é", CodePage::Windows1252), "??? \xE9");
   EXPECT_EQ(Utf8ToAnsi("é 😀", CodePage::Windows1251), "? ?");
-  EXPECT_EQ(Utf8ToAnsi("a\xFF" "b", CodePage::Windows1252), "a?b");  // not UTF-8 at all
+  EXPECT_EQ(Utf8ToAnsi("a\xFF"
+                       "b",
+                       CodePage::Windows1252),
+            "a?b");  // not UTF-8 at all
 }
 
 TEST(CodePage, DefaultIsWindows1252AndSettable) {
@@ -84,7 +87,8 @@ TEST(CodePage, Windows1251SourceFileReadAndWrittenBackByteExact) {
   EXPECT_NE(text.find("ёжик – …"), std::string::npos);
   EXPECT_EQ(Len(Split(text, vbCrLf)[1]), 14);
 
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << Utf8ToAnsi(text, CodePage::Windows1251);
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      << Utf8ToAnsi(text, CodePage::Windows1251);
   EXPECT_EQ(readAll(path), original);
   std::filesystem::remove_all(dir);
 }

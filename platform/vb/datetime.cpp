@@ -16,9 +16,9 @@ namespace vb {
 
 namespace {
 
-constexpr const char* kMonthNames[] = {"January", "February", "March",     "April",
-                                       "May",     "June",     "July",      "August",
-                                       "September", "October", "November", "December"};
+constexpr const char* kMonthNames[] = {"January",   "February", "March",    "April",
+                                       "May",       "June",     "July",     "August",
+                                       "September", "October",  "November", "December"};
 constexpr const char* kDayNames[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                      "Thursday", "Friday", "Saturday"};
 
@@ -61,7 +61,12 @@ struct Parts {
   int32_t second;
 };
 
+// VB's dates run from 1 January 100 to 31 December 9999.
+constexpr double kFirstSerial = -657434.0;
+constexpr double kPastLastSerial = 2958466.0;
+
 Parts Split(Date d) {
+  if (!(d.serial > kFirstSerial - 1.0 && d.serial < kPastLastSerial)) Raise(err::kOverflow);
   double whole = std::trunc(d.serial);
   double fraction = std::fabs(d.serial - whole);
   auto day = static_cast<int64_t>(whole);
@@ -87,13 +92,7 @@ Fields Explode(Date d) {
   Civil c = CivilFromDays(p.day + kOleEpochFromUnix);
   // 30 December 1899 was a Saturday.
   int weekday = static_cast<int>(((p.day + 6) % 7 + 7) % 7);
-  return {c.year,
-          c.month,
-          c.day,
-          p.second / 3600,
-          p.second / 60 % 60,
-          p.second % 60,
-          weekday};
+  return {c.year, c.month, c.day, p.second / 3600, p.second / 60 % 60, p.second % 60, weekday};
 }
 
 std::mutex gLocaleMutex;
@@ -102,7 +101,9 @@ Locale gLocale;
 std::atomic<bool> gPinned{false};
 std::atomic<double> gPinnedSerial{0.0};
 
-std::string Pad2(int v) { return fmt::format("{:02}", v); }
+std::string Pad2(int v) {
+  return fmt::format("{:02}", v);
+}
 
 // Renders a Windows date or time picture ("M/d/yyyy", "h:mm:ss tt"): runs of one letter are
 // fields, text in single quotes is literal.
@@ -126,31 +127,51 @@ std::string RenderPicture(const Fields& f, std::string_view picture, const Local
     int hour12 = f.hour % 12 == 0 ? 12 : f.hour % 12;
     switch (c) {
       case 'd':
-        if (run == 1) out += fmt::format("{}", f.day);
-        else if (run == 2) out += Pad2(f.day);
-        else if (run == 3) out += std::string(kDayNames[f.weekday]).substr(0, 3);
-        else out += kDayNames[f.weekday];
+        if (run == 1)
+          out += fmt::format("{}", f.day);
+        else if (run == 2)
+          out += Pad2(f.day);
+        else if (run == 3)
+          out += std::string(kDayNames[f.weekday]).substr(0, 3);
+        else
+          out += kDayNames[f.weekday];
         break;
       case 'M':
-        if (run == 1) out += fmt::format("{}", f.month);
-        else if (run == 2) out += Pad2(f.month);
-        else if (run == 3) out += std::string(kMonthNames[f.month - 1]).substr(0, 3);
-        else out += kMonthNames[f.month - 1];
+        if (run == 1)
+          out += fmt::format("{}", f.month);
+        else if (run == 2)
+          out += Pad2(f.month);
+        else if (run == 3)
+          out += std::string(kMonthNames[f.month - 1]).substr(0, 3);
+        else
+          out += kMonthNames[f.month - 1];
         break;
       case 'y':
-        if (run <= 2) out += run == 1 ? fmt::format("{}", f.year % 100) : Pad2(f.year % 100);
-        else out += fmt::format("{:04}", f.year);
+        if (run <= 2)
+          out += run == 1 ? fmt::format("{}", f.year % 100) : Pad2(f.year % 100);
+        else
+          out += fmt::format("{:04}", f.year);
         break;
-      case 'h': out += run == 1 ? fmt::format("{}", hour12) : Pad2(hour12); break;
-      case 'H': out += run == 1 ? fmt::format("{}", f.hour) : Pad2(f.hour); break;
-      case 'm': out += run == 1 ? fmt::format("{}", f.minute) : Pad2(f.minute); break;
-      case 's': out += run == 1 ? fmt::format("{}", f.second) : Pad2(f.second); break;
+      case 'h':
+        out += run == 1 ? fmt::format("{}", hour12) : Pad2(hour12);
+        break;
+      case 'H':
+        out += run == 1 ? fmt::format("{}", f.hour) : Pad2(f.hour);
+        break;
+      case 'm':
+        out += run == 1 ? fmt::format("{}", f.minute) : Pad2(f.minute);
+        break;
+      case 's':
+        out += run == 1 ? fmt::format("{}", f.second) : Pad2(f.second);
+        break;
       case 't': {
         const std::string& marker = f.hour < 12 ? locale.am : locale.pm;
         out += run == 1 ? Left(marker, 1) : marker;
         break;
       }
-      default: out.append(run, c); break;
+      default:
+        out.append(run, c);
+        break;
     }
     i += run;
   }
@@ -159,7 +180,9 @@ std::string RenderPicture(const Fields& f, std::string_view picture, const Local
 
 // ---- Format ---------------------------------------------------------------------------------
 
-inline char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+inline char Lower(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+}
 
 bool IsDatePattern(std::string_view pattern) {
   bool date = false;
@@ -188,8 +211,8 @@ std::string FormatDatePattern(const Fields& f, std::string_view pattern) {
   bool twelveHour = false;
   for (size_t i = 0; i < pattern.size(); ++i) {
     std::string_view rest = pattern.substr(i);
-    if (StrComp(Left(rest, 5), "AM/PM", Compare::Text) == 0 ||
-        StrComp(Left(rest, 3), "A/P", Compare::Text) == 0)
+    if (rest.starts_with("AM/PM") || rest.starts_with("am/pm") || rest.starts_with("A/P") ||
+        rest.starts_with("a/p"))
       twelveHour = true;
   }
   std::string out;
@@ -226,11 +249,14 @@ std::string FormatDatePattern(const Fields& f, std::string_view pattern) {
     int hour = twelveHour ? (f.hour % 12 == 0 ? 12 : f.hour % 12) : f.hour;
     switch (l) {
       case 'y':
-        if (run >= 3) out += fmt::format("{:04}", f.year);
-        else if (run == 2) out += Pad2(f.year % 100);
-        else out += fmt::format("{}", DaysFromCivil(f.year, static_cast<unsigned>(f.month),
-                                                     static_cast<unsigned>(f.day)) -
-                                           DaysFromCivil(f.year, 1, 1) + 1);
+        if (run >= 3)
+          out += fmt::format("{:04}", f.year);
+        else if (run == 2)
+          out += Pad2(f.year % 100);
+        else
+          out += fmt::format("{}", DaysFromCivil(f.year, static_cast<unsigned>(f.month),
+                                                 static_cast<unsigned>(f.day)) -
+                                       DaysFromCivil(f.year, 1, 1) + 1);
         break;
       case 'm':
         if (afterHour && run <= 2) {
@@ -246,15 +272,27 @@ std::string FormatDatePattern(const Fields& f, std::string_view pattern) {
         }
         break;
       case 'd':
-        if (run == 1) out += fmt::format("{}", f.day);
-        else if (run == 2) out += Pad2(f.day);
-        else if (run == 3) out += std::string(kDayNames[f.weekday]).substr(0, 3);
-        else out += kDayNames[f.weekday];
+        if (run == 1)
+          out += fmt::format("{}", f.day);
+        else if (run == 2)
+          out += Pad2(f.day);
+        else if (run == 3)
+          out += std::string(kDayNames[f.weekday]).substr(0, 3);
+        else
+          out += kDayNames[f.weekday];
         break;
-      case 'h': out += run == 1 ? fmt::format("{}", hour) : Pad2(hour); break;
-      case 'n': out += run == 1 ? fmt::format("{}", f.minute) : Pad2(f.minute); break;
-      case 's': out += run == 1 ? fmt::format("{}", f.second) : Pad2(f.second); break;
-      default: out.append(pattern.substr(i, run)); break;
+      case 'h':
+        out += run == 1 ? fmt::format("{}", hour) : Pad2(hour);
+        break;
+      case 'n':
+        out += run == 1 ? fmt::format("{}", f.minute) : Pad2(f.minute);
+        break;
+      case 's':
+        out += run == 1 ? fmt::format("{}", f.second) : Pad2(f.second);
+        break;
+      default:
+        out.append(pattern.substr(i, run));
+        break;
     }
     if (l == 'h') {
       afterHour = true;
@@ -310,6 +348,7 @@ struct NumberToken {
 // Digit placeholders "0" (a digit always) and "#" (a digit when there is one), one decimal
 // point, a comma between integer placeholders for digit grouping, and literal text around them.
 std::string FormatNumberPattern(double value, std::string_view pattern) {
+  if (!std::isfinite(value)) return FormatDouble(value);
   // Sections: positive;negative;zero.
   std::vector<std::string_view> sections;
   for (size_t start = 0;;) {
@@ -330,8 +369,10 @@ std::string FormatNumberPattern(double value, std::string_view pattern) {
   bool seenDigit = false, seenPoint = false, grouping = false;
   std::string pendingLiteral;
   auto literal = [&](std::string_view text) {
-    if (!seenDigit) prefix.append(text);
-    else pendingLiteral.append(text);
+    if (!seenDigit)
+      prefix.append(text);
+    else
+      pendingLiteral.append(text);
   };
   for (size_t i = 0; i < section.size(); ++i) {
     char c = section[i];
@@ -469,7 +510,9 @@ Date Now() {
   return MakeDate(day, local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec);
 }
 
-Date Today() { return MakeDate(Split(Now()).day, 0); }
+Date Today() {
+  return MakeDate(Split(Now()).day, 0);
+}
 
 void PinNow(Date when) {
   if (when.serial < 0) {
@@ -480,12 +523,16 @@ void PinNow(Date when) {
   gPinned.store(true);
 }
 
-void UnpinNow() { gPinned.store(false); }
+void UnpinNow() {
+  gPinned.store(false);
+}
 
 Date DateSerial(int year, int month, int day) {
   // Two-digit years follow VB's window: 0-29 are 2000-2029, 30-99 are 1930-1999.
-  if (year >= 0 && year <= 29) year += 2000;
-  else if (year >= 30 && year <= 99) year += 1900;
+  if (year >= 0 && year <= 29)
+    year += 2000;
+  else if (year >= 30 && year <= 99)
+    year += 1900;
   int64_t m0 = static_cast<int64_t>(month) - 1;
   int64_t y = year + (m0 >= 0 ? m0 / 12 : (m0 - 11) / 12);
   int64_t m = ((m0 % 12) + 12) % 12 + 1;
@@ -502,12 +549,24 @@ Date TimeSerial(int hour, int minute, int second) {
   return MakeDate(day, total - day * 86400);
 }
 
-int Year(Date d) { return Explode(d).year; }
-int Month(Date d) { return Explode(d).month; }
-int Day(Date d) { return Explode(d).day; }
-int Hour(Date d) { return Explode(d).hour; }
-int Minute(Date d) { return Explode(d).minute; }
-int Second(Date d) { return Explode(d).second; }
+int Year(Date d) {
+  return Explode(d).year;
+}
+int Month(Date d) {
+  return Explode(d).month;
+}
+int Day(Date d) {
+  return Explode(d).day;
+}
+int Hour(Date d) {
+  return Explode(d).hour;
+}
+int Minute(Date d) {
+  return Explode(d).minute;
+}
+int Second(Date d) {
+  return Explode(d).second;
+}
 
 std::string FormatShortDate(Date d) {
   Locale locale = CurrentLocale();

@@ -56,6 +56,11 @@ TEST_F(DateTime, FieldsOfADate) {
   Date almost{DateSerial(2026, 12, 14).serial + 0.9999999};
   EXPECT_EQ(Day(almost), 15);
   EXPECT_EQ(Hour(almost), 0);
+  // Outside 1 January 100 to 31 December 9999 there is no date.
+  EXPECT_EQ(Year(DateSerial(100, 1, 1)), 100);
+  EXPECT_EQ(Year(Date{DateSerial(9999, 12, 31).serial + 0.5}), 9999);
+  EXPECT_THROW(Year(Date{DateSerial(9999, 12, 31).serial + 1}), Error);
+  EXPECT_THROW(Format(1e20, "yyyy"), Error);
 }
 
 TEST_F(DateTime, RegionalForms) {

@@ -13,8 +13,12 @@ namespace vb {
 
 namespace {
 
-inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+inline bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+inline bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -178,9 +182,13 @@ std::string FormatDouble(double value) {
   return mantissa + g.substr(e);
 }
 
-std::string CStr(bool value) { return value ? "True" : "False"; }
+std::string CStr(bool value) {
+  return value ? "True" : "False";
+}
 
-std::string CStr(int32_t value) { return fmt::format("{}", value); }
+std::string CStr(int32_t value) {
+  return fmt::format("{}", value);
+}
 
 std::string Hex(int64_t value) {
   // Negative values are written as the Long's two's complement, as Hex(-1&) gives "FFFFFFFF".

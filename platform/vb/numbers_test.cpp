@@ -13,14 +13,14 @@ TEST(Numbers, IsNumeric) {
     bool numeric;
   };
   const Case cases[] = {
-      {"12", true},        {"  -12  ", true},  {"+3.5", true},     {".5", true},
-      {"5.", true},        {"1e3", true},      {"1.5E-3", true},   {"2D2", true},
-      {"&H1F", true},      {"&hff", true},     {"&O17", true},     {"&17", true},
-      {"\t7\t", true},     {"&HFFFFFFFF", true},
-      {"", false},         {"   ", false},     {"-", false},       {".", false},
-      {"1.2.3", false},    {"12abc", false},   {"1e", false},      {"e3", false},
-      {"&H", false},       {"&HG", false},     {"&O8", false},     {"&H100000000", false},
-      {"1 2", false},      {"1e400", false},   {"--1", false},     {"Null", false},
+      {"12", true},    {"  -12  ", true},      {"+3.5", true},   {".5", true},
+      {"5.", true},    {"1e3", true},          {"1.5E-3", true}, {"2D2", true},
+      {"&H1F", true},  {"&hff", true},         {"&O17", true},   {"&17", true},
+      {"\t7\t", true}, {"&HFFFFFFFF", true},   {"", false},      {"   ", false},
+      {"-", false},    {".", false},           {"1.2.3", false}, {"12abc", false},
+      {"1e", false},   {"e3", false},          {"&H", false},    {"&HG", false},
+      {"&O8", false},  {"&H100000000", false}, {"1 2", false},   {"1e400", false},
+      {"--1", false},  {"Null", false},
   };
   for (const Case& c : cases) EXPECT_EQ(IsNumeric(c.text), c.numeric) << '"' << c.text << '"';
 }
@@ -31,11 +31,11 @@ TEST(Numbers, ValTakesTheLeadingNumber) {
     double value;
   };
   const Case cases[] = {
-      {"12abc", 12},       {"  12.5 kg", 12.5}, {"1 2 3", 123},     {"1\t2", 12},
-      {"- 4", -4},         {"1.2.3", 1.2},      {"1e3x", 1000},     {"1e", 1},
-      {"2d2", 200},        {".5", 0.5},         {"abc", 0},         {"", 0},
-      {"&H1F", 31},        {"&HFFFF", -1},      {"&H10000", 65536}, {"&HFFFFFFFF", -1},
-      {"&O17", 15},        {"&17", 15},         {"&Hzz", 0},        {"-", 0},
+      {"12abc", 12}, {"  12.5 kg", 12.5}, {"1 2 3", 123},     {"1\t2", 12},
+      {"- 4", -4},   {"1.2.3", 1.2},      {"1e3x", 1000},     {"1e", 1},
+      {"2d2", 200},  {".5", 0.5},         {"abc", 0},         {"", 0},
+      {"&H1F", 31},  {"&HFFFF", -1},      {"&H10000", 65536}, {"&HFFFFFFFF", -1},
+      {"&O17", 15},  {"&17", 15},         {"&Hzz", 0},        {"-", 0},
   };
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(Val(c.text), c.value) << '"' << c.text << '"';
   EXPECT_THROW(Val("1e400"), Error);
@@ -46,7 +46,7 @@ TEST(Numbers, BankersRoundingAndOverflow) {
     double value;
     int32_t expected;
   };
-  const Case cases[] = {{2.5, 2}, {3.5, 4}, {-2.5, -2}, {-3.5, -4}, {0.5, 0},
+  const Case cases[] = {{2.5, 2}, {3.5, 4},    {-2.5, -2},  {-3.5, -4}, {0.5, 0},
                         {1.5, 2}, {2.4999, 2}, {2.5001, 3}, {-0.4, 0}};
   for (const Case& c : cases) {
     EXPECT_EQ(CInt(c.value), c.expected) << c.value;

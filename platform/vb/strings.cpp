@@ -15,10 +15,16 @@ namespace {
 
 constexpr size_t npos = std::string_view::npos;
 
-inline char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
-inline char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+inline char AsciiLower(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+}
+inline char AsciiUpper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
 
-inline bool IsEscapedByte(char32_t cp) { return cp >= 0xDC80 && cp <= 0xDCFF; }
+inline bool IsEscapedByte(char32_t cp) {
+  return cp >= 0xDC80 && cp <= 0xDCFF;
+}
 
 // Simple (one code point to one code point) case folding: the character count stays the same, so
 // positions found in a folded text are positions in the original. This is also how VB's text
@@ -118,9 +124,13 @@ void CheckStart(int32_t start) {
 
 }  // namespace
 
-std::string FoldKey(std::string_view key) { return FoldText(key); }
+std::string FoldKey(std::string_view key) {
+  return FoldText(key);
+}
 
-int32_t Len(std::string_view s) { return static_cast<int32_t>(utf8::Count(s)); }
+int32_t Len(std::string_view s) {
+  return static_cast<int32_t>(utf8::Count(s));
+}
 
 std::string Left(std::string_view s, int32_t length) {
   if (length < 0) Raise(err::kInvalidProcedureCall);

@@ -18,9 +18,9 @@ inline constexpr std::string_view vbLf = "\n";
 inline constexpr std::string_view vbTab = "\t";
 
 int32_t Len(std::string_view s);
-std::string Left(std::string_view s, int32_t length);              // error 5 when length < 0
-std::string Right(std::string_view s, int32_t length);             // error 5 when length < 0
-std::string Mid(std::string_view s, int32_t start);                // error 5 when start < 1
+std::string Left(std::string_view s, int32_t length);   // error 5 when length < 0
+std::string Right(std::string_view s, int32_t length);  // error 5 when length < 0
+std::string Mid(std::string_view s, int32_t start);     // error 5 when start < 1
 std::string Mid(std::string_view s, int32_t start, int32_t length);
 // InStr([start,] s, find): position of find at or after start, 0 when absent; an empty find
 // gives start (when start <= Len + 1). start < 1 raises 5.
@@ -31,7 +31,7 @@ int32_t InStr(int32_t start, std::string_view s, std::string_view find,
 // ends at or before start); -1 is the whole text; 0 or below -1 raises 5.
 int32_t InStrRev(std::string_view s, std::string_view find, int32_t start = -1,
                  Compare compare = Compare::Binary);
-std::string Trim(std::string_view s);   // blanks only; tabs stay
+std::string Trim(std::string_view s);  // blanks only; tabs stay
 std::string LTrim(std::string_view s);
 std::string RTrim(std::string_view s);
 std::string UCase(std::string_view s);  // Unicode-aware
@@ -52,8 +52,8 @@ bool EqualsNoCase(std::string_view a, std::string_view b);
 size_t HashNoCase(std::string_view s);
 std::string Space(int32_t count);
 std::string String(int32_t count, std::string_view character);  // first character repeated
-std::string Chr(int32_t code);                                   // Unicode code point as UTF-8
-int32_t Asc(std::string_view s);                                 // first code point; 5 if empty
+std::string Chr(int32_t code);                                  // Unicode code point as UTF-8
+int32_t Asc(std::string_view s);                                // first code point; 5 if empty
 std::string StrReverse(std::string_view s);
 // "Like" is not used by the system and is not offered.
 

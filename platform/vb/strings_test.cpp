@@ -42,7 +42,9 @@ TEST(Strings, MalformedBytesAreCharactersOfTheirOwn) {
   EXPECT_EQ(Len(bad), 4);
   EXPECT_EQ(Mid(bad, 2, 2), "\xFF\xC3");
   EXPECT_EQ(UCase(bad), "A\xFF\xC3Z");
-  EXPECT_EQ(StrReverse(bad), "z\xC3\xFF" "a");
+  EXPECT_EQ(StrReverse(bad),
+            "z\xC3\xFF"
+            "a");
 }
 
 TEST(Strings, BadArgumentsRaiseInvalidProcedureCall) {

@@ -61,7 +61,9 @@ inline char32_t Next(std::string_view s, size_t& pos) noexcept {
   size_t len = CharLength(s, pos);
   char32_t cp;
   switch (len) {
-    case 2: cp = ((c & 0x1Fu) << 6) | (s[pos + 1] & 0x3Fu); break;
+    case 2:
+      cp = ((c & 0x1Fu) << 6) | (s[pos + 1] & 0x3Fu);
+      break;
     case 3:
       cp = ((c & 0x0Fu) << 12) | ((s[pos + 1] & 0x3Fu) << 6) | (s[pos + 2] & 0x3Fu);
       break;
@@ -69,7 +71,9 @@ inline char32_t Next(std::string_view s, size_t& pos) noexcept {
       cp = ((c & 0x07u) << 18) | ((s[pos + 1] & 0x3Fu) << 12) | ((s[pos + 2] & 0x3Fu) << 6) |
            (s[pos + 3] & 0x3Fu);
       break;
-    default: cp = 0xDC00 + c; break;
+    default:
+      cp = 0xDC00 + c;
+      break;
   }
   pos += len;
   return cp;
