@@ -7,6 +7,8 @@
 #include <iterator>
 #include <string>
 
+#include <unistd.h>
+
 #include "platform/vb/strings.h"
 
 namespace vb {
@@ -72,8 +74,7 @@ TEST(CodePage, Windows1251SourceFileReadAndWrittenBackByteExact) {
       "Attribute VB_Name = \"\xCC\xEE\xE4\xF3\xEB\xFC\"\r\n"
       "' \xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0!\r\n"
       "Const s = \"\xB8\xE6\xE8\xEA \x96 \x85\"\r\n";
-  auto dir = std::filesystem::temp_directory_path() /
-             ("bv_codepage_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  auto dir = std::filesystem::temp_directory_path() / ("bv_codepage_" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   auto path = dir / "Module1.bas";
   auto readAll = [](const std::filesystem::path& p) {
