@@ -1,0 +1,690 @@
+#include "platform/forms/rtf.h"
+
+#include <unicode/ucnv.h>
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+
+#include <fmt/format.h>
+
+#include "platform/vb/codepage.h"
+#include "platform/vb/utf8.h"
+
+namespace forms::rtf {
+
+namespace {
+
+// Bytes of a malformed UTF-8 sequence come back from vb::utf8::Next as U+DC00 plus the byte; they
+// are written back as the byte itself so that such text survives a round trip.
+constexpr char32_t kRawByteBase = 0xDC00;
+
+struct ConverterCloser {
+  void operator()(UConverter* c) const { ucnv_close(c); }
+};
+
+// One Windows code page, both ways. Windows-1252 and -1251 go through the VB runtime's own
+// tables (so that their undefined bytes map as Windows maps them); others through ICU.
+class CodePage {
+ public:
+  explicit CodePage(int32_t cp) : mCodePage(cp) {
+    if (cp == 1252 || cp == 1251) return;
+    UErrorCode status = U_ZERO_ERROR;
+    UConverter* c = ucnv_open(fmt::format("windows-{}", cp).c_str(), &status);
+    if (U_FAILURE(status)) {
+      status = U_ZERO_ERROR;
+      c = ucnv_open(fmt::format("cp{}", cp).c_str(), &status);
+    }
+    if (U_FAILURE(status)) {
+      // A code page this machine does not know reads as Windows-1252 rather than failing.
+      mCodePage = 1252;
+      return;
+    }
+    mConverter.reset(c);
+  }
+
+  int32_t Number() const { return mCodePage; }
+
+  std::u32string Decode(std::string_view bytes) const {
+    std::string utf8;
+    if (!mConverter) {
+      utf8 = vb::AnsiToUtf8(bytes, VbPage());
+    } else {
+      UErrorCode status = U_ZERO_ERROR;
+      std::u16string u16(bytes.size() * 2 + 4, u'\0');
+      ucnv_reset(mConverter.get());
+      int32_t n = ucnv_toUChars(mConverter.get(), reinterpret_cast<UChar*>(u16.data()),
+                                static_cast<int32_t>(u16.size()), bytes.data(),
+                                static_cast<int32_t>(bytes.size()), &status);
+      if (U_FAILURE(status)) return std::u32string(bytes.size(), U'?');
+      u16.resize(static_cast<size_t>(n));
+      std::u32string out;
+      for (size_t i = 0; i < u16.size(); ++i) {
+        char32_t c = u16[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < u16.size()) {
+          c = 0x10000 + ((c - 0xD800) << 10) + (u16[i + 1] - 0xDC00);
+          ++i;
+        }
+        out.push_back(c);
+      }
+      return out;
+    }
+    return ToU32(utf8);
+  }
+
+  // The bytes of one character in this code page, nothing when the page cannot hold it.
+  std::optional<std::string> Encode(char32_t c) const {
+    if (c == U'?') return std::string("?");
+    std::string bytes;
+    if (!mConverter) {
+      std::string utf8;
+      vb::utf8::Append(utf8, c);
+      bytes = vb::Utf8ToAnsi(utf8, VbPage());
+    } else {
+      std::u16string u16;
+      if (c >= 0x10000) {
+        u16.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+        u16.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+      } else {
+        u16.push_back(static_cast<char16_t>(c));
+      }
+      char buffer[16];
+      UErrorCode status = U_ZERO_ERROR;
+      ucnv_reset(mConverter.get());
+      // Substitution would hide a character the page lacks; ask for failure instead.
+      ucnv_setFromUCallBack(mConverter.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
+                            &status);
+      int32_t n = ucnv_fromUChars(mConverter.get(), buffer, sizeof buffer,
+                                  reinterpret_cast<const UChar*>(u16.data()),
+                                  static_cast<int32_t>(u16.size()), &status);
+      if (U_FAILURE(status) || n <= 0) return std::nullopt;
+      bytes.assign(buffer, static_cast<size_t>(n));
+    }
+    if (bytes.empty() || bytes == "?") return std::nullopt;
+    return bytes;
+  }
+
+ private:
+  vb::CodePage VbPage() const {
+    return mCodePage == 1251 ? vb::CodePage::Windows1251 : vb::CodePage::Windows1252;
+  }
+
+  int32_t mCodePage;
+  std::unique_ptr<UConverter, ConverterCloser> mConverter;
+};
+
+const CodePage& CodePageFor(int32_t cp) {
+  static std::map<int32_t, std::unique_ptr<CodePage>> pages;
+  auto& slot = pages[cp];
+  if (!slot) slot = std::make_unique<CodePage>(cp);
+  return *slot;
+}
+
+int32_t ToColor(int r, int g, int b) {
+  return (b << 16) | (g << 8) | r;
+}
+
+struct FontEntry {
+  std::string name;
+  int32_t charset = -1;  // -1: not given
+};
+
+// Destinations whose content is not shown text.
+bool IsSkippedDestination(std::string_view word) {
+  // clang-format off
+  static const char* const kSkipped[] = {
+      "stylesheet", "info", "pict", "header", "footer", "headerl", "headerr", "headerf",
+      "footerl", "footerr", "footerf", "footnote", "fldinst", "object", "themedata",
+      "colorschememapping", "latentstyles", "datastore", "xmlnstbl", "listtable",
+      "listoverridetable", "rsidtbl", "generator", "filetbl", "revtbl", "mmathPr", "listtext",
+      "pntext", "pntxta", "pntxtb", "author", "operator", "title", "subject", "keywords",
+      "comment", "doccomm", "bkmkstart", "bkmkend", "nonshppict", "objdata", "xe", "tc", "txe",
+      "template", "userprops", "private", "company", "pgdsctbl", "protusertbl", "wgrffmtfilter",
+  };
+  // clang-format on
+  for (const char* s : kSkipped)
+    if (word == s) return true;
+  return false;
+}
+
+std::optional<char32_t> SymbolWord(std::string_view word) {
+  if (word == "tab") return U'\t';
+  if (word == "emdash") return U'\u2014';
+  if (word == "endash") return U'\u2013';
+  if (word == "emspace") return U'\u2003';
+  if (word == "enspace") return U'\u2002';
+  if (word == "qmspace") return U'\u2005';
+  if (word == "bullet") return U'\u2022';
+  if (word == "lquote") return U'\u2018';
+  if (word == "rquote") return U'\u2019';
+  if (word == "ldblquote") return U'\u201C';
+  if (word == "rdblquote") return U'\u201D';
+  return std::nullopt;
+}
+
+enum class Destination { Body, FontTable, ColorTable, Skip };
+
+struct GroupState {
+  Destination dest = Destination::Body;
+  int32_t color = 0;
+  int32_t font = -1;  // index into the font table, -1 for the default font
+  int32_t skipAfterUnicode = 1;
+  double fontSize = 0;  // points, 0 when not given
+};
+
+class Reader {
+ public:
+  Reader(std::string_view in, const DocumentFont& defaultFont)
+      : mIn(in), mDefaultFont(defaultFont) {}
+
+  Document Run() {
+    Document doc;
+    mDoc = &doc;
+    mStack.push_back(GroupState{});
+    mStack.back().dest = Destination::Skip;  // before the opening brace nothing is text
+    size_t pos = 0;
+    while (pos < mIn.size()) {
+      char c = mIn[pos];
+      if (c == '{') {
+        FlushBytes();
+        mStack.push_back(mStack.back());
+        if (mStack.size() == 2) mStack.back().dest = Destination::Body;
+        ++pos;
+      } else if (c == '}') {
+        FlushBytes();
+        EndGroup();
+        ++pos;
+      } else if (c == '\\') {
+        pos = ControlWord(pos + 1);
+      } else if (c == '\r' || c == '\n' || c == '\0') {
+        ++pos;
+      } else {
+        FlushBytes();
+        Char(vb::utf8::Next(mIn, pos));
+      }
+    }
+    FlushBytes();
+    // The last paragraph mark ends the document; it is no text of its own.
+    if (mLastParEnd && *mLastParEnd == doc.text.size() && doc.text.size() >= 2) {
+      doc.text.resize(doc.text.size() - 2);
+      doc.colors.resize(doc.colors.size() - 2);
+    }
+    doc.font = ChooseFont();
+    return doc;
+  }
+
+ private:
+  GroupState& State() { return mStack.back(); }
+
+  void EndGroup() {
+    if (State().dest == Destination::FontTable) FinishFontEntry();
+    if (mStack.size() > 2) {
+      mStack.pop_back();
+    } else if (mStack.size() == 2) {
+      // The document's own group ends here. A stray closing brace in the text (an unescaped
+      // one) would end it early; the text after it is still read in the document's state, so
+      // nothing that follows is lost.
+      mStack.back().dest = Destination::Body;
+    }
+  }
+
+  // Parses a control word or symbol starting after the backslash; returns the next position.
+  size_t ControlWord(size_t pos) {
+    if (pos >= mIn.size()) return pos;
+    char c = mIn[pos];
+    if (!IsLetter(c)) {
+      // Control symbol.
+      switch (c) {
+        case '\\':
+        case '{':
+        case '}':
+          FlushBytes();
+          Char(static_cast<unsigned char>(c));
+          return pos + 1;
+        case '\'': {
+          if (pos + 2 < mIn.size() && IsHex(mIn[pos + 1]) && IsHex(mIn[pos + 2])) {
+            unsigned byte = HexValue(mIn[pos + 1]) * 16 + HexValue(mIn[pos + 2]);
+            Byte(static_cast<char>(byte));
+            return pos + 3;
+          }
+          return pos + 1;
+        }
+        case '~':
+          FlushBytes();
+          Char(U'\u00A0');
+          return pos + 1;
+        case '_':
+          FlushBytes();
+          Char(U'\u2011');
+          return pos + 1;
+        case '-':
+          return pos + 1;  // optional hyphen: not shown
+        case '*':
+          FlushBytes();
+          State().dest = Destination::Skip;
+          return pos + 1;
+        case '\r':
+        case '\n':
+          FlushBytes();
+          Paragraph();
+          return pos + 1;
+        default:
+          return pos + 1;
+      }
+    }
+    size_t start = pos;
+    while (pos < mIn.size() && IsLetter(mIn[pos]) && pos - start < 32) ++pos;
+    std::string_view word = mIn.substr(start, pos - start);
+    std::optional<int32_t> param;
+    bool negative = false;
+    if (pos < mIn.size() && mIn[pos] == '-' && pos + 1 < mIn.size() && IsDigit(mIn[pos + 1])) {
+      negative = true;
+      ++pos;
+    }
+    if (pos < mIn.size() && IsDigit(mIn[pos])) {
+      int64_t value = 0;
+      size_t digits = 0;
+      while (pos < mIn.size() && IsDigit(mIn[pos])) {
+        if (digits < 10) value = value * 10 + (mIn[pos] - '0');
+        ++digits;
+        ++pos;
+      }
+      if (negative) value = -value;
+      if (value > INT32_MAX) value = INT32_MAX;
+      if (value < INT32_MIN) value = INT32_MIN;
+      param = static_cast<int32_t>(value);
+    }
+    if (pos < mIn.size() && mIn[pos] == ' ') ++pos;
+    if (word == "bin") {
+      // Binary data of the given length follows; it is never text.
+      FlushBytes();
+      size_t skip = param ? static_cast<size_t>(std::max(0, *param)) : 0;
+      return std::min(mIn.size(), pos + skip);
+    }
+    Word(word, param);
+    return pos;
+  }
+
+  void Word(std::string_view word, std::optional<int32_t> param) {
+    GroupState& st = State();
+    if (word != "u") {
+      FlushBytes();
+      mPendingSkip = 0;
+    }
+    if (word == "fonttbl") {
+      st.dest = Destination::FontTable;
+      return;
+    }
+    if (word == "colortbl") {
+      st.dest = Destination::ColorTable;
+      mColorR = mColorG = mColorB = 0;
+      mColorGiven = false;
+      return;
+    }
+    if (IsSkippedDestination(word)) {
+      st.dest = Destination::Skip;
+      return;
+    }
+    switch (st.dest) {
+      case Destination::Skip:
+        return;
+      case Destination::FontTable:
+        if (word == "f" && param) {
+          FinishFontEntry();
+          mFontNumber = *param;
+          mFontName.clear();
+          mFontCharset = -1;
+        } else if (word == "fcharset" && param) {
+          mFontCharset = *param;
+        }
+        return;
+      case Destination::ColorTable:
+        if (word == "red" && param) mColorR = *param, mColorGiven = true;
+        if (word == "green" && param) mColorG = *param, mColorGiven = true;
+        if (word == "blue" && param) mColorB = *param, mColorGiven = true;
+        return;
+      case Destination::Body:
+        break;
+    }
+    if (word == "ansicpg" && param) {
+      mAnsiCodePage = *param;
+    } else if (word == "deff" && param) {
+      mDefaultFontNumber = *param;
+    } else if (word == "par" || word == "line" || word == "sect" || word == "page") {
+      Paragraph();
+    } else if (word == "cf") {
+      int32_t index = param.value_or(0);
+      st.color = (index > 0 && static_cast<size_t>(index) < mColors.size()) ? mColors[index] : 0;
+    } else if (word == "f" && param) {
+      st.font = *param;
+    } else if (word == "fs" && param) {
+      st.fontSize = *param / 2.0;
+    } else if (word == "plain") {
+      st.color = 0;
+      st.font = -1;
+      st.fontSize = 0;
+    } else if (word == "uc" && param) {
+      st.skipAfterUnicode = std::max(0, *param);
+    } else if (word == "u" && param) {
+      FlushBytes();
+      int32_t v = *param;
+      if (v < 0) v += 65536;
+      char32_t c = static_cast<char32_t>(v);
+      if (c >= 0xD800 && c < 0xDC00) {
+        mHighSurrogate = c;
+      } else if (c >= 0xDC00 && c < 0xE000 && mHighSurrogate) {
+        Char(0x10000 + ((*mHighSurrogate - 0xD800) << 10) + (c - 0xDC00));
+        mHighSurrogate.reset();
+      } else {
+        Char(c);
+      }
+      mPendingSkip = st.skipAfterUnicode;
+    } else if (auto symbol = SymbolWord(word)) {
+      Char(*symbol);
+    }
+  }
+
+  void Byte(char b) {
+    GroupState& st = State();
+    if (st.dest == Destination::Body && mPendingSkip > 0) {
+      --mPendingSkip;
+      return;
+    }
+    if (st.dest == Destination::FontTable) {
+      mFontBytes.push_back(b);
+      return;
+    }
+    if (st.dest != Destination::Body) return;
+    if (!mBytes.empty() && mBytesPage != CurrentCodePage()) FlushBytes();
+    mBytesPage = CurrentCodePage();
+    mBytesColor = st.color;
+    mBytes.push_back(b);
+  }
+
+  void FlushBytes() {
+    if (mBytes.empty()) return;
+    std::u32string chars = CodePageFor(mBytesPage).Decode(mBytes);
+    mBytes.clear();
+    for (char32_t c : chars) Emit(c, mBytesColor);
+  }
+
+  void Char(char32_t c) {
+    GroupState& st = State();
+    switch (st.dest) {
+      case Destination::Skip:
+        return;
+      case Destination::FontTable:
+        if (c == U';') {
+          FinishFontEntry();
+        } else {
+          FlushFontBytes();
+          vb::utf8::Append(mFontName, c);
+        }
+        return;
+      case Destination::ColorTable:
+        if (c == U';') {
+          mColors.push_back(mColorGiven ? ToColor(mColorR, mColorG, mColorB) : 0);
+          mColorR = mColorG = mColorB = 0;
+          mColorGiven = false;
+        }
+        return;
+      case Destination::Body:
+        break;
+    }
+    if (mPendingSkip > 0) {
+      --mPendingSkip;
+      return;
+    }
+    Emit(c, st.color);
+  }
+
+  void Emit(char32_t c, int32_t color) {
+    if (!mFirstTextFont) mFirstTextFont = FontState{State().font, State().fontSize};
+    mDoc->text.push_back(c);
+    mDoc->colors.push_back(color);
+  }
+
+  void Paragraph() {
+    if (State().dest != Destination::Body) return;
+    mPendingSkip = 0;
+    Emit(U'\r', State().color);
+    Emit(U'\n', State().color);
+    mLastParEnd = mDoc->text.size();
+  }
+
+  // Bytes of a font name given as \'hh are in the font's own code page.
+  void FlushFontBytes() {
+    if (mFontBytes.empty()) return;
+    int32_t cp = mFontCharset > 1 ? CodePageOfCharset(mFontCharset) : mAnsiCodePage;
+    mFontName += ToUtf8(CodePageFor(cp).Decode(mFontBytes));
+    mFontBytes.clear();
+  }
+
+  void FinishFontEntry() {
+    FlushFontBytes();
+    if (mFontNumber < 0) return;
+    std::string name = mFontName;
+    while (!name.empty() && (name.back() == ' ' || name.back() == ';')) name.pop_back();
+    size_t first = name.find_first_not_of(' ');
+    name = first == std::string::npos ? std::string() : name.substr(first);
+    if (!name.empty() || mFonts.find(mFontNumber) == mFonts.end())
+      mFonts[mFontNumber] = FontEntry{name, mFontCharset};
+    mFontNumber = -1;
+    mFontName.clear();
+    mFontCharset = -1;
+  }
+
+  int32_t CurrentCodePage() {
+    int32_t number = State().font >= 0 ? State().font : mDefaultFontNumber;
+    auto it = mFonts.find(number);
+    if (it != mFonts.end() && it->second.charset > 0 && it->second.charset != 1)
+      return CodePageOfCharset(it->second.charset);
+    return mAnsiCodePage;
+  }
+
+  DocumentFont ChooseFont() {
+    DocumentFont font = mDefaultFont;
+    int32_t number = mDefaultFontNumber;
+    double size = 0;
+    if (mFirstTextFont) {
+      if (mFirstTextFont->font >= 0) number = mFirstTextFont->font;
+      size = mFirstTextFont->size;
+    }
+    auto it = mFonts.find(number);
+    if (it == mFonts.end() && !mFonts.empty() && mFirstTextFont) it = mFonts.begin();
+    if (it != mFonts.end()) {
+      if (!it->second.name.empty()) font.name = it->second.name;
+      font.charset = it->second.charset >= 0 ? it->second.charset : 0;
+    }
+    if (size > 0) font.size = size;
+    return font;
+  }
+
+  static bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+  static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+  static bool IsHex(char c) {
+    return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+  }
+  static unsigned HexValue(char c) {
+    if (IsDigit(c)) return static_cast<unsigned>(c - '0');
+    if (c >= 'a' && c <= 'f') return static_cast<unsigned>(c - 'a' + 10);
+    return static_cast<unsigned>(c - 'A' + 10);
+  }
+
+  struct FontState {
+    int32_t font;
+    double size;
+  };
+
+  std::string_view mIn;
+  DocumentFont mDefaultFont;
+  Document* mDoc = nullptr;
+  std::vector<GroupState> mStack;
+
+  int32_t mAnsiCodePage = 1252;
+  int32_t mDefaultFontNumber = 0;
+  std::map<int32_t, FontEntry> mFonts;
+  int32_t mFontNumber = -1;
+  std::string mFontName;
+  std::string mFontBytes;
+  int32_t mFontCharset = -1;
+
+  std::vector<int32_t> mColors;  // entry 0 (the empty first entry) is the default colour
+  int mColorR = 0, mColorG = 0, mColorB = 0;
+  bool mColorGiven = false;
+
+  std::string mBytes;
+  int32_t mBytesPage = 1252;
+  int32_t mBytesColor = 0;
+  int32_t mPendingSkip = 0;
+  std::optional<char32_t> mHighSurrogate;
+  std::optional<size_t> mLastParEnd;
+  std::optional<FontState> mFirstTextFont;
+};
+
+void AppendControl(std::string& out, std::string_view word) {
+  out += '\\';
+  out += word;
+}
+
+}  // namespace
+
+int32_t CodePageOfCharset(int32_t charset) {
+  switch (charset) {
+    case 128:
+      return 932;
+    case 129:
+      return 949;
+    case 134:
+      return 936;
+    case 136:
+      return 950;
+    case 161:
+      return 1253;
+    case 162:
+      return 1254;
+    case 163:
+      return 1258;
+    case 177:
+      return 1255;
+    case 178:
+      return 1256;
+    case 186:
+      return 1257;
+    case 204:
+      return 1251;
+    case 222:
+      return 874;
+    case 238:
+      return 1250;
+    default:
+      return 1252;
+  }
+}
+
+std::u32string ToU32(std::string_view utf8) {
+  std::u32string out;
+  out.reserve(utf8.size());
+  size_t pos = 0;
+  while (pos < utf8.size()) out.push_back(vb::utf8::Next(utf8, pos));
+  return out;
+}
+
+std::string ToUtf8(std::u32string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char32_t c : text) {
+    if (c >= kRawByteBase + 0x80 && c <= kRawByteBase + 0xFF) {
+      out.push_back(static_cast<char>(c - kRawByteBase));
+    } else {
+      vb::utf8::Append(out, c);
+    }
+  }
+  return out;
+}
+
+bool IsRtf(std::string_view text) {
+  size_t first = text.find_first_not_of(" \t\r\n");
+  return first != std::string_view::npos && text.substr(first, 5) == "{\\rtf";
+}
+
+Document Parse(std::string_view rtf, const DocumentFont& defaultFont) {
+  if (!IsRtf(rtf)) {
+    Document doc;
+    doc.font = defaultFont;
+    doc.text = ToU32(rtf);
+    doc.colors.assign(doc.text.size(), 0);
+    return doc;
+  }
+  return Reader(rtf, defaultFont).Run();
+}
+
+std::string Write(const Document& doc) {
+  const int32_t codePage = CodePageOfCharset(doc.font.charset);
+  const CodePage& page = CodePageFor(codePage);
+
+  std::vector<int32_t> table;  // colour table entries after the default one
+  std::unordered_map<int32_t, size_t> index;
+  for (int32_t c : doc.colors) {
+    if (c == 0 || index.count(c)) continue;
+    table.push_back(c);
+    index[c] = table.size();
+  }
+
+  std::string out;
+  out.reserve(doc.text.size() + 256);
+  out += fmt::format("{{\\rtf1\\ansi\\ansicpg{}\\deff0\\deflang1033", page.Number());
+  std::string fontName;
+  for (char c : doc.font.name) {
+    if (c == '\\' || c == '{' || c == '}') fontName += '\\';
+    fontName += c;
+  }
+  out += fmt::format("{{\\fonttbl{{\\f0\\fnil\\fcharset{} {};}}}}\r\n", doc.font.charset, fontName);
+  if (!table.empty()) {
+    out += "{\\colortbl ;";
+    for (int32_t c : table)
+      out += fmt::format("\\red{}\\green{}\\blue{};", c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+    out += "}\r\n";
+  }
+  out += fmt::format("\\viewkind4\\uc1\\pard\\f0\\fs{} ",
+                     static_cast<int>(std::lround(doc.font.size * 2)));
+
+  int32_t current = 0;
+  for (size_t i = 0; i < doc.text.size(); ++i) {
+    char32_t c = doc.text[i];
+    int32_t color = i < doc.colors.size() ? doc.colors[i] : 0;
+    if (c == U'\r' && i + 1 < doc.text.size() && doc.text[i + 1] == U'\n') continue;
+    if (color != current) {
+      out += fmt::format("\\cf{} ", color == 0 ? 0 : index[color]);
+      current = color;
+    }
+    if (c == U'\r' || c == U'\n') {
+      out += "\\par\r\n";
+    } else if (c == U'\\' || c == U'{' || c == U'}') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c == U'\t') {
+      AppendControl(out, "tab ");
+    } else if (c >= 0x20 && c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x20) {
+      out += fmt::format("\\'{:02x}", static_cast<unsigned>(c));
+    } else if (c >= kRawByteBase + 0x80 && c <= kRawByteBase + 0xFF) {
+      out += fmt::format("\\'{:02x}", static_cast<unsigned>(c - kRawByteBase));
+    } else if (auto bytes = page.Encode(c)) {
+      for (char b : *bytes) out += fmt::format("\\'{:02x}", static_cast<unsigned char>(b));
+    } else if (c >= 0x10000) {
+      char32_t v = c - 0x10000;
+      out += fmt::format("\\u{}?\\u{}?", static_cast<int16_t>(0xD800 + (v >> 10)),
+                         static_cast<int16_t>(0xDC00 + (v & 0x3FF)));
+    } else {
+      out += fmt::format("\\u{}?", static_cast<int16_t>(static_cast<uint16_t>(c)));
+    }
+  }
+  out += "\\par\r\n}\r\n";
+  return out;
+}
+
+}  // namespace forms::rtf

@@ -1,0 +1,52 @@
+#pragma once
+// Reading and writing the Rich Text Format of a rich-text box: the text with its colour runs and
+// the font it is set in. The reader takes what a rich-text control or the add-in writes (font
+// and colour tables, \cfN, \par, \'hh in the font's code page, \uN, escaped \ { }) and skips
+// what it does not show (style sheets, pictures, document information); the writer produces the
+// same shape a rich-text control gives for its TextRTF.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace forms::rtf {
+
+// The font a rich-text document is set in.
+struct DocumentFont {
+  std::string name = "MS Sans Serif";
+  double size = 8.25;   // points
+  int32_t charset = 0;  // Windows character set (0 ANSI, 204 Cyrillic, ...)
+  friend bool operator==(const DocumentFont&, const DocumentFont&) = default;
+};
+
+// Text as code points, with one colour (0x00BBGGRR) per code point. Paragraphs are separated by
+// CR LF.
+struct Document {
+  std::u32string text;
+  std::vector<int32_t> colors;
+  DocumentFont font;
+};
+
+// True when the text is RTF (begins, after blanks, with "{\rtf").
+bool IsRtf(std::string_view text);
+
+// Parses RTF. Text that is not RTF is taken as plain text, as a rich-text control does when such
+// text is given to its TextRTF; malformed RTF is read as far as it goes and never rejected.
+// The final paragraph mark of the document is not part of the text. The font is the one the
+// first text is set in, else the document's default font, else `defaultFont`.
+Document Parse(std::string_view rtf, const DocumentFont& defaultFont = {});
+
+// Writes the document as RTF: font table with the document font, colour table of the colours
+// used (black is the default colour), \cfN runs, \par after every paragraph, \'hh for the
+// characters of the font's code page beyond ASCII and \uN for characters outside it.
+std::string Write(const Document& doc);
+
+// The Windows code page of a character set (1252 for ANSI and unknown sets).
+int32_t CodePageOfCharset(int32_t charset);
+
+// UTF-8 and code-point conversions used by the rich-text box.
+std::u32string ToU32(std::string_view utf8);
+std::string ToUtf8(std::u32string_view text);
+
+}  // namespace forms::rtf
