@@ -161,6 +161,12 @@ TEST_F(TimerTest, ClockModes) {
     ++count;
   });
   Clock::Advance(60);
+  Clock::UseManualClock(5000);
+  Clock::Advance(39);
+  EXPECT_EQ(count, 0);
+  Clock::Advance(1);
+  EXPECT_EQ(count, 1);
+
   Clock::UseRealClock();
   EXPECT_FALSE(Clock::IsManual());
   try {
@@ -169,11 +175,6 @@ TEST_F(TimerTest, ClockModes) {
   } catch (const vb::Error& e) {
     EXPECT_EQ(e.Number(), 5);
   }
-  Clock::UseManualClock(0);
-  Clock::Advance(39);
-  EXPECT_EQ(count, 0);
-  Clock::Advance(1);
-  EXPECT_EQ(count, 1);
 }
 
 }  // namespace
