@@ -101,6 +101,11 @@ Locale gLocale;
 std::atomic<bool> gPinned{false};
 std::atomic<double> gPinnedSerial{0.0};
 
+Locale LocaleCopy() {
+  std::lock_guard lock(gLocaleMutex);
+  return gLocale;
+}
+
 std::string Pad2(int v) {
   return fmt::format("{:02}", v);
 }
@@ -569,12 +574,12 @@ int Second(Date d) {
 }
 
 std::string FormatShortDate(Date d) {
-  Locale locale = CurrentLocale();
+  Locale locale = LocaleCopy();
   return RenderPicture(Explode(d), locale.shortDate, locale);
 }
 
 std::string FormatLongTime(Date d) {
-  Locale locale = CurrentLocale();
+  Locale locale = LocaleCopy();
   return RenderPicture(Explode(d), locale.longTime, locale);
 }
 

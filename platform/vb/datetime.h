@@ -16,6 +16,7 @@ struct Locale {
   std::string am = "AM";
   std::string pm = "PM";
 };
+// The reference stays valid until the next SetLocale.
 const Locale& CurrentLocale();
 void SetLocale(Locale locale);  // tests pin it
 
