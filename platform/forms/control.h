@@ -248,8 +248,11 @@ class Control {
   // Throws the ScriptError for an action this control does not support.
   [[noreturn]] void UnsupportedAction(const char* action) const;
 
-  // Called by the form after it created (or before it destroys) the control's window.
+  // Called by the form after it created the control's window.
   virtual void WindowCreated() {}
+  // Whether a container shows the given child of its own: a tab control shows only the page of
+  // its current tab.
+  virtual bool ShowsChild(const Control& /*child*/) const { return true; }
 
  private:
   friend class Form;

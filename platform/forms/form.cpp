@@ -1,0 +1,314 @@
+#include "platform/forms/form.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "platform/forms/controls.h"
+#include "platform/forms/user.h"
+#include "platform/vb/error.h"
+#include "platform/vb/strings.h"
+#include "platform/win/message.h"
+
+namespace forms {
+
+namespace {
+
+int ToPixels(Twips twips, int twipsPerPixel) {
+  return static_cast<int>(std::lround(twips / twipsPerPixel));
+}
+
+win::RECT PixelRect(const Control& c) {
+  const int tx = win::TwipsPerPixelX();
+  const int ty = win::TwipsPerPixelY();
+  win::RECT r;
+  r.left = ToPixels(c.Left(), tx);
+  r.top = ToPixels(c.Top(), ty);
+  r.right = r.left + ToPixels(c.Width(), tx);
+  r.bottom = r.top + ToPixels(c.Height(), ty);
+  return r;
+}
+
+int ShowCommand(int16_t windowState) {
+  switch (windowState) {
+    case vbMinimized: return win::SW_SHOWMINIMIZED;
+    case vbMaximized: return win::SW_SHOWMAXIMIZED;
+    default: return win::SW_SHOW;
+  }
+}
+
+}  // namespace
+
+Twips FrameWidth(int16_t borderStyle) { return borderStyle == vbBSNone ? 0 : 120; }
+
+Twips FrameHeight(int16_t borderStyle) {
+  switch (borderStyle) {
+    case vbBSNone: return 0;
+    case vbFixedToolWindow:
+    case vbSizableToolWindow: return 120 + 255;
+    default: return 120 + 345;
+  }
+}
+
+Form::Form(std::string name) : Control(nullptr, std::move(name), "Form") {
+  mForm = this;
+  mVisible = false;
+  mWidth = 4800;
+  mHeight = 3600;
+  mBackColor = vbButtonFace;
+  mForeColor = vbButtonText;
+}
+
+Form::~Form() {
+  if (mLoaded) DestroyWindows();
+  User::Get().FormGone(*this);
+}
+
+void Form::SetCaption(std::string caption) {
+  mCaption = std::move(caption);
+  if (mhWnd != 0) win::SetWindowText(mhWnd, mCaption);
+}
+
+int16_t Form::WindowState() const {
+  if (mhWnd != 0 && mShown) {
+    if (win::IsIconic(mhWnd)) return vbMinimized;
+    if (win::IsZoomed(mhWnd)) return vbMaximized;
+    return vbNormal;
+  }
+  return mWindowState;
+}
+
+void Form::SetWindowState(int16_t v) {
+  if (v < vbNormal || v > vbMaximized) vb::Raise(380);
+  mWindowState = v;
+  if (mhWnd != 0 && mShown) {
+    win::ShowWindow(mhWnd, v == vbMinimized   ? win::SW_MINIMIZE
+                           : v == vbMaximized ? win::SW_MAXIMIZE
+                                              : win::SW_RESTORE);
+  }
+}
+
+Twips Form::ScaleWidth() const { return std::max(0.0, mWidth - FrameWidth(mBorderStyle)); }
+Twips Form::ScaleHeight() const { return std::max(0.0, mHeight - FrameHeight(mBorderStyle)); }
+void Form::SetScaleWidth(Twips v) { SetWidth(v + FrameWidth(mBorderStyle)); }
+void Form::SetScaleHeight(Twips v) { SetHeight(v + FrameHeight(mBorderStyle)); }
+
+void Form::Register(Control* control) {
+  control->mTabIndex = static_cast<int16_t>(mControls.size());
+  mControls.push_back(control);
+}
+
+void Form::Unregister(Control* control) {
+  mControls.erase(std::remove(mControls.begin(), mControls.end(), control), mControls.end());
+  if (mActiveControl == control) mActiveControl = nullptr;
+}
+
+Control* Form::FindControl(const std::string& qualifiedName) const {
+  for (Control* c : mControls) {
+    if (vb::EqualsNoCase(c->QualifiedName(), qualifiedName)) return c;
+  }
+  return nullptr;
+}
+
+void Form::CreateWindows() {
+  win::CreateParams form;
+  form.className = WindowClass();
+  form.caption = mCaption;
+  form.style = win::WS_OVERLAPPED | win::WS_CAPTION | win::WS_SYSMENU;
+  if (mBorderStyle == vbSizable || mBorderStyle == vbSizableToolWindow) {
+    form.style |= win::WS_THICKFRAME;
+  }
+  if (mBorderStyle == vbFixedToolWindow || mBorderStyle == vbSizableToolWindow) {
+    form.exStyle |= win::WS_EX_TOOLWINDOW;
+  }
+  form.rect = PixelRect(*this);
+  // The frame's close box asks the form, as it does in VB, instead of destroying the window.
+  mWndProc = win::MakeWndProc([this](win::HWND hwnd, win::UINT msg, win::WPARAM wParam,
+                                     win::LPARAM lParam) -> win::LRESULT {
+    if (msg == win::WM_CLOSE) {
+      CloseBox();
+      return 0;
+    }
+    return win::DefWindowProc(hwnd, msg, wParam, lParam);
+  });
+  form.wndProc = mWndProc;
+  mhWnd = win::CreateWindowEx(form);
+
+  int32_t id = 1;
+  for (Control* c : mControls) {
+    const char* cls = c->WindowClass();
+    if (cls == nullptr) continue;
+    win::HWND parent = mhWnd;
+    for (Control* up = c->Container(); up != nullptr && up != this; up = up->Container()) {
+      if (up->hWnd() != 0) {
+        parent = up->hWnd();
+        break;
+      }
+    }
+    win::CreateParams child;
+    child.className = cls;
+    child.style = win::WS_CHILD | (c->Visible() ? win::WS_VISIBLE : 0);
+    child.parent = parent;
+    child.id = id++;
+    child.rect = PixelRect(*c);
+    c->mhWnd = win::CreateWindowEx(child);
+    c->WindowCreated();
+  }
+}
+
+void Form::DestroyWindows() {
+  if (mhWnd != 0) win::DestroyWindow(mhWnd);
+  mhWnd = 0;
+  for (Control* c : mControls) c->mhWnd = 0;
+  if (mWndProc != 0) win::FreeWndProc(mWndProc);
+  mWndProc = 0;
+}
+
+void Form::DoLoad() {
+  if (mLoaded) return;
+  if (!mInitialized) {
+    mInitialized = true;
+    Initialize();
+  }
+  CreateWindows();
+  mLoaded = true;
+  Load();
+}
+
+void Load(Form& form) { form.DoLoad(); }
+
+bool Unload(Form& form) { return form.DoUnload(vbFormCode); }
+
+bool Form::CloseBox() { return DoUnload(vbFormControlMenu); }
+
+bool Form::DoUnload(int16_t mode) {
+  if (!mLoaded) return true;
+  int16_t cancel = 0;
+  QueryUnload(cancel, mode);
+  if (cancel != 0) return false;
+  Unload(cancel);
+  if (cancel != 0) return false;
+  if (!mLoaded) return true;  // an event procedure unloaded it already
+  const bool wasShown = mShown;
+  mShown = false;
+  mVisible = false;
+  mActiveControl = nullptr;
+  DestroyWindows();
+  mLoaded = false;
+  User::Get().FormGone(*this);
+  TranscriptEntry entry;
+  entry.kind = TranscriptEntry::Kind::FormUnloaded;
+  entry.form = mName;
+  entry.title = mCaption;
+  entry.modal = wasShown && mModal;
+  User::Get().Record(std::move(entry));
+  return true;
+}
+
+void Form::Show(int16_t modal, Form* owner) {
+  if (modal != vbModeless && modal != vbModal) vb::Raise(5);
+  if (modal == vbModal && mShown) vb::Raise(400, "Form already displayed; can't show modally");
+  if (!mLoaded) DoLoad();
+  if (!mLoaded) return;  // Form_Load unloaded it
+  mOwner = owner;
+  if (!mShown) {
+    mShown = true;
+    mVisible = true;
+    win::ShowWindow(mhWnd, ShowCommand(mWindowState));
+    TranscriptEntry entry;
+    entry.kind = TranscriptEntry::Kind::FormShown;
+    entry.form = mName;
+    entry.title = mCaption;
+    entry.modal = modal == vbModal;
+    User::Get().Record(std::move(entry));
+    if (modal != vbModal) User::Get().FormShown(*this, false);
+    Resize();
+    Activate();
+    if (mShown && mActiveControl == nullptr) FocusFirst();
+  }
+  if (modal == vbModal && mShown) {
+    mModal = true;
+    try {
+      User::Get().RunModal(*this);
+    } catch (...) {
+      mModal = false;
+      throw;
+    }
+    mModal = false;
+  }
+}
+
+void Form::Hide() {
+  if (!mShown) return;
+  mShown = false;
+  mVisible = false;
+  if (mhWnd != 0) win::ShowWindow(mhWnd, win::SW_HIDE);
+  User::Get().FormGone(*this);
+  TranscriptEntry entry;
+  entry.kind = TranscriptEntry::Kind::FormHidden;
+  entry.form = mName;
+  entry.title = mCaption;
+  User::Get().Record(std::move(entry));
+}
+
+void Form::SetVisible(bool v) {
+  if (v) {
+    Show(vbModeless);
+  } else {
+    Hide();
+  }
+}
+
+void Form::MoveFocus(Control* control) {
+  if (mActiveControl == control) return;
+  Control* old = mActiveControl;
+  mActiveControl = control;
+  if (old != nullptr) old->LostFocus();
+  if (mActiveControl != control) return;  // LostFocus moved it elsewhere
+  if (control->hWnd() != 0) win::SetFocus(control->hWnd());
+  control->GotFocus();
+}
+
+void Form::FocusFirst() {
+  Control* first = nullptr;
+  for (Control* c : mControls) {
+    if (!c->CanFocus() || !c->TabStop() || !c->IsUsable()) continue;
+    if (first == nullptr || c->TabIndex() < first->TabIndex()) first = c;
+  }
+  if (first != nullptr) MoveFocus(first);
+}
+
+void Form::PopupMenu(Menu& menu) {
+  std::vector<Menu*> items;
+  for (Menu* item : menu.Items()) {
+    if (item->Visible()) items.push_back(item);
+  }
+  const std::string what =
+      fmt::format("pop-up menu {} of form {}", menu.QualifiedName(), mName);
+  const std::string reply = User::Get().TakeAnswer(what);
+  Menu* chosen = nullptr;
+  for (Menu* item : items) {
+    if (item->Caption() == "-") continue;
+    if (item->PlainCaption() == reply || item->Caption() == reply ||
+        vb::EqualsNoCase(item->QualifiedName(), reply)) {
+      chosen = item;
+      break;
+    }
+  }
+  TranscriptEntry entry;
+  entry.kind = TranscriptEntry::Kind::PopupMenu;
+  entry.form = mName;
+  entry.text = menu.PlainCaption();
+  if (chosen == nullptr && reply != "Cancel") {
+    throw ScriptError(fmt::format("{} has no item \"{}\"", what, reply));
+  }
+  if (chosen != nullptr && !chosen->Enabled()) {
+    throw ScriptError(fmt::format("item \"{}\" of {} is disabled", reply, what));
+  }
+  entry.answer = chosen != nullptr ? chosen->PlainCaption() : "Cancel";
+  User::Get().Record(std::move(entry));
+  if (chosen != nullptr) chosen->Click();
+}
+
+}  // namespace forms

@@ -1,0 +1,310 @@
+#include "platform/forms/user.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "platform/forms/form.h"
+#include "platform/vb/strings.h"
+#include "platform/win/message.h"
+#include "platform/win/timer.h"
+
+namespace forms {
+
+namespace {
+
+// Line breaks of a prompt shown on one transcript line.
+std::string OneLine(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r') {
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      out += "\\n";
+    } else if (text[i] == '\n') {
+      out += "\\n";
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+std::string WithLine(int32_t line, const std::string& message) {
+  if (line <= 0 || message.rfind("line ", 0) == 0) return message;
+  return fmt::format("line {}: {}", line, message);
+}
+
+}  // namespace
+
+std::string UserAction::Describe() const {
+  switch (kind) {
+    case Kind::Set: return fmt::format("set {} {}", control, text);
+    case Kind::Choose: return fmt::format("choose {} {}", control, text);
+    case Kind::Check: return fmt::format("check {} {}", control, row);
+    case Kind::Press: return fmt::format("press {}", control);
+    case Kind::Cell: return fmt::format("cell {} {} {} {}", control, row, col, text);
+    case Kind::Select: return fmt::format("select {} {}", control, row);
+    case Kind::Close: return "close";
+  }
+  return {};
+}
+
+std::string TranscriptEntry::ToString() const {
+  switch (kind) {
+    case Kind::FormShown:
+      return fmt::format("form {} shown{} \"{}\"", form, modal ? " modal" : "", title);
+    case Kind::FormHidden: return fmt::format("form {} hidden", form);
+    case Kind::FormUnloaded: return fmt::format("form {} unloaded", form);
+    case Kind::Action: return fmt::format("  {}: {}", form, text);
+    case Kind::MessageBox:
+      return fmt::format("msgbox \"{}\": \"{}\" -> {}", title, OneLine(text), answer);
+    case Kind::InputBox:
+      return fmt::format("inputbox \"{}\": \"{}\" -> {}", title, OneLine(text), answer);
+    case Kind::FileDialog: return fmt::format("{} \"{}\" -> {}", text, title, answer);
+    case Kind::FontDialog: return fmt::format("font dialog \"{}\" -> {}", title, answer);
+    case Kind::PopupMenu: return fmt::format("popup {} \"{}\" -> {}", form, text, answer);
+  }
+  return {};
+}
+
+std::vector<std::string> TranscriptLog::Lines() const {
+  std::vector<std::string> lines;
+  lines.reserve(mEntries.size());
+  for (const auto& entry : mEntries) lines.push_back(entry.ToString());
+  return lines;
+}
+
+FormScript& FormScript::Set(std::string control, std::string text) {
+  UserAction a;
+  a.kind = UserAction::Kind::Set;
+  a.control = std::move(control);
+  a.text = std::move(text);
+  mActions->push_back(std::move(a));
+  return *this;
+}
+
+FormScript& FormScript::Choose(std::string control, std::string item) {
+  UserAction a;
+  a.kind = UserAction::Kind::Choose;
+  a.control = std::move(control);
+  a.text = std::move(item);
+  mActions->push_back(std::move(a));
+  return *this;
+}
+
+FormScript& FormScript::Check(std::string control, int16_t value) {
+  UserAction a;
+  a.kind = UserAction::Kind::Check;
+  a.control = std::move(control);
+  a.row = value;
+  mActions->push_back(std::move(a));
+  return *this;
+}
+
+FormScript& FormScript::Press(std::string control) {
+  UserAction a;
+  a.kind = UserAction::Kind::Press;
+  a.control = std::move(control);
+  mActions->push_back(std::move(a));
+  return *this;
+}
+
+FormScript& FormScript::Cell(std::string control, int32_t row, int32_t col, std::string text) {
+  UserAction a;
+  a.kind = UserAction::Kind::Cell;
+  a.control = std::move(control);
+  a.row = row;
+  a.col = col;
+  a.text = std::move(text);
+  mActions->push_back(std::move(a));
+  return *this;
+}
+
+FormScript& FormScript::Select(std::string control, int32_t row) {
+  UserAction a;
+  a.kind = UserAction::Kind::Select;
+  a.control = std::move(control);
+  a.row = row;
+  mActions->push_back(std::move(a));
+  return *this;
+}
+
+FormScript& FormScript::Close() {
+  UserAction a;
+  a.kind = UserAction::Kind::Close;
+  mActions->push_back(std::move(a));
+  return *this;
+}
+
+User& User::Get() {
+  static User user;
+  return user;
+}
+
+void User::Reset() {
+  mScripts.clear();
+  mAnswers.clear();
+  mPlaying.clear();
+  mObservers.clear();
+  mThinkTime = 100;
+}
+
+FormScript User::ForForm(const std::string& formName) {
+  auto& queue = mScripts[vb::UCase(formName)];
+  queue.emplace_back();
+  return FormScript(queue.back());
+}
+
+void User::QueueFormScript(const std::string& formName, std::vector<UserAction> actions) {
+  mScripts[vb::UCase(formName)].push_back(std::move(actions));
+}
+
+User& User::Answer(std::string reply, int32_t line) {
+  mAnswers.push_back(Answer_{std::move(reply), line});
+  return *this;
+}
+
+size_t User::PendingScripts(const std::string& formName) const {
+  auto it = mScripts.find(vb::UCase(formName));
+  return it == mScripts.end() ? 0 : it->second.size();
+}
+
+void User::AddObserver(TranscriptObserver* observer) { mObservers.push_back(observer); }
+
+void User::RemoveObserver(TranscriptObserver* observer) {
+  mObservers.erase(std::remove(mObservers.begin(), mObservers.end(), observer), mObservers.end());
+}
+
+void User::Record(TranscriptEntry entry) {
+  const auto observers = mObservers;
+  for (TranscriptObserver* observer : observers) observer->OnTranscript(entry);
+}
+
+std::string User::TakeAnswer(const std::string& what) {
+  if (mAnswers.empty()) {
+    throw ScriptError(fmt::format("{} is waiting for an answer, but none is queued", what));
+  }
+  std::string reply = std::move(mAnswers.front().reply);
+  mAnswers.pop_front();
+  return reply;
+}
+
+void User::LetTimePass() {
+  if (mThinkTime > 0) {
+    win::Pump(mThinkTime);
+  } else {
+    win::DoEvents();
+  }
+}
+
+void User::FormShown(Form& form, bool modal) {
+  if (modal) return;
+  auto it = mScripts.find(vb::UCase(form.Name()));
+  if (it == mScripts.end() || it->second.empty()) return;
+  FormGone(form);
+  mPlaying.push_back(Playing{&form, std::move(it->second.front()), 0});
+  it->second.pop_front();
+}
+
+void User::FormGone(Form& form) {
+  mPlaying.remove_if([&form](const Playing& p) { return p.form == &form; });
+}
+
+User::Playing* User::FindPlaying(const Form& form) {
+  for (Playing& p : mPlaying) {
+    if (p.form == &form) return &p;
+  }
+  return nullptr;
+}
+
+void User::RunModal(Form& form) {
+  auto it = mScripts.find(vb::UCase(form.Name()));
+  if (it == mScripts.end() || it->second.empty()) {
+    // Timers armed while the form loaded may still close it; nothing else will.
+    LetTimePass();
+    if (!form.IsLoaded() || !form.Visible()) return;
+    throw ScriptError(fmt::format(
+        "form {} (\"{}\") is shown modally, but no actions are queued for it", form.Name(),
+        form.Caption()));
+  }
+  const std::vector<UserAction> actions = std::move(it->second.front());
+  it->second.pop_front();
+  size_t next = 0;
+  for (;;) {
+    LetTimePass();
+    if (!form.IsLoaded() || !form.Visible()) break;
+    if (next == actions.size()) {
+      throw ScriptError(fmt::format(
+          "form {} (\"{}\") is still shown after its {} queued action(s): the script does not "
+          "close it",
+          form.Name(), form.Caption(), actions.size()));
+    }
+    Play(form, actions[next++]);
+  }
+  if (next < actions.size()) {
+    const UserAction& unused = actions[next];
+    throw ScriptError(WithLine(
+        unused.line, fmt::format("form {} closed before its action \"{}\" ({} action(s) unused)",
+                                 form.Name(), unused.Describe(), actions.size() - next)));
+  }
+}
+
+void User::PlayModeless() {
+  std::vector<Form*> forms;
+  for (const Playing& p : mPlaying) forms.push_back(p.form);
+  for (Form* form : forms) {
+    for (;;) {
+      Playing* playing = FindPlaying(*form);
+      if (playing == nullptr || playing->next >= playing->actions.size()) break;
+      if (!form->IsLoaded() || !form->Visible()) break;
+      const UserAction action = playing->actions[playing->next++];
+      Play(*form, action);
+      LetTimePass();
+    }
+  }
+  mPlaying.remove_if([](const Playing& p) { return p.next >= p.actions.size(); });
+}
+
+void User::Play(Form& form, const UserAction& action) {
+  TranscriptEntry entry;
+  entry.kind = TranscriptEntry::Kind::Action;
+  entry.form = form.Name();
+  entry.text = action.Describe();
+  Record(std::move(entry));
+  try {
+    if (action.kind == UserAction::Kind::Close) {
+      form.CloseBox();
+      return;
+    }
+    Control* control = form.FindControl(action.control);
+    if (control == nullptr) {
+      throw ScriptError(fmt::format("form {} has no control {}", form.Name(), action.control));
+    }
+    if (!control->IsShown()) {
+      throw ScriptError(
+          fmt::format("control {} of form {} is not visible", action.control, form.Name()));
+    }
+    if (!control->IsUsable()) {
+      throw ScriptError(
+          fmt::format("control {} of form {} is disabled", action.control, form.Name()));
+    }
+    // Whatever a person clicks or types into takes the focus first.
+    if (control->CanFocus()) control->SetFocus();
+    switch (action.kind) {
+      case UserAction::Kind::Set: control->UserSet(action.text); break;
+      case UserAction::Kind::Choose: control->UserChoose(action.text); break;
+      case UserAction::Kind::Check:
+        control->UserCheck(static_cast<int16_t>(action.row));
+        break;
+      case UserAction::Kind::Press: control->UserPress(); break;
+      case UserAction::Kind::Cell: control->UserCell(action.row, action.col, action.text); break;
+      case UserAction::Kind::Select: control->UserSelect(action.row); break;
+      case UserAction::Kind::Close: break;
+    }
+  } catch (const ScriptError& e) {
+    if (action.line > 0) throw ScriptError(WithLine(action.line, e.what()));
+    throw;
+  }
+}
+
+}  // namespace forms
