@@ -76,8 +76,8 @@ TEST_F(DesktopServicesTest, ResourcesByTypeAndId) {
       ADD_FAILURE() << m.id << " " << m.type;
     } catch (const vb::Error& e) {
       EXPECT_EQ(e.Number(), 326);
-      EXPECT_EQ(e.Description(), "Resource with identifier '" + std::to_string(m.id) +
-                                     "' not found");
+      EXPECT_EQ(e.Description(),
+                "Resource with identifier '" + std::to_string(m.id) + "' not found");
     }
   }
   EXPECT_THROW(LoadResPicture(999), vb::Error);

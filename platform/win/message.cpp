@@ -11,8 +11,8 @@
 namespace win {
 
 using detail::Find;
-using detail::PostKind;
 using detail::Posted;
+using detail::PostKind;
 using detail::S;
 
 namespace {
@@ -71,9 +71,9 @@ void QueueKey(UINT msg, UINT vk, LPARAM flags) {
 }
 
 struct Stroke {
-  UINT vk = 0;          // 0: a character without a key of its own
-  uint32_t chr = 0;     // the character it types, 0 for none
-  bool shift = false;   // the key needs Shift for that character
+  UINT vk = 0;         // 0: a character without a key of its own
+  uint32_t chr = 0;    // the character it types, 0 for none
+  bool shift = false;  // the key needs Shift for that character
   bool control = false;
 };
 
@@ -142,14 +142,14 @@ std::optional<Stroke> StrokeOfName(const std::string& name) {
     uint32_t chr;
   };
   static const Named kNames[] = {
-      {"BACKSPACE", VK_BACK, 8}, {"BS", VK_BACK, 8},      {"BKSP", VK_BACK, 8},
-      {"BREAK", VK_PAUSE, 0},    {"CAPSLOCK", VK_CAPITAL, 0}, {"DELETE", VK_DELETE, 0},
-      {"DEL", VK_DELETE, 0},     {"DOWN", VK_DOWN, 0},    {"END", VK_END, 0},
-      {"ENTER", VK_RETURN, 13},  {"ESC", VK_ESCAPE, 27},  {"HELP", VK_HELP, 0},
-      {"HOME", VK_HOME, 0},      {"INSERT", VK_INSERT, 0}, {"INS", VK_INSERT, 0},
-      {"LEFT", VK_LEFT, 0},      {"NUMLOCK", VK_NUMLOCK, 0}, {"PGDN", VK_NEXT, 0},
-      {"PGUP", VK_PRIOR, 0},     {"PRTSC", 0x2C, 0},      {"RIGHT", VK_RIGHT, 0},
-      {"SCROLLLOCK", VK_SCROLL, 0}, {"TAB", VK_TAB, 9},   {"UP", VK_UP, 0},
+      {"BACKSPACE", VK_BACK, 8},    {"BS", VK_BACK, 8},          {"BKSP", VK_BACK, 8},
+      {"BREAK", VK_PAUSE, 0},       {"CAPSLOCK", VK_CAPITAL, 0}, {"DELETE", VK_DELETE, 0},
+      {"DEL", VK_DELETE, 0},        {"DOWN", VK_DOWN, 0},        {"END", VK_END, 0},
+      {"ENTER", VK_RETURN, 13},     {"ESC", VK_ESCAPE, 27},      {"HELP", VK_HELP, 0},
+      {"HOME", VK_HOME, 0},         {"INSERT", VK_INSERT, 0},    {"INS", VK_INSERT, 0},
+      {"LEFT", VK_LEFT, 0},         {"NUMLOCK", VK_NUMLOCK, 0},  {"PGDN", VK_NEXT, 0},
+      {"PGUP", VK_PRIOR, 0},        {"PRTSC", 0x2C, 0},          {"RIGHT", VK_RIGHT, 0},
+      {"SCROLLLOCK", VK_SCROLL, 0}, {"TAB", VK_TAB, 9},          {"UP", VK_UP, 0},
   };
   for (const Named& n : kNames) {
     if (detail::SameText(name, n.name)) return Stroke{n.vk, n.chr};
@@ -177,7 +177,9 @@ uint32_t NextChar(const std::string& s, size_t& i) {
   return cp;
 }
 
-[[noreturn]] void BadKeys() { vb::Raise(vb::err::kInvalidProcedureCall); }
+[[noreturn]] void BadKeys() {
+  vb::Raise(vb::err::kInvalidProcedureCall);
+}
 
 struct Parsed {
   Stroke stroke;
@@ -277,7 +279,9 @@ void DoEvents() {
   }
 }
 
-bool HasPendingMessages() { return !S().queue.empty(); }
+bool HasPendingMessages() {
+  return !S().queue.empty();
+}
 
 HWND SetFocus(HWND hwnd) {
   auto& s = S();
@@ -291,7 +295,9 @@ HWND SetFocus(HWND hwnd) {
   return old;
 }
 
-HWND GetFocus() { return S().focus; }
+HWND GetFocus() {
+  return S().focus;
+}
 
 void SendKeys(const std::string& keys, bool wait) {
   std::vector<Parsed> strokes;

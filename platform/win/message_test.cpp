@@ -89,7 +89,7 @@ TEST_F(MessageTest, DoEventsRunsWhatIsPostedMeanwhileButStopsARunaway) {
   HWND w = CreateWindowEx(cp);
   PostMessage(w, WM_USER, 0, 0);
   DoEvents();
-  EXPECT_GT(runs, 1);  // its own follow-up ran in the same turn
+  EXPECT_GT(runs, 1);                 // its own follow-up ran in the same turn
   EXPECT_TRUE(HasPendingMessages());  // and the turn came to an end
 }
 
@@ -154,15 +154,23 @@ TEST_F(MessageTest, SendKeysNotation) {
       {"{ESC}", {{kDown, VK_ESCAPE}, {kChar, 27}, {kUp, VK_ESCAPE}}},
       {"{RIGHT 2}", {{kDown, VK_RIGHT}, {kUp, VK_RIGHT}, {kDown, VK_RIGHT}, {kUp, VK_RIGHT}}},
       {"^a", {{kDown, VK_CONTROL}, {kDown, 'A'}, {kChar, 1}, {kUp, 'A'}, {kUp, VK_CONTROL}}},
-      {"\n", {{kDown, VK_CONTROL}, {kDown, VK_RETURN}, {kChar, 10}, {kUp, VK_RETURN},
-              {kUp, VK_CONTROL}}},
+      {"\n",
+       {{kDown, VK_CONTROL}, {kDown, VK_RETURN}, {kChar, 10}, {kUp, VK_RETURN}, {kUp, VK_CONTROL}}},
       {"{{}", {{kDown, 0xE7}, {kChar, '{'}, {kUp, 0xE7}}},
       {"{+}", {{kDown, 0xE7}, {kChar, '+'}, {kUp, 0xE7}}},
       {"{F5}", {{kDown, VK_F1 + 4}, {kUp, VK_F1 + 4}}},
       {"é", {{kDown, 0xE7}, {kChar, 0xE9}, {kUp, 0xE7}}},
       {"+(ab)",
-       {{kDown, VK_SHIFT}, {kDown, 'A'}, {kChar, 'a'}, {kUp, 'A'}, {kUp, VK_SHIFT},
-        {kDown, VK_SHIFT}, {kDown, 'B'}, {kChar, 'b'}, {kUp, 'B'}, {kUp, VK_SHIFT}}},
+       {{kDown, VK_SHIFT},
+        {kDown, 'A'},
+        {kChar, 'a'},
+        {kUp, 'A'},
+        {kUp, VK_SHIFT},
+        {kDown, VK_SHIFT},
+        {kDown, 'B'},
+        {kChar, 'b'},
+        {kUp, 'B'},
+        {kUp, VK_SHIFT}}},
   };
   std::vector<Msg> log;
   HWND w = Make(&log);

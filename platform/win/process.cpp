@@ -26,9 +26,13 @@ std::map<void*, std::unique_ptr<ProcessListBlock>>& Blocks() {
 
 }  // namespace
 
-DWORD GetCurrentProcessId() { return S().currentProcess; }
+DWORD GetCurrentProcessId() {
+  return S().currentProcess;
+}
 
-void SetCurrentProcessId(DWORD processId) { S().currentProcess = processId; }
+void SetCurrentProcessId(DWORD processId) {
+  S().currentProcess = processId;
+}
 
 void AddProcess(DWORD processId, const std::string& executableName) {
   S().processes[processId] = executableName;
@@ -41,7 +45,9 @@ DWORD AddProcess(const std::string& executableName) {
   return id;
 }
 
-void RemoveProcess(DWORD processId) { S().processes.erase(processId); }
+void RemoveProcess(DWORD processId) {
+  S().processes.erase(processId);
+}
 
 bool WTSEnumerateProcesses(intptr_t /*server*/, DWORD reserved, DWORD version,
                            WTS_PROCESS_INFO** processInfo, DWORD* count) {
@@ -64,8 +70,12 @@ bool WTSEnumerateProcesses(intptr_t /*server*/, DWORD reserved, DWORD version,
   return true;
 }
 
-void WTSFreeMemory(void* memory) { Blocks().erase(memory); }
+void WTSFreeMemory(void* memory) {
+  Blocks().erase(memory);
+}
 
-void SetProcessEnumerationFails(bool fails) { S().processEnumerationFails = fails; }
+void SetProcessEnumerationFails(bool fails) {
+  S().processEnumerationFails = fails;
+}
 
 }  // namespace win

@@ -47,9 +47,9 @@ const std::vector<uint8_t>& Find(const std::string& type, int32_t id) {
 }
 
 int32_t ReadInt32(const std::vector<uint8_t>& b, size_t at) {
-  return static_cast<int32_t>(static_cast<uint32_t>(b[at]) | (static_cast<uint32_t>(b[at + 1]) << 8) |
-                              (static_cast<uint32_t>(b[at + 2]) << 16) |
-                              (static_cast<uint32_t>(b[at + 3]) << 24));
+  return static_cast<int32_t>(
+      static_cast<uint32_t>(b[at]) | (static_cast<uint32_t>(b[at + 1]) << 8) |
+      (static_cast<uint32_t>(b[at + 2]) << 16) | (static_cast<uint32_t>(b[at + 3]) << 24));
 }
 
 // The size of a bitmap, from its file header or from a bare bitmap header as resources hold it.
@@ -71,13 +71,17 @@ void RegisterResource(int32_t type, int32_t id, std::vector<uint8_t> bytes) {
   S().resources[{TypeName(type), id}] = std::move(bytes);
 }
 
-void ClearResources() { S().resources.clear(); }
+void ClearResources() {
+  S().resources.clear();
+}
 
 std::vector<uint8_t> LoadResData(int32_t id, const std::string& type) {
   return Find(TypeName(type), id);
 }
 
-std::vector<uint8_t> LoadResData(int32_t id, int32_t type) { return Find(TypeName(type), id); }
+std::vector<uint8_t> LoadResData(int32_t id, int32_t type) {
+  return Find(TypeName(type), id);
+}
 
 Picture LoadResPicture(int32_t id, int32_t format) {
   std::string type;

@@ -56,7 +56,6 @@ struct Timer {
   uint64_t serial = 0;  // arming order, to keep timers due at the same moment in order
 };
 
-
 struct State {
   State();
 

@@ -27,7 +27,9 @@ uint64_t RealNow() {
 
 namespace detail {
 
-uint64_t Now() { return S().manualClock ? S().manualNow : RealNow(); }
+uint64_t Now() {
+  return S().manualClock ? S().manualNow : RealNow();
+}
 
 bool EarliestDue(uint64_t* due) {
   const auto& timers = S().timers;
@@ -95,17 +97,20 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC callback) {
 
 bool KillTimer(HWND hwnd, UINT_PTR id) {
   auto& timers = S().timers;
-  auto it = std::find_if(timers.begin(), timers.end(), [&](const detail::Timer& t) {
-    return t.hwnd == hwnd && t.id == id;
-  });
+  auto it = std::find_if(timers.begin(), timers.end(),
+                         [&](const detail::Timer& t) { return t.hwnd == hwnd && t.id == id; });
   if (it == timers.end()) return false;
   timers.erase(it);
   return true;
 }
 
-DWORD GetTickCount() { return static_cast<DWORD>(detail::Now()); }
+DWORD GetTickCount() {
+  return static_cast<DWORD>(detail::Now());
+}
 
-uint64_t GetTickCount64() { return detail::Now(); }
+uint64_t GetTickCount64() {
+  return detail::Now();
+}
 
 void Pump(uint32_t ms) {
   if (S().manualClock) {
@@ -146,7 +151,9 @@ void Clock::UseRealClock() {
   s.manualClock = false;
 }
 
-bool Clock::IsManual() { return S().manualClock; }
+bool Clock::IsManual() {
+  return S().manualClock;
+}
 
 void Clock::Advance(uint32_t ms) {
   auto& s = S();

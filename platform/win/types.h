@@ -57,14 +57,18 @@ struct Picture {
   bool IsEmpty() const { return handle == 0; }
 };
 
-inline constexpr uint16_t LOWORD(uint32_t v) { return static_cast<uint16_t>(v & 0xFFFF); }
-inline constexpr uint16_t HIWORD(uint32_t v) { return static_cast<uint16_t>((v >> 16) & 0xFFFF); }
+inline constexpr uint16_t LOWORD(uint32_t v) {
+  return static_cast<uint16_t>(v & 0xFFFF);
+}
+inline constexpr uint16_t HIWORD(uint32_t v) {
+  return static_cast<uint16_t>((v >> 16) & 0xFFFF);
+}
 inline constexpr WPARAM MAKEWPARAM(uint16_t lo, uint16_t hi) {
   return static_cast<WPARAM>(static_cast<uint32_t>(lo) | (static_cast<uint32_t>(hi) << 16));
 }
 inline constexpr LPARAM MAKELPARAM(uint16_t lo, uint16_t hi) {
-  return static_cast<LPARAM>(static_cast<int32_t>(static_cast<uint32_t>(lo) |
-                                                  (static_cast<uint32_t>(hi) << 16)));
+  return static_cast<LPARAM>(
+      static_cast<int32_t>(static_cast<uint32_t>(lo) | (static_cast<uint32_t>(hi) << 16)));
 }
 
 // Messages.

@@ -1,9 +1,8 @@
 #include "platform/win/window.h"
 
 #include <algorithm>
-#include <cctype>
-#include <cstring>
 
+#include "platform/vb/strings.h"
 #include "platform/win/message.h"
 #include "platform/win/state.h"
 
@@ -33,7 +32,9 @@ State::State() {
   processes.emplace(currentProcess, "VB6.EXE");
 }
 
-State& S() { return *StatePtr(); }
+State& S() {
+  return *StatePtr();
+}
 
 Window* Find(HWND hwnd) {
   if (hwnd == 0) return nullptr;
@@ -43,14 +44,7 @@ Window* Find(HWND hwnd) {
 }
 
 bool SameText(const std::string& a, const char* b) {
-  size_t n = std::strlen(b);
-  if (a.size() != n) return false;
-  for (size_t i = 0; i < n; ++i) {
-    unsigned char x = static_cast<unsigned char>(a[i]);
-    unsigned char y = static_cast<unsigned char>(b[i]);
-    if (std::tolower(x) != std::tolower(y)) return false;
-  }
-  return true;
+  return vb::EqualsNoCase(a, b);
 }
 
 }  // namespace detail
@@ -82,7 +76,9 @@ int CountChars(const std::string& text) {
   return chars;
 }
 
-bool IsChild(const Window& w) { return w.parent != 0 && w.parent != S().desktop; }
+bool IsChild(const Window& w) {
+  return w.parent != 0 && w.parent != S().desktop;
+}
 
 // The screen position of the window's origin.
 POINT Origin(const Window& w) {
@@ -195,7 +191,9 @@ WNDPROC MakeWndProc(WindowProcedure procedure) {
   return number;
 }
 
-void FreeWndProc(WNDPROC proc) { S().procedures.erase(proc); }
+void FreeWndProc(WNDPROC proc) {
+  S().procedures.erase(proc);
+}
 
 LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   auto& procedures = S().procedures;
@@ -273,9 +271,13 @@ bool DestroyWindow(HWND hwnd) {
   return true;
 }
 
-bool IsWindow(HWND hwnd) { return Find(hwnd) != nullptr; }
+bool IsWindow(HWND hwnd) {
+  return Find(hwnd) != nullptr;
+}
 
-HWND GetDesktopWindow() { return S().desktop; }
+HWND GetDesktopWindow() {
+  return S().desktop;
+}
 
 std::string GetClassName(HWND hwnd, int maxCount) {
   Window* w = Find(hwnd);
@@ -439,7 +441,8 @@ bool GetWindowRect(HWND hwnd, RECT* rect) {
     return true;
   }
   POINT o = Origin(*w);
-  *rect = RECT{o.x, o.y, o.x + (w->rect.right - w->rect.left), o.y + (w->rect.bottom - w->rect.top)};
+  *rect =
+      RECT{o.x, o.y, o.x + (w->rect.right - w->rect.left), o.y + (w->rect.bottom - w->rect.top)};
   return true;
 }
 
@@ -545,8 +548,12 @@ void SetDesktopRect(const RECT& rect) {
   desk->normalRect = rect;
 }
 
-int TwipsPerPixelX() { return S().twipsPerPixel; }
-int TwipsPerPixelY() { return S().twipsPerPixel; }
+int TwipsPerPixelX() {
+  return S().twipsPerPixel;
+}
+int TwipsPerPixelY() {
+  return S().twipsPerPixel;
+}
 void SetTwipsPerPixel(int twips) {
   if (twips > 0) S().twipsPerPixel = twips;
 }
@@ -562,6 +569,8 @@ bool SetCursorPos(int x, int y) {
   return true;
 }
 
-void ResetWindowSystem() { detail::StatePtr() = std::make_unique<detail::State>(); }
+void ResetWindowSystem() {
+  detail::StatePtr() = std::make_unique<detail::State>();
+}
 
 }  // namespace win

@@ -37,11 +37,11 @@ struct CreateParams {
   std::string caption;
   DWORD style = 0;  // WS_VISIBLE shows the window at once
   DWORD exStyle = 0;
-  HWND parent = 0;           // 0: a top-level window (a child of the desktop)
-  int32_t id = 0;            // control id of a child window
-  DWORD processId = 0;       // 0: the current process
-  RECT rect;                 // relative to the parent; screen pixels for a top-level window
-  WNDPROC wndProc = 0;       // the window's own procedure; 0: DefWindowProc
+  HWND parent = 0;      // 0: a top-level window (a child of the desktop)
+  int32_t id = 0;       // control id of a child window
+  DWORD processId = 0;  // 0: the current process
+  RECT rect;            // relative to the parent; screen pixels for a top-level window
+  WNDPROC wndProc = 0;  // the window's own procedure; 0: DefWindowProc
 };
 
 // Creates the window at the end of its parent's children, sends it WM_CREATE and then its

@@ -41,8 +41,8 @@ class WindowTest : public ::testing::Test {
     return p;
   }
 
-  HWND Make(const std::string& cls, HWND parent, int32_t id = 0, WNDPROC proc = 0,
-            RECT rect = {}, DWORD exStyle = 0) {
+  HWND Make(const std::string& cls, HWND parent, int32_t id = 0, WNDPROC proc = 0, RECT rect = {},
+            DWORD exStyle = 0) {
     CreateParams p;
     p.className = cls;
     p.caption = cls + " caption";
@@ -138,6 +138,8 @@ TEST_F(WindowTest, TreeKeepsChildrenInCreationOrderAndFindsByClass) {
   EXPECT_EQ(FindWindowEx(mdi, code2, "VbaWindow", nullptr), 0);
   EXPECT_EQ(FindWindowEx(main, 0, "VbaWindow", nullptr), 0);  // direct children only
   EXPECT_EQ(FindWindowEx(mdi, 0, nullptr, "designerwindow CAPTION"), designer);
+  SetWindowText(designer, "Ärger");
+  EXPECT_EQ(FindWindowEx(mdi, 0, nullptr, "äRGER"), designer);
   EXPECT_EQ(FindWindow("wndclass_desked_gsk", nullptr), main);
   EXPECT_EQ(GetWindow(GetDesktopWindow(), GW_CHILD), main);
   EXPECT_EQ(Make("Child", 12345), 0);  // no such parent
