@@ -1,0 +1,311 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+
+#include "platform/system/files.h"
+#include "platform/system/services.h"
+
+namespace fs = std::filesystem;
+using namespace sys;
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+
+namespace {
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class SystemTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/system_test.XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    mDir = pattern;
+    ClearJournal();
+    SetDesktopHandoff(false);
+  }
+  void TearDown() override {
+    fs::permissions(mDir, fs::perms::owner_all, fs::perm_options::add);
+    fs::remove_all(mDir);
+  }
+  std::string P(const std::string& rel) const { return (mDir / rel).string(); }
+  void Touch(const std::string& rel, const std::string& text = "x") {
+    std::ofstream(mDir / rel, std::ios::binary) << text;
+  }
+  std::vector<std::string> Names(const std::vector<FindData>& found) {
+    std::vector<std::string> names;
+    for (const auto& f : found) names.push_back(f.name);
+    return names;
+  }
+
+  fs::path mDir;
+};
+
+TEST_F(SystemTest, FindFirstFollowsTheWindowsSearch) {
+  for (const char* f : {"Marlith.MDB", "personal.mdb", "README", "notes.txt", ".hidden"}) Touch(f);
+  fs::create_directory(mDir / "Sub.dir");
+  struct Case {
+    std::string pattern;
+    std::vector<std::string> names;
+  };
+  const std::vector<Case> cases = {
+      {"*.mdb", {"Marlith.MDB", "personal.mdb"}},
+      {"*.*",
+       {".", "..", ".hidden", "Marlith.MDB", "notes.txt", "personal.mdb", "README", "Sub.dir"}},
+      {"?otes.TXT", {"notes.txt"}},
+      {"readme.*", {"README"}},
+      {"Sub*", {"Sub.dir"}},
+      {"sub.dir", {}},  // without wildcards the name is taken as it stands
+      {"Sub.dir", {"Sub.dir"}},
+      {"*.xyz", {}},
+      {"missing\\*", {}},
+  };
+  for (const Case& c : cases) {
+    std::string pattern = mDir.string() + "\\" + c.pattern;
+    EXPECT_THAT(Names(FindFiles(pattern)), ElementsAreArray(c.names)) << c.pattern;
+    EXPECT_EQ(FileExists(pattern), !c.names.empty()) << c.pattern;
+  }
+  EXPECT_EQ(FindFirst(P("Sub.dir"))->attributes, FILE_ATTRIBUTE_DIRECTORY);
+  EXPECT_FALSE(FileExists(P("*\\notes.txt")));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_NAME);
+  FindFirst(P("nothing\\here.txt"));
+  EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+}
+
+TEST_F(SystemTest, DeleteTakesOneFileAndNeverExpandsWildcards) {
+  Touch("a1");
+  Touch("a2");
+  Touch("a*");
+  EXPECT_FALSE(DeleteFile(P("a*")));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_NAME);
+  EXPECT_FALSE(DeleteFile(P("a?")));
+  EXPECT_TRUE(fs::exists(mDir / "a1") && fs::exists(mDir / "a2") && fs::exists(mDir / "a*"));
+
+  fs::create_directory(mDir / "folder");
+  Touch("locked");
+  ASSERT_TRUE(SetReadOnly(P("locked"), true));
+  struct Case {
+    std::string path;
+    DWORD error;
+  };
+  for (const Case& c : std::vector<Case>{{"folder", ERROR_ACCESS_DENIED},
+                                         {"locked", ERROR_ACCESS_DENIED},
+                                         {"missing", ERROR_FILE_NOT_FOUND},
+                                         {"nofolder/missing", ERROR_PATH_NOT_FOUND}}) {
+    EXPECT_FALSE(DeleteFile(P(c.path))) << c.path;
+    EXPECT_EQ(GetLastError(), c.error) << c.path;
+  }
+  EXPECT_TRUE(fs::exists(mDir / "locked"));
+  EXPECT_TRUE(DeleteFile(mDir.string() + "\\a1"));
+  EXPECT_FALSE(fs::exists(mDir / "a1"));
+}
+
+TEST_F(SystemTest, CopyHonoursTheReplaceChoice) {
+  Touch("src", "new content");
+  Touch("dst", "old");
+  EXPECT_FALSE(CopyFile(P("src"), P("dst"), true));
+  EXPECT_EQ(GetLastError(), ERROR_FILE_EXISTS);
+  EXPECT_EQ(Slurp(mDir / "dst"), "old");
+  EXPECT_TRUE(CopyFile(P("src"), P("dst"), false));
+  EXPECT_EQ(Slurp(mDir / "dst"), "new content");
+  EXPECT_TRUE(CopyFile(P("src"), P("fresh"), true));
+  EXPECT_EQ(Slurp(mDir / "fresh"), "new content");
+
+  // A file copied onto itself keeps its contents.
+  EXPECT_FALSE(CopyFile(P("src"), mDir.string() + "\\.\\src", false));
+  EXPECT_EQ(Slurp(mDir / "src"), "new content");
+  Touch("ro", "keep");
+  ASSERT_TRUE(SetReadOnly(P("ro"), true));
+  EXPECT_FALSE(CopyFile(P("src"), P("ro"), false));
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  EXPECT_FALSE(CopyFile(P("missing"), P("x"), false));
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+  EXPECT_THAT(Names(ListFolder(mDir.string())), ElementsAre("dst", "fresh", "ro", "src"));
+}
+
+TEST_F(SystemTest, MoveRenamesButNeverReplaces) {
+  Touch("a", "A");
+  Touch("b", "B");
+  EXPECT_FALSE(MoveFile(P("a"), P("b")));
+  EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+  EXPECT_EQ(Slurp(mDir / "b"), "B");
+  EXPECT_TRUE(MoveFile(P("a"), P("c")));
+  EXPECT_FALSE(fs::exists(mDir / "a"));
+  EXPECT_EQ(Slurp(mDir / "c"), "A");
+  EXPECT_FALSE(MoveFile(P("a"), P("d")));
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+}
+
+TEST_F(SystemTest, BinaryFilesRoundTripEveryByte) {
+  std::string bytes;
+  for (int i = 0; i < 256; ++i) bytes += static_cast<char>(i);
+  bytes += bytes;
+  ASSERT_TRUE(WriteWholeFile(P("bin"), bytes));
+  std::string back;
+  ASSERT_TRUE(ReadWholeFile(P("bin"), &back));
+  EXPECT_EQ(back, bytes);
+  EXPECT_EQ(FileLength(P("bin")), 512);
+  ASSERT_TRUE(WriteWholeFile(P("bin"), "short"));
+  ASSERT_TRUE(ReadWholeFile(P("bin"), &back));
+  EXPECT_EQ(back, "short");
+  EXPECT_FALSE(ReadWholeFile(P("missing"), &back));
+  EXPECT_EQ(back, "short");
+  EXPECT_FALSE(ReadWholeFile(mDir.string(), &back));
+  EXPECT_EQ(FileLength(P("missing")), -1);
+}
+
+TEST_F(SystemTest, ListingReportsAttributesWithoutFollowingLinks) {
+  fs::path outside = mDir / "outside";
+  fs::create_directory(outside);
+  std::ofstream(outside / "precious.txt") << "keep";
+  fs::create_directory(mDir / "work");
+  fs::create_directory_symlink(outside, mDir / "work" / "link");
+  std::ofstream(mDir / "work" / "Form1.frm") << "12345";
+  std::ofstream(mDir / "work" / ".hidden") << "";
+  fs::create_directory(mDir / "work" / "nested");
+
+  auto entries = ListFolder(mDir.string() + "\\work\\");
+  ASSERT_THAT(Names(entries), ElementsAre(".hidden", "Form1.frm", "link", "nested"));
+  EXPECT_EQ(entries[0].attributes, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE);
+  EXPECT_EQ(entries[1].attributes, FILE_ATTRIBUTE_ARCHIVE);
+  EXPECT_EQ(entries[1].size, 5u);
+  EXPECT_EQ(entries[2].attributes & FILE_ATTRIBUTE_DIRECTORY, 0u);
+  EXPECT_NE(entries[2].attributes & FILE_ATTRIBUTE_REPARSE_POINT, 0u);
+  EXPECT_EQ(entries[3].attributes, FILE_ATTRIBUTE_DIRECTORY);
+
+  // Deleting the link, as a folder walk does with every non-folder entry, spares its target.
+  EXPECT_TRUE(DeleteFile(P("work/link")));
+  EXPECT_EQ(Slurp(outside / "precious.txt"), "keep");
+  EXPECT_TRUE(ListFolder(P("missing")).empty());
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+}
+
+TEST_F(SystemTest, FoldersAreMadeAndRemovedOneAtATime) {
+  EXPECT_FALSE(CreateDirectory(P("a\\b")));
+  EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+  EXPECT_TRUE(CreateDirectory(P("a")));
+  EXPECT_TRUE(CreateDirectory(P("a\\b\\")));
+  EXPECT_FALSE(CreateDirectory(P("a")));
+  EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+  EXPECT_FALSE(RemoveDirectory(P("a")));
+  EXPECT_EQ(GetLastError(), ERROR_DIR_NOT_EMPTY);
+  Touch("a/file");
+  EXPECT_FALSE(RemoveDirectory(P("a/file")));
+  EXPECT_EQ(GetLastError(), ERROR_DIRECTORY);
+  EXPECT_TRUE(RemoveDirectory(P("a/b")));
+  EXPECT_FALSE(fs::exists(mDir / "a" / "b"));
+  EXPECT_EQ(GetFileAttributes(P("a")), FILE_ATTRIBUTE_DIRECTORY);
+  EXPECT_EQ(GetFileAttributes(P("nope")), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(ShortPathName(mDir.string() + "\\a\\file"), P("a/file"));
+  EXPECT_EQ(ShortPathName(P("nope")), "");
+}
+
+TEST(SystemPaths, NativePathAndFolders) {
+  EXPECT_EQ(NativePath("/opt/brevanto\\Data\\Marlith.MDB"), "/opt/brevanto/Data/Marlith.MDB");
+  EXPECT_EQ(NativePath("a\\\\b//c\\"), "a/b/c/");
+  EXPECT_EQ(NativePath(""), "");
+
+  const char* keep = std::getenv("TMPDIR");
+  std::string saved = keep ? keep : "";
+  setenv("TMPDIR", "/var/tmp", 1);
+  EXPECT_EQ(GetTempPath(), "/var/tmp/");
+  unsetenv("TMPDIR");
+  EXPECT_EQ(GetTempPath(), "/tmp/");
+  if (keep) setenv("TMPDIR", saved.c_str(), 1);
+
+  std::string program = fs::canonical("/proc/self/exe").parent_path().string();
+  EXPECT_EQ(AppPath(), program);
+  SetAppPath("/opt/brevanto\\");
+  EXPECT_EQ(AppPath(), "/opt/brevanto");
+  SetAppPath(program);
+}
+
+TEST(SystemInfo, GuidsNamesAndVersion) {
+  const std::regex form("\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}");
+  std::set<std::string> seen;
+  for (int i = 0; i < 50; ++i) {
+    std::string g = NewGuid();
+    EXPECT_EQ(g.size(), 38u);
+    EXPECT_TRUE(std::regex_match(g, form)) << g;
+    seen.insert(g);
+  }
+  EXPECT_EQ(seen.size(), 50u);
+  EXPECT_FALSE(UserName().empty());
+  EXPECT_FALSE(ComputerName().empty());
+
+  OsVersionInfo info;
+  EXPECT_TRUE(GetVersionEx(&info));
+  EXPECT_EQ(info.platformId, VER_PLATFORM_WIN32_NT);
+  info.osVersionInfoSize = kOsVersionInfoSize;
+  EXPECT_TRUE(GetVersionEx(&info));
+  info.osVersionInfoSize = 100;
+  EXPECT_FALSE(GetVersionEx(&info));
+}
+
+TEST_F(SystemTest, ShellRequestsAreJournaledAndCheckedForExistence) {
+  Touch("doc.txt");
+  EXPECT_GT(ShellExecute("open", P("doc.txt"), "", ""), 32);
+  EXPECT_GT(ShellExecute("explore", mDir.string(), "", ""), 32);
+  EXPECT_GT(ShellExecute("open", "mailto:a@b.c?subject=Hi", "", ""), 32);
+  EXPECT_EQ(ShellExecute("open", P("missing.txt"), "", ""), SE_ERR_FNF);
+  EXPECT_EQ(ShellExecute("open", P("nofolder\\missing.txt"), "", ""), SE_ERR_PNF);
+  EXPECT_EQ(ShellExecute("explore", P("doc.txt"), "", ""), SE_ERR_FNF);
+  EXPECT_GT(ShellExecute("properties", P("doc.txt"), "", ""), 32);
+  ShowHelpTopic("/opt/brevanto/Brevantix.CHM", "support.htm");
+  ReportEvent("Brevanto", EventType::Error, 0, "Error: 5");
+
+  auto journal = Journal();
+  ASSERT_EQ(journal.size(), 9u);
+  EXPECT_EQ(journal[2].action, "open");
+  EXPECT_EQ(journal[2].target, "mailto:a@b.c?subject=Hi");
+  EXPECT_EQ(journal[6].action, "properties");
+  EXPECT_EQ(journal[7].action, "help");
+  EXPECT_EQ(journal[7].detail, "support.htm");
+  EXPECT_EQ(journal[8].action, "event");
+  EXPECT_EQ(journal[8].target, "Brevanto");
+  EXPECT_EQ(journal[8].detail, "error 0: Error: 5");
+}
+
+TEST_F(SystemTest, ProcessesStartWithoutAShell) {
+  int code = -1;
+  ASSERT_TRUE(CreateProcess({"sh", "-c", "pwd > out.txt; exit 3"}, mDir.string(), true, &code));
+  EXPECT_EQ(code, 3);
+  EXPECT_EQ(Slurp(mDir / "out.txt"), fs::canonical(mDir).string() + "\n");
+  // Arguments reach the program as they are: nothing is expanded.
+  ASSERT_TRUE(CreateProcess({"sh", "-c", "printf %s \"$1\" > arg.txt", "x", "$HOME; *"},
+                            mDir.string(), true, &code));
+  EXPECT_EQ(Slurp(mDir / "arg.txt"), "$HOME; *");
+  EXPECT_FALSE(CreateProcess({P("no-such-program")}, "", true, &code));
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+  EXPECT_FALSE(CreateProcess({"true"}, P("no-such-folder"), true, &code));
+  EXPECT_EQ(GetLastError(), ERROR_DIRECTORY);
+  EXPECT_EQ(Journal().front().action, "process");
+}
+
+TEST(SystemProcess, CommandLinesSplitAsOnWindows) {
+  struct Case {
+    std::string line;
+    std::vector<std::string> args;
+  };
+  const std::vector<Case> cases = {
+      {"", {}},
+      {"prog.exe ", {"prog.exe"}},
+      {"a  b\tc", {"a", "b", "c"}},
+      {"\"C:\\Program Files\\x.exe\" /s", {"C:\\Program Files\\x.exe", "/s"}},
+      {"a\\\"b \"c d\"e", {"a\"b", "c de"}},
+      {"x\\\\\"y z\"", {"x\\y z"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SplitCommandLine(c.line), c.args) << c.line;
+}
+
+}  // namespace
