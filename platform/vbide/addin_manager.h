@@ -107,8 +107,8 @@ class Addins {
   void Update();
 
   // The IDE is ending: every connected add-in hears OnBeginShutdown and then OnDisconnection
-  // with ext_dm_HostShutdown, and is let go.
-  void ShutdownAll();
+  // with ext_dm_HostShutdown, and is let go. Returns what failed, one line per failure.
+  std::vector<std::string> ShutdownAll();
 
   VBE& Parent() const { return *mVbe; }
   Windows& ToolWindows() const { return *mWindows; }

@@ -86,6 +86,7 @@ class CommandBarControls {
  private:
   friend class CommandBar;
   friend class CommandBarControl;
+  friend class CommandBars;
   explicit CommandBarControls(CommandBar& owner) : mOwner(&owner) {}
   void Remove(const CommandBarControl& control);
   CommandBar* mOwner;
@@ -138,6 +139,7 @@ class CommandBar : public std::enable_shared_from_this<CommandBar> {
  private:
   void CheckAlive() const;
   void MarkDeleted();
+  CommandBars* Root() const;  // the collection the bar belongs to, also from a drop-down
   CommandBars* mBars;               // the collection of a top-level bar, else null
   CommandBarControl* mPopupOwner;   // the pop-up of a drop-down, else null
   std::string mName;
@@ -228,6 +230,7 @@ class CommandBarControl : public std::enable_shared_from_this<CommandBarControl>
  private:
   friend class CommandBarControls;
   friend class CommandBar;
+  friend class CommandBars;
   void CheckAlive() const;
   void CheckButton() const;
   void CheckPopup() const;
@@ -299,6 +302,8 @@ class CommandBars {
   struct ProjectCommands {
     std::function<bool(int32_t componentType)> canAdd;
     std::function<void(int32_t componentType)> add;
+    // "Add File...": asks for a component file and imports it into the active project.
+    std::function<void()> addFile;
   };
 
   // Builds the IDE's own bars: the "Menu Bar" (with its "File", "Edit", "View", "Project", ...
