@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/vb/error.h"
+#include "platform/win/timer.h"
 #include "platform/win/window.h"
 
 namespace win {
@@ -91,6 +92,19 @@ TEST_F(MessageTest, DoEventsRunsWhatIsPostedMeanwhileButStopsARunaway) {
   DoEvents();
   EXPECT_GT(runs, 1);                 // its own follow-up ran in the same turn
   EXPECT_TRUE(HasPendingMessages());  // and the turn came to an end
+
+  // Time still passes for the timers, which wait behind the messages.
+  Clock::UseManualClock(0);
+  int fired = 0;
+  SetTimer(0, 0, 10, [&](HWND h, UINT, UINT_PTR id, DWORD) {
+    KillTimer(h, id);
+    ++fired;
+  });
+  Clock::Advance(20);
+  EXPECT_EQ(GetTickCount(), 20u);
+  DestroyWindow(w);
+  DoEvents();
+  EXPECT_EQ(fired, 1);
 }
 
 TEST_F(MessageTest, FocusMovesWithNotifications) {

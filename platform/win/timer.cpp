@@ -163,6 +163,8 @@ void Clock::Advance(uint32_t ms) {
     DoEvents();
     uint64_t due;
     if (!detail::EarliestDue(&due) || due > target) break;
+    // Windows that keep posting to each other use up every turn; time goes on regardless.
+    if (due <= s.manualNow && !s.queue.empty()) break;
     s.manualNow = std::max(s.manualNow, due);
   }
   s.manualNow = std::max(s.manualNow, target);
