@@ -153,6 +153,15 @@ class Registry {
   // Rereads the file when another program (or a failed write) changed it since it was read.
   void Refresh(bool haveLock, bool force = false) {
     EnsureConfigured();
+    if (!force) {
+      // The common case, every call of a busy reader: one stat and nothing changed.
+      struct stat st;
+      if (::stat(mFile.c_str(), &st) == 0) {
+        if (IdOf(st) == mLoaded) return;
+      } else if (errno == ENOENT && !mLoaded.exists && !mBlocked) {
+        return;
+      }
+    }
     int fd = ::open(mFile.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
       int e = errno;

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -392,6 +393,35 @@ TEST_F(RegistryTest, AnotherProgramsWritesAreSeen) {
   UseHiveFile(mFile.string());
   ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Shared\\Theirs", 0, KEY_READ, &theirs), 0);
   EXPECT_EQ(QueryDword(theirs, "x", &n), 0);
+}
+
+TEST_F(RegistryTest, TwoProcessesWritingAtOnceLoseNothing) {
+  SetLockTimeout(10000);
+  RegCloseKey(Create(HKEY_CURRENT_USER, "Software\\Both"));
+  auto writeMany = [](const char* prefix) {
+    HKEY k = 0;
+    if (RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Both", 0, KEY_ALL_ACCESS, &k)) return false;
+    for (int i = 0; i < 40; ++i)
+      if (SetDword(k, prefix + std::to_string(i), static_cast<DWORD>(i))) return false;
+    return RegCloseKey(k) == ERROR_SUCCESS;
+  };
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    UseHiveFile(mFile.string());
+    _exit(writeMany("child") ? 0 : 1);
+  }
+  EXPECT_TRUE(writeMany("parent"));
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+
+  HKEY k = 0;
+  ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Both", 0, KEY_READ, &k), 0);
+  DWORD values = 0;
+  ASSERT_EQ(RegQueryInfoKey(k, nullptr, nullptr, &values, nullptr, nullptr), 0);
+  EXPECT_EQ(values, 80u);
 }
 
 TEST_F(RegistryTest, ALockedHiveRefusesChangesClearly) {
