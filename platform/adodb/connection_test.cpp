@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/adodb/adodb.h"
+#include "platform/adodb/library_fixture.h"
+
+namespace ado {
+namespace {
+
+using testing::Failure;
+using testing::LibraryTest;
+
+void WriteFile(const std::filesystem::path& p, const std::string& bytes) {
+  std::ofstream(p, std::ios::binary) << bytes;
+}
+
+TEST_F(LibraryTest, OpenRefusesAMissingFileAndCreatesNothing) {
+  std::string missing = (folder / "Nothing.MDB").string();
+  auto c = std::make_shared<Connection>();
+  c->Properties("Data Source").Value = missing;
+  vb::Error e = Failure([&] { c->Open(); });
+  EXPECT_EQ(e.Number(), err::kProvider);
+  EXPECT_EQ(e.Description(), "Could not find file '" + missing + "'.");
+  EXPECT_EQ(c->State(), adStateClosed);
+  EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+TEST_F(LibraryTest, OpenRefusesFilesThatAreNoDatabase) {
+  for (const std::string& bytes :
+       {std::string(), std::string("Standard Jet DB\0\0\0", 18), std::string(8192, 'x')}) {
+    std::filesystem::path p = folder / "Other.MDB";
+    WriteFile(p, bytes);
+    auto c = std::make_shared<Connection>();
+    vb::Error e = Failure(
+        [&] { c->Open("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + p.string() + ";"); });
+    EXPECT_EQ(e.Number(), err::kProvider);
+    EXPECT_EQ(e.Description(), "Unrecognized database format '" + p.string() + "'.");
+    EXPECT_EQ(c->State(), adStateClosed);
+    EXPECT_EQ(std::filesystem::file_size(p), bytes.size()) << "the file was changed";
+  }
+}
+
+TEST_F(LibraryTest, ConnectionStringAndProperties) {
+  auto c = std::make_shared<Connection>();
+  c->SetConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=\"" + path + "\";");
+  EXPECT_EQ(c->Properties("data source").Value.GetString(), path);
+  c->Open();
+  EXPECT_EQ(c->State(), adStateOpen);
+  EXPECT_EQ(Failure([&] { c->Open(); }).Number(), err::kObjectOpen);
+  c->Close();
+  EXPECT_EQ(c->State(), adStateClosed);
+  EXPECT_EQ(Failure([&] { c->Execute("SELECT 1"); }).Number(), err::kObjectClosed);
+
+  EXPECT_EQ(Failure([&] { c->Properties("No Such Property"); }).Number(), err::kItemNotFound);
+  EXPECT_EQ(Failure([&] { c->SetConnectionString("Bogus Key=1"); }).Description(),
+            "Could not find installable ISAM.");
+  auto other = std::make_shared<Connection>();
+  other->SetProvider("SQLOLEDB");
+  other->Properties("Data Source").Value = path;
+  EXPECT_EQ(Failure([&] { other->Open(); }).Number(), err::kProviderNotFound);
+}
+
+TEST_F(LibraryTest, PasswordsAreNotHandedBackInTheConnectionString) {
+  auto c = std::make_shared<Connection>();
+  c->SetConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path +
+                         ";Jet OLEDB:Database Password=secret");
+  EXPECT_EQ(c->ConnectionString().find("secret"), std::string::npos);
+  EXPECT_NE(c->ConnectionString().find(path), std::string::npos);
+}
+
+TEST_F(LibraryTest, TextComparesAndSortsWithoutRegardToCase) {
+  for (const char* name : {"beta", "Alpha", "ÉCOLE", "gamma", "Delta"}) {
+    auto cmd = std::make_shared<Command>();
+    cmd->SetActiveConnection(conn);
+    cmd->SetCommandText("INSERT INTO NameMDB (Name) VALUES (@Name)");
+    cmd->Execute(vb::Variant(name));
+  }
+  EXPECT_EQ(Scalar("SELECT Count(*) FROM NameMDB WHERE Name = \"ALPHA\"").GetLong(), 1);
+  EXPECT_EQ(Scalar("SELECT Count(*) FROM NameMDB WHERE Name = 'école'").GetLong(), 1);
+  EXPECT_EQ(Scalar("SELECT Count(*) FROM NameMDB WHERE Name = 'alph'").GetLong(), 0);
+
+  auto rs = conn->Execute("SELECT Name FROM NameMDB ORDER BY Name");
+  std::vector<std::string> order;
+  for (; !rs->Eof(); rs->MoveNext()) order.push_back(rs->Fields("NAME").Value().GetString());
+  EXPECT_EQ(order, (std::vector<std::string>{"Alpha", "beta", "Delta", "ÉCOLE", "gamma",
+                                             "User Database"}));
+}
+
+TEST_F(LibraryTest, YesNoIsStoredAsMinusOneAndZero) {
+  conn->Execute("CREATE TABLE ControlType (Name TEXT(50), Prefix TEXT(10), Enable YESNO)");
+  conn->Execute("INSERT INTO ControlType VALUES ('CommandButton', 'cmd', Yes)");
+  conn->Execute("INSERT INTO ControlType VALUES ('Label', 'lbl', False)");
+  auto cmd = std::make_shared<Command>();
+  cmd->SetActiveConnection(conn);
+  cmd->SetCommandText("INSERT INTO ControlType VALUES (@n, @p, @e)");
+  cmd->Execute(std::vector<vb::Variant>{"TextBox", "txt", true});
+
+  EXPECT_EQ(Scalar("SELECT Count(*) FROM ControlType WHERE Enable = -1").GetLong(), 2);
+  EXPECT_EQ(
+      Scalar("SELECT CAST(Enable AS INTEGER) FROM ControlType WHERE Name = 'textbox'").GetLong(),
+      -1);
+  // The reader's query finds the enabled row only.
+  auto rs = conn->Execute(
+      "SELECT Name, Prefix From ControlType WHERE ((ControlType.Name=\"label\") AND "
+      "(ControlType.Enable=Yes))");
+  EXPECT_TRUE(rs->Eof());
+  rs = conn->Execute("SELECT Enable FROM ControlType WHERE Name = 'CommandButton'");
+  EXPECT_EQ(rs->Fields(0).Type(), adBoolean);
+  EXPECT_EQ(rs->Fields(0).Value(), vb::Variant(true));
+}
+
+TEST_F(LibraryTest, DeletingATreeRowCascadesToItsListRow) {
+  conn->Execute("INSERT INTO Tree (Name, lft, rgt, Root) VALUES ('rec', 2, 3, 0)");
+  conn->Execute("INSERT INTO List (Id, [Text]) VALUES (2, 'code')");
+  conn->Execute("UPDATE Tree SET ID = 7 WHERE ID = 2");
+  EXPECT_EQ(Scalar("SELECT Id FROM List").GetLong(), 7);
+  int32_t affected = 0;
+  conn->Execute("DELETE FROM Tree WHERE lft BETWEEN 2 AND 3", &affected);
+  EXPECT_EQ(affected, 1);
+  EXPECT_EQ(Scalar("SELECT Count(*) FROM List").GetLong(), 0);
+  // A List row for a node that is not there is refused.
+  vb::Error e = Failure([&] { conn->Execute("INSERT INTO List (Id) VALUES (99)"); });
+  EXPECT_EQ(e.Number(), err::kProvider);
+}
+
+TEST_F(LibraryTest, MemoHoldsEveryByteExactly) {
+  std::string bytes("A\0\xff\x80\r\n\xc3(z", 9);
+  auto cmd = std::make_shared<Command>();
+  cmd->SetActiveConnection(conn);
+  cmd->SetCommandText("INSERT INTO List (Id, CompObj, [Text]) VALUES (1, @Comp, @Text)");
+  cmd->Execute(std::vector<vb::Variant>{bytes, "plain"});
+  auto rs = conn->Execute("SELECT CompObj, [Text] FROM List WHERE Id = 1");
+  EXPECT_EQ(rs->Fields("CompObj").Value().GetString(), bytes);
+  EXPECT_EQ(rs->Fields("CompObj").Type(), adLongVarWChar);
+  EXPECT_EQ(rs->Fields("Text").Value().GetString(), "plain");
+}
+
+TEST_F(LibraryTest, TextLongerThanItsFieldIsRefused) {
+  std::string name255(255, 'n');
+  conn->Execute("UPDATE Tree SET Name = '" + name255 + "' WHERE ID = 1");
+  vb::Error e = Failure([&] { conn->Execute("UPDATE Tree SET Name = '" + name255 + "x'"); });
+  EXPECT_EQ(e.Number(), err::kProvider);
+  EXPECT_NE(e.Description().find("field is too small"), std::string::npos);
+  // Characters count, not bytes: 3 Cyrillic letters fit TEXT(3).
+  conn->Execute("INSERT INTO List (Id, ClassObj) VALUES (1, 'ЖЖЖ')");
+  EXPECT_THROW(conn->Execute("UPDATE List SET ClassObj = 'ЖЖЖЖ'"), vb::Error);
+}
+
+TEST_F(LibraryTest, TransactionsNestAndRollBack) {
+  EXPECT_EQ(conn->BeginTrans(), 1);
+  conn->Execute("UPDATE Tree SET rgt = 10");
+  EXPECT_EQ(conn->BeginTrans(), 2);
+  conn->Execute("UPDATE Tree SET rgt = 20");
+  conn->RollbackTrans();
+  EXPECT_EQ(Scalar("SELECT rgt FROM Tree").GetLong(), 10);
+  conn->CommitTrans();
+  EXPECT_EQ(Scalar("SELECT rgt FROM Tree").GetLong(), 10);
+
+  conn->BeginTrans();
+  conn->Execute("UPDATE Tree SET rgt = 30");
+  conn->RollbackTrans();
+  EXPECT_EQ(Scalar("SELECT rgt FROM Tree").GetLong(), 10);
+  EXPECT_EQ(Failure([&] { conn->CommitTrans(); }).Number(), err::kNoTransaction);
+
+  // Closing drops what was not committed.
+  conn->BeginTrans();
+  conn->Execute("UPDATE Tree SET rgt = 40");
+  conn->Close();
+  conn->Open();
+  EXPECT_EQ(Scalar("SELECT rgt FROM Tree").GetLong(), 10);
+}
+
+TEST_F(LibraryTest, ErrorsOfTheEngineAreClear) {
+  EXPECT_NE(Failure([&] { conn->Execute("SELECT * FROM Missing"); })
+                .Description()
+                .find("cannot find the input table or query 'Missing'"),
+            std::string::npos);
+  EXPECT_EQ(Failure([&] { conn->Execute("SELECT Nope FROM Tree"); }).Number(),
+            err::kMissingParameter);
+  EXPECT_EQ(Failure([&] { conn->Execute("SELEC * FROM Tree"); }).Number(), err::kSyntax);
+  EXPECT_EQ(Failure([&] { conn->Execute("SELECT * FROM Tree WHERE ID = @Id"); }).Number(),
+            err::kMissingParameter);
+  EXPECT_EQ(Failure([&] { CreateDatabase(path); }).Description(), "Database already exists.");
+}
+
+TEST_F(LibraryTest, TheLastReferenceClosesTheConnection) {
+  std::weak_ptr<Connection> weak = conn;
+  auto rs = std::make_shared<Recordset>();
+  rs->Open("SELECT * FROM Tree", conn, adOpenStatic, adLockOptimistic);
+  conn.reset();
+  EXPECT_FALSE(weak.expired()) << "the recordset holds the connection";
+  EXPECT_EQ(rs->Fields("Name").Value().GetString(), "root");
+  rs.reset();
+  EXPECT_TRUE(weak.expired());
+}
+
+}  // namespace
+}  // namespace ado
