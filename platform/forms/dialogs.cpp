@@ -82,13 +82,13 @@ bool FileDialog(OpenFileName& ofn, bool save) {
     return false;
   }
   const std::string chosen = reply == "OK" ? BeforeNul(ofn.file) : reply;
-  if (chosen.empty()) throw ScriptError(fmt::format("{} has no file name to confirm", what));
+  if (chosen.empty()) User::Get().RejectAnswer(fmt::format("{} has no file name to confirm", what));
 
   // Several files are answered as "folder|name|name".
   std::vector<std::string> parts = vb::Split(chosen, "|");
   const bool multi = (ofn.flags & OFN_ALLOWMULTISELECT) != 0;
   if (parts.size() > 1 && !multi) {
-    throw ScriptError(fmt::format("{} takes one file, not \"{}\"", what, chosen));
+    User::Get().RejectAnswer(fmt::format("{} takes one file, not \"{}\"", what, chosen));
   }
   std::vector<std::string> paths;
   if (parts.size() == 1) {
@@ -106,13 +106,13 @@ bool FileDialog(OpenFileName& ofn, bool save) {
   for (const std::string& path : paths) {
     std::error_code ec;
     if ((ofn.flags & OFN_FILEMUSTEXIST) != 0 && !std::filesystem::is_regular_file(path, ec)) {
-      throw ScriptError(
+      User::Get().RejectAnswer(
           fmt::format("{}: the file \"{}\" does not exist, the dialog would not take it", what, path));
     }
     const std::string folder = FolderOf(path);
     if ((ofn.flags & OFN_PATHMUSTEXIST) != 0 && !folder.empty() &&
         !std::filesystem::is_directory(folder, ec)) {
-      throw ScriptError(fmt::format(
+      User::Get().RejectAnswer(fmt::format(
           "{}: the folder \"{}\" does not exist, the dialog would not take it", what, folder));
     }
   }
@@ -167,7 +167,7 @@ bool ChooseFont(ChooseFontRecord& cf) {
   if (reply != "OK") {
     const std::vector<std::string> parts = vb::Split(reply, ",");
     std::string name = vb::Trim(parts[0]);
-    if (name.empty()) throw ScriptError(fmt::format("{}: the answer \"{}\" names no font", what, reply));
+    if (name.empty()) User::Get().RejectAnswer(fmt::format("{}: the answer \"{}\" names no font", what, reply));
     bool bold = false, italic = false, underline = false, strike = false;
     double size = cf.pointSize > 0 ? cf.pointSize / 10.0 : 8.0;
     for (size_t i = 1; i < parts.size(); ++i) {
@@ -183,14 +183,14 @@ bool ChooseFont(ChooseFontRecord& cf) {
       } else if (vb::IsNumeric(word) && vb::Val(word) > 0) {
         size = vb::Val(word);
       } else {
-        throw ScriptError(fmt::format("{}: \"{}\" in the answer \"{}\" is not a size or a style",
+        User::Get().RejectAnswer(fmt::format("{}: \"{}\" in the answer \"{}\" is not a size or a style",
                                       what, word, reply));
       }
     }
     const int32_t tenths = static_cast<int32_t>(std::lround(size * 10));
     if ((cf.flags & CF_LIMITSIZE) != 0 &&
         ((cf.sizeMin > 0 && tenths < cf.sizeMin * 10) || (cf.sizeMax > 0 && tenths > cf.sizeMax * 10))) {
-      throw ScriptError(fmt::format("{}: the size {} is outside {} to {}", what, size, cf.sizeMin,
+      User::Get().RejectAnswer(fmt::format("{}: the size {} is outside {} to {}", what, size, cf.sizeMin,
                                     cf.sizeMax));
     }
     if (name.size() > 31) name.resize(31);

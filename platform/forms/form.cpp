@@ -91,6 +91,18 @@ void Form::SetWindowState(int16_t v) {
 
 Twips Form::ScaleWidth() const { return std::max(0.0, mWidth - FrameWidth(mBorderStyle)); }
 Twips Form::ScaleHeight() const { return std::max(0.0, mHeight - FrameHeight(mBorderStyle)); }
+void Form::SetWidth(Twips v) {
+  const Twips old = mWidth;
+  Control::SetWidth(v);
+  if (mLoaded && old != mWidth) Resize();
+}
+
+void Form::SetHeight(Twips v) {
+  const Twips old = mHeight;
+  Control::SetHeight(v);
+  if (mLoaded && old != mHeight) Resize();
+}
+
 void Form::SetScaleWidth(Twips v) { SetWidth(v + FrameWidth(mBorderStyle)); }
 void Form::SetScaleHeight(Twips v) { SetHeight(v + FrameHeight(mBorderStyle)); }
 
@@ -301,10 +313,10 @@ void Form::PopupMenu(Menu& menu) {
   entry.form = mName;
   entry.text = menu.PlainCaption();
   if (chosen == nullptr && reply != "Cancel") {
-    throw ScriptError(fmt::format("{} has no item \"{}\"", what, reply));
+    User::Get().RejectAnswer(fmt::format("{} has no item \"{}\"", what, reply));
   }
   if (chosen != nullptr && !chosen->Enabled()) {
-    throw ScriptError(fmt::format("item \"{}\" of {} is disabled", reply, what));
+    User::Get().RejectAnswer(fmt::format("item \"{}\" of {} is disabled", reply, what));
   }
   entry.answer = chosen != nullptr ? chosen->PlainCaption() : "Cancel";
   User::Get().Record(std::move(entry));

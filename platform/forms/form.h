@@ -63,6 +63,10 @@ class Form : public Control {
   bool KeyPreview() const { return mKeyPreview; }
   void SetKeyPreview(bool v) { mKeyPreview = v; }
 
+  // Resize runs when a loaded form changes its size.
+  void SetWidth(Twips v) override;
+  void SetHeight(Twips v) override;
+
   // The client area. The outer size is the client size plus the frame of the border style.
   Twips ScaleWidth() const;
   Twips ScaleHeight() const;

@@ -298,8 +298,15 @@ TEST_F(FormsTest, MessageBoxesTakeTheQueuedAnswers) {
   EXPECT_EQ(transcript.Lines().back(), "msgbox \"Brevanto\": \"Line one\\nLine two\" -> OK");
 
   EXPECT_THROW(MsgBox("Nobody answers"), ScriptError);
-  User::Get().Answer("Yes");
-  EXPECT_THROW(MsgBox("Only OK here", vbOKCancel), ScriptError);
+  User::Get().Answer("Yes", 7);
+  try {
+    MsgBox("Only OK here", vbOKCancel);
+    FAIL();
+  } catch (const ScriptError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "line 7: message box \"Only OK here\" offers OK, Cancel; the answer \"Yes\" is not "
+              "one of them");
+  }
   EXPECT_THROW(MsgBox("Bad buttons", 6), vb::Error);
 }
 

@@ -61,8 +61,8 @@ int32_t MsgBox(const std::string& prompt, int32_t buttons, const std::string& ti
   if (result == 0) {
     std::vector<std::string> names;
     for (int32_t button : offered) names.emplace_back(ButtonName(button));
-    throw ScriptError(fmt::format("{} offers {}; the answer \"{}\" is not one of them", what,
-                                  vb::Join(names, ", "), reply));
+    User::Get().RejectAnswer(fmt::format("{} offers {}; the answer \"{}\" is not one of them",
+                                         what, vb::Join(names, ", "), reply));
   }
   TranscriptEntry entry;
   entry.kind = TranscriptEntry::Kind::MessageBox;

@@ -137,8 +137,9 @@ FormScript& FormScript::Close() {
 }
 
 User& User::Get() {
-  static User user;
-  return user;
+  // Never destroyed: forms that outlive main (default instances) still report to it.
+  static User* user = new User();
+  return *user;
 }
 
 void User::Reset() {
@@ -185,8 +186,13 @@ std::string User::TakeAnswer(const std::string& what) {
     throw ScriptError(fmt::format("{} is waiting for an answer, but none is queued", what));
   }
   std::string reply = std::move(mAnswers.front().reply);
+  mLastAnswerLine = mAnswers.front().line;
   mAnswers.pop_front();
   return reply;
+}
+
+void User::RejectAnswer(const std::string& message) const {
+  throw ScriptError(WithLine(mLastAnswerLine, message));
 }
 
 void User::LetTimePass() {

@@ -127,6 +127,9 @@ class User {
   // Takes the next answer; ScriptError naming `what` when there is none.
   std::string TakeAnswer(const std::string& what);
   bool HasAnswer() const { return !mAnswers.empty(); }
+  // Throws ScriptError for an answer just taken that the box or dialog cannot take, naming the
+  // scenario line it came from.
+  [[noreturn]] void RejectAnswer(const std::string& message) const;
   int32_t NextAnswerLine() const { return mAnswers.empty() ? 0 : mAnswers.front().line; }
 
  private:
@@ -151,6 +154,7 @@ class User {
   std::list<Playing> mPlaying;
   std::vector<TranscriptObserver*> mObservers;
   uint32_t mThinkTime = 100;
+  int32_t mLastAnswerLine = 0;
 };
 
 // Keeps the transcript as lines; the host prints them, tests assert on them.
