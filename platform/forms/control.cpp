@@ -13,8 +13,7 @@
 namespace forms {
 
 Control::Control(Control* container, std::string name, std::string typeName, int16_t index)
-    : mName(std::move(name)), mTypeName(std::move(typeName)), mIndex(index),
-      mContainer(container) {
+    : mName(std::move(name)), mTypeName(std::move(typeName)), mIndex(index), mContainer(container) {
   if (container != nullptr) {
     mForm = container->mForm;
     container->AddChild(this);
@@ -42,7 +41,9 @@ std::string Control::QualifiedName() const {
   return fmt::format("{}({})", mName, mIndex);
 }
 
-void Control::AddChild(Control* child) { mChildren.push_back(child); }
+void Control::AddChild(Control* child) {
+  mChildren.push_back(child);
+}
 
 void Control::RemoveChild(Control* child) {
   mChildren.erase(std::remove(mChildren.begin(), mChildren.end(), child), mChildren.end());
@@ -100,7 +101,9 @@ void Control::SetVisible(bool v) {
   if (mhWnd != 0) win::ShowWindow(mhWnd, v ? win::SW_SHOWNA : win::SW_HIDE);
 }
 
-void Control::SetEnabled(bool v) { mEnabled = v; }
+void Control::SetEnabled(bool v) {
+  mEnabled = v;
+}
 
 bool Control::IsShown() const {
   for (const Control* c = this; c != nullptr; c = c->mContainer) {
@@ -144,18 +147,32 @@ void Control::SetFocus() {
   form->MoveFocus(this);
 }
 
-bool Control::HasFocus() const { return mForm != nullptr && mForm->ActiveControl() == this; }
+bool Control::HasFocus() const {
+  return mForm != nullptr && mForm->ActiveControl() == this;
+}
 
 void Control::UnsupportedAction(const char* action) const {
   throw ScriptError(fmt::format("{} {} of form {} does not take the action \"{}\"", mTypeName,
                                 QualifiedName(), mForm != nullptr ? mForm->Name() : "?", action));
 }
 
-void Control::UserSet(const std::string&) { UnsupportedAction("set"); }
-void Control::UserChoose(const std::string&) { UnsupportedAction("choose"); }
-void Control::UserCheck(int16_t) { UnsupportedAction("check"); }
-void Control::UserPress() { UnsupportedAction("press"); }
-void Control::UserCell(int32_t, int32_t, const std::string&) { UnsupportedAction("cell"); }
-void Control::UserSelect(int32_t) { UnsupportedAction("select"); }
+void Control::UserSet(const std::string&) {
+  UnsupportedAction("set");
+}
+void Control::UserChoose(const std::string&) {
+  UnsupportedAction("choose");
+}
+void Control::UserCheck(int16_t) {
+  UnsupportedAction("check");
+}
+void Control::UserPress() {
+  UnsupportedAction("press");
+}
+void Control::UserCell(int32_t, int32_t, const std::string&) {
+  UnsupportedAction("cell");
+}
+void Control::UserSelect(int32_t) {
+  UnsupportedAction("select");
+}
 
 }  // namespace forms

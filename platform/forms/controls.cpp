@@ -13,7 +13,9 @@ namespace forms {
 
 namespace {
 
-[[noreturn]] void InvalidPropertyValue() { vb::Raise(380); }
+[[noreturn]] void InvalidPropertyValue() {
+  vb::Raise(380);
+}
 
 std::string FormNameOf(const Control& c) {
   return c.Parent() != nullptr ? c.Parent()->Name() : std::string("?");
@@ -41,7 +43,9 @@ TextBox::TextBox(Control* container, std::string name, int16_t index)
   SetBackColor(vbWindowBackground);
 }
 
-void TextBox::WindowCreated() { win::SetWindowText(hWnd(), mText); }
+void TextBox::WindowCreated() {
+  win::SetWindowText(hWnd(), mText);
+}
 
 void TextBox::SetText(std::string text) {
   if (text == mText) return;
@@ -70,7 +74,8 @@ std::string TextBox::SelText() const {
 }
 
 void TextBox::SetSelText(const std::string& text) {
-  std::string updated = vb::Left(mText, mSelStart) + text + vb::Mid(mText, mSelStart + mSelLength + 1);
+  std::string updated =
+      vb::Left(mText, mSelStart) + text + vb::Mid(mText, mSelStart + mSelLength + 1);
   const int32_t caret = mSelStart + vb::Len(text);
   if (updated != mText) {
     mText = std::move(updated);
@@ -119,7 +124,9 @@ void CheckBox::UserCheck(int16_t value) {
   SetValue(value);
 }
 
-void CheckBox::UserPress() { SetValue(mValue == vbChecked ? vbUnchecked : vbChecked); }
+void CheckBox::UserPress() {
+  SetValue(mValue == vbChecked ? vbUnchecked : vbChecked);
+}
 
 // ---- OptionButton
 
@@ -151,12 +158,13 @@ void OptionButton::UserCheck(int16_t value) {
   SetValue(true);
 }
 
-void OptionButton::UserPress() { SetValue(true); }
+void OptionButton::UserPress() {
+  SetValue(true);
+}
 
 // ---- ListControl
 
-ListControl::ListControl(Control* container, std::string name, std::string typeName,
-                         int16_t index)
+ListControl::ListControl(Control* container, std::string name, std::string typeName, int16_t index)
     : Control(container, std::move(name), std::move(typeName), index) {
   SetBackColor(vbWindowBackground);
 }
@@ -277,9 +285,9 @@ void ComboBox::Clear() {
 
 void ComboBox::UserSet(const std::string& text) {
   if (mStyle == vbComboDropdownList) {
-    throw ScriptError(fmt::format(
-        "ComboBox {} of form {} is a drop-down list: choose an entry instead of typing",
-        QualifiedName(), FormNameOf(*this)));
+    throw ScriptError(
+        fmt::format("ComboBox {} of form {} is a drop-down list: choose an entry instead of typing",
+                    QualifiedName(), FormNameOf(*this)));
   }
   SetText(text);
 }
@@ -363,7 +371,9 @@ void CommandButton::SetValue(bool v) {
   if (v) Click();
 }
 
-void CommandButton::UserPress() { Click(); }
+void CommandButton::UserPress() {
+  Click();
+}
 
 // ---- ButtonPlus
 
@@ -404,17 +414,25 @@ Frame::Frame(Control* container, std::string name, int16_t index)
 PictureBox::PictureBox(Control* container, std::string name, int16_t index)
     : Control(container, std::move(name), "PictureBox", index) {}
 
-void PictureBox::Print(const std::string& text) { mLines.push_back(text); }
+void PictureBox::Print(const std::string& text) {
+  mLines.push_back(text);
+}
 
-void PictureBox::Cls() { mLines.clear(); }
+void PictureBox::Cls() {
+  mLines.clear();
+}
 
 // ---- VScrollBar
 
 VScrollBar::VScrollBar(Control* container, std::string name, int16_t index)
     : Control(container, std::move(name), "VScrollBar", index) {}
 
-void VScrollBar::SetMin(int16_t v) { mMin = v; }
-void VScrollBar::SetMax(int16_t v) { mMax = v; }
+void VScrollBar::SetMin(int16_t v) {
+  mMin = v;
+}
+void VScrollBar::SetMax(int16_t v) {
+  mMax = v;
+}
 
 void VScrollBar::SetValue(int16_t v) {
   const int16_t low = std::min(mMin, mMax);
@@ -431,8 +449,9 @@ void VScrollBar::UserSet(const std::string& text) {
   const int16_t low = std::min(mMin, mMax);
   const int16_t high = std::max(mMin, mMax);
   if (ec != std::errc() || end != text.data() + text.size() || value < low || value > high) {
-    throw ScriptError(fmt::format("VScrollBar {} of form {} takes a value from {} to {}, not \"{}\"",
-                                  QualifiedName(), FormNameOf(*this), low, high, text));
+    throw ScriptError(
+        fmt::format("VScrollBar {} of form {} takes a value from {} to {}, not \"{}\"",
+                    QualifiedName(), FormNameOf(*this), low, high, text));
   }
   SetValue(static_cast<int16_t>(value));
 }
@@ -509,7 +528,9 @@ bool C1Tab::IsOnCurrentPage(const Control& child) const {
   return false;
 }
 
-bool C1Tab::ShowsChild(const Control& child) const { return IsOnCurrentPage(child); }
+bool C1Tab::ShowsChild(const Control& child) const {
+  return IsOnCurrentPage(child);
+}
 
 void C1Tab::UserChoose(const std::string& item) {
   for (int16_t i = 0; i < NumTabs(); ++i) {

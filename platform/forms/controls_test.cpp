@@ -109,8 +109,8 @@ TEST_F(ControlsTest, OptionButtonsFormGroupsByContainer) {
   EXPECT_FALSE(form.optSub.Value());
   EXPECT_TRUE(form.optFunction.Value());
   form.optFunction.SetValue(true);  // already set: no second Click
-  EXPECT_EQ(form.log, (std::vector<std::string>{"optSub_Click", "optOther_Click",
-                                                "optFunction_Click"}));
+  EXPECT_EQ(form.log,
+            (std::vector<std::string>{"optSub_Click", "optOther_Click", "optFunction_Click"}));
 }
 
 TEST_F(ControlsTest, ComboClickRunsOnProgrammaticListIndex) {

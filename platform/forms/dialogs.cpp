@@ -17,7 +17,9 @@ namespace {
 
 win::RECT gLastDialogRect;
 
-std::string BeforeNul(const std::string& buffer) { return buffer.substr(0, buffer.find('\0')); }
+std::string BeforeNul(const std::string& buffer) {
+  return buffer.substr(0, buffer.find('\0'));
+}
 
 std::string NameOf(const std::string& path) {
   const size_t slash = path.find_last_of("/\\");
@@ -59,7 +61,8 @@ void RunHook(const DialogHook& hook, const std::string& caption, int width, int 
 }
 
 std::string PadTo(std::string text, int32_t length) {
-  if (static_cast<int32_t>(text.size()) < length) text.append(static_cast<size_t>(length) - text.size(), '\0');
+  if (static_cast<int32_t>(text.size()) < length)
+    text.append(static_cast<size_t>(length) - text.size(), '\0');
   return text;
 }
 
@@ -106,8 +109,8 @@ bool FileDialog(OpenFileName& ofn, bool save) {
   for (const std::string& path : paths) {
     std::error_code ec;
     if ((ofn.flags & OFN_FILEMUSTEXIST) != 0 && !std::filesystem::is_regular_file(path, ec)) {
-      User::Get().RejectAnswer(
-          fmt::format("{}: the file \"{}\" does not exist, the dialog would not take it", what, path));
+      User::Get().RejectAnswer(fmt::format(
+          "{}: the file \"{}\" does not exist, the dialog would not take it", what, path));
     }
     const std::string folder = FolderOf(path);
     if ((ofn.flags & OFN_PATHMUSTEXIST) != 0 && !folder.empty() &&
@@ -143,10 +146,16 @@ bool FileDialog(OpenFileName& ofn, bool save) {
 
 }  // namespace
 
-win::RECT LastCommonDialogRect() { return gLastDialogRect; }
+win::RECT LastCommonDialogRect() {
+  return gLastDialogRect;
+}
 
-bool GetOpenFileName(OpenFileName& ofn) { return FileDialog(ofn, false); }
-bool GetSaveFileName(OpenFileName& ofn) { return FileDialog(ofn, true); }
+bool GetOpenFileName(OpenFileName& ofn) {
+  return FileDialog(ofn, false);
+}
+bool GetSaveFileName(OpenFileName& ofn) {
+  return FileDialog(ofn, true);
+}
 
 bool ChooseFont(ChooseFontRecord& cf) {
   if (cf.logFont == nullptr) return false;
@@ -167,7 +176,8 @@ bool ChooseFont(ChooseFontRecord& cf) {
   if (reply != "OK") {
     const std::vector<std::string> parts = vb::Split(reply, ",");
     std::string name = vb::Trim(parts[0]);
-    if (name.empty()) User::Get().RejectAnswer(fmt::format("{}: the answer \"{}\" names no font", what, reply));
+    if (name.empty())
+      User::Get().RejectAnswer(fmt::format("{}: the answer \"{}\" names no font", what, reply));
     bool bold = false, italic = false, underline = false, strike = false;
     double size = cf.pointSize > 0 ? cf.pointSize / 10.0 : 8.0;
     for (size_t i = 1; i < parts.size(); ++i) {
@@ -183,15 +193,15 @@ bool ChooseFont(ChooseFontRecord& cf) {
       } else if (vb::IsNumeric(word) && vb::Val(word) > 0) {
         size = vb::Val(word);
       } else {
-        User::Get().RejectAnswer(fmt::format("{}: \"{}\" in the answer \"{}\" is not a size or a style",
-                                      what, word, reply));
+        User::Get().RejectAnswer(fmt::format(
+            "{}: \"{}\" in the answer \"{}\" is not a size or a style", what, word, reply));
       }
     }
     const int32_t tenths = static_cast<int32_t>(std::lround(size * 10));
-    if ((cf.flags & CF_LIMITSIZE) != 0 &&
-        ((cf.sizeMin > 0 && tenths < cf.sizeMin * 10) || (cf.sizeMax > 0 && tenths > cf.sizeMax * 10))) {
-      User::Get().RejectAnswer(fmt::format("{}: the size {} is outside {} to {}", what, size, cf.sizeMin,
-                                    cf.sizeMax));
+    if ((cf.flags & CF_LIMITSIZE) != 0 && ((cf.sizeMin > 0 && tenths < cf.sizeMin * 10) ||
+                                           (cf.sizeMax > 0 && tenths > cf.sizeMax * 10))) {
+      User::Get().RejectAnswer(
+          fmt::format("{}: the size {} is outside {} to {}", what, size, cf.sizeMin, cf.sizeMax));
     }
     if (name.size() > 31) name.resize(31);
     lf.faceName = name;
@@ -202,8 +212,8 @@ bool ChooseFont(ChooseFontRecord& cf) {
     lf.strikeOut = strike ? 255 : 0;
     cf.pointSize = tenths;
   } else if (cf.pointSize == 0 && lf.height != 0) {
-    cf.pointSize = static_cast<int32_t>(
-        std::lround(std::abs(lf.height) * win::TwipsPerPixelY() / 20.0 * 10));
+    cf.pointSize =
+        static_cast<int32_t>(std::lround(std::abs(lf.height) * win::TwipsPerPixelY() / 20.0 * 10));
   }
   cf.fontType = (lf.weight >= 700 ? BOLD_FONTTYPE : REGULAR_FONTTYPE) |
                 (lf.italic != 0 ? ITALIC_FONTTYPE : 0) | SCREEN_FONTTYPE;

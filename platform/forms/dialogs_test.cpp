@@ -17,9 +17,10 @@ class DialogsTest : public ::testing::Test {
   void SetUp() override {
     win::ResetWindowSystem();
     User::Get().Reset();
-    mFolder = std::filesystem::temp_directory_path() /
-              ("forms_dialogs_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-               "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    mFolder =
+        std::filesystem::temp_directory_path() /
+        ("forms_dialogs_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+         "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(mFolder);
   }
   void TearDown() override {

@@ -32,22 +32,30 @@ win::RECT PixelRect(const Control& c) {
 
 int ShowCommand(int16_t windowState) {
   switch (windowState) {
-    case vbMinimized: return win::SW_SHOWMINIMIZED;
-    case vbMaximized: return win::SW_SHOWMAXIMIZED;
-    default: return win::SW_SHOW;
+    case vbMinimized:
+      return win::SW_SHOWMINIMIZED;
+    case vbMaximized:
+      return win::SW_SHOWMAXIMIZED;
+    default:
+      return win::SW_SHOW;
   }
 }
 
 }  // namespace
 
-Twips FrameWidth(int16_t borderStyle) { return borderStyle == vbBSNone ? 0 : 120; }
+Twips FrameWidth(int16_t borderStyle) {
+  return borderStyle == vbBSNone ? 0 : 120;
+}
 
 Twips FrameHeight(int16_t borderStyle) {
   switch (borderStyle) {
-    case vbBSNone: return 0;
+    case vbBSNone:
+      return 0;
     case vbFixedToolWindow:
-    case vbSizableToolWindow: return 120 + 255;
-    default: return 120 + 345;
+    case vbSizableToolWindow:
+      return 120 + 255;
+    default:
+      return 120 + 345;
   }
 }
 
@@ -89,8 +97,12 @@ void Form::SetWindowState(int16_t v) {
   }
 }
 
-Twips Form::ScaleWidth() const { return std::max(0.0, mWidth - FrameWidth(mBorderStyle)); }
-Twips Form::ScaleHeight() const { return std::max(0.0, mHeight - FrameHeight(mBorderStyle)); }
+Twips Form::ScaleWidth() const {
+  return std::max(0.0, mWidth - FrameWidth(mBorderStyle));
+}
+Twips Form::ScaleHeight() const {
+  return std::max(0.0, mHeight - FrameHeight(mBorderStyle));
+}
 void Form::SetWidth(Twips v) {
   const Twips old = mWidth;
   Control::SetWidth(v);
@@ -103,8 +115,12 @@ void Form::SetHeight(Twips v) {
   if (mLoaded && old != mHeight) Resize();
 }
 
-void Form::SetScaleWidth(Twips v) { SetWidth(v + FrameWidth(mBorderStyle)); }
-void Form::SetScaleHeight(Twips v) { SetHeight(v + FrameHeight(mBorderStyle)); }
+void Form::SetScaleWidth(Twips v) {
+  SetWidth(v + FrameWidth(mBorderStyle));
+}
+void Form::SetScaleHeight(Twips v) {
+  SetHeight(v + FrameHeight(mBorderStyle));
+}
 
 void Form::Register(Control* control) {
   control->mTabIndex = static_cast<int16_t>(mControls.size());
@@ -188,11 +204,17 @@ void Form::DoLoad() {
   Load();
 }
 
-void Load(Form& form) { form.DoLoad(); }
+void Load(Form& form) {
+  form.DoLoad();
+}
 
-bool Unload(Form& form) { return form.DoUnload(vbFormCode); }
+bool Unload(Form& form) {
+  return form.DoUnload(vbFormCode);
+}
 
-bool Form::CloseBox() { return DoUnload(vbFormControlMenu); }
+bool Form::CloseBox() {
+  return DoUnload(vbFormControlMenu);
+}
 
 bool Form::DoUnload(int16_t mode) {
   if (!mLoaded) return true;
@@ -296,8 +318,7 @@ void Form::PopupMenu(Menu& menu) {
   for (Menu* item : menu.Items()) {
     if (item->Visible()) items.push_back(item);
   }
-  const std::string what =
-      fmt::format("pop-up menu {} of form {}", menu.QualifiedName(), mName);
+  const std::string what = fmt::format("pop-up menu {} of form {}", menu.QualifiedName(), mName);
   const std::string reply = User::Get().TakeAnswer(what);
   Menu* chosen = nullptr;
   for (Menu* item : items) {

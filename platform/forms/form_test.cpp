@@ -85,9 +85,9 @@ TEST_F(FormsTest, ModalFormIsPlayedByItsScriptAndClosedByAButton) {
   EXPECT_TRUE(form.IsLoaded());
   EXPECT_EQ(form.log, (std::vector<std::string>{"Load", "Activate", "GotFocus txtName",
                                                 "Change Foo", "LostFocus txtName", "OK"}));
-  EXPECT_EQ(transcript.Lines(),
-            (std::vector<std::string>{"form frmAsk shown modal \"Ask\"", "  frmAsk: set txtName Foo",
-                                      "  frmAsk: press btmOK", "form frmAsk hidden"}));
+  EXPECT_EQ(transcript.Lines(), (std::vector<std::string>{
+                                    "form frmAsk shown modal \"Ask\"", "  frmAsk: set txtName Foo",
+                                    "  frmAsk: press btmOK", "form frmAsk hidden"}));
 
   // The next showing needs a script of its own.
   EXPECT_THROW(form.Show(vbModal), ScriptError);

@@ -14,13 +14,20 @@ namespace {
 
 std::vector<int32_t> ButtonsOf(int32_t set) {
   switch (set) {
-    case vbOKOnly: return {vbOK};
-    case vbOKCancel: return {vbOK, vbCancel};
-    case vbAbortRetryIgnore: return {vbAbort, vbRetry, vbIgnore};
-    case vbYesNoCancel: return {vbYes, vbNo, vbCancel};
-    case vbYesNo: return {vbYes, vbNo};
-    case vbRetryCancel: return {vbRetry, vbCancel};
-    default: return {};
+    case vbOKOnly:
+      return {vbOK};
+    case vbOKCancel:
+      return {vbOK, vbCancel};
+    case vbAbortRetryIgnore:
+      return {vbAbort, vbRetry, vbIgnore};
+    case vbYesNoCancel:
+      return {vbYes, vbNo, vbCancel};
+    case vbYesNo:
+      return {vbYes, vbNo};
+    case vbRetryCancel:
+      return {vbRetry, vbCancel};
+    default:
+      return {};
   }
 }
 
@@ -34,14 +41,22 @@ std::string Shortened(const std::string& prompt) {
 
 const char* ButtonName(int32_t result) {
   switch (result) {
-    case vbOK: return "OK";
-    case vbCancel: return "Cancel";
-    case vbAbort: return "Abort";
-    case vbRetry: return "Retry";
-    case vbIgnore: return "Ignore";
-    case vbYes: return "Yes";
-    case vbNo: return "No";
-    default: return "";
+    case vbOK:
+      return "OK";
+    case vbCancel:
+      return "Cancel";
+    case vbAbort:
+      return "Abort";
+    case vbRetry:
+      return "Retry";
+    case vbIgnore:
+      return "Ignore";
+    case vbYes:
+      return "Yes";
+    case vbNo:
+      return "No";
+    default:
+      return "";
   }
 }
 
@@ -61,8 +76,8 @@ int32_t MsgBox(const std::string& prompt, int32_t buttons, const std::string& ti
   if (result == 0) {
     std::vector<std::string> names;
     for (int32_t button : offered) names.emplace_back(ButtonName(button));
-    User::Get().RejectAnswer(fmt::format("{} offers {}; the answer \"{}\" is not one of them",
-                                         what, vb::Join(names, ", "), reply));
+    User::Get().RejectAnswer(fmt::format("{} offers {}; the answer \"{}\" is not one of them", what,
+                                         vb::Join(names, ", "), reply));
   }
   TranscriptEntry entry;
   entry.kind = TranscriptEntry::Kind::MessageBox;

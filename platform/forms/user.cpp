@@ -38,13 +38,20 @@ std::string WithLine(int32_t line, const std::string& message) {
 
 std::string UserAction::Describe() const {
   switch (kind) {
-    case Kind::Set: return fmt::format("set {} {}", control, text);
-    case Kind::Choose: return fmt::format("choose {} {}", control, text);
-    case Kind::Check: return fmt::format("check {} {}", control, row);
-    case Kind::Press: return fmt::format("press {}", control);
-    case Kind::Cell: return fmt::format("cell {} {} {} {}", control, row, col, text);
-    case Kind::Select: return fmt::format("select {} {}", control, row);
-    case Kind::Close: return "close";
+    case Kind::Set:
+      return fmt::format("set {} {}", control, text);
+    case Kind::Choose:
+      return fmt::format("choose {} {}", control, text);
+    case Kind::Check:
+      return fmt::format("check {} {}", control, row);
+    case Kind::Press:
+      return fmt::format("press {}", control);
+    case Kind::Cell:
+      return fmt::format("cell {} {} {} {}", control, row, col, text);
+    case Kind::Select:
+      return fmt::format("select {} {}", control, row);
+    case Kind::Close:
+      return "close";
   }
   return {};
 }
@@ -53,16 +60,22 @@ std::string TranscriptEntry::ToString() const {
   switch (kind) {
     case Kind::FormShown:
       return fmt::format("form {} shown{} \"{}\"", form, modal ? " modal" : "", title);
-    case Kind::FormHidden: return fmt::format("form {} hidden", form);
-    case Kind::FormUnloaded: return fmt::format("form {} unloaded", form);
-    case Kind::Action: return fmt::format("  {}: {}", form, text);
+    case Kind::FormHidden:
+      return fmt::format("form {} hidden", form);
+    case Kind::FormUnloaded:
+      return fmt::format("form {} unloaded", form);
+    case Kind::Action:
+      return fmt::format("  {}: {}", form, text);
     case Kind::MessageBox:
       return fmt::format("msgbox \"{}\": \"{}\" -> {}", title, OneLine(text), answer);
     case Kind::InputBox:
       return fmt::format("inputbox \"{}\": \"{}\" -> {}", title, OneLine(text), answer);
-    case Kind::FileDialog: return fmt::format("{} \"{}\" -> {}", text, title, answer);
-    case Kind::FontDialog: return fmt::format("font dialog \"{}\" -> {}", title, answer);
-    case Kind::PopupMenu: return fmt::format("popup {} \"{}\" -> {}", form, text, answer);
+    case Kind::FileDialog:
+      return fmt::format("{} \"{}\" -> {}", text, title, answer);
+    case Kind::FontDialog:
+      return fmt::format("font dialog \"{}\" -> {}", title, answer);
+    case Kind::PopupMenu:
+      return fmt::format("popup {} \"{}\" -> {}", form, text, answer);
   }
   return {};
 }
@@ -170,7 +183,9 @@ size_t User::PendingScripts(const std::string& formName) const {
   return it == mScripts.end() ? 0 : it->second.size();
 }
 
-void User::AddObserver(TranscriptObserver* observer) { mObservers.push_back(observer); }
+void User::AddObserver(TranscriptObserver* observer) {
+  mObservers.push_back(observer);
+}
 
 void User::RemoveObserver(TranscriptObserver* observer) {
   mObservers.erase(std::remove(mObservers.begin(), mObservers.end(), observer), mObservers.end());
@@ -229,9 +244,9 @@ void User::RunModal(Form& form) {
     // Timers armed while the form loaded may still close it; nothing else will.
     LetTimePass();
     if (!form.IsLoaded() || !form.Visible()) return;
-    throw ScriptError(fmt::format(
-        "form {} (\"{}\") is shown modally, but no actions are queued for it", form.Name(),
-        form.Caption()));
+    throw ScriptError(
+        fmt::format("form {} (\"{}\") is shown modally, but no actions are queued for it",
+                    form.Name(), form.Caption()));
   }
   const std::vector<UserAction> actions = std::move(it->second.front());
   it->second.pop_front();
@@ -297,15 +312,26 @@ void User::Play(Form& form, const UserAction& action) {
     // Whatever a person clicks or types into takes the focus first.
     if (control->CanFocus()) control->SetFocus();
     switch (action.kind) {
-      case UserAction::Kind::Set: control->UserSet(action.text); break;
-      case UserAction::Kind::Choose: control->UserChoose(action.text); break;
+      case UserAction::Kind::Set:
+        control->UserSet(action.text);
+        break;
+      case UserAction::Kind::Choose:
+        control->UserChoose(action.text);
+        break;
       case UserAction::Kind::Check:
         control->UserCheck(static_cast<int16_t>(action.row));
         break;
-      case UserAction::Kind::Press: control->UserPress(); break;
-      case UserAction::Kind::Cell: control->UserCell(action.row, action.col, action.text); break;
-      case UserAction::Kind::Select: control->UserSelect(action.row); break;
-      case UserAction::Kind::Close: break;
+      case UserAction::Kind::Press:
+        control->UserPress();
+        break;
+      case UserAction::Kind::Cell:
+        control->UserCell(action.row, action.col, action.text);
+        break;
+      case UserAction::Kind::Select:
+        control->UserSelect(action.row);
+        break;
+      case UserAction::Kind::Close:
+        break;
     }
   } catch (const ScriptError& e) {
     if (action.line > 0) throw ScriptError(WithLine(action.line, e.what()));
