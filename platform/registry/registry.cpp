@@ -129,8 +129,25 @@ class Registry {
  public:
   std::mutex mutex;
 
+  ~Registry() {
+    if (!mScratchFile.empty()) {
+      ::unlink(mScratchFile.c_str());
+      ::unlink((mScratchFile + ".lock").c_str());
+    }
+  }
+
   void EnsureConfigured() {
     if (mConfigured) return;
+    const char* test = std::getenv("BREVANTO_TEST");
+    const char* chosen = std::getenv("BREVANTO_REGISTRY");
+    if (test && *test && !(chosen && *chosen)) {
+      // A test that names no hive gets one of its own, never the user's settings.
+      const char* tmp = std::getenv("TMPDIR");
+      mScratchFile =
+          fmt::format("{}/brevanto-test-registry-{}.reg", tmp && *tmp ? tmp : "/tmp", ::getpid());
+      SetFile(mScratchFile);
+      return;
+    }
     SetFile(DefaultHiveFile());
   }
 
@@ -326,6 +343,7 @@ class Registry {
 
   bool mConfigured = false;
   std::string mFile;
+  std::string mScratchFile;  // a test's own hive, removed when the program ends
   std::unique_ptr<Hive> mHive = std::make_unique<Hive>();
   FileId mLoaded;
   bool mBlocked = false;  // the file is there but unusable: no change may replace it

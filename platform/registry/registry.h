@@ -136,7 +136,9 @@ LONG SetMultiString(HKEY key, std::string_view valueName, const std::vector<std:
 // ---- The hive file --------------------------------------------------------------------------
 
 // The file used when none is set: $BREVANTO_REGISTRY, else $XDG_CONFIG_HOME/brevanto/
-// registry.reg, else ~/.config/brevanto/registry.reg.
+// registry.reg, else ~/.config/brevanto/registry.reg. A program run as a test (BREVANTO_TEST
+// set) without BREVANTO_REGISTRY uses a scratch hive of its own in the temporary folder instead,
+// removed when it ends.
 std::string DefaultHiveFile();
 // Points the registry at another hive file and reads it (a missing file is an empty registry).
 // Open handles become invalid.
