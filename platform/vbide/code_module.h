@@ -31,8 +31,8 @@ enum vbext_ProcKind : int32_t {
 class CodeModule : public std::enable_shared_from_this<CodeModule> {
  public:
   // A line of code with the line break that followed it in the file ("\r\n", "\n", "\r" or none)
-  // and the member attribute lines that the file had right after it (hidden; their own bytes in
-  // the file's code page, line breaks included).
+  // and the member attribute lines that the file had right after it (hidden; line breaks
+  // included).
   struct Line {
     std::string text;
     std::string eol;
@@ -81,6 +81,9 @@ class CodeModule : public std::enable_shared_from_this<CodeModule> {
   bool Dirty() const { return mDirty; }
   void ClearDirty() { mDirty = false; }
   void Detach() { mParent = nullptr; }
+  VBComponent* ParentPointer() const { return mParent; }
+  // The pane when one was asked for (none otherwise); asking does not create it.
+  const std::shared_ptr<vbide::CodePane>& ExistingPane() const { return mPane; }
 
  private:
   struct Proc {

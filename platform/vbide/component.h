@@ -81,13 +81,19 @@ class VBComponent : public std::enable_shared_from_this<VBComponent> {
   // Writes the file (and companion) to `path` and remembers it as the component's file.
   void Save(const std::filesystem::path& path);
   const std::string& Companion() const { return mCompanion; }
+  // The component's file as the project file names it ("Module1.bas", "..\Shared\Util.bas");
+  // empty for a component the project file does not list yet.
+  const std::string& ProjectReference() const { return mProjectReference; }
+  void SetProjectReference(std::string reference) { mProjectReference = std::move(reference); }
   void Detach();
   // The project's check for changes; raises 50289 when it is locked.
   void CheckUnlocked() const;
   void RaiseRenamed(const std::string& oldName);
 
  private:
+  friend class VBComponents;
   std::string CompanionFileName(const std::filesystem::path& path) const;
+  void MakeParts();
 
   VBComponents* mCollection;
   vbext_ComponentType mType;
@@ -97,13 +103,12 @@ class VBComponent : public std::enable_shared_from_this<VBComponent> {
   // BEGIN … END) and the Attribute lines after it, decoded, with their line breaks.
   std::vector<BlockLine> mHeadLines;
   std::vector<BlockLine> mAttributeLines;
-  std::string mCompanion;  // the companion file's bytes, as read
+  std::string mCompanion;      // the companion file's bytes, as read
   std::string mCompanionName;  // its file name as the designer refers to it ("Form1.frx")
   std::shared_ptr<vbide::CodeModule> mCode;
   std::shared_ptr<VBForm> mDesigner;
   bool mHeaderDirty = false;
-  // Related documents and resource files are kept as their path only.
-  std::string mRaw;
+  std::string mProjectReference;
 };
 
 class VBComponents {

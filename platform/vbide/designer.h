@@ -81,6 +81,7 @@ class VBControl : public std::enable_shared_from_this<VBControl> {
   void SetValueText(int32_t line, const std::string& text);
   int32_t AddPropertyLine(const std::string& name, const std::string& text);
   void Rename(const std::string& newName);
+  void ReadProperties();
 
   VBForm* mDesigner = nullptr;
   VBControl* mContainer = nullptr;  // nullptr on the designer itself
@@ -89,9 +90,15 @@ class VBControl : public std::enable_shared_from_this<VBControl> {
   std::string mBeginIndent;
   std::string mBeginTail;  // what followed the name on the Begin line (the IDE writes a blank)
   std::string mBeginEol;
-  // The block between Begin and End: property lines, property groups, and child placeholders.
-  std::vector<BlockLine> mBody;
-  std::vector<std::shared_ptr<VBControl>> mChildren;  // in the order they stand in mBody
+  std::string mBeginOriginal;  // the Begin line as read, written back while the name stands
+  std::string mOriginalName;
+  // The block between Begin and End: property lines, property groups, and the controls inside.
+  struct BodyItem {
+    BlockLine line;
+    std::shared_ptr<VBControl> child;  // set for a control's place; the line is then unused
+    bool inGroup = false;              // a line of a BeginProperty … EndProperty group
+  };
+  std::vector<BodyItem> mBody;
   BlockLine mEnd;
   vbide::Properties mProperties;
   bool mPropertiesRead = false;
@@ -147,6 +154,10 @@ class VBForm {
   void Changed();
   bool NameInUse(std::string_view name, const VBControl* except) const;
   void Collect(const std::shared_ptr<VBControl>& control);
+  void Rebuild();
+  static std::shared_ptr<VBControl> ParseControl(const std::vector<BlockLine>& lines, size_t& at,
+                                                 VBForm* designer, VBControl* container);
+  static void Emit(const VBControl& control, std::vector<BlockLine>& out);
 
   VBComponent* mParent;
   std::shared_ptr<VBControl> mRoot;

@@ -59,7 +59,8 @@ class EventSource {
     mState->slots.push_back({id, std::make_shared<Handler>(std::move(handler))});
     std::weak_ptr<State> weak = mState;
     return Subscription([weak, id] {
-      if (auto state = weak.lock()) std::erase_if(state->slots, [id](auto& s) { return s.id == id; });
+      if (auto state = weak.lock())
+        std::erase_if(state->slots, [id](auto& s) { return s.id == id; });
     });
   }
 

@@ -101,7 +101,8 @@ class VBProjects {
   // The project group the projects were opened from (empty when none) and its saving.
   const std::filesystem::path& GroupFileName() const { return mGroupFile; }
   void OpenGroup(const std::filesystem::path& groupFile);
-  void SaveGroup();
+  // Writes the group file in place, or into `folder` with its projects named by file name only.
+  void SaveGroup(const std::filesystem::path& folder = {});
 
  private:
   vbide::VBE* mVbe;

@@ -1,0 +1,244 @@
+#include "platform/vbide/code_module.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/vb/error.h"
+#include "platform/vb/strings.h"
+#include "platform/vbide/component_file.h"
+
+namespace vbide {
+namespace {
+
+// A code module on its own, loaded from text as a component file would give it.
+std::shared_ptr<CodeModule> ModuleOf(std::string_view text) {
+  auto module = std::make_shared<CodeModule>(nullptr);
+  module->Load(ParseComponentSource(text).code);
+  return module;
+}
+
+int32_t ErrorOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const vb::Error& e) {
+    return e.Number();
+  }
+  return 0;
+}
+
+// Lines:                                               1
+constexpr std::string_view kModule =
+    "Attribute VB_Name = \"mTest\"\r\n"
+    "Option Explicit\r\n"                                           // 1
+    "\r\n"                                                          // 2
+    "Private Declare Function GetTickCount Lib \"kernel32\" _\r\n"  // 3
+    "    Alias \"GetTickCount\" _\r\n"                              // 4
+    "    () As Long\r\n"                                            // 5
+    "' about the first procedure\r\n"                               // 6
+    "\r\n"                                                          // 7
+    "Public Sub First()\r\n"                                        // 8
+    "    Debug.Print 1\r\n"                                         // 9
+    "End Sub\r\n"                                                   // 10
+    "\r\n"                                                          // 11
+    "Private Property Get Value() As Long\r\n"                      // 12
+    "Attribute Value.VB_UserMemId = 0\r\n"                          // hidden
+    "    Value = 1\r\n"                                             // 13
+    "End Property\r\n"                                              // 14
+    "' the setter\r\n"                                              // 15
+    "Public Property Let Value(ByVal v As Long)\r\n"                // 16
+    "End Property\r\n"                                              // 17
+    "Friend Static Function Long_Name(a As Long, _\r\n"             // 18
+    "                                b As Long) As Long\r\n"        // 19
+    "    Long_Name = a + b\r\n"                                     // 20
+    "End Function\r\n"                                              // 21
+    "Public Property Set Value(ByVal v As Object)\r\n"              // 22
+    "End Property\r\n"                                              // 23
+    "\r\n"                                                          // 24
+    "' trailing comment\r\n";                                       // 25
+
+TEST(CodeModuleTest, ProcedureExtentsFollowTheIdesRules) {
+  auto m = ModuleOf(kModule);
+  EXPECT_EQ(m->CountOfLines(), 25);
+  EXPECT_EQ(m->CountOfDeclarationLines(), 5);  // the Declare runs over three lines
+
+  struct Case {
+    const char* name;
+    vbext_ProcKind kind;
+    int32_t start, body, count;
+  } cases[] = {
+      {"First", vbext_pk_Proc, 6, 8, 5},   // comment and blank above belong to it
+      {"value", vbext_pk_Get, 11, 12, 4},  // names compare without regard to case
+      {"Value", vbext_pk_Let, 15, 16, 3},
+      {"Long_Name", vbext_pk_Proc, 18, 18, 4},  // declaration continued over two lines
+      {"Value", vbext_pk_Set, 22, 22, 4},       // lines after the last End belong to it
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(m->ProcStartLine(c.name, c.kind), c.start);
+    EXPECT_EQ(m->ProcBodyLine(c.name, c.kind), c.body);
+    EXPECT_EQ(m->ProcCountLines(c.name, c.kind), c.count);
+  }
+
+  // Every line belongs to exactly what the extents say.
+  std::vector<std::pair<std::string, vbext_ProcKind>> expected(26, {"", vbext_pk_Proc});
+  for (const auto& c : cases)
+    for (int32_t l = c.start; l < c.start + c.count; ++l) expected[l] = {c.name, c.kind};
+  for (int32_t line = 1; line <= m->CountOfLines(); ++line) {
+    vbext_ProcKind kind = vbext_pk_Let;
+    auto name = m->ProcOfLine(line, kind);
+    EXPECT_TRUE(vb::EqualsNoCase(name, expected[line].first)) << "line " << line << ": " << name;
+    EXPECT_EQ(kind, expected[line].second) << "line " << line;
+  }
+}
+
+TEST(CodeModuleTest, HiddenLinesAreNotShown) {
+  auto m = ModuleOf(kModule);
+  EXPECT_EQ(m->Lines(12, 2), "Private Property Get Value() As Long\r\n    Value = 1");
+  EXPECT_EQ(m->Lines(1, 1), "Option Explicit");
+}
+
+TEST(CodeModuleTest, MissingNameOrKindRaises35) {
+  auto m = ModuleOf(kModule);
+  EXPECT_EQ(ErrorOf([&] { m->ProcStartLine("First", vbext_pk_Get); }), 35);
+  EXPECT_EQ(ErrorOf([&] { m->ProcBodyLine("Value", vbext_pk_Proc); }), 35);
+  EXPECT_EQ(ErrorOf([&] { m->ProcCountLines("Nowhere", vbext_pk_Proc); }), 35);
+  // A Declare and an Event are declarations, not procedures.
+  EXPECT_EQ(ErrorOf([&] { m->ProcStartLine("GetTickCount", vbext_pk_Proc); }), 35);
+}
+
+TEST(CodeModuleTest, ModuleWithoutProceduresIsAllDeclarations) {
+  auto m = ModuleOf(
+      "Option Explicit\r\n"
+      "Public Event Changed(ByVal x As Long)\r\n"
+      "Public Declare Sub Sleep Lib \"kernel32\" (ByVal ms As Long)\r\n"
+      "' the end\r\n"
+      "\r\n");
+  EXPECT_EQ(m->CountOfLines(), 5);
+  EXPECT_EQ(m->CountOfDeclarationLines(), 5);
+  vbext_ProcKind kind = vbext_pk_Get;
+  EXPECT_EQ(m->ProcOfLine(5, kind), "");
+  EXPECT_EQ(kind, vbext_pk_Proc);
+
+  auto empty = ModuleOf("Attribute VB_Name = \"Empty\"\r\n");
+  EXPECT_EQ(empty->CountOfLines(), 0);
+  EXPECT_EQ(empty->CountOfDeclarationLines(), 0);
+  EXPECT_EQ(empty->Lines(1, 5), "");
+}
+
+TEST(CodeModuleTest, InsertLinesSplitsAtEveryKindOfBreak) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"", {""}},
+      {"a", {"a"}},
+      {"a\r\n", {"a"}},
+      {"\r\n", {""}},
+      {"\r\n\r\n", {"", ""}},
+      {"\n\n\n", {"", "", ""}},
+      {"a\rb\nc\r\nd", {"a", "b", "c", "d"}},
+      {"a\r\n\r\nb\r", {"a", "", "b"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.text)));
+    auto m = ModuleOf("Attribute VB_Name = \"M\"\r\nfirst\r\nlast\r\n");
+    m->InsertLines(2, c.text);
+    ASSERT_EQ(m->CountOfLines(), static_cast<int32_t>(2 + c.lines.size()));
+    EXPECT_EQ(m->Lines(1, 1), "first");
+    for (size_t i = 0; i < c.lines.size(); ++i)
+      EXPECT_EQ(m->Lines(static_cast<int32_t>(2 + i), 1), c.lines[i]);
+    EXPECT_EQ(m->Lines(m->CountOfLines(), 1), "last");
+  }
+}
+
+TEST(CodeModuleTest, LineArgumentsOutsideTheModuleRaise) {
+  auto m = ModuleOf("Attribute VB_Name = \"M\"\r\na\r\nb\r\n");
+  m->InsertLines(3, "end");  // after the last line
+  EXPECT_EQ(m->Lines(1, 99), "a\r\nb\r\nend");
+  EXPECT_EQ(m->Lines(4, 1), "");
+  EXPECT_EQ(m->Lines(2, 0), "");
+
+  EXPECT_EQ(ErrorOf([&] { m->InsertLines(0, "x"); }), 9);
+  EXPECT_EQ(ErrorOf([&] { m->InsertLines(5, "x"); }), 9);
+  EXPECT_EQ(ErrorOf([&] { m->Lines(0, 1); }), 9);
+  EXPECT_EQ(ErrorOf([&] { m->Lines(5, 1); }), 9);
+  EXPECT_EQ(ErrorOf([&] { m->Lines(1, -1); }), 5);
+  EXPECT_EQ(ErrorOf([&] { m->DeleteLines(3, 2); }), 9);
+  EXPECT_EQ(ErrorOf([&] { m->DeleteLines(1, -1); }), 5);
+  EXPECT_EQ(ErrorOf([&] { m->ReplaceLine(4, "x"); }), 9);
+  vbext_ProcKind kind;
+  EXPECT_EQ(ErrorOf([&] { m->ProcOfLine(4, kind); }), 9);
+  EXPECT_EQ(m->CountOfLines(), 3);  // nothing changed by the failures
+}
+
+TEST(CodeModuleTest, EditsMoveTheProcedures) {
+  auto m = ModuleOf(kModule);
+  m->InsertLines(9, "    ' new\r\n    ' lines");
+  EXPECT_EQ(m->ProcCountLines("First", vbext_pk_Proc), 7);
+  EXPECT_EQ(m->ProcBodyLine("Value", vbext_pk_Get), 14);
+  m->DeleteLines(1, 5);
+  EXPECT_EQ(m->CountOfDeclarationLines(), 0);
+  EXPECT_EQ(m->ProcStartLine("First", vbext_pk_Proc), 1);
+  m->ReplaceLine(3, "Public Sub Renamed()");
+  EXPECT_EQ(m->ProcBodyLine("Renamed", vbext_pk_Proc), 3);
+  EXPECT_EQ(ErrorOf([&] { m->ProcBodyLine("First", vbext_pk_Proc); }), 35);
+}
+
+TEST(CodeModuleTest, MemberAttributesSurviveEditsOfTheirProcedure) {
+  auto m = ModuleOf(kModule);
+  const std::string attribute = "Attribute Value.VB_UserMemId = 0\r\n";
+  auto text = m->Serialize("\r\n");
+  EXPECT_NE(text.find("Private Property Get Value() As Long\r\n" + attribute), std::string::npos);
+
+  // Formatting the whole procedure anew keeps its attribute after the declaration.
+  auto body = m->Lines(12, 3);
+  m->DeleteLines(12, 3);
+  m->InsertLines(12, body);
+  m->InsertLines(13, "    ' added below the declaration");
+  text = m->Serialize("\r\n");
+  EXPECT_NE(text.find("Private Property Get Value() As Long\r\n" + attribute +
+                      "    ' added below the declaration\r\n"),
+            std::string::npos)
+      << text;
+
+  // Deleting the member deletes its attribute.
+  m->DeleteLines(m->ProcBodyLine("Value", vbext_pk_Get), 4);
+  m->DeleteLines(m->ProcBodyLine("Value", vbext_pk_Let), 2);
+  m->DeleteLines(m->ProcBodyLine("Value", vbext_pk_Set), 2);
+  EXPECT_EQ(m->Serialize("\r\n").find("VB_UserMemId"), std::string::npos);
+}
+
+TEST(CodeModuleTest, HeaderParsing) {
+  struct Case {
+    const char* line;
+    bool isHeader;
+    const char* name;
+    vbext_ProcKind kind;
+  } cases[] = {
+      {"Sub Main()", true, "Main", vbext_pk_Proc},
+      {"  private  static  function  F$(x)", true, "F", vbext_pk_Proc},
+      {"Public Property Set Obj(o As Object)", true, "Obj", vbext_pk_Set},
+      {"Private Declare Sub Sleep Lib \"k\" (ByVal a As Long)", false, "", vbext_pk_Proc},
+      {"Public Event Done()", false, "", vbext_pk_Proc},
+      {"Subroutine = 1", false, "", vbext_pk_Proc},
+      {"' Sub Commented()", false, "", vbext_pk_Proc},
+      {"Public Property Value As Long", false, "", vbext_pk_Proc},
+  };
+  for (const auto& c : cases) {
+    std::string name;
+    vbext_ProcKind kind = vbext_pk_Proc;
+    EXPECT_EQ(ParseProcHeader(c.line, name, kind), c.isHeader) << c.line;
+    if (c.isHeader) {
+      EXPECT_EQ(name, c.name);
+      EXPECT_EQ(kind, c.kind);
+    }
+  }
+  EXPECT_TRUE(IsProcEnd("End Sub"));
+  EXPECT_TRUE(IsProcEnd("  end   function ' done"));
+  EXPECT_TRUE(IsProcEnd("100 End Property"));
+  EXPECT_FALSE(IsProcEnd("End If"));
+  EXPECT_FALSE(IsProcEnd("End"));
+  EXPECT_FALSE(IsProcEnd("Ending = 1"));
+}
+
+}  // namespace
+}  // namespace vbide

@@ -1,0 +1,200 @@
+#include "platform/vbide/code_pane.h"
+
+#include <algorithm>
+
+#include "platform/vb/error.h"
+#include "platform/vb/strings.h"
+#include "platform/vbide/code_module.h"
+#include "platform/vbide/component.h"
+#include "platform/vbide/project.h"
+#include "platform/vbide/vbe.h"
+#include "platform/win/message.h"
+#include "platform/win/window.h"
+
+namespace vbide {
+
+namespace {
+
+constexpr const char* kSource = "CodePane";
+
+// Found through plain pointers: panes close while their project is being torn down.
+VBE* VbeOf(CodeModule* module) {
+  auto* component = module ? module->ParentPointer() : nullptr;
+  auto* components = component ? component->Collection() : nullptr;
+  auto* project = components ? components->Parent() : nullptr;
+  return project ? project->VBEPointer() : nullptr;
+}
+
+}  // namespace
+
+class CodePane::PaneWindow : public IdeWindow {
+ public:
+  explicit PaneWindow(CodePane* pane) : mPane(pane) {}
+  ~PaneWindow() override {
+    Destroy();
+    if (mProc) win::FreeWndProc(mProc);
+  }
+
+  HWND HWnd() const override { return mHwnd; }
+  std::string Caption() const override { return mHwnd ? win::GetWindowText(mHwnd) : mCaption; }
+  bool Visible() const override { return mHwnd != 0 && win::IsWindowVisible(mHwnd); }
+  // A code window that is made invisible is closed, as the IDE does.
+  void SetVisible(bool visible) override {
+    if (visible)
+      Open();
+    else
+      Destroy();
+  }
+
+  bool Open() {
+    if (mHwnd) return true;
+    VBE* vbe = VbeOf(mPane->mModule);
+    if (!vbe) return false;
+    mCaption = CaptionText();
+    if (!mProc) {
+      mProc = win::MakeWndProc([this](win::HWND hwnd, win::UINT msg, win::WPARAM w, win::LPARAM l) {
+        return Procedure(hwnd, msg, w, l);
+      });
+    }
+    win::CreateParams params;
+    params.className = "VbaWindow";
+    params.caption = mCaption;
+    params.style = win::WS_CHILD | win::WS_VISIBLE | win::WS_CAPTION;
+    params.exStyle = win::WS_EX_MDICHILD;
+    params.parent = vbe->MDIClientHWnd();
+    params.rect = {0, 0, 640, 480};
+    params.wndProc = mProc;
+    mHwnd = win::CreateWindowEx(params);
+    return mHwnd != 0;
+  }
+
+  void Destroy() {
+    if (mHwnd) win::DestroyWindow(mHwnd);  // WM_DESTROY clears mHwnd
+    mHwnd = 0;
+  }
+
+ private:
+  std::string CaptionText() const {
+    auto* component = mPane->mModule ? mPane->mModule->ParentPointer() : nullptr;
+    auto* components = component ? component->Collection() : nullptr;
+    auto* project = components ? components->Parent() : nullptr;
+    std::string caption = project ? project->Name() + " - " : std::string();
+    return caption + (component ? component->Name() : std::string()) + " (Code)";
+  }
+
+  win::LRESULT Procedure(win::HWND hwnd, win::UINT msg, win::WPARAM w, win::LPARAM l) {
+    if (msg == win::WM_KEYDOWN) {
+      mPane->OnKey(static_cast<int32_t>(w));
+    } else if (msg == win::WM_DESTROY && hwnd == mHwnd) {
+      mHwnd = 0;
+      if (VBE* vbe = VbeOf(mPane->mModule)) vbe->PaneClosed(mPane);
+    }
+    return win::DefWindowProc(hwnd, msg, w, l);
+  }
+
+  CodePane* mPane;
+  win::HWND mHwnd = 0;
+  win::WNDPROC mProc = 0;
+  std::string mCaption;
+};
+
+CodePane::CodePane(vbide::CodeModule* module)
+    : mModule(module), mWindow(std::make_unique<PaneWindow>(this)) {}
+
+CodePane::~CodePane() {
+  mWindow.reset();
+}
+
+std::shared_ptr<vbide::CodeModule> CodePane::CodeModule() const {
+  return mModule ? mModule->shared_from_this() : nullptr;
+}
+
+IdeWindow& CodePane::Window() {
+  return *mWindow;
+}
+
+bool CodePane::IsOpen() const {
+  return mWindow->HWnd() != 0;
+}
+
+void CodePane::GetSelection(int32_t& startLine, int32_t& startColumn, int32_t& endLine,
+                            int32_t& endColumn) const {
+  startLine = mStartLine;
+  startColumn = mStartColumn;
+  endLine = mEndLine;
+  endColumn = mEndColumn;
+}
+
+void CodePane::SetSelection(int32_t startLine, int32_t startColumn, int32_t endLine,
+                            int32_t endColumn) {
+  int32_t last = mModule ? mModule->CountOfLines() + 1 : 1;
+  if (startLine < 1 || startLine > last || endLine < 1 || endLine > last)
+    vb::Raise(vb::err::kSubscriptOutOfRange, {}, kSource);
+  if (startColumn < 1 || endColumn < 1) vb::Raise(vb::err::kInvalidProcedureCall, {}, kSource);
+  mStartLine = startLine;
+  mStartColumn = startColumn;
+  mEndLine = endLine;
+  mEndColumn = endColumn;
+  if (startLine < mTopLine || startLine >= mTopLine + kVisibleLines) SetTopLine(startLine);
+}
+
+void CodePane::SetTopLine(int32_t line) {
+  // The editor cannot scroll before the first line nor past the last.
+  int32_t last = std::max(1, mModule ? mModule->CountOfLines() : 1);
+  mTopLine = std::clamp(line, 1, last);
+}
+
+void CodePane::Show() {
+  if (!mWindow->Open()) vb::Raise(vb::err::kObjectVariableNotSet, {}, kSource);
+  win::HWND hwnd = mWindow->HWnd();
+  win::ShowWindow(hwnd, win::SW_SHOW);
+  win::SetWindowPos(hwnd, win::HWND_TOP, 0, 0, 0, 0, win::SWP_NOMOVE | win::SWP_NOSIZE);
+  win::SetFocus(hwnd);
+  if (VBE* vbe = VbeOf(mModule)) vbe->SetActiveCodePane(shared_from_this());
+}
+
+void CodePane::Close() {
+  mWindow->Destroy();
+}
+
+void CodePane::LinesChanged() {
+  ClampToModule();
+}
+
+void CodePane::Detach() {
+  mWindow->Destroy();
+  mModule = nullptr;
+}
+
+void CodePane::ClampToModule() {
+  int32_t last = std::max(1, mModule ? mModule->CountOfLines() : 1);
+  mStartLine = std::min(mStartLine, last);
+  mEndLine = std::min(mEndLine, last);
+  mTopLine = std::min(mTopLine, last);
+}
+
+void CodePane::OnKey(int32_t virtualKey) {
+  if (!mModule) return;
+  int32_t count = mModule->CountOfLines();
+  auto lineLength = [&](int32_t line) {
+    return line >= 1 && line <= count ? vb::Len(mModule->RawLines()[line - 1].text) : 0;
+  };
+  int32_t line = mEndLine, column = mEndColumn;
+  if (virtualKey == static_cast<int32_t>(win::VK_RIGHT)) {
+    if (column <= lineLength(line))
+      ++column;
+    else if (line < count)
+      ++line, column = 1;
+  } else if (virtualKey == static_cast<int32_t>(win::VK_LEFT)) {
+    if (column > 1)
+      --column;
+    else if (line > 1)
+      --line, column = lineLength(line) + 1;
+  } else {
+    return;
+  }
+  mStartLine = mEndLine = line;
+  mStartColumn = mEndColumn = column;
+}
+
+}  // namespace vbide

@@ -1,0 +1,347 @@
+#include "platform/vbide/component.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+#include "platform/vb/codepage.h"
+#include "platform/vb/error.h"
+#include "platform/vb/strings.h"
+#include "platform/vbide/code_module.h"
+#include "platform/vbide/code_pane.h"
+#include "platform/vbide/component_file.h"
+#include "platform/vbide/project.h"
+#include "platform/vbide/vbe.h"
+
+namespace vbide {
+
+namespace {
+
+constexpr const char* kSource = "VBComponent";
+
+bool IsAsciiLetter(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// Words the IDE refuses as names.
+constexpr std::string_view kReserved[] = {
+    "And",     "As",       "Boolean",  "ByRef",    "Byte",       "ByVal",      "Call",     "Case",
+    "Close",   "Const",    "Currency", "Date",     "Declare",    "Dim",        "Do",       "Double",
+    "Each",    "Else",     "ElseIf",   "Empty",    "End",        "Enum",       "Eqv",      "Erase",
+    "Error",   "Event",    "Exit",     "False",    "For",        "Friend",     "Function", "Get",
+    "Global",  "GoSub",    "GoTo",     "If",       "Imp",        "Implements", "In",       "Input",
+    "Integer", "Is",       "Let",      "Like",     "Lock",       "Long",       "Loop",     "LSet",
+    "Me",      "Mod",      "New",      "Next",     "Not",        "Nothing",    "Null",     "Object",
+    "On",      "Open",     "Option",   "Optional", "Or",         "ParamArray", "Preserve", "Print",
+    "Private", "Property", "Public",   "Put",      "RaiseEvent", "ReDim",      "Rem",      "Resume",
+    "Return",  "RSet",     "Select",   "Set",      "Single",     "Static",     "Step",     "Stop",
+    "String",  "Sub",      "Then",     "To",       "True",       "Type",       "TypeOf",   "Until",
+    "Variant", "Wend",     "While",    "With",     "WithEvents", "Write",      "Xor"};
+
+std::string ReadWholeFile(const std::filesystem::path& path) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec))
+    vb::Raise(vb::err::kFileNotFound, "File not found: " + path.string(), kSource);
+  std::ifstream in(path, std::ios::binary);
+  if (!in) vb::Raise(vb::err::kPathFileAccessError, "Cannot read " + path.string(), kSource);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) vb::Raise(vb::err::kPathNotFound, "Path not found: " + path.string(), kSource);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) vb::Raise(vb::err::kPathFileAccessError, "Cannot write " + path.string(), kSource);
+}
+
+bool HasCode(vbext_ComponentType type) {
+  return type != vbext_ct_ResFile && type != vbext_ct_RelatedDocument;
+}
+
+bool HasDesigner(vbext_ComponentType type) {
+  switch (type) {
+    case vbext_ct_MSForm:
+    case vbext_ct_VBForm:
+    case vbext_ct_VBMDIForm:
+    case vbext_ct_PropPage:
+    case vbext_ct_UserControl:
+    case vbext_ct_DocObject:
+    case vbext_ct_ActiveXDesigner:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Appends lines, giving a line break to a line that had none when more follows it.
+void AppendLines(std::string& out, const std::vector<BlockLine>& lines, std::string_view eol) {
+  for (const auto& line : lines) {
+    if (!out.empty() && out.back() != '\n' && out.back() != '\r') out += eol;
+    out += line.text;
+    out += line.eol;
+  }
+}
+
+}  // namespace
+
+bool IsValidComponentName(std::string_view name) {
+  if (name.empty()) return false;
+  auto first = static_cast<unsigned char>(name.front());
+  if (!IsAsciiLetter(first) && first < 0x80) return false;
+  int32_t characters = 0;
+  for (char ch : name) {
+    auto c = static_cast<unsigned char>(ch);
+    if ((c & 0xC0) != 0x80) ++characters;
+    if (c < 0x80 && !IsAsciiLetter(c) && !(c >= '0' && c <= '9') && c != '_') return false;
+  }
+  if (characters > 40) return false;
+  for (auto word : kReserved)
+    if (vb::EqualsNoCase(word, name)) return false;
+  return true;
+}
+
+// --- VBComponent -----------------------------------------------------------------------------
+
+VBComponent::VBComponent(VBComponents* collection, vbext_ComponentType type)
+    : mCollection(collection), mType(type) {
+  MakeParts();
+}
+
+VBComponent::~VBComponent() {
+  if (mCode) mCode->Detach();
+  if (mDesigner) mDesigner->Detach();
+}
+
+void VBComponent::MakeParts() {
+  mCode = HasCode(mType) ? std::make_shared<vbide::CodeModule>(this) : nullptr;
+  mDesigner = HasDesigner(mType) ? std::make_shared<VBForm>(this) : nullptr;
+}
+
+std::shared_ptr<VBProject> VBComponent::Project() const {
+  auto* project = mCollection ? mCollection->Parent() : nullptr;
+  return project ? project->shared_from_this() : nullptr;
+}
+
+void VBComponent::CheckUnlocked() const {
+  if (auto* project = mCollection ? mCollection->Parent() : nullptr) project->CheckUnlocked();
+}
+
+void VBComponent::SetName(std::string_view name) {
+  CheckUnlocked();
+  if (name == mName) return;
+  if (!IsValidComponentName(name)) vb::Raise(kInvalidPropertyValue, {}, kSource);
+  if (mCollection && mCollection->NameInUse(name, this))
+    vb::Raise(kNameConflicts, "Name conflicts with existing module, project, or object library",
+              kSource);
+  std::string oldName = std::exchange(mName, std::string(name));
+  SetComponentNameIn(mAttributeLines, mName);
+  if (mDesigner) mDesigner->RenameRoot(mName);
+  mHeaderDirty = true;
+  if (auto* project = mCollection ? mCollection->Parent() : nullptr) project->ComponentsChanged();
+  RaiseRenamed(oldName);
+}
+
+void VBComponent::RaiseRenamed(const std::string& oldName) {
+  auto project = Project();
+  if (auto* vbe = project ? project->VBEPointer() : nullptr)
+    vbe->Events().RaiseComponentRenamed(shared_from_this(), oldName);
+}
+
+void VBComponent::Activate() {
+  auto project = Project();
+  auto* vbe = project ? project->VBEPointer() : nullptr;
+  if (!vbe) vb::Raise(vb::err::kObjectVariableNotSet, {}, kSource);
+  vbe->SetActiveVBProject(project);
+  vbe->SetSelectedVBComponent(shared_from_this());
+  if (!mDesigner && mCode) mCode->CodePane()->Show();
+}
+
+std::string VBComponent::CompanionFileName(const std::filesystem::path& path) const {
+  auto ext = CompanionExtension(mType);
+  if (ext.empty()) return {};
+  return path.stem().string() + ext;
+}
+
+std::string VBComponent::FileBytes(const std::filesystem::path& path) const {
+  std::string eol = "\r\n";
+  for (const auto* part : {&mHeadLines, &mAttributeLines})
+    if (!part->empty() && !part->front().eol.empty()) {
+      eol = part->front().eol;
+      break;
+    }
+  std::string text;
+  AppendLines(text, mHeadLines, eol);
+  if (mDesigner) {
+    auto lines = mDesigner->Serialize();
+    auto newCompanion = CompanionFileName(path);
+    if (!mCompanionName.empty() && !newCompanion.empty() && newCompanion != mCompanionName) {
+      // References into the companion file follow it to its new name.
+      std::string from = "\"" + mCompanionName + "\":";
+      std::string to = "\"" + newCompanion + "\":";
+      for (auto& line : lines) {
+        size_t at = 0;
+        while ((at = line.text.find(from, at)) != std::string::npos) {
+          line.text.replace(at, from.size(), to);
+          at += to.size();
+        }
+      }
+    }
+    AppendLines(text, lines, eol);
+  }
+  AppendLines(text, mAttributeLines, eol);
+  if (mCode && mCode->CountOfLines() > 0) {
+    if (!text.empty() && text.back() != '\n' && text.back() != '\r') text += eol;
+    text += mCode->Serialize(mCode->NewLineBreak());
+  }
+  return vb::Utf8ToAnsi(text);
+}
+
+void VBComponent::Export(const std::filesystem::path& path) const {
+  WriteWholeFile(path, FileBytes(path));
+  auto companion = CompanionFileName(path);
+  if (!companion.empty() && !mCompanion.empty())
+    WriteWholeFile(path.parent_path() / companion, mCompanion);
+}
+
+void VBComponent::Save(const std::filesystem::path& path) {
+  Export(path);
+  mFileName = path;
+  if (!mCompanion.empty()) mCompanionName = CompanionFileName(path);
+  mHeaderDirty = false;
+  if (mCode) mCode->ClearDirty();
+  if (mDesigner) mDesigner->ClearDirty();
+}
+
+bool VBComponent::IsDirty() const {
+  return mHeaderDirty || (mCode && mCode->Dirty()) || (mDesigner && mDesigner->Dirty());
+}
+
+void VBComponent::LoadFile(const std::filesystem::path& path) {
+  auto bytes = ReadWholeFile(path);
+  std::string companion;
+  auto ext = CompanionExtension(ComponentTypeOfFile(path, ComponentSource{}));
+  if (!ext.empty()) {
+    auto companionPath = path;
+    companionPath.replace_extension(ext);
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(companionPath, ec))
+      companion = ReadWholeFile(companionPath);
+  }
+  LoadBytes(bytes, path, std::move(companion));
+  mFileName = path;
+}
+
+void VBComponent::LoadBytes(std::string_view bytes, const std::filesystem::path& path,
+                            std::string companion) {
+  auto source = ParseComponentSource(vb::AnsiToUtf8(bytes));
+  mType = ComponentTypeOfFile(path, source);
+  MakeParts();
+  mHeadLines = std::move(source.head);
+  mAttributeLines = std::move(source.attributes);
+  if (mDesigner) {
+    if (source.designer.empty())
+      vb::Raise(vb::err::kInvalidProcedureCall,
+                "The designer's Begin block is missing in " + path.filename().string(), kSource);
+    mDesigner->Load(std::move(source.designer));
+  } else if (!source.designer.empty()) {
+    // A block where none belongs is kept with the hidden header.
+    mHeadLines.insert(mHeadLines.end(), source.designer.begin(), source.designer.end());
+  }
+  if (mCode) mCode->Load(std::move(source.code));
+  mName = ComponentNameOf(mAttributeLines);
+  if (mName.empty()) mName = path.stem().string();
+  mCompanion = std::move(companion);
+  mCompanionName = CompanionFileName(path);
+  mHeaderDirty = false;
+}
+
+void VBComponent::Detach() {
+  if (mCode && mCode->ExistingPane()) mCode->ExistingPane()->Close();
+  mCollection = nullptr;
+}
+
+// --- VBComponents ----------------------------------------------------------------------------
+
+VBComponents::VBComponents(VBProject* project) : mProject(project) {}
+
+VBComponents::~VBComponents() {
+  for (auto& c : mItems) c->Detach();
+}
+
+std::shared_ptr<VBComponent> VBComponents::Item(int32_t position) const {
+  if (position < 1 || position > Count())
+    vb::Raise(vb::err::kSubscriptOutOfRange, {}, "VBComponents");
+  return mItems[static_cast<size_t>(position - 1)];
+}
+
+std::shared_ptr<VBComponent> VBComponents::Item(std::string_view name) const {
+  for (const auto& c : mItems)
+    if (vb::EqualsNoCase(c->Name(), name)) return c;
+  vb::Raise(vb::err::kSubscriptOutOfRange, {}, "VBComponents");
+}
+
+std::shared_ptr<vbide::VBE> VBComponents::VBE() const {
+  return mProject ? mProject->VBE() : nullptr;
+}
+
+bool VBComponents::NameInUse(std::string_view name, const VBComponent* except) const {
+  if (mProject && vb::EqualsNoCase(mProject->Name(), name)) return true;
+  return std::any_of(mItems.begin(), mItems.end(), [&](const auto& c) {
+    return c.get() != except && vb::EqualsNoCase(c->Name(), name);
+  });
+}
+
+void VBComponents::Append(std::shared_ptr<VBComponent> component) {
+  mItems.push_back(std::move(component));
+}
+
+std::shared_ptr<VBComponent> VBComponents::Add(int32_t componentType) {
+  if (mProject) mProject->CheckUnlocked();
+  auto type = static_cast<vbext_ComponentType>(componentType);
+  auto stem = DefaultNameStem(type);
+  if (stem.empty()) vb::Raise(vb::err::kInvalidProcedureCall, {}, "VBComponents");
+  std::string name;
+  for (int n = 1;; ++n) {
+    name = stem + std::to_string(n);
+    if (!NameInUse(name, nullptr)) break;
+  }
+  auto component = std::make_shared<VBComponent>(this, type);
+  component->LoadBytes(vb::Utf8ToAnsi(NewComponentText(type, name)), name + FileExtension(type));
+  component->mHeaderDirty = true;
+  mItems.push_back(component);
+  if (mProject) mProject->ComponentsChanged();
+  if (auto* vbe = mProject ? mProject->VBEPointer() : nullptr)
+    vbe->Events().RaiseComponentAdded(component);
+  return component;
+}
+
+std::shared_ptr<VBComponent> VBComponents::Import(const std::filesystem::path& fileName) {
+  if (mProject) mProject->CheckUnlocked();
+  auto component = std::make_shared<VBComponent>(this, vbext_ct_StdModule);
+  component->LoadFile(fileName);
+  if (NameInUse(component->Name(), nullptr)) {
+    component->mCollection = nullptr;
+    vb::Raise(kNameConflicts, "Name conflicts with existing module, project, or object library",
+              "VBComponents");
+  }
+  mItems.push_back(component);
+  if (mProject) mProject->ComponentsChanged();
+  if (auto* vbe = mProject ? mProject->VBEPointer() : nullptr)
+    vbe->Events().RaiseComponentAdded(component);
+  return component;
+}
+
+void VBComponents::Remove(const std::shared_ptr<VBComponent>& component) {
+  if (mProject) mProject->CheckUnlocked();
+  auto it = std::find(mItems.begin(), mItems.end(), component);
+  if (it == mItems.end()) vb::Raise(vb::err::kInvalidProcedureCall, {}, "VBComponents");
+  auto keep = *it;
+  mItems.erase(it);
+  auto* vbe = mProject ? mProject->VBEPointer() : nullptr;
+  if (vbe) vbe->ComponentRemoved(keep.get());
+  if (mProject) mProject->ComponentsChanged();
+  if (vbe) vbe->Events().RaiseComponentRemoved(keep);
+  keep->Detach();
+}
+
+}  // namespace vbide

@@ -1,0 +1,349 @@
+#include "platform/vbide/component_file.h"
+
+#include "platform/vb/error.h"
+#include "platform/vb/strings.h"
+
+namespace vbide {
+
+namespace {
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+char Lower(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// `word` (lower case) at the start of s, followed by a blank or the end.
+bool StartsWithWord(std::string_view s, std::string_view word) {
+  s = Trim(s);
+  if (s.size() < word.size()) return false;
+  for (size_t i = 0; i < word.size(); ++i)
+    if (Lower(s[i]) != word[i]) return false;
+  return s.size() == word.size() || IsBlank(s[word.size()]);
+}
+
+bool EqualsWord(std::string_view s, std::string_view word) {
+  s = Trim(s);
+  return s.size() == word.size() && StartsWithWord(s, word);
+}
+
+bool IsAttributeLine(std::string_view s) {
+  return StartsWithWord(s, "attribute");
+}
+
+}  // namespace
+
+std::vector<BlockLine> SplitKeepingBreaks(std::string_view text) {
+  std::vector<BlockLine> lines;
+  size_t begin = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r' && text[i] != '\n') continue;
+    size_t eolStart = i;
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    lines.push_back({std::string(text.substr(begin, eolStart - begin)),
+                     std::string(text.substr(eolStart, i + 1 - eolStart))});
+    begin = i + 1;
+  }
+  if (begin < text.size()) lines.push_back({std::string(text.substr(begin)), {}});
+  return lines;
+}
+
+ComponentSource ParseComponentSource(std::string_view text) {
+  ComponentSource source;
+  auto lines = SplitKeepingBreaks(text);
+  size_t i = 0;
+  const size_t n = lines.size();
+  if (i < n && StartsWithWord(lines[i].text, "version")) source.head.push_back(lines[i++]);
+  while (i < n) {
+    const auto& text0 = lines[i].text;
+    if (StartsWithWord(text0, "object") && text0.find('=') != std::string::npos) {
+      source.head.push_back(lines[i++]);
+    } else if (EqualsWord(text0, "begin")) {
+      // A class's settings: BEGIN … END, part of the hidden header.
+      while (i < n) {
+        bool end = EqualsWord(lines[i].text, "end");
+        source.head.push_back(lines[i++]);
+        if (end) break;
+      }
+    } else if (StartsWithWord(text0, "begin")) {
+      int depth = 0;
+      while (i < n) {
+        const auto& t = lines[i].text;
+        if (StartsWithWord(t, "begin"))
+          ++depth;
+        else if (EqualsWord(t, "end"))
+          --depth;
+        source.designer.push_back(lines[i++]);
+        if (depth == 0) break;
+      }
+      if (depth != 0)
+        vb::Raise(vb::err::kInvalidProcedureCall,
+                  "The Begin block of the designer is not closed by End", "VBComponent");
+    } else {
+      break;
+    }
+  }
+  while (i < n && IsAttributeLine(lines[i].text)) source.attributes.push_back(lines[i++]);
+  source.code.reserve(n - i);
+  for (; i < n; ++i) {
+    auto& line = lines[i];
+    if (!source.code.empty() && IsAttributeLine(line.text)) {
+      auto& hidden = source.code.back().hidden;
+      hidden += line.text;
+      hidden += line.eol;
+    } else {
+      source.code.push_back({std::move(line.text), std::move(line.eol), {}});
+    }
+  }
+  return source;
+}
+
+vbext_ComponentType ComponentTypeOfFile(const std::filesystem::path& path,
+                                        const ComponentSource& source) {
+  auto ext = vb::LCase(path.extension().string());
+  if (ext == ".bas") return vbext_ct_StdModule;
+  if (ext == ".cls") return vbext_ct_ClassModule;
+  if (ext == ".frm") {
+    if (!source.designer.empty()) {
+      auto first = vb::LCase(Trim(source.designer.front().text));
+      if (first.find("mdiform") != std::string::npos) return vbext_ct_VBMDIForm;
+    }
+    return vbext_ct_VBForm;
+  }
+  if (ext == ".ctl") return vbext_ct_UserControl;
+  if (ext == ".pag") return vbext_ct_PropPage;
+  if (ext == ".dob") return vbext_ct_DocObject;
+  if (ext == ".dsr") return vbext_ct_ActiveXDesigner;
+  vb::Raise(vb::err::kInvalidProcedureCall, "Not a component file: " + path.filename().string(),
+            "VBComponents");
+}
+
+std::string FileExtension(vbext_ComponentType type) {
+  switch (type) {
+    case vbext_ct_StdModule:
+      return ".bas";
+    case vbext_ct_ClassModule:
+      return ".cls";
+    case vbext_ct_VBForm:
+    case vbext_ct_VBMDIForm:
+      return ".frm";
+    case vbext_ct_UserControl:
+      return ".ctl";
+    case vbext_ct_PropPage:
+      return ".pag";
+    case vbext_ct_DocObject:
+      return ".dob";
+    case vbext_ct_ActiveXDesigner:
+      return ".dsr";
+    default:
+      return {};
+  }
+}
+
+std::string CompanionExtension(vbext_ComponentType type) {
+  switch (type) {
+    case vbext_ct_VBForm:
+    case vbext_ct_VBMDIForm:
+      return ".frx";
+    case vbext_ct_UserControl:
+      return ".ctx";
+    case vbext_ct_PropPage:
+      return ".pgx";
+    case vbext_ct_DocObject:
+      return ".dox";
+    case vbext_ct_ActiveXDesigner:
+      return ".dsx";
+    default:
+      return {};
+  }
+}
+
+std::string ComponentNameOf(const std::vector<BlockLine>& attributes) {
+  for (const auto& line : attributes) {
+    auto s = Trim(line.text);
+    if (!StartsWithWord(s, "attribute")) continue;
+    s = Trim(s.substr(9));
+    auto eq = s.find('=');
+    if (eq == std::string_view::npos || !vb::EqualsNoCase(Trim(s.substr(0, eq)), "VB_Name"))
+      continue;
+    auto value = Trim(s.substr(eq + 1));
+    if (value.size() >= 2 && value.front() == '"') {
+      auto close = value.find('"', 1);
+      return std::string(
+          value.substr(1, close == std::string_view::npos ? value.size() - 1 : close - 1));
+    }
+    return std::string(value);
+  }
+  return {};
+}
+
+void SetComponentNameIn(std::vector<BlockLine>& attributes, std::string_view name) {
+  for (auto& line : attributes) {
+    auto& t = line.text;
+    auto s = Trim(t);
+    if (!StartsWithWord(s, "attribute")) continue;
+    auto eq = t.find('=');
+    if (eq == std::string::npos) continue;
+    auto key = Trim(std::string_view(t).substr(0, eq));
+    key = Trim(key.substr(9));
+    if (!vb::EqualsNoCase(key, "VB_Name")) continue;
+    size_t open = t.find('"', eq);
+    if (open == std::string::npos) {
+      t = t.substr(0, eq + 1) + " \"" + std::string(name) + "\"";
+    } else {
+      size_t close = t.find('"', open + 1);
+      std::string rest = close == std::string::npos ? std::string() : t.substr(close + 1);
+      t = t.substr(0, open + 1) + std::string(name) + "\"" + rest;
+    }
+    return;
+  }
+  attributes.insert(attributes.begin(),
+                    BlockLine{"Attribute VB_Name = \"" + std::string(name) + "\"", "\r\n"});
+}
+
+std::string DefaultNameStem(vbext_ComponentType type) {
+  switch (type) {
+    case vbext_ct_StdModule:
+      return "Module";
+    case vbext_ct_ClassModule:
+      return "Class";
+    case vbext_ct_VBForm:
+      return "Form";
+    case vbext_ct_VBMDIForm:
+      return "MDIForm";
+    case vbext_ct_PropPage:
+      return "PropertyPage";
+    case vbext_ct_UserControl:
+      return "UserControl";
+    case vbext_ct_DocObject:
+      return "UserDocument";
+    default:
+      return {};
+  }
+}
+
+std::string NewComponentText(vbext_ComponentType type, std::string_view nameView) {
+  std::string name(nameView);
+  std::string designerAttributes = "Attribute VB_Name = \"" + name +
+                                   "\"\r\n"
+                                   "Attribute VB_GlobalNameSpace = False\r\n"
+                                   "Attribute VB_Creatable = False\r\n"
+                                   "Attribute VB_PredeclaredId = True\r\n"
+                                   "Attribute VB_Exposed = False\r\n";
+  switch (type) {
+    case vbext_ct_StdModule:
+      return "Attribute VB_Name = \"" + name + "\"\r\n";
+    case vbext_ct_ClassModule:
+      return "VERSION 1.0 CLASS\r\n"
+             "BEGIN\r\n"
+             "  MultiUse = -1  'True\r\n"
+             "  Persistable = 0  'NotPersistable\r\n"
+             "  DataBindingBehavior = 0  'vbNone\r\n"
+             "  DataSourceBehavior  = 0  'vbNone\r\n"
+             "  MTSTransactionMode  = 0  'NotAnMTSObject\r\n"
+             "END\r\n"
+             "Attribute VB_Name = \"" +
+             name +
+             "\"\r\n"
+             "Attribute VB_GlobalNameSpace = False\r\n"
+             "Attribute VB_Creatable = True\r\n"
+             "Attribute VB_PredeclaredId = False\r\n"
+             "Attribute VB_Exposed = False\r\n";
+    case vbext_ct_VBForm:
+      return "VERSION 5.00\r\n"
+             "Begin VB.Form " +
+             name +
+             " \r\n"
+             "   Caption         =   \"" +
+             name +
+             "\"\r\n"
+             "   ClientHeight    =   3195\r\n"
+             "   ClientLeft      =   60\r\n"
+             "   ClientTop       =   345\r\n"
+             "   ClientWidth     =   4680\r\n"
+             "   LinkTopic       =   \"" +
+             name +
+             "\"\r\n"
+             "   ScaleHeight     =   3195\r\n"
+             "   ScaleWidth      =   4680\r\n"
+             "   StartUpPosition =   3  'Windows Default\r\n"
+             "End\r\n" +
+             designerAttributes;
+    case vbext_ct_VBMDIForm:
+      return "VERSION 5.00\r\n"
+             "Begin VB.MDIForm " +
+             name +
+             " \r\n"
+             "   BackColor       =   &H8000000C&\r\n"
+             "   Caption         =   \"" +
+             name +
+             "\"\r\n"
+             "   ClientHeight    =   3195\r\n"
+             "   ClientLeft      =   60\r\n"
+             "   ClientTop       =   345\r\n"
+             "   ClientWidth     =   4680\r\n"
+             "   LinkTopic       =   \"" +
+             name +
+             "\"\r\n"
+             "   StartUpPosition =   3  'Windows Default\r\n"
+             "End\r\n" +
+             designerAttributes;
+    case vbext_ct_PropPage:
+      return "VERSION 5.00\r\n"
+             "Begin VB.PropertyPage " +
+             name +
+             " \r\n"
+             "   Caption         =   \"" +
+             name +
+             "\"\r\n"
+             "   ClientHeight    =   3600\r\n"
+             "   ClientLeft      =   0\r\n"
+             "   ClientTop       =   0\r\n"
+             "   ClientWidth     =   4800\r\n"
+             "   PaletteMode     =   0  'Halftone\r\n"
+             "   ScaleHeight     =   3600\r\n"
+             "   ScaleWidth      =   4800\r\n"
+             "End\r\n" +
+             designerAttributes;
+    case vbext_ct_UserControl:
+      return "VERSION 5.00\r\n"
+             "Begin VB.UserControl " +
+             name +
+             " \r\n"
+             "   ClientHeight    =   3600\r\n"
+             "   ClientLeft      =   0\r\n"
+             "   ClientTop       =   0\r\n"
+             "   ClientWidth     =   4800\r\n"
+             "   ScaleHeight     =   3600\r\n"
+             "   ScaleWidth      =   4800\r\n"
+             "End\r\n" +
+             designerAttributes;
+    case vbext_ct_DocObject:
+      return "VERSION 5.00\r\n"
+             "Begin VB.UserDocument " +
+             name +
+             " \r\n"
+             "   ClientHeight    =   3600\r\n"
+             "   ClientLeft      =   0\r\n"
+             "   ClientTop       =   0\r\n"
+             "   ClientWidth     =   4800\r\n"
+             "   HScrollSmallChange=   225\r\n"
+             "   ScaleHeight     =   3600\r\n"
+             "   ScaleWidth      =   4800\r\n"
+             "   VScrollSmallChange=   225\r\n"
+             "End\r\n" +
+             designerAttributes;
+    default:
+      vb::Raise(vb::err::kInvalidProcedureCall, {}, "VBComponents");
+  }
+}
+
+}  // namespace vbide

@@ -1,0 +1,53 @@
+#pragma once
+// The text of VB6 component files (.bas, .cls, .frm, .ctl, .pag, .dob, .dsr): the hidden header,
+// the designer's Begin … End block, the Attribute lines and the code, each line with its own
+// line break so that the file can be written back byte for byte.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/vbide/code_module.h"
+#include "platform/vbide/component.h"
+#include "platform/vbide/designer.h"
+
+namespace vbide {
+
+struct ComponentSource {
+  std::vector<BlockLine> head;        // VERSION, Object = …, a class's BEGIN … END
+  std::vector<BlockLine> designer;    // Begin … End of a designer (empty for modules, classes)
+  std::vector<BlockLine> attributes;  // Attribute lines after them
+  std::vector<CodeModule::Line> code;
+};
+
+// Splits text into lines at CR LF, lone CR or lone LF, keeping each break; a text that ends
+// with a break has no empty line after it.
+std::vector<BlockLine> SplitKeepingBreaks(std::string_view text);
+
+// Reads a component's text (UTF-8); error 5 with a description for a designer block that does
+// not close.
+ComponentSource ParseComponentSource(std::string_view text);
+
+// The component type of a file by its extension (and, for .frm, its Begin line); error 5 for an
+// extension that is no component's.
+vbext_ComponentType ComponentTypeOfFile(const std::filesystem::path& path,
+                                        const ComponentSource& source);
+// ".frm", ".bas" …
+std::string FileExtension(vbext_ComponentType type);
+// ".frx", ".ctx", ".pgx", ".dox", ".dsx"; "" for a type without companion file.
+std::string CompanionExtension(vbext_ComponentType type);
+
+// The name in `Attribute VB_Name = "…"`; empty when there is none.
+std::string ComponentNameOf(const std::vector<BlockLine>& attributes);
+// Sets that name in its line, keeping the rest of the line.
+void SetComponentNameIn(std::vector<BlockLine>& attributes, std::string_view name);
+
+// The text of a new component of the type, as the IDE writes it.
+std::string NewComponentText(vbext_ComponentType type, std::string_view name);
+
+// Default name stem of a new component ("Module", "Class", "Form" …); empty for a type that
+// cannot be added.
+std::string DefaultNameStem(vbext_ComponentType type);
+
+}  // namespace vbide

@@ -1,0 +1,463 @@
+#include "platform/vbide/designer.h"
+
+#include <fmt/format.h>
+
+#include <charconv>
+#include <cmath>
+
+#include "platform/vb/error.h"
+#include "platform/vb/strings.h"
+#include "platform/vbide/component.h"
+#include "platform/vbide/events.h"
+#include "platform/vbide/project.h"
+#include "platform/vbide/vbe.h"
+
+namespace vbide {
+
+namespace {
+
+constexpr const char* kSource = "VBControl";
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+char Lower(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool StartsWithWord(std::string_view s, std::string_view word) {
+  s = Trim(s);
+  if (s.size() < word.size()) return false;
+  for (size_t i = 0; i < word.size(); ++i)
+    if (Lower(s[i]) != word[i]) return false;
+  return s.size() == word.size() || IsBlank(s[word.size()]);
+}
+
+bool EqualsWord(std::string_view s, std::string_view word) {
+  s = Trim(s);
+  return s.size() == word.size() && StartsWithWord(s, word);
+}
+
+// "Key = Value": the key, and where the value starts in the line (npos for no property line).
+std::string_view PropertyKey(std::string_view line, size_t& valueAt) {
+  valueAt = std::string_view::npos;
+  auto eq = line.find('=');
+  if (eq == std::string_view::npos) return {};
+  auto key = Trim(line.substr(0, eq));
+  if (key.empty()) return {};
+  size_t v = eq + 1;
+  while (v < line.size() && IsBlank(line[v])) ++v;
+  valueAt = v;
+  return key;
+}
+
+std::string Quote(std::string_view s) {
+  std::string out = "\"";
+  for (char c : s) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + "\"";
+}
+
+std::string ValueToText(const vb::Variant& value) {
+  switch (value.Type()) {
+    case vb::VarType::Boolean:
+      return value.GetBoolean() ? "-1  'True" : "0   'False";
+    case vb::VarType::Integer:
+    case vb::VarType::Long:
+      return std::to_string(value.ToLong());
+    case vb::VarType::Double: {
+      double d = value.GetDouble();
+      if (std::floor(d) == d && std::fabs(d) < 1e15) return fmt::format("{:.0f}", d);
+      return fmt::format("{}", d);
+    }
+    default:
+      return Quote(value.ToString());
+  }
+}
+
+vbide::Events* EventsOf(const VBForm* designer) {
+  auto component = designer ? designer->Parent() : nullptr;
+  auto project = component ? component->Project() : nullptr;
+  auto vbe = project ? project->VBEPointer() : nullptr;
+  return vbe ? &vbe->Events() : nullptr;
+}
+
+// The names the IDE gives a control of a class when it is placed.
+std::string DefaultStem(std::string_view className) {
+  static const std::pair<const char*, const char*> kStems[] = {
+      {"CommandButton", "Command"}, {"TextBox", "Text"},       {"ListBox", "List"},
+      {"ComboBox", "Combo"},        {"CheckBox", "Check"},     {"OptionButton", "Option"},
+      {"PictureBox", "Picture"},    {"HScrollBar", "HScroll"}, {"VScrollBar", "VScroll"},
+      {"DriveListBox", "Drive"},    {"DirListBox", "Dir"},     {"FileListBox", "File"}};
+  for (auto& [cls, stem] : kStems)
+    if (vb::EqualsNoCase(className, cls)) return stem;
+  return std::string(className);
+}
+
+}  // namespace
+
+// --- Property --------------------------------------------------------------------------------
+
+Property::Property(VBControl* control, std::string name, int32_t line)
+    : mControl(control), mName(std::move(name)), mLine(line) {}
+
+vb::Variant Property::Value() const {
+  if (mLine < 0) return vb::Variant(mControl->Name());
+  std::string raw = mControl->ValueText(mLine);
+  std::string_view s = raw;
+  if (!s.empty() && s.front() == '"') {
+    std::string text;
+    size_t i = 1;
+    for (; i < s.size(); ++i) {
+      if (s[i] == '"') {
+        if (i + 1 < s.size() && s[i + 1] == '"') {
+          text += '"';
+          ++i;
+          continue;
+        }
+        break;
+      }
+      text += s[i];
+    }
+    // "Form1.frx":0000 points into the companion file; it stays as written.
+    auto rest = Trim(s.substr(std::min(i + 1, s.size())));
+    if (!rest.empty() && rest.front() == ':') return vb::Variant(raw);
+    return vb::Variant(std::move(text));
+  }
+  auto number = s.substr(0, s.find_first_of(" \t'"));
+  if (number.size() > 2 && (number[0] == '&') && Lower(number[1]) == 'h') {
+    auto hex = number.substr(2);
+    if (!hex.empty() && hex.back() == '&') hex.remove_suffix(1);
+    uint32_t v = 0;
+    auto [p, ec] = std::from_chars(hex.data(), hex.data() + hex.size(), v, 16);
+    if (ec == std::errc() && p == hex.data() + hex.size())
+      return vb::Variant(static_cast<int32_t>(v));
+  }
+  if (!number.empty()) {
+    int32_t l = 0;
+    auto [p, ec] = std::from_chars(number.data(), number.data() + number.size(), l);
+    if (ec == std::errc() && p == number.data() + number.size()) return vb::Variant(l);
+    double d = 0;
+    auto [p2, ec2] = std::from_chars(number.data(), number.data() + number.size(), d);
+    if (ec2 == std::errc() && p2 == number.data() + number.size()) return vb::Variant(d);
+  }
+  return vb::Variant(raw);
+}
+
+void Property::SetValue(const vb::Variant& value) {
+  auto* designer = mControl->Designer();
+  if (auto component = designer ? designer->Parent() : nullptr) component->CheckUnlocked();
+  if (mLine < 0) {
+    mControl->Rename(value.ToString());
+    return;
+  }
+  mControl->SetValueText(mLine, ValueToText(value));
+}
+
+Property& Properties::Item(std::string_view name) {
+  for (auto& p : mItems)
+    if (vb::EqualsNoCase(p.Name(), name)) return p;
+  vb::Raise(vb::err::kInvalidProcedureCall, {}, kSource);
+}
+
+Property& Properties::Item(int32_t position) {
+  if (position < 1 || position > Count()) vb::Raise(vb::err::kSubscriptOutOfRange, {}, kSource);
+  return mItems[static_cast<size_t>(position - 1)];
+}
+
+// --- VBControl -------------------------------------------------------------------------------
+
+std::string VBControl::ClassName() const {
+  auto dot = mProgId.rfind('.');
+  return dot == std::string::npos ? mProgId : mProgId.substr(dot + 1);
+}
+
+int32_t VBControl::Index() const {
+  for (const auto& item : mBody) {
+    if (item.child || item.inGroup) continue;
+    size_t at;
+    if (vb::EqualsNoCase(PropertyKey(item.line.text, at), "Index")) {
+      int32_t v = -1;
+      auto s = Trim(std::string_view(item.line.text).substr(at));
+      std::from_chars(s.data(), s.data() + s.size(), v);
+      return v;
+    }
+  }
+  return -1;
+}
+
+vbide::Properties& VBControl::Properties() {
+  ReadProperties();
+  return mProperties;
+}
+
+void VBControl::ReadProperties() {
+  if (mPropertiesRead) return;
+  mProperties.mItems.clear();
+  mProperties.mItems.push_back(vbide::Property(this, "Name", -1));
+  for (size_t i = 0; i < mBody.size(); ++i) {
+    const auto& item = mBody[i];
+    if (item.child || item.inGroup) continue;
+    size_t at;
+    auto key = PropertyKey(item.line.text, at);
+    if (!key.empty()) {
+      mProperties.mItems.push_back(
+          vbide::Property(this, std::string(key), static_cast<int32_t>(i)));
+    }
+  }
+  mPropertiesRead = true;
+}
+
+std::string VBControl::ValueText(int32_t line) const {
+  const auto& text = mBody[static_cast<size_t>(line)].line.text;
+  size_t at;
+  PropertyKey(text, at);
+  return at == std::string::npos ? std::string() : text.substr(at);
+}
+
+void VBControl::SetValueText(int32_t line, const std::string& value) {
+  auto& text = mBody[static_cast<size_t>(line)].line.text;
+  size_t at;
+  PropertyKey(text, at);
+  text = text.substr(0, at) + value;
+  if (mDesigner) mDesigner->Changed();
+}
+
+int32_t VBControl::AddPropertyLine(const std::string& name, const std::string& value) {
+  std::string text = mBeginIndent + "   " + name;
+  if (name.size() < 16) text.append(16 - name.size(), ' ');
+  text += "=   " + value;
+  size_t at = 0;
+  while (at < mBody.size() && !mBody[at].child && !StartsWithWord(mBody[at].line.text, "begin") &&
+         !StartsWithWord(mBody[at].line.text, "beginproperty"))
+    ++at;
+  mBody.insert(mBody.begin() + static_cast<std::ptrdiff_t>(at),
+               BodyItem{BlockLine{text, mBeginEol.empty() ? "\r\n" : mBeginEol}, nullptr, false});
+  mPropertiesRead = false;
+  return static_cast<int32_t>(at);
+}
+
+void VBControl::Rename(const std::string& newName) {
+  if (newName == mName) return;
+  if (!IsValidComponentName(newName) ||
+      (mDesigner && mDesigner->NameInUse(newName, this) && !vb::EqualsNoCase(newName, mName)))
+    vb::Raise(kInvalidPropertyValue, {}, kSource);
+  std::string oldName = std::exchange(mName, newName);
+  if (!mDesigner) return;
+  mDesigner->Changed();
+  if (auto* events = EventsOf(mDesigner))
+    events->RaiseControlRenamed(shared_from_this(), oldName, Index());
+}
+
+// --- VBControls ------------------------------------------------------------------------------
+
+std::shared_ptr<VBControl> VBControls::Item(int32_t position) const {
+  if (position < 1 || position > Count()) vb::Raise(vb::err::kSubscriptOutOfRange, {}, kSource);
+  return mItems[static_cast<size_t>(position - 1)];
+}
+
+std::shared_ptr<VBControl> VBControls::Item(std::string_view name) const {
+  for (const auto& c : mItems)
+    if (vb::EqualsNoCase(c->Name(), name)) return c;
+  vb::Raise(vb::err::kSubscriptOutOfRange, {}, kSource);
+}
+
+std::shared_ptr<VBControl> VBControls::Add(std::string_view progId, VBControl* container) {
+  if (!mDesigner) vb::Raise(vb::err::kObjectVariableNotSet, {}, kSource);
+  if (auto component = mDesigner->Parent()) component->CheckUnlocked();
+  if (progId.empty()) vb::Raise(vb::err::kInvalidProcedureCall, {}, kSource);
+  VBControl* parent = container ? container : mDesigner->mRoot.get();
+  if (parent->mDesigner != mDesigner) vb::Raise(vb::err::kInvalidProcedureCall, {}, kSource);
+
+  auto control = std::make_shared<VBControl>();
+  control->mDesigner = mDesigner;
+  control->mContainer = parent;
+  control->mProgId = progId.find('.') == std::string_view::npos ? "VB." + std::string(progId)
+                                                                : std::string(progId);
+  std::string stem = DefaultStem(control->ClassName());
+  for (int n = 1;; ++n) {
+    std::string candidate = stem + std::to_string(n);
+    if (!mDesigner->NameInUse(candidate, nullptr)) {
+      control->mName = candidate;
+      break;
+    }
+  }
+  control->mBeginIndent = parent->mBeginIndent + "   ";
+  control->mBeginTail = " ";
+  control->mBeginEol = parent->mBeginEol.empty() ? "\r\n" : parent->mBeginEol;
+  control->mEnd = {control->mBeginIndent + "End", control->mBeginEol};
+  // A new control shows its name as its caption or text, as the IDE places it.
+  auto cls = control->ClassName();
+  for (const char* c : {"CommandButton", "Label", "Frame", "CheckBox", "OptionButton"})
+    if (vb::EqualsNoCase(cls, c)) control->AddPropertyLine("Caption", Quote(control->mName));
+  for (const char* c : {"TextBox", "ComboBox"})
+    if (vb::EqualsNoCase(cls, c)) control->AddPropertyLine("Text", Quote(control->mName));
+  for (auto [key, value] :
+       {std::pair{"Height", "495"}, {"Left", "120"}, {"Top", "120"}, {"Width", "1215"}})
+    control->AddPropertyLine(key, value);
+  // Placed last inside its container.
+  parent->mBody.push_back({BlockLine{}, control, false});
+  mDesigner->Rebuild();
+  mDesigner->Changed();
+  if (auto* events = EventsOf(mDesigner)) events->RaiseControlAdded(control);
+  return control;
+}
+
+void VBControls::Remove(const std::shared_ptr<VBControl>& control) {
+  if (!control || control->mDesigner != mDesigner || !control->mContainer)
+    vb::Raise(vb::err::kInvalidProcedureCall, {}, kSource);
+  if (auto component = mDesigner->Parent()) component->CheckUnlocked();
+  auto& body = control->mContainer->mBody;
+  std::erase_if(body, [&](const VBControl::BodyItem& item) { return item.child == control; });
+  std::vector<std::shared_ptr<VBControl>> gone;
+  std::vector<std::shared_ptr<VBControl>> stack{control};
+  while (!stack.empty()) {
+    auto c = stack.back();
+    stack.pop_back();
+    gone.push_back(c);
+    for (auto& item : c->mBody)
+      if (item.child) stack.push_back(item.child);
+  }
+  mDesigner->Rebuild();
+  mDesigner->Changed();
+  auto* events = EventsOf(mDesigner);
+  for (auto& c : gone) {
+    if (events) events->RaiseControlRemoved(c);
+    c->mDesigner = nullptr;
+  }
+}
+
+// --- VBForm ----------------------------------------------------------------------------------
+
+VBForm::VBForm(VBComponent* parent) : mParent(parent) {
+  mControls.mDesigner = this;
+}
+
+std::shared_ptr<VBComponent> VBForm::Parent() const {
+  return mParent ? mParent->shared_from_this() : nullptr;
+}
+
+std::shared_ptr<VBControl> VBForm::ParseControl(const std::vector<BlockLine>& lines, size_t& at,
+                                                VBForm* designer, VBControl* container) {
+  auto control = std::make_shared<VBControl>();
+  control->mDesigner = designer;
+  control->mContainer = container;
+  const auto& begin = lines[at];
+  std::string_view t = begin.text;
+  size_t indent = 0;
+  while (indent < t.size() && IsBlank(t[indent])) ++indent;
+  control->mBeginIndent = std::string(t.substr(0, indent));
+  auto rest = t.substr(indent + 5);  // after "Begin"
+  size_t p = 0;
+  while (p < rest.size() && IsBlank(rest[p])) ++p;
+  size_t progEnd = p;
+  while (progEnd < rest.size() && !IsBlank(rest[progEnd])) ++progEnd;
+  control->mProgId = std::string(rest.substr(p, progEnd - p));
+  size_t nameStart = progEnd;
+  while (nameStart < rest.size() && IsBlank(rest[nameStart])) ++nameStart;
+  size_t nameEnd = nameStart;
+  while (nameEnd < rest.size() && !IsBlank(rest[nameEnd])) ++nameEnd;
+  control->mName = std::string(rest.substr(nameStart, nameEnd - nameStart));
+  // Kept whole so that an unchanged Begin line is written back as it was.
+  control->mBeginTail = std::string(rest.substr(nameEnd));
+  control->mBeginEol = begin.eol;
+  control->mBeginOriginal = begin.text;
+  control->mOriginalName = control->mName;
+  ++at;
+  int groupDepth = 0;
+  while (at < lines.size()) {
+    const auto& line = lines[at];
+    if (groupDepth == 0 && EqualsWord(line.text, "end")) {
+      control->mEnd = line;
+      ++at;
+      return control;
+    }
+    if (groupDepth == 0 && StartsWithWord(line.text, "begin")) {
+      auto child = ParseControl(lines, at, designer, control.get());
+      control->mBody.push_back({BlockLine{}, child, false});
+      continue;
+    }
+    if (StartsWithWord(line.text, "beginproperty")) ++groupDepth;
+    bool inGroup = groupDepth > 0;
+    if (StartsWithWord(line.text, "endproperty") && groupDepth > 0) --groupDepth;
+    control->mBody.push_back({line, nullptr, inGroup});
+    ++at;
+  }
+  vb::Raise(vb::err::kInvalidProcedureCall, "The Begin block of the designer is not closed by End",
+            "VBForm");
+}
+
+void VBForm::Load(std::vector<BlockLine> lines) {
+  if (lines.empty() || !StartsWithWord(lines.front().text, "begin"))
+    vb::Raise(vb::err::kInvalidProcedureCall, "The designer has no Begin block", "VBForm");
+  size_t at = 0;
+  mRoot = ParseControl(lines, at, this, nullptr);
+  Rebuild();
+  mDirty = false;
+}
+
+void VBForm::Emit(const VBControl& control, std::vector<BlockLine>& out) {
+  if (!control.mBeginOriginal.empty() && control.mName == control.mOriginalName) {
+    out.push_back({control.mBeginOriginal, control.mBeginEol});
+  } else {
+    std::string begin = control.mBeginIndent + "Begin ";
+    begin += control.mProgId;
+    begin += ' ';
+    begin += control.mName;
+    begin += control.mBeginTail;
+    out.push_back({std::move(begin), control.mBeginEol});
+  }
+  for (const auto& item : control.mBody) {
+    if (item.child)
+      Emit(*item.child, out);
+    else
+      out.push_back(item.line);
+  }
+  out.push_back(control.mEnd);
+}
+
+std::vector<BlockLine> VBForm::Serialize() const {
+  std::vector<BlockLine> out;
+  if (mRoot) Emit(*mRoot, out);
+  return out;
+}
+
+void VBForm::RenameRoot(const std::string& newName) {
+  if (mRoot) mRoot->mName = newName;
+  Changed();
+}
+
+void VBForm::Changed() {
+  mDirty = true;
+}
+
+bool VBForm::NameInUse(std::string_view name, const VBControl* except) const {
+  if (mRoot && mRoot.get() != except && vb::EqualsNoCase(mRoot->mName, name)) return true;
+  for (const auto& c : mControls.mItems)
+    if (c.get() != except && vb::EqualsNoCase(c->mName, name)) return true;
+  return false;
+}
+
+void VBForm::Collect(const std::shared_ptr<VBControl>& control) {
+  for (const auto& item : control->mBody) {
+    if (!item.child) continue;
+    mControls.mItems.push_back(item.child);
+    Collect(item.child);
+  }
+}
+
+void VBForm::Rebuild() {
+  mControls.mItems.clear();
+  if (mRoot) Collect(mRoot);
+}
+
+}  // namespace vbide

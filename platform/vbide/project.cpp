@@ -1,0 +1,342 @@
+#include "platform/vbide/project.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+#include "platform/vb/codepage.h"
+#include "platform/vb/error.h"
+#include "platform/vb/strings.h"
+#include "platform/vbide/component_file.h"
+#include "platform/vbide/project_file.h"
+#include "platform/vbide/vbe.h"
+
+namespace vbide {
+
+namespace {
+
+constexpr const char* kSource = "VBProject";
+
+std::string ReadBytes(const std::filesystem::path& path) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec))
+    vb::Raise(vb::err::kFileNotFound, "File not found: " + path.string(), kSource);
+  std::ifstream in(path, std::ios::binary);
+  if (!in) vb::Raise(vb::err::kPathFileAccessError, "Cannot read " + path.string(), kSource);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const std::filesystem::path& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) vb::Raise(vb::err::kPathNotFound, "Path not found: " + path.string(), kSource);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) vb::Raise(vb::err::kPathFileAccessError, "Cannot write " + path.string(), kSource);
+}
+
+vbext_ComponentType TypeOfKey(std::string_view key) {
+  if (key == "Module") return vbext_ct_StdModule;
+  if (key == "Class") return vbext_ct_ClassModule;
+  if (key == "Form") return vbext_ct_VBForm;
+  if (key == "UserControl") return vbext_ct_UserControl;
+  if (key == "PropertyPage") return vbext_ct_PropPage;
+  if (key == "UserDocument") return vbext_ct_DocObject;
+  if (key == "Designer") return vbext_ct_ActiveXDesigner;
+  return vbext_ct_RelatedDocument;  // not a component line
+}
+
+// The file's reference in a component line: "Module1; Module1.bas" gives "Module1.bas".
+std::string ReferenceOf(std::string_view key, std::string_view value) {
+  if (key == "Module" || key == "Class") {
+    auto semi = value.find(';');
+    if (semi != std::string_view::npos) {
+      value = value.substr(semi + 1);
+      while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
+    }
+  }
+  return std::string(value);
+}
+
+std::string Joined(const std::vector<std::pair<std::string, std::string>>& lines) {
+  std::string text;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    text += lines[i].first;
+    text += lines[i].second.empty() && i + 1 < lines.size() ? "\r\n" : lines[i].second;
+  }
+  return text;
+}
+
+}  // namespace
+
+// --- VBProject -------------------------------------------------------------------------------
+
+VBProject::VBProject(vbide::VBE* vbe, vbext_ProjectType type, std::string name)
+    : mVbe(vbe),
+      mType(type),
+      mName(std::move(name)),
+      mComponents(std::make_unique<vbide::VBComponents>(this)) {}
+
+VBProject::~VBProject() = default;
+
+std::shared_ptr<vbide::VBE> VBProject::VBE() const {
+  return mVbe ? mVbe->shared_from_this() : nullptr;
+}
+
+void VBProject::CheckUnlocked() const {
+  if (mProtection == vbext_pp_locked)
+    vb::Raise(vb::err::kProjectLocked, "Can't perform operation since the project is protected",
+              kSource);
+}
+
+void VBProject::SetName(std::string_view name) {
+  CheckUnlocked();
+  if (name == mName) return;
+  if (!IsValidComponentName(name)) vb::Raise(kInvalidPropertyValue, {}, kSource);
+  for (const auto& c : *mComponents)
+    if (vb::EqualsNoCase(c->Name(), name))
+      vb::Raise(kNameConflicts, "Name conflicts with existing module, project, or object library",
+                kSource);
+  mName = std::string(name);
+  mNameDirty = true;
+}
+
+bool VBProject::IsDirty() const {
+  if (mNameDirty || mListDirty) return true;
+  return std::any_of(mComponents->begin(), mComponents->end(),
+                     [](const auto& c) { return c->IsDirty(); });
+}
+
+void VBProject::LoadFile(const std::filesystem::path& projectFile) {
+  auto text = vb::AnsiToUtf8(ReadBytes(projectFile));
+  auto folder = projectFile.parent_path();
+  mFileLines.clear();
+  for (auto& line : SplitKeepingBreaks(text))
+    mFileLines.push_back({std::move(line.text), std::move(line.eol)});
+  mName.clear();
+  bool inSection = false;
+  std::string key, value;
+  for (const auto& line : mFileLines) {
+    if (!line.text.empty() && line.text.front() == '[') inSection = true;
+    if (inSection || !SplitKeyValue(line.text, key, value)) continue;
+    if (key == "Type") {
+      mType = static_cast<vbext_ProjectType>(ProjectTypeOf(value));
+    } else if (key == "Name") {
+      mName = Unquote(value);
+    } else if (TypeOfKey(key) != vbext_ct_RelatedDocument) {
+      auto reference = ReferenceOf(key, value);
+      auto component = std::make_shared<VBComponent>(mComponents.get(), TypeOfKey(key));
+      component->LoadFile(ResolveReference(folder, reference));
+      component->SetProjectReference(reference);
+      mComponents->Append(std::move(component));
+    }
+  }
+  if (mName.empty()) mName = projectFile.stem().string();
+  mFileName = std::filesystem::absolute(projectFile).lexically_normal();
+  mNameDirty = false;
+  mListDirty = false;
+}
+
+std::vector<VBProject::FileLine> VBProject::BuildProjectFile(
+    const std::filesystem::path& projectFile) const {
+  std::vector<FileLine> lines = mFileLines;
+  std::string eol = "\r\n";
+  if (!lines.empty() && !lines.front().eol.empty()) eol = lines.front().eol;
+  if (lines.empty()) {
+    lines.push_back({"Type=" + ProjectTypeText(mType), eol});
+    lines.push_back({"Name=\"" + mName + "\"", eol});
+  }
+  std::string key, value;
+  if (mNameDirty) {
+    bool found = false;
+    for (auto& line : lines)
+      if (SplitKeyValue(line.text, key, value) && key == "Name") {
+        line.text = "Name=\"" + mName + "\"";
+        found = true;
+        break;
+      }
+    if (!found) lines.push_back({"Name=\"" + mName + "\"", eol});
+  }
+  if (mListDirty || mFileLines.empty()) {
+    std::vector<const VBComponent*> pending;
+    for (const auto& c : *mComponents) pending.push_back(c.get());
+    std::vector<FileLine> out;
+    size_t lastComponentLine = 0;
+    bool anyComponentLine = false;
+    bool inSection = false;
+    for (const auto& line : lines) {
+      if (!line.text.empty() && line.text.front() == '[') inSection = true;
+      if (!inSection && SplitKeyValue(line.text, key, value) &&
+          TypeOfKey(key) != vbext_ct_RelatedDocument) {
+        auto reference = ReferenceOf(key, value);
+        auto it = std::find_if(pending.begin(), pending.end(), [&](const VBComponent* c) {
+          return c->ProjectReference() == reference && ComponentKey(c->Type()) == key;
+        });
+        if (it == pending.end()) continue;  // removed from the project
+        auto text = ComponentLine(**it);
+        out.push_back({text == line.text ? line.text : text, line.eol});
+        pending.erase(it);
+        lastComponentLine = out.size();
+        anyComponentLine = true;
+        continue;
+      }
+      out.push_back(line);
+      if (!anyComponentLine && SplitKeyValue(line.text, key, value) && key == "Type")
+        lastComponentLine = out.size();
+    }
+    std::vector<FileLine> added;
+    for (const auto* c : pending) added.push_back({ComponentLine(*c), eol});
+    out.insert(out.begin() + static_cast<std::ptrdiff_t>(lastComponentLine), added.begin(),
+               added.end());
+    lines = std::move(out);
+  }
+  (void)projectFile;
+  return lines;
+}
+
+std::filesystem::path VBProject::ComponentPath(const VBComponent& component,
+                                               const std::filesystem::path& folder) const {
+  return ResolveReference(folder, component.ProjectReference());
+}
+
+void VBProject::Save() {
+  if (mFileName.empty())
+    vb::Raise(vb::err::kInvalidProcedureCall, "The project has never been saved", kSource);
+  SaveAs(mFileName);
+}
+
+void VBProject::SaveAs(const std::filesystem::path& projectFileIn) {
+  auto projectFile = std::filesystem::absolute(projectFileIn).lexically_normal();
+  auto folder = projectFile.parent_path();
+  bool samePlace = projectFile == mFileName;
+  for (const auto& component : *mComponents) {
+    if (component->ProjectReference().empty() ||
+        (!samePlace && !IsLocalReference(component->ProjectReference()))) {
+      // A new component, or one outside the folder it goes to: saved beside the project.
+      component->SetProjectReference(component->Name() + FileExtension(component->Type()));
+      mListDirty = true;
+    }
+    auto path = ComponentPath(*component, folder);
+    if (!samePlace || component->IsDirty() || component->FileName() != path) {
+      std::filesystem::create_directories(path.parent_path());
+      component->Save(path);
+    }
+  }
+  if (!samePlace || mNameDirty || mListDirty || mFileLines.empty()) {
+    auto lines = BuildProjectFile(projectFile);
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (auto& l : lines) pairs.emplace_back(l.text, l.eol);
+    WriteBytes(projectFile, vb::Utf8ToAnsi(Joined(pairs)));
+    mFileLines = std::move(lines);
+  }
+  mFileName = projectFile;
+  mNameDirty = false;
+  mListDirty = false;
+}
+
+// --- VBProjects ------------------------------------------------------------------------------
+
+std::shared_ptr<VBProject> VBProjects::Item(int32_t position) const {
+  if (position < 1 || position > Count()) vb::Raise(vb::err::kSubscriptOutOfRange, {}, kSource);
+  return mItems[static_cast<size_t>(position - 1)];
+}
+
+std::shared_ptr<VBProject> VBProjects::Item(std::string_view name) const {
+  for (const auto& p : mItems)
+    if (vb::EqualsNoCase(p->Name(), name)) return p;
+  vb::Raise(vb::err::kSubscriptOutOfRange, {}, kSource);
+}
+
+std::shared_ptr<VBProject> VBProjects::Add(vbext_ProjectType type) {
+  if (type < vbext_pt_StandardExe || type > vbext_pt_ActiveXControl)
+    vb::Raise(vb::err::kInvalidProcedureCall, {}, kSource);
+  std::string name;
+  for (int n = 1;; ++n) {
+    name = "Project" + std::to_string(n);
+    if (std::none_of(mItems.begin(), mItems.end(),
+                     [&](const auto& p) { return vb::EqualsNoCase(p->Name(), name); }))
+      break;
+  }
+  auto project = std::make_shared<VBProject>(mVbe, type, name);
+  mItems.push_back(project);
+  if (mVbe) {
+    mVbe->SetActiveVBProject(project);
+    mVbe->Events().RaiseProjectAdded(project);
+  }
+  return project;
+}
+
+std::shared_ptr<VBProject> VBProjects::AddFromFile(const std::filesystem::path& projectFile) {
+  auto project = std::make_shared<VBProject>(mVbe, vbext_pt_StandardExe, std::string());
+  project->LoadFile(projectFile);
+  mItems.push_back(project);
+  if (mVbe) {
+    if (!mVbe->ActiveVBProject()) mVbe->SetActiveVBProject(project);
+    mVbe->Events().RaiseProjectAdded(project);
+  }
+  return project;
+}
+
+void VBProjects::Remove(const std::shared_ptr<VBProject>& project) {
+  auto it = std::find(mItems.begin(), mItems.end(), project);
+  if (it == mItems.end()) vb::Raise(vb::err::kInvalidProcedureCall, {}, kSource);
+  auto keep = *it;
+  mItems.erase(it);
+  if (mVbe) {
+    mVbe->ProjectRemoved(keep.get());
+    mVbe->Events().RaiseProjectRemoved(keep);
+  }
+  keep->Detach();
+}
+
+void VBProjects::OpenGroup(const std::filesystem::path& groupFile) {
+  std::string text;
+  {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(groupFile, ec))
+      vb::Raise(vb::err::kFileNotFound, "File not found: " + groupFile.string(), kSource);
+    std::ifstream in(groupFile, std::ios::binary);
+    text = vb::AnsiToUtf8(
+        std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+  }
+  auto lines = SplitKeepingBreaks(text);
+  std::shared_ptr<VBProject> startup;
+  std::string key, value;
+  for (const auto& line : lines) {
+    if (!SplitKeyValue(line.text, key, value)) continue;
+    if (key != "StartupProject" && key != "Project") continue;
+    auto project = AddFromFile(ResolveReference(groupFile.parent_path(), value));
+    if (key == "StartupProject") startup = project;
+  }
+  if (startup && mVbe) mVbe->SetActiveVBProject(startup);
+  mGroupFile = std::filesystem::absolute(groupFile).lexically_normal();
+  mGroupLines.clear();
+  mGroupEols.clear();
+  for (auto& line : lines) {
+    mGroupLines.push_back(std::move(line.text));
+    mGroupEols.push_back(std::move(line.eol));
+  }
+}
+
+void VBProjects::SaveGroup(const std::filesystem::path& folder) {
+  if (mGroupFile.empty()) return;
+  std::vector<std::pair<std::string, std::string>> pairs;
+  std::string key, value;
+  for (size_t i = 0; i < mGroupLines.size(); ++i) {
+    std::string text = mGroupLines[i];
+    if (!folder.empty() && SplitKeyValue(text, key, value) &&
+        (key == "StartupProject" || key == "Project")) {
+      // The projects were saved into the folder under their file names.
+      std::string ref = value;
+      for (auto& c : ref)
+        if (c == '\\') c = '/';
+      text = key + "=" + std::filesystem::path(ref).filename().string();
+    }
+    pairs.emplace_back(std::move(text), mGroupEols[i]);
+  }
+  auto bytes = vb::Utf8ToAnsi(Joined(pairs));
+  auto target = folder.empty() ? mGroupFile : folder / mGroupFile.filename();
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(target, ec) && ReadBytes(target) == bytes) return;
+  WriteBytes(target, bytes);
+}
+
+}  // namespace vbide

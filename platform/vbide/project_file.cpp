@@ -1,0 +1,112 @@
+#include "platform/vbide/project_file.h"
+
+#include "platform/vb/strings.h"
+
+namespace vbide {
+
+bool SplitKeyValue(std::string_view line, std::string& key, std::string& value) {
+  if (line.empty() || line.front() == '[') return false;
+  auto eq = line.find('=');
+  if (eq == std::string_view::npos || eq == 0) return false;
+  key.assign(line.substr(0, eq));
+  value.assign(line.substr(eq + 1));
+  return true;
+}
+
+std::filesystem::path ResolveReference(const std::filesystem::path& folder,
+                                       std::string_view reference) {
+  std::string ref(reference);
+  for (auto& c : ref)
+    if (c == '\\') c = '/';
+  std::filesystem::path relative(ref);
+  std::filesystem::path exact = relative.is_absolute() ? relative : folder / relative;
+  std::error_code ec;
+  if (std::filesystem::exists(exact, ec)) return exact.lexically_normal();
+  // Walk the path part by part, matching each part without regard to case.
+  std::filesystem::path current = relative.is_absolute() ? relative.root_path() : folder;
+  for (const auto& part : relative.relative_path()) {
+    auto candidate = current / part;
+    if (part == "." || part == ".." || std::filesystem::exists(candidate, ec)) {
+      current = candidate;
+      continue;
+    }
+    bool found = false;
+    for (const auto& entry : std::filesystem::directory_iterator(current, ec)) {
+      if (vb::EqualsNoCase(entry.path().filename().string(), part.string())) {
+        current = entry.path();
+        found = true;
+        break;
+      }
+    }
+    if (!found) return exact.lexically_normal();
+  }
+  return current.lexically_normal();
+}
+
+bool IsLocalReference(std::string_view reference) {
+  if (reference.empty() || reference.front() == '\\' || reference.front() == '/') return false;
+  if (reference.size() > 1 && reference[1] == ':') return false;
+  std::string ref(reference);
+  for (auto& c : ref)
+    if (c == '\\') c = '/';
+  for (const auto& part : std::filesystem::path(ref))
+    if (part == "..") return false;
+  return true;
+}
+
+std::string ComponentKey(vbext_ComponentType type) {
+  switch (type) {
+    case vbext_ct_StdModule:
+      return "Module";
+    case vbext_ct_ClassModule:
+      return "Class";
+    case vbext_ct_VBForm:
+    case vbext_ct_VBMDIForm:
+      return "Form";
+    case vbext_ct_UserControl:
+      return "UserControl";
+    case vbext_ct_PropPage:
+      return "PropertyPage";
+    case vbext_ct_DocObject:
+      return "UserDocument";
+    case vbext_ct_ActiveXDesigner:
+      return "Designer";
+    default:
+      return {};
+  }
+}
+
+std::string ComponentLine(const VBComponent& component) {
+  auto key = ComponentKey(component.Type());
+  if (component.Type() == vbext_ct_StdModule || component.Type() == vbext_ct_ClassModule)
+    return key + "=" + component.Name() + "; " + component.ProjectReference();
+  return key + "=" + component.ProjectReference();
+}
+
+int32_t ProjectTypeOf(std::string_view value) {
+  if (vb::EqualsNoCase(value, "OleExe")) return 1;
+  if (vb::EqualsNoCase(value, "OleDll")) return 2;
+  if (vb::EqualsNoCase(value, "Control")) return 3;
+  return 0;
+}
+
+std::string ProjectTypeText(int32_t type) {
+  switch (type) {
+    case 1:
+      return "OleExe";
+    case 2:
+      return "OleDll";
+    case 3:
+      return "Control";
+    default:
+      return "Exe";
+  }
+}
+
+std::string Unquote(std::string_view value) {
+  if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+    return std::string(value.substr(1, value.size() - 2));
+  return std::string(value);
+}
+
+}  // namespace vbide

@@ -1,0 +1,37 @@
+#pragma once
+// The text of project files (.vbp) and project groups (.vbg): "Key=Value" lines kept as read,
+// and the paths in them, which are written the Windows way relative to the file's folder.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "platform/vbide/component.h"
+
+namespace vbide {
+
+// "Key=Value" (no blanks around "="); false for section headers and other lines.
+bool SplitKeyValue(std::string_view line, std::string& key, std::string& value);
+
+// A path as a project file writes it ("..\Shared\Util.bas") found from `folder`: backslashes
+// are separators, and a name that differs only in letter case is found as Windows would.
+std::filesystem::path ResolveReference(const std::filesystem::path& folder,
+                                       std::string_view reference);
+// True for a reference that stays inside the project's folder ("Forms\Main.frm", not "..\x" or
+// "C:\x").
+bool IsLocalReference(std::string_view reference);
+
+// The key of a component's line: "Form" (also MDI forms), "Module", "Class", "UserControl",
+// "PropertyPage", "UserDocument", "Designer"; empty for other types.
+std::string ComponentKey(vbext_ComponentType type);
+// The component line's text for a component.
+std::string ComponentLine(const VBComponent& component);
+
+// "Exe", "OleExe", "OleDll", "Control" and back.
+int32_t ProjectTypeOf(std::string_view value);
+std::string ProjectTypeText(int32_t type);
+
+// The value of a quoted setting (Name="Project1" gives Project1).
+std::string Unquote(std::string_view value);
+
+}  // namespace vbide
