@@ -349,5 +349,12 @@ TEST_F(FormsTest, PopupMenuRunsTheChosenItem) {
   EXPECT_THROW(form.PopupMenu(form.mnuPopup), ScriptError);
 }
 
+TEST_F(FormsTest, UnplayedScriptsAndAnswersAreReported) {
+  User::Get().ForForm("frmNever").Press("btmOK");
+  User::Get().Answer("Yes").Answer("No");
+  EXPECT_EQ(User::Get().Unplayed(),
+            (std::vector<std::string>{"1 script(s) for form frmNever", "2 answer(s): Yes, No"}));
+}
+
 }  // namespace
 }  // namespace forms

@@ -157,6 +157,7 @@ User& User::Get() {
 
 void User::Reset() {
   mScripts.clear();
+  mScriptNames.clear();
   mAnswers.clear();
   mPlaying.clear();
   mObservers.clear();
@@ -164,12 +165,14 @@ void User::Reset() {
 }
 
 FormScript User::ForForm(const std::string& formName) {
+  mScriptNames.emplace(vb::UCase(formName), formName);
   auto& queue = mScripts[vb::UCase(formName)];
   queue.emplace_back();
   return FormScript(queue.back());
 }
 
 void User::QueueFormScript(const std::string& formName, std::vector<UserAction> actions) {
+  mScriptNames.emplace(vb::UCase(formName), formName);
   mScripts[vb::UCase(formName)].push_back(std::move(actions));
 }
 
@@ -181,6 +184,28 @@ User& User::Answer(std::string reply, int32_t line) {
 size_t User::PendingScripts(const std::string& formName) const {
   auto it = mScripts.find(vb::UCase(formName));
   return it == mScripts.end() ? 0 : it->second.size();
+}
+
+std::vector<std::string> User::Unplayed() const {
+  std::vector<std::string> lines;
+  for (const auto& [name, scripts] : mScripts) {
+    if (!scripts.empty()) {
+      lines.push_back(
+          fmt::format("{} script(s) for form {}", scripts.size(), mScriptNames.at(name)));
+    }
+  }
+  for (const Playing& p : mPlaying) {
+    if (p.next < p.actions.size()) {
+      lines.push_back(fmt::format("{} action(s) for form {} not played", p.actions.size() - p.next,
+                                  p.form->Name()));
+    }
+  }
+  if (!mAnswers.empty()) {
+    std::vector<std::string> replies;
+    for (const Answer_& a : mAnswers) replies.push_back(a.reply);
+    lines.push_back(fmt::format("{} answer(s): {}", mAnswers.size(), vb::Join(replies, ", ")));
+  }
+  return lines;
 }
 
 void User::AddObserver(TranscriptObserver* observer) {

@@ -104,6 +104,9 @@ class User {
   // Scripts and answers not used yet.
   size_t PendingAnswers() const { return mAnswers.size(); }
   size_t PendingScripts(const std::string& formName) const;
+  // What is still queued, one line each ("2 script(s) for form frmX", "1 answer(s): Yes"), so
+  // that the end of a scenario can report what never came to pass.
+  std::vector<std::string> Unplayed() const;
 
   // Time the person takes before each action, in ms (default 100): timers run meanwhile, so a
   // timer armed while the form loads has fired before the first action.
@@ -150,6 +153,7 @@ class User {
   void LetTimePass();
 
   std::map<std::string, std::deque<std::vector<UserAction>>> mScripts;  // key: upper-case name
+  std::map<std::string, std::string> mScriptNames;  // upper-case name -> name as written
   std::deque<Answer_> mAnswers;
   std::list<Playing> mPlaying;
   std::vector<TranscriptObserver*> mObservers;
