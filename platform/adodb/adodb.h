@@ -355,7 +355,8 @@ class Parameter {
 
 class Parameters {
  public:
-  int32_t Count() const { return static_cast<int32_t>(mItems.size()); }
+  // Reads the names from the command text when none were appended.
+  int32_t Count();
   Parameter& Item(int32_t index);          // from 0; error 3265 out of range
   Parameter& Item(std::string_view name);  // names compared without regard to case
   Parameter& operator()(int32_t index) { return Item(index); }

@@ -21,6 +21,11 @@ bool SameName(std::string_view a, std::string_view b) {
 
 // ---- Parameters -----------------------------------------------------------------------------
 
+int32_t Parameters::Count() {
+  if (mItems.empty() && mCommand) Refresh();
+  return static_cast<int32_t>(mItems.size());
+}
+
 Parameter& Parameters::Item(int32_t index) {
   if (mItems.empty() && mCommand) Refresh();
   if (index < 0 || index >= Count()) detail::RaiseAdo(err::kItemNotFound, kNotFound, "Parameters");

@@ -55,6 +55,15 @@ class LibraryTest : public ::testing::Test {
     return c;
   }
 
+  // root (1) > Tools (2) > [rec A (4)], Docs (3) > [rec B (5)]
+  void AddSampleTree() {
+    conn->Execute("UPDATE Tree SET rgt = 10 WHERE ID = 1");
+    conn->Execute("INSERT INTO Tree (Name, lft, rgt, Root) VALUES ('Tools', 2, 5, 1)");
+    conn->Execute("INSERT INTO Tree (Name, lft, rgt, Root) VALUES ('Docs', 6, 9, 1)");
+    conn->Execute("INSERT INTO Tree (Name, lft, rgt, Root) VALUES ('rec A', 3, 4, 0)");
+    conn->Execute("INSERT INTO Tree (Name, lft, rgt, Root) VALUES ('rec B', 7, 8, 0)");
+  }
+
   // The first column of the first row of a query.
   vb::Variant Scalar(const std::string& sql) {
     auto rs = conn->Execute(sql);
