@@ -476,13 +476,13 @@ LONG RegCreateKeyEx(HKEY key, std::string_view subKey, DWORD options, REGSAM sam
         if (!next) {
           next = k->AddSubKey(h.loc.path[i]);
           *changed = true;
+          created = true;
         }
         k = next;
       }
       return ERROR_SUCCESS;
     });
     if (rc != ERROR_SUCCESS) return rc;
-    created = true;
   }
   if (disposition) *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
   *result = r.NewHandle(std::move(h));
