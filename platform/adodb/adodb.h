@@ -8,8 +8,9 @@
 // recordset over one table writes each row back by that table's row key.
 //
 // Jet semantics kept by this layer:
-// - text compares and sorts without regard to case (Unicode case folding) in every text column
-//   of a table created through Connection::Execute ("CREATE TABLE" in Jet's DDL);
+// - text compares and sorts without regard to case in every text column of a table created
+//   through Connection::Execute ("CREATE TABLE" in Jet's DDL): dictionary order ("École" among
+//   the E's), equal when the texts differ in letter case alone; Filter and Find compare alike;
 // - Yes/No columns hold -1 and 0; Yes, No, True and False are understood in SQL;
 // - COUNTER columns are AutoNumber keys; foreign keys are enforced, with cascades as declared;
 // - memo columns hold any bytes (NUL bytes included) and give them back unchanged;

@@ -22,8 +22,10 @@
 
 namespace ado {
 
-// Name of the collation that compares and orders text without regard to case (Unicode case
-// folding). Every text column of a table created through this layer uses it.
+// Name of the collation that compares and orders text without regard to case: the
+// language-neutral dictionary order, with texts equal only when they differ in letter case alone.
+// Every text column of a table created through this layer uses it; only this layer registers it,
+// so other SQLite tools cannot compare or index those columns.
 inline constexpr std::string_view kTextCollation = "JETTEXT";
 
 // Prefix of the names of the length checks put on TEXT(n) columns, so that a failing check is

@@ -1,0 +1,82 @@
+// Costs of the library tree's typical statements on a tree of a few thousand nodes.
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/adodb/adodb.h"
+
+namespace {
+
+struct Library {
+  explicit Library(int nodes) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "adodbbenchXXXXXX").string();
+    if (!mkdtemp(pattern.data())) std::abort();
+    folder = pattern;
+    std::string path = (folder / "Bench.MDB").string();
+    ado::CreateDatabase(path);
+    conn = std::make_shared<ado::Connection>();
+    conn->Properties("Data Source").Value = path;
+    conn->SetCursorLocation(ado::adUseClient);
+    conn->Open();
+    conn->Execute(
+        "CREATE TABLE Tree (ID COUNTER, Name TEXT(255), lft LONG NOT NULL DEFAULT 0, "
+        "rgt LONG NOT NULL DEFAULT 0, Root LONG DEFAULT 0)");
+    conn->Execute("CREATE INDEX [Left] ON Tree (lft)");
+    auto insert = std::make_shared<ado::Command>();
+    insert->SetActiveConnection(conn);
+    insert->SetCommandText("INSERT INTO Tree (Name, lft, rgt, Root) VALUES (@n, @l, @r, 0)");
+    conn->BeginTrans();
+    for (int i = 0; i < nodes; ++i) {
+      insert->Execute(std::vector<vb::Variant>{"Node " + std::to_string(i), int32_t{2 * i + 1},
+                                               int32_t{2 * i + 2}});
+    }
+    conn->CommitTrans();
+  }
+  ~Library() {
+    conn.reset();
+    std::filesystem::remove_all(folder);
+  }
+  std::filesystem::path folder;
+  ado::ConnectionPtr conn;
+};
+
+void ShiftSubtree(benchmark::State& state) {
+  Library lib(static_cast<int>(state.range(0)));
+  auto shift = std::make_shared<ado::Command>();
+  shift->SetActiveConnection(lib.conn);
+  shift->SetPrepared(true);
+  shift->SetCommandText(
+      "UPDATE Tree SET lft = lft + @Con , rgt= rgt + @Con WHERE ( lft Between @Start And @End )");
+  int32_t sign = 1;
+  for (auto _ : state) {
+    int32_t from = sign > 0 ? 1 : 1000001;
+    shift->Execute(std::vector<vb::Variant>{int32_t{1000000 * sign}, from, from + 200});
+    sign = -sign;
+  }
+}
+BENCHMARK(ShiftSubtree)->Arg(5000);
+
+void ReadWholeTreeWithDepth(benchmark::State& state) {
+  Library lib(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    auto rs = std::make_shared<ado::Recordset>();
+    rs->Open("SELECT ID, Name, lft, rgt, Root FROM Tree ORDER BY lft", lib.conn, ado::adOpenStatic,
+             ado::adLockOptimistic);
+    benchmark::DoNotOptimize(rs->RecordCount());
+  }
+}
+BENCHMARK(ReadWholeTreeWithDepth)->Arg(5000);
+
+void SortByName(benchmark::State& state) {
+  Library lib(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    auto rs = lib.conn->Execute("SELECT Name FROM Tree ORDER BY Name");
+    benchmark::DoNotOptimize(rs->RecordCount());
+  }
+}
+BENCHMARK(SortByName)->Arg(5000);
+
+}  // namespace
