@@ -386,6 +386,7 @@ class Command : public std::enable_shared_from_this<Command> {
   void SetCommandText(std::string text);
   CommandTypeEnum CommandType() const { return mType; }
   void SetCommandType(CommandTypeEnum type) { mType = type; }
+  // Every statement is prepared once and kept per connection whatever this says.
   bool Prepared() const { return mPrepared; }
   void SetPrepared(bool prepared) { mPrepared = prepared; }
 

@@ -17,6 +17,44 @@ bool SameName(std::string_view a, std::string_view b) {
   return detail::CompareNoCase(a, b) == 0;
 }
 
+// The value converted to the parameter's declared type, as the provider converts it.
+vb::Variant TypedValue(const Parameter& p) {
+  const vb::Variant& v = p.Value;
+  if (v.IsNull() || v.IsEmpty() || v.IsArray()) return v;
+  try {
+    switch (p.Type) {
+      case adSmallInt:
+      case adInteger:
+      case adUnsignedTinyInt:
+      case adBigInt:
+        if (v.Type() == vb::VarType::Boolean) return vb::Variant(v.GetBoolean() ? -1 : 0);
+        return vb::Variant(v.ToLong());
+      case adSingle:
+      case adDouble:
+      case adCurrency:
+        return vb::Variant(v.ToDouble());
+      case adBoolean:
+        return vb::Variant(v.ToBoolean());
+      case adBSTR:
+      case adChar:
+      case adWChar:
+      case adVarChar:
+      case adVarWChar:
+      case adLongVarChar:
+      case adLongVarWChar:
+        return vb::Variant(v.ToString());
+      default:
+        return v;
+    }
+  } catch (const vb::Error& e) {
+    detail::RaiseAdo(err::kMultipleStep,
+                     fmt::format("Multiple-step operation generated errors. Check each status "
+                                 "value. (parameter '{}': {})",
+                                 p.Name, e.Description()),
+                     "Command");
+  }
+}
+
 }  // namespace
 
 // ---- Parameters -----------------------------------------------------------------------------
@@ -114,7 +152,7 @@ RecordsetPtr Command::Execute(int32_t* recordsAffected, int32_t options) {
     for (const std::string& name : names) {
       for (const auto& p : items) {
         if (SameName(p->Name, name)) {
-          values.push_back(p->Value);
+          values.push_back(TypedValue(*p));
           break;
         }
       }
@@ -122,7 +160,7 @@ RecordsetPtr Command::Execute(int32_t* recordsAffected, int32_t options) {
   } else {
     for (const auto& p : items) {
       if (p->Direction == adParamInput || p->Direction == adParamInputOutput) {
-        values.push_back(p->Value);
+        values.push_back(TypedValue(*p));
       }
     }
   }

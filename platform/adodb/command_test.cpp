@@ -91,6 +91,12 @@ TEST_F(CommandTest, AppendedParametersBindByNameOrInOrder) {
   positional->GetParameters().Append(
       positional->CreateParameter("p2", adVarWChar, adParamInput, 255, "root"));
   EXPECT_EQ(positional->Execute()->RecordCount(), 1);
+
+  // A value is converted to the type its parameter declares.
+  positional->Parameters(0).Value = "1";
+  EXPECT_EQ(positional->Execute()->RecordCount(), 1);
+  positional->Parameters(0).Value = "one";
+  EXPECT_EQ(Failure([&] { positional->Execute(); }).Number(), err::kMultipleStep);
 }
 
 TEST_F(CommandTest, SelectCommandsGiveRecordsetsWithExactCounts) {
