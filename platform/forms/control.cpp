@@ -12,6 +12,14 @@
 
 namespace forms {
 
+namespace {
+
+int ToPixels(Twips twips, int twipsPerPixel) {
+  return static_cast<int>(std::lround(twips / twipsPerPixel));
+}
+
+}  // namespace
+
 Control::Control(Control* container, std::string name, std::string typeName, int16_t index)
     : mName(std::move(name)), mTypeName(std::move(typeName)), mIndex(index), mContainer(container) {
   if (container != nullptr) {
@@ -41,6 +49,45 @@ std::string Control::QualifiedName() const {
   return fmt::format("{}({})", mName, mIndex);
 }
 
+bool Control::WindowMoved(Twips* left, Twips* top, Twips* width, Twips* height) const {
+  if (mContainer != nullptr || mhWnd == 0) return false;
+  win::RECT r;
+  if (!win::GetWindowRect(mhWnd, &r)) return false;
+  const int tx = win::TwipsPerPixelX();
+  const int ty = win::TwipsPerPixelY();
+  const int left0 = ToPixels(mLeft, tx);
+  const int top0 = ToPixels(mTop, ty);
+  if (r.left == left0 && r.top == top0 && r.right == left0 + ToPixels(mWidth, tx) &&
+      r.bottom == top0 + ToPixels(mHeight, ty)) {
+    return false;
+  }
+  *left = static_cast<Twips>(r.left) * tx;
+  *top = static_cast<Twips>(r.top) * ty;
+  *width = static_cast<Twips>(r.right - r.left) * tx;
+  *height = static_cast<Twips>(r.bottom - r.top) * ty;
+  return true;
+}
+
+Twips Control::Left() const {
+  Twips l, t, w, h;
+  return WindowMoved(&l, &t, &w, &h) ? l : mLeft;
+}
+
+Twips Control::Top() const {
+  Twips l, t, w, h;
+  return WindowMoved(&l, &t, &w, &h) ? t : mTop;
+}
+
+Twips Control::Width() const {
+  Twips l, t, w, h;
+  return WindowMoved(&l, &t, &w, &h) ? w : mWidth;
+}
+
+Twips Control::Height() const {
+  Twips l, t, w, h;
+  return WindowMoved(&l, &t, &w, &h) ? h : mHeight;
+}
+
 void Control::AddChild(Control* child) {
   mChildren.push_back(child);
 }
@@ -49,51 +96,56 @@ void Control::RemoveChild(Control* child) {
   mChildren.erase(std::remove(mChildren.begin(), mChildren.end(), child), mChildren.end());
 }
 
-namespace {
-
-int ToPixels(Twips twips, int twipsPerPixel) {
-  return static_cast<int>(std::lround(twips / twipsPerPixel));
+// Windows are positioned in pixels relative to their parent window; the twips stay the truth.
+void Control::SyncWindowRect() {
+  if (mhWnd == 0) return;
+  win::MoveWindow(mhWnd, ToPixels(mLeft, win::TwipsPerPixelX()),
+                  ToPixels(mTop, win::TwipsPerPixelY()), ToPixels(mWidth, win::TwipsPerPixelX()),
+                  ToPixels(mHeight, win::TwipsPerPixelY()), false);
 }
 
-}  // namespace
-
-// Windows are positioned in pixels relative to their parent window; the twips stay the truth.
-static void SyncRect(const Control& control) {
-  if (control.hWnd() == 0) return;
-  win::MoveWindow(control.hWnd(), ToPixels(control.Left(), win::TwipsPerPixelX()),
-                  ToPixels(control.Top(), win::TwipsPerPixelY()),
-                  ToPixels(control.Width(), win::TwipsPerPixelX()),
-                  ToPixels(control.Height(), win::TwipsPerPixelY()), false);
+void Control::AdoptWindowRect() {
+  Twips l, t, w, h;
+  if (!WindowMoved(&l, &t, &w, &h)) return;
+  mLeft = l;
+  mTop = t;
+  mWidth = w;
+  mHeight = h;
 }
 
 void Control::SetLeft(Twips v) {
+  AdoptWindowRect();
   mLeft = v;
-  SyncRect(*this);
+  SyncWindowRect();
 }
 
 void Control::SetTop(Twips v) {
+  AdoptWindowRect();
   mTop = v;
-  SyncRect(*this);
+  SyncWindowRect();
 }
 
 void Control::SetWidth(Twips v) {
   if (v < 0) vb::Raise(380);
+  AdoptWindowRect();
   mWidth = v;
-  SyncRect(*this);
+  SyncWindowRect();
 }
 
 void Control::SetHeight(Twips v) {
   if (v < 0) vb::Raise(380);
+  AdoptWindowRect();
   mHeight = v;
-  SyncRect(*this);
+  SyncWindowRect();
 }
 
 void Control::Move(Twips left, Twips top, Twips width, Twips height) {
+  AdoptWindowRect();
   mLeft = left;
   if (top >= 0) mTop = top;
   if (width >= 0) mWidth = width;
   if (height >= 0) mHeight = height;
-  SyncRect(*this);
+  SyncWindowRect();
 }
 
 void Control::SetVisible(bool v) {

@@ -169,10 +169,11 @@ class Control {
   Control* Container() const { return mContainer; }
   const std::vector<Control*>& Children() const { return mChildren; }
 
-  Twips Left() const { return mLeft; }
-  Twips Top() const { return mTop; }
-  Twips Width() const { return mWidth; }
-  Twips Height() const { return mHeight; }
+  // A form's geometry follows its window, which window placement code may move behind its back.
+  Twips Left() const;
+  Twips Top() const;
+  Twips Width() const;
+  Twips Height() const;
   virtual void SetLeft(Twips v);
   virtual void SetTop(Twips v);
   virtual void SetWidth(Twips v);
@@ -258,6 +259,10 @@ class Control {
   friend class Form;
 
   void AddChild(Control* child);
+  // The twips of a top-level window's rectangle when it no longer matches the stored geometry.
+  bool WindowMoved(Twips* left, Twips* top, Twips* width, Twips* height) const;
+  void AdoptWindowRect();
+  void SyncWindowRect();
   void RemoveChild(Control* child);
 
   std::string mName;

@@ -98,21 +98,21 @@ void Form::SetWindowState(int16_t v) {
 }
 
 Twips Form::ScaleWidth() const {
-  return std::max(0.0, mWidth - FrameWidth(mBorderStyle));
+  return std::max(0.0, Width() - FrameWidth(mBorderStyle));
 }
 Twips Form::ScaleHeight() const {
-  return std::max(0.0, mHeight - FrameHeight(mBorderStyle));
+  return std::max(0.0, Height() - FrameHeight(mBorderStyle));
 }
 void Form::SetWidth(Twips v) {
-  const Twips old = mWidth;
+  const Twips old = Width();
   Control::SetWidth(v);
-  if (mLoaded && old != mWidth) Resize();
+  if (mLoaded && old != Width()) Resize();
 }
 
 void Form::SetHeight(Twips v) {
-  const Twips old = mHeight;
+  const Twips old = Height();
   Control::SetHeight(v);
-  if (mLoaded && old != mHeight) Resize();
+  if (mLoaded && old != Height()) Resize();
 }
 
 void Form::SetScaleWidth(Twips v) {

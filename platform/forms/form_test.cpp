@@ -108,6 +108,28 @@ TEST_F(FormsTest, FormWindowAndControlWindowsLiveWhileLoaded) {
   EXPECT_EQ(form.txtName.hWnd(), 0);
 }
 
+TEST_F(FormsTest, FormGeometryFollowsItsWindowWhenPlacementMovesIt) {
+  frmAsk form;
+  form.Move(1500, 600, 4500, 3000);
+  Load(form);
+  EXPECT_EQ(form.Left(), 1500);  // the window agrees: the twips stay as set
+  win::RECT r;
+  ASSERT_TRUE(win::GetWindowRect(form.hWnd(), &r));
+  EXPECT_EQ(r.left, 100);
+  EXPECT_EQ(r.right - r.left, 300);
+
+  win::MoveWindow(form.hWnd(), 10, 20, 400, 200);
+  EXPECT_EQ(form.Left(), 150);
+  EXPECT_EQ(form.Top(), 300);
+  EXPECT_EQ(form.Width(), 6000);
+  EXPECT_EQ(form.ScaleHeight(), 3000 - FrameHeight(vbSizable));
+  form.SetTop(450);  // keeps the rest of the window's rectangle
+  ASSERT_TRUE(win::GetWindowRect(form.hWnd(), &r));
+  EXPECT_EQ(r.left, 10);
+  EXPECT_EQ(r.top, 30);
+  EXPECT_EQ(r.right - r.left, 400);
+}
+
 TEST_F(FormsTest, CloseBoxAsksQueryUnloadAndCancelKeepsTheForm) {
   frmAsk form;
   form.cancelUnload = 1;
