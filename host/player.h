@@ -1,0 +1,49 @@
+#pragma once
+// Plays a scenario in the IDE with the registered add-in, printing what the person sees.
+
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <vector>
+
+#include "host/scenario.h"
+
+namespace vbide {
+class VBE;
+}
+
+namespace host {
+
+class Player {
+ public:
+  // Relative paths of the script are taken from `baseFolder` (the script's folder). The
+  // transcript goes to `out`.
+  Player(std::ostream& out, std::filesystem::path baseFolder);
+  ~Player();
+  Player(const Player&) = delete;
+  Player& operator=(const Player&) = delete;
+
+  // Plays the actions in order. The first that cannot be carried out ends the play with a
+  // ScenarioError naming its line. At the end, a queued answer or form script that nothing
+  // asked for is such an error too.
+  void Play(const std::vector<Action>& actions);
+
+  // The IDE closes: connected add-ins are told and let go. Returns false when one failed (the
+  // failures are in the transcript).
+  bool Close();
+
+  vbide::VBE& Ide();
+
+ private:
+  class Transcript;
+  void Run(const Action& action);
+  std::filesystem::path Resolve(const std::string& path) const;
+
+  std::ostream& mOut;
+  std::filesystem::path mBase;
+  std::shared_ptr<vbide::VBE> mVbe;
+  std::unique_ptr<Transcript> mTranscript;
+  std::vector<const Action*> mFormScripts;
+};
+
+}  // namespace host

@@ -1,0 +1,242 @@
+#include "host/scenario.h"
+
+#include <fmt/format.h>
+
+#include <charconv>
+#include <limits>
+
+namespace host {
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The words of a line, read one at a time. `rest` always starts at the separator after the last
+// word read.
+class LineReader {
+ public:
+  LineReader(std::string_view text, int32_t line) : mRest(text), mLine(line) {}
+
+  std::string_view Word() {
+    size_t start = 0;
+    while (start < mRest.size() && IsBlank(mRest[start])) ++start;
+    size_t end = start;
+    while (end < mRest.size() && !IsBlank(mRest[end])) ++end;
+    std::string_view word = mRest.substr(start, end - start);
+    mRest.remove_prefix(end);
+    return word;
+  }
+
+  std::string_view RequiredWord(std::string_view what, std::string_view action) {
+    auto word = Word();
+    if (word.empty()) Fail(fmt::format("{} needs {}", action, what));
+    return word;
+  }
+
+  // Everything after the one blank that ends the previous word, exactly.
+  std::string RestExact() const {
+    if (mRest.empty()) return {};
+    return std::string(mRest.substr(1));
+  }
+
+  // The rest without leading and trailing blanks.
+  std::string RestTrimmed() const {
+    size_t start = 0;
+    while (start < mRest.size() && IsBlank(mRest[start])) ++start;
+    size_t end = mRest.size();
+    while (end > start && IsBlank(mRest[end - 1])) --end;
+    return std::string(mRest.substr(start, end - start));
+  }
+
+  void ExpectEnd(std::string_view action) {
+    if (!RestTrimmed().empty()) {
+      Fail(fmt::format("{} takes nothing more, found \"{}\"", action, RestTrimmed()));
+    }
+  }
+
+  int32_t Number(std::string_view what, std::string_view action, int64_t min, int64_t max) {
+    auto word = RequiredWord(what, action);
+    int64_t value = 0;
+    auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (ec != std::errc() || end != word.data() + word.size() || value < min || value > max) {
+      Fail(fmt::format("{} of {} must be a whole number from {} to {}, not \"{}\"", what, action,
+                       min, max, word));
+    }
+    return static_cast<int32_t>(value);
+  }
+
+  [[noreturn]] void Fail(const std::string& reason) const { throw ScenarioError(mLine, reason); }
+
+ private:
+  std::string_view mRest;
+  int32_t mLine;
+};
+
+constexpr int64_t kMaxInt = std::numeric_limits<int32_t>::max();
+
+bool IsFormAction(std::string_view keyword) {
+  return keyword == "set" || keyword == "choose" || keyword == "check" || keyword == "press" ||
+         keyword == "cell" || keyword == "select" || keyword == "close";
+}
+
+forms::UserAction ParseFormAction(std::string_view keyword, LineReader& reader, int32_t line) {
+  forms::UserAction action;
+  action.line = line;
+  if (keyword == "close") {
+    action.kind = forms::UserAction::Kind::Close;
+    reader.ExpectEnd("close");
+    return action;
+  }
+  std::string actionName(keyword);
+  action.control = std::string(reader.RequiredWord("a control", actionName));
+  if (keyword == "set") {
+    action.kind = forms::UserAction::Kind::Set;
+    action.text = reader.RestExact();
+  } else if (keyword == "choose") {
+    action.kind = forms::UserAction::Kind::Choose;
+    action.text = reader.RestExact();
+    if (action.text.empty()) reader.Fail("choose needs an item");
+  } else if (keyword == "check") {
+    action.kind = forms::UserAction::Kind::Check;
+    auto value = reader.RequiredWord("0 or 1", "check");
+    if (value != "0" && value != "1") {
+      reader.Fail(fmt::format("check takes 0 or 1, not \"{}\"", value));
+    }
+    action.row = value == "1" ? 1 : 0;
+    reader.ExpectEnd("check");
+  } else if (keyword == "press") {
+    action.kind = forms::UserAction::Kind::Press;
+    reader.ExpectEnd("press");
+  } else if (keyword == "cell") {
+    action.kind = forms::UserAction::Kind::Cell;
+    action.row = reader.Number("the row", "cell", 0, kMaxInt);
+    action.col = reader.Number("the column", "cell", 0, kMaxInt);
+    action.text = reader.RestExact();
+  } else {  // select
+    action.kind = forms::UserAction::Kind::Select;
+    action.row = reader.Number("the row", "select", 0, kMaxInt);
+    reader.ExpectEnd("select");
+  }
+  return action;
+}
+
+}  // namespace
+
+ScenarioError::ScenarioError(int32_t line, const std::string& reason)
+    : std::runtime_error(fmt::format("line {}: {}", line, reason)), mLine(line), mReason(reason) {}
+
+std::vector<Action> ParseScenario(std::string_view text) {
+  std::vector<Action> actions;
+  Action* openForm = nullptr;
+  int32_t lineNumber = 0;
+  while (!text.empty()) {
+    ++lineNumber;
+    size_t eol = text.find('\n');
+    std::string_view line = text.substr(0, eol);
+    text.remove_prefix(eol == std::string_view::npos ? text.size() : eol + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+
+    LineReader reader(line, lineNumber);
+    std::string_view keyword = reader.Word();
+    if (keyword.empty() || keyword.front() == '#') continue;
+
+    if (openForm) {
+      if (keyword == "end") {
+        reader.ExpectEnd("end");
+        openForm = nullptr;
+        continue;
+      }
+      if (!IsFormAction(keyword)) {
+        reader.Fail(fmt::format("\"{}\" cannot stand between form {} (line {}) and its end",
+                                keyword, openForm->text, openForm->line));
+      }
+      openForm->formActions.push_back(ParseFormAction(keyword, reader, lineNumber));
+      continue;
+    }
+
+    if (IsFormAction(keyword)) {
+      reader.Fail(fmt::format("\"{}\" belongs between form NAME and end", keyword));
+    }
+    Action action;
+    action.line = lineNumber;
+    if (keyword == "open") {
+      action.kind = Action::Kind::Open;
+      action.text = reader.RestTrimmed();
+      if (action.text.empty()) reader.Fail("open needs a path");
+    } else if (keyword == "connect") {
+      action.kind = Action::Kind::Connect;
+      reader.ExpectEnd("connect");
+    } else if (keyword == "disconnect") {
+      action.kind = Action::Kind::Disconnect;
+      reader.ExpectEnd("disconnect");
+    } else if (keyword == "code") {
+      action.kind = Action::Kind::Code;
+      action.text = std::string(reader.RequiredWord("a component", "code"));
+      if (!reader.RestTrimmed().empty()) {
+        action.codeLine = reader.Number("the line", "code", 1, kMaxInt);
+        if (!reader.RestTrimmed().empty()) {
+          action.codeColumn = reader.Number("the column", "code", 1, kMaxInt);
+        }
+      }
+      reader.ExpectEnd("code");
+    } else if (keyword == "click") {
+      action.kind = Action::Kind::Click;
+      action.text = reader.RestTrimmed();
+      if (action.text.empty()) reader.Fail("click needs a path of captions");
+    } else if (keyword == "form") {
+      action.kind = Action::Kind::Form;
+      action.text = std::string(reader.RequiredWord("a form name", "form"));
+      reader.ExpectEnd("form");
+    } else if (keyword == "answer") {
+      action.kind = Action::Kind::Answer;
+      action.text = reader.RestExact();
+      if (action.text.empty()) reader.Fail("answer needs a reply");
+    } else if (keyword == "wait") {
+      action.kind = Action::Kind::Wait;
+      action.ms = static_cast<uint32_t>(reader.Number("the time in ms", "wait", 0, kMaxInt));
+      reader.ExpectEnd("wait");
+    } else if (keyword == "save") {
+      action.kind = Action::Kind::Save;
+      action.text = reader.RestTrimmed();
+    } else if (keyword == "end") {
+      reader.Fail("end without form");
+    } else {
+      reader.Fail(fmt::format("unknown action \"{}\"", keyword));
+    }
+    actions.push_back(std::move(action));
+    if (actions.back().kind == Action::Kind::Form) openForm = &actions.back();
+  }
+  if (openForm) throw ScenarioError(openForm->line, fmt::format("form {} has no end", openForm->text));
+  return actions;
+}
+
+std::string Describe(const Action& action) {
+  switch (action.kind) {
+    case Action::Kind::Open:
+      return "open " + action.text;
+    case Action::Kind::Connect:
+      return "connect";
+    case Action::Kind::Disconnect:
+      return "disconnect";
+    case Action::Kind::Code:
+      if (action.codeColumn) {
+        return fmt::format("code {} {} {}", action.text, action.codeLine, action.codeColumn);
+      }
+      if (action.codeLine) return fmt::format("code {} {}", action.text, action.codeLine);
+      return "code " + action.text;
+    case Action::Kind::Click:
+      return "click " + action.text;
+    case Action::Kind::Form:
+      return fmt::format("form {} ({} action{})", action.text, action.formActions.size(),
+                         action.formActions.size() == 1 ? "" : "s");
+    case Action::Kind::Answer:
+      return "answer " + action.text;
+    case Action::Kind::Wait:
+      return fmt::format("wait {}", action.ms);
+    case Action::Kind::Save:
+      return action.text.empty() ? "save" : "save " + action.text;
+  }
+  return {};
+}
+
+}  // namespace host

@@ -1,0 +1,63 @@
+#pragma once
+// Scenario scripts: what a person does in the IDE, one action a line.
+//
+//   # a comment
+//   open Demo/Demo.vbp
+//   connect
+//   code Module1 12 5
+//   form frmFormatText
+//     set txtName Foo
+//     press btmOK
+//   end
+//   click Brevanto/Code Formatter
+//   answer Yes
+//   wait 500
+//   save
+//   disconnect
+//
+// Words are separated by blanks. The TEXT of `set` and `cell`, the ITEM of `choose` and the
+// REPLY of `answer` are the rest of the line exactly as written after the one blank that ends
+// the word before them, inner and trailing blanks included. Paths (of `open`, `click`, `save`)
+// are the rest of the line without trailing blanks.
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/forms/user.h"
+
+namespace host {
+
+struct Action {
+  enum class Kind { Open, Connect, Disconnect, Code, Click, Form, Answer, Wait, Save };
+  Kind kind = Kind::Connect;
+  int32_t line = 0;   // where it stands in the script
+  std::string text;   // Open, Save: the path; Code, Form: the name; Click: the caption path;
+                      // Answer: the reply
+  int32_t codeLine = 0;    // Code: 0 when not given
+  int32_t codeColumn = 0;  // Code: 0 when not given
+  uint32_t ms = 0;         // Wait
+  std::vector<forms::UserAction> formActions;  // Form: the queued actions, in order
+};
+
+// A script that cannot be read: the line (from 1) and what is wrong with it.
+class ScenarioError : public std::runtime_error {
+ public:
+  ScenarioError(int32_t line, const std::string& reason);
+  int32_t Line() const { return mLine; }
+  const std::string& Reason() const { return mReason; }
+
+ private:
+  int32_t mLine;
+  std::string mReason;
+};
+
+// Reads a whole script; lines may end in LF or CR LF.
+std::vector<Action> ParseScenario(std::string_view text);
+
+// The action as the script writes it ("open Demo.vbp", "form frmAbout (2 actions)").
+std::string Describe(const Action& action);
+
+}  // namespace host
