@@ -1,0 +1,60 @@
+#include "formatter/scope_list.h"
+
+#include "platform/vb/strings.h"
+#include "platform/vbide/vbe.h"
+
+namespace brevanto {
+
+std::vector<std::string> SplitScopeList(std::string_view list) {
+  return vb::Split(list, "|");
+}
+
+ScopeKind ScopeOfItem(std::string_view item) {
+  std::string head = vb::Left(item, 17);
+  if (head == kScopeProjectLabel) return ScopeKind::Project;
+  if (head == kScopeComponentLabel) return ScopeKind::Component;
+  return ScopeKind::Method;
+}
+
+std::string NameOfItem(std::string_view item) {
+  int32_t open = vb::InStr(item, "[");
+  int32_t length = vb::Len(item) - open - 1;
+  if (length <= 0) return std::string();
+  return vb::Mid(item, open + 1, length);
+}
+
+namespace mFormatText {
+
+std::string CursorProcName;
+int32_t CursorProcKind = 0;
+int32_t CursorStartLine = 0;
+
+std::string GetProjectForFormated(vbide::VBE& vbe) {
+  auto project = vbe.ActiveVBProject();
+  if (!project) return std::string();
+
+  std::string list;
+  if (auto pane = vbe.ActiveCodePane()) {
+    int32_t startLine = 0, startColumn = 0, endLine = 0, endColumn = 0;
+    pane->GetSelection(startLine, startColumn, endLine, endColumn);
+    CursorStartLine = startLine;
+    auto module = pane->CodeModule();
+    // The kind comes with the name: the one procedure whose lines hold the caret line is the
+    // procedure of that name whose kind's range holds it.
+    vbide::vbext_ProcKind kind = vbide::vbext_pk_Proc;
+    CursorProcName = module->ProcOfLine(startLine, kind);
+    if (!CursorProcName.empty()) {
+      list += kScopeMethodLabel;
+      list += " [" + CursorProcName + "]|";
+    }
+    list += kScopeComponentLabel;
+    list += " [" + module->Name() + "]|";
+    if (!CursorProcName.empty()) CursorProcKind = static_cast<int32_t>(kind);
+  }
+  list += kScopeProjectLabel;
+  list += " [" + project->Name() + "]";
+  return list;
+}
+
+}  // namespace mFormatText
+}  // namespace brevanto
