@@ -1,0 +1,164 @@
+#include "host/scenario.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace host {
+namespace {
+
+using Kind = Action::Kind;
+using FormKind = forms::UserAction::Kind;
+
+TEST(Scenario, ReadsEveryActionWithItsLine) {
+  auto actions = ParseScenario(
+      "# demo\r\n"
+      "open Demo/My Project.vbp\r\n"
+      "\r\n"
+      "connect\r\n"
+      "code modMain 12 5\r\n"
+      "code CCustomer\r\n"
+      "click Brevanto/Select / With/With ... End With\r\n"
+      "answer Yes\r\n"
+      "wait 250\r\n"
+      "save\r\n"
+      "save out dir\r\n"
+      "  disconnect\r\n");
+  ASSERT_EQ(actions.size(), 10u);
+  EXPECT_EQ(actions[0].kind, Kind::Open);
+  EXPECT_EQ(actions[0].text, "Demo/My Project.vbp");
+  EXPECT_EQ(actions[0].line, 2);
+  EXPECT_EQ(actions[1].kind, Kind::Connect);
+  EXPECT_EQ(actions[1].line, 4);
+  EXPECT_EQ(actions[2].kind, Kind::Code);
+  EXPECT_EQ(actions[2].text, "modMain");
+  EXPECT_EQ(actions[2].codeLine, 12);
+  EXPECT_EQ(actions[2].codeColumn, 5);
+  EXPECT_EQ(actions[3].codeLine, 0);
+  EXPECT_EQ(actions[3].codeColumn, 0);
+  EXPECT_EQ(actions[4].kind, Kind::Click);
+  EXPECT_EQ(actions[4].text, "Brevanto/Select / With/With ... End With");
+  EXPECT_EQ(actions[5].kind, Kind::Answer);
+  EXPECT_EQ(actions[5].text, "Yes");
+  EXPECT_EQ(actions[6].kind, Kind::Wait);
+  EXPECT_EQ(actions[6].ms, 250u);
+  EXPECT_EQ(actions[7].kind, Kind::Save);
+  EXPECT_EQ(actions[7].text, "");
+  EXPECT_EQ(actions[8].text, "out dir");
+  EXPECT_EQ(actions[9].kind, Kind::Disconnect);
+  EXPECT_EQ(actions[9].line, 12);
+}
+
+TEST(Scenario, FormBlockQueuesItsActionsInOrder) {
+  auto actions = ParseScenario(
+      "form frmSearch\n"
+      "  set txtFind Dim x\n"
+      "  choose cboScope Current Project   [Demo]\n"
+      "  check chkCase 1\n"
+      "  cell fgList 2 3 a  b \n"
+      "  select fgList 4\n"
+      "  press btmFind\n"
+      "  close\n"
+      "end\n"
+      "connect\n");
+  ASSERT_EQ(actions.size(), 2u);
+  const Action& form = actions[0];
+  EXPECT_EQ(form.kind, Kind::Form);
+  EXPECT_EQ(form.text, "frmSearch");
+  ASSERT_EQ(form.formActions.size(), 7u);
+  const auto& a = form.formActions;
+  EXPECT_EQ(a[0].kind, FormKind::Set);
+  EXPECT_EQ(a[0].control, "txtFind");
+  EXPECT_EQ(a[0].text, "Dim x");
+  EXPECT_EQ(a[0].line, 2);
+  EXPECT_EQ(a[1].kind, FormKind::Choose);
+  EXPECT_EQ(a[1].text, "Current Project   [Demo]");
+  EXPECT_EQ(a[2].kind, FormKind::Check);
+  EXPECT_EQ(a[2].row, 1);
+  EXPECT_EQ(a[3].kind, FormKind::Cell);
+  EXPECT_EQ(a[3].row, 2);
+  EXPECT_EQ(a[3].col, 3);
+  EXPECT_EQ(a[3].text, "a  b ");
+  EXPECT_EQ(a[4].kind, FormKind::Select);
+  EXPECT_EQ(a[4].row, 4);
+  EXPECT_EQ(a[5].kind, FormKind::Press);
+  EXPECT_EQ(a[5].control, "btmFind");
+  EXPECT_EQ(a[6].kind, FormKind::Close);
+  EXPECT_EQ(actions[1].line, 10);
+}
+
+// TEXT, ITEM and REPLY keep every blank after the one that ends the word before them; a CR LF
+// line break is not part of them.
+TEST(Scenario, TextIsTheRestOfTheLineExactly) {
+  struct Case {
+    const char* line;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"set txtName Foo   \r\n", "Foo   "},
+      {"set txtName  two leading\n", " two leading"},
+      {"set txtName\n", ""},
+      {"set txtName \n", ""},
+      {"set txtName a\tb \t\n", "a\tb \t"},
+      {"choose cboScope All Projects \n", "All Projects "},
+      {"cell fg 1 0  \n", " "},
+  };
+  for (const auto& c : cases) {
+    auto actions = ParseScenario(std::string("form f\n") + c.line + "end\n");
+    ASSERT_EQ(actions.size(), 1u) << c.line;
+    ASSERT_EQ(actions[0].formActions.size(), 1u) << c.line;
+    EXPECT_EQ(actions[0].formActions[0].text, c.text) << c.line;
+  }
+  EXPECT_EQ(ParseScenario("answer my text  \r\n")[0].text, "my text  ");
+}
+
+TEST(Scenario, ErrorsNameTheLineAndTheReason) {
+  struct Case {
+    const char* script;
+    int32_t line;
+    const char* reasonPart;
+  };
+  const Case cases[] = {
+      {"connect\nfly away\n", 2, "unknown action \"fly\""},
+      {"open\n", 1, "open needs a path"},
+      {"connect now\n", 1, "connect takes nothing more"},
+      {"code\n", 1, "code needs a component"},
+      {"code Module1 x\n", 1, "the line of code must be a whole number"},
+      {"code Module1 0\n", 1, "from 1"},
+      {"code Module1 3 4 5\n", 1, "code takes nothing more"},
+      {"wait -5\n", 1, "wait must be a whole number"},
+      {"wait\n", 1, "wait needs the time in ms"},
+      {"answer\n", 1, "answer needs a reply"},
+      {"click \n", 1, "click needs a path"},
+      {"\n\nset txtName x\n", 3, "belongs between form NAME and end"},
+      {"end\n", 1, "end without form"},
+      {"# c\nform frmA\n  press btmOK\n", 2, "form frmA has no end"},
+      {"form frmA\n  connect\nend\n", 2, "cannot stand between form frmA (line 1)"},
+      {"form frmA\nform frmB\nend\n", 2, "cannot stand between form frmA"},
+      {"form frmA\n  check chk 2\nend\n", 2, "check takes 0 or 1"},
+      {"form frmA\n  press btm now\nend\n", 2, "press takes nothing more"},
+      {"form frmA\n  cell fg 1\nend\n", 2, "cell needs the column"},
+      {"form frmA\n  choose cbo\nend\n", 2, "choose needs an item"},
+      {"form\n", 1, "form needs a form name"},
+  };
+  for (const auto& c : cases) {
+    try {
+      ParseScenario(c.script);
+      ADD_FAILURE() << "no error for: " << c.script;
+    } catch (const ScenarioError& e) {
+      EXPECT_EQ(e.Line(), c.line) << c.script;
+      EXPECT_NE(e.Reason().find(c.reasonPart), std::string::npos)
+          << c.script << " gave: " << e.Reason();
+    }
+  }
+}
+
+TEST(Scenario, CommentsAndBlankLinesAreSkipped) {
+  auto actions = ParseScenario("# only\n   # indented comment\n\t\n\nform f\n# inside\nend\n");
+  ASSERT_EQ(actions.size(), 1u);
+  EXPECT_TRUE(actions[0].formActions.empty());
+  EXPECT_TRUE(ParseScenario("").empty());
+}
+
+}  // namespace
+}  // namespace host
