@@ -319,6 +319,7 @@ class Recordset : public std::enable_shared_from_this<Recordset> {
   // What the last Open ran, for Requery.
   std::string mSql;
   std::vector<vb::Variant> mValues;
+  int32_t mRecordsAffected = 0;  // of an action query run by Open or Execute
 
   std::vector<detail::ColumnInfo> mColumns;
   std::vector<std::unique_ptr<Row>> mRows;  // every row read or added, deleted ones marked

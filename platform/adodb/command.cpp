@@ -215,7 +215,7 @@ RecordsetPtr Command::Execute(const std::vector<vb::Variant>& parameters, int32_
   rs->mSource = mText;
   rs->OpenStatement(sql, parameters);
   if (!rs->mOpen && recordsAffected) {
-    *recordsAffected = sqlite3_changes(mConnection->Database().Handle());
+    *recordsAffected = rs->mRecordsAffected;
   }
   if (!rs->mOpen && options != adOptionUnspecified && (options & adExecuteNoRecords)) {
     return nullptr;

@@ -176,7 +176,7 @@ detail::Database& Connection::Database() {
 
 RecordsetPtr Connection::Execute(std::string_view commandText, int32_t* recordsAffected,
                                  int32_t options) {
-  detail::Database& db = Database();
+  Database();  // error 3704 when closed
   if (recordsAffected) *recordsAffected = 0;
   auto rs = std::make_shared<Recordset>();
   rs->SetActiveConnection(shared_from_this());
@@ -185,7 +185,7 @@ RecordsetPtr Connection::Execute(std::string_view commandText, int32_t* recordsA
   rs->mLockType = adLockReadOnly;
   rs->mSource = std::string(commandText);
   rs->OpenStatement(commandText, {});
-  if (!rs->mOpen && recordsAffected) *recordsAffected = sqlite3_changes(db.Handle());
+  if (!rs->mOpen && recordsAffected) *recordsAffected = rs->mRecordsAffected;
   if (!rs->mOpen && options != adOptionUnspecified && (options & adExecuteNoRecords)) {
     return nullptr;
   }

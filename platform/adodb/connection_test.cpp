@@ -117,8 +117,10 @@ TEST_F(LibraryTest, DeletingATreeRowCascadesToItsListRow) {
   EXPECT_EQ(Scalar("SELECT Id FROM List").GetLong(), 7);
   int32_t affected = 0;
   conn->Execute("DELETE FROM Tree WHERE lft BETWEEN 2 AND 3", &affected);
-  EXPECT_EQ(affected, 1);
+  EXPECT_EQ(affected, 1) << "the cascaded List row is not counted";
   EXPECT_EQ(Scalar("SELECT Count(*) FROM List").GetLong(), 0);
+  conn->Execute("CREATE TABLE Extra (x LONG)", &affected);
+  EXPECT_EQ(affected, 0);
   // A List row for a node that is not there is refused.
   vb::Error e = Failure([&] { conn->Execute("INSERT INTO List (Id) VALUES (99)"); });
   EXPECT_EQ(e.Number(), err::kProvider);

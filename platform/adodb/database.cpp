@@ -353,9 +353,11 @@ bool Database::Step(const Lease& lease) {
 }
 
 int32_t Database::RunAction(const Lease& lease) {
+  // Statements that change no rows (DDL among them) leave the last count standing; count 0.
+  int before = sqlite3_total_changes(mDb);
   while (Step(lease)) {
   }
-  return sqlite3_changes(mDb);
+  return sqlite3_total_changes(mDb) == before ? 0 : sqlite3_changes(mDb);
 }
 
 void Database::Exec(const std::string& sql) {

@@ -260,6 +260,7 @@ void Recordset::OpenStatement(std::string_view sql, const std::vector<vb::Varian
   mEditMode = adEditNone;
   mCurrentDeleted = false;
   mSql = std::string(sql);
+  mRecordsAffected = 0;
   mValues = values;
 
   std::optional<detail::Lease> lease(db.Prepare(sql));
@@ -268,7 +269,7 @@ void Recordset::OpenStatement(std::string_view sql, const std::vector<vb::Varian
   if (columnCount == 0) {
     // An action query: it runs, and the recordset stays closed.
     db.Bind(*lease, values);
-    db.RunAction(*lease);
+    mRecordsAffected = db.RunAction(*lease);
     return;
   }
 
