@@ -251,6 +251,10 @@ class Control {
 
   // Called by the form after it created the control's window.
   virtual void WindowCreated() {}
+  // A mouse click that ended on the control's window (after MouseUp), and a character typed
+  // into it that KeyPress let through. What they do depends on the kind of control.
+  virtual void Clicked() {}
+  virtual void CharTyped(int16_t /*keyAscii*/) {}
   // Whether a container shows the given child of its own: a tab control shows only the page of
   // its current tab.
   virtual bool ShowsChild(const Control& /*child*/) const { return true; }

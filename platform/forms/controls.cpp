@@ -105,6 +105,30 @@ void TextBox::UserSet(const std::string& text) {
   mSelLength = 0;
 }
 
+void TextBox::CharTyped(int16_t keyAscii) {
+  if (mLocked) return;
+  if (keyAscii == 8) {
+    if (mSelLength == 0 && mSelStart > 0) {
+      --mSelStart;
+      mSelLength = 1;
+    }
+    SetSelText("");
+    return;
+  }
+  std::string typed;
+  if (keyAscii == 13) {
+    if (!mMultiLine) return;
+    typed = "\r\n";
+  } else if (keyAscii >= 32 || keyAscii == 9) {
+    if (keyAscii == 9 && !mMultiLine) return;
+    typed = vb::Chr(static_cast<uint16_t>(keyAscii));
+  } else {
+    return;
+  }
+  if (mMaxLength > 0 && vb::Len(mText) - mSelLength + vb::Len(typed) > mMaxLength) return;
+  SetSelText(typed);
+}
+
 // ---- CheckBox
 
 CheckBox::CheckBox(Control* container, std::string name, int16_t index)

@@ -76,6 +76,7 @@ class TextBox : public Control {
 
  protected:
   void WindowCreated() override;
+  void CharTyped(int16_t keyAscii) override;
 
  private:
   std::string mText;
@@ -103,6 +104,9 @@ class CheckBox : public Control {
   void UserCheck(int16_t value) override;
   void UserPress() override;
 
+ protected:
+  void Clicked() override { UserPress(); }
+
  private:
   std::string mCaption;
   int16_t mValue = vbUnchecked;
@@ -122,6 +126,9 @@ class OptionButton : public Control {
   const char* WindowClass() const override { return "ThunderRT6OptionButton"; }
   void UserCheck(int16_t value) override;
   void UserPress() override;
+
+ protected:
+  void Clicked() override { UserPress(); }
 
  private:
   std::string mCaption;
@@ -245,6 +252,7 @@ class CommandButton : public Control {
 
  protected:
   CommandButton(Control* container, std::string name, std::string typeName, int16_t index);
+  void Clicked() override { UserPress(); }
 
  private:
   std::string mCaption;

@@ -158,7 +158,7 @@ void Form::CreateWindows() {
       CloseBox();
       return 0;
     }
-    return win::DefWindowProc(hwnd, msg, wParam, lParam);
+    return ControlMessage(this, hwnd, msg, wParam, lParam);
   });
   form.wndProc = mWndProc;
   mhWnd = win::CreateWindowEx(form);
@@ -180,6 +180,11 @@ void Form::CreateWindows() {
     child.parent = parent;
     child.id = id++;
     child.rect = PixelRect(*c);
+    child.wndProc = win::MakeWndProc(
+        [this, c](win::HWND hwnd, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam) {
+          return ControlMessage(c, hwnd, msg, wParam, lParam);
+        });
+    mControlProcs.push_back(child.wndProc);
     c->mhWnd = win::CreateWindowEx(child);
     c->WindowCreated();
   }
@@ -191,6 +196,81 @@ void Form::DestroyWindows() {
   for (Control* c : mControls) c->mhWnd = 0;
   if (mWndProc != 0) win::FreeWndProc(mWndProc);
   mWndProc = 0;
+  for (win::WNDPROC proc : mControlProcs) win::FreeWndProc(proc);
+  mControlProcs.clear();
+}
+
+void Form::KeyStateChanged(win::UINT msg, win::WPARAM vk) {
+  const bool down = msg == win::WM_KEYDOWN || msg == win::WM_SYSKEYDOWN;
+  int16_t bit = 0;
+  if (vk == win::VK_SHIFT) bit = vbShiftMask;
+  if (vk == win::VK_CONTROL) bit = vbCtrlMask;
+  if (vk == win::VK_MENU) bit = vbAltMask;
+  if (bit == 0) return;
+  mShift = static_cast<int16_t>(down ? (mShift | bit) : (mShift & ~bit));
+}
+
+// Keystrokes and clicks that reach a window of the form become the control's events, as VB
+// raises them: KeyDown / KeyPress / KeyUp (the form first when KeyPreview is on; a key code or
+// character set to 0 goes no further), MouseDown / MouseUp / Click, DblClick, and GotFocus /
+// LostFocus when the focus moves by the window layer.
+win::LRESULT Form::ControlMessage(Control* control, win::HWND hwnd, win::UINT msg,
+                                  win::WPARAM wParam, win::LPARAM lParam) {
+  const auto x =
+      static_cast<float>(win::LOWORD(static_cast<uint32_t>(lParam)) * win::TwipsPerPixelX());
+  const auto y =
+      static_cast<float>(win::HIWORD(static_cast<uint32_t>(lParam)) * win::TwipsPerPixelY());
+  switch (msg) {
+    case win::WM_SETFOCUS:
+      if (control != this && mActiveControl != control) {
+        Control* old = mActiveControl;
+        mActiveControl = control;
+        if (old != nullptr) old->LostFocus();
+        control->GotFocus();
+      }
+      return 0;
+    case win::WM_KEYDOWN:
+    case win::WM_SYSKEYDOWN:
+    case win::WM_KEYUP:
+    case win::WM_SYSKEYUP: {
+      KeyStateChanged(msg, wParam);
+      const bool down = msg == win::WM_KEYDOWN || msg == win::WM_SYSKEYDOWN;
+      auto keyCode = static_cast<int16_t>(wParam);
+      if (mKeyPreview && control != this) (down ? KeyDown : KeyUp)(keyCode, mShift);
+      if (keyCode != 0) (down ? control->KeyDown : control->KeyUp)(keyCode, mShift);
+      return 0;
+    }
+    case win::WM_CHAR: {
+      auto keyAscii = static_cast<int16_t>(wParam);
+      if (mKeyPreview && control != this) KeyPress(keyAscii);
+      if (keyAscii != 0) control->KeyPress(keyAscii);
+      if (keyAscii != 0) control->CharTyped(keyAscii);
+      return 0;
+    }
+    case win::WM_LBUTTONDOWN:
+    case win::WM_RBUTTONDOWN:
+      if (control != this && control->CanFocus() && control->IsUsable() && mShown) {
+        MoveFocus(control);
+      }
+      control->MouseDown(msg == win::WM_LBUTTONDOWN ? vbLeftButton : vbRightButton, mShift, x, y);
+      return 0;
+    case win::WM_LBUTTONUP:
+    case win::WM_RBUTTONUP:
+      control->MouseUp(msg == win::WM_LBUTTONUP ? vbLeftButton : vbRightButton, mShift, x, y);
+      if (msg == win::WM_LBUTTONUP && control->IsUsable()) {
+        if (control == this) {
+          Click();
+        } else {
+          control->Clicked();
+        }
+      }
+      return 0;
+    case win::WM_LBUTTONDBLCLK:
+      control->DblClick();
+      return 0;
+    default:
+      return win::DefWindowProc(hwnd, msg, wParam, lParam);
+  }
 }
 
 void Form::DoLoad() {
@@ -300,7 +380,7 @@ void Form::MoveFocus(Control* control) {
   mActiveControl = control;
   if (old != nullptr) old->LostFocus();
   if (mActiveControl != control) return;  // LostFocus moved it elsewhere
-  if (control->hWnd() != 0) win::SetFocus(control->hWnd());
+  if (control->hWnd() != 0 && win::GetFocus() != control->hWnd()) win::SetFocus(control->hWnd());
   control->GotFocus();
 }
 

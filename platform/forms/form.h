@@ -133,6 +133,9 @@ class Form : public Control {
   void DoLoad();
   bool DoUnload(int16_t mode);
   void RunModal();
+  win::LRESULT ControlMessage(Control* control, win::HWND hwnd, win::UINT msg, win::WPARAM wParam,
+                              win::LPARAM lParam);
+  void KeyStateChanged(win::UINT msg, win::WPARAM vk);
 
   std::string mCaption;
   int16_t mBorderStyle = vbSizable;
@@ -147,6 +150,8 @@ class Form : public Control {
   Control* mActiveControl = nullptr;
   std::vector<Control*> mControls;
   win::WNDPROC mWndProc = 0;
+  std::vector<win::WNDPROC> mControlProcs;
+  int16_t mShift = 0;  // the shift keys held down, as the key events pass them
 };
 
 // The outer frame a border style adds around the client area, in twips.

@@ -258,6 +258,31 @@ TEST_F(FormsTest, FocusFollowsTabOrderAndRaisesLostFocusBeforeGotFocus) {
   }
 }
 
+TEST_F(FormsTest, KeystrokesAndClicksBecomeControlEvents) {
+  frmAsk form;
+  std::vector<std::string> keys;
+  form.txtName.KeyPress.Connect([&](int16_t& keyAscii) {
+    keys.push_back(std::string(1, static_cast<char>(keyAscii)));
+    if (keyAscii == 'x') keyAscii = 0;  // swallowed
+  });
+  form.SetKeyPreview(true);
+  form.KeyDown.Connect([&](int16_t& keyCode, int16_t shift) {
+    if (keyCode == 'B' && shift == vbShiftMask) keys.push_back("form saw Shift+B");
+  });
+  form.Show();
+  ASSERT_EQ(win::GetFocus(), form.txtName.hWnd());
+
+  win::SendKeys("aBx{BACKSPACE}c", true);
+  EXPECT_EQ(form.txtName.Text(), "ac");
+  EXPECT_EQ(keys, (std::vector<std::string>{"a", "form saw Shift+B", "B", "x", "\b", "c"}));
+
+  form.log.clear();
+  win::MouseClick(form.btmOK.hWnd(), 5, 5);
+  win::DoEvents();
+  EXPECT_EQ(form.log, (std::vector<std::string>{"LostFocus txtName", "OK"}));
+  EXPECT_EQ(form.ActiveControl(), &form.btmOK);
+}
+
 // A form that arms a one-shot timer while it loads; the timer closes it.
 class frmTimed : public Form {
  public:
