@@ -1,0 +1,952 @@
+#include "platform/forms/flexgrid.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "platform/vb/error.h"
+#include "platform/vb/numbers.h"
+#include "platform/vb/strings.h"
+#include "platform/vb/utf8.h"
+
+namespace forms {
+
+namespace {
+
+constexpr int32_t kInvalidPropertyValue = 380;
+constexpr int32_t kInvalidIndex = 381;
+constexpr Twips kDefaultColWidth = 960;
+// What the outline draws per level in front of a node's text, and the room around a cell's
+// content, in twips.
+constexpr Twips kOutlineIndent = 195;
+constexpr Twips kCellPadding = 60;
+constexpr Twips kCheckBoxWidth = 255;
+constexpr Twips kTwipsPerPixel = 15;
+constexpr int32_t vbDropEffectCopy = 1;
+
+// How a Boolean column reads a cell's text.
+bool ReadsTrue(const std::string& text) {
+  std::string t = vb::Trim(text);
+  if (vb::EqualsNoCase(t, "True")) return true;
+  return !t.empty() && vb::IsNumeric(t) && vb::Val(t) != 0.0;
+}
+
+std::string GridText(const vb::Variant& value) {
+  if (value.IsNull() || value.IsEmpty()) return {};
+  if (value.Type() == vb::VarType::Boolean) return value.GetBoolean() ? "True" : "False";
+  return value.ToString();
+}
+
+std::vector<std::string> SplitTabs(const std::string& item) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (true) {
+    size_t tab = item.find('\t', start);
+    if (tab == std::string::npos) {
+      parts.push_back(item.substr(start));
+      return parts;
+    }
+    parts.push_back(item.substr(start, tab - start));
+    start = tab + 1;
+  }
+}
+
+bool TextMatches(const std::string& cell, const std::string& item, bool caseSensitive,
+                 bool fullMatch) {
+  if (caseSensitive) return fullMatch ? cell == item : cell.starts_with(item);
+  if (fullMatch) return vb::EqualsNoCase(cell, item);
+  return vb::EqualsNoCase(vb::Left(cell, vb::Len(item)), item);
+}
+
+}  // namespace
+
+bool DataObject::GetFormat(int16_t format) const {
+  if (format == vbCFFiles) return !mFiles.empty();
+  if (format == vbCFText) return !mText.empty();
+  return false;
+}
+
+const std::string& DataObject::Files(int32_t index) const {
+  if (index < 1 || index > FilesCount()) vb::Raise(vb::err::kSubscriptOutOfRange);
+  return mFiles[static_cast<size_t>(index - 1)];
+}
+
+VSFlexGrid::VSFlexGrid(Control* container, std::string name, int16_t index)
+    : Control(container, std::move(name), "VSFlexGrid", index) {
+  // The control's own defaults: 50 rows, 10 columns, one fixed row and column, the first
+  // scrollable cell current.
+  SetCols(10);
+  SetRows(50);
+  mFixedRows = 1;
+  mFixedCols = 1;
+  mRow = mRowSel = 1;
+  mCol = mColSel = 1;
+  mTopRow = 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Size
+
+VSFlexGrid::RowRecord VSFlexGrid::NewRow() const {
+  RowRecord row;
+  row.cells.resize(static_cast<size_t>(mCols));
+  return row;
+}
+
+void VSFlexGrid::SetRows(int32_t rows) {
+  if (rows < 0) vb::Raise(kInvalidPropertyValue);
+  if (mEditing && mEditing->row >= rows) mEditing.reset();
+  if (rows < Rows()) {
+    mRows.resize(static_cast<size_t>(rows));
+  } else {
+    mRows.reserve(static_cast<size_t>(rows));
+    while (Rows() < rows) mRows.push_back(NewRow());
+  }
+  if (mFixedRows > rows) mFixedRows = rows;
+  if (mAddedRow >= rows) mAddedRow = -1;
+  Invalidate();
+  ClampSelection();
+}
+
+void VSFlexGrid::SetCols(int32_t cols) {
+  if (cols < 0) vb::Raise(kInvalidPropertyValue);
+  if (mEditing && mEditing->col >= cols) mEditing.reset();
+  mCols = cols;
+  for (RowRecord& row : mRows) row.cells.resize(static_cast<size_t>(cols));
+  mColWidths.resize(static_cast<size_t>(cols), -1);
+  mColDataTypes.resize(static_cast<size_t>(cols), flexDTEmpty);
+  if (mFixedCols > cols) mFixedCols = cols;
+  if (mOutlineCol >= cols) mOutlineCol = 0;
+  ClampSelection();
+}
+
+void VSFlexGrid::SetFixedRows(int32_t rows) {
+  if (rows < 0 || rows > Rows()) vb::Raise(kInvalidPropertyValue);
+  mFixedRows = rows;
+  if (mTopRow < rows) mTopRow = std::min(rows, std::max(0, Rows() - 1));
+  Invalidate();
+}
+
+void VSFlexGrid::SetFixedCols(int32_t cols) {
+  if (cols < 0 || cols > mCols) vb::Raise(kInvalidPropertyValue);
+  mFixedCols = cols;
+}
+
+void VSFlexGrid::CheckRow(int32_t row) const {
+  if (row < 0 || row >= Rows()) vb::Raise(kInvalidIndex, fmt::format("Invalid row: {}", row));
+}
+
+void VSFlexGrid::CheckCol(int32_t col) const {
+  if (col < 0 || col >= mCols) vb::Raise(kInvalidIndex, fmt::format("Invalid column: {}", col));
+}
+
+void VSFlexGrid::CheckCell(int32_t row, int32_t col) const {
+  CheckRow(row);
+  CheckCol(col);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Cells
+
+const std::string& VSFlexGrid::TextMatrix(int32_t row, int32_t col) const {
+  CheckCell(row, col);
+  return mRows[static_cast<size_t>(row)].cells[static_cast<size_t>(col)].text;
+}
+
+void VSFlexGrid::SetTextMatrix(int32_t row, int32_t col, const std::string& text) {
+  CheckCell(row, col);
+  StoreCellText(row, col, text);
+}
+
+void VSFlexGrid::StoreCellText(int32_t row, int32_t col, const std::string& text) {
+  // The record takes the value first: a value the field refuses leaves the cell as it was.
+  if (IsBoundCell(row, col)) WriteField(row, col, text);
+  mRows[static_cast<size_t>(row)].cells[static_cast<size_t>(col)].text = text;
+}
+
+bool VSFlexGrid::IsBooleanCol(int32_t col) const {
+  return mColDataTypes[static_cast<size_t>(col)] == flexDTBoolean;
+}
+
+vb::Variant VSFlexGrid::Cell(CellPropertySettings setting, int32_t row, int32_t col) const {
+  CheckCell(row, col);
+  const CellRecord& cell = mRows[static_cast<size_t>(row)].cells[static_cast<size_t>(col)];
+  switch (setting) {
+    case flexcpText:
+      return vb::Variant(cell.text);
+    case flexcpPicture:
+      return vb::Variant(cell.picture.Handle);
+    case flexcpPictureAlignment:
+      return vb::Variant(cell.pictureAlignment);
+    case flexcpChecked:
+      if (IsBooleanCol(col) && row >= mFixedRows)
+        return vb::Variant(ReadsTrue(cell.text) ? flexChecked : flexUnchecked);
+      return vb::Variant(cell.checked);
+    case flexcpFontBold:
+      return vb::Variant(cell.bold);
+    case flexcpData:
+      return cell.data;
+  }
+  vb::Raise(kInvalidPropertyValue);
+}
+
+void VSFlexGrid::SetCell(CellPropertySettings setting, int32_t row, int32_t col,
+                         const vb::Variant& value, std::optional<int32_t> row2,
+                         std::optional<int32_t> col2) {
+  CheckCell(row, col);
+  int32_t lastRow = row2.value_or(row);
+  int32_t lastCol = col2.value_or(col);
+  CheckCell(lastRow, lastCol);
+  if (lastRow < row) std::swap(row, lastRow);
+  if (lastCol < col) std::swap(col, lastCol);
+  for (int32_t r = row; r <= lastRow; ++r) {
+    for (int32_t c = col; c <= lastCol; ++c) {
+      CellRecord& cell = mRows[static_cast<size_t>(r)].cells[static_cast<size_t>(c)];
+      switch (setting) {
+        case flexcpText:
+          StoreCellText(r, c, value.ToString());
+          break;
+        case flexcpPicture:
+          // Only "no picture" passes as a value; a picture is set with SetCellPicture.
+          if (!value.IsEmpty() && !(value.IsNumber() && value.ToLong() == 0))
+            vb::Raise(vb::err::kTypeMismatch);
+          cell.picture = StdPicture();
+          break;
+        case flexcpPictureAlignment:
+          cell.pictureAlignment = value.ToInteger();
+          break;
+        case flexcpChecked: {
+          int16_t state = value.ToInteger();
+          if (state < flexNoCheckbox || state > flexUnchecked) vb::Raise(kInvalidPropertyValue);
+          if (IsBooleanCol(c) && r >= mFixedRows) {
+            StoreCellText(r, c, state == flexChecked ? "True" : "False");
+          } else {
+            cell.checked = state;
+          }
+          break;
+        }
+        case flexcpFontBold:
+          cell.bold = value.ToBoolean();
+          break;
+        case flexcpData:
+          cell.data = value;
+          break;
+        default:
+          vb::Raise(kInvalidPropertyValue);
+      }
+    }
+  }
+}
+
+const StdPicture& VSFlexGrid::CellPicture(int32_t row, int32_t col) const {
+  CheckCell(row, col);
+  return mRows[static_cast<size_t>(row)].cells[static_cast<size_t>(col)].picture;
+}
+
+void VSFlexGrid::SetCellPicture(int32_t row, int32_t col, const StdPicture& picture) {
+  CheckCell(row, col);
+  mRows[static_cast<size_t>(row)].cells[static_cast<size_t>(col)].picture = picture;
+}
+
+StdFont VSFlexGrid::CellFont(int32_t row, int32_t col) const {
+  CheckCell(row, col);
+  StdFont font = Font();
+  if (mRows[static_cast<size_t>(row)].cells[static_cast<size_t>(col)].bold) font.SetBold(true);
+  return font;
+}
+
+const vb::Variant& VSFlexGrid::RowData(int32_t row) const {
+  CheckRow(row);
+  return mRows[static_cast<size_t>(row)].data;
+}
+
+void VSFlexGrid::SetRowData(int32_t row, const vb::Variant& value) {
+  CheckRow(row);
+  mRows[static_cast<size_t>(row)].data = value;
+}
+
+void VSFlexGrid::Clear() {
+  for (RowRecord& row : mRows)
+    for (CellRecord& cell : row.cells) cell = CellRecord();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Columns and rows
+
+int16_t VSFlexGrid::ColDataType(int32_t col) const {
+  CheckCol(col);
+  return mColDataTypes[static_cast<size_t>(col)];
+}
+
+void VSFlexGrid::SetColDataType(int32_t col, int16_t type) {
+  CheckCol(col);
+  mColDataTypes[static_cast<size_t>(col)] = type;
+}
+
+Twips VSFlexGrid::ColWidth(int32_t col) const {
+  CheckCol(col);
+  Twips width = mColWidths[static_cast<size_t>(col)];
+  return width < 0 ? kDefaultColWidth : width;
+}
+
+void VSFlexGrid::SetColWidth(int32_t col, Twips width) {
+  CheckCol(col);
+  if (width < -1) vb::Raise(kInvalidPropertyValue);
+  mColWidths[static_cast<size_t>(col)] = width;  // -1: back to the default
+}
+
+Twips VSFlexGrid::TextWidth(const std::string& text, bool bold) const {
+  // Headless, text is measured by an average character width of the font: what matters is
+  // that longer texts and larger or bolder fonts need more room, and that the measure is
+  // the same on every machine.
+  double perChar = Font().Size() * 20 * 0.55 * (bold || Font().Bold() ? 1.1 : 1.0);
+  return std::round(static_cast<double>(vb::utf8::Count(text)) * perChar);
+}
+
+void VSFlexGrid::AutoSize(int32_t col1, std::optional<int32_t> col2, bool equal, Twips extraSpace) {
+  int32_t last = col2.value_or(col1);
+  CheckCol(col1);
+  CheckCol(last);
+  if (last < col1) std::swap(col1, last);
+  std::vector<Twips> widths;
+  for (int32_t c = col1; c <= last; ++c) {
+    Twips widest = 0;
+    for (int32_t r = 0; r < Rows(); ++r) {
+      const RowRecord& row = mRows[static_cast<size_t>(r)];
+      const CellRecord& cell = row.cells[static_cast<size_t>(c)];
+      Twips w = TextWidth(cell.text, cell.bold);
+      if (cell.picture) w += cell.picture.Width * kTwipsPerPixel + kCellPadding / 2;
+      if (r >= mFixedRows) {
+        if (IsBooleanCol(c) || cell.checked != flexNoCheckbox) w += kCheckBoxWidth;
+        if (c == mOutlineCol && mOutlineBar != flexOutlineBarNone && row.subtotal)
+          w += (row.level + 1) * kOutlineIndent;
+      }
+      widest = std::max(widest, w);
+    }
+    widths.push_back(widest + kCellPadding + extraSpace);
+  }
+  if (equal && !widths.empty()) {
+    Twips widest = *std::max_element(widths.begin(), widths.end());
+    std::fill(widths.begin(), widths.end(), widest);
+  }
+  for (int32_t c = col1; c <= last; ++c)
+    mColWidths[static_cast<size_t>(c)] = widths[static_cast<size_t>(c - col1)];
+}
+
+Twips VSFlexGrid::RowHeight(int32_t row) const {
+  CheckRow(row);
+  Twips height = mRows[static_cast<size_t>(row)].height;
+  if (height >= 0) return height;
+  // The default row height follows the font: one and a half times its size, in whole pixels.
+  return std::max<Twips>(kTwipsPerPixel, std::lround(Font().Size() * 2) * kTwipsPerPixel);
+}
+
+void VSFlexGrid::SetRowHeight(int32_t row, Twips height) {
+  CheckRow(row);
+  if (height < -1) vb::Raise(kInvalidPropertyValue);
+  mRows[static_cast<size_t>(row)].height = height;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Selection
+
+void VSFlexGrid::SetSelection(int32_t row, int32_t col, int32_t rowSel, int32_t colSel) {
+  if (mEditing && (mEditing->row != row || mEditing->col != col)) CloseEditForMove();
+  const int32_t oldRow = mRow, oldCol = mCol, oldRowSel = mRowSel, oldColSel = mColSel;
+  mRow = row;
+  mCol = col;
+  mRowSel = rowSel;
+  mColSel = colSel;
+  if (row != oldRow) MoveRecordsetTo(row);
+  if (row != oldRow || col != oldCol || rowSel != oldRowSel || colSel != oldColSel)
+    AfterSelChange(oldRowSel, oldColSel, rowSel, colSel);
+}
+
+void VSFlexGrid::ClampSelection() {
+  auto clamp = [](int32_t v, int32_t count) { return v >= count ? count - 1 : v; };
+  int32_t row = clamp(mRow, Rows());
+  int32_t rowSel = clamp(mRowSel, Rows());
+  int32_t col = clamp(mCol, mCols);
+  int32_t colSel = clamp(mColSel, mCols);
+  if (mTopRow >= Rows()) mTopRow = std::max(0, std::min(mFixedRows, Rows() - 1));
+  if (Rows() > mFixedRows && mTopRow < mFixedRows) mTopRow = mFixedRows;
+  if (row != mRow || col != mCol || rowSel != mRowSel || colSel != mColSel)
+    SetSelection(row, col, rowSel, colSel);
+}
+
+void VSFlexGrid::SetRow(int32_t row) {
+  if (row < -1 || row >= Rows()) vb::Raise(kInvalidIndex, fmt::format("Invalid row: {}", row));
+  SetSelection(row, mCol, row, mCol);
+}
+
+void VSFlexGrid::SetCol(int32_t col) {
+  if (col < -1 || col >= mCols) vb::Raise(kInvalidIndex, fmt::format("Invalid column: {}", col));
+  SetSelection(mRow, col, mRow, col);
+}
+
+void VSFlexGrid::SetRowSel(int32_t row) {
+  if (row < -1 || row >= Rows()) vb::Raise(kInvalidIndex, fmt::format("Invalid row: {}", row));
+  SetSelection(mRow, mCol, row, mColSel);
+}
+
+void VSFlexGrid::SetColSel(int32_t col) {
+  if (col < -1 || col >= mCols) vb::Raise(kInvalidIndex, fmt::format("Invalid column: {}", col));
+  SetSelection(mRow, mCol, mRowSel, col);
+}
+
+void VSFlexGrid::SetTopRow(int32_t row) {
+  CheckRow(row);
+  mTopRow = std::max(row, std::min(mFixedRows, Rows() - 1));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Adding and removing rows
+
+void VSFlexGrid::AddItem(const std::string& item, std::optional<int32_t> index) {
+  std::vector<std::string> parts = SplitTabs(item);
+  if (mDataSource) {
+    // A bound grid adds a record at the end; the new record is current, as in the recordset.
+    MoveRecordsetTo(-1);
+    mDataSource->AddNew();
+    for (int32_t c = mFixedCols; c < mFixedCols + mBoundFields && c < mCols; ++c) {
+      size_t part = static_cast<size_t>(c);
+      if (part < parts.size() && !parts[part].empty())
+        mDataSource->Fields(c - mFixedCols).SetValue(vb::Variant(parts[part]));
+    }
+    RowRecord row = NewRow();
+    for (size_t c = 0; c < parts.size() && c < row.cells.size(); ++c) row.cells[c].text = parts[c];
+    mRows.push_back(std::move(row));
+    mAddedRow = Rows() - 1;
+    Invalidate();
+    int32_t col = (mCol >= mFixedCols && mCol < mCols) ? mCol : std::min(mFixedCols, mCols - 1);
+    SetSelection(mAddedRow, col, mAddedRow, col);
+    return;
+  }
+  int32_t at = index.value_or(Rows());
+  if (at < mFixedRows || at > Rows())
+    vb::Raise(kInvalidIndex, fmt::format("Invalid row index for AddItem: {}", at));
+  RowRecord row = NewRow();
+  for (size_t c = 0; c < parts.size() && c < row.cells.size(); ++c)
+    row.cells[c].text = std::move(parts[c]);
+  mRows.insert(mRows.begin() + at, std::move(row));
+  if (mEditing && mEditing->row >= at) ++mEditing->row;
+  Invalidate();
+}
+
+void VSFlexGrid::RemoveItem(int32_t index) {
+  CheckRow(index);
+  if (index < mFixedRows)
+    vb::Raise(kInvalidIndex, fmt::format("A fixed row cannot be removed: {}", index));
+  if (mDataSource && index - mFixedRows < RecordRows()) {
+    MoveRecordsetTo(index);
+    if (index == mAddedRow && mDataSource->EditMode() == ado::adEditAdd) {
+      mDataSource->CancelUpdate();
+    } else {
+      mDataSource->Delete();
+    }
+  }
+  if (mEditing) {
+    if (mEditing->row == index) {
+      mEditing.reset();
+    } else if (mEditing->row > index) {
+      --mEditing->row;
+    }
+  }
+  if (mAddedRow == index) {
+    mAddedRow = -1;
+  } else if (mAddedRow > index) {
+    --mAddedRow;
+  }
+  mRows.erase(mRows.begin() + index);
+  Invalidate();
+  int32_t before = mRow;
+  ClampSelection();
+  // The row now current stands for another record: the recordset leaves the deleted one for it.
+  if (mDataSource && mRow == before) MoveRecordsetTo(mRow, true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Outline
+
+bool VSFlexGrid::IsSubtotal(int32_t row) const {
+  CheckRow(row);
+  return mRows[static_cast<size_t>(row)].subtotal;
+}
+
+void VSFlexGrid::SetIsSubtotal(int32_t row, bool value) {
+  CheckRow(row);
+  mRows[static_cast<size_t>(row)].subtotal = value;
+  Invalidate();
+}
+
+int16_t VSFlexGrid::RowOutlineLevel(int32_t row) const {
+  CheckRow(row);
+  return mRows[static_cast<size_t>(row)].level;
+}
+
+void VSFlexGrid::SetRowOutlineLevel(int32_t row, int16_t level) {
+  CheckRow(row);
+  if (level < 0) vb::Raise(kInvalidPropertyValue);
+  mRows[static_cast<size_t>(row)].level = level;
+  Invalidate();
+}
+
+int16_t VSFlexGrid::IsCollapsed(int32_t row) const {
+  CheckRow(row);
+  return mRows[static_cast<size_t>(row)].collapsed;
+}
+
+void VSFlexGrid::SetIsCollapsed(int32_t row, int16_t state) {
+  CheckRow(row);
+  if (state < flexOutlineExpanded || state > flexOutlineCollapsed) vb::Raise(kInvalidPropertyValue);
+  mRows[static_cast<size_t>(row)].collapsed = state;
+  Invalidate();
+}
+
+void VSFlexGrid::Outline(int16_t level) {
+  bool cancel = false;
+  BeforeCollapse(-1, level, cancel);
+  if (cancel) return;
+  for (int32_t r = mFixedRows; r < Rows(); ++r) {
+    RowRecord& row = mRows[static_cast<size_t>(r)];
+    if (row.subtotal)
+      row.collapsed = row.level < level ? flexOutlineExpanded : flexOutlineCollapsed;
+  }
+  Invalidate();
+  AfterCollapse(-1, level);
+}
+
+void VSFlexGrid::UpdateVisibility() const {
+  if (!mVisibilityDirty && mOutlineHidden.size() == mRows.size()) return;
+  // One pass with the chain of open nodes above the row: each knows whether its child nodes
+  // and its ordinary rows are shown.
+  struct Open {
+    int16_t level;
+    bool hideNodes;
+    bool hideRows;
+  };
+  std::vector<Open> chain;
+  mOutlineHidden.assign(mRows.size(), false);
+  for (int32_t r = mFixedRows; r < Rows(); ++r) {
+    const RowRecord& row = mRows[static_cast<size_t>(r)];
+    if (row.subtotal) {
+      while (!chain.empty() && chain.back().level >= row.level) chain.pop_back();
+      bool hidden = !chain.empty() && chain.back().hideNodes;
+      mOutlineHidden[static_cast<size_t>(r)] = hidden;
+      chain.push_back(Open{row.level, hidden || row.collapsed == flexOutlineCollapsed,
+                           hidden || row.collapsed != flexOutlineExpanded});
+    } else {
+      mOutlineHidden[static_cast<size_t>(r)] = !chain.empty() && chain.back().hideRows;
+    }
+  }
+  mVisibilityDirty = false;
+}
+
+bool VSFlexGrid::RowHidden(int32_t row) const {
+  CheckRow(row);
+  UpdateVisibility();
+  return mRows[static_cast<size_t>(row)].hidden || mOutlineHidden[static_cast<size_t>(row)];
+}
+
+void VSFlexGrid::SetRowHidden(int32_t row, bool hidden) {
+  CheckRow(row);
+  mRows[static_cast<size_t>(row)].hidden = hidden;
+}
+
+int32_t VSFlexGrid::ParentOf(int32_t row) const {
+  if (row < mFixedRows) return -1;
+  const RowRecord& self = mRows[static_cast<size_t>(row)];
+  for (int32_t r = row - 1; r >= mFixedRows; --r) {
+    const RowRecord& other = mRows[static_cast<size_t>(r)];
+    if (other.subtotal && (!self.subtotal || other.level < self.level)) return r;
+  }
+  return -1;
+}
+
+int32_t VSFlexGrid::SubtreeEnd(int32_t row) const {
+  const RowRecord& node = mRows[static_cast<size_t>(row)];
+  if (!node.subtotal) return row + 1;
+  int32_t r = row + 1;
+  while (r < Rows()) {
+    const RowRecord& other = mRows[static_cast<size_t>(r)];
+    if (other.subtotal && other.level <= node.level) break;
+    ++r;
+  }
+  return r;
+}
+
+// The last direct child of `parent` (-1: of no parent, the top rows) before row `before`.
+int32_t VSFlexGrid::LastChildOf(int32_t parent, int32_t before) const {
+  // A node is a direct child when no node between the parent and it has a lower level; an
+  // ordinary row is one when no node stands between the parent and it.
+  int32_t found = -1;
+  int32_t lowest = INT32_MAX;
+  bool sawNode = false;
+  for (int32_t r = parent >= 0 ? parent + 1 : mFixedRows; r < before; ++r) {
+    const RowRecord& row = mRows[static_cast<size_t>(r)];
+    if (row.subtotal) {
+      if (row.level <= lowest) found = r;
+      lowest = std::min<int32_t>(lowest, row.level);
+      sawNode = true;
+    } else if (!sawNode) {
+      found = r;
+    }
+  }
+  return found;
+}
+
+int32_t VSFlexGrid::FirstRootRow() const {
+  return Rows() > mFixedRows ? mFixedRows : -1;
+}
+
+int32_t VSFlexGrid::GetNodeRow(int32_t row, int16_t relation) const {
+  CheckRow(row);
+  if (row < mFixedRows) return -1;
+  const RowRecord& self = mRows[static_cast<size_t>(row)];
+  switch (relation) {
+    case flexNTRoot: {
+      int32_t r = row;
+      for (int32_t p = ParentOf(r); p >= 0; p = ParentOf(r)) r = p;
+      return r;
+    }
+    case flexNTParent:
+      return ParentOf(row);
+    case flexNTFirstChild:
+      if (!self.subtotal) return -1;
+      return row + 1 < SubtreeEnd(row) ? row + 1 : -1;
+    case flexNTLastChild:
+      if (!self.subtotal) return -1;
+      return LastChildOf(row, SubtreeEnd(row));
+    case flexNTFirstSibling: {
+      int32_t p = ParentOf(row);
+      return p >= 0 ? p + 1 : FirstRootRow();
+    }
+    case flexNTLastSibling: {
+      int32_t p = ParentOf(row);
+      return p >= 0 ? LastChildOf(p, SubtreeEnd(p)) : LastChildOf(-1, Rows());
+    }
+    case flexNTNextSibling: {
+      int32_t p = ParentOf(row);
+      int32_t parentLevel = p >= 0 ? mRows[static_cast<size_t>(p)].level : INT32_MIN;
+      int32_t r = SubtreeEnd(row);
+      if (r >= Rows()) return -1;
+      const RowRecord& next = mRows[static_cast<size_t>(r)];
+      if (!next.subtotal) return self.subtotal ? -1 : r;
+      return next.level > parentLevel ? r : -1;
+    }
+    case flexNTPreviousSibling:
+      return LastChildOf(ParentOf(row), row);
+    default:
+      vb::Raise(kInvalidPropertyValue);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Searching
+
+int32_t VSFlexGrid::FindRow(const vb::Variant& item, int32_t start, int32_t col, bool caseSensitive,
+                            bool fullMatch) const {
+  if (start == -1) start = mFixedRows;
+  if (start < 0) vb::Raise(kInvalidIndex, fmt::format("Invalid row: {}", start));
+  if (col != -1) CheckCol(col);
+  const std::string text = GridText(item);
+  for (int32_t r = start; r < Rows(); ++r) {
+    const RowRecord& row = mRows[static_cast<size_t>(r)];
+    if (col == -1) {
+      if (item.IsNumber() && row.data.IsNumber()) {
+        if (item.ToDouble() == row.data.ToDouble()) return r;
+        continue;
+      }
+      if (TextMatches(GridText(row.data), text, caseSensitive, fullMatch)) return r;
+    } else if (TextMatches(row.cells[static_cast<size_t>(col)].text, text, caseSensitive,
+                           fullMatch)) {
+      return r;
+    }
+  }
+  return -1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Editing
+
+void VSFlexGrid::EditCell() {
+  if (mRow < mFixedRows || mCol < mFixedCols || mRow >= Rows() || mCol >= mCols) return;
+  if (mEditing) {
+    if (mEditing->row == mRow && mEditing->col == mCol) return;
+    if (!CommitEdit()) return;
+  }
+  bool cancel = false;
+  BeforeEdit(mRow, mCol, cancel);
+  if (cancel) return;
+  mEditing = Edit{mRow, mCol, TextMatrix(mRow, mCol)};
+}
+
+const std::string& VSFlexGrid::EditText() const {
+  static const std::string kNone;
+  return mEditing ? mEditing->text : kNone;
+}
+
+void VSFlexGrid::SetEditText(const std::string& text) {
+  if (mEditing) mEditing->text = text;
+}
+
+bool VSFlexGrid::CommitEdit() {
+  Edit edit = *mEditing;
+  bool cancel = false;
+  ValidateEdit(edit.row, edit.col, cancel);
+  if (cancel) return false;
+  if (!mEditing) return true;  // the event procedure ended the edit itself
+  edit = *mEditing;
+  mEditing.reset();
+  if (edit.row < Rows() && edit.col < mCols) {
+    std::string text = edit.text;
+    if (IsBooleanCol(edit.col)) text = ReadsTrue(text) ? "True" : "False";
+    StoreCellText(edit.row, edit.col, text);
+  }
+  AfterEdit(edit.row, edit.col);
+  return true;
+}
+
+void VSFlexGrid::CloseEditForMove() {
+  if (!mEditing) return;
+  if (CommitEdit()) return;
+  // The edit was refused and the cell is left anyway: it ends without a change, as on Escape.
+  if (!mEditing) return;
+  Edit edit = *mEditing;
+  mEditing.reset();
+  AfterEdit(edit.row, edit.col);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The person
+
+void VSFlexGrid::UserCell(int32_t row, int32_t col, const std::string& text) {
+  if (row < 0 || row >= Rows() || col < 0 || col >= mCols)
+    throw ScriptError(fmt::format("grid {} has no cell {} {}", QualifiedName(), row, col));
+  if (row < mFixedRows || col < mFixedCols)
+    throw ScriptError(
+        fmt::format("cell {} {} of grid {} is a fixed cell", row, col, QualifiedName()));
+  if (RowHidden(row))
+    throw ScriptError(fmt::format("row {} of grid {} is hidden", row, QualifiedName()));
+  if (mEditing && mEditing->row == row && mEditing->col == col) {
+    mEditing->text = text;
+    CommitEdit();
+    return;
+  }
+  if (mEditable == flexEDNone)
+    throw ScriptError(fmt::format("grid {} takes no typing: no edit of cell {} {} was opened",
+                                  QualifiedName(), row, col));
+  SetSelection(row, col, row, col);
+  mMouseRow = row;
+  mMouseCol = col;
+  Click();
+  bool cancel = false;
+  BeforeEdit(row, col, cancel);
+  if (cancel) return;
+  mEditing = Edit{row, col, text};
+  CommitEdit();
+}
+
+void VSFlexGrid::UserSelect(int32_t row) {
+  if (row < 0 || row >= Rows())
+    throw ScriptError(fmt::format("grid {} has no row {}", QualifiedName(), row));
+  if (RowHidden(row))
+    throw ScriptError(fmt::format("row {} of grid {} is hidden", row, QualifiedName()));
+  int32_t col = mCol;
+  if (col < mFixedCols || col >= mCols) col = mCols > mFixedCols ? mFixedCols : mCols - 1;
+  SetSelection(row, col, row, col);
+  mMouseRow = row;
+  mMouseCol = col;
+  Click();
+}
+
+void VSFlexGrid::UserDblClick(int32_t row) {
+  UserSelect(row);
+  DblClick();
+}
+
+void VSFlexGrid::UserCancelEdit() {
+  if (!mEditing) throw ScriptError(fmt::format("grid {} has no open edit", QualifiedName()));
+  Edit edit = *mEditing;
+  mEditing.reset();
+  AfterEdit(edit.row, edit.col);
+}
+
+void VSFlexGrid::UserToggleNode(int32_t row) {
+  if (row < mFixedRows || row >= Rows() || !mRows[static_cast<size_t>(row)].subtotal)
+    throw ScriptError(fmt::format("row {} of grid {} is no outline node", row, QualifiedName()));
+  if (RowHidden(row))
+    throw ScriptError(fmt::format("row {} of grid {} is hidden", row, QualifiedName()));
+  int16_t state = mRows[static_cast<size_t>(row)].collapsed == flexOutlineExpanded
+                      ? flexOutlineCollapsed
+                      : flexOutlineExpanded;
+  bool cancel = false;
+  BeforeCollapse(row, state, cancel);
+  if (cancel) return;
+  mRows[static_cast<size_t>(row)].collapsed = state;
+  Invalidate();
+  AfterCollapse(row, state);
+}
+
+int32_t VSFlexGrid::RowAtY(float y) const {
+  if (y < 0) return -1;
+  Twips bottom = 0;
+  for (int32_t r = 0; r < mFixedRows; ++r) {
+    if (RowHidden(r)) continue;
+    bottom += RowHeight(r);
+    if (y < bottom) return r;
+  }
+  for (int32_t r = std::max(mTopRow, mFixedRows); r < Rows(); ++r) {
+    if (RowHidden(r)) continue;
+    bottom += RowHeight(r);
+    if (y < bottom) return r;
+  }
+  return -1;
+}
+
+int32_t VSFlexGrid::ColAtX(float x) const {
+  if (x < 0) return -1;
+  Twips right = 0;
+  for (int32_t c = 0; c < mCols; ++c) {
+    right += ColWidth(c);
+    if (x < right) return c;
+  }
+  return -1;
+}
+
+float VSFlexGrid::RowY(int32_t row) const {
+  CheckRow(row);
+  if (RowHidden(row)) return -1;
+  Twips top = 0;
+  for (int32_t r = 0; r < mFixedRows; ++r) {
+    if (r == row) return static_cast<float>(top + RowHeight(r) / 2);
+    if (!RowHidden(r)) top += RowHeight(r);
+  }
+  if (row < mTopRow) return -1;
+  for (int32_t r = std::max(mTopRow, mFixedRows); r < Rows(); ++r) {
+    if (r == row) return static_cast<float>(top + RowHeight(r) / 2);
+    if (!RowHidden(r)) top += RowHeight(r);
+  }
+  return -1;
+}
+
+void VSFlexGrid::UserMouseMove(float x, float y, int16_t button, int16_t shift) {
+  mMouseRow = RowAtY(y);
+  mMouseCol = ColAtX(x);
+  MouseMove(button, shift, x, y);
+}
+
+void VSFlexGrid::UserMouseDown(int16_t button, float x, float y, int16_t shift) {
+  mMouseRow = RowAtY(y);
+  mMouseCol = ColAtX(x);
+  MouseDown(button, shift, x, y);
+}
+
+bool VSFlexGrid::UserDropFiles(const std::vector<std::string>& files, float x, float y) {
+  if (mOLEDropMode != flexOLEDropManual) return false;
+  mMouseRow = RowAtY(y);
+  mMouseCol = ColAtX(x);
+  DataObject data(files);
+  int32_t effect = vbDropEffectCopy;
+  OLEDragDrop(data, effect, vbLeftButton, 0, x, y);
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bound mode
+
+int32_t VSFlexGrid::RecordRows() const {
+  return mDataSource ? std::max(0, Rows() - mFixedRows) : 0;
+}
+
+void VSFlexGrid::SetDataSource(ado::RecordsetPtr recordset) {
+  if (mEditing) CloseEditForMove();
+  mDataSource = std::move(recordset);
+  mBoundFields = 0;
+  mAddedRow = -1;
+  if (mDataSource) LoadFromRecordset();
+}
+
+void VSFlexGrid::LoadFromRecordset() {
+  ado::Recordset& rs = *mDataSource;
+  ado::Fields& fields = rs.GetFields();
+  const int32_t fieldCount = fields.Count();
+  std::vector<std::vector<std::string>> records;
+  if (!rs.Bof() || !rs.Eof()) {
+    rs.MoveFirst();
+    while (!rs.Eof()) {
+      std::vector<std::string> values;
+      for (int32_t f = 0; f < fieldCount; ++f) values.push_back(GridText(fields.Item(f).Value()));
+      records.push_back(std::move(values));
+      rs.MoveNext();
+    }
+    rs.MoveFirst();
+  }
+  // The grid is rebuilt as a whole; the selection is set once at the end.
+  mFixedRows = std::max(mFixedRows, 1);
+  mCols = mFixedCols + fieldCount;
+  mColWidths.assign(static_cast<size_t>(mCols), -1);
+  mColDataTypes.assign(static_cast<size_t>(mCols), flexDTEmpty);
+  mRows.assign(static_cast<size_t>(mFixedRows) + records.size(), NewRow());
+  mBoundFields = fieldCount;
+  for (int32_t f = 0; f < fieldCount; ++f) {
+    ado::Field& field = fields.Item(f);
+    const int32_t col = mFixedCols + f;
+    mRows[static_cast<size_t>(mFixedRows - 1)].cells[static_cast<size_t>(col)].text = field.Name();
+    if (field.Type() == ado::adBoolean) mColDataTypes[static_cast<size_t>(col)] = flexDTBoolean;
+  }
+  for (size_t i = 0; i < records.size(); ++i)
+    for (int32_t f = 0; f < fieldCount; ++f)
+      mRows[static_cast<size_t>(mFixedRows) + i].cells[static_cast<size_t>(mFixedCols + f)].text =
+          std::move(records[i][static_cast<size_t>(f)]);
+  Invalidate();
+  mTopRow = std::min(mFixedRows, Rows() - 1);
+  // The grid shows the record the recordset stands on: the first.
+  int32_t row = records.empty() ? mFixedRows - 1 : mFixedRows;
+  int32_t col = mCols > mFixedCols ? mFixedCols : mCols - 1;
+  const int32_t oldRowSel = mRowSel, oldColSel = mColSel;
+  mRow = mRowSel = row;
+  mCol = mColSel = col;
+  if (oldRowSel != row || oldColSel != col) AfterSelChange(oldRowSel, oldColSel, row, col);
+}
+
+bool VSFlexGrid::IsBoundCell(int32_t row, int32_t col) const {
+  return mDataSource && row >= mFixedRows && col >= mFixedCols && col - mFixedCols < mBoundFields;
+}
+
+// Puts the recordset on the record of a grid row; -1 only saves a new record that is pending.
+void VSFlexGrid::MoveRecordsetTo(int32_t row, bool force) {
+  if (!mDataSource || mDataSource->State() != ado::adStateOpen) return;
+  const bool adding = mDataSource->EditMode() == ado::adEditAdd;
+  if (!adding) mAddedRow = -1;
+  if (row < 0) {
+    if (adding) mDataSource->Update();
+    return;
+  }
+  if (row < mFixedRows || row - mFixedRows >= RecordRows()) return;
+  if (adding && row == mAddedRow) return;
+  const int32_t position = row - mFixedRows + 1;
+  // Leaving a record writes what was edited in it, as the recordset does on every move.
+  if (force || adding || mDataSource->AbsolutePosition() != position)
+    mDataSource->SetAbsolutePosition(position);
+}
+
+void VSFlexGrid::WriteField(int32_t row, int32_t col, const std::string& text) {
+  MoveRecordsetTo(row);
+  ado::Field& field = mDataSource->Fields(col - mFixedCols);
+  const ado::DataTypeEnum type = field.Type();
+  const bool isText = type == ado::adVarWChar || type == ado::adLongVarWChar ||
+                      type == ado::adBSTR || type == ado::adVarChar || type == ado::adLongVarChar ||
+                      type == ado::adWChar || type == ado::adChar;
+  if (text.empty() && !isText) {
+    field.SetValue(vb::Null);
+  } else if (type == ado::adBoolean) {
+    field.SetValue(vb::Variant(ReadsTrue(text)));
+  } else {
+    field.SetValue(vb::Variant(text));
+  }
+}
+
+}  // namespace forms
