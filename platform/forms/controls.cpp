@@ -413,6 +413,11 @@ void ButtonPlus::UserPress() {
   Click();
 }
 
+void ButtonPlus::UserCheck(int16_t value) {
+  if (mButtonType != 1) UnsupportedAction("check");
+  if ((value != 0) != (mValue != 0)) UserPress();
+}
+
 void ButtonPlus::UserChoose(const std::string& item) {
   for (const ButtonPlusItem& candidate : mItems) {
     if (candidate.Caption == "-") continue;

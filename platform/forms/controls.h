@@ -288,6 +288,8 @@ class ButtonPlus : public CommandButton {
   const std::vector<ButtonPlusItem>& DropdownItems() const { return mItems; }
 
   void UserPress() override;
+  // A toggle is checked (pressed) or cleared as a person would: by pressing it when it differs.
+  void UserCheck(int16_t value) override;
   // Choosing a drop-down item by its caption (or its key); separators cannot be chosen.
   void UserChoose(const std::string& item) override;
 

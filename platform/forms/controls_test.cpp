@@ -198,6 +198,8 @@ TEST_F(ControlsTest, ButtonPlusTogglesAndOffersItsDropDown) {
   EXPECT_EQ(form.btnCtl.Value(), 1);
   form.btnCtl.UserPress();
   EXPECT_EQ(form.btnCtl.Value(), 0);
+  form.btnCtl.UserCheck(0);  // already released: no click
+  EXPECT_THROW(form.btmFile.UserCheck(1), ScriptError);
 
   form.btmFile.AddDropdownItem("NEWDATABASE", "New Data Base");
   form.btmFile.AddDropdownItem("", "-");
