@@ -318,14 +318,13 @@ void VBControls::Remove(const std::shared_ptr<VBControl>& control) {
   if (auto component = mDesigner->Parent()) component->CheckUnlocked();
   auto& body = control->mContainer->mBody;
   std::erase_if(body, [&](const VBControl::BodyItem& item) { return item.child == control; });
-  std::vector<std::shared_ptr<VBControl>> gone;
-  std::vector<std::shared_ptr<VBControl>> stack{control};
-  while (!stack.empty()) {
-    auto c = stack.back();
-    stack.pop_back();
-    gone.push_back(c);
-    for (auto& item : c->mBody)
-      if (item.child) stack.push_back(item.child);
+  // The control and everything inside it, in the order they stand in the file.
+  std::vector<std::shared_ptr<VBControl>> gone{control};
+  for (size_t i = 0; i < gone.size(); ++i) {
+    std::vector<std::shared_ptr<VBControl>> inside;
+    for (auto& item : gone[i]->mBody)
+      if (item.child) inside.push_back(item.child);
+    gone.insert(gone.begin() + static_cast<std::ptrdiff_t>(i) + 1, inside.begin(), inside.end());
   }
   mDesigner->Rebuild();
   mDesigner->Changed();

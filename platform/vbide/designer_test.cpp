@@ -1,0 +1,160 @@
+#include "platform/vbide/designer.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/vbide/test_files.h"
+#include "platform/vbide/vbe.h"
+
+namespace vbide {
+namespace {
+
+using testing::DemoProjectFiles;
+using testing::ErrorOf;
+using testing::ReadFile;
+using testing::TempFolder;
+using testing::WriteFiles;
+
+class DesignerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WriteFiles(mFolder.Path(), mFiles);
+    mVbe = VBE::Create();
+    mVbe->Open(mFolder.Path() / "Demo.vbp");
+    mProject = mVbe->ActiveVBProject();
+    mForm = mProject->VBComponents().Item("Form1");
+    mDesigner = mForm->Designer();
+  }
+
+  std::string SavedForm() {
+    mVbe->SaveAll();
+    return ReadFile(mFolder.Path() / "Form1.frm");
+  }
+
+  TempFolder mFolder;
+  std::map<std::string, std::string> mFiles = DemoProjectFiles();
+  std::shared_ptr<VBE> mVbe;
+  std::shared_ptr<VBProject> mProject;
+  std::shared_ptr<VBComponent> mForm;
+  std::shared_ptr<VBForm> mDesigner;
+};
+
+TEST_F(DesignerTest, ControlsAreReadFromTheBeginBlocks) {
+  auto& controls = mDesigner->VBControls();
+  ASSERT_EQ(controls.Count(), 4);  // nested ones included, in file order
+  std::vector<std::tuple<std::string, std::string, int32_t>> seen;
+  for (const auto& c : controls) seen.emplace_back(c->Name(), c->ClassName(), c->Index());
+  EXPECT_EQ(seen, (std::vector<std::tuple<std::string, std::string, int32_t>>{
+                      {"Frame1", "Frame", -1},
+                      {"cmdOK", "CommandButton", 0},
+                      {"cmdOK", "CommandButton", 1},
+                      {"txtName", "TextBox", -1}}));
+  EXPECT_EQ(controls.Item(2)->Container()->Name(), "Frame1");
+
+  auto& text = controls.Item("TXTNAME")->Properties();
+  EXPECT_EQ(text.Item("Name").Value().GetString(), "txtName");
+  EXPECT_EQ(text.Item("Text").Value().GetString(), "say \"hi\"");
+  EXPECT_EQ(text.Item("Picture").Value().GetString(), "\"Form1.frx\":02A4");
+  EXPECT_EQ(text.Item("BackColor").Value().GetLong(), static_cast<int32_t>(0x80000005U));
+  EXPECT_EQ(ErrorOf([&] { text.Item("Caption"); }), 5);
+  auto& button = controls.Item(3)->Properties();
+  EXPECT_EQ(button.Item("Enabled").Value().GetLong(), 0);
+  EXPECT_EQ(button.Item("Index").Value().GetLong(), 1);
+  // The property group's lines are no properties of the form.
+  EXPECT_EQ(ErrorOf([&] { mDesigner->Root().Properties().Item("Size"); }), 5);
+  EXPECT_EQ(mDesigner->Root().Properties().Item("Caption").Value().GetString(), "D\u00e9mo");
+  EXPECT_EQ(ErrorOf([&] { controls.Item("Missing"); }), 9);
+  EXPECT_EQ(ErrorOf([&] { controls.Item(5); }), 9);
+}
+
+TEST_F(DesignerTest, RenamingAControlRaisesItemRenamedAtOnce) {
+  auto events = mVbe->Events().VBControlsEvents(mProject, mDesigner);
+  auto otherDesigner = mVbe->Events().VBControlsEvents(nullptr, nullptr);
+  std::vector<std::string> log;
+  auto sub = events->ItemRenamed.Connect([&](auto control, std::string oldName, int32_t index) {
+    log.push_back(oldName + ">" + control->Name() + "#" + std::to_string(index));
+  });
+  int anyCount = 0;
+  auto subAny = otherDesigner->ItemRenamed.Connect([&](auto, auto, auto) { ++anyCount; });
+
+  auto text = mDesigner->VBControls().Item("txtName");
+  text->Properties().Item("Name").SetValue("txtFirst");
+  EXPECT_EQ(log, (std::vector<std::string>{"txtName>txtFirst#-1"}));
+  mDesigner->VBControls().Item(3)->Properties().Item("name").SetValue("cmdSecond");
+  EXPECT_EQ(log.back(), "cmdOK>cmdSecond#1");
+  EXPECT_EQ(anyCount, 2);
+
+  // The IDE's name check.
+  for (const char* bad : {"Frame1", "FORM1", "2nd", "a b", ""})
+    EXPECT_EQ(ErrorOf([&] { text->Properties().Item("Name").SetValue(bad); }), 380) << bad;
+  EXPECT_EQ(log.size(), 2u);
+
+  sub.Release();
+  text->Properties().Item("Name").SetValue("txtLast");
+  EXPECT_EQ(log.size(), 2u);
+
+  auto expected = mFiles["Form1.frm"];
+  expected.replace(expected.find("txtName"), 7, "txtLast");
+  const std::string before =
+      "Begin VB.CommandButton cmdOK \r\n         Caption         =   \"OK 2\"";
+  auto second = expected.find(before);
+  ASSERT_NE(second, std::string::npos);
+  expected.replace(second, before.size(),
+                   "Begin VB.CommandButton cmdSecond \r\n         Caption         =   \"OK 2\"");
+  EXPECT_EQ(SavedForm(), expected);
+  EXPECT_EQ(ReadFile(mFolder.Path() / "Form1.frx"), mFiles["Form1.frx"]);
+}
+
+TEST_F(DesignerTest, PropertiesAreWrittenBackInTheFilesForm) {
+  auto frame = mDesigner->VBControls().Item("Frame1");
+  frame->Properties().Item("Caption").SetValue("Gro\"up");
+  frame->Properties().Item("Height").SetValue(int32_t{2000});
+  auto text = mDesigner->VBControls().Item("txtName");
+  text->Properties().Item("BackColor").SetValue(true);
+  auto saved = SavedForm();
+  EXPECT_NE(saved.find("   Begin VB.Frame Frame1 \r\n"
+                       "      Caption         =   \"Gro\"\"up\"\r\n"
+                       "      Height          =   2000\r\n"),
+            std::string::npos)
+      << saved;
+  EXPECT_NE(saved.find("      BackColor       =   -1  'True\r\n"), std::string::npos);
+  EXPECT_EQ(frame->Properties().Item("Caption").Value().GetString(), "Gro\"up");
+  EXPECT_NE(saved.find("\"Form1.frx\":02A4"), std::string::npos);
+}
+
+TEST_F(DesignerTest, PlacingAndRemovingControlsRaisesEvents) {
+  auto events = mVbe->Events().VBControlsEvents(mProject, mDesigner);
+  std::vector<std::string> log;
+  auto added = events->ItemAdded.Connect([&](auto c) {
+    log.push_back("+" + c->Name() + ":" + c->Properties().Item("Caption").Value().ToString());
+    // The add-in renames a control as soon as it is placed.
+    c->Properties().Item("Name").SetValue("btn" + c->Name());
+  });
+  auto removed = events->ItemRemoved.Connect([&](auto c) { log.push_back("-" + c->Name()); });
+
+  auto frame = mDesigner->VBControls().Item("Frame1");
+  auto button = mDesigner->VBControls().Add("VB.CommandButton", frame.get());
+  EXPECT_EQ(button->Name(), "btnCommand1");
+  EXPECT_EQ(button->Container(), frame.get());
+  EXPECT_EQ(mDesigner->VBControls().Count(), 5);
+  mDesigner->VBControls().Remove(frame);
+  EXPECT_EQ(log, (std::vector<std::string>{"+Command1:Command1", "-Frame1", "-cmdOK", "-cmdOK",
+                                           "-btnCommand1"}));
+  EXPECT_EQ(mDesigner->VBControls().Count(), 1);
+
+  auto saved = SavedForm();
+  EXPECT_EQ(saved.find("Frame1"), std::string::npos);
+  EXPECT_NE(saved.find("   EndProperty\r\n   Begin VB.TextBox txtName \r\n"), std::string::npos);
+
+  // A form saved with a new control opens with it again.
+  auto label = mDesigner->VBControls().Add("VB.Label");
+  EXPECT_EQ(label->Name(), "btnLabel1");
+  SavedForm();
+  auto again = VBE::Create();
+  again->Open(mFolder.Path() / "Demo.vbp");
+  auto designer = again->ActiveVBProject()->VBComponents().Item("Form1")->Designer();
+  EXPECT_EQ(designer->VBControls().Item(2)->Properties().Item("Caption").Value().ToString(),
+            "Label1");
+}
+
+}  // namespace
+}  // namespace vbide

@@ -1,0 +1,282 @@
+#include "platform/vbide/project.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/vb/codepage.h"
+#include "platform/vbide/code_module.h"
+#include "platform/vbide/test_files.h"
+#include "platform/vbide/vbe.h"
+
+namespace vbide {
+namespace {
+
+using testing::DemoProjectFiles;
+using testing::ErrorOf;
+using testing::ReadFile;
+using testing::TempFolder;
+using testing::WriteFile;
+using testing::WriteFiles;
+
+class ProjectTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WriteFiles(mFolder.Path(), mFiles);
+    mVbe = VBE::Create();
+    mVbe->Open(mFolder.Path() / "Demo.vbp");
+    mProject = mVbe->ActiveVBProject();
+    ASSERT_TRUE(mProject);
+  }
+
+  void ExpectFilesAsWritten(const std::filesystem::path& folder) {
+    for (const auto& [name, bytes] : mFiles) EXPECT_EQ(ReadFile(folder / name), bytes) << name;
+  }
+
+  TempFolder mFolder;
+  std::map<std::string, std::string> mFiles = DemoProjectFiles();
+  std::shared_ptr<VBE> mVbe;
+  std::shared_ptr<VBProject> mProject;
+};
+
+TEST_F(ProjectTest, OpenAndSaveWithoutChangesIsByteIdentical) {
+  EXPECT_EQ(mProject->Name(), "Demo");
+  EXPECT_EQ(mProject->Type(), vbext_pt_StandardExe);
+  EXPECT_EQ(mProject->VBComponents().Count(), 3);
+  EXPECT_FALSE(mProject->IsDirty());
+
+  mVbe->SaveAll();
+  ExpectFilesAsWritten(mFolder.Path());
+
+  // Into another folder every file is written, still byte for byte.
+  TempFolder other;
+  mVbe->SaveAll(other.Path());
+  for (const auto& [name, bytes] : mFiles) {
+    auto target = name == "classes/cItem.cls" ? "Classes/cItem.cls" : name;
+    EXPECT_EQ(ReadFile(other.Path() / target), bytes) << name;
+  }
+}
+
+TEST_F(ProjectTest, CodeShowsNeitherHeaderNorAttributes) {
+  auto cls = mProject->VBComponents().Item("CITEM")->CodeModule();
+  EXPECT_EQ(cls->CountOfLines(), 11);
+  EXPECT_EQ(cls->CountOfDeclarationLines(), 3);
+  EXPECT_EQ(cls->Lines(1, 3),
+            "Option Explicit\r\nPrivate WithEvents mTimer As Object\r\nPrivate mValue As Variant");
+  EXPECT_EQ(cls->ProcBodyLine("Value", vbext_pk_Get), 5);
+  EXPECT_EQ(cls->Lines(6, 1), "    Value = mValue");
+
+  auto form = mProject->VBComponents().Item("Form1")->CodeModule();
+  EXPECT_EQ(form->Lines(1, 1), "Option Explicit");
+  EXPECT_EQ(form->Lines(4, 1), "    MsgBox \"\u00e9t\u00e9\"");  // read in Windows-1252
+}
+
+TEST_F(ProjectTest, AnEditRewritesOnlyItsFileAndKeepsItsLineBreaks) {
+  auto util = mProject->VBComponents().Item("mUtil")->CodeModule();
+  util->InsertLines(3, "' \u00e0 la carte");
+  mVbe->SaveAll();
+  EXPECT_EQ(ReadFile(mFolder.Path() / "mUtil.bas"),
+            "Attribute VB_Name = \"mUtil\"\n"
+            "Option Explicit\n"
+            "' caf\xE9\n"
+            "' \xE0 la carte\n"
+            "Public Function Twice(x As Long) As Long\n"
+            "    Twice = 2 * x\n"
+            "End Function");
+  mFiles.erase("mUtil.bas");
+  ExpectFilesAsWritten(mFolder.Path());
+}
+
+TEST_F(ProjectTest, EditingAClassKeepsItsAttributesInPlace) {
+  auto cls = mProject->VBComponents().Item("cItem")->CodeModule();
+  cls->ReplaceLine(5, "Public Property Get Value() As Variant ' default");
+  cls->InsertLines(6, "    ' first");
+  mVbe->SaveAll();
+  auto text = ReadFile(mFolder.Path() / "classes/cItem.cls");
+  EXPECT_NE(text.find("Private WithEvents mTimer As Object\r\n"
+                      "Attribute mTimer.VB_VarHelpID = -1\r\n"),
+            std::string::npos);
+  EXPECT_NE(text.find("Public Property Get Value() As Variant ' default\r\n"
+                      "Attribute Value.VB_Description = \"The value\"\r\n"
+                      "Attribute Value.VB_UserMemId = 0\r\n"
+                      "    ' first\r\n"),
+            std::string::npos)
+      << text;
+}
+
+TEST_F(ProjectTest, ComponentsAreFoundByNameOrPosition) {
+  auto& components = mProject->VBComponents();
+  EXPECT_EQ(components.Item("MUTIL")->Name(), "mUtil");
+  EXPECT_EQ(components.Item(1)->Name(), "Form1");
+  EXPECT_EQ(components.Item(3)->Type(), vbext_ct_ClassModule);
+  EXPECT_EQ(ErrorOf([&] { components.Item("Nothing"); }), 9);
+  EXPECT_EQ(ErrorOf([&] { components.Item(0); }), 9);
+  EXPECT_EQ(ErrorOf([&] { components.Item(4); }), 9);
+  EXPECT_EQ(ErrorOf([&] { mVbe->VBProjects().Item("Other"); }), 9);
+  EXPECT_EQ(mVbe->VBProjects().Item("demo"), mProject);
+  EXPECT_FALSE(components.Item("mUtil")->Designer());
+  EXPECT_TRUE(components.Item("Form1")->Designer());
+}
+
+TEST_F(ProjectTest, NewComponentsGetDefaultNamesAndAreSaved) {
+  auto events = mVbe->Events().VBComponentsEvents(mProject);
+  std::vector<std::string> added;
+  auto sub = events->ItemAdded.Connect([&](auto c) { added.push_back(c->Name()); });
+
+  auto& components = mProject->VBComponents();
+  EXPECT_EQ(components.Add(vbext_ct_StdModule)->Name(), "Module1");
+  EXPECT_EQ(components.Add(vbext_ct_StdModule)->Name(), "Module2");
+  EXPECT_EQ(components.Add(vbext_ct_ClassModule)->Name(), "Class1");
+  auto form = components.Add(vbext_ct_VBForm);
+  EXPECT_EQ(form->Name(), "Form2");
+  EXPECT_EQ(form->Designer()->Root().Properties().Item("Caption").Value().ToString(), "Form2");
+  EXPECT_EQ(ErrorOf([&] { components.Add(vbext_ct_ResFile); }), 5);
+  EXPECT_EQ(added, (std::vector<std::string>{"Module1", "Module2", "Class1", "Form2"}));
+
+  components.Item("Module2")->CodeModule()->InsertLines(1, "Option Explicit");
+  components.Remove(components.Item("Module1"));
+  mVbe->SaveAll();
+  auto vbp = ReadFile(mFolder.Path() / "Demo.vbp");
+  EXPECT_NE(vbp.find("Class=cItem; Classes\\cItem.cls\r\n"
+                     "Module=Module2; Module2.bas\r\n"
+                     "Class=Class1; Class1.cls\r\n"
+                     "Form=Form2.frm\r\n"
+                     "Startup=\"Form1\"\r\n"),
+            std::string::npos)
+      << vbp;
+  EXPECT_EQ(vbp.find("Module1"), std::string::npos);
+  EXPECT_EQ(ReadFile(mFolder.Path() / "Module2.bas"),
+            "Attribute VB_Name = \"Module2\"\r\nOption Explicit\r\n");
+
+  // What was saved opens again as it was.
+  auto again = VBE::Create();
+  again->Open(mFolder.Path() / "Demo.vbp");
+  EXPECT_EQ(again->ActiveVBProject()->VBComponents().Count(), 6);
+}
+
+TEST_F(ProjectTest, ComponentNamesAreCheckedAsTheIdeDoes) {
+  auto util = mProject->VBComponents().Item("mUtil");
+  struct Case {
+    const char* name;
+    int32_t error;
+  } cases[] = {
+      {"1abc", 380},
+      {"has space", 380},
+      {"", 380},
+      {"Sub", 380},
+      {"A234567890123456789012345678901234567890", 0},  // 40 characters
+      {"A2345678901234567890123456789012345678901", 380},
+      {"FORM1", 32813},
+      {"demo", 32813},  // the project's name
+      {"mUtil2", 0},
+      {"\u0424\u0430\u0439\u043b", 0},  // letters of another script
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ErrorOf([&] { util->SetName(c.name); }), c.error) << c.name;
+    if (c.error == 0) {
+      EXPECT_EQ(util->Name(), c.name);
+    }
+  }
+  util->SetName("mTools");
+  mVbe->SaveAll();
+  EXPECT_EQ(ReadFile(mFolder.Path() / "mUtil.bas").substr(0, 28), "Attribute VB_Name = \"mTools\"");
+  EXPECT_NE(ReadFile(mFolder.Path() / "Demo.vbp").find("Module=mTools; mUtil.bas\r\n"),
+            std::string::npos);
+}
+
+TEST_F(ProjectTest, ALockedProjectRefusesChanges) {
+  auto util = mProject->VBComponents().Item("mUtil");
+  auto form = mProject->VBComponents().Item("Form1");
+  mProject->SetProtection(vbext_pp_locked);
+  auto& components = mProject->VBComponents();
+  auto code = util->CodeModule();
+  auto control = form->Designer()->VBControls().Item("txtName");
+  std::vector<std::pair<const char*, std::function<void()>>> changes = {
+      {"InsertLines", [&] { code->InsertLines(1, "x"); }},
+      {"DeleteLines", [&] { code->DeleteLines(1); }},
+      {"ReplaceLine", [&] { code->ReplaceLine(1, "x"); }},
+      {"Add", [&] { components.Add(vbext_ct_StdModule); }},
+      {"Import", [&] { components.Import(mFolder.Path() / "mUtil.bas"); }},
+      {"Remove", [&] { components.Remove(util); }},
+      {"Name", [&] { util->SetName("mOther"); }},
+      {"Project name", [&] { mProject->SetName("Other"); }},
+      {"Property", [&] { control->Properties().Item("Text").SetValue("x"); }},
+      {"Control", [&] { form->Designer()->VBControls().Add("VB.Label"); }},
+  };
+  for (auto& [what, change] : changes) EXPECT_EQ(ErrorOf(change), 50289) << what;
+  // Reading goes on.
+  EXPECT_EQ(code->CountOfLines(), 5);
+  EXPECT_EQ(components.Count(), 3);
+  EXPECT_FALSE(mProject->IsDirty());
+}
+
+TEST_F(ProjectTest, ExportWritesTheCompanionFileBesideTheComponent) {
+  TempFolder out;
+  auto form = mProject->VBComponents().Item("Form1");
+  form->Export(out.Path() / "Saved.frm");
+  EXPECT_EQ(ReadFile(out.Path() / "Saved.frx"), mFiles["Form1.frx"]);
+  auto text = ReadFile(out.Path() / "Saved.frm");
+  EXPECT_NE(text.find("Icon            =   \"Saved.frx\":0000\r\n"), std::string::npos);
+  EXPECT_NE(text.find("Picture         =   \"Saved.frx\":02A4\r\n"), std::string::npos);
+  EXPECT_EQ(text.find("Form1.frx"), std::string::npos);
+  // The project is not changed by it.
+  EXPECT_FALSE(mProject->IsDirty());
+  EXPECT_EQ(form->FileName(), mFolder.Path() / "Form1.frm");
+
+  // Importing it into another project brings both files' contents along.
+  auto project = mVbe->VBProjects().Add(vbext_pt_ActiveXDll);
+  EXPECT_EQ(project->Name(), "Project1");
+  auto imported = project->VBComponents().Import(out.Path() / "Saved.frm");
+  EXPECT_EQ(imported->Name(), "Form1");
+  EXPECT_EQ(imported->Companion(), mFiles["Form1.frx"]);
+  EXPECT_EQ(ErrorOf([&] { project->VBComponents().Import(out.Path() / "Saved.frm"); }), 32813);
+  EXPECT_EQ(ErrorOf([&] { project->VBComponents().Import(out.Path() / "None.bas"); }), 53);
+}
+
+TEST(ProjectFilesTest, Windows1251TextRoundTrips) {
+  vb::SetDefaultCodePage(vb::CodePage::Windows1251);
+  TempFolder folder;
+  // "' Привет" and a string in Windows-1251.
+  const std::string bytes =
+      "Attribute VB_Name = \"mRus\"\r\n' \xCF\xF0\xE8\xE2\xE5\xF2\r\nPublic Const Hi = "
+      "\"\xEC\xE8\xF0\"\r\n";
+  WriteFile(folder.Path() / "mRus.bas", bytes);
+  {
+    auto vbe = VBE::Create();
+    vbe->Open(folder.Path() / "mRus.bas");
+    auto code = vbe->ActiveVBProject()->VBComponents().Item("mRus")->CodeModule();
+    EXPECT_EQ(code->Lines(1, 1), "' \u041f\u0440\u0438\u0432\u0435\u0442");
+    vbe->SaveAll();
+    EXPECT_EQ(ReadFile(folder.Path() / "mRus.bas"), bytes);
+    code->ReplaceLine(1, "' \u041f\u043e\u043a\u0430");  // "Пока"
+    vbe->SaveAll();
+  }
+  vb::SetDefaultCodePage(vb::CodePage::Windows1252);
+  EXPECT_EQ(ReadFile(folder.Path() / "mRus.bas"),
+            "Attribute VB_Name = \"mRus\"\r\n' \xCF\xEE\xEA\xE0\r\nPublic Const Hi = "
+            "\"\xEC\xE8\xF0\"\r\n");
+}
+
+TEST(ProjectFilesTest, GroupOpensItsProjectsAndSavesUnchanged) {
+  TempFolder folder;
+  WriteFiles(folder.Path() / "one", DemoProjectFiles());
+  WriteFile(folder.Path() / "two/Two.vbp", "Type=OleDll\nModule=m; m.bas\nName=\"Two\"\n");
+  WriteFile(folder.Path() / "two/m.bas", "Attribute VB_Name = \"m\"\n");
+  const std::string group =
+      "VBGROUP 5.0\r\nProject=two\\Two.vbp\r\nStartupProject=one\\Demo.vbp\r\n";
+  WriteFile(folder.Path() / "All.vbg", group);
+  auto vbe = VBE::Create();
+  std::vector<std::string> opened;
+  auto events = vbe->Events().VBProjectsEvents();
+  auto sub = events->ItemAdded.Connect([&](auto p) { opened.push_back(p->Name()); });
+  vbe->Open(folder.Path() / "All.vbg");
+  EXPECT_EQ(opened, (std::vector<std::string>{"Two", "Demo"}));
+  EXPECT_EQ(vbe->ActiveVBProject()->Name(), "Demo");
+  EXPECT_EQ(vbe->VBProjects().Item("Two")->Type(), vbext_pt_ActiveXDll);
+  vbe->SaveAll();
+  EXPECT_EQ(ReadFile(folder.Path() / "All.vbg"), group);
+  EXPECT_EQ(ReadFile(folder.Path() / "two/Two.vbp"),
+            "Type=OleDll\nModule=m; m.bas\nName=\"Two\"\n");
+  EXPECT_EQ(ErrorOf([&] { vbe->Open(folder.Path() / "Missing.vbp"); }), 53);
+}
+
+}  // namespace
+}  // namespace vbide
