@@ -1,6 +1,7 @@
 #include "platform/forms/user.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include <fmt/format.h>
 
@@ -236,7 +237,10 @@ void User::RejectAnswer(const std::string& message) const {
 }
 
 void User::LetTimePass() {
-  if (mThinkTime > 0) {
+  // Under the test runner real time never passes: a test that wants timers to fire during the
+  // modal loop uses the manual clock.
+  static const bool underTest = std::getenv("BREVANTO_TEST") != nullptr;
+  if (mThinkTime > 0 && (win::Clock::IsManual() || !underTest)) {
     win::Pump(mThinkTime);
   } else {
     win::DoEvents();

@@ -109,7 +109,9 @@ class User {
   std::vector<std::string> Unplayed() const;
 
   // Time the person takes before each action, in ms (default 100): timers run meanwhile, so a
-  // timer armed while the form loads has fired before the first action.
+  // timer armed while the form loads has fired before the first action. Under the test runner
+  // (BREVANTO_TEST set) it passes only on the manual clock; on the real clock pending messages
+  // run without waiting.
   void SetThinkTime(uint32_t ms) { mThinkTime = ms; }
   uint32_t ThinkTime() const { return mThinkTime; }
 
