@@ -339,6 +339,7 @@ TEST_F(FormsTest, MessageBoxesTakeTheQueuedAnswers) {
     EXPECT_EQ(MsgBox("Go on?", c.buttons, "Title"), c.result) << c.reply;
   }
   EXPECT_EQ(transcript.Lines()[2], "msgbox \"Title\": \"Go on?\" -> No");
+  EXPECT_EQ(transcript.Entries()[2].style, vbYesNo + vbQuestion);  // buttons and icon asked for
 
   User::Get().Answer("OK");
   MsgBox("Line one\r\nLine two");

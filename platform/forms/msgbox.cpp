@@ -84,6 +84,7 @@ int32_t MsgBox(const std::string& prompt, int32_t buttons, const std::string& ti
   entry.title = shownTitle;
   entry.text = prompt;
   entry.answer = ButtonName(result);
+  entry.style = buttons;
   User::Get().Record(std::move(entry));
   return result;
 }

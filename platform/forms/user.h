@@ -53,6 +53,7 @@ struct TranscriptEntry {
   std::string text;    // the prompt, the action, or the menu
   std::string answer;  // the button pressed, the text returned, the file chosen; "" otherwise
   bool modal = false;  // FormShown
+  int32_t style = 0;   // MessageBox: the buttons, icon and options it was asked for
 
   // One line for the host's transcript, e.g.
   //   form frmProcedureBuilder shown modal "Procedure Builder"
