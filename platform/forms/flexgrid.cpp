@@ -866,7 +866,15 @@ void VSFlexGrid::SetDataSource(ado::RecordsetPtr recordset) {
   mDataSource = std::move(recordset);
   mBoundFields = 0;
   mAddedRow = -1;
-  if (mDataSource) LoadFromRecordset();
+  if (!mDataSource) return;
+  try {
+    LoadFromRecordset();
+  } catch (...) {
+    // A recordset that cannot be read (closed, say) is not bound.
+    mDataSource.reset();
+    mBoundFields = 0;
+    throw;
+  }
 }
 
 void VSFlexGrid::LoadFromRecordset() {

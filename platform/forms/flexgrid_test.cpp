@@ -421,6 +421,11 @@ TEST_F(BoundGrid, ShowsTheRecordsUnderTheFieldNames) {
   EXPECT_EQ(grid.ColDataType(3), flexDTBoolean);
   EXPECT_EQ(grid.Cell(flexcpChecked, 1, 3), vb::Variant(flexChecked));
   EXPECT_EQ(grid.Row(), 1);
+
+  VSFlexGrid other(nullptr, "fgTableControl");
+  auto closed = std::make_shared<ado::Recordset>();
+  EXPECT_NE(ErrorNumber([&] { other.SetDataSource(closed); }), 0);
+  EXPECT_EQ(other.DataSource(), nullptr);
 }
 
 TEST_F(BoundGrid, EditsAreWrittenWhenTheRowIsLeft) {
