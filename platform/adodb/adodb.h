@@ -244,6 +244,10 @@ class Recordset : public std::enable_shared_from_this<Recordset> {
   void Open(std::string_view source = {}, ConnectionPtr connection = nullptr,
             CursorTypeEnum cursorType = adOpenUnspecified,
             LockTypeEnum lockType = adLockUnspecified, int32_t options = adCmdUnspecified);
+  // Opens the rows of a command with the values of its Parameters collection (Open with a
+  // Command as its source), on the command's connection; updatable like a text source.
+  void Open(const CommandPtr& command, CursorTypeEnum cursorType = adOpenUnspecified,
+            LockTypeEnum lockType = adLockUnspecified);
   // Error 3219 while an edit is pending (Update or CancelUpdate first).
   void Close();
   // Reads the rows again with the same source and parameter values; the filter stays.
@@ -293,6 +297,7 @@ class Recordset : public std::enable_shared_from_this<Recordset> {
   struct Criterion;
 
   void OpenStatement(std::string_view sql, const std::vector<vb::Variant>& values);
+  void PrepareOpen(CursorTypeEnum cursorType, LockTypeEnum lockType);
   void CheckOpen() const;
   void CheckCurrent() const;
   void CheckUpdatable() const;
@@ -410,6 +415,9 @@ class Command : public std::enable_shared_from_this<Command> {
 
  private:
   friend class Parameters;
+  friend class Recordset;
+  // The values of the Parameters collection, in the order the text's parameters take them.
+  std::vector<vb::Variant> ParameterValues();
   ConnectionPtr mConnection;
   std::string mText;
   CommandTypeEnum mType = adCmdUnknown;

@@ -138,6 +138,10 @@ ParameterPtr Command::CreateParameter(std::string name, DataTypeEnum type,
 }
 
 RecordsetPtr Command::Execute(int32_t* recordsAffected, int32_t options) {
+  return Execute(ParameterValues(), recordsAffected, options);
+}
+
+std::vector<vb::Variant> Command::ParameterValues() {
   std::vector<std::string> names = TranslateJetSql(mText).parameters;
   std::vector<vb::Variant> values;
   const auto& items = mParameters.mItems;
@@ -171,7 +175,7 @@ RecordsetPtr Command::Execute(int32_t* recordsAffected, int32_t options) {
                           "No value given for one or more required parameters.");
     }
   }
-  return Execute(values, recordsAffected, options);
+  return values;
 }
 
 RecordsetPtr Command::Execute(const vb::Variant& parameters, int32_t* recordsAffected,

@@ -121,6 +121,29 @@ TEST_F(CommandTest, ValuesNeverBecomeSql) {
   EXPECT_EQ(find->Execute(vb::Variant(hostile))->Fields(0).Value().GetString(), hostile);
 }
 
+TEST_F(CommandTest, RecordsetOpenedOnACommandTakesItsParametersAndUpdates) {
+  conn->Execute("INSERT INTO NameMDB (Name) VALUES ('Second')");
+  auto select = Make("SELECT NameMDB.* FROM NameMDB WHERE (Name = @Name)");
+  select->Parameters("@Name").Value = "SECOND";
+  auto rs = std::make_shared<Recordset>();
+  rs->Open(select, adOpenDynamic, adLockOptimistic);
+  ASSERT_EQ(rs->RecordCount(), 1);
+  EXPECT_EQ(rs->Fields("Name").Value().GetString(), "Second");
+  rs->Fields("Name") = "Changed";
+  rs->Update();
+  rs->Close();
+  EXPECT_EQ(Scalar("SELECT Count(*) FROM NameMDB WHERE Name = 'Changed'").GetLong(), 1);
+  EXPECT_EQ(Scalar("SELECT Count(*) FROM NameMDB WHERE Name = 'User Database'").GetLong(), 1);
+
+  // A parameter without a value is refused, as Execute refuses it.
+  auto other = Make("SELECT Name FROM NameMDB WHERE Name = @Name");
+  other->GetParameters().Refresh();
+  auto rs2 = std::make_shared<Recordset>();
+  EXPECT_EQ(Failure([&] { rs2->Open(other, adOpenStatic, adLockOptimistic); }).Number(),
+            err::kMissingParameter);
+  EXPECT_EQ(rs2->State(), adStateClosed);
+}
+
 TEST_F(CommandTest, NeedsAnOpenConnection) {
   auto cmd = std::make_shared<Command>();
   cmd->SetCommandText("SELECT 1");

@@ -213,17 +213,7 @@ void Recordset::Open(std::string_view source, ConnectionPtr connection, CursorTy
   if (mOpen) Raise(err::kObjectOpen, "Operation is not allowed when the object is open.");
   if (!source.empty()) mSource = std::string(source);
   if (connection) mConnection = std::move(connection);
-  if (cursorType != adOpenUnspecified) mCursorType = cursorType;
-  if (lockType != adLockUnspecified) mLockType = lockType;
-  if (!mConnection || mConnection->State() != adStateOpen) {
-    Raise(err::kNoActiveConnection,
-          "The connection cannot be used to perform this operation. It is either closed or "
-          "invalid in this context.");
-  }
-  if (mSource.empty()) Raise(err::kArgumentsWrong, kWrongArguments);
-  // A client-side cursor is always static, whatever was asked for.
-  if (mConnection->CursorLocation() == adUseClient) mCursorLocation = adUseClient;
-  if (mCursorLocation == adUseClient) mCursorType = adOpenStatic;
+  PrepareOpen(cursorType, lockType);
 
   int32_t kind = options == adCmdUnspecified ? adCmdUnspecified : (options & 0x20F);
   bool isTable = kind == adCmdTable || kind == adCmdTableDirect;
@@ -246,6 +236,31 @@ void Recordset::Open(std::string_view source, ConnectionPtr connection, CursorTy
     sql = "SELECT * FROM " + QuoteName(name);
   }
   OpenStatement(sql, {});
+}
+
+void Recordset::Open(const CommandPtr& command, CursorTypeEnum cursorType,
+                     LockTypeEnum lockType) {
+  if (mOpen) Raise(err::kObjectOpen, "Operation is not allowed when the object is open.");
+  if (!command) Raise(err::kArgumentsWrong, kWrongArguments);
+  mSource = command->CommandText();
+  if (command->ActiveConnection()) mConnection = command->ActiveConnection();
+  PrepareOpen(cursorType, lockType);
+  OpenStatement(mSource, command->ParameterValues());
+}
+
+// What every Open checks and settles before it reads rows.
+void Recordset::PrepareOpen(CursorTypeEnum cursorType, LockTypeEnum lockType) {
+  if (cursorType != adOpenUnspecified) mCursorType = cursorType;
+  if (lockType != adLockUnspecified) mLockType = lockType;
+  if (!mConnection || mConnection->State() != adStateOpen) {
+    Raise(err::kNoActiveConnection,
+          "The connection cannot be used to perform this operation. It is either closed or "
+          "invalid in this context.");
+  }
+  if (mSource.empty()) Raise(err::kArgumentsWrong, kWrongArguments);
+  // A client-side cursor is always static, whatever was asked for.
+  if (mConnection->CursorLocation() == adUseClient) mCursorLocation = adUseClient;
+  if (mCursorLocation == adUseClient) mCursorType = adOpenStatic;
 }
 
 void Recordset::OpenStatement(std::string_view sql, const std::vector<vb::Variant>& values) {
