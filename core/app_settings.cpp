@@ -117,8 +117,8 @@ vb::Variant CAppSettings::GetSetting(const std::string& section, const std::stri
                                      const vb::Variant& defaultValue) {
   return Guarded([&]() -> vb::Variant {
     OpenKey open;
-    if (reg::RegOpenKeyEx(static_cast<reg::HKEY>(mRootKey), SectionPath(section), 0,
-                          reg::KEY_READ, open.Out()) != reg::ERROR_SUCCESS)
+    if (reg::RegOpenKeyEx(static_cast<reg::HKEY>(mRootKey), SectionPath(section), 0, reg::KEY_READ,
+                          open.Out()) != reg::ERROR_SUCCESS)
       return defaultValue;
     reg::DWORD type = 0;
     reg::DWORD size = 0;
@@ -127,8 +127,7 @@ vb::Variant CAppSettings::GetSetting(const std::string& section, const std::stri
     if (type == reg::REG_SZ) {
       if (size == 0) return std::string();
       std::vector<std::uint8_t> buffer(size);
-      if (reg::RegQueryValueEx(open.Get(), key, &type, buffer.data(), &size) !=
-          reg::ERROR_SUCCESS)
+      if (reg::RegQueryValueEx(open.Get(), key, &type, buffer.data(), &size) != reg::ERROR_SUCCESS)
         return defaultValue;
       const char* text = reinterpret_cast<const char*>(buffer.data());
       return std::string(text, strnlen(text, size));

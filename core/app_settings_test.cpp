@@ -115,9 +115,9 @@ TEST_F(AppSettingsTest, NothingUsableStoredGivesTheDefaultUnchanged) {
 
 TEST_F(AppSettingsTest, SectionsReachDeeperKeysAndFollowTheStoreSettings) {
   settings.SaveSetting("Settings\\Marlith\\frmSettings", "AutoPosition", vb::Variant(int32_t{1}));
-  EXPECT_EQ(Stored("Software\\Dorsvik\\Brevanto\\Settings\\Marlith\\frmSettings", "AutoPosition")
-                .first,
-            reg::REG_DWORD);
+  EXPECT_EQ(
+      Stored("Software\\Dorsvik\\Brevanto\\Settings\\Marlith\\frmSettings", "AutoPosition").first,
+      reg::REG_DWORD);
 
   CAppSettings other;  // the class's own defaults: Software\Dorsvik\Brevant
   EXPECT_EQ(other.AppName(), "Brevant");

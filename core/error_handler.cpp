@@ -115,8 +115,7 @@ void CErrorHandler::CallStackClear() {
 
 void CErrorHandler::Clear(bool deleteErrorLog, bool deleteTracingLog) {
   // A log that cannot be deleted (missing, locked) is passed over without a report.
-  if (!mErrorLogFile.empty() && deleteErrorLog)
-    std::remove(sys::NativePath(mErrorLogFile).c_str());
+  if (!mErrorLogFile.empty() && deleteErrorLog) std::remove(sys::NativePath(mErrorLogFile).c_str());
   if (!mTracingLogFile.empty() && deleteTracingLog)
     std::remove(sys::NativePath(mTracingLogFile).c_str());
 }
@@ -161,9 +160,15 @@ int32_t CErrorHandler::HandleError(const std::string& procName) {
     }
     if (mErrorHandlerActions & kActionMessageBox) {
       switch (forms::MsgBox(report, forms::vbAbortRetryIgnore, kAppTitle)) {
-        case forms::vbAbort: answer = kAbandon; break;
-        case forms::vbRetry: answer = kRetry; break;
-        default: answer = kContinue; break;
+        case forms::vbAbort:
+          answer = kAbandon;
+          break;
+        case forms::vbRetry:
+          answer = kRetry;
+          break;
+        default:
+          answer = kContinue;
+          break;
       }
     }
     if (mErrorHandlerActions & kActionDialog) answer = ShowErrorDialog(report);

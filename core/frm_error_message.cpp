@@ -3,8 +3,8 @@
 #include <exception>
 #include <string_view>
 
+#include "core/cshell.h"
 #include "core/globals.h"
-#include "platform/system/services.h"
 #include "platform/vb/error.h"
 #include "platform/win/window.h"
 
@@ -24,27 +24,6 @@ void ResumeNext(F&& statement) {
   }
 }
 
-// Every byte outside the unreserved characters of a link becomes %XX.
-std::string PercentEncode(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(text.size() * 3);
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    const bool unreserved = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
-                            (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' ||
-                            byte == '_' || byte == '~';
-    if (unreserved) {
-      out += c;
-    } else {
-      out += '%';
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0x0F];
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
 std::string SupportMailLink(const std::string& supportMail, const std::string& subject,
@@ -60,8 +39,8 @@ std::string SupportMailLink(const std::string& supportMail, const std::string& s
     start = end + 2;
   }
   const std::string rule(20, '-');
-  return "mailto:" + supportMail + "?subject=" + PercentEncode(subject) + "&body=" + "%0A%0A" +
-         rule + "%0A" + body + "%0A" + rule;
+  return "mailto:" + PercentEncode(supportMail, "@,") + "?subject=" + PercentEncode(subject) +
+         "&body=" + "%0A%0A" + rule + "%0A" + body + "%0A" + rule;
 }
 
 frmErrorMessage::frmErrorMessage() : Form("frmErrorMessage") {
@@ -98,7 +77,9 @@ void frmErrorMessage::SupportMail(const std::string& value) {
   ResumeNext([&] { mSupportMail = value; });
 }
 
-std::string frmErrorMessage::ErrorMessage() const { return txtErrorMessage.Text(); }
+std::string frmErrorMessage::ErrorMessage() const {
+  return txtErrorMessage.Text();
+}
 
 void frmErrorMessage::ErrorMessage(const std::string& value) {
   ResumeNext([&] {
@@ -138,7 +119,10 @@ void frmErrorMessage::btnSend_Click() {
   ResumeNext(
       [&] { link = SupportMailLink(mSupportMail, elaTitleCaption.Caption(), ErrorMessage()); });
   // A link that cannot be opened leaves the dialog as it was.
-  ResumeNext([&] { sys::ShellExecute("open", link, "", "", sys::SW_SHOWNORMAL); });
+  ResumeNext([&] {
+    CShell shell;
+    shell.OpenUrl(link);
+  });
 }
 
 std::string ShowErrorReport(const std::string& report, const std::string& supportMail) {

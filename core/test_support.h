@@ -26,7 +26,8 @@ namespace brevanto::testing {
 class ScratchFolder {
  public:
   ScratchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "brevanto-core-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "brevanto-core-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no scratch folder");
     mPath = pattern;
   }
@@ -43,16 +44,16 @@ class ScratchFolder {
 
 // Runs `statement` and expects the numbered error of a class's block with its description and
 // source.
-#define EXPECT_OBJECT_ERROR(statement, block, description, source)                \
-  do {                                                                            \
-    try {                                                                         \
-      statement;                                                                  \
-      ADD_FAILURE() << "no error from " #statement;                               \
-    } catch (const vb::Error& e) {                                                \
-      EXPECT_EQ(e.Number(), vb::ObjectErrorNumber(block)) << e.Description();     \
-      EXPECT_EQ(e.Description(), description);                                    \
-      EXPECT_EQ(e.Source(), source);                                              \
-    }                                                                             \
+#define EXPECT_OBJECT_ERROR(statement, block, description, source)            \
+  do {                                                                        \
+    try {                                                                     \
+      statement;                                                              \
+      ADD_FAILURE() << "no error from " #statement;                           \
+    } catch (const vb::Error& e) {                                            \
+      EXPECT_EQ(e.Number(), vb::ObjectErrorNumber(block)) << e.Description(); \
+      EXPECT_EQ(e.Description(), description);                                \
+      EXPECT_EQ(e.Source(), source);                                          \
+    }                                                                         \
   } while (false)
 
 inline std::string ReadFile(const std::string& path) {
@@ -75,8 +76,8 @@ class CoreTest : public ::testing::Test {
     vb::PinNow(vb::Date{vb::DateSerial(2026, 3, 14).serial + vb::TimeSerial(9, 26, 53).serial});
     vb::Err().Clear();
     gErrorHandler = std::make_unique<CErrorHandler>();
-    gErrorHandler->Init(CErrorHandler::kActionDialog, mFolder.File("Error Log.txt"), true, false,
-                        2, mFolder.File("Tracing Log.txt"));
+    gErrorHandler->Init(CErrorHandler::kActionDialog, mFolder.File("Error Log.txt"), true, false, 2,
+                        mFolder.File("Tracing Log.txt"));
   }
   void TearDown() override {
     gErrorHandler.reset();

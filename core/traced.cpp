@@ -37,9 +37,9 @@ TracedProc::TracedProc(std::string name, Policy policy, bool push)
     : mName(std::move(name)), mPolicy(policy), mPush(push) {}
 
 TracedProc::TracedProc(std::string_view objectName, std::string_view procedureName)
-    : TracedProc(std::string(kAppTitle) + "." + std::string(objectName) + "." +
-                     std::string(procedureName),
-                 Policy::Service, true) {}
+    : TracedProc(
+          std::string(kAppTitle) + "." + std::string(objectName) + "." + std::string(procedureName),
+          Policy::Service, true) {}
 
 TracedProc TracedProc::Reporting(std::string qualifiedName) {
   return TracedProc(std::move(qualifiedName), Policy::MessageBox, false);
@@ -68,9 +68,9 @@ Flow TracedProc::Attempt(const Step& step) {
     int32_t answer = CErrorHandler::kAbandon;
     if (mPolicy == Policy::MessageBox) {
       try {
-        forms::MsgBox(pending.Description() + "\r\nin " + mName + " at line " +
-                          std::to_string(vb::Err().Erl),
-                      forms::vbOKOnly, "");
+        forms::MsgBox(
+            pending.Description() + "\r\nin " + mName + " at line " + std::to_string(vb::Err().Erl),
+            forms::vbOKOnly, "");
       } catch (const forms::ScriptError&) {
         throw;
       } catch (const std::exception& e) {
@@ -107,7 +107,9 @@ Flow TracedProc::Attempt(const Step& step) {
   }
 }
 
-void TracedProc::Do(Step statement) { Attempt(statement); }
+void TracedProc::Do(Step statement) {
+  Attempt(statement);
+}
 
 Outcome TracedProc::Run(std::initializer_list<Step> steps) {
   Outcome outcome = Outcome::Completed;

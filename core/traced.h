@@ -40,7 +40,8 @@ class Step {
  public:
   template <typename F, typename = std::enable_if_t<!std::is_same_v<std::decay_t<F>, Step>>>
   Step(F&& f) noexcept  // NOLINT: implicit by design, so a lambda list reads as a body
-      : mObject(const_cast<void*>(static_cast<const void*>(&f))), mInvoke(&Invoke<std::remove_reference_t<F>>) {}
+      : mObject(const_cast<void*>(static_cast<const void*>(&f))),
+        mInvoke(&Invoke<std::remove_reference_t<F>>) {}
 
   Flow operator()() const { return mInvoke(mObject); }
 
