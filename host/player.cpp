@@ -95,6 +95,15 @@ Player::Player(std::ostream& out, std::filesystem::path baseFolder)
   vbide::AttachIdeServices(*mVbe);
   mTranscript = std::make_unique<Transcript>(out);
   mVbe->CommandBars()->SetObserver(mTranscript.get());
+  // What the IDE's project window would show of the commands a scenario clicks.
+  mComponentEvents = mVbe->Events().VBComponentsEvents();
+  mComponentAdded = mComponentEvents->ItemAdded.Connect(
+      [this](std::shared_ptr<vbide::VBComponent> component) {
+        auto project = component->Project();
+        mTranscript->Flush();
+        mTranscript->Line(fmt::format("component {} added to {}", component->Name(),
+                                      project ? project->Name() : std::string("?")));
+      });
 }
 
 Player::~Player() {

@@ -8,6 +8,8 @@
 
 #include "host/scenario.h"
 
+#include "platform/vbide/events.h"
+
 namespace vbide {
 class VBE;
 }
@@ -44,6 +46,8 @@ class Player {
   std::shared_ptr<vbide::VBE> mVbe;
   std::unique_ptr<Transcript> mTranscript;
   std::vector<const Action*> mFormScripts;
+  std::shared_ptr<vbide::VBComponentsEvents> mComponentEvents;
+  vbide::Subscription mComponentAdded;
 };
 
 }  // namespace host
