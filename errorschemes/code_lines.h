@@ -1,0 +1,87 @@
+#pragma once
+// Reading VB code line by line, as the error-handler engines need it: line breaks, continued
+// statements, leading line numbers, labels, the classes of statement lines and the jumps that
+// name a line. Everything here works on views of the text and allocates only where a text must
+// be changed; a project of a million lines goes through these functions several times per run.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace brevanto::vbcode {
+
+inline constexpr std::string_view kCrLf = "\r\n";
+
+// The lines of a text split at CR LF, as VB's Split(text, vbCrLf): an empty text has no lines,
+// a text ending in CR LF ends in an empty line.
+std::vector<std::string_view> SplitLines(std::string_view text);
+
+// Case-insensitive comparisons against texts of ASCII letters, with VB's Unicode rules where
+// the compared text is not plain ASCII (a few non-ASCII letters fold or upper-case to ASCII).
+bool IsAscii(std::string_view s) noexcept;
+bool EqualsNoCase(std::string_view s, std::string_view asciiText);
+// Position of the first occurrence, std::string_view::npos when there is none.
+size_t FindNoCase(std::string_view s, std::string_view asciiText);
+// True when the text, upper-cased as VB's UCase does, equals an upper-case ASCII keyword.
+bool UpperEquals(std::string_view s, std::string_view asciiUpperKeyword);
+
+// Blanks only: tabs are not trimmed, as in VB.
+std::string_view TrimBlanks(std::string_view s) noexcept;
+std::string_view TrimRightBlanks(std::string_view s) noexcept;
+size_t LeadingBlanks(std::string_view s) noexcept;
+bool IsBlankLine(std::string_view s) noexcept;
+
+// A line is continued when it ends, after its trailing blanks, with a blank and "_". A line
+// that merely ends in "_" (a comment rule such as "'_____") continues nothing.
+bool IsContinued(std::string_view line) noexcept;
+
+// The leading word of a line when the line starts, at column 1, with a word and a blank after
+// it; empty otherwise. This is where a line number stands.
+std::string_view LeadingWord(std::string_view line) noexcept;
+// A word read as a number by VB's numeric test, as a leading line number is recognised.
+bool IsNumberWord(std::string_view word);
+bool IsDigits(std::string_view word) noexcept;
+
+// The statement of a line after an optional line number (digits followed by blanks, or digits
+// alone) and its leading blanks; `number` receives the digits, empty when there is none.
+std::string_view StatementAfterNumber(std::string_view line, std::string_view* number = nullptr);
+
+// The classes of statement lines that the insertion engine works with.
+enum LineClass : int32_t {
+  kDeclarationLine = 0,  // Sub, Function, Property: the header block follows its statement
+  kEndLine = 1,          // End Sub, End Function, End Property: the footer block precedes it
+  kLabelLine = 2,        // a first word ending in ":" (a label, or a comment written like one)
+  kPaddedLine = 4,       // a statement that gets no number, only the pad blanks
+  kNumberedLine = 5,     // a statement that gets a line number
+};
+
+// The class of one line. `afterSelectCase` is on from a Select Case line until the next Case
+// line, whose number would otherwise stand between the two.
+LineClass ClassifyLine(std::string_view line, bool& afterSelectCase);
+// True for End Sub, End Function and End Property, after an optional line number.
+bool IsEndLine(std::string_view line);
+// True for the first word of a label line ("Name:"), after an optional line number; `label`
+// receives the name.
+bool IsLabelLine(std::string_view line, std::string_view* label = nullptr);
+
+// The code part of a line: the text before a comment that is not inside a string literal.
+std::string_view CodePart(std::string_view line) noexcept;
+
+// Every line number the code of a line jumps to: after GoTo, GoSub, Resume, On ... GoTo/GoSub
+// (the whole list), and the line number that stands for a GoTo after Then or Else. Numbers are
+// added without leading zeros.
+void CollectJumpTargets(std::string_view line, std::vector<std::string>& targets);
+// "0010" and "10" name the same line.
+std::string_view WithoutLeadingZeros(std::string_view digits) noexcept;
+
+// Replaces every "On Error GoTo <from>" in a line by "On Error GoTo <to>", comparing with
+// regard to case; an occurrence counts only when <from> is not the start of a longer name or
+// number. Returns false (and leaves `out` alone) when the line holds none.
+bool ReplaceOnErrorGoTo(std::string_view line, std::string_view from, std::string_view to,
+                        std::string& out);
+
+// The target of each "On Error GoTo" in the code part of a line, in order.
+void OnErrorGoToTargets(std::string_view line, std::vector<std::string_view>& targets);
+
+}  // namespace brevanto::vbcode

@@ -1,0 +1,109 @@
+#include "errorschemes/code_lines.h"
+
+#include <gtest/gtest.h>
+
+#include "errorschemes/engine_variables.h"
+#include "errorschemes/insertion_engine.h"
+
+namespace brevanto::vbcode {
+namespace {
+
+TEST(CodeLines, ClassOfALine) {
+  struct Case {
+    const char* line;
+    bool afterSelectCase;
+    int32_t cls;
+    bool afterSelectCaseThen;
+  };
+  const Case cases[] = {
+      {"Sub Foo()", false, kDeclarationLine, false},
+      {"  Private Function Foo() As Long", false, kDeclarationLine, false},
+      {"Friend Static Sub Foo()", false, kDeclarationLine, false},
+      {"Public Property Get Foo()", false, kDeclarationLine, false},
+      {"Public _", false, kDeclarationLine, false},
+      {"End Sub", false, kEndLine, false},
+      {"End Property ' done", false, kEndLine, false},
+      {"Retry:", false, kLabelLine, false},
+      {"'Note: a comment like a label", false, kLabelLine, false},
+      {"    Dim x As Long", false, kPaddedLine, false},
+      {"ReDim a(10)", false, kPaddedLine, false},
+      {"On Error Resume Next", false, kPaddedLine, false},
+      {"Const k = 1", false, kPaddedLine, false},
+      {"Else", false, kPaddedLine, false},
+      {"Next i", false, kPaddedLine, false},
+      {"' a comment", false, kPaddedLine, false},
+      {"#If DEBUG Then", false, kPaddedLine, false},
+      {"End If", false, kPaddedLine, false},
+      {"End Select", false, kPaddedLine, false},
+      {"x = 1", false, kNumberedLine, false},
+      {"ElseIf x Then", false, kNumberedLine, false},
+      {"Loop While x", false, kNumberedLine, false},
+      {"Rem counted", false, kNumberedLine, false},
+      {"Exit Sub", false, kNumberedLine, false},
+      {"End", false, kNumberedLine, false},
+      {"Select Case x", false, kNumberedLine, true},
+      {"Case 1", true, kPaddedLine, false},
+      {"Case 2", false, kNumberedLine, false},
+      // VB upper-cases the dotless i to I.
+      {"D\xC4\xB1m x", false, kPaddedLine, false},
+      {"DIM x", false, kPaddedLine, false},
+  };
+  for (const Case& c : cases) {
+    bool state = c.afterSelectCase;
+    EXPECT_EQ(ClassifyLine(c.line, state), c.cls) << c.line;
+    EXPECT_EQ(state, c.afterSelectCaseThen) << c.line;
+  }
+  // The module's own entry keeps the state in the engine variable.
+  mInsertErrorHandlerCode::AfterSelectCase = false;
+  EXPECT_EQ(mInsertErrorHandlerCode::ReturnTypeProcessing("Select Case x"), kNumberedLine);
+  EXPECT_EQ(mInsertErrorHandlerCode::ReturnTypeProcessing("Case 1"), kPaddedLine);
+  EXPECT_EQ(mInsertErrorHandlerCode::ReturnTypeProcessing("Case 2"), kNumberedLine);
+}
+
+TEST(CodeLines, ContinuationNeedsABlankBeforeTheUnderscore) {
+  EXPECT_TRUE(IsContinued("x = 1 + _"));
+  EXPECT_TRUE(IsContinued("x = 1 + _   "));
+  EXPECT_FALSE(IsContinued("'______"));
+  EXPECT_FALSE(IsContinued("x = a_"));
+  EXPECT_FALSE(IsContinued("_"));
+}
+
+TEST(CodeLines, JumpTargets) {
+  struct Case {
+    const char* line;
+    std::vector<std::string> targets;
+  };
+  const Case cases[] = {
+      {"GoTo 10", {"10"}},
+      {"If x Then GoSub 020 Else GoTo 30", {"20", "30"}},
+      {"On x GoTo 10, Label, 30", {"10", "30"}},
+      {"On Error GoTo 0", {}},
+      {"On Error GoTo 100", {"100"}},
+      {"Resume 0", {}},
+      {"Resume 40", {"40"}},
+      {"Resume Next", {}},
+      {"If a Then 50 Else 60", {"50", "60"}},
+      {"x = 1 ' GoTo 80", {}},
+      {"MsgBox \"GoTo 90\"", {}},
+      {"Rem GoTo 90", {}},
+      {"10 Rem GoTo 90", {}},
+      {"GoTo 0", {"0"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> targets;
+    CollectJumpTargets(c.line, targets);
+    EXPECT_EQ(targets, c.targets) << c.line;
+  }
+}
+
+TEST(CodeLines, OnErrorGoToIsReplacedOnlyAsAWholeName) {
+  std::string out;
+  EXPECT_TRUE(ReplaceOnErrorGoTo("On Error GoTo 0: On Error GoTo 0", "0", "Foo_Err", out));
+  EXPECT_EQ(out, "On Error GoTo Foo_Err: On Error GoTo Foo_Err");
+  EXPECT_FALSE(ReplaceOnErrorGoTo("On Error GoTo 010", "0", "Foo_Err", out));
+  EXPECT_FALSE(ReplaceOnErrorGoTo("On Error GoTo Foo_Err2", "Foo_Err", "0", out));
+  EXPECT_FALSE(ReplaceOnErrorGoTo("on error goto Foo_Err", "Foo_Err", "0", out));
+}
+
+}  // namespace
+}  // namespace brevanto::vbcode

@@ -1,0 +1,67 @@
+#include "errorschemes/dekode_keyword.h"
+
+#include "platform/system/services.h"
+#include "platform/vb/datetime.h"
+
+namespace brevanto::mFunctions {
+
+namespace {
+
+// Replaces every occurrence, comparing bytes: the placeholders are ASCII, so this is VB's
+// binary Replace.
+void ReplaceAll(std::string& text, std::string_view placeholder, std::string_view value) {
+  size_t pos = text.find(placeholder);
+  if (pos == std::string::npos) return;
+  std::string result;
+  result.reserve(text.size() + value.size());
+  size_t copied = 0;
+  while (pos != std::string::npos) {
+    result.append(text, copied, pos - copied);
+    result.append(value);
+    copied = pos + placeholder.size();
+    pos = text.find(placeholder, copied);
+  }
+  result.append(text, copied, std::string::npos);
+  text = std::move(result);
+}
+
+// The names, the date and the time are read only for a text that asks for them: the result is
+// the same, and a project run expands thousands of templates that hold none of them.
+template <typename Value>
+void ReplaceLookup(std::string& text, std::string_view placeholder, Value value) {
+  if (text.find(placeholder) == std::string::npos) return;
+  ReplaceAll(text, placeholder, value());
+}
+
+}  // namespace
+
+std::string DekodeKeyWord(std::string_view text, std::string_view projectName,
+                          std::string_view componentName, std::string_view memberName,
+                          std::string_view memberType, std::string_view controlName) {
+  std::string result(text);
+  if (result.find('{') == std::string::npos) return result;
+  ReplaceAll(result, "{ProjectName}", projectName);
+  ReplaceAll(result, "{ComponentName}", componentName);
+  ReplaceAll(result, "{MemberName}", memberName);
+  ReplaceAll(result, "{MemberType}", memberType);
+  ReplaceAll(result, "{ControlName}", controlName);
+  ReplaceLookup(result, "{ComputerName}", [] { return GetComputerName(); });
+  ReplaceLookup(result, "{UserName}", [] { return GetUserName(); });
+  ReplaceLookup(result, "{Date}", [] { return vb::FormatDateGeneral(vb::Today()); });
+  ReplaceLookup(result, "{Time}", [] { return vb::FormatLongTime(vb::Now()); });
+  return result;
+}
+
+std::string GetComputerName() {
+  return sys::ComputerName();
+}
+
+std::string GetUserName() {
+  // The logon of a running process does not change, and reading it from the user database
+  // costs more than expanding a whole template; keep it once it has been read.
+  static std::string cached;
+  if (cached.empty()) cached = sys::UserName();
+  return cached;
+}
+
+}  // namespace brevanto::mFunctions

@@ -1,0 +1,53 @@
+#pragma once
+// The insertion engine: rewrites the text of one procedure, from its declaration line to its
+// End line, with one error-handler scheme. It takes out what an earlier insertion left, numbers
+// the statement lines, pads the lines that get no number so that the code stays aligned,
+// rewrites "On Error GoTo 0" into a jump to the scheme's error label, appends the header block
+// after the declaration and puts the footer block in front of the End line. Text only.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "errorschemes/removal_engine.h"
+#include "errorschemes/scheme_records.h"
+
+namespace brevanto::errorschemes {
+
+// The values of "{ProjectName}", "{ComponentName}" and "{MemberName}" for one procedure.
+struct SchemeKeys {
+  std::string_view projectName;
+  std::string_view componentName;
+  std::string_view memberName;
+};
+
+struct InsertedText {
+  EngineStatus status = EngineStatus::NoLines;
+  std::string text;        // the new procedure text, when Rewritten
+  std::string memberType;  // "Sub", "Function", "Property" or ""
+};
+
+// Rewrites a procedure with a scheme; without a scheme (a name that is not cached) the
+// procedure is only cleaned: blocks, numbers and blank lines go and the body moves left.
+// Giving a procedure the same scheme again changes nothing more. Line numbers never repeat
+// within the procedure, never fall below 0, and skip the numbers that the procedure's own
+// jumps keep. Raises error 6 when the next number leaves the 32-bit range.
+InsertedText InsertScheme(std::string_view text,
+                          const mInsertErrorHandlerCode::ErrorHandlerScheme* scheme,
+                          const SchemeKeys& keys);
+
+}  // namespace brevanto::errorschemes
+
+namespace brevanto::mInsertErrorHandlerCode {
+
+// The class of one line (0 declaration, 1 End line, 2 label, 4 padded, 5 numbered); it may
+// change `AfterSelectCase`.
+int32_t ReturnTypeProcessing(std::string_view line);
+
+// The insertion engine as the runs call it: the scheme by name from the cache, the names from
+// `KeyProjectName`, `KeyComponentName` and `KeyMemberName`; sets `KeyMemberType`. Reports a
+// failure to the error service; after an abandon nothing is to be written back.
+errorschemes::InsertedText WorkTextComponentMember(std::string_view text,
+                                                   std::string_view schemeName);
+
+}  // namespace brevanto::mInsertErrorHandlerCode

@@ -1,0 +1,56 @@
+#pragma once
+// The removal engine: takes the text of one procedure, from its declaration line to its End
+// line, and strips what an insertion put there: the header and footer blocks, the line numbers
+// and the rewritten error label. It also drops every blank line and shifts the body to the left
+// by its common indentation. Text only; reading and writing the code module is the run's job.
+
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace brevanto::errorschemes {
+
+// What an engine made of one procedure.
+enum class EngineStatus {
+  Rewritten,       // the new text (or lines) stand in the result
+  NoLines,         // no line remains: nothing is to be written back
+  BlockNotClosed,  // a header or footer block is not closed before the End line: the procedure
+                   // must stay as it is
+};
+
+// The removal's result as views into the procedure text or into `changed`, for the insertion
+// engine, which goes on working with the lines at once.
+struct RemovalViews {
+  EngineStatus status = EngineStatus::NoLines;
+  std::vector<std::string_view> lines;
+  std::deque<std::string> changed;  // the lines that had to be rewritten
+};
+
+// Strips blocks, numbers and blank lines; with a label, every "On Error GoTo <label>" becomes
+// "On Error GoTo 0". A line number that a statement of the procedure jumps to stays, and so does
+// the number at the start of a continued statement's line. After the removal no
+// "On Error GoTo" names a label that the procedure defined before and defines no longer.
+void RemoveSchemeLines(std::string_view text, std::string_view label, RemovalViews& out);
+
+struct RemovedLines {
+  EngineStatus status = EngineStatus::NoLines;
+  std::vector<std::string> lines;  // from 0, when Rewritten
+};
+RemovedLines RemoveScheme(std::string_view text, std::string_view label);
+
+// The lines joined with CR LF: the text the remove run writes back.
+std::string JoinLines(const std::vector<std::string>& lines);
+
+// The message a run shows for a procedure left unchanged because of an unclosed block.
+std::string BlockNotClosedMessage(std::string_view componentName, std::string_view memberName);
+
+}  // namespace brevanto::errorschemes
+
+namespace brevanto::mInsertErrorHandlerCode {
+
+// The removal engine as the runs call it, reporting to the error service. Returns the
+// remaining lines from 0; no lines (NoLines) when none remains.
+errorschemes::RemovedLines RemoveErrorHandlerScheme(std::string_view text, std::string_view label);
+
+}  // namespace brevanto::mInsertErrorHandlerCode

@@ -1,0 +1,230 @@
+#include "errorschemes/scheme_records.h"
+
+#include <unordered_map>
+
+#include "errorschemes/code_lines.h"
+#include "errorschemes/dekode_keyword.h"
+#include "errorschemes/engine_variables.h"
+#include "platform/forms/richtextbox.h"
+#include "platform/forms/rtf.h"
+#include "platform/vb/strings.h"
+
+namespace brevanto::mInsertErrorHandlerCode {
+
+std::vector<ErrorHandlerScheme> mRecord_ErrorHandlerScheme;
+
+namespace {
+
+// Plain texts of the templates already converted, by stored template. A run converts the same
+// two templates for every procedure; the cache is emptied whenever the schemes are reloaded.
+std::unordered_map<std::string, std::string>& PlainTexts() {
+  static std::unordered_map<std::string, std::string> texts;
+  return texts;
+}
+constexpr size_t kMaxPlainTexts = 64;
+
+std::string TextOf(const vb::Variant& v) {
+  return v.IsNull() ? std::string() : v.ToString();
+}
+bool BooleanOf(const vb::Variant& v) {
+  return v.IsNull() ? false : v.ToBoolean();
+}
+int32_t LongOf(const vb::Variant& v) {
+  return v.IsNull() ? 0 : v.ToLong();
+}
+
+// The first `count` characters of a text.
+std::string_view LeftChars(std::string_view s, size_t count) {
+  size_t chars = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
+      if (chars == count) return s.substr(0, i);
+      ++chars;
+    }
+  }
+  return s;
+}
+
+// The first line of a text with the continuations of that line joined: " _" and the line break
+// become one blank, followed by the next line trimmed.
+std::string FirstLineJoined(std::string_view text) {
+  size_t end = text.find(vbcode::kCrLf);
+  if (end == std::string_view::npos) return std::string(text);
+  std::string line(text.substr(0, end));
+  while (end != std::string_view::npos && line.size() >= 2 && line.back() == '_' &&
+         line[line.size() - 2] == ' ') {
+    line.pop_back();
+    size_t next = end + 2;
+    end = text.find(vbcode::kCrLf, next);
+    std::string_view following =
+        text.substr(next, end == std::string_view::npos ? std::string_view::npos : end - next);
+    line.append(vbcode::TrimBlanks(following));
+  }
+  return line;
+}
+
+}  // namespace
+
+void LoadSchemeCache(const vb::Variant& table) {
+  mRecord_ErrorHandlerScheme.clear();
+  PlainTexts().clear();
+  if (!table.IsArray()) return;
+  const vb::Array& rows = table.GetArray();
+  if (rows.Dimensions() != 2) return;
+  mRecord_ErrorHandlerScheme.reserve(static_cast<size_t>(rows.Extent(1)));
+  const int32_t c0 = rows.LBound(2);
+  for (int32_t r = rows.LBound(1); r <= rows.UBound(1); ++r) {
+    // The table class packs the named rows first and leaves the rest empty; an empty name is
+    // no scheme, and looking up "" must not find one.
+    const vb::Variant& name = rows(r, c0);
+    if (name.IsNull() || name.IsEmpty() || name.ToString().empty()) continue;
+    ErrorHandlerScheme s;
+    s.NameError = name.ToString();
+    s.Header = TextOf(rows(r, c0 + 1));
+    s.Footer = TextOf(rows(r, c0 + 2));
+    s.InsertLine = BooleanOf(rows(r, c0 + 3));
+    s.BaseNumber = LongOf(rows(r, c0 + 4));
+    s.Step = LongOf(rows(r, c0 + 5));
+    s.ChangeError = BooleanOf(rows(r, c0 + 6));
+    s.LabelNameError = TextOf(rows(r, c0 + 7));
+    mRecord_ErrorHandlerScheme.push_back(std::move(s));
+  }
+}
+
+int32_t ReturnIndexErrorHandlerScheme(std::string_view name) {
+  if (name.empty()) return kSchemeNotCached;
+  for (size_t i = 0; i < mRecord_ErrorHandlerScheme.size(); ++i) {
+    if (vb::EqualsNoCase(mRecord_ErrorHandlerScheme[i].NameError, name)) {
+      return static_cast<int32_t>(i);
+    }
+  }
+  return kSchemeNotCached;
+}
+
+const ErrorHandlerScheme* FindScheme(std::string_view name) {
+  int32_t index = ReturnIndexErrorHandlerScheme(name);
+  return index == kSchemeNotCached ? nullptr
+                                   : &mRecord_ErrorHandlerScheme[static_cast<size_t>(index)];
+}
+
+std::string TemplatePlainText(std::string_view storedTemplate) {
+  if (storedTemplate.empty()) return {};
+  auto& texts = PlainTexts();
+  std::string key(storedTemplate);
+  if (auto it = texts.find(key); it != texts.end()) return it->second;
+
+  std::string plain;
+  if (PreviewRichTextBox != nullptr) {
+    PreviewRichTextBox->SetTextRTF(key);
+    plain = PreviewRichTextBox->Text();
+  } else {
+    forms::rtf::Document doc = forms::rtf::Parse(storedTemplate);
+    // A rich-text box shows every lone CR or LF as a paragraph break.
+    std::u32string chars;
+    chars.reserve(doc.text.size());
+    for (size_t i = 0; i < doc.text.size(); ++i) {
+      char32_t c = doc.text[i];
+      if (c == U'\r' && i + 1 < doc.text.size() && doc.text[i + 1] == U'\n') {
+        chars += U"\r\n";
+        ++i;
+      } else if (c == U'\r' || c == U'\n') {
+        chars += U"\r\n";
+      } else {
+        chars += c;
+      }
+    }
+    plain = forms::rtf::ToUtf8(chars);
+  }
+  if (texts.size() >= kMaxPlainTexts) texts.clear();
+  texts.emplace(std::move(key), plain);
+  return plain;
+}
+
+std::string ReturnHeader(std::string_view header, std::string_view indent,
+                         std::string_view projectName, std::string_view componentName,
+                         std::string_view memberName, std::string_view memberType) {
+  std::string plain = TemplatePlainText(header);
+  std::string expanded = plain.empty()
+                             ? std::string()
+                             : mFunctions::DekodeKeyWord(plain, projectName, componentName,
+                                                         memberName, memberType, "");
+  return errorschemes::SchemeBlock(plain, expanded, indent, errorschemes::kHeaderOpen,
+                                   errorschemes::kHeaderClose);
+}
+
+std::string ReturnFooter(std::string_view footer, std::string_view indent,
+                         std::string_view projectName, std::string_view componentName,
+                         std::string_view memberName, std::string_view memberType) {
+  std::string plain = TemplatePlainText(footer);
+  std::string expanded = plain.empty()
+                             ? std::string()
+                             : mFunctions::DekodeKeyWord(plain, projectName, componentName,
+                                                         memberName, memberType, "");
+  return errorschemes::SchemeBlock(plain, expanded, indent, errorschemes::kFooterOpen,
+                                   errorschemes::kFooterClose);
+}
+
+std::string GetMemberType(std::string_view procedureText) {
+  std::string line = FirstLineJoined(LeftChars(procedureText, 100));
+  std::string_view result;
+  if (vbcode::FindNoCase(line, "SUB ") != std::string_view::npos) result = "Sub";
+  if (vbcode::FindNoCase(line, "Function ") != std::string_view::npos) result = "Function";
+  if (vbcode::FindNoCase(line, "Property Get ") != std::string_view::npos ||
+      vbcode::FindNoCase(line, "Property Let ") != std::string_view::npos ||
+      vbcode::FindNoCase(line, "Property Set ") != std::string_view::npos) {
+    result = "Property";
+  }
+  return std::string(result);
+}
+
+}  // namespace brevanto::mInsertErrorHandlerCode
+
+namespace brevanto::errorschemes {
+
+std::string MarkerLine(std::string_view schemeName) {
+  std::string line(kMarkerPrefix);
+  line.append(schemeName);
+  return line;
+}
+
+bool ReadMarkerLine(std::string_view line, std::string* schemeName) {
+  std::string_view t = vbcode::TrimBlanks(line);
+  std::string_view head;
+  std::string_view rest;
+  if (vbcode::IsAscii(t)) {
+    if (t.size() < kMarkerPrefix.size()) return false;
+    head = t.substr(0, kMarkerPrefix.size());
+    rest = t.substr(kMarkerPrefix.size());
+  } else {
+    // Twelve characters, not bytes.
+    size_t chars = 0;
+    size_t i = 0;
+    for (; i < t.size() && chars < kMarkerPrefix.size(); ++chars) {
+      ++i;
+      while (i < t.size() && (static_cast<unsigned char>(t[i]) & 0xC0) == 0x80) ++i;
+    }
+    if (chars < kMarkerPrefix.size()) return false;
+    head = t.substr(0, i);
+    rest = t.substr(i);
+  }
+  if (!vbcode::EqualsNoCase(head, kMarkerPrefix)) return false;
+  if (schemeName != nullptr) *schemeName = std::string(vbcode::TrimBlanks(rest));
+  return true;
+}
+
+bool IsSkip(std::string_view schemeName) noexcept {
+  return schemeName == kSkipScheme;
+}
+
+std::string SchemeBlock(std::string_view plainText, std::string_view expandedText,
+                        std::string_view indent, std::string_view open, std::string_view close) {
+  if (plainText.empty()) return std::string(vbcode::kCrLf);
+  std::string block;
+  block.reserve(2 * indent.size() + open.size() + close.size() + expandedText.size() + 6);
+  block.append(indent).append(open).append(vbcode::kCrLf);
+  block.append(expandedText).append(vbcode::kCrLf);
+  block.append(indent).append(close).append(vbcode::kCrLf);
+  return block;
+}
+
+}  // namespace brevanto::errorschemes

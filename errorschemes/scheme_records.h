@@ -1,0 +1,90 @@
+#pragma once
+// Error-handler schemes as the engines use them: the cache of the scheme table and its lookup
+// by name, the texts the system writes into the user's code and finds there again (the marker
+// line and the header and footer blocks), and the member-type word of a procedure.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/vb/variant.h"
+
+namespace brevanto::mInsertErrorHandlerCode {
+
+// One scheme row, fields in the order of the table's columns.
+struct ErrorHandlerScheme {
+  std::string NameError;       // the scheme name, the key
+  std::string Header;          // stored header template (RTF), "" for Null
+  std::string Footer;          // stored footer template (RTF), "" for Null
+  bool InsertLine = false;     // number the statement lines
+  int32_t BaseNumber = 0;      // first line number
+  int32_t Step = 0;            // increment between line numbers
+  bool ChangeError = false;    // rewrite "On Error GoTo 0" into a jump to the error label
+  std::string LabelNameError;  // template of the error label, "" for Null
+};
+
+// The index that means "no scheme of that name is cached".
+inline constexpr int32_t kSchemeNotCached = 9999;
+
+// The cache of the scheme table, in table order from 0; empty until the first load.
+extern std::vector<ErrorHandlerScheme> mRecord_ErrorHandlerScheme;
+
+// Reloads the cache from the personal database, so that edits made in the scheme editor take
+// effect on the next run. A failure is reported through the error service and leaves the cache
+// as far as it was filled.
+void Init_mRecord_ErrorHandlerScheme();
+// Fills the cache from a table read as the scheme table class gives it: Null or Empty for no
+// rows, else rows of the eight columns. Rows without a name are no schemes and are left out.
+void LoadSchemeCache(const vb::Variant& table);
+
+// The index of the first cached scheme with that name, compared without regard to case;
+// kSchemeNotCached when there is none. The empty name is never a scheme.
+int32_t ReturnIndexErrorHandlerScheme(std::string_view name);
+// The cached scheme of that name, nullptr when there is none; valid until the next load.
+const ErrorHandlerScheme* FindScheme(std::string_view name);
+
+// The header block (and the footer block) of one procedure from a stored template: the two
+// marker lines indented by `indent`, the template's plain text with its placeholders expanded
+// between them, each line ended by CR LF; a single CR LF when the template's plain text is empty.
+std::string ReturnHeader(std::string_view header, std::string_view indent,
+                         std::string_view projectName, std::string_view componentName,
+                         std::string_view memberName, std::string_view memberType);
+std::string ReturnFooter(std::string_view footer, std::string_view indent,
+                         std::string_view projectName, std::string_view componentName,
+                         std::string_view memberName, std::string_view memberType);
+
+// The plain text of a stored template, as a rich-text box shows it (paragraphs separated by
+// CR LF), through `PreviewRichTextBox` when one is lent.
+std::string TemplatePlainText(std::string_view storedTemplate);
+
+// "Sub", "Function", "Property" or "" for a procedure text that starts at its declaration.
+std::string GetMemberType(std::string_view procedureText);
+
+}  // namespace brevanto::mInsertErrorHandlerCode
+
+namespace brevanto::errorschemes {
+
+// The marker line: this prefix followed directly by the scheme name, at column 1.
+inline constexpr std::string_view kMarkerPrefix = "'errMarker: ";
+// The scheme name that leaves a procedure or module alone (compared with regard to case).
+inline constexpr std::string_view kSkipScheme = "Skip";
+
+inline constexpr std::string_view kHeaderOpen = "'<errHeader>";
+inline constexpr std::string_view kHeaderClose = "'</errHeader>";
+inline constexpr std::string_view kFooterOpen = "'<errFooter>";
+inline constexpr std::string_view kFooterClose = "'</errFooter>";
+
+// "'errMarker: " followed by the scheme name.
+std::string MarkerLine(std::string_view schemeName);
+// The reading rule of marker lines: the line trimmed of blanks is a marker when its first 12
+// characters equal the prefix without regard to case; the name is the trimmed rest.
+bool ReadMarkerLine(std::string_view line, std::string* schemeName = nullptr);
+// True for the name "Skip" exactly.
+bool IsSkip(std::string_view schemeName) noexcept;
+
+// The header or footer block around a template's plain text (placeholders already expanded).
+std::string SchemeBlock(std::string_view plainText, std::string_view expandedText,
+                        std::string_view indent, std::string_view open, std::string_view close);
+
+}  // namespace brevanto::errorschemes
