@@ -1,0 +1,419 @@
+// Formatting must never change what code does: on a set of modules written for the purpose,
+// the formatted code holds the same statements, with the same tokens in the same order, once
+// whitespace, blank lines, line continuations and statement separators are set aside; and
+// formatting the result again changes nothing.
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <regex>
+
+#include "formatter/text_formatter.h"
+
+namespace brevanto {
+namespace {
+
+// -- A small VB tokenizer of its own, independent of the formatter's scanning ----------------
+
+struct Token {
+  enum Kind { Word, Number, String, Date, Bracket, Punct, Comment, Separator, Newline } kind;
+  std::string text;
+  friend bool operator==(const Token&, const Token&) = default;
+};
+
+bool IsWordStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
+bool IsWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+bool Is(const Token& t, std::string_view upper) {
+  if (t.kind != Token::Word || t.text.size() != upper.size()) return false;
+  for (size_t i = 0; i < upper.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(t.text[i])) != upper[i]) return false;
+  return true;
+}
+
+// A line continuation: blanks, "_", blanks, a line break.
+size_t ContinuationLength(std::string_view s, size_t i) {
+  if (s[i] != ' ' && s[i] != '\t') return 0;
+  size_t j = i;
+  while (j < s.size() && (s[j] == ' ' || s[j] == '\t')) ++j;
+  if (j >= s.size() || s[j] != '_') return 0;
+  ++j;
+  while (j < s.size() && (s[j] == ' ' || s[j] == '\t')) ++j;
+  if (s.substr(j, 2) != "\r\n") return 0;
+  return j + 2 - i;
+}
+
+std::vector<Token> Tokenize(std::string_view s) {
+  static const std::regex kDate(
+      R"(#(\d{1,2}/\d{1,2}/\d{4}( \d{1,2}:\d{2}(:\d{2})? [AP]M)?|\d{1,2}:\d{2}(:\d{2})? [AP]M)#)");
+  std::vector<Token> out;
+  bool statementStart = true;
+  size_t i = 0;
+  auto comment = [&](size_t from) {
+    // A comment runs to the end of its line and over continued lines; its blanks count as one.
+    std::string text;
+    size_t j = from;
+    while (j < s.size() && s.substr(j, 2) != "\r\n") {
+      if (size_t n = ContinuationLength(s, j)) {
+        j += n;
+        text += ' ';
+        continue;
+      }
+      text += s[j] == '\t' ? ' ' : s[j];
+      ++j;
+    }
+    std::string collapsed;
+    for (char c : text)
+      if (c != ' ' || (!collapsed.empty() && collapsed.back() != ' ')) collapsed += c;
+    while (!collapsed.empty() && collapsed.back() == ' ') collapsed.pop_back();
+    out.push_back({Token::Comment, collapsed});
+    i = j;
+  };
+  while (i < s.size()) {
+    char c = s[i];
+    if (size_t n = ContinuationLength(s, i)) {
+      i += n;
+    } else if (c == ' ' || c == '\t') {
+      ++i;
+    } else if (s.substr(i, 2) == "\r\n") {
+      out.push_back({Token::Newline, ""});
+      statementStart = true;
+      i += 2;
+    } else if (c == '\'') {
+      comment(i);
+    } else if (c == '"') {
+      size_t j = i + 1;
+      while (j < s.size() && !(s[j] == '"' && (j + 1 >= s.size() || s[j + 1] != '"')))
+        j += s[j] == '"' ? 2 : 1;
+      out.push_back({Token::String, std::string(s.substr(i, j + 1 - i))});
+      statementStart = false;
+      i = j + 1;
+    } else if (c == '[') {
+      size_t j = s.find(']', i);
+      out.push_back({Token::Bracket, std::string(s.substr(i, j + 1 - i))});
+      statementStart = false;
+      i = j + 1;
+    } else if (std::cmatch m; c == '#' && (i == 0 || !IsWordChar(s[i - 1])) &&
+                              std::regex_search(s.data() + i, s.data() + s.size(), m, kDate,
+                                                std::regex_constants::match_continuous)) {
+      out.push_back({Token::Date, m.str()});
+      statementStart = false;
+      i += m.length();
+    } else if (s.substr(i, 2) == ":=") {
+      out.push_back({Token::Punct, ":="});
+      statementStart = false;
+      i += 2;
+    } else if (c == ':') {
+      out.push_back({Token::Separator, ":"});
+      statementStart = true;
+      ++i;
+    } else if (IsWordStart(c)) {
+      size_t j = i;
+      while (j < s.size() && IsWordChar(s[j])) ++j;
+      if (j < s.size() && std::string_view("$%&!#@").find(s[j]) != std::string_view::npos &&
+          (j + 1 >= s.size() || !IsWordChar(s[j + 1])))
+        ++j;
+      Token t{Token::Word, std::string(s.substr(i, j - i))};
+      if (statementStart && Is(t, "REM")) {
+        comment(i);
+        continue;
+      }
+      out.push_back(t);
+      // After Then or Else a statement may follow on the same line.
+      statementStart = Is(t, "THEN") || Is(t, "ELSE");
+      i = j;
+    } else if (std::isdigit(static_cast<unsigned char>(c)) || c == '&') {
+      size_t j = i + 1;
+      while (j < s.size() && (IsWordChar(s[j]) || s[j] == '.')) ++j;
+      if (j < s.size() && std::string_view("#!%&@").find(s[j]) != std::string_view::npos) ++j;
+      bool lineNumber = statementStart && (out.empty() || out.back().kind == Token::Newline);
+      out.push_back({Token::Number, std::string(s.substr(i, j - i))});
+      statementStart = lineNumber;
+      i = j;
+    } else {
+      out.push_back({Token::Punct, std::string(1, c)});
+      statementStart = false;
+      ++i;
+    }
+  }
+  return out;
+}
+
+// The statements of a text, each as its tokens. A line or a colon ends a statement, except in a
+// one-line If, which takes the rest of its line, colons included.
+std::vector<std::vector<Token>> Statements(std::string_view text) {
+  std::vector<Token> tokens = Tokenize(text);
+  std::vector<std::vector<Token>> out;
+  std::vector<Token> current;
+  bool oneLineIf = false;
+  auto finish = [&] {
+    if (!current.empty()) out.push_back(current);
+    current.clear();
+  };
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    const Token& t = tokens[i];
+    if (t.kind == Token::Newline) {
+      finish();
+      oneLineIf = false;
+      continue;
+    }
+    if (t.kind == Token::Separator && !oneLineIf) {
+      finish();
+      continue;
+    }
+    if (current.empty() && Is(t, "IF")) {
+      size_t j = i + 1;
+      while (j < tokens.size() && tokens[j].kind != Token::Newline && !Is(tokens[j], "THEN")) ++j;
+      oneLineIf = j + 1 < tokens.size() && Is(tokens[j], "THEN") &&
+                  tokens[j + 1].kind != Token::Newline && tokens[j + 1].kind != Token::Comment;
+    }
+    current.push_back(t);
+  }
+  finish();
+  return out;
+}
+
+std::string Describe(const std::vector<Token>& statement) {
+  std::string out;
+  for (const Token& t : statement) out += t.text + " ";
+  return out;
+}
+
+// -- The modules ---------------------------------------------------------------------------
+
+const char* const kModules[] = {
+    // A standard module: declarations, API calls, file I/O, dates, line numbers, labels.
+    R"(Option Explicit
+Private Declare Function GetTickCount Lib "kernel32" () As Long
+Private Declare Function SendMessage Lib "user32" Alias "SendMessageA" (ByVal hWnd As Long, _
+    ByVal wMsg As Long, ByVal wParam As Long, lParam As Any) As Long
+Public Const APP_NAME As String = "Demo: ""quoted"" 'text'"
+Private Type tPoint
+    X As Long
+    Y As Long
+End Type
+Public Enum eColour
+    ecRed = 1
+    ecGreen = 2
+End Enum
+
+'errMarker: Standard
+Public Function ReadLines(ByVal path As String, Optional ByVal limit As Long = -1) As Collection
+Dim f As Integer, s As String, n As Long
+10 Set ReadLines = New Collection
+20 f = FreeFile: Open path For Input As #f
+30 Do While Not EOF(f)
+40 Line Input #f, s: n = n + 1
+50 If limit > 0 And n > limit Then Exit Do
+60 If Len(s) = 0 Then GoTo NextLine Else ReadLines.Add s, CStr(n)
+NextLine:
+70 Loop
+80 Close #f: Exit Function
+ErrHandler:
+Close #f: Err.Raise Err.Number, "ReadLines", Err.Description
+End Function
+
+Public Sub Schedule()
+Dim start As Date, finish As Date ' times: hours and minutes
+start = #9:30:00 AM#: finish = #5:15:00 PM#
+If Now > #1/1/2000 12:00:00 PM# Then Debug.Print "late: "; Format$(Now, "hh:nn"): Beep
+Select Case Hour(Now)
+Case 0 To 8: Debug.Print "early"
+Case 9, 10
+Debug.Print "morning" ' a comment: with a colon
+Case Else
+Rem nothing to do: really
+End Select
+MsgBox Prompt:="Done", Buttons:=vbOKOnly, Title:=APP_NAME
+End Sub
+)",
+    // A class module: properties, nested loops, With, one-line Ifs with Else parts.
+    R"(Option Explicit
+Private mItems() As Variant
+Private mCount As Long
+Public Event Changed(ByVal Index As Long)
+
+Public Property Get Count() As Long
+Count = mCount
+End Property
+
+Public Property Let Item(ByVal Index As Long, ByVal Value As Variant)
+If Index < 1 Or Index > mCount Then Err.Raise 9: Exit Property
+mItems(Index) = Value: RaiseEvent Changed(Index)
+End Property
+
+Public Property Get Item(ByVal Index As Long) As Variant
+If IsObject(mItems(Index)) Then Set Item = mItems(Index) Else Item = mItems(Index)
+End Property
+
+Friend Sub Fill(grid() As Long, ByVal rows As Long, ByVal cols As Long)
+Dim i As Long, j As Long
+For i = 1 To rows
+For j = 1 To cols
+grid(i, j) = i * j: If grid(i, j) Mod 2 = 0 Then grid(i, j) = 0
+Next j, i
+For Each v In mItems: Debug.Print v: Next
+With New Collection
+.Add 1: .Add 2
+If .Count = 2 Then
+Debug.Print "two"
+ElseIf .Count > 2 Then
+Debug.Print "more"
+Else
+Debug.Print "less"
+End If
+End With
+End Sub
+
+Private Sub Class_Initialize()
+ReDim mItems(1 To 10)
+mCount = 0 '  the count starts at zero
+#If DEBUG_MODE Then
+Debug.Print "init"
+#Else
+'    nothing
+#End If
+End Sub
+)",
+    // Form code: event procedures, error handling, long statements, bracketed names.
+    R"(Option Explicit
+
+Private Sub Form_Load()
+On Error GoTo ErrHandler
+Dim rs As Object, sql As String
+sql = "SELECT Name, Value FROM Settings WHERE Name = 'Width' OR Name = 'Height' ORDER BY Name"
+Set rs = CreateObject("ADODB.Recordset")
+rs.Open sql, "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=C:\Data\Personal.MDB", 3, 3
+Do Until rs.EOF
+Me.Controls("txt" & rs.Fields("Name").Value).Text = rs.Fields("Value").Value & "" ' copy
+rs.MoveNext
+Loop
+Call Resize(Me.ScaleWidth - 120, Me.ScaleHeight - 240, Me.ScaleLeft + 60, Me.ScaleTop + 60, True, False)
+Me.[Caption Text] = "x": DoEvents
+Exit Sub
+ErrHandler:
+MsgBox "Error " & Err.Number & ": " & Err.Description, vbCritical, "Form_Load": Resume Next
+End Sub
+
+Private Sub cmdOK_Click()
+Dim total As Currency, rate As Double
+total = 10@: rate = 1.5# * 2!
+If total > 0 Then If rate > 1 Then total = total * rate: rate = 0
+Unload Me
+End Sub
+
+Private Function Resize(ByVal w As Single, ByVal h As Single, ByVal l As Single, ByVal t As Single, ByVal redraw As Boolean, ByVal keep As Boolean) As Boolean
+Resize = w > 0 And h > 0 And l >= 0 And t >= 0 And (redraw Or keep) And Not (w = h And l = t)
+End Function
+)",
+    // Odd corners: Rem after colons, labels that are words, an unbalanced End If, tabs.
+    R"(Sub Corners()
+	x = 1: Rem a remark: with colons
+Again: x = x + 1: If x < 3 Then GoTo Again
+obj.Refresh: DoEvents
+End If
+	' a comment indented with a tab
+s = "a:b": t = "'": u = "it's"
+Stop
+End Sub
+Function F$(ByVal a%, ByVal b&)
+F$ = CStr(a% + b&)
+End Function
+)",
+};
+
+struct Config {
+  const char* name;
+  void (*apply)(FormatTextOptions&, std::vector<FormatTextRecord>&);
+};
+
+std::vector<FormatTextRecord> DefaultRules() {
+  std::vector<FormatTextRecord> records;
+  for (const char* k :
+       {"FUNCTION", "SUB", "PROPERTY", "WITH", "FOR", "DO", "IF", "ELSE", "ELSEIF", "CASE", "NEXT",
+        "LOOP", "END FUNCTION", "END SUB", "END PROPERTY", "END IF", "END WITH", "END SELECT",
+        "SELECT CASE", "PRIVATE FUNCTION", "PUBLIC FUNCTION", "FRIEND FUNCTION",
+        "STATIC FUNCTION", "PRIVATE SUB", "PUBLIC SUB", "FRIEND SUB", "STATIC SUB",
+        "PRIVATE STATIC", "PUBLIC STATIC", "FRIEND STATIC", "PRIVATE PROPERTY", "PUBLIC PROPERTY",
+        "FRIEND PROPERTY", "STATIC PROPERTY"})
+    records.push_back({true, k, 0, 0});
+  return records;
+}
+
+const Config kConfigs[] = {
+    {"first-use options", [](FormatTextOptions&, std::vector<FormatTextRecord>&) {}},
+    {"wrapping at 40 with one tab",
+     [](FormatTextOptions& o, std::vector<FormatTextRecord>&) {
+       o.OptCompactWrapped = false;
+       o.txtCharacrers = 40;
+     }},
+    {"wrapping at 60 without tabs, two blanks a level",
+     [](FormatTextOptions& o, std::vector<FormatTextRecord>&) {
+       o.OptCompactWrapped = false;
+       o.txtCharacrers = 60;
+       o.txtAdditionalTabs = 0;
+       o.OptSpaceCharacters = true;
+       o.txtPcs = 2;
+     }},
+    {"blank lines around blocks, no Case indentation",
+     [](FormatTextOptions& o, std::vector<FormatTextRecord>& r) {
+       o.chkIndentCase = false;
+       for (auto& rec : r) {
+         if (rec.KeyWords.find("SUB") != std::string::npos ||
+             rec.KeyWords.find("FUNCTION") != std::string::npos ||
+             rec.KeyWords.find("PROPERTY") != std::string::npos) {
+           rec.Before = 1;
+           rec.After = rec.KeyWords.starts_with("END") ? 1 : 0;
+         }
+         if (rec.KeyWords == "FOR" || rec.KeyWords == "SELECT CASE") rec.Before = 2;
+         if (rec.KeyWords == "IF") rec.After = 1;
+       }
+     }},
+    {"keyword table off", [](FormatTextOptions& o, std::vector<FormatTextRecord>&) {
+       o.chkInsertBlank = false;
+     }},
+};
+
+TEST(FormatMeaningTest, FormattingKeepsEveryStatementAndIsStable) {
+  for (const Config& config : kConfigs) {
+    FormatTextOptions options;
+    std::vector<FormatTextRecord> records = DefaultRules();
+    config.apply(options, records);
+    TextFormatter formatter(options, records, 4);
+    for (const char* module : kModules) {
+      // The modules are written with LF; the IDE gives CR LF.
+      std::string code;
+      for (const char* p = module; *p; ++p) {
+        if (*p == '\n') code += '\r';
+        code += *p;
+      }
+      bool found = false;
+      int32_t blank = 0;
+      std::string once = formatter.Format(code, {found, blank});
+      std::string twice = formatter.Format(once, {found, blank});
+      EXPECT_EQ(twice, once) << config.name << "\n" << once;
+
+      auto before = Statements(code);
+      auto after = Statements(once);
+      ASSERT_GT(before.size(), 5u);
+      EXPECT_EQ(after.size(), before.size()) << config.name << "\n" << once;
+      for (size_t i = 0; i < std::min(before.size(), after.size()); ++i) {
+        if (before[i] != after[i]) {
+          ADD_FAILURE() << config.name << ": statement " << i << "\n  was:  " << Describe(before[i])
+                        << "\n  now:  " << Describe(after[i]) << "\n" << once;
+          break;
+        }
+      }
+    }
+  }
+}
+
+// The oracle itself tells a split one-line If, a split date and a lost Rem from the original.
+TEST(FormatMeaningTest, TheComparisonSeesChangedMeaning) {
+  EXPECT_NE(Statements("If a Then b: c\r\n"), Statements("If a Then b\r\nc\r\n"));
+  EXPECT_NE(Statements("t = #9:30:00 AM#\r\n"), Statements("t = #9\r\n30:00 AM#\r\n"));
+  EXPECT_NE(Statements("x = 1: Rem a: b\r\n"), Statements("x = 1\r\nRem a\r\nb\r\n"));
+  EXPECT_EQ(Statements("x = 1: y = _\r\n  2 ' c\r\n"), Statements("x = 1\r\n\r\n  y = 2 ' c\r\n"));
+}
+
+}  // namespace
+}  // namespace brevanto
