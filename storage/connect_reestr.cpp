@@ -1,0 +1,156 @@
+#include "storage/connect_reestr.h"
+
+#include <exception>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "core/app_settings.h"
+#include "platform/registry/registry.h"
+#include "platform/vb/error.h"
+#include "platform/vb/strings.h"
+
+namespace brevanto {
+
+namespace {
+
+constexpr const char* kSource = "Brevanto.cConnectReestr";
+
+[[noreturn]] void RaiseBlock(int32_t block, const char* description) {
+  vb::RaiseObjectError(block, description, kSource);
+}
+
+// Runs a member's body: the list's own errors of the first three blocks pass as they are, any
+// other failure becomes the last block with the member's own description.
+template <typename F>
+auto Guarded(const char* description, bool passOwnErrors, F&& body) -> decltype(body()) {
+  try {
+    return body();
+  } catch (const vb::Error& e) {
+    const int32_t block = e.Number() - vb::kObjectError;
+    if (passOwnErrors && e.Source() == kSource && block >= cConnectReestr::kNotInitialized &&
+        block < cConnectReestr::kComponentFailure)
+      throw;
+  } catch (const std::exception&) {
+  }
+  RaiseBlock(cConnectReestr::kComponentFailure, description);
+}
+
+constexpr const char* kComponentFailureText = "cConnectReestr component failure";
+
+bool SamePath(const std::string& a, const std::string& b) { return vb::UCase(a) == vb::UCase(b); }
+
+// Closes a registry key on every path once it was opened.
+class OpenKey {
+ public:
+  OpenKey() = default;
+  OpenKey(const OpenKey&) = delete;
+  OpenKey& operator=(const OpenKey&) = delete;
+  ~OpenKey() {
+    if (mKey != 0) reg::RegCloseKey(mKey);
+  }
+  reg::HKEY* Out() { return &mKey; }
+  reg::HKEY Get() const { return mKey; }
+
+ private:
+  reg::HKEY mKey = 0;
+};
+
+}  // namespace
+
+void cConnectReestr::Init(CAppSettings* appSettings) {
+  if (appSettings == nullptr) RaiseBlock(kInvalidAppSettings, "Invalid AppSettings object");
+  mAppSettings = appSettings;
+}
+
+void cConnectReestr::KeyName(const std::string& value) {
+  if (value.empty()) RaiseBlock(kInvalidKeyName, "Invalid KeyName value");
+  mKeyName = value;
+}
+
+vb::Variant cConnectReestr::GetAllConnect() {
+  if (mAppSettings == nullptr) RaiseBlock(kNotInitialized, "Object not properly initialized");
+  return Guarded(kComponentFailureText, true, [&]() -> vb::Variant {
+    std::vector<std::string> names;
+    mAppSettings->GetAllKeys(mKeyName, names);
+    if (names.empty()) return vb::Variant();
+    const auto rows = static_cast<int32_t>(names.size());
+    vb::Array list(0, rows - 1, 0, 1);
+    for (int32_t i = 0; i < rows; ++i) {
+      const std::string& name = names[static_cast<size_t>(i)];
+      list(i, 0) = name;
+      list(i, 1) = mAppSettings->GetSetting(mKeyName, name, std::string()).ToString();
+    }
+    return vb::Variant(std::move(list));
+  });
+}
+
+void cConnectReestr::SaveConnect(const std::string& Name, const std::string& FileName) {
+  if (mAppSettings == nullptr) RaiseBlock(kNotInitialized, "Object not properly initialized");
+  Guarded(kComponentFailureText, true,
+          [&] { mAppSettings->SaveSetting(mKeyName, Name, vb::Variant(FileName)); });
+}
+
+bool cConnectReestr::AddNewConnection(const std::string& FileName) {
+  return Guarded("Invalid AppName value", false, [&] {
+    const vb::Variant list = GetAllConnect();
+    const std::string name = GetNewConnectName(list, FileName);
+    if (name.empty()) return false;
+    mAppSettings->SaveSetting(mKeyName, name, vb::Variant(FileName));
+    return true;
+  });
+}
+
+void cConnectReestr::DeleteConnection(const std::string& FileName) {
+  Guarded("Invalid DelName value", false, [&] {
+    const vb::Variant list = GetAllConnect();
+    if (!list.IsArray()) return;
+    const vb::Array& rows = list.GetArray();
+    std::vector<std::string> doomed;
+    for (int32_t i = rows.LBound(1); i <= rows.UBound(1); ++i) {
+      if (SamePath(rows(i, 1).ToString(), FileName)) doomed.push_back(rows(i, 0).ToString());
+    }
+    if (doomed.empty()) return;
+    // Only the values of this path are deleted, one by one, so that a failure half-way can
+    // never cost the other libraries their entries.
+    const auto root = static_cast<reg::HKEY>(mAppSettings->RootKey());
+    const std::string section = mAppSettings->SectionPath(mKeyName);
+    reg::DWORD values = 0;
+    reg::DWORD subKeys = 0;
+    {
+      OpenKey key;
+      if (reg::RegOpenKeyEx(root, section, 0, reg::KEY_SET_VALUE | reg::KEY_QUERY_VALUE,
+                            key.Out()) != reg::ERROR_SUCCESS)
+        vb::Raise(vb::err::kPermissionDenied);
+      for (const std::string& name : doomed) {
+        const reg::LONG rc = reg::RegDeleteValue(key.Get(), name);
+        if (rc != reg::ERROR_SUCCESS && rc != reg::ERROR_FILE_NOT_FOUND)
+          vb::Raise(vb::err::kPermissionDenied);
+      }
+      if (reg::RegQueryInfoKey(key.Get(), &subKeys, nullptr, &values, nullptr, nullptr) !=
+          reg::ERROR_SUCCESS)
+        return;
+    }
+    // The section goes with its last entry, as a list that holds nothing has no section.
+    if (values == 0 && subKeys == 0) mAppSettings->DeleteSetting(mKeyName, "");
+  });
+}
+
+std::string cConnectReestr::GetNewConnectName(const vb::Variant& list,
+                                              const std::string& FileName) const {
+  if (!list.IsArray()) return "UserConnect1";
+  const vb::Array& rows = list.GetArray();
+  for (int32_t i = rows.LBound(1); i <= rows.UBound(1); ++i) {
+    if (SamePath(rows(i, 1).ToString(), FileName)) return std::string();
+  }
+  for (int32_t n = 1;; ++n) {
+    const std::string name = fmt::format("UserConnect{}", n);
+    bool taken = false;
+    for (int32_t i = rows.LBound(1); i <= rows.UBound(1) && !taken; ++i) {
+      taken = vb::UCase(rows(i, 0).ToString()) == vb::UCase(name);
+    }
+    if (!taken) return name;
+  }
+}
+
+}  // namespace brevanto
