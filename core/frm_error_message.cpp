@@ -5,26 +5,11 @@
 
 #include "core/cshell.h"
 #include "core/globals.h"
+#include "core/ignore_errors.h"
 #include "platform/vb/error.h"
 #include "platform/win/window.h"
 
 namespace brevanto {
-
-namespace {
-
-// The dialog reports nothing to the error service: a statement that fails is passed over and
-// the next one runs.
-template <typename F>
-void ResumeNext(F&& statement) {
-  try {
-    statement();
-  } catch (const forms::ScriptError&) {
-    throw;
-  } catch (const std::exception&) {
-  }
-}
-
-}  // namespace
 
 std::string SupportMailLink(const std::string& supportMail, const std::string& subject,
                             const std::string& report) {
@@ -72,6 +57,9 @@ frmErrorMessage::frmErrorMessage() : Form("frmErrorMessage") {
   On(btnIgnore.Click, &frmErrorMessage::btnIgnore_Click);
   On(btnSend.Click, &frmErrorMessage::btnSend_Click);
 }
+
+// The dialog reports nothing to the error service: in each of its procedures a statement that
+// fails is passed over and the next one runs.
 
 void frmErrorMessage::SupportMail(const std::string& value) {
   ResumeNext([&] { mSupportMail = value; });
