@@ -1,0 +1,133 @@
+// Cost of the text formatter on large generated modules, in bytes of code per second, for
+// the compact and the wrapping style; its peak memory against the size of the code.
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "formatter/text_formatter.h"
+
+namespace {
+
+// Live heap bytes and their peak, counted by the replaced global allocation functions below.
+std::atomic<int64_t> gLive{0};
+std::atomic<int64_t> gPeak{0};
+
+void Count(int64_t delta) {
+  int64_t live = gLive.fetch_add(delta) + delta;
+  int64_t peak = gPeak.load();
+  while (live > peak && !gPeak.compare_exchange_weak(peak, live)) {
+  }
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+  void* p = std::malloc(size + 16);
+  if (!p) throw std::bad_alloc();
+  *static_cast<std::size_t*>(p) = size;
+  Count(static_cast<int64_t>(size));
+  return static_cast<char*>(p) + 16;
+}
+void operator delete(void* p) noexcept {
+  if (!p) return;
+  char* block = static_cast<char*>(p) - 16;
+  Count(-static_cast<int64_t>(*reinterpret_cast<std::size_t*>(block)));
+  std::free(block);
+}
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+
+namespace {
+
+using brevanto::FormatTextOptions;
+using brevanto::FormatTextRecord;
+using brevanto::TextFormatter;
+
+// A module of about `bytes` bytes: procedures with blocks, loops, Select Case, labels and line
+// numbers, comments, colons, continued and long statements, as real code has them, unindented.
+std::string ModuleText(size_t bytes) {
+  std::string text;
+  text.reserve(bytes + 4096);
+  for (int i = 0; text.size() < bytes; ++i) {
+    std::string n = std::to_string(i);
+    text += "'errMarker: Standard\r\n";
+    text += "Private Function Compute" + n + "(ByVal a As Long, ByVal b As Long, _\r\n";
+    text += "      Optional ByVal name As String = \"x: y\") As Long\r\n";
+    text += "On Error GoTo ErrHandler\r\n";
+    text += "Dim i As Long, j As Long, total As Long ' counters\r\n";
+    text += "10 For i = 1 To a\r\n";
+    text += "For j = 1 To b: total = total + i * j: Next j\r\n";
+    text += "If total > 1000 Then total = 0: Exit For\r\n";
+    text += "Next i\r\n";
+    text += "20 Select Case total\r\n";
+    text += "Case 0: Debug.Print \"zero\"\r\n";
+    text += "Case 1 To 10\r\n";
+    text += "Debug.Print \"small: \"; total ' note\r\n";
+    text += "Case Else\r\n";
+    text += "If total Mod 2 = 0 Then\r\n";
+    text += "total = total \\ 2\r\n";
+    text += "Else\r\n";
+    text += "total = 3 * total + 1\r\n";
+    text += "End If\r\n";
+    text += "End Select\r\n";
+    text += "With Me\r\n";
+    text += ".Caption = \"Result \" & CStr(total) & \" of \" & name & \" at \" & Format$(Now, "
+            "\"hh:nn:ss\") & \" for the values \" & CStr(a) & \" and \" & CStr(b)\r\n";
+    text += "End With\r\n";
+    text += "Compute" + n + " = total\r\n";
+    text += "Exit Function\r\n";
+    text += "ErrHandler:\r\n";
+    text += "MsgBox Prompt:=Err.Description, Buttons:=vbCritical, Title:=\"Compute" + n +
+            "\": Resume Next\r\n";
+    text += "End Function\r\n\r\n";
+  }
+  return text;
+}
+
+std::vector<FormatTextRecord> Rules() {
+  std::vector<FormatTextRecord> records;
+  for (const char* k :
+       {"FUNCTION", "SUB", "PROPERTY", "WITH", "FOR", "DO", "IF", "ELSE", "ELSEIF", "CASE", "NEXT",
+        "LOOP", "END FUNCTION", "END SUB", "END PROPERTY", "END IF", "END WITH", "END SELECT",
+        "SELECT CASE", "PRIVATE FUNCTION", "PUBLIC FUNCTION", "FRIEND FUNCTION",
+        "STATIC FUNCTION", "PRIVATE SUB", "PUBLIC SUB", "FRIEND SUB", "STATIC SUB",
+        "PRIVATE STATIC", "PUBLIC STATIC", "FRIEND STATIC", "PRIVATE PROPERTY", "PUBLIC PROPERTY",
+        "FRIEND PROPERTY", "STATIC PROPERTY"}) {
+    std::string keyword = k;
+    bool declaration = keyword.find("FUNCTION") != std::string::npos ||
+                       keyword.find("SUB") != std::string::npos;
+    records.push_back({true, keyword, declaration && !keyword.starts_with("END") ? 1 : 0,
+                       keyword.starts_with("END ") && declaration ? 1 : 0});
+  }
+  return records;
+}
+
+void Run(benchmark::State& state, bool wrap) {
+  std::string code = ModuleText(static_cast<size_t>(state.range(0)) << 20);
+  FormatTextOptions options;
+  options.OptCompactWrapped = !wrap;
+  options.txtCharacrers = 80;
+  TextFormatter formatter(options, Rules(), 4);
+  bool found = false;
+  int32_t blank = 0;
+  int64_t peak = 0;
+  for (auto _ : state) {
+    int64_t base = gLive.load();
+    gPeak.store(base);
+    std::string out = formatter.Format(code, {found, blank});
+    benchmark::DoNotOptimize(out.data());
+    peak = std::max(peak, gPeak.load() - base);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(code.size()));
+  state.counters["peak_per_code_byte"] = static_cast<double>(peak) / code.size();
+}
+
+void BM_FormatCompact(benchmark::State& state) { Run(state, false); }
+void BM_FormatWrapped(benchmark::State& state) { Run(state, true); }
+BENCHMARK(BM_FormatCompact)->Arg(1)->Arg(8)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FormatWrapped)->Arg(1)->Arg(8)->Arg(64)->Unit(benchmark::kMillisecond);
+
+}  // namespace
