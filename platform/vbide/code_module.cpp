@@ -126,6 +126,55 @@ bool IsProcEnd(std::string_view logicalLine) {
   return TakeWord(s, "sub") || TakeWord(s, "function") || TakeWord(s, "property");
 }
 
+void CodeModule::LineBuffer::Assign(std::vector<Line> lines) {
+  mBuf = std::move(lines);
+  mGapStart = mGapEnd = mBuf.size();
+}
+
+void CodeModule::LineBuffer::MoveGap(size_t position) {
+  if (Gap() == 0) {
+    // Nothing to move, and moving a line onto itself would empty it.
+    mGapStart = mGapEnd = position;
+  } else if (position < mGapStart) {
+    size_t n = mGapStart - position;
+    std::move_backward(mBuf.begin() + static_cast<std::ptrdiff_t>(position),
+                       mBuf.begin() + static_cast<std::ptrdiff_t>(mGapStart),
+                       mBuf.begin() + static_cast<std::ptrdiff_t>(mGapEnd));
+    mGapStart -= n;
+    mGapEnd -= n;
+  } else if (position > mGapStart) {
+    size_t n = position - mGapStart;
+    std::move(mBuf.begin() + static_cast<std::ptrdiff_t>(mGapEnd),
+              mBuf.begin() + static_cast<std::ptrdiff_t>(mGapEnd + n),
+              mBuf.begin() + static_cast<std::ptrdiff_t>(mGapStart));
+    mGapStart += n;
+    mGapEnd += n;
+  }
+}
+
+void CodeModule::LineBuffer::Insert(size_t position, std::vector<Line>&& lines) {
+  MoveGap(position);
+  if (Gap() < lines.size()) {
+    size_t extra = std::max(lines.size() - Gap(), size() / 16 + 64);
+    mBuf.insert(mBuf.begin() + static_cast<std::ptrdiff_t>(mGapEnd), extra, Line{});
+    mGapEnd += extra;
+  }
+  for (auto& line : lines) mBuf[mGapStart++] = std::move(line);
+}
+
+void CodeModule::LineBuffer::Erase(size_t position, size_t count) {
+  MoveGap(position);
+  for (size_t k = 0; k < count; ++k) mBuf[mGapEnd + k] = Line{};
+  mGapEnd += count;
+}
+
+std::vector<CodeModule::Line> CodeModule::LineBuffer::Copy() const {
+  std::vector<Line> out;
+  out.reserve(size());
+  for (size_t i = 0; i < size(); ++i) out.push_back((*this)[i]);
+  return out;
+}
+
 CodeModule::CodeModule(VBComponent* parent) : mParent(parent) {}
 
 std::string CodeModule::Name() const {
@@ -179,8 +228,8 @@ void CodeModule::InsertLines(int32_t line, std::string_view text) {
   CheckLine(line, CountOfLines() + 1);
   BeforeChange();
   auto lines = SplitText(text);
-  mLines.insert(mLines.begin() + (line - 1), std::make_move_iterator(lines.begin()),
-                std::make_move_iterator(lines.end()));
+  IndexInserted(line, lines);
+  mLines.Insert(static_cast<size_t>(line - 1), std::move(lines));
   Changed();
 }
 
@@ -190,11 +239,12 @@ void CodeModule::DeleteLines(int32_t startLine, int32_t count) {
   if (count == 0) return;
   CheckLine(startLine + count - 1, CountOfLines());
   BeforeChange();
-  auto first = mLines.begin() + (startLine - 1);
-  auto last = first + count;
-  for (auto it = first; it != last; ++it)
-    if (!it->hidden.empty()) mOrphanHidden.push_back(std::move(it->hidden));
-  mLines.erase(first, last);
+  IndexDeleted(startLine, count);
+  for (int32_t l = startLine; l < startLine + count; ++l) {
+    auto& hidden = mLines[static_cast<size_t>(l - 1)].hidden;
+    if (!hidden.empty()) mOrphanHidden.push_back(std::move(hidden));
+  }
+  mLines.Erase(static_cast<size_t>(startLine - 1), static_cast<size_t>(count));
   Changed();
 }
 
@@ -203,14 +253,18 @@ void CodeModule::ReplaceLine(int32_t line, std::string_view text) {
   BeforeChange();
   auto lines = SplitText(text);
   auto& target = mLines[static_cast<size_t>(line - 1)];
+  if (lines.size() == 1)
+    IndexReplaced(line, target.text, lines.front().text);
+  else
+    mIndex.valid = false;
   target.text = std::move(lines.front().text);
   if (lines.size() > 1) {
     // The old line's break and attribute lines go with the last of the new lines.
     lines.back().eol = std::move(target.eol);
     lines.back().hidden = std::move(target.hidden);
     target.eol = mNewEol;
-    mLines.insert(mLines.begin() + line, std::make_move_iterator(lines.begin() + 1),
-                  std::make_move_iterator(lines.end()));
+    lines.erase(lines.begin());
+    mLines.Insert(static_cast<size_t>(line), std::move(lines));
   }
   Changed();
 }
@@ -218,21 +272,24 @@ void CodeModule::ReplaceLine(int32_t line, std::string_view text) {
 std::string CodeModule::ProcOfLine(int32_t line, vbext_ProcKind& kind) const {
   CheckLine(line, CountOfLines());
   const auto& index = GetIndex();
-  auto it = std::upper_bound(index.procs.begin(), index.procs.end(), line,
-                             [](int32_t l, const Proc& p) { return l < p.start; });
+  size_t next = index.FirstStartingAfter(line);
   kind = vbext_pk_Proc;
-  if (it == index.procs.begin()) return {};
-  --it;
-  kind = it->kind;
-  return it->name;
+  if (next == 0) return {};
+  const auto& proc = index.procs[next - 1];
+  kind = proc.kind;
+  return proc.name;
 }
 
-const CodeModule::Proc& CodeModule::FindProc(std::string_view procName, vbext_ProcKind kind) const {
+CodeModule::Proc CodeModule::FindProc(std::string_view procName, vbext_ProcKind kind,
+                                      size_t* at) const {
   const auto& index = GetIndex();
   auto it = index.byName.find(FoldName(procName));
   if (it != index.byName.end())
     for (size_t i : it->second)
-      if (index.procs[i].kind == kind) return index.procs[i];
+      if (index.procs[i].kind == kind) {
+        if (at) *at = i;
+        return index.At(i);
+      }
   vb::Raise(vb::err::kSubOrFunctionNotDefined, {}, std::string(kSource));
 }
 
@@ -245,11 +302,43 @@ int32_t CodeModule::ProcBodyLine(std::string_view procName, vbext_ProcKind kind)
 }
 
 int32_t CodeModule::ProcCountLines(std::string_view procName, vbext_ProcKind kind) const {
-  const auto& proc = FindProc(procName, kind);
-  const auto& procs = GetIndex().procs;
-  size_t at = static_cast<size_t>(&proc - procs.data());
-  int32_t next = at + 1 < procs.size() ? procs[at + 1].start : CountOfLines() + 1;
+  size_t at = 0;
+  auto proc = FindProc(procName, kind, &at);
+  const auto& index = GetIndex();
+  int32_t next = at + 1 < index.procs.size() ? index.At(at + 1).start : CountOfLines() + 1;
   return next - proc.start;
+}
+
+int32_t CodeModule::Index::ShiftOf(size_t i) const {
+  int32_t sum = 0;
+  for (size_t k = i + 1; k > 0; k -= k & (~k + 1)) sum += shifts[k];
+  return sum;
+}
+
+void CodeModule::Index::ShiftFrom(size_t i, int32_t delta) {
+  for (size_t k = i + 1; k < shifts.size(); k += k & (~k + 1)) shifts[k] += delta;
+}
+
+CodeModule::Proc CodeModule::Index::At(size_t i) const {
+  Proc p = procs[i];
+  int32_t d = ShiftOf(i);
+  p.start += d;
+  p.body += d;
+  p.headerEnd += d;
+  p.end += d;
+  return p;
+}
+
+size_t CodeModule::Index::FirstStartingAfter(int32_t line) const {
+  size_t lo = 0, hi = procs.size();
+  while (lo < hi) {
+    size_t mid = lo + (hi - lo) / 2;
+    if (procs[mid].start + ShiftOf(mid) <= line)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  return lo;
 }
 
 const CodeModule::Index& CodeModule::GetIndex() const {
@@ -288,7 +377,7 @@ const CodeModule::Index& CodeModule::GetIndex() const {
       else
         start = index.procs.back().end + 1;
       if (inProc) index.procs.back().end = first;
-      index.procs.push_back({name, FoldName(name), kind, start, first + 1, i + 1, n});
+      index.procs.push_back({name, FoldName(name), kind, start, first + 1, i + 1, n, inProc});
       inProc = true;
     } else if (inProc) {
       if (IsProcEnd(current)) {
@@ -301,9 +390,123 @@ const CodeModule::Index& CodeModule::GetIndex() const {
   }
   index.declarationLines = index.procs.empty() ? n : lastStatement;
   for (size_t k = 0; k < index.procs.size(); ++k) index.byName[index.procs[k].key].push_back(k);
+  index.shifts.assign(index.procs.size() + 1, 0);
   index.valid = true;
   mIndex = std::move(index);
   return mIndex;
+}
+
+bool CodeModule::IsStructural(std::string_view text) const {
+  if (Continues(text) || IsProcEnd(text)) return true;
+  std::string name;
+  vbext_ProcKind kind;
+  return ParseProcHeader(text, name, kind);
+}
+
+bool CodeModule::PreviousContinues(int32_t line) const {
+  return line > 1 && Continues(mLines[static_cast<size_t>(line - 2)].text);
+}
+
+// Called before the lines go in at `line`.
+void CodeModule::IndexInserted(int32_t line, const std::vector<Line>& lines) {
+  if (!mIndex.valid) return;
+  auto& index = mIndex;
+  bool allComments = true;
+  for (const auto& l : lines) {
+    if (IsStructural(l.text)) {
+      index.valid = false;
+      return;
+    }
+    allComments = allComments && IsCommentOrBlank(l.text);
+  }
+  if (PreviousContinues(line)) {
+    index.valid = false;
+    return;
+  }
+  const auto k = static_cast<int32_t>(lines.size());
+  if (index.procs.empty() || line <= index.declarationLines) {
+    index.declarationLines += k;
+  } else if (!allComments && line <= index.At(0).body) {
+    // A statement between the declarations and the first procedure moves that boundary.
+    index.valid = false;
+    return;
+  }
+  size_t next = index.FirstStartingAfter(line);
+  if (next > 0 && index.procs[next - 1].tight && index.At(next - 1).start == line) {
+    // Lines above a declaration that closed an unfinished procedure belong to that procedure.
+    index.valid = false;
+    return;
+  }
+  if (next > 0) {
+    // The procedure holding the line grows: its lines from there on move down.
+    auto& p = index.procs[next - 1];
+    int32_t d = index.ShiftOf(next - 1);
+    if (p.body + d >= line) p.body += k;
+    if (p.headerEnd + d >= line) p.headerEnd += k;
+    if (p.end + d >= line) p.end += k;
+  }
+  if (next < index.procs.size()) index.ShiftFrom(next, k);
+}
+
+// Called before the lines startLine .. startLine + count - 1 go.
+void CodeModule::IndexDeleted(int32_t startLine, int32_t count) {
+  if (!mIndex.valid) return;
+  auto& index = mIndex;
+  const int32_t last = startLine + count - 1;
+  for (int32_t l = startLine; l <= last; ++l)
+    if (IsStructural(mLines[static_cast<size_t>(l - 1)].text)) {
+      index.valid = false;
+      return;
+    }
+  // The line after the deleted ones would join a continued line before them.
+  if (PreviousContinues(startLine) && last < CountOfLines()) {
+    index.valid = false;
+    return;
+  }
+  if (index.procs.empty()) {
+    index.declarationLines -= count;
+    return;
+  }
+  if (startLine <= index.declarationLines) {
+    if (last >= index.declarationLines) {
+      index.valid = false;  // the last declaration goes
+      return;
+    }
+    index.declarationLines -= count;
+  }
+  size_t next = index.FirstStartingAfter(last);
+  // Procedures that start inside the deleted lines (comments above them) now start where the
+  // deletion was; at most the one before `next` can.
+  if (next > 0) {
+    auto& p = index.procs[next - 1];
+    int32_t d = index.ShiftOf(next - 1);
+    auto fix = [&](int32_t& field, bool isStart) {
+      int32_t eff = field + d;
+      if (eff > last)
+        field -= count;
+      else if (eff >= startLine)
+        field = (isStart ? startLine : startLine - 1) - d;
+    };
+    fix(p.start, true);
+    fix(p.body, false);
+    fix(p.headerEnd, false);
+    fix(p.end, false);
+    if (p.end < p.headerEnd) p.end = p.headerEnd;
+  }
+  if (next < index.procs.size()) index.ShiftFrom(next, -count);
+}
+
+void CodeModule::IndexReplaced(int32_t line, const std::string& oldText,
+                               const std::string& newText) {
+  if (!mIndex.valid) return;
+  if (IsStructural(oldText) || IsStructural(newText) || PreviousContinues(line)) {
+    mIndex.valid = false;
+    return;
+  }
+  if (IsCommentOrBlank(oldText) == IsCommentOrBlank(newText)) return;
+  // A comment that becomes a statement (or back) matters only up to the first declaration.
+  if (mIndex.procs.empty()) return;
+  if (line <= mIndex.At(0).headerEnd) mIndex.valid = false;
 }
 
 void CodeModule::BeforeChange() {
@@ -311,20 +514,19 @@ void CodeModule::BeforeChange() {
 }
 
 void CodeModule::Changed() {
-  mIndex.valid = false;
   mDirty = true;
   if (mPane) mPane->LinesChanged();
 }
 
 void CodeModule::Load(std::vector<Line> lines) {
-  mLines = std::move(lines);
-  mOrphanHidden.clear();
   mNewEol = "\r\n";
-  for (const auto& line : mLines)
+  for (const auto& line : lines)
     if (!line.eol.empty()) {
       mNewEol = line.eol;
       break;
     }
+  mLines.Assign(std::move(lines));
+  mOrphanHidden.clear();
   mIndex.valid = false;
   mDirty = false;
   if (mPane) mPane->LinesChanged();
@@ -348,7 +550,7 @@ std::string CodeModule::Serialize(std::string_view defaultEol) const {
         auto member = AttributeMember(one.substr(0, end - begin));
         auto it = member.empty() ? index.byName.end() : index.byName.find(FoldName(member));
         if (it != index.byName.end()) {
-          auto at = static_cast<size_t>(index.procs[it->second.front()].headerEnd - 1);
+          auto at = static_cast<size_t>(index.At(it->second.front()).headerEnd - 1);
           const auto& already = mLines[at].hidden;
           std::string line(one);
           if (line.size() == end - begin) line += defaultEol;
@@ -360,7 +562,8 @@ std::string CodeModule::Serialize(std::string_view defaultEol) const {
     }
   }
   size_t total = 0;
-  for (const auto& line : mLines) total += line.text.size() + line.eol.size() + line.hidden.size();
+  for (size_t i = 0; i < mLines.size(); ++i)
+    total += mLines[i].text.size() + mLines[i].eol.size() + mLines[i].hidden.size();
   std::string out;
   out.reserve(total + 64);
   for (size_t i = 0; i < mLines.size(); ++i) {

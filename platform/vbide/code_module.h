@@ -39,6 +39,26 @@ class CodeModule : public std::enable_shared_from_this<CodeModule> {
     std::string hidden;
   };
 
+  // The lines with a gap at the place of the last edit: an engine that edits a module from top
+  // to bottom moves each line only once, however many edits it makes.
+  class LineBuffer {
+   public:
+    size_t size() const { return mBuf.size() - (mGapEnd - mGapStart); }
+    const Line& operator[](size_t i) const { return mBuf[i < mGapStart ? i : i + Gap()]; }
+    Line& operator[](size_t i) { return mBuf[i < mGapStart ? i : i + Gap()]; }
+    void Assign(std::vector<Line> lines);
+    void Insert(size_t position, std::vector<Line>&& lines);
+    void Erase(size_t position, size_t count);
+    std::vector<Line> Copy() const;
+
+   private:
+    size_t Gap() const { return mGapEnd - mGapStart; }
+    void MoveGap(size_t position);
+    std::vector<Line> mBuf;
+    size_t mGapStart = 0;
+    size_t mGapEnd = 0;
+  };
+
   explicit CodeModule(VBComponent* parent);
 
   std::string Name() const;
@@ -70,7 +90,8 @@ class CodeModule : public std::enable_shared_from_this<CodeModule> {
 
   // Replaces the whole code without marking the component changed (reading a file).
   void Load(std::vector<Line> lines);
-  const std::vector<Line>& RawLines() const { return mLines; }
+  const LineBuffer& RawLines() const { return mLines; }
+  std::vector<Line> CopyLines() const { return mLines.Copy(); }
   // The code as it goes into the file, in UTF-8: lines with their breaks and hidden lines in
   // place (attribute lines of members whose lines were deleted rejoin their member's declaration,
   // or are dropped with the member). `defaultEol` ends lines that had no break of their own.
@@ -90,26 +111,44 @@ class CodeModule : public std::enable_shared_from_this<CodeModule> {
     std::string name;
     std::string key;  // folded name
     vbext_ProcKind kind;
-    int32_t start;      // 1-based
-    int32_t body;       // 1-based
-    int32_t headerEnd;  // 1-based last line of the declaration
-    int32_t end;        // 1-based last line of the End statement (the module's end if none)
+    int32_t start;       // 1-based
+    int32_t body;        // 1-based
+    int32_t headerEnd;   // 1-based last line of the declaration
+    int32_t end;         // 1-based last line of the End statement (the module's end if none)
+    bool tight = false;  // declared inside an unclosed procedure: starts at its declaration
   };
+  // The procedures in module order. Edits that leave the structure alone (no declaration, End
+  // or continuation among the lines touched) move the procedures below them through a Fenwick
+  // tree of line shifts instead of reading the module again, so that an engine that edits every
+  // procedure in turn stays near linear.
   struct Index {
     bool valid = false;
     int32_t declarationLines = 0;
-    std::vector<Proc> procs;  // in module order
+    std::vector<Proc> procs;      // line numbers without the shifts
+    std::vector<int32_t> shifts;  // Fenwick tree over procs, 1-based
     std::unordered_map<std::string, std::vector<size_t>> byName;
+
+    int32_t ShiftOf(size_t i) const;
+    void ShiftFrom(size_t i, int32_t delta);
+    Proc At(size_t i) const;
+    // The first procedure whose start is after `line`.
+    size_t FirstStartingAfter(int32_t line) const;
   };
 
   const Index& GetIndex() const;
-  const Proc& FindProc(std::string_view procName, vbext_ProcKind kind) const;
+  Proc FindProc(std::string_view procName, vbext_ProcKind kind, size_t* at = nullptr) const;
   void BeforeChange();
   void Changed();
+  // Whether the line takes part in the procedure structure.
+  bool IsStructural(std::string_view text) const;
+  bool PreviousContinues(int32_t line) const;
+  void IndexInserted(int32_t line, const std::vector<Line>& lines);
+  void IndexDeleted(int32_t line, int32_t count);
+  void IndexReplaced(int32_t line, const std::string& oldText, const std::string& newText);
   std::vector<Line> SplitText(std::string_view text) const;
 
   VBComponent* mParent;
-  std::vector<Line> mLines;
+  LineBuffer mLines;
   // Attribute lines of deleted lines, waiting for their member to come back before a save.
   std::vector<std::string> mOrphanHidden;
   std::string mNewEol = "\r\n";

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "platform/vb/error.h"
 #include "platform/vb/strings.h"
 #include "platform/vbide/component_file.h"
@@ -238,6 +240,76 @@ TEST(CodeModuleTest, HeaderParsing) {
   EXPECT_FALSE(IsProcEnd("End If"));
   EXPECT_FALSE(IsProcEnd("End"));
   EXPECT_FALSE(IsProcEnd("Ending = 1"));
+}
+
+}  // namespace
+}  // namespace vbide
+
+namespace vbide {
+namespace {
+
+// Everything the index answers, for comparing a module edited step by step with the same text
+// read afresh.
+std::string Extents(const CodeModule& m) {
+  std::string out = "decl " + std::to_string(m.CountOfDeclarationLines()) + "\n";
+  std::string last;
+  for (int32_t line = 1; line <= m.CountOfLines(); ++line) {
+    vbext_ProcKind kind;
+    auto name = m.ProcOfLine(line, kind);
+    auto key = name + "/" + std::to_string(kind);
+    if (name.empty() || key == last) continue;
+    last = key;
+    out += key + " " + std::to_string(m.ProcStartLine(name, kind)) + " " +
+           std::to_string(m.ProcBodyLine(name, kind)) + " " +
+           std::to_string(m.ProcCountLines(name, kind)) + "\n";
+  }
+  return out;
+}
+
+TEST(CodeModuleTest, EditsKeepTheIndexAsIfTheModuleWereReadAgain) {
+  const char* pieces[] = {"' note",
+                          "",
+                          "    x = 1",
+                          "Dim y As Long",
+                          "    y = 2 _",
+                          "End Sub",
+                          "Sub P1()",
+                          "Function P2() As Long",
+                          "Rem old",
+                          "    Call P1",
+                          "Property Get P3()",
+                          "End Property"};
+  std::mt19937 random(20261214);
+  auto module = std::make_shared<CodeModule>(nullptr);
+  module->Load(ParseComponentSource(std::string(kModule)).code);
+  for (int step = 0; step < 3000; ++step) {
+    int32_t n = module->CountOfLines();
+    auto piece = [&] { return std::string(pieces[random() % std::size(pieces)]); };
+    switch (random() % 4) {
+      case 0:
+      case 1: {
+        std::string text = piece();
+        if (random() % 3 == 0) text += "\r\n" + piece();
+        module->InsertLines(static_cast<int32_t>(random() % (n + 1)) + 1, text);
+        break;
+      }
+      case 2:
+        if (n > 0) {
+          int32_t start = static_cast<int32_t>(random() % n) + 1;
+          int32_t count = std::min<int32_t>(n - start + 1, static_cast<int32_t>(random() % 3) + 1);
+          module->DeleteLines(start, count);
+        }
+        break;
+      default:
+        if (n > 0) module->ReplaceLine(static_cast<int32_t>(random() % n) + 1, piece());
+    }
+    // Keep the module from growing without end, so that every kind of edit keeps happening.
+    if (module->CountOfLines() > 60) module->DeleteLines(1, 20);
+    auto fresh = std::make_shared<CodeModule>(nullptr);
+    fresh->Load(module->CopyLines());
+    ASSERT_EQ(Extents(*module), Extents(*fresh)) << "step " << step << "\n"
+                                                 << module->Lines(1, module->CountOfLines());
+  }
 }
 
 }  // namespace
