@@ -9,6 +9,8 @@ void Connect::OnConnection(vbide::VBE& application, int32_t, vbide::AddIn&, vbid
   mVBInstance = &application;
 }
 
-void Connect::OnDisconnection(int32_t, vbide::CustomArgs&) { mVBInstance = nullptr; }
+void Connect::OnDisconnection(int32_t, vbide::CustomArgs&) {
+  mVBInstance = nullptr;
+}
 
 }  // namespace brevanto

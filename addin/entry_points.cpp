@@ -89,6 +89,8 @@ int32_t BvGetClassObject(const char* progId, vbide::Object** object) {
   return *object ? vbide::S_OK : vbide::CLASS_E_CLASSNOTAVAILABLE;
 }
 
-int32_t BvCanUnloadNow() { return brevanto::LiveObjects() == 0 ? vbide::S_OK : vbide::S_FALSE; }
+int32_t BvCanUnloadNow() {
+  return brevanto::LiveObjects() == 0 ? vbide::S_OK : vbide::S_FALSE;
+}
 
 }  // extern "C"

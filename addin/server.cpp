@@ -25,16 +25,15 @@ struct ClassEntry {
 
 const ClassEntry kClasses[] = {
     {kConnectProgId, kConnectClsid, []() -> vbide::Object* { return new Connect(); }},
-    {kExplorerProgId, kExplorerClsid,
-     []() -> vbide::Object* { return new udProjectExplorer(); }},
+    {kExplorerProgId, kExplorerClsid, []() -> vbide::Object* { return new udProjectExplorer(); }},
 };
 
 reg::LONG WriteKey(reg::HKEY root, const std::string& path,
                    const std::vector<std::pair<std::string_view, std::string_view>>& strings,
                    const std::vector<std::pair<std::string_view, reg::DWORD>>& numbers = {}) {
   reg::HKEY key = 0;
-  reg::LONG result = reg::RegCreateKeyEx(root, path, reg::REG_OPTION_NON_VOLATILE,
-                                         reg::KEY_ALL_ACCESS, &key);
+  reg::LONG result =
+      reg::RegCreateKeyEx(root, path, reg::REG_OPTION_NON_VOLATILE, reg::KEY_ALL_ACCESS, &key);
   if (result != reg::ERROR_SUCCESS) return result;
   for (const auto& [name, text] : strings) {
     if (result == reg::ERROR_SUCCESS) result = reg::SetString(key, name, text);
@@ -87,7 +86,9 @@ void PruneEmpty(reg::HKEY root, std::string path, int keep) {
   }
 }
 
-std::string AddInKey() { return fmt::format("{}\\{}", vbide::kAddinsKey, kConnectProgId); }
+std::string AddInKey() {
+  return fmt::format("{}\\{}", vbide::kAddinsKey, kConnectProgId);
+}
 
 }  // namespace
 
@@ -146,9 +147,15 @@ vbide::Object* CreateInstance(std::string_view progId) {
   return nullptr;
 }
 
-int32_t LiveObjects() { return gLiveObjects.load(); }
+int32_t LiveObjects() {
+  return gLiveObjects.load();
+}
 
-ServerLock::ServerLock() { ++gLiveObjects; }
-ServerLock::~ServerLock() { --gLiveObjects; }
+ServerLock::ServerLock() {
+  ++gLiveObjects;
+}
+ServerLock::~ServerLock() {
+  --gLiveObjects;
+}
 
 }  // namespace brevanto

@@ -45,8 +45,7 @@ TEST_F(Server, RegistrationNamesBothClassesAndTheAddInEntry) {
 
   std::string entry = "Software\\Microsoft\\Visual Basic\\6.0\\Addins\\Brevanto.Connect";
   EXPECT_EQ(ReadString(reg::HKEY_CURRENT_USER, entry, "FriendlyName"), "Brevantok for VB6");
-  EXPECT_EQ(ReadString(reg::HKEY_CURRENT_USER, entry, "Description"),
-            "Brevanto Code Description");
+  EXPECT_EQ(ReadString(reg::HKEY_CURRENT_USER, entry, "Description"), "Brevanto Code Description");
   reg::HKEY key = 0;
   ASSERT_EQ(reg::RegOpenKeyEx(reg::HKEY_CURRENT_USER, entry, 0, reg::KEY_READ, &key),
             reg::ERROR_SUCCESS);
@@ -75,10 +74,10 @@ TEST_F(Server, UnregisterKeepsWhatOthersStoredNearby) {
   reg::SetString(key, "FriendlyName", "Other");
   reg::RegCloseKey(key);
   ASSERT_EQ(UnregisterServer(), vbide::S_OK);
-  EXPECT_EQ(ReadString(reg::HKEY_CURRENT_USER,
-                       "Software\\Microsoft\\Visual Basic\\6.0\\Addins\\Other.Connect",
-                       "FriendlyName"),
-            "Other");
+  EXPECT_EQ(
+      ReadString(reg::HKEY_CURRENT_USER,
+                 "Software\\Microsoft\\Visual Basic\\6.0\\Addins\\Other.Connect", "FriendlyName"),
+      "Other");
   EXPECT_EQ(ReadString(reg::HKEY_CURRENT_USER,
                        "Software\\Microsoft\\Visual Basic\\6.0\\Addins\\Brevanto.Connect",
                        "FriendlyName"),

@@ -5,8 +5,12 @@ namespace brevanto {
 udProjectExplorer::udProjectExplorer() = default;
 udProjectExplorer::~udProjectExplorer() = default;
 
-void udProjectExplorer::Sited(vbide::Window& window) { mWindow = &window; }
+void udProjectExplorer::Sited(vbide::Window& window) {
+  mWindow = &window;
+}
 
-void udProjectExplorer::Unsited() { mWindow = nullptr; }
+void udProjectExplorer::Unsited() {
+  mWindow = nullptr;
+}
 
 }  // namespace brevanto

@@ -29,7 +29,9 @@ std::filesystem::path ProgramFolder() {
   return ec ? std::filesystem::current_path() : self.parent_path();
 }
 
-std::string LibraryPath() { return (ProgramFolder() / "libbrevanto.so").string(); }
+std::string LibraryPath() {
+  return (ProgramFolder() / "libbrevanto.so").string();
+}
 
 int Register(bool doRegister) {
   std::string library = LibraryPath();
@@ -91,12 +93,10 @@ int main(int argc, char** argv) {
   app.require_subcommand(1);
   auto* registerCommand =
       app.add_subcommand("register", "Enter the add-in in the registry and the IDE's add-in list");
-  auto* unregisterCommand =
-      app.add_subcommand("unregister", "Remove the add-in from the registry");
+  auto* unregisterCommand = app.add_subcommand("unregister", "Remove the add-in from the registry");
   std::string script;
   auto* runCommand = app.add_subcommand("run", "Play a scenario script");
-  runCommand->add_option("SCRIPT", script, "The scenario script, - for standard input")
-      ->required();
+  runCommand->add_option("SCRIPT", script, "The scenario script, - for standard input")->required();
   CLI11_PARSE(app, argc, argv);
 
   reg::UseHiveFile(reg::DefaultHiveFile());

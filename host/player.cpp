@@ -97,8 +97,8 @@ Player::Player(std::ostream& out, std::filesystem::path baseFolder)
   mVbe->CommandBars()->SetObserver(mTranscript.get());
   // What the IDE's project window would show of the commands a scenario clicks.
   mComponentEvents = mVbe->Events().VBComponentsEvents();
-  mComponentAdded = mComponentEvents->ItemAdded.Connect(
-      [this](std::shared_ptr<vbide::VBComponent> component) {
+  mComponentAdded =
+      mComponentEvents->ItemAdded.Connect([this](std::shared_ptr<vbide::VBComponent> component) {
         auto project = component->Project();
         mTranscript->Flush();
         mTranscript->Line(fmt::format("component {} added to {}", component->Name(),
@@ -112,7 +112,9 @@ Player::~Player() {
   mVbe.reset();
 }
 
-vbide::VBE& Player::Ide() { return *mVbe; }
+vbide::VBE& Player::Ide() {
+  return *mVbe;
+}
 
 std::filesystem::path Player::Resolve(const std::string& path) const {
   std::filesystem::path p(path);

@@ -54,12 +54,13 @@ class PlayerTest : public testing::Test {
 TEST_F(PlayerTest, PlaysTheDemoWithTheRegisteredAddIn) {
   vbide::RegisterServer(BREVANTO_ADDIN_LIBRARY);
   Player player(mOut, mFolder);
-  auto [line, reason] = Play(player, "open Demo/Demo.vbp\n"
-                                     "connect\n"
-                                     "code modMain 13 5\n"
-                                     "click Menu Bar/Project/Add Module\n"
-                                     "save\n"
-                                     "disconnect\n");
+  auto [line, reason] = Play(player,
+                             "open Demo/Demo.vbp\n"
+                             "connect\n"
+                             "code modMain 13 5\n"
+                             "click Menu Bar/Project/Add Module\n"
+                             "save\n"
+                             "disconnect\n");
   EXPECT_EQ(line, 0) << reason;
   auto project = player.Ide().VBProjects().Item(1);
   EXPECT_EQ(project->VBComponents().Count(), 4);
@@ -80,8 +81,7 @@ TEST_F(PlayerTest, ActionsThatCannotBeCarriedOutNameTheirLine) {
       {"open Demo/Missing.vbp\n", 1, "there is no file"},
       {"open Demo/Demo.vbp\ncode modNothing\n", 2, "no open project has a component modNothing"},
       {"click Menu Bar/Project/Add Module\n", 1, "it is disabled"},
-      {"open Demo/Demo.vbp\n\nclick Menu Bar/Project/Add Nothing\n", 3,
-       "run-time error 5"},
+      {"open Demo/Demo.vbp\n\nclick Menu Bar/Project/Add Nothing\n", 3, "run-time error 5"},
       {"# asked for nothing\nanswer Yes\n", 2, "nothing asked for this answer"},
       {"form frmAbout\n  close\nend\n", 1, "form frmAbout was not shown"},
   };

@@ -9,7 +9,9 @@ namespace host {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
 
 // The words of a line, read one at a time. `rest` always starts at the separator after the last
 // word read.
@@ -206,7 +208,8 @@ std::vector<Action> ParseScenario(std::string_view text) {
     actions.push_back(std::move(action));
     if (actions.back().kind == Action::Kind::Form) openForm = &actions.back();
   }
-  if (openForm) throw ScenarioError(openForm->line, fmt::format("form {} has no end", openForm->text));
+  if (openForm)
+    throw ScenarioError(openForm->line, fmt::format("form {} has no end", openForm->text));
   return actions;
 }
 

@@ -33,9 +33,9 @@ namespace host {
 struct Action {
   enum class Kind { Open, Connect, Disconnect, Code, Click, Form, Answer, Wait, Save };
   Kind kind = Kind::Connect;
-  int32_t line = 0;   // where it stands in the script
-  std::string text;   // Open, Save: the path; Code, Form: the name; Click: the caption path;
-                      // Answer: the reply
+  int32_t line = 0;        // where it stands in the script
+  std::string text;        // Open, Save: the path; Code, Form: the name; Click: the caption path;
+                           // Answer: the reply
   int32_t codeLine = 0;    // Code: 0 when not given
   int32_t codeColumn = 0;  // Code: 0 when not given
   uint32_t ms = 0;         // Wait

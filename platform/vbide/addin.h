@@ -71,7 +71,8 @@ inline constexpr int32_t CLASS_E_CLASSNOTAVAILABLE = static_cast<int32_t>(0x8004
 inline constexpr int32_t SELFREG_E_CLASS = static_cast<int32_t>(0x80040201u);
 // A registry error as a result: 0x8007xxxx with the registry's error code.
 constexpr int32_t ResultFromRegistry(int32_t code) {
-  return code == 0 ? S_OK : static_cast<int32_t>(0x80070000u | (static_cast<uint32_t>(code) & 0xFFFFu));
+  return code == 0 ? S_OK
+                   : static_cast<int32_t>(0x80070000u | (static_cast<uint32_t>(code) & 0xFFFFu));
 }
 
 // The names under which an add-in library exports its entry points, and their shapes.

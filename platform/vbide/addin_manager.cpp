@@ -101,12 +101,10 @@ std::shared_ptr<Library> Library::Load(const std::string& path) {
     RaiseCantCreate(path, why ? why : "the library cannot be loaded");
   }
   std::shared_ptr<Library> library(new Library(canonical, handle));
-  library->registerServer =
-      reinterpret_cast<RegisterServerFn>(dlsym(handle, kRegisterServerEntry));
+  library->registerServer = reinterpret_cast<RegisterServerFn>(dlsym(handle, kRegisterServerEntry));
   library->unregisterServer =
       reinterpret_cast<UnregisterServerFn>(dlsym(handle, kUnregisterServerEntry));
-  library->getClassObject =
-      reinterpret_cast<GetClassObjectFn>(dlsym(handle, kGetClassObjectEntry));
+  library->getClassObject = reinterpret_cast<GetClassObjectFn>(dlsym(handle, kGetClassObjectEntry));
   library->canUnloadNow = reinterpret_cast<CanUnloadNowFn>(dlsym(handle, kCanUnloadNowEntry));
   if (!library->registerServer || !library->unregisterServer || !library->getClassObject ||
       !library->canUnloadNow) {
@@ -153,17 +151,21 @@ void CallServerEntry(const std::string& libraryPath, bool doRegister) {
   int32_t result = doRegister ? library->registerServer() : library->unregisterServer();
   if (result != S_OK) {
     std::string problem = reg::LastHiveProblem();
-    vb::Raise(result, fmt::format("{} of {} failed with result {:#010x}{}{}",
-                                  doRegister ? "Registration" : "Unregistration", libraryPath,
-                                  static_cast<uint32_t>(result), problem.empty() ? "" : ": ",
-                                  problem));
+    vb::Raise(result,
+              fmt::format("{} of {} failed with result {:#010x}{}{}",
+                          doRegister ? "Registration" : "Unregistration", libraryPath,
+                          static_cast<uint32_t>(result), problem.empty() ? "" : ": ", problem));
   }
 }
 }  // namespace
 
-void RegisterServer(const std::string& libraryPath) { CallServerEntry(libraryPath, true); }
+void RegisterServer(const std::string& libraryPath) {
+  CallServerEntry(libraryPath, true);
+}
 
-void UnregisterServer(const std::string& libraryPath) { CallServerEntry(libraryPath, false); }
+void UnregisterServer(const std::string& libraryPath) {
+  CallServerEntry(libraryPath, false);
+}
 
 // ---- AddIn ----------------------------------------------------------------------------------
 
@@ -180,7 +182,9 @@ AddIn::AddIn(Addins& collection, std::string progId)
 
 AddIn::~AddIn() = default;
 
-std::string AddIn::Guid() const { return ClassIdOf(mProgId); }
+std::string AddIn::Guid() const {
+  return ClassIdOf(mProgId);
+}
 
 void AddIn::SetConnect(bool connect) {
   if (connect) {
@@ -227,7 +231,9 @@ void AddIn::DisconnectWith(int32_t removeMode) {
 
 // ---- Addins ---------------------------------------------------------------------------------
 
-Addins::Addins(VBE& vbe, Windows& windows) : mVbe(&vbe), mWindows(&windows) { Update(); }
+Addins::Addins(VBE& vbe, Windows& windows) : mVbe(&vbe), mWindows(&windows) {
+  Update();
+}
 
 Addins::~Addins() {
   for (auto& addIn : mItems) {
@@ -264,7 +270,8 @@ void Addins::Update() {
   std::vector<std::shared_ptr<AddIn>> kept;
   for (auto& addIn : mItems) {
     bool stillListed = false;
-    for (const auto& name : listed) stillListed = stillListed || vb::EqualsNoCase(name, addIn->ProgId());
+    for (const auto& name : listed)
+      stillListed = stillListed || vb::EqualsNoCase(name, addIn->ProgId());
     if (stillListed) {
       kept.push_back(addIn);
       continue;

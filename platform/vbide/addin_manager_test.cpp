@@ -173,8 +173,8 @@ TEST_F(AddinManager, ObjectsThatCannotBeMadeRaise429) {
   reg::SetString(key, "", "{11111111-2222-3333-4444-555555555555}");
   reg::RegCloseKey(key);
   ASSERT_EQ(reg::RegCreateKeyEx(reg::HKEY_CLASSES_ROOT,
-                                "CLSID\\{11111111-2222-3333-4444-555555555555}\\InprocServer32",
-                                0, reg::KEY_ALL_ACCESS, &key),
+                                "CLSID\\{11111111-2222-3333-4444-555555555555}\\InprocServer32", 0,
+                                reg::KEY_ALL_ACCESS, &key),
             reg::ERROR_SUCCESS);
   reg::SetString(key, "", (mFolder / "libgone.so").string());
   reg::RegCloseKey(key);
@@ -189,8 +189,8 @@ TEST_F(AddinManager, ObjectsThatCannotBeMadeRaise429) {
   // The real library does not serve a ProgID it has not registered.
   RegisterServer(kLibrary);
   ASSERT_EQ(reg::RegCreateKeyEx(reg::HKEY_CLASSES_ROOT,
-                                "CLSID\\{11111111-2222-3333-4444-555555555555}\\InprocServer32",
-                                0, reg::KEY_ALL_ACCESS, &key),
+                                "CLSID\\{11111111-2222-3333-4444-555555555555}\\InprocServer32", 0,
+                                reg::KEY_ALL_ACCESS, &key),
             reg::ERROR_SUCCESS);
   reg::SetString(key, "", kLibrary);
   reg::RegCloseKey(key);

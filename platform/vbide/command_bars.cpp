@@ -41,7 +41,9 @@ bool CaptionMatches(std::string_view caption, std::string_view wanted) {
   return vb::EqualsNoCase(PlainCaption(caption), PlainCaption(wanted));
 }
 
-bool ValidPosition(int32_t position) { return position >= msoBarLeft && position <= msoBarMenuBar; }
+bool ValidPosition(int32_t position) {
+  return position >= msoBarLeft && position <= msoBarMenuBar;
+}
 
 // Height of a docked row in pixels; the menu bar's row is a little lower.
 constexpr int32_t kMenuRowHeight = 22;
@@ -74,9 +76,9 @@ std::shared_ptr<CommandBarControl> CommandBarControls::Item(std::string_view cap
 }
 
 std::shared_ptr<CommandBarControl> CommandBarControls::Add(int32_t type, std::optional<int32_t> id,
-                                                          std::optional<std::string> parameter,
-                                                          std::optional<int32_t> before,
-                                                          std::optional<bool> temporary) {
+                                                           std::optional<std::string> parameter,
+                                                           std::optional<int32_t> before,
+                                                           std::optional<bool> temporary) {
   mOwner->CheckAlive();
   if (type != msoControlButton && type != msoControlPopup) {
     vb::Raise(vb::err::kInvalidProcedureCall);
@@ -561,7 +563,9 @@ CommandBars::~CommandBars() {
   for (auto& bar : mBars) bar->MarkDeleted();
 }
 
-int32_t CommandBars::Count() const { return static_cast<int32_t>(mBars.size()); }
+int32_t CommandBars::Count() const {
+  return static_cast<int32_t>(mBars.size());
+}
 
 std::shared_ptr<CommandBar> CommandBars::Item(int32_t index) const {
   if (index < 1 || index > Count()) vb::Raise(vb::err::kSubscriptOutOfRange);
@@ -595,9 +599,9 @@ std::shared_ptr<CommandBar> CommandBars::Add(std::optional<std::string> name,
   if (name && !name->empty()) {
     barName = *name;
     if (Find(barName)) {
-      vb::Raise(vb::err::kInvalidProcedureCall,
-                fmt::format("Invalid procedure call or argument: a command bar \"{}\" exists",
-                            barName));
+      vb::Raise(
+          vb::err::kInvalidProcedureCall,
+          fmt::format("Invalid procedure call or argument: a command bar \"{}\" exists", barName));
     }
   } else {
     do {
@@ -633,12 +637,12 @@ std::shared_ptr<CommandBarControl> CommandBars::FindControl(std::string_view cap
   // parts that names something at that level.
   auto parts = vb::Split(captionPath, "/");
   auto notThere = [&](size_t from) -> void {
-    vb::Raise(vb::err::kInvalidProcedureCall,
-              fmt::format("Invalid procedure call or argument: \"{}\" has no \"{}\"", captionPath,
-                          vb::Join(std::vector<std::string>(parts.begin() +
-                                                                static_cast<std::ptrdiff_t>(from),
-                                                            parts.end()),
-                                   "/")));
+    vb::Raise(
+        vb::err::kInvalidProcedureCall,
+        fmt::format("Invalid procedure call or argument: \"{}\" has no \"{}\"", captionPath,
+                    vb::Join(std::vector<std::string>(
+                                 parts.begin() + static_cast<std::ptrdiff_t>(from), parts.end()),
+                             "/")));
   };
   auto joined = [&](size_t from, size_t to) {
     return vb::Join(std::vector<std::string>(parts.begin() + static_cast<std::ptrdiff_t>(from),

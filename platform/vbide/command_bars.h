@@ -139,9 +139,9 @@ class CommandBar : public std::enable_shared_from_this<CommandBar> {
  private:
   void CheckAlive() const;
   void MarkDeleted();
-  CommandBars* Root() const;  // the collection the bar belongs to, also from a drop-down
-  CommandBars* mBars;               // the collection of a top-level bar, else null
-  CommandBarControl* mPopupOwner;   // the pop-up of a drop-down, else null
+  CommandBars* Root() const;       // the collection the bar belongs to, also from a drop-down
+  CommandBars* mBars;              // the collection of a top-level bar, else null
+  CommandBarControl* mPopupOwner;  // the pop-up of a drop-down, else null
   std::string mName;
   bool mVisible = false;
   int32_t mPosition = msoBarTop;

@@ -107,13 +107,13 @@ TEST(CommandBars, ClickEventObjectFiresAndCanCancelTheCommand) {
   auto events = CommandBarEventsOf(t.button);
   EXPECT_EQ(CommandBarEventsOf(t.button), events);  // one event object per control
   std::vector<std::string> heard;
-  auto first = events->Click.Connect([&](std::shared_ptr<CommandBarControl> control,
-                                         bool& handled, bool&) {
-    heard.push_back("first:" + control->Caption());
-    handled = true;
-  });
-  auto second = events->Click.Connect(
-      [&](std::shared_ptr<CommandBarControl>, bool& handled, bool&) {
+  auto first =
+      events->Click.Connect([&](std::shared_ptr<CommandBarControl> control, bool& handled, bool&) {
+        heard.push_back("first:" + control->Caption());
+        handled = true;
+      });
+  auto second =
+      events->Click.Connect([&](std::shared_ptr<CommandBarControl>, bool& handled, bool&) {
         heard.push_back(handled ? "second saw handled" : "second");
       });
   t.button->Execute();
@@ -129,9 +129,7 @@ TEST(CommandBars, ClickEventObjectFiresAndCanCancelTheCommand) {
   auto addModule = bars.FindControl("Menu Bar/Project/Add Module");
   addModule->SetBuiltInCommand([&] { ++ran; }, {});
   auto cancel = addModule->Events()->Click.Connect(
-      [](std::shared_ptr<CommandBarControl>, bool&, bool& cancelDefault) {
-        cancelDefault = true;
-      });
+      [](std::shared_ptr<CommandBarControl>, bool&, bool& cancelDefault) { cancelDefault = true; });
   addModule->Execute();
   EXPECT_EQ(ran, 0);
   cancel.Release();
@@ -256,9 +254,9 @@ TEST(CommandBars, ProjectMenuAddsThroughTheIde) {
   }
   haveProject = true;
   for (const auto& [caption, type] : kinds) project->Controls().Item(caption)->Execute();
-  EXPECT_EQ(added, (std::vector<int32_t>{vbext_ct_VBForm, vbext_ct_VBMDIForm, vbext_ct_StdModule,
-                                          vbext_ct_ClassModule, vbext_ct_UserControl,
-                                          vbext_ct_PropPage}));
+  EXPECT_EQ(added,
+            (std::vector<int32_t>{vbext_ct_VBForm, vbext_ct_VBMDIForm, vbext_ct_StdModule,
+                                  vbext_ct_ClassModule, vbext_ct_UserControl, vbext_ct_PropPage}));
   EXPECT_FALSE(project->Controls().Item("Add User Document")->Enabled());
   for (const char* designer : {"Add WebClass", "Add Data Report", "Add HTML Page",
                                "Add Data Environment", "Add File..."}) {

@@ -68,7 +68,8 @@ TEST_F(IdeServices, AddFileImportsTheChosenFile) {
   auto project = mVbe->VBProjects().Add(vbext_pt_StandardExe);
   mVbe->SetActiveVBProject(project);
   auto file = mFolder / "modExtra.bas";
-  std::ofstream(file, std::ios::binary) << "Attribute VB_Name = \"modExtra\"\r\nOption Explicit\r\n";
+  std::ofstream(file, std::ios::binary)
+      << "Attribute VB_Name = \"modExtra\"\r\nOption Explicit\r\n";
   int32_t before = project->VBComponents().Count();
 
   forms::User::Get().Answer("Cancel");

@@ -114,7 +114,9 @@ void Window::Close() {
 
 Windows::Windows(win::HWND mainWindow) : mMainWindow(mainWindow) {}
 
-Windows::~Windows() { CloseAll(); }
+Windows::~Windows() {
+  CloseAll();
+}
 
 void Windows::Prune() {
   std::erase_if(mWindows, [](const auto& window) { return window->Closed(); });
@@ -148,9 +150,9 @@ std::shared_ptr<Window> Windows::CreateToolWindow(AddIn& addInInst, std::string_
                                                   std::shared_ptr<vbide::DocumentObject>& docObj) {
   Prune();
   if (!IsBracedGuid(guidPosition)) {
-    vb::Raise(vb::err::kInvalidProcedureCall,
-              fmt::format("Invalid procedure call or argument: \"{}\" is not a GUID",
-                          guidPosition));
+    vb::Raise(
+        vb::err::kInvalidProcedureCall,
+        fmt::format("Invalid procedure call or argument: \"{}\" is not a GUID", guidPosition));
   }
   for (const auto& window : mWindows) {
     if (vb::EqualsNoCase(window->mGuid, guidPosition)) {
@@ -165,9 +167,9 @@ std::shared_ptr<Window> Windows::CreateToolWindow(AddIn& addInInst, std::string_
     vb::Raise(vb::err::kTypeMismatch,
               fmt::format("Type mismatch: {} is not a document object", progId));
   }
-  auto window = std::make_shared<Window>(Window::Key{}, mMainWindow, vbext_wt_ToolWindow,
-                                         std::string(caption), std::string(guidPosition),
-                                         &addInInst);
+  auto window =
+      std::make_shared<Window>(Window::Key{}, mMainWindow, vbext_wt_ToolWindow,
+                               std::string(caption), std::string(guidPosition), &addInInst);
   window->mDocument = document;
   mWindows.push_back(window);
   document->Sited(*window);

@@ -92,8 +92,7 @@ class Windows {
   // not a document). Error 5 when guidPosition is not a GUID
   // in braces, or when an open tool window already uses that GUID.
   std::shared_ptr<Window> CreateToolWindow(AddIn& addInInst, std::string_view progId,
-                                           std::string_view caption,
-                                           std::string_view guidPosition,
+                                           std::string_view caption, std::string_view guidPosition,
                                            std::shared_ptr<vbide::DocumentObject>& docObj);
 
   // The add-in manager closes the windows of an add-in after its disconnection, before its
