@@ -62,8 +62,7 @@ bool Continues(std::string_view line) {
 bool IsCommentOrBlank(std::string_view logical) {
   auto s = TrimLeft(logical);
   if (s.empty() || s.front() == '\'') return true;
-  return TakeWord(s, "rem") ||
-         (s.size() == 3 && Lower(s[0]) == 'r' && Lower(s[1]) == 'e' && Lower(s[2]) == 'm');
+  return TakeWord(s, "rem");
 }
 
 std::string FoldName(std::string_view name) {

@@ -96,6 +96,9 @@ TEST(CodeModuleTest, HiddenLinesAreNotShown) {
   auto m = ModuleOf(kModule);
   EXPECT_EQ(m->Lines(12, 2), "Private Property Get Value() As Long\r\n    Value = 1");
   EXPECT_EQ(m->Lines(1, 1), "Option Explicit");
+  // A variable that happens to be called Attribute is code.
+  auto code = ModuleOf("Attribute VB_Name = \"M\"\r\nSub S()\r\nAttribute = 1\r\nEnd Sub\r\n");
+  EXPECT_EQ(code->CountOfLines(), 3);
 }
 
 TEST(CodeModuleTest, MissingNameOrKindRaises35) {

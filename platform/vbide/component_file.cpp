@@ -35,8 +35,15 @@ bool EqualsWord(std::string_view s, std::string_view word) {
   return s.size() == word.size() && StartsWithWord(s, word);
 }
 
+// "Attribute VB_Name = …", "Attribute Value.VB_UserMemId = 0": the word and a VB_ setting, so
+// that a statement such as "Attribute = 1" stays code.
 bool IsAttributeLine(std::string_view s) {
-  return StartsWithWord(s, "attribute");
+  if (!StartsWithWord(s, "attribute")) return false;
+  s = Trim(Trim(s).substr(9));
+  auto token = s.substr(0, s.find_first_of(" \t="));
+  for (size_t i = 0; i + 3 <= token.size(); ++i)
+    if (Lower(token[i]) == 'v' && Lower(token[i + 1]) == 'b' && token[i + 2] == '_') return true;
+  return false;
 }
 
 }  // namespace
