@@ -9,6 +9,7 @@
 #include "addin/server.h"
 #include "platform/forms/control.h"
 #include "platform/forms/user.h"
+#include "platform/system/services.h"
 #include "platform/vb/error.h"
 #include "platform/vb/strings.h"
 #include "platform/vbide/addin_manager.h"
@@ -95,6 +96,7 @@ Player::Player(std::ostream& out, std::filesystem::path baseFolder)
   vbide::AttachIdeServices(*mVbe);
   mTranscript = std::make_unique<Transcript>(out);
   mVbe->CommandBars()->SetObserver(mTranscript.get());
+  mJournalSeen = sys::Journal().size();
   // What the IDE's project window would show of the commands a scenario clicks.
   mComponentEvents = mVbe->Events().VBComponentsEvents();
   mComponentAdded =
@@ -123,6 +125,7 @@ std::filesystem::path Player::Resolve(const std::string& path) const {
 
 void Player::Play(const std::vector<Action>& actions) {
   for (const auto& action : actions) {
+    mTranscript->Flush();
     mTranscript->Line("> " + Describe(action));
     try {
       Run(action);
@@ -143,6 +146,7 @@ void Player::Play(const std::vector<Action>& actions) {
       throw ScenarioError(action.line, fmt::format("{}: {}", Describe(action), e.what()));
     }
     mTranscript->Flush();
+    ReportJournal();
   }
   auto& user = forms::User::Get();
   if (user.HasAnswer()) {
@@ -153,6 +157,18 @@ void Player::Play(const std::vector<Action>& actions) {
       throw ScenarioError(form->line, fmt::format("form {} was not shown", form->text));
     }
   }
+}
+
+// What the add-in handed to the desktop (documents, links, help topics, processes): the shell
+// journal keeps it, and the transcript shows it in place of the windows it would open.
+void Player::ReportJournal() {
+  auto journal = sys::Journal();
+  for (size_t i = mJournalSeen; i < journal.size(); ++i) {
+    const auto& entry = journal[i];
+    mTranscript->Line(fmt::format("shell {} \"{}\"{}{}", entry.action, entry.target,
+                                  entry.detail.empty() ? "" : " ", entry.detail));
+  }
+  mJournalSeen = journal.size();
 }
 
 void Player::Run(const Action& action) {

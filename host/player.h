@@ -39,6 +39,7 @@ class Player {
  private:
   class Transcript;
   void Run(const Action& action);
+  void ReportJournal();
   std::filesystem::path Resolve(const std::string& path) const;
 
   std::ostream& mOut;
@@ -46,6 +47,7 @@ class Player {
   std::shared_ptr<vbide::VBE> mVbe;
   std::unique_ptr<Transcript> mTranscript;
   std::vector<const Action*> mFormScripts;
+  size_t mJournalSeen = 0;
   std::shared_ptr<vbide::VBComponentsEvents> mComponentEvents;
   vbide::Subscription mComponentAdded;
 };

@@ -11,7 +11,9 @@
 #include "host/scenario.h"
 #include "platform/forms/user.h"
 #include "platform/registry/registry.h"
+#include "platform/system/services.h"
 #include "platform/vbide/addin_manager.h"
+#include "platform/vbide/command_bars.h"
 #include "platform/vbide/project.h"
 #include "platform/vbide/vbe.h"
 #include "platform/win/window.h"
@@ -92,6 +94,24 @@ TEST_F(PlayerTest, ActionsThatCannotBeCarriedOutNameTheirLine) {
     EXPECT_EQ(line, c.line) << c.script;
     EXPECT_THAT(reason, HasSubstr(c.reasonPart)) << c.script;
   }
+}
+
+TEST_F(PlayerTest, ClicksShowTheToolbarsMadeAndWhatReachedTheDesktop) {
+  Player player(mOut, mFolder);
+  auto bars = player.Ide().CommandBars();
+  auto bar = bars->Add(std::string("Tools"));
+  bar->SetVisible(true);
+  auto button = bar->Controls().Add(vbide::msoControlButton);
+  button->SetCaption("Help");
+  button->SetBuiltInCommand([] { sys::ShowHelpTopic("Brevanto.chm", "support.htm"); });
+  auto hidden = bar->Controls().Add(vbide::msoControlButton);
+  hidden->SetCaption("Hidden");
+  hidden->SetVisible(false);
+  auto [line, reason] = Play(player, "click Tools/Help\nclick Tools/Hidden\n");
+  EXPECT_EQ(line, 2);
+  EXPECT_THAT(reason, HasSubstr("it is not visible"));
+  EXPECT_THAT(mOut.str(), HasSubstr("toolbar \"Tools\" created\n> click Tools/Help\n"
+                                    "shell help \"Brevanto.chm\" support.htm\n"));
 }
 
 TEST_F(PlayerTest, ConnectTwiceIsReported) {
