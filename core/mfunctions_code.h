@@ -1,0 +1,77 @@
+#pragma once
+// mFunctions, the code-text helpers: which kind of procedure holds a line, the procedures of a
+// module with their lines, the controls of a module's designer, the marker lines that name an
+// error-handler scheme, continued statements, and the labels the explorer shows. The formatter
+// and the error-handler engines call these in their loops over whole projects, so they read the
+// module's lines in place and copy no more text than their results hold.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/vb/variant.h"
+
+namespace vbide {
+class CodeModule;
+class VBProject;
+}  // namespace vbide
+
+namespace brevanto::mFunctions {
+
+// Procedure kinds: the IDE's codes 0 to 3, and the event procedure of a control.
+inline constexpr int32_t kProcKindProc = 0;
+inline constexpr int32_t kProcKindLet = 1;
+inline constexpr int32_t kProcKindSet = 2;
+inline constexpr int32_t kProcKindGet = 3;
+inline constexpr int32_t kProcKindControl = 99;
+
+// The marker line's lead, compared without regard to case on the trimmed line.
+inline constexpr std::string_view kErrMarker = "'errMarker: ";
+
+// Columns of the procedure list of AllNameProcedures.
+inline constexpr int32_t kColName = 0;
+inline constexpr int32_t kColKind = 1;
+inline constexpr int32_t kColStartLine = 2;
+inline constexpr int32_t kColBodyLine = 3;
+inline constexpr int32_t kColCountLines = 4;
+
+// The kind of the procedure of that name which holds the line: 0, then Set, Get and Let are
+// tried; with `checkControls` a Sub or Function named after a control of the module's designer
+// gives 99. 0 when no kind holds the line.
+int32_t GetProcKind(vbide::CodeModule& module, std::string_view procName, int32_t line,
+                    bool checkControls);
+// The kind, declaration line, line count and start line of the procedure of that name which
+// holds the line (kinds tried in the order 0, Set, Let, Get); the outputs stay as they were when
+// none holds it.
+void GetProcLines(vbide::CodeModule& module, std::string_view procName, int32_t line, int32_t& kind,
+                  int32_t& bodyLine, int32_t& countLines, int32_t& startLine);
+// The module's procedures in order as a 2-D array (rows from 0; columns name, kind, start line,
+// declaration line, line count), or Empty for no module or no procedures. Procedures named after
+// a control of the designer, or after `controlName`, get kind 99.
+vb::Variant AllNameProcedures(vbide::CodeModule* module, std::string_view controlName);
+// The names of the controls of the module's designer, an array from 1; Empty for no module, no
+// designer, no controls or any failure while reading.
+vb::Variant VBAArrayControlName(vbide::CodeModule* module);
+
+// True when the line directly above `line` is a marker line; `scheme` gets its scheme name.
+bool GetKEYDeclare(vbide::CodeModule& module, int32_t line, std::string& scheme);
+// The scheme named by a marker on line 1, only when the module has declaration lines.
+std::string GetKEYDeclareComponent(vbide::CodeModule& module);
+
+// The statement with its continuation lines (" _" and a line break) joined by one blank; the
+// joined lines lose their own leading and trailing blanks.
+std::string DeleteUnderline(std::string_view text);
+// How many lines at the start of the text end with "_".
+int32_t DopLine(std::string_view text);
+
+// The project's name, with its file name in square brackets once it is saved, and its path.
+void ProjectDisplayName(vbide::VBProject* project, std::string& name, std::string& file);
+// " [Proc]", " [Let]", " [Set]", " [Get]" or " [Ctl]"; " [Proc]" for any other kind.
+std::string_view ProcKindLabel(int32_t kind);
+
+// Options of the settings dialog below "Settings\Marlith\frmSettings".
+bool IncludeAutoPosition();
+std::string IncludeAuthor();
+std::string IncludeDate();
+
+}  // namespace brevanto::mFunctions
