@@ -1,0 +1,724 @@
+#include "storage/csql_tree.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
+#include "core/globals.h"
+#include "platform/forms/msgbox.h"
+#include "platform/vb/error.h"
+
+namespace brevanto {
+namespace {
+
+using ado::adCmdText;
+using ado::adLockOptimistic;
+using ado::adOpenDynamic;
+using ado::adOpenStatic;
+using ado::adOptionUnspecified;
+using ado::adStateOpen;
+
+[[noreturn]] void ClassError(const char* member) {
+  vb::RaiseObjectError(CSQLTree::kErrorBlock, "CSQLTree component failure",
+                       std::string("Brevantix.CSQLTree.") + member);
+}
+
+// Runs one statement whose failure is passed over, as the tree's setup and teardown do.
+template <typename F>
+void Ignoring(F&& statement) {
+  try {
+    statement();
+  } catch (const vb::Error&) {
+  }
+}
+
+ado::RecordsetPtr Run(const ado::CommandPtr& command, std::vector<vb::Variant> values) {
+  if (!command) vb::Raise(vb::err::kObjectVariableNotSet);
+  return command->Execute(values);
+}
+
+int32_t LongField(const ado::RecordsetPtr& rs, const char* name) {
+  return rs->Fields(name).Value().ToLong();
+}
+
+std::string Num(int32_t value) {
+  return std::to_string(value);
+}
+
+}  // namespace
+
+CSQLTree::CSQLTree() = default;
+
+CSQLTree::~CSQLTree() {
+  Ignoring([&] {
+    if (mRsTree && mRsTree->EditMode() != ado::adEditNone) mRsTree->CancelUpdate();
+  });
+  mRsTree.reset();
+  for (ado::CommandPtr* command :
+       {&mCmdSelectFolder, &mCmdShiftLft, &mCmdShiftRgt, &mCmdDeleteSubtree, &mCmdSelectNode,
+        &mCmdLevel, &mCmdSetLftRgt, &mCmdShiftSubtree, &mCmdShiftLftRange, &mCmdShiftRgtRange}) {
+    command->reset();
+  }
+  mConnection.reset();
+}
+
+void CSQLTree::TableName(const std::string& sTableName) {
+  mTableName = sTableName;
+  PrepareCommands();
+}
+
+ado::CommandPtr CSQLTree::MakeCommand(const std::string& text) const {
+  auto command = std::make_shared<ado::Command>();
+  command->SetActiveConnection(mConnection);
+  command->SetCommandType(adCmdText);
+  command->SetPrepared(true);
+  command->SetCommandText(text);
+  return command;
+}
+
+void CSQLTree::PrepareCommands() {
+  Ignoring([&] {
+    if (mRsTree && mRsTree->State() == adStateOpen) {
+      if (mRsTree->EditMode() != ado::adEditNone) mRsTree->CancelUpdate();
+      mRsTree->Close();
+    }
+  });
+  mRsTree.reset();
+  if (!mConnection) return;
+  Ignoring([&] {
+    if (mConnection->State() != adStateOpen) mConnection->Open("", "", "", adOptionUnspecified);
+  });
+  const std::string& t = mTableName;
+  mRsTree = std::make_shared<ado::Recordset>();
+  Ignoring([&] {
+    mRsTree->Open("SELECT ID, Name, lft, rgt, Root FROM " + t + " ORDER BY lft", mConnection,
+                  adOpenStatic, adLockOptimistic, adOptionUnspecified);
+  });
+  mCmdSelectNode = MakeCommand("SELECT ID, Name, lft, rgt, Root FROM " + t + " WHERE ID = @ItemID");
+  mCmdSelectFolder =
+      MakeCommand("SELECT ID, Name, lft, rgt, Root FROM " + t + " WHERE (ID = @ItemID And Root=1)");
+  mCmdShiftLft = MakeCommand("UPDATE " + t + " SET lft = lft + @Gap WHERE lft >= @NewLeft");
+  mCmdShiftRgt = MakeCommand("UPDATE " + t + " SET rgt = rgt + @Gap WHERE rgt >= @NewLeft");
+  mCmdDeleteSubtree = MakeCommand("DELETE FROM " + t + " WHERE lft BETWEEN @Lft AND @Rgt");
+  mCmdLevel = MakeCommand(
+      "SELECT Count(P2.ID) AS indentation, P1.ID AS tmpID FROM Tree AS P1, tree AS P2 "
+      "WHERE (((P1.lft) Between P2.lft And P2.rgt)) "
+      "GROUP BY P1.ID "
+      "Having (((P1.Id) = @Id)) ORDER BY P1.ID");
+  mCmdSetLftRgt = MakeCommand("UPDATE " + t + " SET lft = @ift , rgt=@rgt WHERE id = @Id");
+  mCmdShiftSubtree = MakeCommand("UPDATE " + t +
+                                 " SET lft = lft + @Con , rgt= rgt + @Con WHERE ( lft Between "
+                                 "@Start And @End )");
+  mCmdShiftLftRange =
+      MakeCommand("UPDATE " + t + " SET lft = lft + @Con WHERE ( lft Between @Start And @End )");
+  mCmdShiftRgtRange =
+      MakeCommand("UPDATE " + t + " SET rgt= rgt + @Con WHERE ( rgt Between @Start And @End )");
+}
+
+void CSQLTree::ReopenCache() {
+  if (!mRsTree) vb::Raise(vb::err::kObjectVariableNotSet);
+  if (mRsTree->State() == adStateOpen) {
+    if (mRsTree->EditMode() != ado::adEditNone) mRsTree->CancelUpdate();
+    mRsTree->Close();
+  }
+  mRsTree->Open();
+}
+
+ado::RecordsetPtr CSQLTree::OpenQuery(const std::string& sql, ado::CursorTypeEnum cursor) const {
+  if (!mConnection) vb::Raise(vb::err::kObjectVariableNotSet);
+  auto rs = std::make_shared<ado::Recordset>();
+  rs->Open(sql, mConnection, cursor, adLockOptimistic, adOptionUnspecified);
+  return rs;
+}
+
+void CSQLTree::RunAtomically(const ado::ConnectionPtr& conn, const std::function<void()>& change,
+                             bool reopenCache) {
+  if (!conn) vb::Raise(vb::err::kObjectVariableNotSet);
+  conn->BeginTrans();
+  try {
+    change();
+    conn->CommitTrans();
+  } catch (const vb::Error&) {
+    Ignoring([&] { conn->RollbackTrans(); });
+    // The cache was read inside the transaction: it must not keep what was rolled back.
+    if (reopenCache) Ignoring([&] { ReopenCache(); });
+    throw;
+  }
+}
+
+ado::ConnectionPtr CSQLTree::CommandConnection() const {
+  return mCmdShiftLft ? mCmdShiftLft->ActiveConnection() : nullptr;
+}
+
+// ---- Adding, renaming, deleting -------------------------------------------------------------
+
+int32_t CSQLTree::AddNode(const std::string& sName, int32_t Parent, int32_t Before, int32_t After,
+                          int32_t TreeRoot) {
+  int32_t newId = 0;
+  try {
+    RunAtomically(
+        CommandConnection(),
+        [&] {
+          int32_t anchor = Parent > 0 ? Parent : Before > 0 ? Before : After < 1 ? 1 : After;
+          bool sibling = Parent <= 0 && (Before > 0 || After >= 1);
+          auto rs = Run(mCmdSelectFolder, {anchor});
+          int32_t left = 0;
+          if (!rs->Eof()) {
+            int32_t lft = LongField(rs, "lft");
+            int32_t rgt = LongField(rs, "rgt");
+            if (Parent > 0) {
+              left = TreeRoot == 1 ? lft + 1 : rgt;
+            } else if (Before > 0) {
+              left = lft;
+            } else {
+              left = After < 1 ? rgt : rgt + 1;
+            }
+            // The top node has no siblings: a node beside it would lie outside the tree.
+            if (sibling && lft == 1) left = 0;
+          }
+          rs->Close();
+          if (left == 0) return;
+
+          Run(mCmdShiftLft, {2, left});
+          Run(mCmdShiftRgt, {2, left});
+          ReopenCache();
+          mRsTree->AddNew();
+          mRsTree->Fields("Name") = sName;
+          mRsTree->Fields("lft") = left;
+          mRsTree->Fields("rgt") = left + 1;
+          mRsTree->Fields("Root") = TreeRoot;
+          mRsTree->Update();
+          newId = LongField(mRsTree, "ID");
+        },
+        true);
+  } catch (const vb::Error&) {
+    newId = 0;
+  }
+  return newId;
+}
+
+void CSQLTree::DeleteNode(int32_t NodeID) {
+  try {
+    RunAtomically(
+        CommandConnection(),
+        [&] {
+          auto rs = Run(mCmdSelectNode, {NodeID});
+          if (rs->Eof()) return;
+          int32_t left = LongField(rs, "lft");
+          int32_t right = LongField(rs, "rgt");
+          rs->Close();
+          // Deleting the top node would leave a library nothing can be added to.
+          if (left == 1) return;
+          int32_t width = right - left + 1;
+          Run(mCmdDeleteSubtree, {left, right});
+          Run(mCmdShiftLft, {-width, left});
+          Run(mCmdShiftRgt, {-width, left});
+          ReopenCache();
+        },
+        true);
+  } catch (const vb::Error&) {
+  }
+}
+
+bool CSQLTree::UpdateNodeName(int32_t NodeID, const std::string& sNewName) {
+  try {
+    if (!mRsTree) vb::Raise(vb::err::kObjectVariableNotSet);
+    if (mRsTree->RecordCount() > 0) {
+      mRsTree->MoveFirst();
+      mRsTree->Find("ID = " + Num(NodeID));
+      if (!mRsTree->Eof()) {
+        mRsTree->Fields("Name") = sNewName;
+        mRsTree->Update();
+      }
+    }
+    return true;
+  } catch (const vb::Error&) {
+    // A name the table refuses must not stay pending in the cache for the next append.
+    Ignoring([&] {
+      if (mRsTree && mRsTree->EditMode() != ado::adEditNone) mRsTree->CancelUpdate();
+    });
+    return false;
+  }
+}
+
+// ---- Private queries ------------------------------------------------------------------------
+
+int32_t CSQLTree::LevelNode(int32_t id) {
+  try {
+    auto rs = Run(mCmdLevel, {id});
+    int32_t level = rs->Eof() ? 0 : LongField(rs, "indentation");
+    rs->Close();
+    return level;
+  } catch (const vb::Error&) {
+    ClassError("LevelNode");
+  }
+}
+
+// The neighbour queries test the node's ID in WHERE rather than after the grouping, so that the
+// engine counts the depth of that one row instead of every row of the tree.
+CSQLTree::Neighbour CSQLTree::LevelNodeDown(int32_t id, int32_t kind) {
+  try {
+    auto rs = OpenQuery(
+        "SELECT Count(P2.ID) AS LevelOut, P1.ID AS ReturnID FROM Tree AS P1, tree AS P2 "
+        "WHERE (P1.lft Between P2.lft And P2.rgt) "
+        "AND ((P1.ID=( SELECT P3.ID FROM Tree As P3 Where (P3.lft = (SELECT P5.rgt+1 FROM Tree "
+        "as P5  WHERE (P5.ID= " +
+            Num(id) + " And P5.Root= " + Num(kind) + " ))  And P3.Root= " + Num(kind) +
+            "  ) ))) "
+            "GROUP BY P1.ID "
+            "ORDER BY P1.ID",
+        adOpenStatic);
+    Neighbour result;
+    if (!rs->Eof()) result = {LongField(rs, "ReturnID"), LongField(rs, "LevelOut")};
+    rs->Close();
+    return result;
+  } catch (const vb::Error&) {
+    ClassError("LevelNodeDown");
+  }
+}
+
+CSQLTree::Neighbour CSQLTree::LevelNodeUp(int32_t id, int32_t kind) {
+  try {
+    auto rs = OpenQuery(
+        "SELECT Count(P2.ID) AS LevelOut, P1.ID AS ReturnID FROM Tree AS P1, tree AS P2 "
+        "WHERE (((P1.lft) Between [P2].[lft] And [P2].[rgt])) "
+        "AND (((P1.ID)=(SELECT P3.ID FROM Tree As P3 Where (P3.rgt = (SELECT P5.lft-1 FROM Tree "
+        "as P5  WHERE (P5.ID= " +
+            Num(id) + " )) And P3.Root=" + Num(kind) +
+            " ) ))) "
+            "GROUP BY P1.ID "
+            "ORDER BY P1.ID",
+        adOpenStatic);
+    Neighbour result;
+    if (!rs->Eof()) result = {LongField(rs, "ReturnID"), LongField(rs, "LevelOut")};
+    rs->Close();
+    return result;
+  } catch (const vb::Error&) {
+    ClassError("LevelNodeUp");
+  }
+}
+
+CSQLTree::Bounds CSQLTree::GetNodeID(int32_t id) {
+  try {
+    auto rs = OpenQuery("SELECT ID, lft, rgt FROM Tree WHERE (ID=" + Num(id) + ")", adOpenStatic);
+    Bounds result;
+    if (!rs->Eof()) result = {LongField(rs, "lft"), LongField(rs, "rgt")};
+    rs->Close();
+    return result;
+  } catch (const vb::Error&) {
+    ClassError("GetNodeID");
+  }
+}
+
+int32_t CSQLTree::GetParentID(int32_t id) {
+  try {
+    auto rs = OpenQuery(
+        "SELECT P2.ID AS ReturnID FROM Tree AS P1, Tree AS P2 "
+        "WHERE ((P1.lft Between P2.lft And P2.rgt) AND P1.ID=" +
+            Num(id) + " ) ORDER BY P2.lft DESC",
+        adOpenStatic);
+    int32_t parent = 0;
+    if (rs->RecordCount() >= 2) {
+      rs->MoveFirst();
+      rs->MoveNext();
+      parent = LongField(rs, "ReturnID");
+    }
+    rs->Close();
+    return parent;
+  } catch (const vb::Error&) {
+    ClassError("GetParentID");
+  }
+}
+
+int32_t CSQLTree::GetChildrenID(int32_t id) {
+  try {
+    auto rs = OpenQuery(
+        "SELECT P2.ID AS ReturnID FROM Tree AS P1, Tree AS P2 "
+        "WHERE ((P2.lft Between P1.lft And P1.rgt) AND (P1.ID=" +
+            Num(id) + ") AND (P2.Root=1)) ORDER BY P2.lft",
+        adOpenStatic);
+    int32_t child = 0;
+    if (rs->RecordCount() >= 2) {
+      rs->MoveFirst();
+      rs->MoveNext();
+      child = LongField(rs, "ReturnID");
+    }
+    rs->Close();
+    return child;
+  } catch (const vb::Error&) {
+    ClassError("GetChildrenID");
+  }
+}
+
+// ---- Moves ----------------------------------------------------------------------------------
+
+void CSQLTree::Shift(int32_t by, int32_t from, int32_t to) {
+  Run(mCmdShiftSubtree, {by, from, to});
+}
+
+void CSQLTree::ShiftL(int32_t by, int32_t from, int32_t to) {
+  Run(mCmdShiftLftRange, {by, from, to});
+}
+
+void CSQLTree::ShiftR(int32_t by, int32_t from, int32_t to) {
+  Run(mCmdShiftRgtRange, {by, from, to});
+}
+
+void CSQLTree::Set(int32_t lft, int32_t rgt, int32_t id) {
+  Run(mCmdSetLftRgt, {lft, rgt, id});
+}
+
+int32_t CSQLTree::KindOf(int32_t id) {
+  auto rs = Run(mCmdSelectNode, {id});
+  int32_t kind = rs->Eof() ? -1 : LongField(rs, "Root");
+  rs->Close();
+  return kind;
+}
+
+// A move is refused when the node is not of the kind the caller names (a folder moved as a
+// record would leave its contents parked), or when the tree is too large for the parking offset
+// to lie beyond every bound.
+bool CSQLTree::Movable(int32_t id, int32_t kind) {
+  if (KindOf(id) != kind) return false;
+  return GetNodeID(1).rgt < kParkingOffset;
+}
+
+void CSQLTree::MoveUpNode(int32_t myID, int32_t CurrentRoot) {
+  try {
+    RunAtomically(
+        CommandConnection(),
+        [&] {
+          if (!Movable(myID, CurrentRoot)) return;
+          int32_t level = LevelNode(myID);
+          Neighbour up = LevelNodeUp(myID, CurrentRoot);
+          if (up.level != level) return;
+          Bounds node = GetNodeID(myID);
+          Bounds other = GetNodeID(up.id);
+          Shift(kParkingOffset, node.lft, node.rgt);
+          Shift(node.rgt - node.lft + 1, other.lft, other.rgt);
+          Shift(-(other.rgt - other.lft + 1) - kParkingOffset, node.lft + kParkingOffset,
+                node.rgt + kParkingOffset);
+        },
+        false);
+  } catch (const vb::Error&) {
+  }
+}
+
+void CSQLTree::MoveDownNode(int32_t myID, int32_t CurrentRoot) {
+  try {
+    RunAtomically(
+        CommandConnection(),
+        [&] {
+          if (!Movable(myID, CurrentRoot)) return;
+          int32_t level = LevelNode(myID);
+          Neighbour down = LevelNodeDown(myID, CurrentRoot);
+          if (down.level != level) return;
+          Bounds node = GetNodeID(myID);
+          Bounds other = GetNodeID(down.id);
+          Shift(kParkingOffset, node.lft, node.rgt);
+          Shift(node.lft - other.lft, other.lft, other.rgt);
+          Shift((other.rgt - other.lft + 1) - kParkingOffset, node.lft + kParkingOffset,
+                node.rgt + kParkingOffset);
+        },
+        false);
+  } catch (const vb::Error&) {
+  }
+}
+
+void CSQLTree::MoveLeftNode(int32_t myID, int32_t CurrentRoot) {
+  try {
+    RunAtomically(
+        CommandConnection(),
+        [&] {
+          if (!Movable(myID, CurrentRoot)) return;
+          int32_t parent = GetParentID(myID);
+          int32_t grand = GetParentID(parent);
+          if (grand < 1) return;
+          Bounds node = GetNodeID(myID);
+          Bounds g = GetNodeID(grand);
+          int32_t width = node.rgt - node.lft + 1;
+          Shift(kParkingOffset, node.lft, node.rgt);
+          ShiftL(-width, node.lft, g.rgt);
+          ShiftR(-width, node.lft, g.rgt);
+          g = GetNodeID(grand);
+          if (CurrentRoot == 1) {
+            ShiftL(width, g.lft + 1, g.rgt);
+            ShiftR(width, g.lft + 1, g.rgt);
+            Shift((g.lft + 1) - (node.lft + kParkingOffset), node.lft + kParkingOffset,
+                  node.rgt + kParkingOffset);
+          } else {
+            ShiftR(2, g.rgt, g.rgt);
+            Set(g.rgt, g.rgt + 1, myID);
+          }
+        },
+        false);
+  } catch (const vb::Error&) {
+  }
+}
+
+void CSQLTree::MoveRightNode(int32_t myID, int32_t CurrentRoot) {
+  try {
+    RunAtomically(
+        CommandConnection(),
+        [&] {
+          int32_t parent = GetParentID(myID);
+          int32_t folder = GetChildrenID(parent);
+          if (folder == myID || folder < 1) return;
+          if (!Movable(myID, CurrentRoot)) return;
+          Bounds node = GetNodeID(myID);
+          Bounds p = GetNodeID(parent);
+          int32_t width = node.rgt - node.lft + 1;
+          Shift(kParkingOffset, node.lft, node.rgt);
+          ShiftL(-width, node.lft, p.rgt);
+          ShiftR(-width, node.lft, p.rgt);
+          Bounds f = GetNodeID(folder);
+          p = GetNodeID(parent);
+          if (CurrentRoot == 1) {
+            ShiftL(width, f.lft + 1, p.rgt);
+            ShiftR(width, f.lft + 1, p.rgt);
+            Shift((f.lft + 1) - (node.lft + kParkingOffset), node.lft + kParkingOffset,
+                  node.rgt + kParkingOffset);
+          } else {
+            ShiftL(2, f.rgt, p.rgt);
+            ShiftR(2, f.rgt, p.rgt);
+            Set(f.rgt, f.rgt + 1, myID);
+          }
+        },
+        false);
+  } catch (const vb::Error&) {
+    ClassError("MoveRightNode");
+  }
+}
+
+// ---- Tree reads -----------------------------------------------------------------------------
+
+// The depth of a node is the number of rows whose range holds its lft. It is counted from the
+// bounds read in one pass (rows whose range holds x: those starting at or before x less those
+// ending before it), which gives every node's depth in display order without a self-join of the
+// table, whose cost grows with the square of its rows on this engine.
+vb::Variant CSQLTree::ReadNodes(int columns) {
+  struct Node {
+    vb::Variant id, name, root;
+    int32_t lft = 0, rgt = 0, depth = 0;
+  };
+  std::vector<Node> nodes;
+  try {
+    auto rs = OpenQuery("SELECT ID, Name, lft, rgt, Root FROM " + mTableName + " ORDER BY lft",
+                        adOpenStatic);
+    nodes.reserve(static_cast<size_t>(rs->RecordCount()));
+    for (; !rs->Eof(); rs->MoveNext()) {
+      nodes.push_back({rs->Fields(0).Value(), rs->Fields(1).Value(), rs->Fields(4).Value(),
+                       rs->Fields(2).Value().ToLong(), rs->Fields(3).Value().ToLong(), 0});
+    }
+    rs->Close();
+  } catch (const vb::Error&) {
+    return {};
+  }
+  std::vector<int32_t> starts, ends;
+  for (const Node& n : nodes) {
+    if (n.lft > n.rgt) continue;  // a range that holds nothing
+    starts.push_back(n.lft);
+    ends.push_back(n.rgt);
+  }
+  std::sort(starts.begin(), starts.end());
+  std::sort(ends.begin(), ends.end());
+  for (Node& n : nodes) {
+    auto startedBy = std::upper_bound(starts.begin(), starts.end(), n.lft) - starts.begin();
+    auto endedBefore = std::lower_bound(ends.begin(), ends.end(), n.lft) - ends.begin();
+    n.depth = static_cast<int32_t>(startedBy - endedBefore);
+  }
+  // A row inside no range at all has no depth and is not part of the tree.
+  std::erase_if(nodes, [](const Node& n) { return n.depth < 1; });
+
+  auto count = static_cast<int32_t>(nodes.size());
+  if (count < 2) return {};
+  vb::Array table(0, count - 2, 0, columns - 1);
+  int32_t row = 0;
+  for (const Node& n : nodes) {
+    if (row > count - 2) break;
+    if (n.id.ToLong() <= 1) continue;
+    table(row, 0) = n.id;
+    table(row, 1) = n.name;
+    table(row, 2) = vb::Variant(n.depth - 1);
+    table(row, 3) = n.root;
+    ++row;
+  }
+  return vb::Variant(std::move(table));
+}
+
+vb::Variant CSQLTree::GetNodes() {
+  try {
+    return ReadNodes(4);
+  } catch (const vb::Error&) {
+    return {};
+  }
+}
+
+vb::Variant CSQLTree::GetNodesAndList() {
+  vb::Variant result;
+  try {
+    result = ReadNodes(6);
+  } catch (const vb::Error&) {
+    return {};
+  }
+  if (!result.IsArray()) return result;
+  try {
+    auto rs = OpenQuery("SELECT Id, NameObj, ClassObj From List ORDER BY Id", adOpenStatic);
+    vb::Array& table = result.GetArray();
+    std::unordered_map<int32_t, int32_t> rowOfId;
+    for (int32_t row = table.UBound(1); row >= 0; --row) {
+      if (!table(row, 0).IsEmpty()) rowOfId[table(row, 0).ToLong()] = row;
+    }
+    for (; !rs->Eof(); rs->MoveNext()) {
+      int32_t id = rs->Fields("Id").Value().ToLong();
+      if (id <= 1) continue;
+      auto found = rowOfId.find(id);
+      if (found == rowOfId.end()) continue;
+      table(found->second, 4) = rs->Fields("NameObj").Value();
+      table(found->second, 5) = rs->Fields("ClassObj").Value();
+    }
+    rs->Close();
+  } catch (const vb::Error&) {
+  }
+  return result;
+}
+
+vb::Variant CSQLTree::GetNodesForParent(int32_t ParentID) {
+  try {
+    const std::string& t = mTableName;
+    auto rs = OpenQuery("SELECT K2.ID, K2.Name, COUNT(*) AS lvl  FROM " + t + " as K1, " + t +
+                            " as K2, " + t + " as K3 " +
+                            "WHERE (K2.lft BETWEEN K1.lft AND K1.rgt) AND (K1.lft BETWEEN "
+                            "K3.lft AND K3.rgt) AND (K3.ID = " +
+                            Num(ParentID) + ") " +
+                            "GROUP BY K2.lft, K2.ID, K2.Name  ORDER BY COUNT(*), K2.ID",
+                        adOpenStatic);
+    rs->SetFilter("lvl = 2");
+    int32_t count = rs->RecordCount();
+    if (count < 1) return {};
+    vb::Array table(0, count - 1, 0, 2);
+    rs->MoveFirst();
+    for (int32_t row = 0; row < count && !rs->Eof(); ++row, rs->MoveNext()) {
+      table(row, 0) = rs->Fields("ID").Value();
+      table(row, 1) = rs->Fields("Name").Value();
+      table(row, 2) = vb::Variant(rs->Fields("lvl").Value().ToLong() - 1);
+    }
+    rs->Close();
+    return vb::Variant(std::move(table));
+  } catch (const vb::Error&) {
+    return {};
+  }
+}
+
+std::string CSQLTree::GetNameRootTree() {
+  std::string caption = "User Database";
+  try {
+    auto rs = OpenQuery("SELECT Name FROM NameMDB", adOpenStatic);
+    if (!rs->Bof() && !rs->Eof()) {
+      const vb::Variant& name = rs->Fields("Name").Value();
+      if (!name.IsNull()) caption = name.ToString();
+    }
+    rs->Close();
+  } catch (const vb::Error&) {
+  }
+  return caption;
+}
+
+// ---- Records --------------------------------------------------------------------------------
+
+bool CSQLTree::GetRecordsetFromList(int32_t id, std::string& Text, std::string& TitleObj,
+                                    std::string& TextObj, std::string& CompObj,
+                                    std::string& NameObj, std::string& ClassObj,
+                                    std::string& TextUserNotes) {
+  bool result = false;
+  try {
+    auto rs = OpenQuery("Select * From List WHERE Id=" + Num(id), adOpenDynamic);
+    if (rs->Bof() || rs->Eof()) {
+      for (std::string* out :
+           {&Text, &TitleObj, &TextObj, &CompObj, &NameObj, &ClassObj, &TextUserNotes}) {
+        out->clear();
+      }
+    } else {
+      auto column = [&](const char* name) {
+        const vb::Variant& value = rs->Fields(name).Value();
+        return value.IsNull() ? std::string() : value.ToString();
+      };
+      Text = column("Text");
+      TitleObj = column("TitleObj");
+      TextObj = column("TextObj");
+      CompObj = column("CompObj");
+      NameObj = column("NameObj");
+      ClassObj = column("ClassObj");
+      TextUserNotes = column("TextUserNotes");
+      result = true;
+    }
+    rs->Close();
+  } catch (const vb::Error& e) {
+    forms::MsgBox(e.Description(), forms::vbOKOnly, kAppTitle);
+    vb::Err().Clear();
+  }
+  return result;
+}
+
+bool CSQLTree::CheckIdTableList(int32_t id) {
+  try {
+    auto rs = OpenQuery("SELECT List.* From List WHERE (List.Id= " + Num(id) + ")", adOpenDynamic);
+    bool found = !rs->Bof() && !rs->Eof();
+    rs->Close();
+    return found;
+  } catch (const vb::Error&) {
+    ClassError("CheckIdTableList");
+  }
+}
+
+void CSQLTree::InsertIdTableList(int32_t id) {
+  try {
+    if (CheckIdTableList(id)) return;
+    auto command = std::make_shared<ado::Command>();
+    command->SetActiveConnection(mConnection);
+    command->SetCommandType(adCmdText);
+    command->SetCommandText("INSERT INTO List (Id) VALUES (@Id)");
+    command->SetPrepared(true);
+    command->GetParameters().Append(
+        command->CreateParameter("@ID", ado::adInteger, ado::adParamInput, 4, vb::Variant(id)));
+    command->Execute();
+  } catch (const vb::Error&) {
+    ClassError("InsertIdTableList");
+  }
+}
+
+void CSQLTree::UpdateListFragment(int32_t id, const std::string& TitleObj,
+                                  const std::string& TextObj, const std::string& CompObj,
+                                  const std::string& NameObj, const std::string& ClassObj,
+                                  const std::string& TextModule, const std::string& TextUserNotes) {
+  try {
+    // The new List row and its texts are stored together or not at all.
+    RunAtomically(
+        mConnection,
+        [&] {
+          InsertIdTableList(id);
+          auto rs =
+              OpenQuery("SELECT List.* From List WHERE (List.Id= " + Num(id) + ")", adOpenDynamic);
+          if (!rs->Bof() && !rs->Eof() && LongField(rs, "Id") == id) {
+            const std::pair<const char*, const std::string*> columns[] = {
+                {"TitleObj", &TitleObj},
+                {"TextObj", &TextObj},
+                {"CompObj", &CompObj},
+                {"NameObj", &NameObj},
+                {"ClassObj", &ClassObj},
+                {"Text", &TextModule},
+                {"TextUserNotes", &TextUserNotes}};
+            for (const auto& [name, text] : columns) {
+              if (!text->empty()) rs->Fields(name) = *text;
+            }
+            rs->Update();
+          }
+          rs->Close();
+        },
+        false);
+  } catch (const vb::Error&) {
+    ClassError("UpdateListFragment");
+  }
+}
+
+}  // namespace brevanto

@@ -1,0 +1,145 @@
+#pragma once
+// CSQLTree: the folder tree of one library database, a nested set over its table "Tree", with
+// the contents of the records in table "List" and the library's caption in "NameMDB".
+//
+// A library holds one top node (ID 1, lft 1, Root 1) that is never shown; every other node lies
+// inside its range. For n rows the bounds are the numbers 1 to 2n, each used once, with
+// lft < rgt; records (Root 0) have no children, and among a folder's children the folders come
+// before the records. Every change of the bounds (adding, deleting, moving) runs as one
+// transaction on the tree's connection: it completes, or the tree stays as it was.
+//
+// Set Connection first and TableName second; setting TableName builds the cached recordset and
+// the prepared commands on that connection.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/adodb/adodb.h"
+#include "platform/vb/variant.h"
+
+namespace brevanto {
+
+class CSQLTree {
+ public:
+  // The block of the class's numbered error, "CSQLTree component failure".
+  static constexpr int32_t kErrorBlock = 100;
+  // Moves park the moving range this far beyond every other bound.
+  static constexpr int32_t kParkingOffset = 1000000;
+
+  CSQLTree();
+  ~CSQLTree();
+  CSQLTree(const CSQLTree&) = delete;
+  CSQLTree& operator=(const CSQLTree&) = delete;
+
+  // Stores the reference only: nothing is opened or built.
+  void Connection(ado::ConnectionPtr Conn) { mConnection = std::move(Conn); }
+  const ado::ConnectionPtr& Connection() const { return mConnection; }
+  // Stores the name and builds the cached recordset and the commands on the connection.
+  void TableName(const std::string& sTableName);
+  const std::string& TableName() const { return mTableName; }
+
+  // Adds a node and returns its new ID, 0 when nothing was added. The first anchor that is set,
+  // in the order Parent (> 0), Before (> 0), After (>= 1), decides the place; every anchor must
+  // be a folder. Under a Parent a folder (TreeRoot 1) becomes the first child, anything else the
+  // last child; without anchors the node becomes the last child of the top node.
+  int32_t AddNode(const std::string& sName, int32_t Parent = 0, int32_t Before = 0,
+                  int32_t After = 0, int32_t TreeRoot = 1);
+  // Deletes the node with everything inside it (their List rows go through the relationship)
+  // and closes the gap. An ID that names no row changes nothing.
+  void DeleteNode(int32_t NodeID);
+  // Renames through the cached recordset. True also when no row has that ID; False on a failure.
+  bool UpdateNodeName(int32_t NodeID, const std::string& sNewName);
+
+  // Moves a node with everything inside it; `CurrentRoot` is its kind (1 folder, 0 record). A
+  // move that is not possible changes nothing and reports nothing.
+  // Up / down: change places with the sibling before / after it when that one is of the kind.
+  void MoveUpNode(int32_t myID, int32_t CurrentRoot);
+  void MoveDownNode(int32_t myID, int32_t CurrentRoot);
+  // Left: out of its folder into the folder above (a folder as first, a record as last child).
+  void MoveLeftNode(int32_t myID, int32_t CurrentRoot);
+  // Right: into the first folder among its siblings. A failure is raised as the class error.
+  void MoveRightNode(int32_t myID, int32_t CurrentRoot);
+
+  // Tree reads. Two-dimensional arrays [row, column] from 0, or Empty.
+  // GetNodes: every node but the top one in lft order: ID, Name, depth (1 below the top), Root.
+  vb::Variant GetNodes();
+  // The direct children of a node in ID order: ID, Name, 1.
+  vb::Variant GetNodesForParent(int32_t ParentID);
+  // As GetNodes, with NameObj and ClassObj of the record's List row in columns 4 and 5 (Empty
+  // without a List row, Null where the row holds Null).
+  vb::Variant GetNodesAndList();
+  // The library's caption: the first NameMDB row, else "User Database".
+  std::string GetNameRootTree();
+
+  // Reads the List row of a record; False and seven empty texts when it has none. A failure is
+  // shown in a message box and gives the result reached so far.
+  bool GetRecordsetFromList(int32_t id, std::string& Text, std::string& TitleObj,
+                            std::string& TextObj, std::string& CompObj, std::string& NameObj,
+                            std::string& ClassObj, std::string& TextUserNotes);
+  // Makes sure the record has its List row and writes every text that is not empty into its
+  // column (`TextModule` into Text); an empty text leaves its column as it is. Raises the class
+  // error, for example for an ID that is not in Tree.
+  void UpdateListFragment(int32_t id, const std::string& TitleObj = {},
+                          const std::string& TextObj = {}, const std::string& CompObj = {},
+                          const std::string& NameObj = {}, const std::string& ClassObj = {},
+                          const std::string& TextModule = {},
+                          const std::string& TextUserNotes = {});
+
+ private:
+  struct Bounds {
+    int32_t lft = 0;
+    int32_t rgt = 0;
+  };
+  struct Neighbour {
+    int32_t id = 0;
+    int32_t level = 0;
+  };
+
+  void PrepareCommands();
+  ado::CommandPtr MakeCommand(const std::string& text) const;
+  void ReopenCache();
+  ado::RecordsetPtr OpenQuery(const std::string& sql, ado::CursorTypeEnum cursor) const;
+  // Runs `change` as one transaction on `conn`; a failure rolls it back, brings the cached
+  // recordset in line with the database again (when asked) and is raised on.
+  void RunAtomically(const ado::ConnectionPtr& conn, const std::function<void()>& change,
+                     bool reopenCache);
+  // The connection the commands were built on; they keep it when the tree lets go of its own.
+  ado::ConnectionPtr CommandConnection() const;
+  // The node's kind through mCmdSelectNode; -1 when it names no row.
+  int32_t KindOf(int32_t id);
+  bool Movable(int32_t id, int32_t kind);
+
+  int32_t LevelNode(int32_t id);
+  Neighbour LevelNodeDown(int32_t id, int32_t kind);
+  Neighbour LevelNodeUp(int32_t id, int32_t kind);
+  Bounds GetNodeID(int32_t id);
+  int32_t GetParentID(int32_t id);
+  int32_t GetChildrenID(int32_t id);
+  bool CheckIdTableList(int32_t id);
+  void InsertIdTableList(int32_t id);
+
+  void Shift(int32_t by, int32_t from, int32_t to);
+  void ShiftL(int32_t by, int32_t from, int32_t to);
+  void ShiftR(int32_t by, int32_t from, int32_t to);
+  void Set(int32_t lft, int32_t rgt, int32_t id);
+
+  // Reads the whole tree in display order with each node's depth.
+  vb::Variant ReadNodes(int columns);
+
+  ado::ConnectionPtr mConnection;
+  std::string mTableName;
+  ado::RecordsetPtr mRsTree;
+  ado::CommandPtr mCmdSelectFolder;
+  ado::CommandPtr mCmdShiftLft;
+  ado::CommandPtr mCmdShiftRgt;
+  ado::CommandPtr mCmdDeleteSubtree;
+  ado::CommandPtr mCmdSelectNode;
+  ado::CommandPtr mCmdLevel;
+  ado::CommandPtr mCmdSetLftRgt;
+  ado::CommandPtr mCmdShiftSubtree;
+  ado::CommandPtr mCmdShiftLftRange;
+  ado::CommandPtr mCmdShiftRgtRange;
+};
+
+}  // namespace brevanto

@@ -1,0 +1,93 @@
+// Random runs of adds, deletes and moves on a library: after every step the tree is whole, the
+// moves lose and gain no node, and a move up undone by a move down gives back every bound.
+
+#include <gtest/gtest.h>
+#include <rapidcheck/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "storage/csql_tree.h"
+#include "storage/csql_tree_fixture.h"
+
+namespace brevanto {
+namespace {
+
+using testing::TestLibrary;
+using testing::TreeRow;
+
+enum Step { kAddFolder, kAddRecord, kDelete, kUp, kDown, kLeft, kRight, kStepCount };
+
+std::map<int32_t, std::string> Names(const std::vector<TreeRow>& rows) {
+  std::map<int32_t, std::string> names;
+  for (const TreeRow& r : rows) names[r.id] = r.name;
+  return names;
+}
+
+RC_GTEST_PROP(CSQLTreeProperty, RandomChangesKeepTheTreeWhole,
+              (const std::vector<std::tuple<uint8_t, uint16_t, uint8_t>>& steps)) {
+  TestLibrary lib;
+  auto tree = lib.MakeTree();
+  int counter = 0;
+  for (const auto& [stepCode, pick, extra] : steps) {
+    Step step = static_cast<Step>(stepCode % kStepCount);
+    // Adds come more often than the rest, so that the trees grow.
+    if (step == kDelete && extra % 3 != 0) step = kAddFolder;
+    std::vector<TreeRow> rows = lib.Rows();
+    const TreeRow node = rows[pick % rows.size()];
+    std::string before = lib.BoundsText();
+
+    switch (step) {
+      case kAddFolder:
+      case kAddRecord: {
+        int32_t id = tree->AddNode("n" + std::to_string(++counter), node.id, 0, 0,
+                                   step == kAddFolder ? 1 : 0);
+        if (node.root == 1) {
+          RC_ASSERT(id > 0);
+          RC_ASSERT(lib.Rows().size() == rows.size() + 1);
+        } else {
+          RC_ASSERT(id == 0);
+          RC_ASSERT(lib.BoundsText() == before);
+        }
+        break;
+      }
+      case kDelete: {
+        tree->DeleteNode(node.id);
+        size_t gone = node.lft == 1 ? 0 : static_cast<size_t>((node.rgt - node.lft + 1) / 2);
+        RC_ASSERT(lib.Rows().size() == rows.size() - gone);
+        break;
+      }
+      default: {
+        // Now and then the caller names the wrong kind; such a move must change nothing.
+        bool wrongKind = extra % 8 == 0;
+        int32_t kind = wrongKind ? 1 - node.root : node.root;
+        auto move = step == kUp     ? &CSQLTree::MoveUpNode
+                    : step == kDown ? &CSQLTree::MoveDownNode
+                    : step == kLeft ? &CSQLTree::MoveLeftNode
+                                    : &CSQLTree::MoveRightNode;
+        (tree.get()->*move)(node.id, kind);
+        std::vector<TreeRow> after = lib.Rows();
+        RC_ASSERT(Names(after) == Names(rows));
+        auto moved = std::find_if(after.begin(), after.end(),
+                                  [&](const TreeRow& r) { return r.id == node.id; });
+        RC_ASSERT(moved->rgt - moved->lft == node.rgt - node.lft);
+        if (wrongKind) RC_ASSERT(lib.BoundsText() == before);
+        if ((step == kUp || step == kDown) && lib.BoundsText() != before) {
+          (tree.get()->*(step == kUp ? &CSQLTree::MoveDownNode : &CSQLTree::MoveUpNode))(node.id,
+                                                                                         kind);
+          RC_ASSERT(lib.BoundsText() == before);
+          (tree.get()->*move)(node.id, kind);
+        }
+        break;
+      }
+    }
+    std::string violations = lib.Violations();
+    RC_ASSERT(violations == "");
+  }
+}
+
+}  // namespace
+}  // namespace brevanto
