@@ -38,7 +38,9 @@ auto Guarded(const char* description, bool passOwnErrors, F&& body) -> decltype(
 
 constexpr const char* kComponentFailureText = "cConnectReestr component failure";
 
-bool SamePath(const std::string& a, const std::string& b) { return vb::UCase(a) == vb::UCase(b); }
+bool SamePath(const std::string& a, const std::string& b) {
+  return vb::UCase(a) == vb::UCase(b);
+}
 
 // Closes a registry key on every path once it was opened.
 class OpenKey {

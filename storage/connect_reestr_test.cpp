@@ -26,7 +26,8 @@ class ConnectReestrTest : public StorageTest {
     EXPECT_EQ(a.LBound(2), 0);
     EXPECT_EQ(a.UBound(2), 1);
     Rows rows;
-    for (int32_t i = 0; i <= a.UBound(1); ++i) rows.emplace_back(a(i, 0).GetString(), a(i, 1).GetString());
+    for (int32_t i = 0; i <= a.UBound(1); ++i)
+      rows.emplace_back(a(i, 0).GetString(), a(i, 1).GetString());
     return rows;
   }
 
@@ -34,10 +35,10 @@ class ConnectReestrTest : public StorageTest {
   void EmptySection() {
     gAppSettings->SaveSetting("Connect MDB", "x", "y");
     reg::HKEY key = 0;
-    ASSERT_EQ(reg::RegOpenKeyEx(static_cast<reg::HKEY>(gAppSettings->RootKey()),
-                                gAppSettings->SectionPath("Connect MDB"), 0, reg::KEY_SET_VALUE,
-                                &key),
-              reg::ERROR_SUCCESS);
+    ASSERT_EQ(
+        reg::RegOpenKeyEx(static_cast<reg::HKEY>(gAppSettings->RootKey()),
+                          gAppSettings->SectionPath("Connect MDB"), 0, reg::KEY_SET_VALUE, &key),
+        reg::ERROR_SUCCESS);
     reg::RegDeleteValue(key, "x");
     reg::RegCloseKey(key);
   }
@@ -120,8 +121,8 @@ TEST_F(ConnectReestrTest, DeletingAPathRemovesOnlyItsEntries) {
 TEST_F(ConnectReestrTest, TheSectionGoesWithItsLastEntry) {
   gConnectReestr->SaveConnect("UserConnect1", "/a/Lib.MDB");
   gConnectReestr->DeleteConnection("/a/Lib.MDB");
-  EXPECT_STORAGE_ERROR(gConnectReestr->GetAllConnect(), 17684,
-                       "cConnectReestr component failure", kSource);
+  EXPECT_STORAGE_ERROR(gConnectReestr->GetAllConnect(), 17684, "cConnectReestr component failure",
+                       kSource);
   // With no section, deleting again reports the failure too, and adding cannot start anew.
   EXPECT_STORAGE_ERROR(gConnectReestr->DeleteConnection("/a/Lib.MDB"), 17684,
                        "Invalid DelName value", kSource);

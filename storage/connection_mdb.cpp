@@ -20,11 +20,14 @@ struct LibraryTable {
 };
 constexpr LibraryTable kLibraryTables[] = {
     {"Tree", "SELECT ID, Name, lft, rgt, Root FROM Tree"},
-    {"List", "SELECT Id, Text, TitleObj, TextObj, CompObj, NameObj, ClassObj, TextUserNotes FROM List"},
+    {"List",
+     "SELECT Id, Text, TitleObj, TextObj, CompObj, NameObj, ClassObj, TextUserNotes FROM List"},
     {"NameMDB", "SELECT Name FROM NameMDB"},
 };
 
-void ShowMessage(const std::string& text) { forms::MsgBox(text, forms::vbOKOnly, kAppTitle); }
+void ShowMessage(const std::string& text) {
+  forms::MsgBox(text, forms::vbOKOnly, kAppTitle);
+}
 
 }  // namespace
 
@@ -84,8 +87,8 @@ std::vector<cConnectionMDBs::Item> cConnectionMDBs::NewEnum() const {
   return items;
 }
 
-bool OpenListedDatabase(cConnectionMDBs& pool, cConnectReestr* list,
-                        const std::string& connectName, const std::string& fileName) {
+bool OpenListedDatabase(cConnectionMDBs& pool, cConnectReestr* list, const std::string& connectName,
+                        const std::string& fileName) {
   pool.Add(std::make_shared<cConnectionMDB>(), connectName);
   cConnectionMDBs::Item entry = pool.item(connectName);
   entry->mConnectMDB(std::make_shared<ado::Connection>());

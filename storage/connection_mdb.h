@@ -70,7 +70,7 @@ class cConnectionMDBs {
 // Opens a listed database into the pool: adds an entry under `connectName`, names it, and opens
 // it. An entry that fails to open is dropped from the pool again and its path removed from the
 // database list (when one is given). True when the database is open in the pool.
-bool OpenListedDatabase(cConnectionMDBs& pool, cConnectReestr* list,
-                        const std::string& connectName, const std::string& fileName);
+bool OpenListedDatabase(cConnectionMDBs& pool, cConnectReestr* list, const std::string& connectName,
+                        const std::string& fileName);
 
 }  // namespace brevanto

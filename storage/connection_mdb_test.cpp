@@ -63,7 +63,8 @@ TEST_F(ConnectionMDBTest, AnEmptyNameOpensNothingAndSaysNothing) {
 }
 
 TEST_F(ConnectionMDBTest, OnlyThePersonalDatabaseSkipsTheTableCheck) {
-  const std::string personal = MakeDatabase("Personal.MDB", "CREATE TABLE FormatText (KeyWords TEXT(50));");
+  const std::string personal =
+      MakeDatabase("Personal.MDB", "CREATE TABLE FormatText (KeyWords TEXT(50));");
   EXPECT_TRUE(Named("PersonalBrevantix", personal)->OpenConnection());
   EXPECT_TRUE(mBoxes.prompts.empty());
 
@@ -83,20 +84,21 @@ TEST_F(ConnectionMDBTest, OnlyThePersonalDatabaseSkipsTheTableCheck) {
 }
 
 TEST_F(ConnectionMDBTest, TheFirstMissingTableIsTheOneReported) {
-  const std::string noList = MakeDatabase("NoList.MDB",
-                                          "CREATE TABLE Tree (ID COUNTER, Name TEXT(255), lft LONG, "
-                                          "rgt LONG, Root LONG);"
-                                          "CREATE TABLE NameMDB (Name TEXT(50));");
+  const std::string noList =
+      MakeDatabase("NoList.MDB",
+                   "CREATE TABLE Tree (ID COUNTER, Name TEXT(255), lft LONG, "
+                   "rgt LONG, Root LONG);"
+                   "CREATE TABLE NameMDB (Name TEXT(50));");
   AnswerOk();
   EXPECT_FALSE(Named("UserConnect1", noList)->OpenConnection());
   ASSERT_EQ(mBoxes.prompts.size(), 1u);
   EXPECT_EQ(mBoxes.prompts[0].substr(mBoxes.prompts[0].rfind("\r\n") + 2), "Table: List");
 
   // A column missing counts as the table missing.
-  const std::string oldList = MakeDatabase(
-      "OldList.MDB",
-      "CREATE TABLE Tree (ID COUNTER, Name TEXT(255), lft LONG, rgt LONG, Root LONG);"
-      "CREATE TABLE List (Id LONG, [Text] MEMO);");
+  const std::string oldList =
+      MakeDatabase("OldList.MDB",
+                   "CREATE TABLE Tree (ID COUNTER, Name TEXT(255), lft LONG, rgt LONG, Root LONG);"
+                   "CREATE TABLE List (Id LONG, [Text] MEMO);");
   AnswerOk();
   EXPECT_FALSE(Named("UserConnect2", oldList)->OpenConnection());
   ASSERT_EQ(mBoxes.prompts.size(), 2u);
@@ -138,12 +140,11 @@ TEST_F(ConnectionMDBTest, ThePoolIsKeyedWithoutRegardToCaseInInsertionOrder) {
   EXPECT_EQ(pool.Count(), 4);
   EXPECT_EQ(pool.item("PERSONALBREVANTIX")->NameConnect(), "PersonalBrevantix");
   EXPECT_EQ(pool.item(2)->NameConnect(), "PersonalBrevantix");
-  EXPECT_EQ(ErrorOf([&] { pool.Add(std::make_shared<cConnectionMDB>(), "personalbrevantix"); })
-                .Number(),
-            vb::err::kKeyAlreadyAssociated);
+  EXPECT_EQ(
+      ErrorOf([&] { pool.Add(std::make_shared<cConnectionMDB>(), "personalbrevantix"); }).Number(),
+      vb::err::kKeyAlreadyAssociated);
   EXPECT_EQ(ErrorOf([&] { pool.item("UserConnect9"); }).Number(), vb::err::kInvalidProcedureCall);
-  EXPECT_EQ(ErrorOf([&] { pool.Remove("UserConnect9"); }).Number(),
-            vb::err::kInvalidProcedureCall);
+  EXPECT_EQ(ErrorOf([&] { pool.Remove("UserConnect9"); }).Number(), vb::err::kInvalidProcedureCall);
   EXPECT_EQ(ErrorOf([&] { pool.item(5); }).Number(), vb::err::kSubscriptOutOfRange);
 
   pool.Remove("usercONNECT1");
@@ -164,8 +165,8 @@ TEST_F(ConnectionMDBTest, AListedDatabaseThatFailsIsDroppedFromPoolAndList) {
 
   EXPECT_TRUE(OpenListedDatabase(*gConnectionMDBs, gConnectReestr.get(), "Brevantix", library));
   AnswerOk();
-  EXPECT_FALSE(OpenListedDatabase(*gConnectionMDBs, gConnectReestr.get(), "UserConnect1",
-                                  File("Gone.MDB")));
+  EXPECT_FALSE(
+      OpenListedDatabase(*gConnectionMDBs, gConnectReestr.get(), "UserConnect1", File("Gone.MDB")));
   EXPECT_EQ(mBoxes.prompts.size(), 1u);
   EXPECT_EQ(gConnectionMDBs->Count(), 1);
   EXPECT_EQ(gConnectionMDBs->item("Brevantix")->mConnectMDB()->State(), ado::adStateOpen);

@@ -97,7 +97,8 @@ TEST_F(ShippedDatabasesTest, TheMainLibraryIsAWholeTreeOfFragments) {
   ExpectWholeTree(Nodes(conn));
   // Every record has its fragment, with the IDE's line breaks; folders have no List row.
   auto rs = conn->Execute(
-      "SELECT Tree.Root, List.[Text] FROM Tree LEFT JOIN List ON Tree.ID = List.Id WHERE Tree.ID > 1");
+      "SELECT Tree.Root, List.[Text] FROM Tree LEFT JOIN List ON Tree.ID = List.Id WHERE Tree.ID > "
+      "1");
   int records = 0;
   for (; !rs->Eof(); rs->MoveNext()) {
     const vb::Variant& text = rs->Fields(1).Value();
@@ -119,12 +120,40 @@ TEST_F(ShippedDatabasesTest, ThePersonalDatabaseServesItsTableClasses) {
   auto entry = Pool("PersonalBrevantix", MakeFromSources("Personal.MDB", {"Personal.sql"}));
 
   // Every keyword the formatter looks up has a row in force.
-  const std::vector<std::string> keywords = {
-      "FUNCTION", "SUB", "PROPERTY", "WITH", "FOR", "DO", "IF", "ELSE", "ELSEIF", "CASE", "NEXT",
-      "LOOP", "END FUNCTION", "END SUB", "END PROPERTY", "END IF", "END WITH", "END SELECT",
-      "SELECT CASE", "PRIVATE FUNCTION", "PUBLIC FUNCTION", "FRIEND FUNCTION", "STATIC FUNCTION",
-      "PRIVATE SUB", "PUBLIC SUB", "FRIEND SUB", "STATIC SUB", "PRIVATE STATIC", "PUBLIC STATIC",
-      "FRIEND STATIC", "PRIVATE PROPERTY", "PUBLIC PROPERTY", "FRIEND PROPERTY", "STATIC PROPERTY"};
+  const std::vector<std::string> keywords = {"FUNCTION",
+                                             "SUB",
+                                             "PROPERTY",
+                                             "WITH",
+                                             "FOR",
+                                             "DO",
+                                             "IF",
+                                             "ELSE",
+                                             "ELSEIF",
+                                             "CASE",
+                                             "NEXT",
+                                             "LOOP",
+                                             "END FUNCTION",
+                                             "END SUB",
+                                             "END PROPERTY",
+                                             "END IF",
+                                             "END WITH",
+                                             "END SELECT",
+                                             "SELECT CASE",
+                                             "PRIVATE FUNCTION",
+                                             "PUBLIC FUNCTION",
+                                             "FRIEND FUNCTION",
+                                             "STATIC FUNCTION",
+                                             "PRIVATE SUB",
+                                             "PUBLIC SUB",
+                                             "FRIEND SUB",
+                                             "STATIC SUB",
+                                             "PRIVATE STATIC",
+                                             "PUBLIC STATIC",
+                                             "FRIEND STATIC",
+                                             "PRIVATE PROPERTY",
+                                             "PUBLIC PROPERTY",
+                                             "FRIEND PROPERTY",
+                                             "STATIC PROPERTY"};
   vb::Variant format = CSQLFormating().GetTable();
   ASSERT_TRUE(format.IsArray());
   std::map<std::string, bool> enabled;
@@ -149,9 +178,10 @@ TEST_F(ShippedDatabasesTest, ThePersonalDatabaseServesItsTableClasses) {
   // The intrinsic controls, named by class as the IDE names them.
   CSQLControlType controls;
   for (const char* control :
-       {"PictureBox", "Label", "TextBox", "Frame", "CommandButton", "CheckBox", "OptionButton",
-        "ComboBox", "ListBox", "HScrollBar", "VScrollBar", "Timer", "DriveListBox", "DirListBox",
-        "FileListBox", "Shape", "Line", "Image", "Data", "OLE"}) {
+       {"PictureBox", "Label",        "TextBox",      "Frame",      "CommandButton",
+        "CheckBox",   "OptionButton", "ComboBox",     "ListBox",    "HScrollBar",
+        "VScrollBar", "Timer",        "DriveListBox", "DirListBox", "FileListBox",
+        "Shape",      "Line",         "Image",        "Data",       "OLE"}) {
     EXPECT_FALSE(controls.GetPrefixControl(control).empty()) << control;
   }
   EXPECT_EQ(controls.GetPrefixControl("CommandButton"), "cmd");
@@ -193,12 +223,13 @@ TEST_F(ShippedDatabasesTest, SchemesCarryRichTextWithPlaceholders) {
   box.SetTextRTF(schemes.GetRecordTable("Standard").GetArray()(1).GetString());
   EXPECT_EQ(box.Text(), "On Error GoTo {MemberName}_Err");
   box.SetTextRTF(schemes.GetRecordTable("Standard").GetArray()(2).GetString());
-  EXPECT_EQ(box.Text(),
-            "{MemberName}_Exit:\r\n"
-            "    Exit {MemberType}\r\n"
-            "{MemberName}_Err:\r\n"
-            "    MsgBox Err.Description, vbCritical, \"{ProjectName}.{ComponentName}.{MemberName}\"\r\n"
-            "    Resume {MemberName}_Exit");
+  EXPECT_EQ(
+      box.Text(),
+      "{MemberName}_Exit:\r\n"
+      "    Exit {MemberType}\r\n"
+      "{MemberName}_Err:\r\n"
+      "    MsgBox Err.Description, vbCritical, \"{ProjectName}.{ComponentName}.{MemberName}\"\r\n"
+      "    Resume {MemberName}_Exit");
   EXPECT_EQ(schemes.GetRecordTable("Standard").GetArray()(7), vb::Variant("{MemberName}_Err"));
 }
 

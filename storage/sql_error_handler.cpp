@@ -15,7 +15,9 @@ using personal::RunCommand;
 
 CSQLErrorHandler::CSQLErrorHandler() : mConnection(personal::PersonalConnection()) {}
 
-CSQLErrorHandler::~CSQLErrorHandler() { personal::Release(mConnection); }
+CSQLErrorHandler::~CSQLErrorHandler() {
+  personal::Release(mConnection);
+}
 
 vb::Variant CSQLErrorHandler::GetRecordTable(const std::string& name) {
   auto rs = OpenQuery(mConnection,

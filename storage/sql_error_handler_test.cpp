@@ -136,8 +136,8 @@ TEST_F(SQLErrorHandlerTest, NamesFromOutsideNeverBecomeSql) {
   // Scheme names come from the user and from code received from others.
   Open("INSERT INTO ErrorHandlerScheme (NameError) VALUES ('Other');");
   CSQLErrorHandler table;
-  for (const std::string name :
-       {"Bob\"s scheme", "x\") OR (1=1", "it's", "a' OR 'a'='a", "x\"); DELETE FROM ErrorHandlerScheme; --"}) {
+  for (const std::string name : {"Bob\"s scheme", "x\") OR (1=1", "it's", "a' OR 'a'='a",
+                                 "x\"); DELETE FROM ErrorHandlerScheme; --"}) {
     SCOPED_TRACE(name);
     table.InsertRecord(name);
     vb::Variant one = table.GetRecordTable(name);

@@ -8,7 +8,9 @@ using personal::IsBlank;
 using personal::OpenQuery;
 
 CSQLControlType::CSQLControlType() : mConnection(personal::PersonalConnection()) {}
-CSQLControlType::~CSQLControlType() { personal::Release(mConnection); }
+CSQLControlType::~CSQLControlType() {
+  personal::Release(mConnection);
+}
 
 std::string CSQLControlType::GetPrefixControl(const vb::Variant& Name) {
   if (IsBlank(Name)) return std::string();
@@ -28,7 +30,9 @@ std::string CSQLControlType::GetPrefixControl(const vb::Variant& Name) {
 }
 
 CSQLDataType::CSQLDataType() : mConnection(personal::PersonalConnection()) {}
-CSQLDataType::~CSQLDataType() { personal::Release(mConnection); }
+CSQLDataType::~CSQLDataType() {
+  personal::Release(mConnection);
+}
 
 vb::Variant CSQLDataType::GetAllType(const vb::Variant& First) {
   auto rs = OpenQuery(mConnection, "SELECT Name From MemberType ORDER BY MemberType.Name");
@@ -76,7 +80,9 @@ vb::Variant CSQLDataType::GetAllTypeMemberVariable(const vb::Variant& First) {
 }
 
 CSQLFormating::CSQLFormating() : mConnection(personal::PersonalConnection()) {}
-CSQLFormating::~CSQLFormating() { personal::Release(mConnection); }
+CSQLFormating::~CSQLFormating() {
+  personal::Release(mConnection);
+}
 
 vb::Variant CSQLFormating::GetTable() {
   auto rs = OpenQuery(mConnection, "SELECT FormatText.* FROM FormatText");

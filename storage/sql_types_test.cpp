@@ -30,7 +30,8 @@ std::vector<std::string> Elements(const vb::Variant& v) {
   std::vector<std::string> out;
   const vb::Array& a = v.GetArray();
   EXPECT_EQ(a.LBound(), 0);
-  for (int32_t i = 0; i <= a.UBound(); ++i) out.push_back(a(i).IsEmpty() ? "<empty>" : a(i).ToString());
+  for (int32_t i = 0; i <= a.UBound(); ++i)
+    out.push_back(a(i).IsEmpty() ? "<empty>" : a(i).ToString());
   return out;
 }
 
@@ -44,7 +45,9 @@ std::vector<std::string> RowsOf(const vb::Variant& v) {
     std::string row;
     for (int32_t j = 0; j <= a.UBound(2); ++j) {
       const vb::Variant& c = a(i, j);
-      row += (j ? "|" : "") + (c.IsEmpty() ? std::string("<empty>") : c.IsNull() ? "~" : c.ToString());
+      row += (j ? "|" : "") + (c.IsEmpty()  ? std::string("<empty>")
+                               : c.IsNull() ? "~"
+                                            : c.ToString());
     }
     out.push_back(row);
   }
@@ -114,7 +117,8 @@ TEST_F(SQLTypesTest, ControlPrefixesCountOnlyWhenEnabledAndFilled) {
       {"x\" OR \"\"=\"", ""},
   };
   for (const auto& [name, prefix] : cases) {
-    EXPECT_EQ(controls.GetPrefixControl(name), prefix) << (name.IsString() ? name.GetString() : "?");
+    EXPECT_EQ(controls.GetPrefixControl(name), prefix)
+        << (name.IsString() ? name.GetString() : "?");
   }
 }
 

@@ -27,16 +27,16 @@ namespace brevanto::testing {
 
 // Runs `statement` and expects the numbered error of a class's block with its description and
 // source.
-#define EXPECT_STORAGE_ERROR(statement, block, description, source)             \
-  do {                                                                          \
-    try {                                                                       \
-      statement;                                                                \
-      ADD_FAILURE() << "no error from " #statement;                             \
-    } catch (const vb::Error& e) {                                              \
-      EXPECT_EQ(e.Number(), vb::ObjectErrorNumber(block)) << e.Description();   \
-      EXPECT_EQ(e.Description(), description);                                  \
-      EXPECT_EQ(e.Source(), source);                                            \
-    }                                                                           \
+#define EXPECT_STORAGE_ERROR(statement, block, description, source)           \
+  do {                                                                        \
+    try {                                                                     \
+      statement;                                                              \
+      ADD_FAILURE() << "no error from " #statement;                           \
+    } catch (const vb::Error& e) {                                            \
+      EXPECT_EQ(e.Number(), vb::ObjectErrorNumber(block)) << e.Description(); \
+      EXPECT_EQ(e.Description(), description);                                \
+      EXPECT_EQ(e.Source(), source);                                          \
+    }                                                                         \
   } while (false)
 
 // The error a statement raises; a failure of the test when it raises none.
