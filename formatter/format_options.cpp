@@ -47,9 +47,5 @@ void LoadRecordFormatText(const vb::Variant& table) {
   }
 }
 
-bool ReturnBeforeAfter(std::string_view keyword, int32_t& before, int32_t& after) {
-  return LookUpBeforeAfter(mRecord_FormatText, Options.chkInsertBlank, keyword, before, after);
-}
-
 }  // namespace mFormatText
 }  // namespace brevanto

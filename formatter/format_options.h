@@ -57,6 +57,8 @@ extern std::vector<FormatTextRecord> mRecord_FormatText;
 // Rebuilds the cache from what the keyword table's reader returns: a two-dimensional array of
 // rows (KeyWords, Enabled, Before, After), or anything else for an empty table.
 void LoadRecordFormatText(const vb::Variant& table);
+// Rebuilds the cache from the personal database's keyword table; called by every run.
+void Init_mRecord_FormatText();
 
 bool ReturnBeforeAfter(std::string_view keyword, int32_t& before, int32_t& after);
 

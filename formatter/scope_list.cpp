@@ -1,5 +1,7 @@
 #include "formatter/scope_list.h"
 
+#include "core/mfunctions_code.h"
+#include "core/traced.h"
 #include "platform/vb/strings.h"
 #include "platform/vbide/vbe.h"
 
@@ -30,29 +32,45 @@ int32_t CursorProcKind = 0;
 int32_t CursorStartLine = 0;
 
 std::string GetProjectForFormated(vbide::VBE& vbe) {
-  auto project = vbe.ActiveVBProject();
-  if (!project) return std::string();
-
   std::string list;
-  if (auto pane = vbe.ActiveCodePane()) {
-    int32_t startLine = 0, startColumn = 0, endLine = 0, endColumn = 0;
-    pane->GetSelection(startLine, startColumn, endLine, endColumn);
-    CursorStartLine = startLine;
-    auto module = pane->CodeModule();
-    // The kind comes with the name: the one procedure whose lines hold the caret line is the
-    // procedure of that name whose kind's range holds it.
-    vbide::vbext_ProcKind kind = vbide::vbext_pk_Proc;
-    CursorProcName = module->ProcOfLine(startLine, kind);
-    if (!CursorProcName.empty()) {
-      list += kScopeMethodLabel;
-      list += " [" + CursorProcName + "]|";
-    }
-    list += kScopeComponentLabel;
-    list += " [" + module->Name() + "]|";
-    if (!CursorProcName.empty()) CursorProcKind = static_cast<int32_t>(kind);
-  }
-  list += kScopeProjectLabel;
-  list += " [" + project->Name() + "]";
+  std::shared_ptr<vbide::VBProject> project;
+  std::shared_ptr<vbide::CodePane> pane;
+  std::shared_ptr<vbide::CodeModule> module;
+  TracedProc proc("mFormatText", "GetProjectForFormated");
+  proc.Run({
+      [&] {
+        project = vbe.ActiveVBProject();
+        return project ? Flow::Next : Flow::Exit;
+      },
+      [&] { pane = vbe.ActiveCodePane(); },
+      [&] {
+        if (!pane) return;
+        int32_t startLine = 0, startColumn = 0, endLine = 0, endColumn = 0;
+        pane->GetSelection(startLine, startColumn, endLine, endColumn);
+        CursorStartLine = startLine;
+        module = pane->CodeModule();
+        vbide::vbext_ProcKind kind = vbide::vbext_pk_Proc;
+        CursorProcName = module->ProcOfLine(startLine, kind);
+      },
+      [&] {
+        if (!module) return;
+        if (!CursorProcName.empty()) {
+          list += kScopeMethodLabel;
+          list += " [" + CursorProcName + "]|";
+        }
+        list += kScopeComponentLabel;
+        list += " [" + module->Name() + "]|";
+      },
+      [&] {
+        if (module && !CursorProcName.empty())
+          CursorProcKind =
+              mFunctions::GetProcKind(*module, CursorProcName, CursorStartLine, false);
+      },
+      [&] {
+        list += kScopeProjectLabel;
+        list += " [" + project->Name() + "]";
+      },
+  });
   return list;
 }
 
