@@ -71,6 +71,11 @@ std::string_view NamePart(std::string_view path) {
   return separator == std::string_view::npos ? path : path.substr(separator + 1);
 }
 
+// Windows refuses "*" and "?" in a file name; a name holding them is never a file to write.
+bool HasWildcards(std::string_view path) {
+  return path.find_first_of("*?") != std::string_view::npos;
+}
+
 std::string CanonicalPath(const std::string& path) {
   return std::filesystem::weakly_canonical(sys::NativePath(path)).string();
 }
@@ -116,7 +121,8 @@ std::string CFile::Contents() const {
 void CFile::Contents(const std::string& text) {
   Guarded([&] {
     CheckInitialized();
-    if (!sys::WriteWholeFile(mPathFileName, vb::Utf8ToAnsi(text))) RaiseBlock(kComponentFailure);
+    if (HasWildcards(mPathFileName) || !sys::WriteWholeFile(mPathFileName, vb::Utf8ToAnsi(text)))
+      RaiseBlock(kComponentFailure);
   });
 }
 
@@ -164,7 +170,8 @@ void CFile::Copy(const std::string& destination) const {
     if (destination.empty()) RaiseBlock(kInvalidFileName);
     const std::string source = vb::Trim(mPathFileName);
     if (!LiteralExists(source)) RaiseBlock(kFileNotFound);
-    if (!sys::CopyFile(source, vb::Trim(destination), false)) RaiseBlock(kCopyFailed);
+    const std::string target = vb::Trim(destination);
+    if (HasWildcards(target) || !sys::CopyFile(source, target, false)) RaiseBlock(kCopyFailed);
   });
 }
 
@@ -183,7 +190,8 @@ void CFile::Move(const std::string& destination) const {
     if (destination.empty()) RaiseBlock(kInvalidFileName);
     const std::string source = vb::Trim(mPathFileName);
     if (!LiteralExists(source)) RaiseBlock(kFileNotFound);
-    if (!sys::MoveFile(source, vb::Trim(destination))) RaiseBlock(kMoveFailed);
+    const std::string target = vb::Trim(destination);
+    if (HasWildcards(target) || !sys::MoveFile(source, target)) RaiseBlock(kMoveFailed);
   });
 }
 

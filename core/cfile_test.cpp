@@ -137,6 +137,12 @@ TEST_F(FileTest, CopyMoveAndDeleteActOnTheOneFile) {
   }
   EXPECT_TRUE(std::filesystem::exists(b));
   EXPECT_FALSE(std::filesystem::exists(mFolder.File("c.txt")));
+  // Nor is a file written under a name that holds one.
+  EXPECT_OBJECT_ERROR(FileAt(b).Copy(mFolder.File("*.bak")), 17424, "File copy failed", kSource);
+  EXPECT_OBJECT_ERROR(FileAt(b).Move(mFolder.File("?.bak")), 17425, "File move failed", kSource);
+  EXPECT_OBJECT_ERROR(FileAt(mFolder.File("*.txt")).Contents("x"), 17427, "CFile component failure",
+                      kSource);
+  EXPECT_EQ(ReadFile(b), "first");
 
   EXPECT_OBJECT_ERROR(FileAt(mFolder.Path().string()).Delete(), 17426, "File delete failed",
                       kSource);
