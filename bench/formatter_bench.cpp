@@ -8,7 +8,12 @@
 #include <new>
 #include <string>
 
+#include <filesystem>
+
+#include "formatter/format_options.h"
 #include "formatter/text_formatter.h"
+#include "platform/registry/registry.h"
+#include "platform/vbide/code_module.h"
 
 namespace {
 
@@ -127,7 +132,26 @@ void Run(benchmark::State& state, bool wrap) {
 
 void BM_FormatCompact(benchmark::State& state) { Run(state, false); }
 void BM_FormatWrapped(benchmark::State& state) { Run(state, true); }
-BENCHMARK(BM_FormatCompact)->Arg(1)->Arg(8)->Arg(64)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FormatWrapped)->Arg(1)->Arg(8)->Arg(64)->Unit(benchmark::kMillisecond);
+// Each size runs warm: the first pass over fresh memory pays for the system zeroing its pages.
+BENCHMARK(BM_FormatCompact)->Arg(1)->Arg(8)->Arg(64)->MinWarmUpTime(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FormatWrapped)->Arg(1)->Arg(8)->Arg(64)->MinWarmUpTime(1)->Unit(benchmark::kMillisecond);
+
+// The module procedure on the lines of a code module, as a formatting run calls it: the lines
+// read from the module, the editor's tab width read from the registry, the text formatted.
+void BM_FormatTextComponentOfCodeModule(benchmark::State& state) {
+  // The benchmark's own hive, never the user's configuration.
+  reg::UseHiveFile((std::filesystem::temp_directory_path() / "formatter_bench.reg").string());
+  std::string code = ModuleText(static_cast<size_t>(state.range(0)) << 20);
+  auto module = std::make_shared<vbide::CodeModule>(nullptr);
+  module->InsertLines(1, code);
+  brevanto::mFormatText::mRecord_FormatText = Rules();
+  int32_t lines = module->CountOfLines();
+  for (auto _ : state) {
+    std::string out = brevanto::mFormatText::FormatTextComponent(*module, 1, lines);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(code.size()));
+}
+BENCHMARK(BM_FormatTextComponentOfCodeModule)->Arg(8)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 
+#include "core/traced.h"
 #include "platform/vb/utf8.h"
 
 namespace brevanto::mCodeConverter {
@@ -336,7 +337,9 @@ std::string CharsetFontSuffix(int32_t charset) {
   }
 }
 
-std::string MakeRTF(std::string_view code, int32_t charset) {
+namespace {
+
+std::string Convert(std::string_view code, int32_t charset) {
   if (!gTablesBuilt) InitConversionTables();
 
   // A leading blank, so that a keyword at the very start is matched like any other; backslashes
@@ -387,6 +390,15 @@ std::string MakeRTF(std::string_view code, int32_t charset) {
   rtf += "\\viewkind4\\uc1\\pard\\f0\\fs20 ";
   rtf += EscapeBeyondAscii(work, charset);
   rtf += "\r\n\\par }";
+  return rtf;
+}
+
+}  // namespace
+
+std::string MakeRTF(std::string_view code, int32_t charset) {
+  std::string rtf;
+  TracedProc proc("mCodeConverter", "MakeRTF");
+  proc.Run([&] { rtf = Convert(code, charset); });
   return rtf;
 }
 

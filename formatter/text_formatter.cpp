@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <deque>
 
 #include "platform/vb/numbers.h"
 #include "platform/vbide/code_module.h"
@@ -296,6 +295,61 @@ int32_t LoopsClosed(std::string_view next) {
   return count;
 }
 
+// The logical lines of a text, one at a time: continued lines joined (" _" before a line break
+// becomes one blank and the next line follows without its surrounding blanks), every line
+// trimmed, empty lines left out. A line stays valid until the second call after the one that
+// gave it, so that a caller can look one line ahead.
+class LogicalLines {
+ public:
+  explicit LogicalLines(std::string_view code) : mCode(code) {}
+
+  bool Next(std::string_view& line) {
+    while (!mDone) {
+      std::string* open = nullptr;
+      std::string_view found;
+      while (true) {
+        size_t end = mCode.find(kCrLf, mPos);
+        bool lineBreak = end != npos;
+        std::string_view raw = mCode.substr(mPos, lineBreak ? end - mPos : npos);
+        if (lineBreak) {
+          mPos = end + kCrLf.size();
+        } else {
+          mDone = true;
+        }
+        std::string_view piece = open ? TrimWs(raw) : raw;
+        if (lineBreak && piece.size() >= 2 && piece.substr(piece.size() - 2) == " _") {
+          if (!open) {
+            open = &mJoined[mTurn];
+            mTurn ^= 1;
+            open->clear();
+          }
+          *open += piece.substr(0, piece.size() - 1);
+          continue;
+        }
+        if (open) {
+          *open += piece;
+          found = TrimWs(*open);
+        } else {
+          found = TrimWs(piece);
+        }
+        break;
+      }
+      if (!found.empty()) {
+        line = found;
+        return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  std::string_view mCode;
+  size_t mPos = 0;
+  bool mDone = false;
+  std::string mJoined[2];
+  int mTurn = 0;
+};
+
 void AppendLineBreaks(std::string& out, int32_t count) {
   for (int32_t i = 0; i < count; ++i) out += kCrLf;
 }
@@ -540,45 +594,23 @@ std::string TextFormatter::Format(std::string_view code, ErrMarkerState marker,
   marker.Found = markerAbove;
   marker.BlankLines = 0;
 
-  // Continued lines joined: " _" before a line break becomes one blank and the next line
-  // follows without its surrounding blanks. Empty lines drop out.
-  std::vector<std::string_view> lines;
-  std::deque<std::string> joined;
-  lines.reserve(code.size() / 32 + 1);
-  std::string* open = nullptr;
-  size_t pos = 0;
-  while (true) {
-    size_t end = code.find(kCrLf, pos);
-    bool lineBreak = end != npos;
-    std::string_view raw = code.substr(pos, lineBreak ? end - pos : npos);
-    std::string_view piece = open ? TrimWs(raw) : raw;
-    if (lineBreak && piece.size() >= 2 && piece.substr(piece.size() - 2) == " _") {
-      if (!open) open = &joined.emplace_back();
-      *open += piece.substr(0, piece.size() - 1);
-    } else {
-      std::string_view line;
-      if (open) {
-        *open += piece;
-        line = TrimWs(*open);
-        open = nullptr;
-      } else {
-        line = TrimWs(piece);
-      }
-      if (!line.empty()) lines.push_back(line);
-    }
-    if (!lineBreak) break;
-    pos = end + kCrLf.size();
-  }
-  if (lines.empty()) return std::string(code);
+  LogicalLines reader(code);
+  std::string_view line;
+  std::string_view upcoming;
+  bool hasUpcoming = reader.Next(upcoming);
+  if (!hasUpcoming) return std::string(code);
 
   std::string out;
-  out.reserve(code.size() + code.size() / 4 + 64);
+  // Indentation and blank lines make the result longer than the code; room for twice its size
+  // saves copying the result as it grows.
+  out.reserve(code.size() * 2 + 64);
   int32_t level = 0;
   int32_t next = 0;
   std::vector<size_t> splits;
   std::vector<std::string_view> pieces;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    std::string_view line = lines[i];
+  while (hasUpcoming) {
+    line = upcoming;
+    hasUpcoming = reader.Next(upcoming);
     LineScan scan;
     splits.clear();
     ScanLine(line, scan, splits);
@@ -589,11 +621,11 @@ std::string TextFormatter::Format(std::string_view code, ErrMarkerState marker,
       // The blank lines that belong before the procedure go above its marker line.
       marker.Found = true;
       marker.BlankLines = 0;
-      if (i + 1 < lines.size()) {
+      if (hasUpcoming) {
         Statement scratch;
         int32_t scratchLevel = level;
         int32_t scratchNext = next;
-        Analyse(lines[i + 1], scratch, scratchLevel, scratchNext, marker);
+        Analyse(upcoming, scratch, scratchLevel, scratchNext, marker);
       }
       AppendLineBreaks(out, marker.BlankLines);
     }
