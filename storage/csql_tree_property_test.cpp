@@ -27,6 +27,27 @@ std::map<int32_t, std::string> Names(const std::vector<TreeRow>& rows) {
   return names;
 }
 
+// The tree read as one grouped self-join of the table gives it: every node but the top one with
+// its depth below the top node, in display order. The tree computes the depths from the bounds.
+vb::Variant GroupedSelfJoin(TestLibrary& lib) {
+  auto rs = lib.conn->Execute(
+      "SELECT K2.ID, K2.Name, Count(*) AS lvl, K2.Root FROM Tree AS K1, Tree AS K2 WHERE K2.lft "
+      "Between K1.lft And K1.rgt GROUP BY K2.ID, K2.Name, K2.Root, K2.lft ORDER BY K2.lft");
+  int32_t n = rs->RecordCount();
+  if (n < 2) return {};
+  vb::Array table(0, n - 2, 0, 3);
+  int32_t row = 0;
+  for (; !rs->Eof(); rs->MoveNext()) {
+    if (rs->Fields("ID").Value().ToLong() <= 1) continue;
+    table(row, 0) = rs->Fields("ID").Value();
+    table(row, 1) = rs->Fields("Name").Value();
+    table(row, 2) = vb::Variant(rs->Fields("lvl").Value().ToLong() - 1);
+    table(row, 3) = rs->Fields("Root").Value();
+    ++row;
+  }
+  return vb::Variant(std::move(table));
+}
+
 RC_GTEST_PROP(CSQLTreeProperty, RandomChangesKeepTheTreeWhole,
               (const std::vector<std::tuple<uint8_t, uint16_t, uint8_t>>& steps)) {
   TestLibrary lib;
@@ -87,6 +108,7 @@ RC_GTEST_PROP(CSQLTreeProperty, RandomChangesKeepTheTreeWhole,
     std::string violations = lib.Violations();
     RC_ASSERT(violations == "");
   }
+  RC_ASSERT(tree->GetNodes() == GroupedSelfJoin(lib));
 }
 
 }  // namespace
