@@ -496,24 +496,16 @@ void CSQLTree::MoveRightNode(int32_t myID, int32_t CurrentRoot) {
 // bounds read in one pass (rows whose range holds x: those starting at or before x less those
 // ending before it), which gives every node's depth in display order without a self-join of the
 // table, whose cost grows with the square of its rows on this engine.
-vb::Variant CSQLTree::ReadNodes(int columns) {
-  struct Node {
-    vb::Variant id, name, root;
-    int32_t lft = 0, rgt = 0, depth = 0;
-  };
+std::vector<CSQLTree::Node> CSQLTree::ReadWithDepth(const std::string& sql) {
   std::vector<Node> nodes;
-  try {
-    auto rs = OpenQuery("SELECT ID, Name, lft, rgt, Root FROM " + mTableName + " ORDER BY lft",
-                        adOpenStatic);
-    nodes.reserve(static_cast<size_t>(rs->RecordCount()));
-    for (; !rs->Eof(); rs->MoveNext()) {
-      nodes.push_back({rs->Fields(0).Value(), rs->Fields(1).Value(), rs->Fields(4).Value(),
-                       rs->Fields(2).Value().ToLong(), rs->Fields(3).Value().ToLong(), 0});
-    }
-    rs->Close();
-  } catch (const vb::Error&) {
-    return {};
+  auto rs = OpenQuery(sql, adOpenStatic);
+  nodes.reserve(static_cast<size_t>(rs->RecordCount()));
+  for (; !rs->Eof(); rs->MoveNext()) {
+    nodes.push_back({rs->Fields("ID").Value(), rs->Fields("Name").Value(),
+                     rs->Fields("Root").Value(), rs->Fields("lft").Value().ToLong(),
+                     rs->Fields("rgt").Value().ToLong(), 0});
   }
+  rs->Close();
   std::vector<int32_t> starts, ends;
   for (const Node& n : nodes) {
     if (n.lft > n.rgt) continue;  // a range that holds nothing
@@ -527,9 +519,18 @@ vb::Variant CSQLTree::ReadNodes(int columns) {
     auto endedBefore = std::lower_bound(ends.begin(), ends.end(), n.lft) - ends.begin();
     n.depth = static_cast<int32_t>(startedBy - endedBefore);
   }
-  // A row inside no range at all has no depth and is not part of the tree.
+  // A row inside no range at all, its own included, has no depth and is not part of the tree.
   std::erase_if(nodes, [](const Node& n) { return n.depth < 1; });
+  return nodes;
+}
 
+vb::Variant CSQLTree::ReadNodes(int columns) {
+  std::vector<Node> nodes;
+  try {
+    nodes = ReadWithDepth("SELECT ID, Name, lft, rgt, Root FROM " + mTableName + " ORDER BY lft");
+  } catch (const vb::Error&) {
+    return {};
+  }
   auto count = static_cast<int32_t>(nodes.size());
   if (count < 2) return {};
   vb::Array table(0, count - 2, 0, columns - 1);
@@ -583,27 +584,31 @@ vb::Variant CSQLTree::GetNodesAndList() {
   return result;
 }
 
+// The rows inside the node's range with their depth counted within that range: the node itself
+// has depth 1 and its direct children depth 2.
 vb::Variant CSQLTree::GetNodesForParent(int32_t ParentID) {
   try {
-    const std::string& t = mTableName;
-    auto rs = OpenQuery("SELECT K2.ID, K2.Name, COUNT(*) AS lvl  FROM " + t + " as K1, " + t +
-                            " as K2, " + t + " as K3 " +
-                            "WHERE (K2.lft BETWEEN K1.lft AND K1.rgt) AND (K1.lft BETWEEN "
-                            "K3.lft AND K3.rgt) AND (K3.ID = " +
-                            Num(ParentID) + ") " +
-                            "GROUP BY K2.lft, K2.ID, K2.Name  ORDER BY COUNT(*), K2.ID",
+    Bounds parent;
+    auto rs = OpenQuery("SELECT lft, rgt FROM " + mTableName + " WHERE ID = " + Num(ParentID),
                         adOpenStatic);
-    rs->SetFilter("lvl = 2");
-    int32_t count = rs->RecordCount();
-    if (count < 1) return {};
-    vb::Array table(0, count - 1, 0, 2);
-    rs->MoveFirst();
-    for (int32_t row = 0; row < count && !rs->Eof(); ++row, rs->MoveNext()) {
-      table(row, 0) = rs->Fields("ID").Value();
-      table(row, 1) = rs->Fields("Name").Value();
-      table(row, 2) = vb::Variant(rs->Fields("lvl").Value().ToLong() - 1);
-    }
+    if (!rs->Eof()) parent = {LongField(rs, "lft"), LongField(rs, "rgt")};
     rs->Close();
+    if (parent.lft == 0 && parent.rgt == 0) return {};
+    std::vector<Node> nodes =
+        ReadWithDepth("SELECT ID, Name, lft, rgt, Root FROM " + mTableName + " WHERE lft BETWEEN " +
+                      Num(parent.lft) + " AND " + Num(parent.rgt) + " ORDER BY lft");
+    std::erase_if(nodes, [](const Node& n) { return n.depth != 2; });
+    auto count = static_cast<int32_t>(nodes.size());
+    if (count < 1) return {};
+    std::stable_sort(nodes.begin(), nodes.end(),
+                     [](const Node& a, const Node& b) { return a.id.ToLong() < b.id.ToLong(); });
+    vb::Array table(0, count - 1, 0, 2);
+    for (int32_t row = 0; row < count; ++row) {
+      const Node& n = nodes[static_cast<size_t>(row)];
+      table(row, 0) = n.id;
+      table(row, 1) = n.name;
+      table(row, 2) = vb::Variant(n.depth - 1);
+    }
     return vb::Variant(std::move(table));
   } catch (const vb::Error&) {
     return {};

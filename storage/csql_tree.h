@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/adodb/adodb.h"
 #include "platform/vb/variant.h"
@@ -124,6 +125,13 @@ class CSQLTree {
   void ShiftR(int32_t by, int32_t from, int32_t to);
   void Set(int32_t lft, int32_t rgt, int32_t id);
 
+  struct Node {
+    vb::Variant id, name, root;
+    int32_t lft = 0, rgt = 0, depth = 0;
+  };
+  // Runs a query of ID, Name, lft, rgt and Root in lft order and counts each row's depth among
+  // the rows it read.
+  std::vector<Node> ReadWithDepth(const std::string& sql);
   // Reads the whole tree in display order with each node's depth.
   vb::Variant ReadNodes(int columns);
 

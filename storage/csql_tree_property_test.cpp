@@ -1,5 +1,6 @@
 // Random runs of adds, deletes and moves on a library: after every step the tree is whole, the
-// moves lose and gain no node, and a move up undone by a move down gives back every bound.
+// moves lose and gain no node, and a move up undone by a move down gives back every bound. At
+// the end the tree reads agree with the grouped self-joins that define them.
 
 #include <gtest/gtest.h>
 #include <rapidcheck/gtest.h>
@@ -44,6 +45,26 @@ vb::Variant GroupedSelfJoin(TestLibrary& lib) {
     table(row, 2) = vb::Variant(rs->Fields("lvl").Value().ToLong() - 1);
     table(row, 3) = rs->Fields("Root").Value();
     ++row;
+  }
+  return vb::Variant(std::move(table));
+}
+
+// The direct children by a grouped join of the table taken three times, in ID order.
+vb::Variant Children(TestLibrary& lib, int32_t parent) {
+  auto rs = std::make_shared<ado::Recordset>();
+  rs->Open(
+      "SELECT K2.ID, K2.Name, COUNT(*) AS lvl  FROM Tree as K1, Tree as K2, Tree as K3 WHERE "
+      "(K2.lft BETWEEN K1.lft AND K1.rgt) AND (K1.lft BETWEEN K3.lft AND K3.rgt) AND (K3.ID = " +
+          std::to_string(parent) + ") GROUP BY K2.lft, K2.ID, K2.Name  ORDER BY COUNT(*), K2.ID",
+      lib.conn, ado::adOpenStatic, ado::adLockOptimistic);
+  rs->SetFilter("lvl = 2");
+  int32_t k = rs->RecordCount();
+  if (k < 1) return {};
+  vb::Array table(0, k - 1, 0, 2);
+  for (int32_t row = 0; !rs->Eof(); rs->MoveNext(), ++row) {
+    table(row, 0) = rs->Fields("ID").Value();
+    table(row, 1) = rs->Fields("Name").Value();
+    table(row, 2) = vb::Variant(rs->Fields("lvl").Value().ToLong() - 1);
   }
   return vb::Variant(std::move(table));
 }
@@ -109,6 +130,8 @@ RC_GTEST_PROP(CSQLTreeProperty, RandomChangesKeepTheTreeWhole,
     RC_ASSERT(violations == "");
   }
   RC_ASSERT(tree->GetNodes() == GroupedSelfJoin(lib));
+  for (const TreeRow& r : lib.Rows())
+    RC_ASSERT(tree->GetNodesForParent(r.id) == Children(lib, r.id));
 }
 
 }  // namespace
