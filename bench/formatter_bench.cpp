@@ -43,7 +43,9 @@ void operator delete(void* p) noexcept {
   Count(-static_cast<int64_t>(*reinterpret_cast<std::size_t*>(block)));
   std::free(block);
 }
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+void operator delete(void* p, std::size_t) noexcept {
+  operator delete(p);
+}
 
 namespace {
 
@@ -79,8 +81,9 @@ std::string ModuleText(size_t bytes) {
     text += "End If\r\n";
     text += "End Select\r\n";
     text += "With Me\r\n";
-    text += ".Caption = \"Result \" & CStr(total) & \" of \" & name & \" at \" & Format$(Now, "
-            "\"hh:nn:ss\") & \" for the values \" & CStr(a) & \" and \" & CStr(b)\r\n";
+    text +=
+        ".Caption = \"Result \" & CStr(total) & \" of \" & name & \" at \" & Format$(Now, "
+        "\"hh:nn:ss\") & \" for the values \" & CStr(a) & \" and \" & CStr(b)\r\n";
     text += "End With\r\n";
     text += "Compute" + n + " = total\r\n";
     text += "Exit Function\r\n";
@@ -94,16 +97,43 @@ std::string ModuleText(size_t bytes) {
 
 std::vector<FormatTextRecord> Rules() {
   std::vector<FormatTextRecord> records;
-  for (const char* k :
-       {"FUNCTION", "SUB", "PROPERTY", "WITH", "FOR", "DO", "IF", "ELSE", "ELSEIF", "CASE", "NEXT",
-        "LOOP", "END FUNCTION", "END SUB", "END PROPERTY", "END IF", "END WITH", "END SELECT",
-        "SELECT CASE", "PRIVATE FUNCTION", "PUBLIC FUNCTION", "FRIEND FUNCTION",
-        "STATIC FUNCTION", "PRIVATE SUB", "PUBLIC SUB", "FRIEND SUB", "STATIC SUB",
-        "PRIVATE STATIC", "PUBLIC STATIC", "FRIEND STATIC", "PRIVATE PROPERTY", "PUBLIC PROPERTY",
-        "FRIEND PROPERTY", "STATIC PROPERTY"}) {
+  for (const char* k : {"FUNCTION",
+                        "SUB",
+                        "PROPERTY",
+                        "WITH",
+                        "FOR",
+                        "DO",
+                        "IF",
+                        "ELSE",
+                        "ELSEIF",
+                        "CASE",
+                        "NEXT",
+                        "LOOP",
+                        "END FUNCTION",
+                        "END SUB",
+                        "END PROPERTY",
+                        "END IF",
+                        "END WITH",
+                        "END SELECT",
+                        "SELECT CASE",
+                        "PRIVATE FUNCTION",
+                        "PUBLIC FUNCTION",
+                        "FRIEND FUNCTION",
+                        "STATIC FUNCTION",
+                        "PRIVATE SUB",
+                        "PUBLIC SUB",
+                        "FRIEND SUB",
+                        "STATIC SUB",
+                        "PRIVATE STATIC",
+                        "PUBLIC STATIC",
+                        "FRIEND STATIC",
+                        "PRIVATE PROPERTY",
+                        "PUBLIC PROPERTY",
+                        "FRIEND PROPERTY",
+                        "STATIC PROPERTY"}) {
     std::string keyword = k;
-    bool declaration = keyword.find("FUNCTION") != std::string::npos ||
-                       keyword.find("SUB") != std::string::npos;
+    bool declaration =
+        keyword.find("FUNCTION") != std::string::npos || keyword.find("SUB") != std::string::npos;
     records.push_back({true, keyword, declaration && !keyword.starts_with("END") ? 1 : 0,
                        keyword.starts_with("END ") && declaration ? 1 : 0});
   }
@@ -130,11 +160,25 @@ void Run(benchmark::State& state, bool wrap) {
   state.counters["peak_per_code_byte"] = static_cast<double>(peak) / code.size();
 }
 
-void BM_FormatCompact(benchmark::State& state) { Run(state, false); }
-void BM_FormatWrapped(benchmark::State& state) { Run(state, true); }
+void BM_FormatCompact(benchmark::State& state) {
+  Run(state, false);
+}
+void BM_FormatWrapped(benchmark::State& state) {
+  Run(state, true);
+}
 // Each size runs warm: the first pass over fresh memory pays for the system zeroing its pages.
-BENCHMARK(BM_FormatCompact)->Arg(1)->Arg(8)->Arg(64)->MinWarmUpTime(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FormatWrapped)->Arg(1)->Arg(8)->Arg(64)->MinWarmUpTime(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FormatCompact)
+    ->Arg(1)
+    ->Arg(8)
+    ->Arg(64)
+    ->MinWarmUpTime(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FormatWrapped)
+    ->Arg(1)
+    ->Arg(8)
+    ->Arg(64)
+    ->MinWarmUpTime(1)
+    ->Unit(benchmark::kMillisecond);
 
 // The module procedure on the lines of a code module, as a formatting run calls it: the lines
 // read from the module, the editor's tab width read from the registry, the text formatted.

@@ -153,18 +153,30 @@ struct ConverterCloser {
 
 int32_t CodePageOfCharset(int32_t charset) {
   switch (charset) {
-    case 128: return 932;
-    case 129: return 949;
-    case 134: return 936;
-    case 136: return 950;
-    case 161: return 1253;
-    case 162: return 1254;
-    case 177: return 1255;
-    case 178: return 1256;
-    case 186: return 1257;
-    case 204: return 1251;
-    case 238: return 1250;
-    default: return 1252;
+    case 128:
+      return 932;
+    case 129:
+      return 949;
+    case 134:
+      return 936;
+    case 136:
+      return 950;
+    case 161:
+      return 1253;
+    case 162:
+      return 1254;
+    case 177:
+      return 1255;
+    case 178:
+      return 1256;
+    case 186:
+      return 1257;
+    case 204:
+      return 1251;
+    case 238:
+      return 1250;
+    default:
+      return 1252;
   }
 }
 
@@ -243,6 +255,7 @@ std::string EscapeBeyondAscii(std::string_view text, int32_t charset) {
 }  // namespace
 
 void InitKeywordList() {
+  // clang-format off
   gKeywords = {
       // 1-20
       "Abs(", "Array(", "Asc(", "Atn(", "CallByName(", "CBool(", "CByte(", "CCur(", "CDate(",
@@ -308,6 +321,7 @@ void InitKeywordList() {
       " MsgBox ", " Right$(", " String", " Variant", " Not ", "Optional ", "ByVal ", "ByRef ",
       " Lcase$$(", " Left$(", " Command$", " CurDir$", " Preserve ", " Mid$(", " Space$(",
   };
+  // clang-format on
 }
 
 void InitConversionTables() {
@@ -322,18 +336,30 @@ const std::vector<std::string>& KeywordList() {
 
 std::string CharsetFontSuffix(int32_t charset) {
   switch (charset) {
-    case 128: return "Jap";
-    case 129: return "Kor";
-    case 134: return "Sim";
-    case 136: return "Tra";
-    case 161: return "Greek";
-    case 162: return "Tur";
-    case 177: return "Heb";
-    case 178: return "Ara";
-    case 186: return "Baltic";
-    case 204: return "Cyr";
-    case 238: return "CE";
-    default: return "";
+    case 128:
+      return "Jap";
+    case 129:
+      return "Kor";
+    case 134:
+      return "Sim";
+    case 136:
+      return "Tra";
+    case 161:
+      return "Greek";
+    case 162:
+      return "Tur";
+    case 177:
+      return "Heb";
+    case 178:
+      return "Ara";
+    case 186:
+      return "Baltic";
+    case 204:
+      return "Cyr";
+    case 238:
+      return "CE";
+    default:
+      return "";
   }
 }
 
@@ -383,10 +409,12 @@ std::string Convert(std::string_view code, int32_t charset) {
   work.erase(0, 1);
 
   std::string suffix = CharsetFontSuffix(charset);
-  std::string rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1031{\\fonttbl{\\f0\\fnil\\fcharset0 Courier New";
+  std::string rtf =
+      "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1031{\\fonttbl{\\f0\\fnil\\fcharset0 Courier New";
   if (!suffix.empty()) rtf += " " + suffix;
   rtf += ";}}\r\n";
-  rtf += "{\\colortbl ;\\red0\\green187\\blue0;\\red187\\green0\\blue0;\\red0\\green0\\blue187;}\r\n";
+  rtf +=
+      "{\\colortbl ;\\red0\\green187\\blue0;\\red187\\green0\\blue0;\\red0\\green0\\blue187;}\r\n";
   rtf += "\\viewkind4\\uc1\\pard\\f0\\fs20 ";
   rtf += EscapeBeyondAscii(work, charset);
   rtf += "\r\n\\par }";

@@ -74,7 +74,8 @@ TEST(CodeConverterTest, ColoursFollowTheReplacementRules) {
       // An apostrophe inside the second literal starts a comment.
       {"s = \"a\" & \"it's\"", "s = \\cf2 \"a\"\\cf0  & \"it\\cf1 's\"\\cf0 "},
       {"p = \"C:\\dir\"", "p = \\cf2 \"C:\\\\dir\"\\cf0 "},
-      {"' ---\r\n'" "--------------------------------------------------------------------------------",
+      {"' ---\r\n'"
+       "--------------------------------------------------------------------------------",
        "\\cf1 ' ---\\cf0 \r\n\\par \\cf1 '\\cf0 "},
   };
   for (const auto& c : cases) EXPECT_EQ(Body(c.code), c.body) << c.code;
@@ -88,10 +89,8 @@ TEST(CodeConverterTest, ContinuedCommentRunsOverTheNextLine) {
 TEST(CodeConverterTest, FontSuffixNamesTheCharacterSet) {
   EXPECT_NE(mCodeConverter::MakeRTF("x", 204).find("\\fcharset0 Courier New Cyr;}}"),
             std::string::npos);
-  EXPECT_NE(mCodeConverter::MakeRTF("x", 0).find("\\fcharset0 Courier New;}}"),
-            std::string::npos);
-  EXPECT_NE(mCodeConverter::MakeRTF("x", 7).find("\\fcharset0 Courier New;}}"),
-            std::string::npos);
+  EXPECT_NE(mCodeConverter::MakeRTF("x", 0).find("\\fcharset0 Courier New;}}"), std::string::npos);
+  EXPECT_NE(mCodeConverter::MakeRTF("x", 7).find("\\fcharset0 Courier New;}}"), std::string::npos);
   EXPECT_EQ(mCodeConverter::CharsetFontSuffix(161), "Greek");
   EXPECT_EQ(mCodeConverter::CharsetFontSuffix(238), "CE");
 }

@@ -21,8 +21,12 @@ struct Token {
   friend bool operator==(const Token&, const Token&) = default;
 };
 
-bool IsWordStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
-bool IsWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+bool IsWordStart(char c) {
+  return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
+}
+bool IsWordChar(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
 bool Is(const Token& t, std::string_view upper) {
   if (t.kind != Token::Word || t.text.size() != upper.size()) return false;
   for (size_t i = 0; i < upper.size(); ++i)
@@ -328,13 +332,40 @@ struct Config {
 
 std::vector<FormatTextRecord> DefaultRules() {
   std::vector<FormatTextRecord> records;
-  for (const char* k :
-       {"FUNCTION", "SUB", "PROPERTY", "WITH", "FOR", "DO", "IF", "ELSE", "ELSEIF", "CASE", "NEXT",
-        "LOOP", "END FUNCTION", "END SUB", "END PROPERTY", "END IF", "END WITH", "END SELECT",
-        "SELECT CASE", "PRIVATE FUNCTION", "PUBLIC FUNCTION", "FRIEND FUNCTION",
-        "STATIC FUNCTION", "PRIVATE SUB", "PUBLIC SUB", "FRIEND SUB", "STATIC SUB",
-        "PRIVATE STATIC", "PUBLIC STATIC", "FRIEND STATIC", "PRIVATE PROPERTY", "PUBLIC PROPERTY",
-        "FRIEND PROPERTY", "STATIC PROPERTY"})
+  for (const char* k : {"FUNCTION",
+                        "SUB",
+                        "PROPERTY",
+                        "WITH",
+                        "FOR",
+                        "DO",
+                        "IF",
+                        "ELSE",
+                        "ELSEIF",
+                        "CASE",
+                        "NEXT",
+                        "LOOP",
+                        "END FUNCTION",
+                        "END SUB",
+                        "END PROPERTY",
+                        "END IF",
+                        "END WITH",
+                        "END SELECT",
+                        "SELECT CASE",
+                        "PRIVATE FUNCTION",
+                        "PUBLIC FUNCTION",
+                        "FRIEND FUNCTION",
+                        "STATIC FUNCTION",
+                        "PRIVATE SUB",
+                        "PUBLIC SUB",
+                        "FRIEND SUB",
+                        "STATIC SUB",
+                        "PRIVATE STATIC",
+                        "PUBLIC STATIC",
+                        "FRIEND STATIC",
+                        "PRIVATE PROPERTY",
+                        "PUBLIC PROPERTY",
+                        "FRIEND PROPERTY",
+                        "STATIC PROPERTY"})
     records.push_back({true, k, 0, 0});
   return records;
 }
@@ -368,9 +399,8 @@ const Config kConfigs[] = {
          if (rec.KeyWords == "IF") rec.After = 1;
        }
      }},
-    {"keyword table off", [](FormatTextOptions& o, std::vector<FormatTextRecord>&) {
-       o.chkInsertBlank = false;
-     }},
+    {"keyword table off",
+     [](FormatTextOptions& o, std::vector<FormatTextRecord>&) { o.chkInsertBlank = false; }},
 };
 
 TEST(FormatMeaningTest, FormattingKeepsEveryStatementAndIsStable) {
@@ -399,7 +429,8 @@ TEST(FormatMeaningTest, FormattingKeepsEveryStatementAndIsStable) {
       for (size_t i = 0; i < std::min(before.size(), after.size()); ++i) {
         if (before[i] != after[i]) {
           ADD_FAILURE() << config.name << ": statement " << i << "\n  was:  " << Describe(before[i])
-                        << "\n  now:  " << Describe(after[i]) << "\n" << once;
+                        << "\n  now:  " << Describe(after[i]) << "\n"
+                        << once;
           break;
         }
       }

@@ -70,8 +70,8 @@ std::string FormatTextComponent(const std::vector<std::string>& lines, bool mark
   return FormatTextComponent(code, markerAbove);
 }
 
-std::string FormatTextComponent(const vbide::CodeModule& module, int32_t startLine,
-                                int32_t count, bool markerAbove) {
+std::string FormatTextComponent(const vbide::CodeModule& module, int32_t startLine, int32_t count,
+                                bool markerAbove) {
   std::string code;
   TracedProc proc("mFormatText", "FormatTextComponent");
   Outcome outcome = proc.Run([&] { code = module.Lines(startLine, count); });

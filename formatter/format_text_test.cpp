@@ -85,12 +85,14 @@ TEST_F(FormatTextModuleTest, IndentationUsesTheEditorTabWidth) {
   EXPECT_EQ(mFormatText::FormatTextComponent("If a Then\r\nb"), "If a Then\r\n    b\r\n");
   SetTabWidth(0x0302);  // the low byte counts
   EXPECT_EQ(mFormatText::FormatterTabWidth(), 2);
-  EXPECT_EQ(mFormatText::FormatTextComponent(std::vector<std::string>{"If a Then", "b"}), "If a Then\r\n  b\r\n");
+  EXPECT_EQ(mFormatText::FormatTextComponent(std::vector<std::string>{"If a Then", "b"}),
+            "If a Then\r\n  b\r\n");
 }
 
 TEST_F(FormatTextModuleTest, MarkerStateOfAProcedureFormattedAlone) {
-  Personal("INSERT INTO FormatText VALUES ('PUBLIC SUB', Yes, 2, 0);"
-           "INSERT INTO FormatText VALUES ('END SUB', Yes, 0, 0);");
+  Personal(
+      "INSERT INTO FormatText VALUES ('PUBLIC SUB', Yes, 2, 0);"
+      "INSERT INTO FormatText VALUES ('END SUB', Yes, 0, 0);");
   mFormatText::Init_mRecord_FormatText();
   auto vbe = vbide::VBE::Create();
   auto project = vbe->VBProjects().Add(vbide::vbext_pt_StandardExe);

@@ -63,8 +63,7 @@ std::string GetProjectForFormated(vbide::VBE& vbe) {
       },
       [&] {
         if (module && !CursorProcName.empty())
-          CursorProcKind =
-              mFunctions::GetProcKind(*module, CursorProcName, CursorStartLine, false);
+          CursorProcKind = mFunctions::GetProcKind(*module, CursorProcName, CursorStartLine, false);
       },
       [&] {
         list += kScopeProjectLabel;

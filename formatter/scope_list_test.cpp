@@ -24,17 +24,17 @@ class ScopeListTest : public ::testing::Test {
     component->SetName("Form1");
     auto module = component->CodeModule();
     module->InsertLines(1,
-                        "Option Explicit\r\n"                   // 1
-                        "Private mValue As Long\r\n"            // 2
-                        "\r\n"                                  // 3
-                        "Public Property Get Value() As Long\r\n"  // 4
-                        "    Value = mValue\r\n"                // 5
-                        "End Property\r\n"                      // 6
+                        "Option Explicit\r\n"                       // 1
+                        "Private mValue As Long\r\n"                // 2
+                        "\r\n"                                      // 3
+                        "Public Property Get Value() As Long\r\n"   // 4
+                        "    Value = mValue\r\n"                    // 5
+                        "End Property\r\n"                          // 6
                         "Public Property Let Value(v As Long)\r\n"  // 7
-                        "    mValue = v\r\n"                    // 8
-                        "End Property\r\n"                      // 9
-                        "Sub Main()\r\n"                        // 10
-                        "End Sub\r\n");                         // 11
+                        "    mValue = v\r\n"                        // 8
+                        "End Property\r\n"                          // 9
+                        "Sub Main()\r\n"                            // 10
+                        "End Sub\r\n");                             // 11
     auto pane = module->CodePane();
     pane->Show();
     return pane;
@@ -72,8 +72,7 @@ TEST_F(ScopeListTest, CaretInAPropertyRecordsNameAndKind) {
   auto pane = OpenModule();
   pane->SetSelection(5, 1, 8, 2);  // the selection's start line decides
   std::string list = mFormatText::GetProjectForFormated(*mVbe);
-  EXPECT_EQ(list,
-            "Current Method    [Value]|Current Component [Form1]|Current Project   [Demo]");
+  EXPECT_EQ(list, "Current Method    [Value]|Current Component [Form1]|Current Project   [Demo]");
   EXPECT_EQ(mFormatText::CursorProcName, "Value");
   EXPECT_EQ(mFormatText::CursorProcKind, 3);
   EXPECT_EQ(mFormatText::CursorStartLine, 5);

@@ -15,6 +15,7 @@ constexpr size_t npos = std::string_view::npos;
 constexpr int32_t kMaxContinuations = 24;
 
 // The keywords the level rules look up, in the order of the rule table.
+// clang-format off
 enum Keyword : int {
   kFunction, kSub, kProperty, kWith, kFor, kDo, kIf, kElse, kElseIf, kCase, kNext, kLoop,
   kEndFunction, kEndSub, kEndProperty, kEndIf, kEndWith, kEndSelect, kSelectCase,
@@ -43,8 +44,11 @@ constexpr std::string_view kNotLabels[] = {
     "REDIM",   "SELECT", "SINGLE",  "STATIC",   "STOP",    "STRING",   "SUB",        "TRUE",
     "TYPE",    "VARIANT", "WITH",   "XOR",
 };
+// clang-format on
 
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+char Upper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+}
 
 // Keyword comparison: the keywords are ASCII, so a word equals one without regard to case only
 // when it is ASCII too.
@@ -55,7 +59,9 @@ bool EqualsUpper(std::string_view word, std::string_view upper) {
   return true;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
 
 // Leading and trailing blanks and tabs: the formatter writes its own indentation, and the tabs
 // of continuation lines it wrote earlier must not stay behind when it joins them again.
@@ -69,10 +75,12 @@ std::string_view TrimWs(std::string_view s) {
 
 bool IsIdentByte(char c) {
   unsigned char u = static_cast<unsigned char>(c);
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-         c == '_' || u >= 0x80;
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+         u >= 0x80;
 }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 bool IsAlnum(char c) {
   return IsDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
@@ -400,9 +408,8 @@ void TextFormatter::Analyse(std::string_view text, Statement& s, int32_t& level,
   if (level < 0) level = 0;
 }
 
-void TextFormatter::ApplyRules(std::string_view text, Statement& s, int32_t& level,
-                               int32_t& next, ErrMarkerState marker) const {
-
+void TextFormatter::ApplyRules(std::string_view text, Statement& s, int32_t& level, int32_t& next,
+                               ErrMarkerState marker) const {
   size_t blank = text.find(' ');
   std::string_view first = text.substr(0, blank);
   int keyword = -1;
@@ -615,7 +622,8 @@ std::string TextFormatter::Format(std::string_view code, ErrMarkerState marker,
     splits.clear();
     ScanLine(line, scan, splits);
     std::string_view code = scan.comment == npos ? line : line.substr(0, scan.comment);
-    std::string_view comment = scan.comment == npos ? std::string_view() : line.substr(scan.comment);
+    std::string_view comment =
+        scan.comment == npos ? std::string_view() : line.substr(scan.comment);
 
     if (!scan.rem && comment.size() >= 12 && EqualsUpper(comment.substr(0, 12), "'ERRMARKER: ")) {
       // The blank lines that belong before the procedure go above its marker line.
@@ -651,8 +659,7 @@ std::string TextFormatter::Format(std::string_view code, ErrMarkerState marker,
 
     // A Rem comment that a colon separated from the statement before it needs its colon back.
     auto separator = [&](std::string_view written) -> std::string_view {
-      if (scan.rem && scan.remAfterColon && (written.empty() || written.back() != ':'))
-        return ": ";
+      if (scan.rem && scan.remAfterColon && (written.empty() || written.back() != ':')) return ": ";
       return " ";
     };
     Statement s;

@@ -110,8 +110,8 @@ std::string FormatTextComponent(std::string_view code, bool markerAbove = false)
 // The same over plain lines.
 std::string FormatTextComponent(const std::vector<std::string>& lines, bool markerAbove = false);
 // The same over `count` lines of a code module from `startLine` (read, not changed).
-std::string FormatTextComponent(const vbide::CodeModule& module, int32_t startLine,
-                                int32_t count, bool markerAbove = false);
+std::string FormatTextComponent(const vbide::CodeModule& module, int32_t startLine, int32_t count,
+                                bool markerAbove = false);
 
 std::string CheckTextInKey(std::string& statement, int32_t& level, int32_t& next);
 std::string RunLineWrapping(std::string_view indent, std::string_view statement);

@@ -10,13 +10,40 @@ namespace {
 // Every keyword of the level rules enabled, with no blank lines, unless a test says otherwise.
 std::vector<FormatTextRecord> AllRules() {
   std::vector<FormatTextRecord> records;
-  for (const char* k :
-       {"FUNCTION", "SUB", "PROPERTY", "WITH", "FOR", "DO", "IF", "ELSE", "ELSEIF", "CASE", "NEXT",
-        "LOOP", "END FUNCTION", "END SUB", "END PROPERTY", "END IF", "END WITH", "END SELECT",
-        "SELECT CASE", "PRIVATE FUNCTION", "PUBLIC FUNCTION", "FRIEND FUNCTION",
-        "STATIC FUNCTION", "PRIVATE SUB", "PUBLIC SUB", "FRIEND SUB", "STATIC SUB",
-        "PRIVATE STATIC", "PUBLIC STATIC", "FRIEND STATIC", "PRIVATE PROPERTY", "PUBLIC PROPERTY",
-        "FRIEND PROPERTY", "STATIC PROPERTY"})
+  for (const char* k : {"FUNCTION",
+                        "SUB",
+                        "PROPERTY",
+                        "WITH",
+                        "FOR",
+                        "DO",
+                        "IF",
+                        "ELSE",
+                        "ELSEIF",
+                        "CASE",
+                        "NEXT",
+                        "LOOP",
+                        "END FUNCTION",
+                        "END SUB",
+                        "END PROPERTY",
+                        "END IF",
+                        "END WITH",
+                        "END SELECT",
+                        "SELECT CASE",
+                        "PRIVATE FUNCTION",
+                        "PUBLIC FUNCTION",
+                        "FRIEND FUNCTION",
+                        "STATIC FUNCTION",
+                        "PRIVATE SUB",
+                        "PUBLIC SUB",
+                        "FRIEND SUB",
+                        "STATIC SUB",
+                        "PRIVATE STATIC",
+                        "PUBLIC STATIC",
+                        "FRIEND STATIC",
+                        "PRIVATE PROPERTY",
+                        "PUBLIC PROPERTY",
+                        "FRIEND PROPERTY",
+                        "STATIC PROPERTY"})
     records.push_back({true, k, 0, 0});
   return records;
 }
@@ -76,9 +103,8 @@ TEST_F(FormatTest, LineAnalysisAndIndentation) {
       {"labels",
        Lines({"Sub A()", "ErrHandler:", "DoEvents: x = 1", "obj.Refresh: x = 1", "10 x = 1",
               "10000 x = 1", "100", "Resume Next ' r", "End Sub"}),
-       Lines({"Sub A()", "ErrHandler:", "DoEvents:", "    x = 1", "    obj.Refresh",
-              "    x = 1", "10  x = 1", "10000 x = 1", "100", "    Resume Next ' r",
-              "End Sub"})},
+       Lines({"Sub A()", "ErrHandler:", "DoEvents:", "    x = 1", "    obj.Refresh", "    x = 1",
+              "10  x = 1", "10000 x = 1", "100", "    Resume Next ' r", "End Sub"})},
       {"compiler directives keep the level",
        Lines({"Sub A()", "#If Win32 Then", "x = 1", "#End If", "End Sub"}),
        Lines({"Sub A()", "    #If Win32 Then", "    x = 1", "    #End If", "End Sub"})},
@@ -89,13 +115,13 @@ TEST_F(FormatTest, LineAnalysisAndIndentation) {
               "            With y", "                .Z = 1", "            End With",
               "        Loop", "    Next", "End Sub"})},
       {"continued lines are joined",
-       Lines({"Private Function F(a As Long, _", "      b As Long) As Long", "F = a + _",
-              "\t b", "End Function"}),
-       Lines({"Private Function F(a As Long, b As Long) As Long", "    F = a + b",
-              "End Function"})},
+       Lines({"Private Function F(a As Long, _", "      b As Long) As Long", "F = a + _", "\t b",
+              "End Function"}),
+       Lines(
+           {"Private Function F(a As Long, b As Long) As Long", "    F = a + b", "End Function"})},
       {"declarations of every kind start at column 1",
-       Lines({"  Public Property Get P() As Long", "P = 1", "End Property",
-              "Friend Static Sub S()", "End Sub", "Static Function G()", "End Function"}),
+       Lines({"  Public Property Get P() As Long", "P = 1", "End Property", "Friend Static Sub S()",
+              "End Sub", "Static Function G()", "End Function"}),
        Lines({"Public Property Get P() As Long", "    P = 1", "End Property",
               "Friend Static Sub S()", "End Sub", "Static Function G()", "End Function"})},
   };
@@ -103,8 +129,8 @@ TEST_F(FormatTest, LineAnalysisAndIndentation) {
 }
 
 TEST_F(FormatTest, SelectCaseLevelsFollowTheCaseOption) {
-  std::string code = Lines({"Sub A()", "Select Case x", "Case 1", "y = 1", "Case Else",
-                            "y = 2", "End Select", "End Sub"});
+  std::string code = Lines({"Sub A()", "Select Case x", "Case 1", "y = 1", "Case Else", "y = 2",
+                            "End Select", "End Sub"});
   EXPECT_EQ(Format(code),
             Lines({"Sub A()", "    Select Case x", "        Case 1", "            y = 1",
                    "        Case Else", "            y = 2", "    End Select", "End Sub"}));
@@ -118,8 +144,8 @@ TEST_F(FormatTest, IndentationStyles) {
   mTabWidth = 2;
   EXPECT_EQ(Format(code), Lines({"Sub A()", "  If a Then", "10  b", "  End If", "End Sub"}));
   mTabWidth = -1;  // no IDE setting: four blanks
-  EXPECT_EQ(Format(code), Lines({"Sub A()", "    If a Then", "10      b", "    End If",
-                                 "End Sub"}));
+  EXPECT_EQ(Format(code),
+            Lines({"Sub A()", "    If a Then", "10      b", "    End If", "End Sub"}));
   mOptions.OptSpaceCharacters = true;  // wins over the tab-width style
   mOptions.txtPcs = 3;
   EXPECT_EQ(Format(code), Lines({"Sub A()", "   If a Then", "10    b", "   End If", "End Sub"}));
@@ -131,8 +157,8 @@ TEST_F(FormatTest, IndentationStyles) {
 }
 
 TEST_F(FormatTest, KeywordTableDecidesRulesAndBlankLines) {
-  std::string code = Lines({"Sub A()", "If a Then", "x = 1", "End If", "End Sub ' c", "Sub B()",
-                            "End Sub"});
+  std::string code =
+      Lines({"Sub A()", "If a Then", "x = 1", "End If", "End Sub ' c", "Sub B()", "End Sub"});
   SetRule(mRecords, "SUB", true, 1, 0);
   SetRule(mRecords, "END SUB", true, 0, 1);
   EXPECT_EQ(Format(code), Lines({"", "Sub A()", "    If a Then", "        x = 1", "    End If",
@@ -142,8 +168,8 @@ TEST_F(FormatTest, KeywordTableDecidesRulesAndBlankLines) {
   SetRule(mRecords, "IF", false, 0, 0);
   SetRule(mRecords, "END SUB", true, 0, 0);
   SetRule(mRecords, "SUB", true, 0, 0);
-  EXPECT_EQ(Format(Lines({"Sub A()", "If a Then", "x = 1", "End If", "End If", "' c", "y = 1",
-                          "End Sub"})),
+  EXPECT_EQ(Format(Lines(
+                {"Sub A()", "If a Then", "x = 1", "End If", "End If", "' c", "y = 1", "End Sub"})),
             Lines({"Sub A()", "    If a Then", "    x = 1", "End If", "End If", "' c", "y = 1",
                    "End Sub"}));
 
@@ -162,11 +188,11 @@ TEST_F(FormatTest, KeywordTableDecidesRulesAndBlankLines) {
 
 TEST_F(FormatTest, BlankLinesOfAProcedureGoAboveItsMarkerLine) {
   SetRule(mRecords, "PRIVATE SUB", true, 1, 0);
-  std::string code = Lines({"Private Sub A()", "End Sub", "'errMarker: Standard",
-                            "Private Sub B()", "x = 1", "End Sub", "Private Sub C()", "End Sub"});
-  EXPECT_EQ(Format(code), Lines({"", "Private Sub A()", "End Sub", "", "'errMarker: Standard",
-                                 "Private Sub B()", "    x = 1", "End Sub", "",
-                                 "Private Sub C()", "End Sub"}));
+  std::string code = Lines({"Private Sub A()", "End Sub", "'errMarker: Standard", "Private Sub B()",
+                            "x = 1", "End Sub", "Private Sub C()", "End Sub"});
+  EXPECT_EQ(Format(code),
+            Lines({"", "Private Sub A()", "End Sub", "", "'errMarker: Standard", "Private Sub B()",
+                   "    x = 1", "End Sub", "", "Private Sub C()", "End Sub"}));
   EXPECT_FALSE(mFound);
   EXPECT_EQ(mBlank, 1);
 
@@ -205,8 +231,9 @@ TEST_F(FormatTest, ColonsThatDoNotSeparateStatementsStay) {
        Lines({"Close #1: Close #2", "x = y# + 1#: z = 2"}),
        Lines({"Close #1", "Close #2", "x = y# + 1#", "z = 2"})},
       {"bracketed names", Lines({"x = [a:b]: y = 1"}), Lines({"x = [a:b]", "y = 1"})},
-      {"Rem starts a comment", Lines({"Rem a: b", "x = 1: Rem c: d", "10 Rem e", "L: Rem f",
-                                     "If a Then b: Rem g: h", "Remark = 1: y = 2"}),
+      {"Rem starts a comment",
+       Lines({"Rem a: b", "x = 1: Rem c: d", "10 Rem e", "L: Rem f", "If a Then b: Rem g: h",
+              "Remark = 1: y = 2"}),
        Lines({"Rem a: b", "x = 1: Rem c: d", "10 Rem e", "L: Rem f", "If a Then b: Rem g: h",
               "Remark = 1", "y = 2"})},
   };
@@ -214,8 +241,8 @@ TEST_F(FormatTest, ColonsThatDoNotSeparateStatementsStay) {
 }
 
 TEST_F(FormatTest, NextClosesEveryLoopItNames) {
-  EXPECT_EQ(Format(Lines({"Sub A()", "For i = 1 To 2", "For j = 1 To 2", "x = a(i, j)",
-                          "Next j, i", "y = 1", "End Sub"})),
+  EXPECT_EQ(Format(Lines({"Sub A()", "For i = 1 To 2", "For j = 1 To 2", "x = a(i, j)", "Next j, i",
+                          "y = 1", "End Sub"})),
             Lines({"Sub A()", "    For i = 1 To 2", "        For j = 1 To 2",
                    "            x = a(i, j)", "    Next j, i", "    y = 1", "End Sub"}));
 }
@@ -236,8 +263,7 @@ TEST_F(FormatTest, WrappingCutsAtTheLimit) {
       {"cut at the last accepted blank, then every blank", "",
        "aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii",
        "aaaa bbbb cccc dddd eeee ffff gggg _\r\n\thhhh _\r\n\tiiii\r\n"},
-      {"the last piece holds one character", "    ",
-       "Call Foo(aaaaaaaa, bbbbbbbbbb, cccccc, d)",
+      {"the last piece holds one character", "    ", "Call Foo(aaaaaaaa, bbbbbbbbbb, cccccc, d)",
        "    Call Foo(aaaaaaaa, bbbbbbbbbb, _\r\n    \tcccccc, _\r\n    \td)\r\n"},
       {"indentation past the limit: every blank cuts", std::string(44, ' '), "x = a + b",
        std::string(44, ' ') + "x _\r\n" + std::string(44, ' ') + "\t= _\r\n" +
@@ -283,9 +309,8 @@ TEST_F(FormatTest, WrappedStatementsInTheText) {
   std::string code = Lines({"Sub A()", "Call Foo(aaaaaaaa, bbbbbbbbbb, _", "   cccccc) ' c",
                             "10 Call Foo(aaaaaaaa, bbbbbbbbbb, cccccc)", "End Sub"});
   std::string once = Format(code);
-  EXPECT_EQ(once, Lines({"Sub A()", "    Call Foo(aaaaaaaa, bbbbbbbbbb, _", "    \tcccccc) ' c",
-                         "", "10  Call Foo(aaaaaaaa, bbbbbbbbbb, _", "    \tcccccc)", "",
-                         "End Sub"}));
+  EXPECT_EQ(once, Lines({"Sub A()", "    Call Foo(aaaaaaaa, bbbbbbbbbb, _", "    \tcccccc) ' c", "",
+                         "10  Call Foo(aaaaaaaa, bbbbbbbbbb, _", "    \tcccccc)", "", "End Sub"}));
   EXPECT_EQ(Format(once), once);
 
   // Compact style and wrapping switched off both write a statement on one line.
@@ -316,9 +341,14 @@ TEST(LineHelpersTest, CommentsColonsLabelsAndBlanks) {
   EXPECT_EQ(ProcessingColon("a: b := 1: \"c:d\"").Statements,
             (std::vector<std::string>{"a", "b := 1", "\"c:d\""}));
 
-  for (auto [text, label] : std::initializer_list<std::pair<const char*, bool>>{
-           {" ErrHandler ", true}, {"DoEvents", true}, {"obj.Refresh", false},
-           {"x = 1", false}, {"Else", false}, {"exit", false}, {"Xor", false}}) {
+  for (auto [text, label] :
+       std::initializer_list<std::pair<const char*, bool>>{{" ErrHandler ", true},
+                                                           {"DoEvents", true},
+                                                           {"obj.Refresh", false},
+                                                           {"x = 1", false},
+                                                           {"Else", false},
+                                                           {"exit", false},
+                                                           {"Xor", false}}) {
     std::string t = text;
     EXPECT_EQ(CheckTextLabel(t), label) << text;
     EXPECT_EQ(t, vb::Trim(text));
