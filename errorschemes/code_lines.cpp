@@ -1,5 +1,6 @@
 #include "errorschemes/code_lines.h"
 
+#include <array>
 #include <cstring>
 
 #include "platform/vb/numbers.h"
@@ -13,15 +14,27 @@ inline char AsciiLower(char c) noexcept {
   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
 }
 
+// Character classes of VB code, by byte: bit 1 a name character (letters, digits, "_" and every
+// byte of a non-ASCII letter), bit 2 the start of a name, bit 4 a digit.
+constexpr unsigned char kNameChar = 1, kNameStart = 2, kDigitChar = 4;
+constexpr auto kCharClass = [] {
+  std::array<unsigned char, 256> t{};
+  for (int c = 0; c < 256; ++c) {
+    bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 0x80;
+    bool digit = c >= '0' && c <= '9';
+    t[static_cast<size_t>(c)] =
+        static_cast<unsigned char>((letter || digit || c == '_' ? kNameChar : 0) |
+                                   (letter ? kNameStart : 0) | (digit ? kDigitChar : 0));
+  }
+  return t;
+}();
+
 inline bool IsIdentChar(char c) noexcept {
-  unsigned char u = static_cast<unsigned char>(c);
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
-         u >= 0x80;
+  return kCharClass[static_cast<unsigned char>(c)] & kNameChar;
 }
 
 inline bool IsIdentStart(char c) noexcept {
-  unsigned char u = static_cast<unsigned char>(c);
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || u >= 0x80;
+  return kCharClass[static_cast<unsigned char>(c)] & kNameStart;
 }
 
 inline bool IsDigit(char c) noexcept {
@@ -120,11 +133,42 @@ class Tokenizer {
   size_t mPos = 0;
 };
 
+// A cheap look before the tokens: a jump to a line needs a digit and one of the jump words
+// (GoTo, GoSub, Resume, Then, Else), which the IDE writes in ASCII.
+bool MayJump(std::string_view line) noexcept {
+  // Every jump to a line has a jump word, blanks and a number; look back from each number
+  // that follows a blank.
+  const size_t n = line.size();
+  for (size_t i = 1; i < n; ++i) {
+    if (static_cast<unsigned char>(line[i] - '0') >= 10) continue;
+    if (line[i - 1] != ' ' && line[i - 1] != '\t') continue;
+    size_t end = i - 1;
+    while (end > 0 && (line[end - 1] == ' ' || line[end - 1] == '\t')) --end;
+    size_t start = end;
+    while (start > 0 && IsIdentChar(line[start - 1])) --start;
+    size_t length = end - start;
+    if (length < 4 || length > 6) continue;
+    std::string_view w = line.substr(start, length);
+    if (AsciiEqualsNoCase(w, "GoTo") || AsciiEqualsNoCase(w, "GoSub") ||
+        AsciiEqualsNoCase(w, "Resume") || AsciiEqualsNoCase(w, "Then") ||
+        AsciiEqualsNoCase(w, "Else")) {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 std::vector<std::string_view> SplitLines(std::string_view text) {
   std::vector<std::string_view> lines;
-  if (text.empty()) return lines;
+  SplitLines(text, lines);
+  return lines;
+}
+
+void SplitLines(std::string_view text, std::vector<std::string_view>& lines) {
+  lines.clear();
+  if (text.empty()) return;
   size_t start = 0;
   const char* data = text.data();
   const size_t size = text.size();
@@ -143,18 +187,11 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
     }
     if (found == std::string_view::npos) {
       lines.push_back(text.substr(start));
-      return lines;
+      return;
     }
     lines.push_back(text.substr(start, found - start));
     start = found + 2;
   }
-}
-
-bool IsAscii(std::string_view s) noexcept {
-  for (char c : s) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  }
-  return true;
 }
 
 bool EqualsNoCase(std::string_view s, std::string_view asciiText) {
@@ -182,35 +219,6 @@ bool UpperEquals(std::string_view s, std::string_view asciiUpperKeyword) {
   return Word(s).Is(asciiUpperKeyword);
 }
 
-std::string_view TrimBlanks(std::string_view s) noexcept {
-  size_t b = 0;
-  while (b < s.size() && s[b] == ' ') ++b;
-  size_t e = s.size();
-  while (e > b && s[e - 1] == ' ') --e;
-  return s.substr(b, e - b);
-}
-
-std::string_view TrimRightBlanks(std::string_view s) noexcept {
-  size_t e = s.size();
-  while (e > 0 && s[e - 1] == ' ') --e;
-  return s.substr(0, e);
-}
-
-size_t LeadingBlanks(std::string_view s) noexcept {
-  size_t n = 0;
-  while (n < s.size() && s[n] == ' ') ++n;
-  return n;
-}
-
-bool IsBlankLine(std::string_view s) noexcept {
-  return LeadingBlanks(s) == s.size();
-}
-
-bool IsContinued(std::string_view line) noexcept {
-  std::string_view t = TrimRightBlanks(line);
-  return t.size() >= 2 && t.back() == '_' && t[t.size() - 2] == ' ';
-}
-
 std::string_view LeadingWord(std::string_view line) noexcept {
   if (line.empty() || line[0] == ' ') return {};
   size_t sp = line.find(' ');
@@ -235,26 +243,22 @@ bool IsNumberWord(std::string_view word) {
   return vb::IsNumeric(word);
 }
 
-std::string_view StatementAfterNumber(std::string_view line, std::string_view* number) {
-  std::string_view t = line.substr(LeadingBlanks(line));
-  size_t d = 0;
-  while (d < t.size() && IsDigit(t[d])) ++d;
-  if (d > 0 && (d == t.size() || t[d] == ' ')) {
-    if (number != nullptr) *number = t.substr(0, d);
-    t.remove_prefix(d);
-    t.remove_prefix(LeadingBlanks(t));
-    return t;
-  }
-  if (number != nullptr) *number = {};
-  return t;
-}
-
 LineClass ClassifyLine(std::string_view line, bool& afterSelectCase) {
   std::string_view t = TrimBlanks(line);
   std::string_view firstText, twoText;
   SplitWords(t, firstText, twoText);
   if (!firstText.empty() && firstText.back() == ':') return kLabelLine;
 
+  // Every keyword below begins with one of these letters; most statements begin otherwise.
+  if (!firstText.empty()) {
+    unsigned char c0 = static_cast<unsigned char>(firstText[0]);
+    unsigned char lower = c0 | 0x20;
+    if (c0 < 0x80 && c0 != '\'' && c0 != '#' && lower != 'f' && lower != 's' && lower != 'p' &&
+        lower != 'd' && lower != 'r' && lower != 'o' && lower != 'c' && lower != 'e' &&
+        lower != 'n') {
+      return kNumberedLine;
+    }
+  }
   Word first(firstText);
   LineClass cls = kNumberedLine;
   if (first.Is("FUNCTION") || first.Is("SUB") || first.Is("PROPERTY")) return kDeclarationLine;
@@ -290,9 +294,11 @@ LineClass ClassifyLine(std::string_view line, bool& afterSelectCase) {
   return cls;
 }
 
-bool IsEndLine(std::string_view line) {
+bool IsEndStatement(std::string_view line) {
   std::string_view t = TrimRightBlanks(StatementAfterNumber(line));
   if (t.size() < 7) return false;
+  unsigned char c0 = static_cast<unsigned char>(t[0]);
+  if (c0 < 0x80 && (c0 | 0x20) != 'e') return false;
   std::string_view first, two;
   SplitWords(t, first, two);
   Word w(two);
@@ -359,14 +365,8 @@ std::string_view WithoutLeadingZeros(std::string_view digits) noexcept {
 }
 
 void CollectJumpTargets(std::string_view line, std::vector<std::string>& targets) {
+  if (!MayJump(line)) return;
   std::string_view code = CodePart(line);
-  // Cheap exit: every jump keyword holds one of these letters' words.
-  if (FindNoCase(code, "go") == std::string_view::npos &&
-      FindNoCase(code, "resume") == std::string_view::npos &&
-      FindNoCase(code, "then") == std::string_view::npos &&
-      FindNoCase(code, "else") == std::string_view::npos) {
-    return;
-  }
   std::vector<Token> tokens;
   Tokenizer tokenizer(code);
   for (Token t = tokenizer.Next(); t.kind != Token::kEnd; t = tokenizer.Next()) tokens.push_back(t);

@@ -16,10 +16,16 @@ inline constexpr std::string_view kCrLf = "\r\n";
 // The lines of a text split at CR LF, as VB's Split(text, vbCrLf): an empty text has no lines,
 // a text ending in CR LF ends in an empty line.
 std::vector<std::string_view> SplitLines(std::string_view text);
+// The same into a list whose storage is reused.
+void SplitLines(std::string_view text, std::vector<std::string_view>& lines);
 
 // Case-insensitive comparisons against texts of ASCII letters, with VB's Unicode rules where
 // the compared text is not plain ASCII (a few non-ASCII letters fold or upper-case to ASCII).
-bool IsAscii(std::string_view s) noexcept;
+inline bool IsAscii(std::string_view s) noexcept {
+  unsigned char high = 0;
+  for (char c : s) high |= static_cast<unsigned char>(c);
+  return high < 0x80;
+}
 bool EqualsNoCase(std::string_view s, std::string_view asciiText);
 // Position of the first occurrence, std::string_view::npos when there is none.
 size_t FindNoCase(std::string_view s, std::string_view asciiText);
@@ -27,14 +33,29 @@ size_t FindNoCase(std::string_view s, std::string_view asciiText);
 bool UpperEquals(std::string_view s, std::string_view asciiUpperKeyword);
 
 // Blanks only: tabs are not trimmed, as in VB.
-std::string_view TrimBlanks(std::string_view s) noexcept;
-std::string_view TrimRightBlanks(std::string_view s) noexcept;
-size_t LeadingBlanks(std::string_view s) noexcept;
-bool IsBlankLine(std::string_view s) noexcept;
+inline size_t LeadingBlanks(std::string_view s) noexcept {
+  size_t n = 0;
+  while (n < s.size() && s[n] == ' ') ++n;
+  return n;
+}
+inline std::string_view TrimRightBlanks(std::string_view s) noexcept {
+  size_t e = s.size();
+  while (e > 0 && s[e - 1] == ' ') --e;
+  return s.substr(0, e);
+}
+inline std::string_view TrimBlanks(std::string_view s) noexcept {
+  return TrimRightBlanks(s.substr(LeadingBlanks(s)));
+}
+inline bool IsBlankLine(std::string_view s) noexcept {
+  return LeadingBlanks(s) == s.size();
+}
 
 // A line is continued when it ends, after its trailing blanks, with a blank and "_". A line
 // that merely ends in "_" (a comment rule such as "'_____") continues nothing.
-bool IsContinued(std::string_view line) noexcept;
+inline bool IsContinued(std::string_view line) noexcept {
+  std::string_view t = TrimRightBlanks(line);
+  return t.size() >= 2 && t.back() == '_' && t[t.size() - 2] == ' ';
+}
 
 // The leading word of a line when the line starts, at column 1, with a word and a blank after
 // it; empty otherwise. This is where a line number stands.
@@ -45,7 +66,20 @@ bool IsDigits(std::string_view word) noexcept;
 
 // The statement of a line after an optional line number (digits followed by blanks, or digits
 // alone) and its leading blanks; `number` receives the digits, empty when there is none.
-std::string_view StatementAfterNumber(std::string_view line, std::string_view* number = nullptr);
+inline std::string_view StatementAfterNumber(std::string_view line,
+                                             std::string_view* number = nullptr) {
+  std::string_view t = line.substr(LeadingBlanks(line));
+  size_t d = 0;
+  while (d < t.size() && t[d] >= '0' && t[d] <= '9') ++d;
+  if (d > 0 && (d == t.size() || t[d] == ' ')) {
+    if (number != nullptr) *number = t.substr(0, d);
+    t.remove_prefix(d);
+    t.remove_prefix(LeadingBlanks(t));
+    return t;
+  }
+  if (number != nullptr) *number = {};
+  return t;
+}
 
 // The classes of statement lines that the insertion engine works with.
 enum LineClass : int32_t {
@@ -60,7 +94,15 @@ enum LineClass : int32_t {
 // line, whose number would otherwise stand between the two.
 LineClass ClassifyLine(std::string_view line, bool& afterSelectCase);
 // True for End Sub, End Function and End Property, after an optional line number.
-bool IsEndLine(std::string_view line);
+bool IsEndStatement(std::string_view line);
+inline bool IsEndLine(std::string_view line) {
+  size_t lead = LeadingBlanks(line);
+  if (lead >= line.size()) return false;
+  unsigned char c = static_cast<unsigned char>(line[lead]);
+  // Only "E", a line number or a non-ASCII letter that upper-cases to "E" can begin one.
+  if ((c | 0x20) != 'e' && !(c >= '0' && c <= '9') && c < 0x80) return false;
+  return IsEndStatement(line);
+}
 // True for the first word of a label line ("Name:"), after an optional line number; `label`
 // receives the name.
 bool IsLabelLine(std::string_view line, std::string_view* label = nullptr);

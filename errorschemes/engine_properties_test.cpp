@@ -25,7 +25,7 @@ bool gHasTarget = false;
 void Body(std::vector<std::string>& lines, const std::string& indent, int depth) {
   const int count = *rc::gen::inRange(0, depth == 0 ? 8 : 4);
   for (int i = 0; i < count; ++i) {
-    const int kind = *rc::gen::inRange(0, depth < 2 ? 22 : 18);
+    const int kind = *rc::gen::inRange(0, depth < 2 ? 24 : 20);
     switch (kind) {
       case 0:
         lines.push_back(indent + "Dim x As Long");
@@ -86,7 +86,14 @@ void Body(std::vector<std::string>& lines, const std::string& indent, int depth)
         gHasTarget = true;
         break;
       case 18:
+        lines.push_back(indent + "  ' a comment set deeper");
+        break;
       case 19:
+        lines.push_back(indent + "s = \"a\" & _");
+        lines.push_back("\"b\"");
+        break;
+      case 20:
+      case 21:
         lines.push_back(indent + "If x Then");
         Body(lines, indent + "    ", depth + 1);
         if (*rc::gen::arbitrary<bool>()) {
@@ -162,6 +169,7 @@ RC_GTEST_PROP(EngineProperties, InsertionIsIdempotentAndReversible, ()) {
 
   RemovedLines alone = RemoveScheme(text, "");
   RC_ASSERT(alone.status == EngineStatus::Rewritten);
+  RC_ASSERT(RemoveScheme(JoinLines(alone.lines), "").lines == alone.lines);
   // Nothing is lost: every line that is not blank comes back.
   RC_ASSERT(alone.lines.size() == NonBlankLines(text));
 

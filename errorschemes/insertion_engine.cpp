@@ -99,7 +99,7 @@ InsertedText InsertScheme(std::string_view text,
   size_t padWidth = 0;
   if (numbered) padWidth = std::to_string(scheme->BaseNumber).size() + 1;
 
-  RemovalViews removed;
+  thread_local RemovalViews removed;
   RemoveSchemeLines(text, "", removed);
   result.memberType = mInsertErrorHandlerCode::GetMemberType(text);
 
@@ -131,24 +131,32 @@ InsertedText InsertScheme(std::string_view text,
   const std::vector<std::string_view>& lines = removed.lines;
   const size_t n = lines.size();
 
-  // The End line; the numbers that lines kept by the removal already carry, and those that a
-  // statement jumps to, which a new number must not suddenly answer.
+  // The End line, and the numbers a new line number must not take: those that lines kept by
+  // the removal already carry, those that statements jump to (a jump must not suddenly find a
+  // line), and those of the blocks' own lines.
   size_t endIndex = kNone;
-  std::vector<std::string> taken;
+  std::vector<int64_t> reserved;
+  auto reserve = [&reserved](std::string_view digits) {
+    digits = vbcode::WithoutLeadingZeros(digits);
+    if (!digits.empty() && digits.size() <= 18) reserved.push_back(std::stoll(std::string(digits)));
+  };
   bool previousContinued = false;
   for (size_t i = 0; i < n; ++i) {
     if (!previousContinued) {
       if (vbcode::IsEndLine(lines[i])) endIndex = i;
       std::string_view number;
       vbcode::StatementAfterNumber(lines[i], &number);
-      if (!number.empty()) taken.emplace_back(vbcode::WithoutLeadingZeros(number));
+      reserve(number);
     }
-    vbcode::CollectJumpTargets(lines[i], taken);
     previousContinued = vbcode::IsContinued(lines[i]);
   }
-  std::vector<int64_t> reserved;
-  for (const std::string& number : taken) {
-    if (number.size() <= 18) reserved.push_back(std::stoll(number));
+  for (const std::string& target : removed.targets) reserve(target);
+  for (const std::string* block : {&headerBlock, &footerBlock}) {
+    for (std::string_view line : vbcode::SplitLines(*block)) {
+      std::string_view number;
+      vbcode::StatementAfterNumber(line, &number);
+      reserve(number);
+    }
   }
   std::sort(reserved.begin(), reserved.end());
   LineNumbers numbers(numbered, numbered ? scheme->BaseNumber : 0, numbered ? scheme->Step : 0,

@@ -18,6 +18,10 @@ enum class Marker { None, HeaderOpen, HeaderClose, FooterOpen, FooterClose };
 // A block marker counts only as a whole line, after an optional line number: a comment that
 // merely mentions one is code of the user's.
 Marker MarkerOf(std::string_view line) {
+  size_t lead = vbcode::LeadingBlanks(line);
+  if (lead < line.size() && line[lead] != '\'' && !vbcode::IsDigits(line.substr(lead, 1))) {
+    return Marker::None;
+  }
   std::string_view t = vbcode::TrimRightBlanks(vbcode::StatementAfterNumber(line));
   if (t.empty() || t[0] != '\'') return Marker::None;
   // Only a text with non-ASCII letters can fold to a marker at another length.
@@ -64,11 +68,33 @@ struct Kept {
   bool shiftable;
 };
 
+// What the lines tell of the body's indentation. Whether a line counts never depends on its
+// own leading blanks, so that a second removal finds nothing more to take.
+struct Indents {
+  size_t code = kNone;   // statements
+  size_t loose = kNone;  // comments and tab-indented lines: they count only when no statement does
+  size_t firstNumberWidth = kNone;
+
+  size_t Smallest() const { return code != kNone ? code : loose; }
+};
+
+// True for a declaration or an End line, which stand at column 1 whatever the body does.
+bool IsProcedureFrame(std::string_view statement) {
+  unsigned char c = static_cast<unsigned char>(statement[0]) | 0x20;
+  if (c == 'e') return vbcode::IsEndLine(statement);
+  if (c == 's' || c == 'f' || c == 'p' || c >= 0x80) {
+    bool afterSelectCase = false;
+    return vbcode::ClassifyLine(statement, afterSelectCase) == vbcode::kDeclarationLine ||
+           (c >= 0x80 && vbcode::IsEndLine(statement));
+  }
+  return false;
+}
+
 // One line of the pass: turns a leading line number into nothing (the number and the blank
 // after it go, so the statement keeps its place behind the number column) unless a statement
-// jumps to it, and lowers the smallest indent by the lines that show where the body stands.
+// jumps to it, and notes what the line tells of the indentation.
 void ModifyWorkString(std::string_view line, const std::vector<std::string>& targets,
-                      size_t& smallestIndent, size_t& firstNumberWidth, std::vector<Kept>& kept) {
+                      Indents& indents, std::vector<Kept>& kept) {
   std::string_view word = vbcode::LeadingWord(line);
   if (!word.empty() && vbcode::IsNumberWord(word)) {
     if (vbcode::IsDigits(word) &&
@@ -77,34 +103,39 @@ void ModifyWorkString(std::string_view line, const std::vector<std::string>& tar
       return;
     }
     size_t width = word.size() + 1;
-    if (firstNumberWidth == kNone) firstNumberWidth = width;
+    if (indents.firstNumberWidth == kNone) indents.firstNumberWidth = width;
     kept.push_back({line.substr(width), false});
     return;
   }
   size_t lead = vbcode::LeadingBlanks(line);
   if (lead == line.size()) return;
+  std::string_view statement = line.substr(lead);
   // Labels (and comments written like one) get no pad from an insertion, so they give none
   // back: they stay where they stand.
-  size_t space = line.find(' ', lead);
-  std::string_view first = line.substr(lead, space == line.npos ? line.npos : space - lead);
-  if (!first.empty() && first.back() == ':') {
+  size_t space = statement.find(' ');
+  std::string_view first = statement.substr(0, space);
+  if (first.back() == ':') {
     kept.push_back({line, false});
     return;
   }
   kept.push_back({line, true});
-  char c = line[lead];
-  // Tabs are not blanks: a tab-indented line is never shifted and says nothing.
-  if (lead == 0 && c == '\t') return;
-  if (lead == 0) {
-    // A comment at column 1 and the declaration say nothing about the body's indentation;
-    // any other statement at column 1 means the body is not indented.
-    if (c == '\'') return;
-    bool afterSelectCase = false;
-    if (vbcode::ClassifyLine(line, afterSelectCase) == vbcode::kDeclarationLine) return;
-    if (vbcode::IsEndLine(line)) return;
+  char c = statement[0];
+  // A comment may stand anywhere, and tabs are not blanks: such lines tell the indentation
+  // only of a body that holds nothing else.
+  if (c == '\'' || c == '\t') {
+    indents.loose = std::min(indents.loose, lead);
+    return;
   }
-  smallestIndent = std::min(smallestIndent, lead);
+  if (IsProcedureFrame(statement)) return;
+  indents.code = std::min(indents.code, lead);
 }
+
+struct Scratch {
+  std::vector<std::string_view> lines;
+  std::vector<uint8_t> continuation;
+  std::vector<uint8_t> inBlock;
+  std::vector<Kept> kept;
+};
 
 // Drops the blank lines and takes the smallest indent from the front of every shiftable line
 // that begins with that many blanks.
@@ -127,12 +158,17 @@ void RemoveSchemeLines(std::string_view text, std::string_view label, RemovalVie
   out.status = EngineStatus::NoLines;
   out.lines.clear();
   out.changed.clear();
-  const std::vector<std::string_view> lines = vbcode::SplitLines(text);
+  out.targets.clear();
+  // A run calls this for every procedure of a project: the working lists keep their storage.
+  thread_local Scratch scratch;
+  std::vector<std::string_view>& lines = scratch.lines;
+  vbcode::SplitLines(text, lines);
   const size_t n = lines.size();
   if (n == 0) return;
 
   // Statements: which lines continue the line above, and which line is the End line.
-  std::vector<uint8_t> continuation(n, 0);
+  std::vector<uint8_t>& continuation = scratch.continuation;
+  continuation.assign(n, 0);
   size_t endIndex = kNone;
   bool previousContinued = false;
   for (size_t i = 0; i < n; ++i) {
@@ -143,7 +179,8 @@ void RemoveSchemeLines(std::string_view text, std::string_view label, RemovalVie
 
   // Header and footer regions, each from its opening to its closing marker line. A region that
   // is still open at the End line would take the End line with it: the procedure stays as it is.
-  std::vector<uint8_t> inBlock(n, 0);
+  std::vector<uint8_t>& inBlock = scratch.inBlock;
+  inBlock.assign(n, 0);
   size_t markerIndent = kNone;
   bool header = false;
   bool footer = false;
@@ -175,17 +212,16 @@ void RemoveSchemeLines(std::string_view text, std::string_view label, RemovalVie
   }
 
   // Line numbers that the code outside the blocks jumps to must stay.
-  std::vector<std::string> targets;
+  std::vector<std::string>& targets = out.targets;
   for (size_t i = 0; i < n; ++i) {
     if (!inBlock[i]) vbcode::CollectJumpTargets(lines[i], targets);
   }
   std::sort(targets.begin(), targets.end());
   targets.erase(std::unique(targets.begin(), targets.end()), targets.end());
 
-  std::vector<Kept> kept;
-  kept.reserve(n);
-  size_t smallestIndent = kNone;
-  size_t firstNumberWidth = kNone;
+  std::vector<Kept>& kept = scratch.kept;
+  kept.clear();
+  Indents indents;
   bool anyOnErrorGoTo = false;
   std::string rewritten;
   for (size_t i = 0; i < n; ++i) {
@@ -203,18 +239,19 @@ void RemoveSchemeLines(std::string_view text, std::string_view label, RemovalVie
     } else if (i == endIndex) {
       kept.push_back({line, true});
     } else if (continuation[i]) {
-      // A continued statement's lines got the pad too; one at column 1 says nothing.
+      // A continued statement's lines got the pad too.
       kept.push_back({line, true});
       size_t lead = vbcode::LeadingBlanks(line);
-      if (lead > 0) smallestIndent = std::min(smallestIndent, lead);
+      size_t& indent = line[lead] == '\t' ? indents.loose : indents.code;
+      indent = std::min(indent, lead);
     } else {
-      ModifyWorkString(line, targets, smallestIndent, firstNumberWidth, kept);
+      ModifyWorkString(line, targets, indents, kept);
     }
   }
 
   // The numbered lines and the block marker lines show the pad width of an earlier insertion
   // even when every padded line stands deeper.
-  smallestIndent = std::min({smallestIndent, firstNumberWidth, markerIndent});
+  size_t smallestIndent = std::min({indents.Smallest(), indents.firstNumberWidth, markerIndent});
   out.lines.reserve(kept.size());
   DeleteNullLinesAndMoveText(kept, smallestIndent, out.lines);
 

@@ -25,6 +25,9 @@ struct RemovalViews {
   EngineStatus status = EngineStatus::NoLines;
   std::vector<std::string_view> lines;
   std::deque<std::string> changed;  // the lines that had to be rewritten
+  // The line numbers that statements outside the blocks jump to, without leading zeros,
+  // sorted.
+  std::vector<std::string> targets;
 };
 
 // Strips blocks, numbers and blank lines; with a label, every "On Error GoTo <label>" becomes
