@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <functional>
+#include <random>
 #include <regex>
 
 #include "formatter/text_formatter.h"
@@ -16,7 +18,7 @@ namespace {
 // -- A small VB tokenizer of its own, independent of the formatter's scanning ----------------
 
 struct Token {
-  enum Kind { Word, Number, String, Date, Bracket, Punct, Comment, Separator, Newline } kind;
+  enum Kind { Word, Number, String, Date, Bracket, Punct, Comment, Separator, Newline, Label } kind;
   std::string text;
   friend bool operator==(const Token&, const Token&) = default;
 };
@@ -143,7 +145,7 @@ std::vector<Token> Tokenize(std::string_view s) {
 }
 
 // The statements of a text, each as its tokens. A line or a colon ends a statement, except in a
-// one-line If, which takes the rest of its line, colons included.
+// one-line If, which takes the rest of its line, colons included. Comments count on their own.
 std::vector<std::vector<Token>> Statements(std::string_view text) {
   std::vector<Token> tokens = Tokenize(text);
   std::vector<std::vector<Token>> out;
@@ -153,15 +155,28 @@ std::vector<std::vector<Token>> Statements(std::string_view text) {
     if (!current.empty()) out.push_back(current);
     current.clear();
   };
+  bool lineStart = true;
   for (size_t i = 0; i < tokens.size(); ++i) {
-    const Token& t = tokens[i];
+    Token t = tokens[i];
+    bool first = lineStart;
+    lineStart = t.kind == Token::Newline;
     if (t.kind == Token::Newline) {
       finish();
       oneLineIf = false;
       continue;
     }
+    // A word that begins its line and is followed by a colon is a label, not a statement.
+    if (first && t.kind == Token::Word && i + 1 < tokens.size() &&
+        tokens[i + 1].kind == Token::Separator)
+      t.kind = Token::Label;
     if (t.kind == Token::Separator && !oneLineIf) {
       finish();
+      continue;
+    }
+    // A comment is no statement: it stands on its own, wherever a separator put it.
+    if (t.kind == Token::Comment) {
+      finish();
+      out.push_back({t});
       continue;
     }
     if (current.empty() && Is(t, "IF")) {
@@ -438,11 +453,139 @@ TEST(FormatMeaningTest, FormattingKeepsEveryStatementAndIsStable) {
   }
 }
 
+// Modules put together at random from statements of every shape, with random indentation,
+// blank lines, colons and continuations, formatted in random option styles.
+TEST(FormatMeaningTest, RandomModulesKeepTheirMeaning) {
+  // "|" marks a place where the statement may be continued on the next line.
+  const std::vector<std::string> simple = {
+      "x = 1",
+      "Call Foo(a,| b,| c)",
+      "s = \"a:b ' c\" &| \"d  e\"",
+      "t = #9:30:00 AM# +| #1/2/2000 10:00:00 PM#",
+      "Debug.Print \"x: \";| y",
+      "MsgBox Prompt:=\"p: q\",| Title:=\"t\"",
+      "obj.Refresh",
+      "Close #1",
+      "DoEvents",
+      "x = [a b] +| 1",
+      "v = Array(1,| 2,| 3)",
+      "s = s & \"a long text with blanks inside, which goes on and on\" &| t &| u &| v &| w",
+      "y = z# * 2! + 3&",
+      "If a Then b = 1: c = 2 Else d = 3: e = 4",
+      "If a Then Exit Sub",
+  };
+  const std::vector<std::vector<std::string>> blocks = {
+      {"For i = 1 To 10", "Next i"},
+      {"For Each v In c", "Next"},
+      {"Do While x <| 3", "Loop"},
+      {"Do", "Loop Until x > 3"},
+      {"With obj", "End With"},
+      {"If a Then", "End If"},
+      {"If a And| b Then", "Else", "End If"},
+      {"Select Case x", "Case 1,| 2", "Case Else", "End Select"},
+      {"#If Win32 Then", "#Else", "#End If"},
+  };
+  const std::vector<std::string> comments = {"' note", "' a: b _", "Rem c: d", "'errMarker: S",
+                                             "' \"quoted\""};
+  std::mt19937 random(20261214);
+  auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };
+  auto chance = [&](int percent) { return static_cast<int>(random() % 100) < percent; };
+  auto indent = [&] {
+    static const char* const kIndents[] = {"", "", "    ", "  ", "\t", "        "};
+    return std::string(kIndents[pick(6)]);
+  };
+  auto expand = [&](const std::string& statement) {
+    std::string out;
+    for (char c : statement) {
+      if (c != '|') {
+        out += c;
+      } else if (chance(30)) {
+        out += " _\r\n" + indent();
+        // The blank after "|" stays and leads the continued line.
+      }
+    }
+    return out;
+  };
+
+  std::function<void(std::string&, int)> body = [&](std::string& code, int depth) {
+    size_t count = 1 + pick(5);
+    for (size_t i = 0; i < count; ++i) {
+      if (chance(15)) code += "\r\n";
+      if (depth < 3 && chance(25)) {
+        const auto& block = blocks[pick(blocks.size())];
+        for (size_t part = 0; part < block.size(); ++part) {
+          code += indent() + expand(block[part]);
+          if (chance(20)) code += " ' on " + block[part].substr(0, 3);
+          code += "\r\n";
+          if (part + 1 < block.size()) body(code, depth + 1);
+        }
+        continue;
+      }
+      std::string line = indent();
+      if (chance(10)) line += std::to_string(10 * (1 + pick(99))) + " ";
+      if (chance(8)) line += "L" + std::to_string(pick(9)) + ": ";
+      size_t joined = 1 + (chance(30) ? pick(3) : 0);
+      for (size_t k = 0; k < joined; ++k) {
+        if (k > 0) line += ": ";
+        line += expand(simple[pick(simple.size())]);
+      }
+      if (chance(20)) line += (chance(50) ? ": " : " ") + comments[pick(comments.size())];
+      code += line + (chance(10) ? "  " : "") + "\r\n";
+    }
+  };
+
+  for (int round = 0; round < 200; ++round) {
+    std::string code = "Option Explicit\r\n";
+    size_t procedures = 1 + pick(3);
+    for (size_t p = 0; p < procedures; ++p) {
+      if (chance(30)) code += "'errMarker: Standard\r\n";
+      code += (chance(50) ? "Private Sub P" : "Public Function F") + std::to_string(p) + "()\r\n";
+      body(code, 0);
+      code += code.find("Private Sub P" + std::to_string(p)) != std::string::npos
+                  ? "End Sub\r\n"
+                  : "End Function\r\n";
+    }
+
+    FormatTextOptions options;
+    options.OptCompactWrapped = chance(40);
+    options.chkEnableCodeLines = chance(90);
+    options.txtCharacrers = static_cast<int16_t>(std::vector<int>{40, 55, 90, 140}[pick(4)]);
+    options.txtAdditionalTabs = static_cast<int16_t>(pick(3));
+    options.OptSpaceCharacters = chance(40);
+    options.txtPcs = static_cast<int32_t>(1 + pick(8));
+    options.chkIndentCase = chance(50);
+    options.chkIndentEntire = chance(70);
+    options.chkInsertBlank = chance(85);
+    std::vector<FormatTextRecord> records = DefaultRules();
+    for (auto& r : records) {
+      r.Enabled = chance(90);
+      r.Before = chance(30) ? static_cast<int32_t>(pick(3)) : 0;
+      r.After = chance(30) ? static_cast<int32_t>(pick(3)) : 0;
+    }
+    TextFormatter formatter(options, records, static_cast<int32_t>(1 + pick(8)));
+    bool found = false;
+    int32_t blank = 0;
+    std::string once = formatter.Format(code, {found, blank});
+    std::string twice = formatter.Format(once, {found, blank});
+    ASSERT_EQ(twice, once) << "round " << round << "\n" << code;
+    auto before = Statements(code);
+    auto after = Statements(once);
+    ASSERT_EQ(after.size(), before.size()) << "round " << round << "\n" << code << "\n" << once;
+    for (size_t i = 0; i < before.size(); ++i)
+      ASSERT_EQ(before[i], after[i])
+          << "round " << round << ", statement " << i << "\n  was: " << Describe(before[i])
+          << "\n  now: " << Describe(after[i]) << "\n"
+          << code << "\n"
+          << once;
+  }
+}
+
 // The oracle itself tells a split one-line If, a split date and a lost Rem from the original.
 TEST(FormatMeaningTest, TheComparisonSeesChangedMeaning) {
   EXPECT_NE(Statements("If a Then b: c\r\n"), Statements("If a Then b\r\nc\r\n"));
   EXPECT_NE(Statements("t = #9:30:00 AM#\r\n"), Statements("t = #9\r\n30:00 AM#\r\n"));
   EXPECT_NE(Statements("x = 1: Rem a: b\r\n"), Statements("x = 1\r\nRem a\r\nb\r\n"));
+  EXPECT_NE(Statements("L: DoEvents: x\r\n"), Statements("L:\r\nDoEvents: x\r\n"));
   EXPECT_EQ(Statements("x = 1: y = _\r\n  2 ' c\r\n"), Statements("x = 1\r\n\r\n  y = 2 ' c\r\n"));
 }
 

@@ -73,6 +73,12 @@ std::string_view TrimWs(std::string_view s) {
   return s.substr(first, last - first);
 }
 
+std::string_view TrimWsRight(std::string_view s) {
+  size_t last = s.size();
+  while (last > 0 && IsBlank(s[last - 1])) --last;
+  return s.substr(0, last);
+}
+
 bool IsIdentByte(char c) {
   unsigned char u = static_cast<unsigned char>(c);
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
@@ -324,7 +330,8 @@ class LogicalLines {
         } else {
           mDone = true;
         }
-        std::string_view piece = open ? TrimWs(raw) : raw;
+        // Blanks after the underscore do not stop a continuation, as the editor drops them.
+        std::string_view piece = open ? TrimWs(raw) : TrimWsRight(raw);
         if (lineBreak && piece.size() >= 2 && piece.substr(piece.size() - 2) == " _") {
           if (!open) {
             open = &mJoined[mTurn];
@@ -657,11 +664,9 @@ std::string TextFormatter::Format(std::string_view code, ErrMarkerState marker,
       continue;
     }
 
-    // A Rem comment that a colon separated from the statement before it needs its colon back.
-    auto separator = [&](std::string_view written) -> std::string_view {
-      if (scan.rem && scan.remAfterColon && (written.empty() || written.back() != ':')) return ": ";
-      return " ";
-    };
+    // A Rem statement that a colon separated from the statement before it goes on a line of
+    // its own, like every statement split off: written after the statement with its colon, it
+    // would turn a one-word statement at the start of a line into a label.
     Statement s;
     size_t k = 0;
     if (isArray && IsLabelWord(pieces[0])) {
@@ -678,9 +683,14 @@ std::string TextFormatter::Format(std::string_view code, ErrMarkerState marker,
       Analyse(pieces[k], s, level, next, marker);
       bool last = k + 1 == pieces.size();
       std::string_view written = s.text.empty() ? s.label : s.text;
-      AppendStatement(out, s, level, last ? separator(written) : std::string_view(),
-                      last ? comment : std::string_view());
+      bool ownLine = scan.rem && scan.remAfterColon && (written.empty() || written.back() != ':');
+      AppendStatement(out, s, level, " ", last && !ownLine ? comment : std::string_view());
       level = next;
+      if (last && ownLine) {
+        out += kCrLf;
+        AppendIndent(out, {}, LevelWidth(std::max(level, 0)));
+        out += comment;
+      }
     }
     out += kCrLf;
   }

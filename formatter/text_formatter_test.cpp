@@ -234,8 +234,11 @@ TEST_F(FormatTest, ColonsThatDoNotSeparateStatementsStay) {
       {"Rem starts a comment",
        Lines({"Rem a: b", "x = 1: Rem c: d", "10 Rem e", "L: Rem f", "If a Then b: Rem g: h",
               "Remark = 1: y = 2"}),
-       Lines({"Rem a: b", "x = 1: Rem c: d", "10 Rem e", "L: Rem f", "If a Then b: Rem g: h",
+       Lines({"Rem a: b", "x = 1", "Rem c: d", "10 Rem e", "L: Rem f", "If a Then b: Rem g: h",
               "Remark = 1", "y = 2"})},
+      // Written after its colon, the Rem would make a label of DoEvents.
+      {"Rem after a one-word statement", Lines({"L5: DoEvents: Rem c"}),
+       Lines({"L5:", "DoEvents", "Rem c"})},
   };
   for (const auto& c : cases) EXPECT_EQ(Format(c.code), c.formatted) << c.name;
 }
