@@ -496,16 +496,14 @@ void CSQLTree::MoveRightNode(int32_t myID, int32_t CurrentRoot) {
 // bounds read in one pass (rows whose range holds x: those starting at or before x less those
 // ending before it), which gives every node's depth in display order without a self-join of the
 // table, whose cost grows with the square of its rows on this engine.
-std::vector<CSQLTree::Node> CSQLTree::ReadWithDepth(const std::string& sql) {
+std::vector<CSQLTree::Node> CSQLTree::ReadWithDepth(const std::string& sql, ado::RecordsetPtr& rs) {
   std::vector<Node> nodes;
-  auto rs = OpenQuery(sql, adOpenStatic);
+  rs = OpenQuery(sql, adOpenStatic);
   nodes.reserve(static_cast<size_t>(rs->RecordCount()));
-  for (; !rs->Eof(); rs->MoveNext()) {
-    nodes.push_back({rs->Fields("ID").Value(), rs->Fields("Name").Value(),
-                     rs->Fields("Root").Value(), rs->Fields("lft").Value().ToLong(),
+  for (int32_t row = 1; !rs->Eof(); rs->MoveNext(), ++row) {
+    nodes.push_back({row, rs->Fields("ID").Value().ToLong(), rs->Fields("lft").Value().ToLong(),
                      rs->Fields("rgt").Value().ToLong(), 0});
   }
-  rs->Close();
   std::vector<int32_t> starts, ends;
   for (const Node& n : nodes) {
     if (n.lft > n.rgt) continue;  // a range that holds nothing
@@ -526,25 +524,29 @@ std::vector<CSQLTree::Node> CSQLTree::ReadWithDepth(const std::string& sql) {
 
 vb::Variant CSQLTree::ReadNodes(int columns) {
   std::vector<Node> nodes;
+  ado::RecordsetPtr rs;
   try {
-    nodes = ReadWithDepth("SELECT ID, Name, lft, rgt, Root FROM " + mTableName + " ORDER BY lft");
+    nodes =
+        ReadWithDepth("SELECT ID, Name, lft, rgt, Root FROM " + mTableName + " ORDER BY lft", rs);
+    auto count = static_cast<int32_t>(nodes.size());
+    if (count < 2) return {};
+    vb::Array table(0, count - 2, 0, columns - 1);
+    int32_t row = 0;
+    for (const Node& n : nodes) {
+      if (row > count - 2) break;
+      if (n.id <= 1) continue;
+      rs->SetAbsolutePosition(n.row);
+      table(row, 0) = rs->Fields("ID").Value();
+      table(row, 1) = rs->Fields("Name").Value();
+      table(row, 2) = vb::Variant(n.depth - 1);
+      table(row, 3) = rs->Fields("Root").Value();
+      ++row;
+    }
+    rs->Close();
+    return vb::Variant(std::move(table));
   } catch (const vb::Error&) {
     return {};
   }
-  auto count = static_cast<int32_t>(nodes.size());
-  if (count < 2) return {};
-  vb::Array table(0, count - 2, 0, columns - 1);
-  int32_t row = 0;
-  for (const Node& n : nodes) {
-    if (row > count - 2) break;
-    if (n.id.ToLong() <= 1) continue;
-    table(row, 0) = n.id;
-    table(row, 1) = n.name;
-    table(row, 2) = vb::Variant(n.depth - 1);
-    table(row, 3) = n.root;
-    ++row;
-  }
-  return vb::Variant(std::move(table));
 }
 
 vb::Variant CSQLTree::GetNodes() {
@@ -594,21 +596,25 @@ vb::Variant CSQLTree::GetNodesForParent(int32_t ParentID) {
     if (!rs->Eof()) parent = {LongField(rs, "lft"), LongField(rs, "rgt")};
     rs->Close();
     if (parent.lft == 0 && parent.rgt == 0) return {};
+    ado::RecordsetPtr children;
     std::vector<Node> nodes =
         ReadWithDepth("SELECT ID, Name, lft, rgt, Root FROM " + mTableName + " WHERE lft BETWEEN " +
-                      Num(parent.lft) + " AND " + Num(parent.rgt) + " ORDER BY lft");
+                          Num(parent.lft) + " AND " + Num(parent.rgt) + " ORDER BY lft",
+                      children);
     std::erase_if(nodes, [](const Node& n) { return n.depth != 2; });
     auto count = static_cast<int32_t>(nodes.size());
     if (count < 1) return {};
     std::stable_sort(nodes.begin(), nodes.end(),
-                     [](const Node& a, const Node& b) { return a.id.ToLong() < b.id.ToLong(); });
+                     [](const Node& a, const Node& b) { return a.id < b.id; });
     vb::Array table(0, count - 1, 0, 2);
     for (int32_t row = 0; row < count; ++row) {
       const Node& n = nodes[static_cast<size_t>(row)];
-      table(row, 0) = n.id;
-      table(row, 1) = n.name;
+      children->SetAbsolutePosition(n.row);
+      table(row, 0) = children->Fields("ID").Value();
+      table(row, 1) = children->Fields("Name").Value();
       table(row, 2) = vb::Variant(n.depth - 1);
     }
+    children->Close();
     return vb::Variant(std::move(table));
   } catch (const vb::Error&) {
     return {};

@@ -126,12 +126,12 @@ class CSQLTree {
   void Set(int32_t lft, int32_t rgt, int32_t id);
 
   struct Node {
-    vb::Variant id, name, root;
-    int32_t lft = 0, rgt = 0, depth = 0;
+    int32_t row = 0;  // position in the recordset, from 1
+    int32_t id = 0, lft = 0, rgt = 0, depth = 0;
   };
-  // Runs a query of ID, Name, lft, rgt and Root in lft order and counts each row's depth among
-  // the rows it read.
-  std::vector<Node> ReadWithDepth(const std::string& sql);
+  // Opens a query of ID, Name, lft, rgt and Root in lft order into `rs` and counts each row's
+  // depth among the rows it read.
+  std::vector<Node> ReadWithDepth(const std::string& sql, ado::RecordsetPtr& rs);
   // Reads the whole tree in display order with each node's depth.
   vb::Variant ReadNodes(int columns);
 
