@@ -1,9 +1,10 @@
 #include "errorschemes/dekode_keyword.h"
 
+#include "core/traced.h"
 #include "platform/system/services.h"
 #include "platform/vb/datetime.h"
 
-namespace brevanto::mFunctions {
+namespace brevanto {
 
 namespace {
 
@@ -35,20 +36,17 @@ void ReplaceLookup(std::string& text, std::string_view placeholder, Value value)
 
 }  // namespace
 
+namespace mFunctions {
+
 std::string DekodeKeyWord(std::string_view text, std::string_view projectName,
                           std::string_view componentName, std::string_view memberName,
                           std::string_view memberType, std::string_view controlName) {
-  std::string result(text);
-  if (result.find('{') == std::string::npos) return result;
-  ReplaceAll(result, "{ProjectName}", projectName);
-  ReplaceAll(result, "{ComponentName}", componentName);
-  ReplaceAll(result, "{MemberName}", memberName);
-  ReplaceAll(result, "{MemberType}", memberType);
-  ReplaceAll(result, "{ControlName}", controlName);
-  ReplaceLookup(result, "{ComputerName}", [] { return GetComputerName(); });
-  ReplaceLookup(result, "{UserName}", [] { return GetUserName(); });
-  ReplaceLookup(result, "{Date}", [] { return vb::FormatDateGeneral(vb::Today()); });
-  ReplaceLookup(result, "{Time}", [] { return vb::FormatLongTime(vb::Now()); });
+  std::string result;
+  TracedProc proc("mFunctions", "DekodeKeyWord");
+  proc.Run([&] {
+    result = errorschemes::ExpandPlaceholders(text, projectName, componentName, memberName,
+                                              memberType, controlName);
+  });
   return result;
 }
 
@@ -64,4 +62,27 @@ std::string GetUserName() {
   return cached;
 }
 
-}  // namespace brevanto::mFunctions
+}  // namespace mFunctions
+
+namespace errorschemes {
+
+std::string ExpandPlaceholders(std::string_view text, std::string_view projectName,
+                               std::string_view componentName, std::string_view memberName,
+                               std::string_view memberType, std::string_view controlName) {
+  std::string result(text);
+  if (result.find('{') == std::string::npos) return result;
+  ReplaceAll(result, "{ProjectName}", projectName);
+  ReplaceAll(result, "{ComponentName}", componentName);
+  ReplaceAll(result, "{MemberName}", memberName);
+  ReplaceAll(result, "{MemberType}", memberType);
+  ReplaceAll(result, "{ControlName}", controlName);
+  ReplaceLookup(result, "{ComputerName}", [] { return mFunctions::GetComputerName(); });
+  ReplaceLookup(result, "{UserName}", [] { return mFunctions::GetUserName(); });
+  ReplaceLookup(result, "{Date}", [] { return vb::FormatDateGeneral(vb::Today()); });
+  ReplaceLookup(result, "{Time}", [] { return vb::FormatLongTime(vb::Now()); });
+  return result;
+}
+
+}  // namespace errorschemes
+
+}  // namespace brevanto

@@ -21,3 +21,12 @@ std::string GetComputerName();
 std::string GetUserName();
 
 }  // namespace brevanto::mFunctions
+
+namespace brevanto::errorschemes {
+
+// The expansion itself, for the engines that report their own failures.
+std::string ExpandPlaceholders(std::string_view text, std::string_view projectName,
+                               std::string_view componentName, std::string_view memberName,
+                               std::string_view memberType, std::string_view controlName);
+
+}  // namespace brevanto::errorschemes

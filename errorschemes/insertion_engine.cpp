@@ -4,6 +4,7 @@
 #include <limits>
 #include <vector>
 
+#include "core/traced.h"
 #include "errorschemes/code_lines.h"
 #include "errorschemes/dekode_keyword.h"
 #include "errorschemes/engine_variables.h"
@@ -101,12 +102,12 @@ InsertedText InsertScheme(std::string_view text,
 
   thread_local RemovalViews removed;
   RemoveSchemeLines(text, "", removed);
-  result.memberType = mInsertErrorHandlerCode::GetMemberType(text);
+  result.memberType = MemberTypeOf(text);
 
   std::string label;
   if (scheme != nullptr && scheme->ChangeError && !scheme->LabelNameError.empty()) {
-    label = mFunctions::DekodeKeyWord(scheme->LabelNameError, keys.projectName, keys.componentName,
-                                      keys.memberName, result.memberType, "");
+    label = ExpandPlaceholders(scheme->LabelNameError, keys.projectName, keys.componentName,
+                               keys.memberName, result.memberType, "");
   }
   result.status = removed.status;
   if (removed.status != EngineStatus::Rewritten) return result;
@@ -115,12 +116,10 @@ InsertedText InsertScheme(std::string_view text,
   std::string headerBlock;
   std::string footerBlock;
   if (scheme != nullptr) {
-    headerBlock = mInsertErrorHandlerCode::ReturnHeader(scheme->Header, pad, keys.projectName,
-                                                        keys.componentName, keys.memberName,
-                                                        result.memberType);
-    footerBlock = mInsertErrorHandlerCode::ReturnFooter(scheme->Footer, pad, keys.projectName,
-                                                        keys.componentName, keys.memberName,
-                                                        result.memberType);
+    headerBlock = TemplateBlock(scheme->Header, pad, keys.projectName, keys.componentName,
+                                keys.memberName, result.memberType, kHeaderOpen, kHeaderClose);
+    footerBlock = TemplateBlock(scheme->Footer, pad, keys.projectName, keys.componentName,
+                                keys.memberName, result.memberType, kFooterOpen, kFooterClose);
     // A jump to a label that neither block defines would not compile, and the removal could not
     // tell it from the user's own: "On Error GoTo 0" then stays.
     if (!label.empty() && !DefinesLabel(headerBlock, label) && !DefinesLabel(footerBlock, label)) {
@@ -239,10 +238,14 @@ int32_t ReturnTypeProcessing(std::string_view line) {
 
 errorschemes::InsertedText WorkTextComponentMember(std::string_view text,
                                                    std::string_view schemeName) {
-  AfterSelectCase = false;
-  errorschemes::InsertedText result = errorschemes::InsertScheme(
-      text, FindScheme(schemeName), {KeyProjectName, KeyComponentName, KeyMemberName});
-  KeyMemberType = result.memberType;
+  errorschemes::InsertedText result;
+  TracedProc proc("mInsertErrorHandlerCode", "WorkTextComponentMember");
+  proc.Run([&] {
+    AfterSelectCase = false;
+    result = errorschemes::InsertScheme(text, FindScheme(schemeName),
+                                        {KeyProjectName, KeyComponentName, KeyMemberName});
+    KeyMemberType = result.memberType;
+  });
   return result;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "core/traced.h"
 #include "errorschemes/code_lines.h"
 #include "errorschemes/scheme_records.h"
 
@@ -322,7 +323,10 @@ std::string BlockNotClosedMessage(std::string_view componentName, std::string_vi
 namespace brevanto::mInsertErrorHandlerCode {
 
 errorschemes::RemovedLines RemoveErrorHandlerScheme(std::string_view text, std::string_view label) {
-  return errorschemes::RemoveScheme(text, label);
+  errorschemes::RemovedLines result;
+  TracedProc proc("mInsertErrorHandlerCode", "RemoveErrorHandlerScheme");
+  proc.Run([&] { result = errorschemes::RemoveScheme(text, label); });
+  return result;
 }
 
 }  // namespace brevanto::mInsertErrorHandlerCode

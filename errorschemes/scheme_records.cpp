@@ -1,13 +1,38 @@
 #include "errorschemes/scheme_records.h"
 
+#include <memory>
 #include <unordered_map>
 
+#include "core/mfunctions_code.h"
+#include "core/traced.h"
 #include "errorschemes/code_lines.h"
 #include "errorschemes/dekode_keyword.h"
 #include "errorschemes/engine_variables.h"
 #include "platform/forms/richtextbox.h"
 #include "platform/forms/rtf.h"
+#include "platform/vb/error.h"
 #include "platform/vb/strings.h"
+#include "storage/sql_error_handler.h"
+
+namespace brevanto {
+
+namespace {
+
+// The first `count` characters of a text.
+std::string_view LeftChars(std::string_view s, size_t count) {
+  size_t chars = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
+      if (chars == count) return s.substr(0, i);
+      ++chars;
+    }
+  }
+  return s;
+}
+
+}  // namespace
+
+}  // namespace brevanto
 
 namespace brevanto::mInsertErrorHandlerCode {
 
@@ -33,37 +58,22 @@ int32_t LongOf(const vb::Variant& v) {
   return v.IsNull() ? 0 : v.ToLong();
 }
 
-// The first `count` characters of a text.
-std::string_view LeftChars(std::string_view s, size_t count) {
-  size_t chars = 0;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
-      if (chars == count) return s.substr(0, i);
-      ++chars;
-    }
-  }
-  return s;
-}
-
-// The first line of a text with the continuations of that line joined: " _" and the line break
-// become one blank, followed by the next line trimmed.
-std::string FirstLineJoined(std::string_view text) {
-  size_t end = text.find(vbcode::kCrLf);
-  if (end == std::string_view::npos) return std::string(text);
-  std::string line(text.substr(0, end));
-  while (end != std::string_view::npos && line.size() >= 2 && line.back() == '_' &&
-         line[line.size() - 2] == ' ') {
-    line.pop_back();
-    size_t next = end + 2;
-    end = text.find(vbcode::kCrLf, next);
-    std::string_view following =
-        text.substr(next, end == std::string_view::npos ? std::string_view::npos : end - next);
-    line.append(vbcode::TrimBlanks(following));
-  }
-  return line;
-}
-
 }  // namespace
+
+void Init_mRecord_ErrorHandlerScheme() {
+  std::unique_ptr<CSQLErrorHandler> schemes;
+  vb::Variant table;
+  TracedProc proc("mInsertErrorHandlerCode", "Init_mRecord_ErrorHandlerScheme");
+  proc.Run({
+      [&] { schemes = std::make_unique<CSQLErrorHandler>(); },
+      [&] {
+        if (!schemes) vb::Raise(vb::err::kObjectVariableNotSet);
+        table = schemes->GetTable();
+      },
+      [&] { LoadSchemeCache(table); },
+      [&] { schemes.reset(); },
+  });
+}
 
 void LoadSchemeCache(const vb::Variant& table) {
   mRecord_ErrorHandlerScheme.clear();
@@ -143,38 +153,34 @@ std::string TemplatePlainText(std::string_view storedTemplate) {
 std::string ReturnHeader(std::string_view header, std::string_view indent,
                          std::string_view projectName, std::string_view componentName,
                          std::string_view memberName, std::string_view memberType) {
-  std::string plain = TemplatePlainText(header);
-  std::string expanded = plain.empty()
-                             ? std::string()
-                             : mFunctions::DekodeKeyWord(plain, projectName, componentName,
-                                                         memberName, memberType, "");
-  return errorschemes::SchemeBlock(plain, expanded, indent, errorschemes::kHeaderOpen,
-                                   errorschemes::kHeaderClose);
+  std::string block;
+  TracedProc proc("mInsertErrorHandlerCode", "ReturnHeader");
+  proc.Run([&] {
+    block = errorschemes::TemplateBlock(header, indent, projectName, componentName, memberName,
+                                        memberType, errorschemes::kHeaderOpen,
+                                        errorschemes::kHeaderClose);
+  });
+  return block;
 }
 
 std::string ReturnFooter(std::string_view footer, std::string_view indent,
                          std::string_view projectName, std::string_view componentName,
                          std::string_view memberName, std::string_view memberType) {
-  std::string plain = TemplatePlainText(footer);
-  std::string expanded = plain.empty()
-                             ? std::string()
-                             : mFunctions::DekodeKeyWord(plain, projectName, componentName,
-                                                         memberName, memberType, "");
-  return errorschemes::SchemeBlock(plain, expanded, indent, errorschemes::kFooterOpen,
-                                   errorschemes::kFooterClose);
+  std::string block;
+  TracedProc proc("mInsertErrorHandlerCode", "ReturnFooter");
+  proc.Run([&] {
+    block = errorschemes::TemplateBlock(footer, indent, projectName, componentName, memberName,
+                                        memberType, errorschemes::kFooterOpen,
+                                        errorschemes::kFooterClose);
+  });
+  return block;
 }
 
 std::string GetMemberType(std::string_view procedureText) {
-  std::string line = FirstLineJoined(LeftChars(procedureText, 100));
-  std::string_view result;
-  if (vbcode::FindNoCase(line, "SUB ") != std::string_view::npos) result = "Sub";
-  if (vbcode::FindNoCase(line, "Function ") != std::string_view::npos) result = "Function";
-  if (vbcode::FindNoCase(line, "Property Get ") != std::string_view::npos ||
-      vbcode::FindNoCase(line, "Property Let ") != std::string_view::npos ||
-      vbcode::FindNoCase(line, "Property Set ") != std::string_view::npos) {
-    result = "Property";
-  }
-  return std::string(result);
+  std::string type;
+  TracedProc proc("mInsertErrorHandlerCode", "GetMemberType");
+  proc.Run([&] { type = errorschemes::MemberTypeOf(procedureText); });
+  return type;
 }
 
 }  // namespace brevanto::mInsertErrorHandlerCode
@@ -214,6 +220,33 @@ bool ReadMarkerLine(std::string_view line, std::string* schemeName) {
 
 bool IsSkip(std::string_view schemeName) noexcept {
   return schemeName == kSkipScheme;
+}
+
+std::string TemplateBlock(std::string_view storedTemplate, std::string_view indent,
+                          std::string_view projectName, std::string_view componentName,
+                          std::string_view memberName, std::string_view memberType,
+                          std::string_view open, std::string_view close) {
+  std::string plain = mInsertErrorHandlerCode::TemplatePlainText(storedTemplate);
+  std::string expanded = plain.empty() ? std::string()
+                                       : ExpandPlaceholders(plain, projectName, componentName,
+                                                            memberName, memberType, "");
+  return SchemeBlock(plain, expanded, indent, open, close);
+}
+
+std::string MemberTypeOf(std::string_view procedureText) {
+  // Only the first line of the declaration counts, with its continuations joined.
+  std::string joined = mFunctions::DeleteUnderline(LeftChars(procedureText, 100));
+  std::string_view line = joined;
+  line = line.substr(0, line.find(vbcode::kCrLf));
+  std::string_view result;
+  if (vbcode::FindNoCase(line, "SUB ") != std::string_view::npos) result = "Sub";
+  if (vbcode::FindNoCase(line, "Function ") != std::string_view::npos) result = "Function";
+  if (vbcode::FindNoCase(line, "Property Get ") != std::string_view::npos ||
+      vbcode::FindNoCase(line, "Property Let ") != std::string_view::npos ||
+      vbcode::FindNoCase(line, "Property Set ") != std::string_view::npos) {
+    result = "Property";
+  }
+  return std::string(result);
 }
 
 std::string SchemeBlock(std::string_view plainText, std::string_view expandedText,

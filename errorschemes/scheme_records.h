@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/mfunctions_code.h"
 #include "platform/vb/variant.h"
 
 namespace brevanto::mInsertErrorHandlerCode {
@@ -66,7 +67,7 @@ std::string GetMemberType(std::string_view procedureText);
 namespace brevanto::errorschemes {
 
 // The marker line: this prefix followed directly by the scheme name, at column 1.
-inline constexpr std::string_view kMarkerPrefix = "'errMarker: ";
+inline constexpr std::string_view kMarkerPrefix = mFunctions::kErrMarker;
 // The scheme name that leaves a procedure or module alone (compared with regard to case).
 inline constexpr std::string_view kSkipScheme = "Skip";
 
@@ -82,6 +83,15 @@ std::string MarkerLine(std::string_view schemeName);
 bool ReadMarkerLine(std::string_view line, std::string* schemeName = nullptr);
 // True for the name "Skip" exactly.
 bool IsSkip(std::string_view schemeName) noexcept;
+
+// The header or footer block of a stored template, its placeholders expanded; the engines'
+// own form of ReturnHeader and ReturnFooter.
+std::string TemplateBlock(std::string_view storedTemplate, std::string_view indent,
+                          std::string_view projectName, std::string_view componentName,
+                          std::string_view memberName, std::string_view memberType,
+                          std::string_view open, std::string_view close);
+// The engines' own form of GetMemberType.
+std::string MemberTypeOf(std::string_view procedureText);
 
 // The header or footer block around a template's plain text (placeholders already expanded).
 std::string SchemeBlock(std::string_view plainText, std::string_view expandedText,
