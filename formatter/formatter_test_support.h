@@ -1,0 +1,84 @@
+#pragma once
+// What the checks of the formatting run and its dialog share: the storage world of a test
+// (registry hive, settings store, pool) with the error service as the add-in starts it, a fresh
+// window system on the manual clock, the formatter's module state reset, an IDE with one
+// project, and a personal database with a keyword table of the test's own.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "core/error_handler.h"
+#include "core/globals.h"
+#include "formatter/format_options.h"
+#include "formatter/scope_list.h"
+#include "platform/vbide/vbe.h"
+#include "platform/win/timer.h"
+#include "platform/win/window.h"
+#include "storage/test_support.h"
+
+namespace brevanto::testing {
+
+class FormatterTest : public StorageTest {
+ protected:
+  void SetUp() override {
+    StorageTest::SetUp();
+    win::ResetWindowSystem();
+    win::Clock::UseManualClock();
+    gErrorHandler = std::make_unique<CErrorHandler>();
+    gErrorHandler->Init(CErrorHandler::kActionDialog, File("Error Log.txt"), true, false, 2,
+                        File("Tracing Log.txt"));
+    ResetModuleState();
+    mVbe = vbide::VBE::Create();
+    mProject = mVbe->VBProjects().Add(vbide::vbext_pt_StandardExe);
+    mProject->SetName("Demo");
+  }
+
+  void TearDown() override {
+    mProject.reset();
+    mVbe.reset();
+    ResetModuleState();
+    gErrorHandler.reset();
+    win::ResetWindowSystem();
+    StorageTest::TearDown();
+  }
+
+  static void ResetModuleState() {
+    mFormatText::Options = FormatTextOptions();
+    mFormatText::mRecord_FormatText.clear();
+    mFormatText::ErrMarkerFound = false;
+    mFormatText::ErrMarkerBlankLines = 0;
+    mFormatText::CursorProcName.clear();
+    mFormatText::CursorProcKind = 0;
+    mFormatText::CursorStartLine = 0;
+  }
+
+  // The personal database with a keyword table holding the rows the statements insert.
+  void Personal(const std::string& rows) {
+    Pool("PersonalBrevantix",
+         MakeDatabase("Personal.MDB",
+                      "CREATE TABLE FormatText (KeyWords TEXT(50), Enabled YESNO DEFAULT Yes, "
+                      "Before LONG DEFAULT 0, After LONG DEFAULT 0);" +
+                          rows));
+  }
+
+  // A component of the project with its code (lines separated by CR LF).
+  std::shared_ptr<vbide::VBComponent> Component(int32_t type, const std::string& name,
+                                                const std::string& code) {
+    auto component = mProject->VBComponents().Add(type);
+    component->SetName(name);
+    if (!code.empty()) component->CodeModule()->InsertLines(1, code);
+    return component;
+  }
+
+  static std::string Code(const std::shared_ptr<vbide::VBComponent>& component) {
+    auto module = component->CodeModule();
+    return module->Lines(1, module->CountOfLines());
+  }
+
+  std::shared_ptr<vbide::VBE> mVbe;
+  std::shared_ptr<vbide::VBProject> mProject;
+};
+
+}  // namespace brevanto::testing

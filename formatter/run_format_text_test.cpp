@@ -1,0 +1,204 @@
+#include "formatter/run_format_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/progress_bar_window.h"
+#include "formatter/formatter_test_support.h"
+#include "platform/forms/user.h"
+#include "platform/win/message.h"
+
+namespace brevanto {
+namespace {
+
+class RunFormatTextTest : public testing::FormatterTest {
+ protected:
+  void SetUp() override {
+    FormatterTest::SetUp();
+    Personal(
+        "INSERT INTO FormatText VALUES ('SUB', Yes, 1, 0);"
+        "INSERT INTO FormatText VALUES ('PUBLIC SUB', Yes, 2, 0);"
+        "INSERT INTO FormatText VALUES ('PUBLIC PROPERTY', Yes, 2, 0);"
+        "INSERT INTO FormatText VALUES ('END SUB', Yes, 0, 0);"
+        "INSERT INTO FormatText VALUES ('END PROPERTY', Yes, 0, 0);"
+        "INSERT INTO FormatText VALUES ('IF', Yes, 0, 0);"
+        "INSERT INTO FormatText VALUES ('END IF', Yes, 0, 0);");
+  }
+
+  void Run(const std::string& scope) {
+    mFormatText::RunFormatText(mProject->VBComponents(), scope);
+  }
+
+  // A progress window made before the run, which the run then uses, so that a check can watch
+  // the first message line change.
+  ProgressBarWindow& WatchedProgress(std::vector<std::string>& messages) {
+    mFormatText::ProgressWindow = std::make_unique<ProgressBarWindow>();
+    ProgressBarWindow& window = *mFormatText::ProgressWindow;
+    window.lblMessage1.Change.Connect([&window, &messages] {
+      messages.push_back(window.lblMessage1.Caption() + " " + window.C1ElaProgressBar1.Caption() +
+                         (window.C1ElaProgressBar2.Visible() ? " bar2" : ""));
+    });
+    return window;
+  }
+};
+
+TEST_F(RunFormatTextTest, ProjectScopeFormatsEachComponentWithItsOwnText) {
+  auto plain = Component(1, "Plain", "Sub A()\r\nIf x Then\r\ny = 1\r\nEnd If\r\nEnd Sub");
+  auto onlyDeclarations = Component(2, "OnlyDecl", "Option Explicit\r\nPrivate m As Long");
+  auto form = Component(5, "frmEmpty", "");
+  auto main = Component(1, "Main", "Option Explicit\r\n\r\nPublic Sub Go()\r\nx = 1\r\nEnd Sub");
+  std::vector<std::string> messages;
+  WatchedProgress(messages);
+  forms::TranscriptLog transcript;
+
+  Run("Current Project   [Demo]");
+
+  // Without declarations the formatted text starts at line 1.
+  EXPECT_EQ(Code(plain), "\r\nSub A()\r\n    If x Then\r\n        y = 1\r\n    End If\r\nEnd Sub");
+  EXPECT_EQ(Code(onlyDeclarations), "Option Explicit\r\nPrivate m As Long");
+  EXPECT_EQ(Code(form), "");
+  EXPECT_EQ(Code(main), "Option Explicit\r\n\r\n\r\nPublic Sub Go()\r\n    x = 1\r\nEnd Sub");
+
+  // The first bar counts the components done, the one without code included.
+  EXPECT_EQ(messages,
+            (std::vector<std::string>{"Plain 0%", "OnlyDecl 25%", "frmEmpty 50%", "Main 75%"}));
+  EXPECT_EQ(mFormatText::ProgressWindow, nullptr);
+  EXPECT_EQ(transcript.Lines(), (std::vector<std::string>{
+                                   "form ProgressBarWindow shown \"Format Text\"",
+                                   "form ProgressBarWindow hidden",
+                                   "form ProgressBarWindow unloaded",
+                               }));
+  EXPECT_TRUE(gErrorHandler->CallStackNames().empty());
+}
+
+TEST_F(RunFormatTextTest, CancelEndsTheProjectRunAfterTheComponentInHand) {
+  std::vector<std::shared_ptr<vbide::VBComponent>> modules;
+  for (int i = 1; i <= 5; ++i) {
+    std::string n = std::to_string(i);
+    modules.push_back(Component(1, "M" + n, "Sub S" + n + "()\r\nx = 1\r\nEnd Sub"));
+  }
+  std::vector<std::string> messages;
+  ProgressBarWindow& window = WatchedProgress(messages);
+  // The person clicks Cancel while the third component is shown; the click waits in the queue
+  // until the run lets pending messages run.
+  window.lblMessage1.Change.Connect([&window] {
+    if (window.lblMessage1.Caption() == "M3") win::MouseClick(window.btmCancel.hWnd(), 5, 5);
+  });
+
+  Run("Current Project   [Demo]");
+
+  for (int i = 1; i <= 5; ++i) {
+    std::string n = std::to_string(i);
+    std::string original = "Sub S" + n + "()\r\nx = 1\r\nEnd Sub";
+    std::string formatted = "\r\nSub S" + n + "()\r\n    x = 1\r\nEnd Sub";
+    EXPECT_EQ(Code(modules[i - 1]), i <= 3 ? formatted : original) << "M" << n;
+  }
+  EXPECT_EQ(messages.size(), 3u);
+  EXPECT_EQ(mFormatText::ProgressWindow, nullptr);
+}
+
+TEST_F(RunFormatTextTest, ComponentScopeMatchesTheNameWithoutCaseAndPutsTheCaret) {
+  struct Case {
+    const char* code;
+    const char* formatted;
+    int32_t caretLine;
+  };
+  const Case cases[] = {
+      {"Option Explicit\r\nDim a As Long\r\nSub A()\r\nx = 1\r\nEnd Sub",
+       "Option Explicit\r\nDim a As Long\r\n\r\nSub A()\r\n    x = 1\r\nEnd Sub", 2},
+      {"Sub A()\r\nx = 1\r\nEnd Sub", "\r\nSub A()\r\n    x = 1\r\nEnd Sub", 1},
+  };
+  for (const Case& c : cases) {
+    auto module = Component(1, "Module1", c.code);
+    auto other = Component(1, "Other", "Sub B()\r\ny = 2\r\nEnd Sub");
+    auto pane = module->CodeModule()->CodePane();
+    pane->Show();
+    pane->SetSelection(3, 4, 3, 4);
+
+    Run("Current Component [module1]");
+
+    EXPECT_EQ(Code(module), c.formatted);
+    EXPECT_EQ(Code(other), "Sub B()\r\ny = 2\r\nEnd Sub");
+    int32_t startLine = 0, startColumn = 0, endLine = 0, endColumn = 0;
+    pane->GetSelection(startLine, startColumn, endLine, endColumn);
+    EXPECT_EQ(startLine, c.caretLine);
+    EXPECT_EQ(startColumn, 1);
+    EXPECT_EQ(endLine, c.caretLine);
+    EXPECT_EQ(endColumn, 1);
+    EXPECT_EQ(pane->TopLine(), c.caretLine);
+    mProject->VBComponents().Remove(module);
+    mProject->VBComponents().Remove(other);
+  }
+}
+
+TEST_F(RunFormatTextTest, MethodScopeFormatsTheRecordedKindAndPutsBlankLinesAboveTheMarker) {
+  auto module = Component(1, "Props",
+                          "Option Explicit\r\n"
+                          "Private mValue As Long\r\n"
+                          "'errMarker: Standard\r\n"
+                          "Public Property Get Value() As Long\r\n"
+                          "Value = mValue\r\n"
+                          "End Property\r\n"
+                          "Public Property Let Value(v As Long)\r\n"
+                          "mValue = v\r\n"
+                          "End Property");
+  auto pane = module->CodeModule()->CodePane();
+  pane->Show();
+  pane->SetSelection(5, 1, 5, 1);
+  std::string scope = SplitScopeList(mFormatText::GetProjectForFormated(*mVbe)).front();
+  ASSERT_EQ(scope, "Current Method    [Value]");
+  ASSERT_EQ(mFormatText::CursorProcKind, 3);
+
+  Run(scope);
+
+  EXPECT_EQ(Code(module),
+            "Option Explicit\r\n"
+            "Private mValue As Long\r\n"
+            "\r\n"
+            "\r\n"
+            "'errMarker: Standard\r\n"
+            "Public Property Get Value() As Long\r\n"
+            "    Value = mValue\r\n"
+            "End Property\r\n"
+            "Public Property Let Value(v As Long)\r\n"
+            "mValue = v\r\n"
+            "End Property");
+  int32_t startLine = 0, startColumn = 0, endLine = 0, endColumn = 0;
+  pane->GetSelection(startLine, startColumn, endLine, endColumn);
+  EXPECT_EQ(startLine, 7);  // the line after the declaration
+  EXPECT_EQ(startColumn, 1);
+  EXPECT_EQ(pane->TopLine(), 7);
+  EXPECT_EQ(mFormatText::ProgressWindow, nullptr);
+}
+
+TEST_F(RunFormatTextTest, MethodScopeWithoutMarkerAddsItsBlankLineOnEveryRun) {
+  auto module = Component(1, "Work", "Option Explicit\r\nSub Work()\r\nx = 1\r\nEnd Sub");
+  auto pane = module->CodeModule()->CodePane();
+  pane->Show();
+  pane->SetSelection(3, 1, 3, 1);
+  std::string scope = SplitScopeList(mFormatText::GetProjectForFormated(*mVbe)).front();
+  Run(scope);
+  EXPECT_EQ(Code(module), "Option Explicit\r\n\r\nSub Work()\r\n    x = 1\r\nEnd Sub");
+  // The blank line above the declaration is outside the text that is replaced.
+  Run(scope);
+  EXPECT_EQ(Code(module), "Option Explicit\r\n\r\n\r\nSub Work()\r\n    x = 1\r\nEnd Sub");
+}
+
+TEST_F(RunFormatTextTest, LinesThatCannotBeDeletedAreNotDoubled) {
+  auto module = Component(1, "Locked", "Sub A()\r\nx = 1\r\nEnd Sub");
+  mProject->SetProtection(vbide::vbext_pp_locked);
+  // The error is reported once, and the person goes on with the next statement.
+  forms::User::Get().ForForm("frmErrorMessage").Press("btnIgnore");
+
+  Run("Current Project   [Demo]");
+
+  EXPECT_EQ(gErrorHandler->ErrorNumber(), 50289);
+  EXPECT_EQ(Code(module), "Sub A()\r\nx = 1\r\nEnd Sub");
+  EXPECT_EQ(forms::User::Get().PendingScripts("frmErrorMessage"), 0u);
+  EXPECT_EQ(mFormatText::ProgressWindow, nullptr);
+}
+
+}  // namespace
+}  // namespace brevanto
