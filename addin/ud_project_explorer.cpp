@@ -1,5 +1,7 @@
 #include "addin/ud_project_explorer.h"
 
+#include "core/mglobals.h"
+
 namespace brevanto {
 
 udProjectExplorer::udProjectExplorer() = default;
@@ -7,6 +9,13 @@ udProjectExplorer::~udProjectExplorer() = default;
 
 void udProjectExplorer::Sited(vbide::Window& window) {
   mWindow = &window;
+}
+
+void udProjectExplorer::Shown() {}
+
+// The IDE's watchers report to the explorer only while it can be seen.
+void udProjectExplorer::Hidden() {
+  mGlobals::gProjectExplorerVisible(false);
 }
 
 void udProjectExplorer::Unsited() {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <utility>
+#include <vector>
 
 #include "platform/registry/registry.h"
 #include "platform/vb/error.h"
@@ -128,7 +129,26 @@ std::string ServerPathOf(std::string_view progId) {
   return server.String("");
 }
 
+namespace {
+std::vector<std::pair<std::string, std::function<Object*()>>>& InProcessFactories() {
+  static std::vector<std::pair<std::string, std::function<Object*()>>> factories;
+  return factories;
+}
+}  // namespace
+
+void SetInProcessFactory(std::string_view progId, std::function<Object*()> factory) {
+  auto& factories = InProcessFactories();
+  std::erase_if(factories, [&](const auto& entry) { return vb::EqualsNoCase(entry.first, progId); });
+  if (factory) factories.emplace_back(std::string(progId), std::move(factory));
+}
+
 std::shared_ptr<Object> CreateObject(std::string_view progId) {
+  for (const auto& [name, factory] : InProcessFactories()) {
+    if (!vb::EqualsNoCase(name, progId)) continue;
+    Object* object = factory();
+    if (!object) RaiseCantCreate(progId, "the factory made no object");
+    return std::shared_ptr<Object>(object);
+  }
   std::string path = ServerPathOf(progId);
   if (path.empty()) RaiseCantCreate(progId, "the class is not registered");
   auto library = Library::Load(path);

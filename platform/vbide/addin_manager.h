@@ -4,6 +4,7 @@
 // this needs: finding the library that serves a ProgID and making its objects.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -36,6 +37,11 @@ std::string ServerPathOf(std::string_view progId);
 // the ProgID. The returned object keeps its library loaded; when the last object of a library
 // goes and the library says it can unload, it is unloaded.
 std::shared_ptr<Object> CreateObject(std::string_view progId);
+
+// Tests that link an add-in's code into the test program make its objects without its library:
+// while a factory is set for a ProgID (compared without regard to case), CreateObject calls it
+// instead of looking in the registry. An empty factory removes the entry.
+void SetInProcessFactory(std::string_view progId, std::function<Object*()> factory);
 
 // Calls a library's RegisterServer or UnregisterServer entry point; the library is unloaded again
 // afterwards. Error 429 when the library cannot be loaded or lacks the entry point; error 5 with

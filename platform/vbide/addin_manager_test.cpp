@@ -200,3 +200,24 @@ TEST_F(AddinManager, ObjectsThatCannotBeMadeRaise429) {
 
 }  // namespace
 }  // namespace vbide
+
+namespace vbide {
+namespace {
+
+class Probe : public Object {
+ public:
+  std::string ProgId() const override { return "Probe.Object"; }
+};
+
+TEST(InProcessFactory, MakesObjectsWithoutRegistrationUntilRemoved) {
+  EXPECT_EQ(ErrorOf([] { CreateObject("Probe.Object"); }), 429);
+  SetInProcessFactory("Probe.Object", [] { return new Probe(); });
+  auto object = CreateObject("probe.object");
+  ASSERT_NE(object, nullptr);
+  EXPECT_EQ(object->ProgId(), "Probe.Object");
+  SetInProcessFactory("Probe.Object", {});
+  EXPECT_EQ(ErrorOf([] { CreateObject("Probe.Object"); }), 429);
+}
+
+}  // namespace
+}  // namespace vbide

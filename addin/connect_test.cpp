@@ -1,0 +1,585 @@
+#include "addin/connect.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "addin/cls_event_code.h"
+#include "addin/ud_project_explorer.h"
+#include "core/app_settings.h"
+#include "core/error_handler.h"
+#include "core/globals.h"
+#include "core/mglobals.h"
+#include "platform/adodb/adodb.h"
+#include "platform/forms/user.h"
+#include "platform/registry/registry.h"
+#include "platform/system/services.h"
+#include "platform/vb/error.h"
+#include "platform/vbide/addin_manager.h"
+#include "platform/vbide/ide_services.h"
+#include "platform/vbide/tool_windows.h"
+#include "platform/vbide/vbe.h"
+#include "platform/win/clipboard.h"
+#include "platform/win/message.h"
+#include "platform/win/timer.h"
+#include "platform/win/window.h"
+#include "storage/connect_reestr.h"
+#include "storage/connection_mdb.h"
+#include "storage/globals.h"
+#include "storage/sql_script.h"
+
+namespace brevanto {
+namespace {
+
+constexpr const char* kSettingsKey = "Software\\Dorsvik\\Brevanto\\Settings";
+
+std::filesystem::path DataSources() {
+  return std::filesystem::path(__FILE__).parent_path().parent_path() / "Data";
+}
+
+// A registry value as it is stored: its type and its text or number.
+struct Stored {
+  reg::DWORD type = 0;
+  std::string text;
+  reg::DWORD number = 0;
+};
+
+Stored ReadValue(const std::string& keyPath, const std::string& name) {
+  Stored stored;
+  reg::HKEY key = 0;
+  if (reg::RegOpenKeyEx(reg::HKEY_CURRENT_USER, keyPath, 0, reg::KEY_READ, &key) !=
+      reg::ERROR_SUCCESS) {
+    return stored;
+  }
+  if (reg::QueryString(key, name, &stored.text, &stored.type) != reg::ERROR_SUCCESS) {
+    reg::QueryDword(key, name, &stored.number, &stored.type);
+  }
+  reg::RegCloseKey(key);
+  return stored;
+}
+
+// Every message box, as its prompt.
+class Boxes : public forms::TranscriptObserver {
+ public:
+  Boxes() { forms::User::Get().AddObserver(this); }
+  ~Boxes() override { forms::User::Get().RemoveObserver(this); }
+  void OnTranscript(const forms::TranscriptEntry& entry) override {
+    if (entry.kind == forms::TranscriptEntry::Kind::MessageBox) prompts.push_back(entry.text);
+    if (entry.kind == forms::TranscriptEntry::Kind::FormShown) shown.push_back(entry.form);
+  }
+  std::vector<std::string> prompts;
+  std::vector<std::string> shown;
+};
+
+// The add-in in an IDE of its own: a scratch registry, the shipped databases built in a scratch
+// add-in folder, the manual clock and a user with no script.
+class ConnectTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "brevanto-addin-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    mFolder = pattern;
+    reg::UseHiveFile((mFolder / "registry.reg").string());
+    win::ResetWindowSystem();
+    win::Clock::UseManualClock();
+    forms::User::Get().Reset();
+    vb::Err().Clear();
+    std::filesystem::create_directories(mFolder / "app" / "Data");
+    BuildDatabase(Path("app/Data/Marlith.MDB"),
+                  {(DataSources() / "Library.sql").string(), (DataSources() / "Marlith.sql").string()});
+    BuildDatabase(Path("app/Data/Personal.MDB"), {(DataSources() / "Personal.sql").string()});
+    mSavedAppPath = sys::AppPath();
+    sys::SetAppPath(Path("app"));
+    vbide::SetInProcessFactory(kExplorerProgId, [] { return new udProjectExplorer(); });
+    mVbe = vbide::VBE::Create();
+    vbide::AttachIdeServices(*mVbe);
+    mAddIn = std::make_shared<vbide::AddIn>(*mVbe->Addins(), std::string(kConnectProgId));
+  }
+
+  void TearDown() override {
+    if (mConnect) Disconnect();
+    gErrorHandler.reset();
+    mAddIn.reset();
+    if (mVbe->Windows()) mVbe->Windows()->CloseAll();
+    mVbe.reset();
+    vbide::SetInProcessFactory(kExplorerProgId, {});
+    sys::SetAppPath(mSavedAppPath);
+    forms::User::Get().Reset();
+    win::ResetWindowSystem();
+    std::error_code ignored;
+    std::filesystem::remove_all(mFolder, ignored);
+  }
+
+  std::string Path(const std::string& relative) const { return (mFolder / relative).string(); }
+
+  Connect& Connected() {
+    mConnect = std::make_unique<Connect>();
+    vbide::CustomArgs custom;
+    mConnect->OnConnection(*mVbe, vbide::ext_cm_AfterStartup, *mAddIn, custom);
+    return *mConnect;
+  }
+
+  void Disconnect() {
+    vbide::CustomArgs custom;
+    mConnect->OnDisconnection(vbide::ext_dm_UserClosed, custom);
+    mVbe->Windows()->CloseWindowsOf(*mAddIn);
+    mConnect.reset();
+  }
+
+  std::shared_ptr<vbide::CommandBarControl> ControlAt(const std::string& path) {
+    return mVbe->CommandBars()->FindControl(path);
+  }
+
+  // Opens a module of the given code into a new project, shows its pane with the caret there.
+  std::shared_ptr<vbide::CodePane> ModuleWithCaret(const std::string& code, int32_t line,
+                                                   int32_t column) {
+    std::ofstream(Path("Module1.bas"), std::ios::binary)
+        << "Attribute VB_Name = \"Module1\"\r\n" << code;
+    mVbe->Open(Path("Module1.bas"));
+    auto project = mVbe->ActiveVBProject();
+    auto pane = project->VBComponents().Item("Module1")->CodeModule()->CodePane();
+    pane->Show();
+    pane->SetSelection(line, column, line, column);
+    return pane;
+  }
+
+  std::filesystem::path mFolder;
+  std::string mSavedAppPath;
+  std::shared_ptr<vbide::VBE> mVbe;
+  std::shared_ptr<vbide::AddIn> mAddIn;
+  std::unique_ptr<Connect> mConnect;
+};
+
+TEST_F(ConnectTest, ConnectionOpensTheDatabasesAndMakesTheExplorerUnderOneIdentifier) {
+  Connect& connect = Connected();
+  EXPECT_FALSE(connect.WindowsFormBrevantmar());
+  ASSERT_TRUE(gConnectionMDBs);
+  EXPECT_EQ(gConnectionMDBs->Count(), 2);
+  EXPECT_EQ(gConnectionMDBs->item(kPersonalConnectName)->FileName(),
+            Path("app") + "\\Data\\Personal.MDB");
+  Stored main = ReadValue("Software\\Dorsvik\\Brevanto\\Connect MDB", "Brevantix");
+  EXPECT_EQ(main.type, reg::REG_SZ);
+  EXPECT_EQ(main.text, Path("app") + "\\Data\\Marlith.MDB");
+
+  Stored guid = ReadValue(kSettingsKey, "ProjectExplorerGUID");
+  EXPECT_EQ(guid.type, reg::REG_SZ);
+  EXPECT_EQ(guid.text.size(), 38u);
+  ASSERT_TRUE(connect.ExplorerWindow());
+  EXPECT_EQ(connect.ExplorerWindow()->Guid(), guid.text);
+  EXPECT_EQ(connect.ExplorerWindow()->Caption(), "Brevanto Project Explorer");
+  EXPECT_FALSE(connect.ExplorerWindow()->Visible());
+  ASSERT_NE(connect.ExplorerDoc(), nullptr);
+  ASSERT_TRUE(gEventCode);
+
+  Disconnect();
+  EXPECT_FALSE(gConnectionMDBs);
+  EXPECT_FALSE(gConnectReestr);
+  EXPECT_FALSE(gEventCode);
+  EXPECT_FALSE(gAppSettings);
+  EXPECT_TRUE(gErrorHandler) << "the error service stays until the add-in is unloaded";
+  EXPECT_EQ(mVbe->CommandBars()->Find("Brevanto"), nullptr);
+  Stored visible = ReadValue(kSettingsKey, "ToolBarVisible");
+  EXPECT_EQ(visible.type, reg::REG_DWORD);
+  EXPECT_EQ(visible.number, 1u);
+  Stored explorer = ReadValue(kSettingsKey, "ProjectExplorerWindow");
+  EXPECT_EQ(explorer.type, reg::REG_SZ);
+  EXPECT_EQ(explorer.text, "0");
+
+  // The next connection finds the identifier and makes no new one.
+  EXPECT_EQ(Connected().ExplorerGUID(), guid.text);
+  EXPECT_EQ(ReadValue(kSettingsKey, "ProjectExplorerGUID").text, guid.text);
+}
+
+TEST_F(ConnectTest, AStoredZeroIdentifierIsReplaced) {
+  CAppSettings settings;
+  settings.Init("Dorsvik", "Brevanto");
+  settings.SaveSetting("Settings", "ProjectExplorerGUID", "0");
+  Connect& connect = Connected();
+  EXPECT_EQ(connect.ExplorerGUID().size(), 38u);
+  EXPECT_EQ(ReadValue(kSettingsKey, "ProjectExplorerGUID").text, connect.ExplorerGUID());
+}
+
+TEST_F(ConnectTest, ADatabaseThatDoesNotOpenLeavesThePoolAndTheList) {
+  CAppSettings settings;
+  settings.Init("Dorsvik", "Brevanto");
+  settings.SaveSetting("Connect MDB", "UserConnect1", Path("gone.MDB"));
+  settings.SaveSetting("Connect MDB", "UserConnect2", Path("gone.MDB"));
+  Boxes boxes;
+  forms::User::Get().Answer("OK").Answer("OK");
+  Connected();
+  // The list was read before the first entry failed, so the second is tried and fails too.
+  EXPECT_EQ(boxes.prompts.size(), 2u);
+  EXPECT_EQ(gConnectionMDBs->Count(), 2);
+  EXPECT_NO_THROW(gConnectionMDBs->item(kMainConnectName));
+  vb::Variant list = gConnectReestr->GetAllConnect();
+  ASSERT_TRUE(list.IsArray());
+  EXPECT_EQ(list.GetArray().UBound(1), 1) << "only the two fixed entries are left";
+}
+
+TEST_F(ConnectTest, ToolbarAndMenusInTheirOrderWithActionsGroupsAndFaces) {
+  win::Clipboard::SetText("the user's text");
+  Connected();
+  auto bar = mVbe->CommandBars()->Find("Brevanto");
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(bar->Visible());
+  EXPECT_EQ(bar->Position(), vbide::msoBarTop);
+
+  auto describe = [](const vbide::CommandBarControls& controls) {
+    std::vector<std::string> lines;
+    for (const auto& c : controls) {
+      std::string line = (c->BeginGroup() ? "| " : "") + c->Caption();
+      if (!c->OnAction().empty()) line += " -> " + c->OnAction();
+      lines.push_back(line);
+    }
+    return lines;
+  };
+  EXPECT_EQ(describe(bar->Controls()),
+            (std::vector<std::string>{
+                "Project Explorer", "| Snippet Manager", "Insert Snippet", "Store to Snippets",
+                "| Procedure Builder", "Property Builder", "Collection Builder", "Enum Builder",
+                "| Code Formatter", "Insert Error Handler Code", "Remove Error Handler Code",
+                "| Brevanto", "| Modifiers", "| Help"}));
+  EXPECT_EQ(describe(bar->Controls().Item("Brevanto")->Controls()),
+            (std::vector<std::string>{
+                "Project Explorer -> ProjectExplorer", "| Snippet Manager -> FragmentBuilder",
+                "Insert Snippet -> GetFromMarlith", "Store to Snippets -> StoreToMarlith",
+                "| Procedure Builder -> ProcedureBuilder", "Property Builder -> PropertyBuilder",
+                "Collection Builder -> CollectionBuilder", "Enum Builder -> EnumBuilder",
+                "| Setttings -> Setttings", "Code Formatter -> Code Formatter",
+                "Insert Error Handler Code -> Insert Error Handler Code",
+                "Remove Error Handler Code -> Remove Error Handler Code", "| IF", "Select / With",
+                "For / Do", "On Error"}));
+  EXPECT_EQ(describe(ControlAt("Brevanto/Brevanto/For / Do")->Controls()),
+            (std::vector<std::string>{"For ... Next", "For Each {E} In ... Next",
+                                      "| Do ... Loop Until", "Do ... Loop While",
+                                      "Do While ... Loop", "Do Until ... Loop", "Do ... Loop"}));
+  EXPECT_EQ(describe(ControlAt("Brevanto/Brevanto/On Error")->Controls()),
+            (std::vector<std::string>{"On Error Goto ...", "On Error GoTo 0",
+                                      "On Error Resume Next"}));
+  EXPECT_EQ(describe(bar->Controls().Item("Modifiers")->Controls()),
+            (std::vector<std::string>{
+                "Standard -> Standard", "Numbered -> Numbered",
+                "Raise to caller -> Raise to caller", "Trace and go on -> Trace and go on",
+                "| Skip -> Skip", "| Edit Error Handler Scheme -> Edit Error Handler Scheme"}));
+  EXPECT_EQ(describe(bar->Controls().Item("Help")->Controls()),
+            (std::vector<std::string>{"Help -> Help", "About -> About"}));
+
+  EXPECT_EQ(ControlAt("Brevanto/Project Explorer")->Face().resourceId, 105);
+  EXPECT_EQ(ControlAt("Brevanto/Brevanto/Remove Error Handler Code")->Face().resourceId, 110);
+  EXPECT_EQ(ControlAt("Brevanto/Enum Builder")->FaceId(), 3253);
+  EXPECT_EQ(ControlAt("Brevanto/Brevanto/Setttings")->FaceId(), 1714);
+  EXPECT_EQ(ControlAt("Brevanto/Modifiers/Edit Error Handler Scheme")->FaceId(), 3049);
+  EXPECT_EQ(ControlAt("Brevanto/Help/About")->FaceId(), 201);
+  EXPECT_EQ(win::Clipboard::GetText(), "the user's text");
+}
+
+TEST_F(ConnectTest, ModifiersListAtMost21SchemesAndBindsThem) {
+  {
+    auto connection = std::make_shared<ado::Connection>();
+    connection->Properties("Data Source").Value = Path("app/Data/Personal.MDB");
+    connection->Open();
+    for (int i = 5; i <= 25; ++i) {
+      RunSqlScript(*connection, "INSERT INTO ErrorHandlerScheme (NameError) VALUES ('Scheme " +
+                                    std::to_string(i) + "');");
+    }
+  }
+  Connect& connect = Connected();
+  EXPECT_EQ(connect.SchemeItemFirst(), 0);
+  EXPECT_EQ(connect.SchemeItemLast(), 24);
+  auto modifiers = ControlAt("Brevanto/Modifiers");
+  EXPECT_EQ(modifiers->Controls().Count(), 23);
+  EXPECT_EQ(modifiers->Controls().Item(21)->Caption(), "Scheme 21");
+  for (int i = 0; i < kSchemeItems; ++i) EXPECT_NE(connect.Sink(SchemeCmd(i)), nullptr) << i;
+  EXPECT_NE(connect.Sink(Cmd::MenuDimamHandlerSkip), nullptr);
+}
+
+TEST_F(ConnectTest, WithoutSchemesModifiersHoldsSkipAndTheEditor) {
+  {
+    auto connection = std::make_shared<ado::Connection>();
+    connection->Properties("Data Source").Value = Path("app/Data/Personal.MDB");
+    connection->Open();
+    RunSqlScript(*connection, "DELETE FROM ErrorHandlerScheme;");
+  }
+  Connect& connect = Connected();
+  EXPECT_EQ(connect.SchemeItemLast(), -1);
+  EXPECT_EQ(ControlAt("Brevanto/Modifiers")->Controls().Count(), 2);
+  for (int i = 0; i < kSchemeItems; ++i) EXPECT_EQ(connect.Sink(SchemeCmd(i)), nullptr) << i;
+  EXPECT_NE(connect.Sink(Cmd::MenuHandlerEditErrorHandkerScheme), nullptr);
+}
+
+TEST_F(ConnectTest, PlacementIsSavedAtDisconnectionAndRestoredAtTheNextConnection) {
+  Connected();
+  auto bar = mVbe->CommandBars()->Find("Brevanto");
+  bar->SetPosition(vbide::msoBarLeft);
+  bar->SetRowIndex(2);
+  bar->SetLeft(0);
+  bar->SetTop(300);
+  bar->SetVisible(false);
+  Disconnect();
+  EXPECT_EQ(ReadValue(kSettingsKey, "ToolBarVisible").number, 0u);
+  EXPECT_EQ(ReadValue(kSettingsKey, "ToolBarPosition").type, reg::REG_DWORD);
+
+  Connected();
+  bar = mVbe->CommandBars()->Find("Brevanto");
+  EXPECT_FALSE(bar->Visible());
+  EXPECT_EQ(bar->Position(), vbide::msoBarLeft);
+  EXPECT_EQ(bar->RowIndex(), 2);
+  EXPECT_EQ(bar->Top(), 300);
+}
+
+TEST_F(ConnectTest, TheFlagDisablesExactlyItsThirtyEightControls) {
+  Connect& connect = Connected();
+  const std::set<Cmd> governed(kEnableDisableCmds.begin(), kEnableDisableCmds.end());
+  EXPECT_EQ(governed.size(), 38u);
+  connect.WindowsFormBrevantmar(true);
+  connect.WindowsFormBrevantmar(true);
+  for (int i = 0; i < kCmdCount; ++i) {
+    auto cmd = static_cast<Cmd>(i);
+    if (!connect.Control(cmd)) continue;  // scheme items beyond the list
+    EXPECT_EQ(connect.Control(cmd)->Enabled(), !governed.contains(cmd)) << CmdName(cmd);
+  }
+  connect.WindowsFormBrevantmar(false);
+  for (int i = 0; i < kCmdCount; ++i) {
+    auto cmd = static_cast<Cmd>(i);
+    if (connect.Control(cmd)) {
+      EXPECT_TRUE(connect.Control(cmd)->Enabled()) << CmdName(cmd);
+    }
+  }
+}
+
+TEST_F(ConnectTest, OneToolWindowAtATime) {
+  Connect& connect = Connected();
+  Boxes boxes;
+
+  // A modal window: the flag holds while it is open and is cleared by its unload.
+  forms::User::Get().ForForm("frmProcedureBuilder").Press("btmOK");
+  ControlAt("Brevanto/Procedure Builder")->Execute();
+  EXPECT_FALSE(connect.WindowsFormBrevantmar());
+  EXPECT_TRUE(ControlAt("Brevanto/Procedure Builder")->Enabled());
+
+  // The modeless library window keeps the flag: the other windows stay shut, the explorer and
+  // the about box still open.
+  forms::User::Get().ForForm("frmFragmentBuilder").Press("btmExit");
+  ControlAt("Brevanto/Snippet Manager")->Execute();
+  EXPECT_TRUE(connect.WindowsFormBrevantmar());
+  ASSERT_NE(connect.FragmentBuilderWindow(), nullptr);
+  EXPECT_TRUE(connect.FragmentBuilderWindow()->Visible());
+  connect.ShowFormatText();
+  connect.ShowProcedureBuilder();
+  EXPECT_EQ(connect.FormatTextWindow(), nullptr);
+  forms::User::Get().ForForm("frmAbout").Close();
+  ControlAt("Brevanto/Help/About")->Execute();
+  ControlAt("Brevanto/Project Explorer")->Execute();
+  EXPECT_TRUE(connect.ExplorerWindow()->Visible());
+  EXPECT_EQ(boxes.shown, (std::vector<std::string>{"frmProcedureBuilder", "frmFragmentBuilder",
+                                                   "frmAbout"}));
+
+  forms::User::Get().PlayModeless();
+  EXPECT_FALSE(connect.WindowsFormBrevantmar());
+  EXPECT_EQ(connect.FragmentBuilderWindow(), nullptr);
+  EXPECT_TRUE(gErrorHandler->CallStackNames().empty());
+}
+
+TEST_F(ConnectTest, AWindowThatFailsToShowIsReportedAndClearsTheFlag) {
+  Connect& connect = Connected();
+  // Closed from its frame, the window stays held; shown modeless meanwhile, it cannot be shown
+  // modal by the next command.
+  forms::User::Get().ForForm("frmFormatText").Close();
+  connect.ShowFormatText();
+  ASSERT_NE(connect.FormatTextWindow(), nullptr);
+  EXPECT_FALSE(connect.WindowsFormBrevantmar());
+  connect.FormatTextWindow()->Show(forms::vbModeless);
+
+  Boxes boxes;
+  forms::User::Get().ForForm("frmErrorMessage").Press("btnIgnore");
+  connect.ShowFormatText();
+  EXPECT_EQ(boxes.shown.front(), "frmErrorMessage");
+  EXPECT_FALSE(connect.WindowsFormBrevantmar());
+  EXPECT_TRUE(ControlAt("Brevanto/Code Formatter")->Enabled());
+  EXPECT_EQ(connect.FormatTextWindow(), nullptr);
+}
+
+TEST_F(ConnectTest, SettingsOpenOnTheirPageWithoutTheFlag) {
+  Connect& connect = Connected();
+  forms::User::Get().ForForm("frmSettings").Press("btmExit");
+  connect.ShowSettings("Control Type");
+  forms::User::Get().ForForm("frmSettings").Press("btmExit");
+  ControlAt("Brevanto/Brevanto/Setttings")->Execute();
+  EXPECT_FALSE(connect.WindowsFormBrevantmar());
+  EXPECT_EQ(forms::User::Get().PendingScripts("frmSettings"), 0u);
+}
+
+struct TemplateCase {
+  const char* name;
+  const char* item;
+  int32_t line, column;
+  std::vector<std::string> expected;  // the module's lines afterwards
+  int32_t selLine, selStart, selEnd;  // 0: the caret stays where it was
+};
+
+const char* kModule =
+    "Option Explicit\r\n"
+    "\r\n"
+    "' Adds up.\r\n"
+    "Public Function Sum(ByVal a As Long, _\r\n"
+    "                    ByVal b As Long) As Long\r\n"
+    "    Sum = a + b\r\n"
+    "End Function\r\n";
+
+class TemplateTest : public ConnectTest, public ::testing::WithParamInterface<TemplateCase> {};
+
+TEST_P(TemplateTest, InsertsAtTheCaretAndSelectsThePlaceholder) {
+  const TemplateCase& c = GetParam();
+  Connected();
+  auto pane = ModuleWithCaret(kModule, c.line, c.column);
+  ControlAt(std::string("Brevanto/Brevanto/") + c.item)->Execute();
+  auto module = pane->CodeModule();
+  std::vector<std::string> lines;
+  for (int32_t i = 1; i <= module->CountOfLines(); ++i) lines.push_back(module->Lines(i, 1));
+  EXPECT_EQ(lines, c.expected);
+  int32_t sl, sc, el, ec;
+  pane->GetSelection(sl, sc, el, ec);
+  if (c.selLine == 0) {
+    EXPECT_EQ(sl, c.line);
+    EXPECT_EQ(sc, c.column);
+  } else {
+    EXPECT_EQ(sl, c.selLine);
+    EXPECT_EQ(el, c.selLine);
+    EXPECT_EQ(sc, c.selStart);
+    EXPECT_EQ(ec, c.selEnd);
+  }
+}
+
+const std::vector<std::string> kUnchanged = {
+    "Option Explicit", "", "' Adds up.", "Public Function Sum(ByVal a As Long, _",
+    "                    ByVal b As Long) As Long", "    Sum = a + b", "End Function"};
+
+std::vector<std::string> With(int at, std::vector<std::string> block) {
+  auto lines = kUnchanged;
+  lines.insert(lines.begin() + at - 1, block.begin(), block.end());
+  return lines;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Templates, TemplateTest,
+    ::testing::Values(
+        TemplateCase{"IfInBody", "IF/If ... Then", 6, 5, With(6, {"     If Condition Then"}), 6,
+                     9, 18},
+        TemplateCase{"IfAtColumnOne", "IF/If ... Then", 6, 1, With(6, {" If Condition Then"}), 6,
+                     5, 14},
+        TemplateCase{"AboveEndFunction", "Select / With/With ... End With", 7, 1,
+                     With(7, {" With object", " ", " End With"}), 7, 7, 13},
+        TemplateCase{"ContinuationLineGoesBelowTheDeclaration", "IF/If ... Then", 5, 3,
+                     With(6, {"   If Condition Then"}), 6, 7, 16},
+        TemplateCase{"DoLoopUntilSelectsOnTheFourthLine", "For / Do/Do ... Loop Until", 6, 5,
+                     With(6, {"     Do", "     ", "     ", "     Loop Until Condition"}), 9, 17,
+                     26},
+        TemplateCase{"ResumeNextLeavesABareCaret", "On Error/On Error Resume Next", 6, 5,
+                     With(6, {"     On Error Resume Next"}), 6, 6, 6},
+        TemplateCase{"DeclarationsTakeNothing", "IF/If ... Then", 1, 1, kUnchanged, 0, 0, 0},
+        TemplateCase{"DeclarationLineTakesNothing", "IF/If ... Then", 4, 8, kUnchanged, 0, 0, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Records the keys that reach a window.
+struct KeyRecorder {
+  explicit KeyRecorder(win::HWND hwnd) : mHwnd(hwnd) {
+    mProc = win::MakeWndProc([this](win::HWND h, win::UINT msg, win::WPARAM w, win::LPARAM l) {
+      if (msg == win::WM_KEYUP) keys.push_back(static_cast<win::UINT>(w));
+      return win::CallWindowProc(mPrevious, h, msg, w, l);
+    });
+    mPrevious = win::SetWindowLong(hwnd, win::GWL_WNDPROC, mProc);
+  }
+  ~KeyRecorder() {
+    win::SetWindowLong(mHwnd, win::GWL_WNDPROC, mPrevious);
+    win::FreeWndProc(mProc);
+  }
+  std::vector<win::UINT> keys;
+
+ private:
+  win::HWND mHwnd;
+  win::WNDPROC mProc = 0;
+  win::WNDPROC mPrevious = 0;
+};
+
+TEST_F(ConnectTest, RefreshNudgesTheFocusedCodeWindowAfter50Ms) {
+  Connect& connect = Connected();
+  auto pane = ModuleWithCaret(kModule, 6, 5);
+  KeyRecorder recorder(pane->Window().HWnd());
+
+  connect.RefreshTreeExplorer(true);
+  win::Clock::Advance(49);
+  EXPECT_TRUE(recorder.keys.empty());
+  win::Clock::Advance(1);
+  EXPECT_EQ(recorder.keys, (std::vector<win::UINT>{win::VK_RIGHT, win::VK_LEFT}));
+  int32_t sl, sc, el, ec;
+  pane->GetSelection(sl, sc, el, ec);
+  EXPECT_EQ(sc, 5);
+
+  // The value in force when the timer fires counts.
+  recorder.keys.clear();
+  connect.RefreshTreeExplorer(true);
+  connect.RefreshTreeExplorer(false);
+  win::Clock::Advance(100);
+  EXPECT_TRUE(recorder.keys.empty());
+
+  // A focused window that is no code window gets nothing.
+  connect.RefreshTreeExplorer(true);
+  win::SetFocus(mVbe->PropertiesHWnd());
+  win::Clock::Advance(100);
+  EXPECT_TRUE(recorder.keys.empty());
+
+  // A timer armed by a broker that is released meanwhile dies with it.
+  pane->Show();
+  connect.RefreshTreeExplorer(true);
+  EXPECT_EQ(gEventCode->PendingTimers(), 1u);
+  gEventCode.reset();
+  win::Clock::Advance(100);
+  EXPECT_TRUE(recorder.keys.empty());
+}
+
+TEST_F(ConnectTest, TheExplorerShownAtDisconnectionComesBackWithTheNextProject) {
+  Connect& connect = Connected();
+  connect.ShowProjectExplorer();
+  EXPECT_TRUE(mGlobals::gProjectExplorerVisible());
+  EXPECT_EQ(connect.ExplorerDoc()->EventCode(), gEventCode.get());
+  Disconnect();
+  EXPECT_EQ(ReadValue(kSettingsKey, "ProjectExplorerWindow").text, "1");
+
+  Connect& again = Connected();
+  EXPECT_FALSE(again.ExplorerWindow()->Visible());
+  ModuleWithCaret(kModule, 1, 1);
+  EXPECT_TRUE(again.ExplorerWindow()->Visible());
+  again.HideProjectExplorer();
+  EXPECT_FALSE(mGlobals::gProjectExplorerVisible());
+}
+
+TEST_F(ConnectTest, DisconnectionAfterAConnectionThatStoppedEarly) {
+  // Another window holds the explorer's identifier: the connection stops before the last step.
+  CAppSettings settings;
+  settings.Init("Dorsvik", "Brevanto");
+  const std::string guid = "{0F3A5C1E-7B2D-4E69-8A14-C5D6E7F80912}";
+  settings.SaveSetting("Settings", "ProjectExplorerGUID", guid);
+  std::shared_ptr<vbide::DocumentObject> document;
+  mVbe->Windows()->CreateToolWindow(*mAddIn, kExplorerProgId, "Other", guid, document);
+  Boxes boxes;
+  forms::User::Get().Answer("OK");
+  Connect& connect = Connected();
+  ASSERT_EQ(boxes.prompts.size(), 1u);
+  EXPECT_EQ(connect.ExplorerWindow(), nullptr);
+
+  Disconnect();
+  EXPECT_EQ(mVbe->CommandBars()->Find("Brevanto"), nullptr);
+  EXPECT_EQ(ReadValue(kSettingsKey, "ProjectExplorerWindow").text, "0");
+  EXPECT_FALSE(gAppSettings);
+  EXPECT_FALSE(gEventCode);
+}
+
+}  // namespace
+}  // namespace brevanto

@@ -1,0 +1,24 @@
+#pragma once
+// The window class behind each command of the add-in. A window whose subsystem has not landed
+// yet is the stand-in of addin/placeholder_windows.h; when the real window comes, its line
+// below becomes the include of its header.
+
+#include "addin/frm_about.h"
+#include "addin/placeholder_windows.h"
+
+namespace brevanto {
+
+using frmFragmentBuilder = placeholder::frmFragmentBuilder;
+using frmGetFromMarlith = placeholder::frmGetFromMarlith;
+using frmStoreToMarlith = placeholder::frmStoreToMarlith;
+using frmProcedureBuilder = placeholder::frmProcedureBuilder;
+using frmPropertyBuilder = placeholder::frmPropertyBuilder;
+using frmClassBuilder = placeholder::frmClassBuilder;
+using frmEnumBuilder = placeholder::frmEnumBuilder;
+using frmFormatText = placeholder::frmFormatText;
+using frmErrorHandlerScheme = placeholder::frmErrorHandlerScheme;
+using frmInsertErrorHandlerCode = placeholder::frmInsertErrorHandlerCode;
+using frmRemoveErrorHandlerCode = placeholder::frmRemoveErrorHandlerCode;
+using frmSettings = placeholder::frmSettings;
+
+}  // namespace brevanto
