@@ -66,10 +66,10 @@ TEST_F(RunFormatTextTest, ProjectScopeFormatsEachComponentWithItsOwnText) {
             (std::vector<std::string>{"Plain 0%", "OnlyDecl 25%", "frmEmpty 50%", "Main 75%"}));
   EXPECT_EQ(mFormatText::ProgressWindow, nullptr);
   EXPECT_EQ(transcript.Lines(), (std::vector<std::string>{
-                                   "form ProgressBarWindow shown \"Format Text\"",
-                                   "form ProgressBarWindow hidden",
-                                   "form ProgressBarWindow unloaded",
-                               }));
+                                    "form ProgressBarWindow shown \"Format Text\"",
+                                    "form ProgressBarWindow hidden",
+                                    "form ProgressBarWindow unloaded",
+                                }));
   EXPECT_TRUE(gErrorHandler->CallStackNames().empty());
 }
 
