@@ -1,0 +1,516 @@
+#include "errorschemes/error_handler_runs.h"
+
+#include <algorithm>
+
+#include "core/globals.h"
+#include "core/ignore_errors.h"
+#include "core/mfunctions_code.h"
+#include "core/progress_bar_window.h"
+#include "core/traced.h"
+#include "errorschemes/code_lines.h"
+#include "errorschemes/dekode_keyword.h"
+#include "errorschemes/engine_variables.h"
+#include "errorschemes/insertion_engine.h"
+#include "errorschemes/removal_engine.h"
+#include "errorschemes/scheme_records.h"
+#include "formatter/scope_list.h"
+#include "platform/forms/msgbox.h"
+#include "platform/vb/error.h"
+#include "platform/vb/strings.h"
+#include "platform/vb/variant.h"
+#include "platform/vbide/vbe.h"
+#include "platform/win/message.h"
+
+namespace brevanto::mInsertErrorHandlerCode {
+
+std::unique_ptr<ProgressBarWindow> PRB;
+std::vector<std::string> UnchangedProcedures;
+
+namespace {
+
+constexpr const char* kModule = "mInsertErrorHandlerCode";
+constexpr const char* kInsertCaption = "Insert Error Handler Code";
+constexpr const char* kRemoveCaption = "Remove Error Handler Code";
+// The most procedures one report names; the rest are counted.
+constexpr size_t kReportedProcedures = 20;
+
+// Whether the last procedure run found its procedure in the module.
+bool gProcedureFound = false;
+
+// Lets the progress window show what was set and its Cancel button be pressed.
+void LetMessagesRun() {
+  if (PRB) PRB->Refresh();
+  win::DoEvents();
+}
+
+bool Cancelled() {
+  return PRB != nullptr && PRB->ProgressBarStop();
+}
+
+void OpenProgress(const char* caption, int32_t components) {
+  if (!PRB) PRB = std::make_unique<ProgressBarWindow>();
+  PRB->SetCaption(caption);
+  PRB->PRBCount1(components);
+  PRB->PRBsi1(0);
+  PRB->PRBsi2(0);
+  PRB->Show(forms::vbModeless);
+  win::DoEvents();
+}
+
+// The window goes whatever became of the run, so that no progress window outlives it.
+void CloseProgress() {
+  if (!PRB) return;
+  ResumeNext([] { PRB->Hide(); });
+  ResumeNext([] {
+    if (PRB->IsLoaded()) forms::Unload(*PRB);
+  });
+  PRB.reset();
+}
+
+void ComponentMessages(const std::string& name) {
+  if (!PRB) return;
+  PRB->Message1(name);
+  PRB->Message2("");
+}
+
+void ReportUnchanged() {
+  if (UnchangedProcedures.empty()) return;
+  std::string text;
+  for (size_t i = 0; i < UnchangedProcedures.size() && i < kReportedProcedures; ++i) {
+    if (!text.empty()) text += "\r\n";
+    text += UnchangedProcedures[i];
+  }
+  if (UnchangedProcedures.size() > kReportedProcedures) {
+    text += "\r\n" + std::to_string(UnchangedProcedures.size() - kReportedProcedures) +
+            " more procedures were left unchanged for the same reason.";
+  }
+  UnchangedProcedures.clear();
+  forms::MsgBox(text, forms::vbOKOnly + forms::vbExclamation, kAppTitle);
+}
+
+// The caret at column 1 of `line`, which the pane shows at its top.
+void PlaceCaret(vbide::CodePane& pane, int32_t line) {
+  pane.SetTopLine(line);
+  pane.SetSelection(line, 1, line, 1);
+}
+
+// The procedure's declaration line, and the count of its lines from there on.
+void ProcedureText(vbide::CodeModule& module, const std::string& name, int32_t& body,
+                   int32_t& count) {
+  const auto kind = static_cast<vbide::vbext_ProcKind>(ProcKind);
+  body = module.ProcBodyLine(name, kind);
+  const int32_t start = module.ProcStartLine(name, kind);
+  count = module.ProcCountLines(name, kind) - (body - start);
+}
+
+void WriteBack(vbide::CodeModule& module, int32_t body, int32_t count, const std::string& oldText,
+               const std::string& newText) {
+  // A procedure that comes out as it went in is not touched, so that its module stays unchanged.
+  if (newText.empty() || newText == oldText) return;
+  module.DeleteLines(body, count);
+  module.InsertLines(body, newText);
+}
+
+std::vector<std::shared_ptr<vbide::VBComponent>> ComponentList(vbide::VBComponents& components) {
+  return {components.begin(), components.end()};
+}
+
+}  // namespace
+
+std::string SchemeOfKind(int32_t componentType) {
+  switch (componentType) {
+    case vbide::vbext_ct_StdModule:
+    case vbide::vbext_ct_ClassModule:
+      return SchemeModule;
+    case vbide::vbext_ct_VBForm:
+    case vbide::vbext_ct_VBMDIForm:
+    case vbide::vbext_ct_MSForm:
+      return SchemeForm;
+    case vbide::vbext_ct_ActiveXDesigner:
+    case vbide::vbext_ct_UserControl:
+    case vbide::vbext_ct_PropPage:
+      return SchemeActiveX;
+    case vbide::vbext_ct_DocObject:
+      return SchemeDocument;
+    default:
+      return std::string();
+  }
+}
+
+void RunInsertErrorHandlerCode(vbide::VBComponents& components, const std::string& scope,
+                               const std::string& scheme) {
+  // The dialog's component name serves the method run; a component or project run names the
+  // component it works on.
+  const std::string dialogComponent = KeyComponentName;
+  ScopeKind kind = ScopeKind::Method;
+  std::string name;
+  std::vector<std::shared_ptr<vbide::VBComponent>> list;
+  TracedProc proc(kModule, "RunInsertErrorHandlerCode");
+  proc.Run({
+      [&] { Init_mRecord_ErrorHandlerScheme(); },
+      [&] {
+        UnchangedProcedures.clear();
+        kind = ScopeOfItem(scope);
+        name = NameOfItem(scope);
+        list = ComponentList(components);
+      },
+      [&] { OpenProgress(kInsertCaption, static_cast<int32_t>(list.size())); },
+      [&] {
+        if (kind != ScopeKind::Project) return;
+        for (const auto& component : list) {
+          proc.Do([&] {
+            ComponentMessages(component->Name());
+            LetMessagesRun();
+          });
+          proc.Do([&] {
+            KeyComponentName = component->Name();
+            const std::string kindScheme = SchemeOfKind(component->Type());
+            if (auto module = component->CodeModule()) {
+              RunComponentModule(*module, kindScheme, kModeProject);
+            }
+          });
+          if (Cancelled()) break;
+          proc.Do([&] {
+            PRB->PRBsi1(PRB->PRBsi1() + 1);
+            LetMessagesRun();
+          });
+        }
+      },
+      [&] {
+        if (kind != ScopeKind::Component) return;
+        for (const auto& component : list) {
+          if (!vb::EqualsNoCase(component->Name(), name)) continue;
+          int32_t declarations = 0;
+          std::shared_ptr<vbide::CodeModule> module;
+          proc.Do([&] {
+            ComponentMessages(component->Name());
+            PRB->PRBCount1(1);
+            LetMessagesRun();
+          });
+          proc.Do([&] {
+            module = component->CodeModule();
+            if (module) declarations = module->CountOfDeclarationLines();
+          });
+          proc.Do([&] {
+            KeyComponentName = component->Name();
+            if (module) RunComponentModule(*module, scheme, kModeComponent);
+          });
+          if (Cancelled()) break;
+          proc.Do([&] {
+            auto vbe = components.VBE();
+            auto pane = vbe ? vbe->ActiveCodePane() : nullptr;
+            if (pane) PlaceCaret(*pane, std::max(declarations, 1));
+          });
+        }
+      },
+      [&] {
+        if (kind != ScopeKind::Method) return Flow::Next;
+        auto vbe = components.VBE();
+        auto pane = vbe ? vbe->ActiveCodePane() : nullptr;
+        if (!pane) vb::Raise(vb::err::kObjectVariableNotSet);
+        ComponentMessages("");
+        PRB->PRBCount1(1);
+        LetMessagesRun();
+        int32_t startLine = 0, startColumn = 0, endLine = 0, endColumn = 0;
+        pane->GetSelection(startLine, startColumn, endLine, endColumn);
+        auto module = pane->CodeModule();
+        if (!module) vb::Raise(vb::err::kObjectVariableNotSet);
+        if (!name.empty()) ProcKind = mFunctions::GetProcKind(*module, name, startLine, false);
+        RunMemberProcedure(*module, name, scheme, kModeMethod);
+        if (!gProcedureFound) return Flow::Next;
+        const int32_t body =
+            module->ProcBodyLine(name, static_cast<vbide::vbext_ProcKind>(ProcKind));
+        PlaceCaret(*pane, body + 1);
+        return Flow::Next;
+      },
+      [&] { CloseProgress(); },
+      [&] { ReportUnchanged(); },
+  });
+  CloseProgress();
+  UnchangedProcedures.clear();
+  KeyComponentName = dialogComponent;
+}
+
+void RunRemoveErrorHandlerCode(vbide::VBComponents& components, const std::string& scope) {
+  const std::string dialogComponent = KeyComponentName;
+  ScopeKind kind = ScopeKind::Method;
+  std::string name;
+  std::vector<std::shared_ptr<vbide::VBComponent>> list;
+  TracedProc proc(kModule, "RunRemoveErrorHandlerCode");
+  proc.Run({
+      [&] { Init_mRecord_ErrorHandlerScheme(); },
+      [&] {
+        UnchangedProcedures.clear();
+        kind = ScopeOfItem(scope);
+        name = NameOfItem(scope);
+        list = ComponentList(components);
+      },
+      [&] { OpenProgress(kRemoveCaption, static_cast<int32_t>(list.size())); },
+      [&] {
+        if (kind != ScopeKind::Project) return;
+        for (const auto& component : list) {
+          proc.Do([&] {
+            ComponentMessages(component->Name());
+            LetMessagesRun();
+          });
+          proc.Do([&] {
+            KeyComponentName = component->Name();
+            if (auto module = component->CodeModule()) RunRemoveComponentModule(*module);
+          });
+          if (Cancelled()) break;
+          proc.Do([&] {
+            PRB->PRBsi1(PRB->PRBsi1() + 1);
+            LetMessagesRun();
+          });
+        }
+      },
+      [&] {
+        if (kind != ScopeKind::Component) return;
+        for (const auto& component : list) {
+          if (!vb::EqualsNoCase(component->Name(), name)) continue;
+          int32_t declarations = 0;
+          proc.Do([&] {
+            ComponentMessages(component->Name());
+            PRB->PRBCount1(1);
+            LetMessagesRun();
+          });
+          proc.Do([&] {
+            KeyComponentName = component->Name();
+            if (auto module = component->CodeModule()) {
+              declarations = module->CountOfDeclarationLines();
+              RunRemoveComponentModule(*module);
+            }
+          });
+          if (Cancelled()) break;
+          proc.Do([&] {
+            auto vbe = components.VBE();
+            auto pane = vbe ? vbe->ActiveCodePane() : nullptr;
+            if (pane) PlaceCaret(*pane, std::max(declarations, 1));
+          });
+        }
+      },
+      [&] {
+        if (kind != ScopeKind::Method) return Flow::Next;
+        auto vbe = components.VBE();
+        auto pane = vbe ? vbe->ActiveCodePane() : nullptr;
+        if (!pane) vb::Raise(vb::err::kObjectVariableNotSet);
+        ComponentMessages("");
+        PRB->PRBCount1(1);
+        LetMessagesRun();
+        int32_t startLine = 0, startColumn = 0, endLine = 0, endColumn = 0;
+        pane->GetSelection(startLine, startColumn, endLine, endColumn);
+        auto module = pane->CodeModule();
+        if (!module) vb::Raise(vb::err::kObjectVariableNotSet);
+        if (!name.empty()) ProcKind = mFunctions::GetProcKind(*module, name, startLine, false);
+        RunRemoveMemberProcedure(*module, name, "", kModeMethod);
+        if (!gProcedureFound) return Flow::Next;
+        const int32_t body =
+            module->ProcBodyLine(name, static_cast<vbide::vbext_ProcKind>(ProcKind));
+        PlaceCaret(*pane, body + 1);
+        return Flow::Next;
+      },
+      [&] { CloseProgress(); },
+      [&] { ReportUnchanged(); },
+  });
+  CloseProgress();
+  UnchangedProcedures.clear();
+  KeyComponentName = dialogComponent;
+}
+
+void RunComponentModule(vbide::CodeModule& module, const std::string& scheme, int32_t mode) {
+  vb::Variant procedures;
+  TracedProc proc(kModule, "RunComponentModule");
+  proc.Run({
+      [&] {
+        procedures = mFunctions::AllNameProcedures(&module, "");
+        return procedures.IsArray() ? Flow::Next : Flow::Exit;
+      },
+      [&] {
+        const vb::Array& rows = procedures.GetArray();
+        if (PRB) PRB->PRBCount2(rows.UBound(1) - rows.LBound(1) + 1);
+        LetMessagesRun();
+      },
+      [&] {
+        const vb::Array& rows = procedures.GetArray();
+        for (int32_t i = rows.LBound(1); i <= rows.UBound(1); ++i) {
+          const std::string name = rows(i, mFunctions::kColName).ToString();
+          proc.Do([&] {
+            if (PRB) {
+              PRB->Message2(name);
+              PRB->PRBsi2(i - rows.LBound(1));
+            }
+            LetMessagesRun();
+          });
+          proc.Do([&] {
+            const int32_t kind = rows(i, mFunctions::kColKind).ToLong();
+            ProcKind = kind == mFunctions::kProcKindControl ? 0 : kind;
+            RunMemberProcedure(module, name, scheme, mode);
+          });
+          // A module left half-way gets no module marker.
+          if (Cancelled()) return Flow::Exit;
+        }
+        return Flow::Next;
+      },
+      [&] {
+        // A kind without a scheme leaves no marker that names none.
+        if (mode == kModeMethod || scheme.empty()) return;
+        const std::string marker = errorschemes::MarkerLine(scheme);
+        const bool hasMarker =
+            module.CountOfLines() >= 1 &&
+            vbcode::FindNoCase(module.Lines(1, 1), errorschemes::kMarkerPrefix) !=
+                std::string_view::npos;
+        if (!hasMarker) {
+          module.InsertLines(1, marker);
+        } else if (mode == kModeComponent) {
+          module.ReplaceLine(1, marker);
+        }
+      },
+  });
+}
+
+void RunMemberProcedure(vbide::CodeModule& module, const std::string& name,
+                        const std::string& scheme, int32_t mode) {
+  int32_t body = 0;
+  int32_t count = 0;
+  bool hasProcedureMarker = false;
+  std::string procedureMarker;
+  std::string moduleMarker;
+  std::string chosen;
+  std::string text;
+  errorschemes::InsertedText result;
+  gProcedureFound = false;
+  TracedProc proc(kModule, "RunMemberProcedure");
+  proc.Run({
+      [&] {
+        ProcedureText(module, name, body, count);
+        gProcedureFound = true;
+      },
+      [&] {
+        hasProcedureMarker = mFunctions::GetKEYDeclare(module, body, procedureMarker);
+        if (mode == kModeProject) moduleMarker = mFunctions::GetKEYDeclareComponent(module);
+      },
+      [&] { KeyMemberName = name; },
+      [&] {
+        if (mode == kModeProject) {
+          chosen = !procedureMarker.empty() ? procedureMarker
+                   : !moduleMarker.empty()  ? moduleMarker
+                                            : scheme;
+        } else if (mode == kModeComponent) {
+          chosen = !procedureMarker.empty() ? procedureMarker : scheme;
+        } else {
+          chosen = scheme;
+        }
+        // No scheme at all (an empty per-kind choice) leaves the procedure as it is.
+        if (chosen.empty() || errorschemes::IsSkip(chosen)) return Flow::Exit;
+        return Flow::Next;
+      },
+      [&] {
+        text = module.Lines(body, count);
+        result = WorkTextComponentMember(text, chosen);
+      },
+      [&] {
+        if (result.status == errorschemes::EngineStatus::BlockNotClosed) {
+          UnchangedProcedures.push_back(errorschemes::BlockNotClosedMessage(module.Name(), name));
+          return Flow::Exit;
+        }
+        if (result.status == errorschemes::EngineStatus::Rewritten) {
+          WriteBack(module, body, count, text, result.text);
+        }
+        return Flow::Next;
+      },
+      [&] {
+        if (mode != kModeMethod) return;
+        const std::string marker = errorschemes::MarkerLine(chosen);
+        if (hasProcedureMarker) {
+          if (module.Lines(body - 1, 1) != marker) module.ReplaceLine(body - 1, marker);
+        } else {
+          module.InsertLines(body, marker);
+        }
+      },
+  });
+}
+
+void RunRemoveComponentModule(vbide::CodeModule& module) {
+  std::string moduleScheme;
+  vb::Variant procedures;
+  TracedProc proc(kModule, "RunRemoveComponentModule");
+  proc.Run({
+      [&] {
+        if (module.CountOfLines() >= 1) mFunctions::GetKEYDeclare(module, 2, moduleScheme);
+      },
+      [&] {
+        procedures = mFunctions::AllNameProcedures(&module, "");
+        return procedures.IsArray() ? Flow::Next : Flow::Exit;
+      },
+      [&] {
+        const vb::Array& rows = procedures.GetArray();
+        if (PRB) PRB->PRBCount2(rows.UBound(1) - rows.LBound(1) + 1);
+        LetMessagesRun();
+      },
+      [&] {
+        const vb::Array& rows = procedures.GetArray();
+        for (int32_t i = rows.LBound(1); i <= rows.UBound(1); ++i) {
+          const std::string name = rows(i, mFunctions::kColName).ToString();
+          proc.Do([&] {
+            if (PRB) {
+              PRB->Message2(name);
+              PRB->PRBsi2(i - rows.LBound(1));
+            }
+            LetMessagesRun();
+          });
+          proc.Do([&] {
+            const int32_t kind = rows(i, mFunctions::kColKind).ToLong();
+            ProcKind = kind == mFunctions::kProcKindControl ? 0 : kind;
+            RunRemoveMemberProcedure(module, name, moduleScheme, kModeComponent);
+          });
+        }
+      },
+  });
+}
+
+void RunRemoveMemberProcedure(vbide::CodeModule& module, const std::string& name,
+                              const std::string& scheme, int32_t mode) {
+  int32_t body = 0;
+  int32_t count = 0;
+  std::string procedureMarker;
+  std::string chosen;
+  std::string text;
+  std::string label;
+  errorschemes::RemovedLines result;
+  gProcedureFound = false;
+  TracedProc proc(kModule, "RunRemoveMemberProcedure");
+  proc.Run({
+      [&] {
+        ProcedureText(module, name, body, count);
+        gProcedureFound = true;
+      },
+      [&] { mFunctions::GetKEYDeclare(module, body, procedureMarker); },
+      [&] { KeyMemberName = name; },
+      [&] {
+        chosen = procedureMarker;
+        if (chosen.empty() && mode != kModeMethod) chosen = scheme;
+        return errorschemes::IsSkip(chosen) ? Flow::Exit : Flow::Next;
+      },
+      [&] {
+        text = module.Lines(body, count);
+        KeyMemberType = GetMemberType(text);
+      },
+      [&] {
+        const ErrorHandlerScheme* record = FindScheme(chosen);
+        if (record != nullptr && record->ChangeError && !record->LabelNameError.empty()) {
+          label = mFunctions::DekodeKeyWord(record->LabelNameError, KeyProjectName,
+                                            KeyComponentName, KeyMemberName, KeyMemberType, "");
+        }
+      },
+      [&] { result = RemoveErrorHandlerScheme(text, label); },
+      [&] {
+        if (result.status == errorschemes::EngineStatus::BlockNotClosed) {
+          UnchangedProcedures.push_back(errorschemes::BlockNotClosedMessage(module.Name(), name));
+        } else if (result.status == errorschemes::EngineStatus::Rewritten) {
+          WriteBack(module, body, count, text, errorschemes::JoinLines(result.lines));
+        }
+      },
+  });
+}
+
+}  // namespace brevanto::mInsertErrorHandlerCode

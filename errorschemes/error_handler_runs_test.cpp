@@ -1,0 +1,261 @@
+#include "errorschemes/error_handler_runs.h"
+
+#include <gtest/gtest.h>
+
+#include "core/progress_bar_window.h"
+#include "errorschemes/engine_variables.h"
+#include "errorschemes/insertion_engine.h"
+#include "errorschemes/removal_engine.h"
+#include "errorschemes/run_test_support.h"
+#include "errorschemes/scheme_records.h"
+#include "platform/win/message.h"
+
+namespace brevanto::mInsertErrorHandlerCode {
+namespace {
+
+using testing::Lines;
+
+constexpr const char* kProject = "Current Project   [Project1]";
+
+class RunTest : public testing::ErrorSchemesTest {
+ protected:
+  // The text of a procedure from its declaration to its End line, as the run reads it.
+  static std::string ProcText(const std::shared_ptr<vbide::VBComponent>& component,
+                              const std::string& name,
+                              vbide::vbext_ProcKind kind = vbide::vbext_pk_Proc) {
+    auto module = component->CodeModule();
+    const int32_t body = module->ProcBodyLine(name, kind);
+    const int32_t start = module->ProcStartLine(name, kind);
+    return module->Lines(body, module->ProcCountLines(name, kind) - (body - start));
+  }
+
+  // What the insertion engine makes of a procedure text with a scheme for a component.
+  static std::string Inserted(const std::string& text, const std::string& scheme,
+                              const std::string& component, const std::string& member) {
+    Init_mRecord_ErrorHandlerScheme();
+    KeyComponentName = component;
+    KeyMemberName = member;
+    errorschemes::InsertedText result = WorkTextComponentMember(text, scheme);
+    KeyComponentName = "";
+    return result.text;
+  }
+
+  // Presses the progress window's Cancel when the procedure of that name comes up: the click
+  // waits for the run to let messages run.
+  void CancelAt(const std::string& procedure) {
+    PRB = std::make_unique<ProgressBarWindow>();
+    ProgressBarWindow* window = PRB.get();
+    window->lblMessage2.Change.Connect([window, procedure] {
+      if (window->lblMessage2.Caption() == procedure) {
+        win::MouseClick(window->btmCancel.hWnd(), 2, 2);
+      }
+    });
+  }
+};
+
+const std::string kModuleCode = Lines({
+    "'errMarker: Plain",
+    "Option Explicit",
+    "",
+    "Sub A()",
+    "    x = 1",
+    "End Sub",
+    "'errMarker: Skip",
+    "Sub B()",
+    "    x = 2",
+    "End Sub",
+    "'errMarker: Std",
+    "Sub C()",
+    "    x = 3",
+    "End Sub",
+});
+
+TEST_F(RunTest, ProjectInsertionChoosesProcedureMarkerThenModuleMarkerThenKind) {
+  auto module = AddComponent(vbide::vbext_ct_StdModule, "Module1", kModuleCode);
+  auto cls = AddComponent(vbide::vbext_ct_ClassModule, "Class1",
+                          Lines({"Option Explicit", "Public Sub D()", "    y = 1", "End Sub"}));
+  auto form = AddComponent(vbide::vbext_ct_VBForm, "Form1",
+                           Lines({"Private Sub Form_Load()", "    z = 1", "End Sub"}));
+  auto control = AddComponent(vbide::vbext_ct_UserControl, "Ctl1",
+                              Lines({"Option Explicit", "Sub E()", "        w = 1", "End Sub"}));
+  auto empty = AddComponent(vbide::vbext_ct_StdModule, "Module2", "Option Explicit");
+  SchemeModule = "Std";
+  SchemeForm = "Plain";
+  SchemeActiveX = "";  // no scheme for ActiveX kinds: their procedures stay as they are
+
+  const std::string a = Inserted(ProcText(module, "A"), "Plain", "Module1", "A");
+  const std::string b = ProcText(module, "B");
+  const std::string c = Inserted(ProcText(module, "C"), "Std", "Module1", "C");
+  const std::string d = Inserted(ProcText(cls, "D"), "Std", "Class1", "D");
+  const std::string load = Inserted(ProcText(form, "Form_Load"), "Plain", "Form1", "Form_Load");
+  const std::string controlCode = Code(control);
+
+  RunInsertErrorHandlerCode(project->VBComponents(), kProject, "");
+
+  EXPECT_EQ(ProcText(module, "A"), a);
+  EXPECT_EQ(ProcText(module, "B"), b);
+  EXPECT_EQ(ProcText(module, "C"), c);
+  EXPECT_NE(c.find("10 x = 3"), std::string::npos) << c;
+  EXPECT_EQ(module->CodeModule()->Lines(1, 1), "'errMarker: Plain");
+  // The class takes the module scheme by its kind, and names it on line 1.
+  EXPECT_EQ(cls->CodeModule()->Lines(1, 1), "'errMarker: Std");
+  EXPECT_EQ(ProcText(cls, "D"), d);
+  EXPECT_NE(d.find("On Error GoTo Class1_D_Err"), std::string::npos) << d;
+  // Each component's placeholder names that component.
+  EXPECT_EQ(form->CodeModule()->Lines(1, 1), "'errMarker: Plain");
+  EXPECT_NE(load.find("'plain Form1"), std::string::npos) << load;
+  EXPECT_EQ(ProcText(form, "Form_Load"), load);
+  EXPECT_EQ(Code(control), controlCode);
+  EXPECT_EQ(Code(empty), "Option Explicit");
+  EXPECT_EQ(PRB, nullptr);
+  EXPECT_EQ(KeyComponentName, "");
+
+  // A second run changes nothing more.
+  const std::string before = Code(module) + Code(cls) + Code(form);
+  RunInsertErrorHandlerCode(project->VBComponents(), kProject, "");
+  EXPECT_EQ(Code(module) + Code(cls) + Code(form), before);
+}
+
+TEST_F(RunTest, ComponentInsertionUsesTheSchemePassedAndRewritesTheModuleMarker) {
+  auto module = AddComponent(vbide::vbext_ct_StdModule, "Module1", kModuleCode);
+  auto pane = Caret(module, 5);
+  const std::string a = Inserted(ProcText(module, "A"), "Std", "Module1", "A");
+  const std::string b = ProcText(module, "B");
+  const int32_t declarations = module->CodeModule()->CountOfDeclarationLines();
+
+  RunInsertErrorHandlerCode(project->VBComponents(), "Current Component [module1]", "Std");
+
+  EXPECT_EQ(module->CodeModule()->Lines(1, 1), "'errMarker: Std");
+  EXPECT_EQ(ProcText(module, "A"), a);
+  EXPECT_EQ(ProcText(module, "B"), b);
+  int32_t sl = 0, sc = 0, el = 0, ec = 0;
+  pane->GetSelection(sl, sc, el, ec);
+  EXPECT_EQ(sl, declarations);
+  EXPECT_EQ(sc, 1);
+  EXPECT_EQ(pane->TopLine(), declarations);
+
+  // A name that matches no component changes nothing.
+  const std::string before = Code(module);
+  RunInsertErrorHandlerCode(project->VBComponents(), "Current Component [Nothing]", "Plain");
+  EXPECT_EQ(Code(module), before);
+}
+
+TEST_F(RunTest, MethodInsertionWritesTheProcedureMarkerAndPutsTheCaretInTheHeader) {
+  auto module = AddComponent(vbide::vbext_ct_StdModule, "Module1", kModuleCode);
+  Caret(module, 9);  // in B, whose marker says Skip
+  const std::string b = Inserted(ProcText(module, "B"), "Std", "Module1", "B");
+  KeyComponentName = "Module1";
+
+  RunInsertErrorHandlerCode(project->VBComponents(), "Current Method    [B]", "Std");
+
+  auto code = module->CodeModule();
+  const int32_t body = code->ProcBodyLine("B", vbide::vbext_pk_Proc);
+  EXPECT_EQ(code->Lines(body - 1, 1), "'errMarker: Std");
+  EXPECT_EQ(ProcText(module, "B"), b);
+  auto pane = vbe->ActiveCodePane();
+  int32_t sl = 0, sc = 0, el = 0, ec = 0;
+  pane->GetSelection(sl, sc, el, ec);
+  EXPECT_EQ(sl, body + 1);
+  EXPECT_EQ(code->Lines(sl, 1), "   '<errHeader>");
+
+  // "Skip" as the scheme passed changes nothing, not even the marker.
+  const std::string before = Code(module);
+  RunInsertErrorHandlerCode(project->VBComponents(), "Current Method    [B]", "Skip");
+  EXPECT_EQ(Code(module), before);
+}
+
+TEST_F(RunTest, CancelStopsTheProjectInsertionAfterTheCurrentProcedure) {
+  const std::string code = Lines({"Sub P1()", "    a = 1", "End Sub", "Sub P2()", "    a = 2",
+                                  "End Sub"});
+  auto first = AddComponent(vbide::vbext_ct_StdModule, "Module1", code);
+  auto second = AddComponent(vbide::vbext_ct_StdModule, "Module2", code);
+  SchemeModule = "Std";
+  const std::string p1 = Inserted(ProcText(first, "P1"), "Std", "Module1", "P1");
+  const std::string p2 = ProcText(first, "P2");
+  CancelAt("P1");
+
+  RunInsertErrorHandlerCode(project->VBComponents(), kProject, "");
+
+  EXPECT_EQ(ProcText(first, "P1"), p1);
+  EXPECT_EQ(ProcText(first, "P2"), p2);
+  EXPECT_EQ(first->CodeModule()->Lines(1, 1), "Sub P1()");  // no module marker
+  EXPECT_EQ(Code(second), code);
+  EXPECT_EQ(PRB, nullptr);
+}
+
+TEST_F(RunTest, CancelStopsTheProjectRemovalAfterTheCurrentComponent) {
+  auto first = AddComponent(vbide::vbext_ct_StdModule, "Module1",
+                            Lines({"Sub P1()", "10 a = 1", "End Sub", "Sub P2()", "20 a = 2",
+                                   "End Sub"}));
+  const std::string secondCode = Lines({"Sub P3()", "10 a = 3", "End Sub"});
+  auto second = AddComponent(vbide::vbext_ct_StdModule, "Module2", secondCode);
+  CancelAt("P1");
+
+  RunRemoveErrorHandlerCode(project->VBComponents(), kProject);
+
+  EXPECT_EQ(Code(first), Lines({"Sub P1()", "a = 1", "End Sub", "Sub P2()", "a = 2", "End Sub"}));
+  EXPECT_EQ(Code(second), secondCode);
+}
+
+TEST_F(RunTest, RemovalUndoesTheInsertionAndItsLabelButLeavesSkippedProcedures) {
+  const std::string original = Lines({
+      "Option Explicit",
+      "Sub A()",
+      "On Error GoTo 0",
+      "x = 1",
+      "End Sub",
+      "'errMarker: Skip",
+      "Sub B()",
+      "    x = 2",
+      "End Sub",
+  });
+  auto module = AddComponent(vbide::vbext_ct_StdModule, "Module1", original);
+  SchemeModule = "Std";
+  RunInsertErrorHandlerCode(project->VBComponents(), kProject, "");
+  // The label was rewritten with this component's name.
+  EXPECT_NE(Code(module).find("On Error GoTo Module1_A_Err"), std::string::npos) << Code(module);
+
+  RunRemoveErrorHandlerCode(project->VBComponents(), kProject);
+
+  EXPECT_EQ(Code(module), "'errMarker: Std\r\n" + original);
+}
+
+TEST_F(RunTest, AProcedureWithAnUnclosedBlockIsLeftAsItIsAndNamed) {
+  const std::string code = Lines({"Sub A()", "'<errHeader>", "x = 1", "End Sub"});
+  auto module = AddComponent(vbide::vbext_ct_StdModule, "Module1", code);
+  Caret(module, 3);
+  forms::TranscriptLog log;
+  forms::User::Get().Answer("OK");
+
+  RunRemoveErrorHandlerCode(project->VBComponents(), "Current Component [Module1]");
+
+  EXPECT_EQ(Code(module), code);
+  bool reported = false;
+  for (const forms::TranscriptEntry& entry : log.Entries()) {
+    if (entry.kind == forms::TranscriptEntry::Kind::MessageBox) {
+      EXPECT_EQ(entry.text, errorschemes::BlockNotClosedMessage("Module1", "A"));
+      reported = true;
+    }
+  }
+  EXPECT_TRUE(reported);
+}
+
+TEST(SchemeOfKind, KindsWithoutAColumnOfTheirOwnTakeTheNearestOne) {
+  SchemeModule = "M";
+  SchemeForm = "F";
+  SchemeActiveX = "X";
+  SchemeDocument = "D";
+  SchemeClass = "C";
+  EXPECT_EQ(SchemeOfKind(vbide::vbext_ct_StdModule), "M");
+  EXPECT_EQ(SchemeOfKind(vbide::vbext_ct_ClassModule), "M");
+  EXPECT_EQ(SchemeOfKind(vbide::vbext_ct_VBForm), "F");
+  EXPECT_EQ(SchemeOfKind(vbide::vbext_ct_VBMDIForm), "F");
+  EXPECT_EQ(SchemeOfKind(vbide::vbext_ct_ActiveXDesigner), "X");
+  EXPECT_EQ(SchemeOfKind(vbide::vbext_ct_UserControl), "X");
+  EXPECT_EQ(SchemeOfKind(vbide::vbext_ct_PropPage), "X");
+  EXPECT_EQ(SchemeOfKind(vbide::vbext_ct_DocObject), "D");
+  EXPECT_EQ(SchemeOfKind(vbide::vbext_ct_ResFile), "");
+}
+
+}  // namespace
+}  // namespace brevanto::mInsertErrorHandlerCode

@@ -1,0 +1,161 @@
+#include "errorschemes/frm_error_handler_scheme.h"
+
+#include <gtest/gtest.h>
+
+#include "errorschemes/run_test_support.h"
+#include "platform/forms/richtextbox.h"
+#include "storage/sql_error_handler.h"
+
+namespace brevanto {
+namespace {
+
+class SchemeEditorTest : public testing::ErrorSchemesTest {
+ protected:
+  void SetUp() override {
+    ErrorSchemesTest::SetUp();
+    editor.mConnect = &connect;
+    forms::User::Get().AddObserver(&log);
+  }
+  void TearDown() override {
+    forms::User::Get().RemoveObserver(&log);
+    ErrorSchemesTest::TearDown();
+  }
+
+  forms::FormScript Script() { return forms::User::Get().ForForm("frmErrorHandlerScheme"); }
+
+  static std::vector<std::string> Names() {
+    CSQLErrorHandler schemes;
+    std::vector<std::string> names;
+    const vb::Variant list = schemes.GetListNameError();
+    const vb::Array& items = list.GetArray();
+    for (int32_t i = items.LBound(); i <= items.UBound(); ++i) {
+      if (!items(i).IsEmpty()) names.push_back(items(i).ToString());
+    }
+    return names;
+  }
+
+  static vb::Array Record(const std::string& name) {
+    CSQLErrorHandler schemes;
+    return schemes.GetRecordTable(name).GetArray();
+  }
+
+  static std::string Plain(const vb::Variant& rtf) {
+    forms::RichTextBox box(nullptr, "box");
+    box.SetTextRTF(rtf.IsNull() ? "" : rtf.ToString());
+    return box.Text();
+  }
+
+  std::vector<std::string> Messages() const {
+    std::vector<std::string> texts;
+    for (const forms::TranscriptEntry& e : log.Entries()) {
+      if (e.kind == forms::TranscriptEntry::Kind::MessageBox) texts.push_back(e.text);
+    }
+    return texts;
+  }
+
+  testing::FakeConnect connect;
+  forms::TranscriptLog log;
+  frmErrorHandlerScheme editor;
+};
+
+TEST_F(SchemeEditorTest, OpensOnTheFirstSchemeOfTheList) {
+  forms::Load(editor);
+  ASSERT_EQ(editor.VSFErrorHandler.Rows(), 4);
+  EXPECT_EQ(editor.VSFErrorHandler.TextMatrix(0, 1), "Name Error");
+  EXPECT_EQ(editor.VSFErrorHandler.TextMatrix(1, 1), "Std");
+  EXPECT_EQ(editor.VSFErrorHandler.TextMatrix(3, 1), "Empty");
+  EXPECT_EQ(editor.RicHeader.Text(), "On Error GoTo {ComponentName}_{MemberName}_Err");
+  EXPECT_EQ(editor.chkInsertLine.Value(), forms::vbChecked);
+  EXPECT_EQ(editor.txtBaseNumber.Text(), "10");
+  EXPECT_TRUE(editor.txtStep.Enabled());
+  EXPECT_EQ(editor.txtLabelName.Text(), "{ComponentName}_{MemberName}_Err");
+  EXPECT_FALSE(editor.btmStandard.Enabled());
+  EXPECT_FALSE(editor.btmPaste.Enabled());
+  ASSERT_EQ(editor.btmStandard.DropdownItems().size(), 10u);
+  EXPECT_EQ(editor.btmStandard.DropdownItems()[3].Key, "MEMBERTYPE");
+
+  // A scheme without header, footer or label shows empty boxes; showing writes nothing.
+  editor.VSFErrorHandler.SetRow(3);
+  EXPECT_EQ(editor.RicHeader.Text(), "");
+  EXPECT_EQ(editor.chkInsertLine.Value(), forms::vbUnchecked);
+  EXPECT_FALSE(editor.txtBaseNumber.Enabled());
+  EXPECT_FALSE(editor.txtLabelName.Enabled());
+  EXPECT_EQ(Record("Std")(4).ToLong(), 10);
+  forms::Unload(editor);
+  EXPECT_EQ(connect.calls, std::vector<std::string>{"flag False"});
+}
+
+TEST_F(SchemeEditorTest, AddRenameCopyAndDeleteKeepNamesUnique) {
+  Script()
+      .Press("btmAdd")
+      .Cell("VSFErrorHandler", 2, 1, "new1")
+      .Cell("VSFErrorHandler", 2, 1, "PLAIN")
+      .Select("VSFErrorHandler", 1)
+      .Press("btmDup")
+      .Select("VSFErrorHandler", 3)
+      .Press("btmDelete")
+      .Close();
+  auto& user = forms::User::Get();
+  user.Answer("std").Answer("OK").Answer("  New1  ");  // a taken name is asked again
+  user.Answer("OK");                                   // the rename to a taken name
+  user.Answer("Yes").Answer("Yes");                    // copy, delete
+  editor.Show(forms::vbModal);
+
+  EXPECT_EQ(Names(), (std::vector<std::string>{"Std", "PLAIN", "New1", "Copy Std"}));
+  const std::vector<std::string> messages = Messages();
+  ASSERT_EQ(messages.size(), 4u);
+  EXPECT_EQ(messages[0], "Duplicating the names in the table. Name \"std\"");
+  EXPECT_EQ(messages[1], "Duplicating the names in the table. Name \"Plain\"");
+  EXPECT_EQ(messages[2], "Are you sure that you want to copy the record 'Std' ?");
+  EXPECT_EQ(messages[3], "Are you sure that you want to delete the record 'Empty' ?");
+
+  const vb::Array copy = Record("Copy Std");
+  EXPECT_EQ(Plain(copy(1)), "On Error GoTo {ComponentName}_{MemberName}_Err");
+  EXPECT_TRUE(copy(3).ToBoolean());
+  EXPECT_EQ(copy(4).ToLong(), 10);
+  EXPECT_EQ(copy(5).ToLong(), 10);
+  EXPECT_TRUE(copy(6).ToBoolean());
+  EXPECT_EQ(copy(7).ToString(), "{ComponentName}_{MemberName}_Err");
+  // The new scheme got the reset fields when the window closed on it.
+  const vb::Array added = Record("New1");
+  EXPECT_FALSE(added(3).ToBoolean());
+  EXPECT_EQ(added(4).ToLong(), 0);
+}
+
+TEST_F(SchemeEditorTest, LeavingAFieldSavesItAndBadNumbersAreRefused) {
+  Script()
+      .Set("txtLabelName", "Lbl")
+      .Set("txtBaseNumber", "7.5")
+      .Set("txtStep", "12x")
+      .Select("VSFErrorHandler", 2)
+      .Close();
+  forms::User::Get().Answer("OK");
+  editor.Show(forms::vbModal);
+
+  const vb::Array std = Record("Std");
+  EXPECT_EQ(std(7).ToString(), "Lbl");
+  EXPECT_EQ(std(4).ToLong(), 8);
+  EXPECT_EQ(std(5).ToLong(), 10);  // "12x" was never saved
+  EXPECT_EQ(Messages(), std::vector<std::string>{"The meaning can not be a number"});
+}
+
+TEST_F(SchemeEditorTest, UncheckingNumberingSavesZeroAndTheStandardItemsGoIntoTheBox) {
+  Script()
+      .Check("chkInsertLine", 0)
+      .Set("RicFooter", "Exit ")
+      .Choose("btmStandard", "Member Type")
+      .Select("VSFErrorHandler", 1)
+      .Close();
+  editor.Show(forms::vbModal);
+
+  const vb::Array std = Record("Std");
+  EXPECT_FALSE(std(3).ToBoolean());
+  EXPECT_EQ(std(4).ToLong(), 0);
+  EXPECT_EQ(std(5).ToLong(), 0);
+  EXPECT_EQ(Plain(std(2)), "Exit {MemberType}");
+  EXPECT_EQ(editor.ActiveRich(), 0);
+  EXPECT_FALSE(editor.btmCut.Enabled());
+}
+
+}  // namespace
+}  // namespace brevanto

@@ -1,0 +1,19 @@
+#include "errorschemes/scheme_names.h"
+
+#include "errorschemes/code_lines.h"
+
+namespace brevanto::errorschemes {
+
+std::string CleanSchemeName(std::string_view typed) {
+  return std::string(vbcode::TrimBlanks(typed));
+}
+
+bool HasControlCharacters(std::string_view name) {
+  for (char c : name) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7F) return true;
+  }
+  return false;
+}
+
+}  // namespace brevanto::errorschemes
