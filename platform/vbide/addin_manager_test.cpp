@@ -92,7 +92,7 @@ TEST_F(AddinManager, RegisteredLibraryLoadsConnectsAndUnloads) {
   // A tool window holds a document made by the add-in's library.
   std::shared_ptr<DocumentObject> document;
   auto window = mVbe->Windows()->CreateToolWindow(*addIn, "Brevanto.udProjectExplorer",
-                                                  "Brevanto Project Explorer", kGuid, document);
+                                                  "Second Explorer", kGuid, document);
   ASSERT_NE(document, nullptr);
   EXPECT_EQ(document->ProgId(), "Brevanto.udProjectExplorer");
   EXPECT_EQ(window->DocumentObject(), document);
@@ -100,7 +100,7 @@ TEST_F(AddinManager, RegisteredLibraryLoadsConnectsAndUnloads) {
   EXPECT_EQ(win::GetClassName(window->HWnd()), "DockingView");
   window->SetVisible(true);
   EXPECT_TRUE(win::IsWindowVisible(window->HWnd()));
-  EXPECT_EQ(mVbe->Windows()->Item("brevanto project explorer"), window);
+  EXPECT_EQ(mVbe->Windows()->Item("second explorer"), window);
   std::shared_ptr<DocumentObject> second;
   EXPECT_EQ(ErrorOf([&] {
               mVbe->Windows()->CreateToolWindow(*addIn, "Brevanto.udProjectExplorer", "Again",
