@@ -11,6 +11,7 @@
 #include "core/ignore_errors.h"
 #include "core/mglobals.h"
 #include "core/traced.h"
+#include "errorschemes/scheme_marker.h"
 #include "platform/forms/msgbox.h"
 #include "platform/system/services.h"
 #include "platform/vb/error.h"
@@ -239,8 +240,9 @@ void Connect::ShowControlName(const std::string&, const std::string&, const std:
   });
 }
 
-// The marker lines of the Modifiers menu come with the error-handler schemes' commands.
-void Connect::InsertErrStrInComponent(std::string&) {}
+void Connect::InsertErrStrInComponent(std::string& sName) {
+  errorschemes::InsertErrStrInComponent(mVBInstance, this, sName);
+}
 
 // ---- The one-tool-window flag ------------------------------------------------------------------
 

@@ -5,6 +5,9 @@
 
 #include "addin/frm_about.h"
 #include "addin/placeholder_windows.h"
+#include "errorschemes/frm_error_handler_scheme.h"
+#include "errorschemes/frm_insert_error_handler_code.h"
+#include "errorschemes/frm_remove_error_handler_code.h"
 
 namespace brevanto {
 
@@ -16,9 +19,6 @@ using frmPropertyBuilder = placeholder::frmPropertyBuilder;
 using frmClassBuilder = placeholder::frmClassBuilder;
 using frmEnumBuilder = placeholder::frmEnumBuilder;
 using frmFormatText = placeholder::frmFormatText;
-using frmErrorHandlerScheme = placeholder::frmErrorHandlerScheme;
-using frmInsertErrorHandlerCode = placeholder::frmInsertErrorHandlerCode;
-using frmRemoveErrorHandlerCode = placeholder::frmRemoveErrorHandlerCode;
 using frmSettings = placeholder::frmSettings;
 
 }  // namespace brevanto
