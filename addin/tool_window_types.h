@@ -8,6 +8,7 @@
 #include "errorschemes/frm_error_handler_scheme.h"
 #include "errorschemes/frm_insert_error_handler_code.h"
 #include "errorschemes/frm_remove_error_handler_code.h"
+#include "formatter/frm_format_text.h"
 
 namespace brevanto {
 
@@ -18,7 +19,6 @@ using frmProcedureBuilder = placeholder::frmProcedureBuilder;
 using frmPropertyBuilder = placeholder::frmPropertyBuilder;
 using frmClassBuilder = placeholder::frmClassBuilder;
 using frmEnumBuilder = placeholder::frmEnumBuilder;
-using frmFormatText = placeholder::frmFormatText;
 using frmSettings = placeholder::frmSettings;
 
 }  // namespace brevanto
