@@ -4,9 +4,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "core/error_handler.h"
+#include "core/globals.h"
 #include "errorschemes/engine_variables.h"
 #include "errorschemes/insertion_engine.h"
 #include "errorschemes/removal_engine.h"
@@ -128,6 +131,13 @@ const Corpus& Inserted() {
 }
 
 void Run(benchmark::State& state, const Corpus& corpus, bool insert) {
+  // The engines report to the error service as in the add-in: every call pushes and pops its name.
+  if (!brevanto::gErrorHandler) {
+    brevanto::gErrorHandler = std::make_unique<brevanto::CErrorHandler>();
+    const std::string logs = std::filesystem::temp_directory_path().string();
+    brevanto::gErrorHandler->Init(brevanto::CErrorHandler::kActionDialog, logs + "/Error Log.txt",
+                                  true, false, 2, logs + "/Tracing Log.txt");
+  }
   LoadScheme();
   m::KeyMemberName = "Member";
   size_t lines = 0;
