@@ -1,0 +1,197 @@
+// The formatting run over a whole project in the IDE stand-in: every component's code read from
+// its code module, formatted and written back, with the progress window shown and pending
+// messages let run after each component, as the formatter's dialog starts it. Bytes of code per
+// second, and the run's peak heap against the size of the code.
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "core/app_settings.h"
+#include "core/error_handler.h"
+#include "core/globals.h"
+#include "formatter/run_format_text.h"
+#include "platform/registry/registry.h"
+#include "platform/vbide/vbe.h"
+#include "storage/connection_mdb.h"
+#include "storage/globals.h"
+#include "storage/sql_script.h"
+
+namespace {
+
+std::atomic<int64_t> gLive{0};
+std::atomic<int64_t> gPeak{0};
+
+void Count(int64_t delta) {
+  int64_t live = gLive.fetch_add(delta) + delta;
+  int64_t peak = gPeak.load();
+  while (live > peak && !gPeak.compare_exchange_weak(peak, live)) {
+  }
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+  void* p = std::malloc(size + 16);
+  if (!p) throw std::bad_alloc();
+  *static_cast<std::size_t*>(p) = size;
+  Count(static_cast<int64_t>(size));
+  return static_cast<char*>(p) + 16;
+}
+void operator delete(void* p) noexcept {
+  if (!p) return;
+  char* block = static_cast<char*>(p) - 16;
+  Count(-static_cast<int64_t>(*reinterpret_cast<std::size_t*>(block)));
+  std::free(block);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  operator delete(p);
+}
+
+namespace {
+
+using namespace brevanto;
+
+// A module of about `bytes` bytes, unindented: declarations, then procedures with blocks, loops,
+// Select Case, labels, comments, colons and continued statements.
+std::string ModuleText(size_t bytes, int module) {
+  std::string text = "Option Explicit\r\nPrivate mCount As Long ' calls so far\r\n";
+  for (int i = 0; text.size() < bytes; ++i) {
+    std::string n = std::to_string(module) + "_" + std::to_string(i);
+    text += "'errMarker: Standard\r\n";
+    text += "Public Function Work" + n + "(ByVal a As Long, _\r\n";
+    text += "ByVal b As Long) As Long\r\n";
+    text += "Dim i As Long, total As Long\r\n";
+    text += "On Error GoTo ErrHandler\r\n";
+    text += "For i = 1 To a: total = total + i * b: Next i\r\n";
+    text += "If total > 100 Then\r\n";
+    text += "Select Case total Mod 3\r\n";
+    text += "Case 0: total = total \\ 3\r\n";
+    text += "Case Else\r\n";
+    text += "With Me\r\n";
+    text += ".Caption = \"Total: \" & CStr(total) ' shown\r\n";
+    text += "End With\r\n";
+    text += "End Select\r\n";
+    text += "ElseIf total < 0 Then\r\n";
+    text += "total = 0\r\n";
+    text += "End If\r\n";
+    text += "Do While total > 10\r\n";
+    text += "total = total - 10\r\n";
+    text += "Loop\r\n";
+    text += "mCount = mCount + 1\r\n";
+    text += "Work" + n + " = total\r\n";
+    text += "Exit Function\r\n";
+    text += "ErrHandler:\r\n";
+    text += "Work" + n + " = -1\r\n";
+    text += "End Function\r\n\r\n";
+  }
+  return text;
+}
+
+// The add-in's world as the run needs it: a settings hive, the error service and the personal
+// database with its shipped keyword table, in a scratch folder of the benchmark's own.
+class World {
+ public:
+  World() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "brevanto-formatrun-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no scratch folder");
+    mFolder = pattern;
+    reg::UseHiveFile((mFolder / "registry.reg").string());
+    gErrorHandler = std::make_unique<CErrorHandler>();
+    gErrorHandler->Init(CErrorHandler::kActionDialog, (mFolder / "Error Log.txt").string(), true,
+                        false, 2, (mFolder / "Tracing Log.txt").string());
+    gAppSettings = std::make_unique<CAppSettings>();
+    gAppSettings->Init("Dorsvik", "Brevanto");
+    const std::string personal = (mFolder / "Personal.MDB").string();
+    const auto data = std::filesystem::path(__FILE__).parent_path().parent_path() / "Data";
+    BuildDatabase(personal, {(data / "Personal.sql").string()});
+    gConnectionMDBs = std::make_unique<cConnectionMDBs>();
+    OpenListedDatabase(*gConnectionMDBs, nullptr, kPersonalConnectName, personal);
+  }
+  ~World() {
+    gConnectionMDBs.reset();
+    gAppSettings.reset();
+    gErrorHandler.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(mFolder, ignored);
+  }
+
+ private:
+  std::filesystem::path mFolder;
+};
+
+// A project of `components` modules holding `megabytes` of code in all, formatted as a whole.
+void BM_FormatProject(benchmark::State& state) {
+  World world;
+  const size_t total = static_cast<size_t>(state.range(0)) << 20;
+  const int components = static_cast<int>(state.range(1));
+  auto vbe = vbide::VBE::Create();
+  auto project = vbe->VBProjects().Add(vbide::vbext_pt_StandardExe);
+  std::vector<std::string> texts;
+  std::vector<std::shared_ptr<vbide::CodeModule>> modules;
+  int64_t bytes = 0;
+  for (int i = 0; i < components; ++i) {
+    texts.push_back(ModuleText(total / components, i));
+    bytes += static_cast<int64_t>(texts.back().size());
+    modules.push_back(project->VBComponents().Add(1)->CodeModule());
+  }
+  int64_t peak = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (int i = 0; i < components; ++i) {
+      if (modules[i]->CountOfLines() > 0) modules[i]->DeleteLines(1, modules[i]->CountOfLines());
+      modules[i]->InsertLines(1, texts[i]);
+    }
+    int64_t base = gLive.load();
+    gPeak.store(base);
+    state.ResumeTiming();
+    mFormatText::RunFormatText(project->VBComponents(), "Current Project   [Project1]");
+    peak = std::max(peak, gPeak.load() - base);
+  }
+  state.SetBytesProcessed(state.iterations() * bytes);
+  state.counters["peak_per_code_byte"] = static_cast<double>(peak) / static_cast<double>(bytes);
+}
+// The IDE's share of the run: the same project read from and written back into its code modules
+// as the run does, without formatting.
+void BM_WriteBackProject(benchmark::State& state) {
+  const size_t total = static_cast<size_t>(state.range(0)) << 20;
+  const int components = static_cast<int>(state.range(1));
+  auto vbe = vbide::VBE::Create();
+  auto project = vbe->VBProjects().Add(vbide::vbext_pt_StandardExe);
+  std::vector<std::shared_ptr<vbide::CodeModule>> modules;
+  int64_t bytes = 0;
+  for (int i = 0; i < components; ++i) {
+    std::string text = ModuleText(total / components, i);
+    bytes += static_cast<int64_t>(text.size());
+    modules.push_back(project->VBComponents().Add(1)->CodeModule());
+    modules.back()->InsertLines(1, text);
+  }
+  for (auto _ : state) {
+    for (const auto& module : modules) {
+      const int32_t declarations = module->CountOfDeclarationLines();
+      const int32_t count = module->CountOfLines() - declarations;
+      std::string code = module->Lines(declarations + 1, count);
+      module->DeleteLines(declarations + 1, count);
+      module->InsertLines(declarations + 1, code);
+    }
+  }
+  state.SetBytesProcessed(state.iterations() * bytes);
+}
+BENCHMARK(BM_WriteBackProject)->Args({8, 16})->Args({32, 64})->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_FormatProject)
+    ->Args({8, 16})
+    ->Args({32, 64})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace
