@@ -544,6 +544,41 @@ TEST_F(ConnectTest, RefreshNudgesTheFocusedCodeWindowAfter50Ms) {
   EXPECT_TRUE(recorder.keys.empty());
 }
 
+TEST_F(ConnectTest, ToolbarInsertSnippetAndEnumBuilderNudgeAfterTheirWindowThePopupDoesNot) {
+  Connected();
+  auto pane = ModuleWithCaret(kModule, 6, 5);
+  KeyRecorder recorder(pane->Window().HWnd());
+  const std::vector<win::UINT> nudge = {win::VK_RIGHT, win::VK_LEFT};
+
+  // The Hide procedures of the snippet dialog and the enum builder ask for False and True; the
+  // two toolbar buttons ask once more with True after their window has closed, and the focus
+  // is back in the code window by then.
+  struct Case {
+    const char* path;
+    const char* form;
+    int nudges;
+  };
+  for (const Case& c : {Case{"Brevanto/Insert Snippet", "frmGetFromMarlith", 1},
+                        Case{"Brevanto/Brevanto/Insert Snippet", "frmGetFromMarlith", 0},
+                        Case{"Brevanto/Enum Builder", "frmEnumBuilder", 2},
+                        Case{"Brevanto/Brevanto/Enum Builder", "frmEnumBuilder", 1}}) {
+    recorder.keys.clear();
+    forms::User::Get().ForForm(c.form).Press("btmCancel");
+    ControlAt(c.path)->Execute();
+    win::Clock::Advance(100);
+    std::vector<win::UINT> expected;
+    for (int i = 0; i < c.nudges; ++i) expected.insert(expected.end(), nudge.begin(), nudge.end());
+    EXPECT_EQ(recorder.keys, expected) << c.path;
+  }
+
+  sys::ClearJournal();
+  ControlAt("Brevanto/Help/Help")->Execute();
+  auto journal = sys::Journal();
+  ASSERT_EQ(journal.size(), 1u);
+  EXPECT_EQ(journal[0].action, "help");
+  EXPECT_EQ(journal[0].detail, "support.htm");
+}
+
 TEST_F(ConnectTest, TheExplorerShownAtDisconnectionComesBackWithTheNextProject) {
   Connect& connect = Connected();
   connect.ShowProjectExplorer();

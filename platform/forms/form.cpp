@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -305,10 +306,12 @@ bool Form::DoUnload(int16_t mode) {
   if (cancel != 0) return false;
   if (!mLoaded) return true;  // an event procedure unloaded it already
   const bool wasShown = mShown;
+  const bool hadFocus = HoldsFocus();
   mShown = false;
   mVisible = false;
   mActiveControl = nullptr;
   DestroyWindows();
+  if (wasShown) GiveFocusBack(hadFocus);
   mLoaded = false;
   User::Get().FormGone(*this);
   TranscriptEntry entry;
@@ -329,6 +332,7 @@ void Form::Show(int16_t modal, Form* owner) {
   if (!mShown) {
     mShown = true;
     mVisible = true;
+    mFocusBefore = HoldsFocus() ? 0 : win::GetFocus();
     win::ShowWindow(mhWnd, ShowCommand(mWindowState));
     TranscriptEntry entry;
     entry.kind = TranscriptEntry::Kind::FormShown;
@@ -353,11 +357,29 @@ void Form::Show(int16_t modal, Form* owner) {
   }
 }
 
+// Whether the focus is in one of the form's windows.
+bool Form::HoldsFocus() const {
+  for (win::HWND w = win::GetFocus(); w != 0; w = win::GetParent(w)) {
+    if (w == mhWnd && mhWnd != 0) return true;
+  }
+  return false;
+}
+
+// As Windows reactivates the window behind a closed dialog: the focus goes back where it was
+// when the form was shown, if the form had it (or it went nowhere) and that window still exists.
+void Form::GiveFocusBack(bool hadFocus) {
+  const win::HWND before = std::exchange(mFocusBefore, 0);
+  if (!hadFocus && win::GetFocus() != 0) return;
+  if (before != 0 && win::IsWindow(before)) win::SetFocus(before);
+}
+
 void Form::Hide() {
   if (!mShown) return;
+  const bool hadFocus = HoldsFocus();
   mShown = false;
   mVisible = false;
   if (mhWnd != 0) win::ShowWindow(mhWnd, win::SW_HIDE);
+  GiveFocusBack(hadFocus);
   User::Get().FormGone(*this);
   TranscriptEntry entry;
   entry.kind = TranscriptEntry::Kind::FormHidden;

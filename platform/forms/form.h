@@ -136,6 +136,8 @@ class Form : public Control {
   win::LRESULT ControlMessage(Control* control, win::HWND hwnd, win::UINT msg, win::WPARAM wParam,
                               win::LPARAM lParam);
   void KeyStateChanged(win::UINT msg, win::WPARAM vk);
+  bool HoldsFocus() const;
+  void GiveFocusBack(bool hadFocus);
 
   std::string mCaption;
   int16_t mBorderStyle = vbSizable;
@@ -147,6 +149,8 @@ class Form : public Control {
   bool mModal = false;
   bool mShown = false;
   Form* mOwner = nullptr;
+  // The window that had the focus when the form was shown; it gets it back when the form goes.
+  win::HWND mFocusBefore = 0;
   Control* mActiveControl = nullptr;
   std::vector<Control*> mControls;
   win::WNDPROC mWndProc = 0;

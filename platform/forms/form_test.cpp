@@ -93,6 +93,32 @@ TEST_F(FormsTest, ModalFormIsPlayedByItsScriptAndClosedByAButton) {
   EXPECT_THROW(form.Show(vbModal), ScriptError);
 }
 
+TEST_F(FormsTest, TheFocusGoesBackWhereItWasWhenTheFormGoes) {
+  win::CreateParams params;
+  params.className = "Editor";
+  params.style = win::WS_VISIBLE;
+  win::HWND editor = win::CreateWindowEx(params);
+  win::SetFocus(editor);
+
+  frmAsk form;
+  User::Get().ForForm("frmAsk").Press("btmOK");
+  form.Show(vbModal);
+  EXPECT_EQ(win::GetFocus(), editor) << "hidden by its button";
+
+  form.Show(vbModeless);
+  form.txtName.SetFocus();
+  EXPECT_NE(win::GetFocus(), editor);
+  Unload(form);
+  EXPECT_EQ(win::GetFocus(), editor) << "unloaded while shown";
+
+  // A form that does not hold the focus when it goes leaves it where it is.
+  form.Show(vbModeless);
+  win::HWND other = win::CreateWindowEx(params);
+  win::SetFocus(other);
+  Unload(form);
+  EXPECT_EQ(win::GetFocus(), other);
+}
+
 TEST_F(FormsTest, FormWindowAndControlWindowsLiveWhileLoaded) {
   frmAsk form;
   EXPECT_EQ(form.hWnd(), 0);
