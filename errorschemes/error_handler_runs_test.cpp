@@ -165,8 +165,8 @@ TEST_F(RunTest, MethodInsertionWritesTheProcedureMarkerAndPutsTheCaretInTheHeade
 }
 
 TEST_F(RunTest, CancelStopsTheProjectInsertionAfterTheCurrentProcedure) {
-  const std::string code = Lines({"Sub P1()", "    a = 1", "End Sub", "Sub P2()", "    a = 2",
-                                  "End Sub"});
+  const std::string code =
+      Lines({"Sub P1()", "    a = 1", "End Sub", "Sub P2()", "    a = 2", "End Sub"});
   auto first = AddComponent(vbide::vbext_ct_StdModule, "Module1", code);
   auto second = AddComponent(vbide::vbext_ct_StdModule, "Module2", code);
   SchemeModule = "Std";
@@ -184,9 +184,9 @@ TEST_F(RunTest, CancelStopsTheProjectInsertionAfterTheCurrentProcedure) {
 }
 
 TEST_F(RunTest, CancelStopsTheProjectRemovalAfterTheCurrentComponent) {
-  auto first = AddComponent(vbide::vbext_ct_StdModule, "Module1",
-                            Lines({"Sub P1()", "10 a = 1", "End Sub", "Sub P2()", "20 a = 2",
-                                   "End Sub"}));
+  auto first =
+      AddComponent(vbide::vbext_ct_StdModule, "Module1",
+                   Lines({"Sub P1()", "10 a = 1", "End Sub", "Sub P2()", "20 a = 2", "End Sub"}));
   const std::string secondCode = Lines({"Sub P3()", "10 a = 3", "End Sub"});
   auto second = AddComponent(vbide::vbext_ct_StdModule, "Module2", secondCode);
   CancelAt("P1");

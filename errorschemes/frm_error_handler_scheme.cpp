@@ -153,10 +153,9 @@ frmErrorHandlerScheme::frmErrorHandlerScheme() : forms::Form(kForm) {
   On(chkInsertLine.LostFocus, &frmErrorHandlerScheme::chkInsertLine_Click);
   On(chkChangeOn.Click, &frmErrorHandlerScheme::chkChangeOn_Click);
   On(chkChangeOn.LostFocus, &frmErrorHandlerScheme::chkChangeOn_Click);
-  for (forms::Control* control :
-       std::initializer_list<forms::Control*>{&VSFErrorHandler, &btmAdd, &btmDup, &btmDelete,
-                                              &chkInsertLine, &chkChangeOn, &txtBaseNumber,
-                                              &txtStep}) {
+  for (forms::Control* control : std::initializer_list<forms::Control*>{
+           &VSFErrorHandler, &btmAdd, &btmDup, &btmDelete, &chkInsertLine, &chkChangeOn,
+           &txtBaseNumber, &txtStep}) {
     On(control->GotFocus, &frmErrorHandlerScheme::ResetTarget);
   }
   On(txtLabelName.Change, &frmErrorHandlerScheme::ResetTarget);
@@ -263,9 +262,8 @@ void frmErrorHandlerScheme::LoadParametr() {
 }
 
 void frmErrorHandlerScheme::ShowFields(const vb::Variant& header, const vb::Variant& footer,
-                                       const vb::Variant& insertLine,
-                                       const vb::Variant& baseNumber, const vb::Variant& step,
-                                       const vb::Variant& changeError,
+                                       const vb::Variant& insertLine, const vb::Variant& baseNumber,
+                                       const vb::Variant& step, const vb::Variant& changeError,
                                        const vb::Variant& labelName) {
   FlagGuard loading(mLoading);
   RicHeader.SetTextRTF(TextOf(header));
@@ -303,8 +301,8 @@ void frmErrorHandlerScheme::UpdateRecord() {
     const int32_t base = txtBaseNumber.Enabled() ? NumberOf(txtBaseNumber) : 0;
     const int32_t step = txtStep.Enabled() ? NumberOf(txtStep) : 0;
     mSql->UpdateRecord(VSFErrorHandler.TextMatrix(row, kNameCol), RicHeader.TextRTF(),
-                       RicFooter.TextRTF(), chkInsertLine.Value() == forms::vbChecked ? 1 : 0,
-                       base, step, chkChangeOn.Value() == forms::vbChecked ? 1 : 0,
+                       RicFooter.TextRTF(), chkInsertLine.Value() == forms::vbChecked ? 1 : 0, base,
+                       step, chkChangeOn.Value() == forms::vbChecked ? 1 : 0,
                        txtLabelName.Enabled() ? txtLabelName.Text() : std::string());
   });
 }
@@ -371,9 +369,9 @@ void frmErrorHandlerScheme::DuplicateRecord() {
         const int32_t row = SelectedRow();
         if (row < 1) return Flow::Exit;
         source = VSFErrorHandler.TextMatrix(row, kNameCol);
-        const int32_t answer = forms::MsgBox(
-            "Are you sure that you want to copy the record '" + source + "' ?",
-            forms::vbYesNo + forms::vbQuestion + forms::vbDefaultButton2, kAppTitle);
+        const int32_t answer =
+            forms::MsgBox("Are you sure that you want to copy the record '" + source + "' ?",
+                          forms::vbYesNo + forms::vbQuestion + forms::vbDefaultButton2, kAppTitle);
         return answer == forms::vbYes ? Flow::Next : Flow::Exit;
       },
       [&] {
@@ -424,9 +422,9 @@ void frmErrorHandlerScheme::DeleteRecord() {
         row = SelectedRow();
         if (row < 1) return Flow::Exit;
         name = VSFErrorHandler.TextMatrix(row, kNameCol);
-        const int32_t answer = forms::MsgBox(
-            "Are you sure that you want to delete the record '" + name + "' ?",
-            forms::vbYesNo + forms::vbQuestion + forms::vbDefaultButton2, kAppTitle);
+        const int32_t answer =
+            forms::MsgBox("Are you sure that you want to delete the record '" + name + "' ?",
+                          forms::vbYesNo + forms::vbQuestion + forms::vbDefaultButton2, kAppTitle);
         return answer == forms::vbYes ? Flow::Next : Flow::Exit;
       },
       [&] { mSql->DeleteRecord(name); },
@@ -439,8 +437,7 @@ void frmErrorHandlerScheme::DeleteRecord() {
 }
 
 void frmErrorHandlerScheme::VSFErrorHandler_AfterSelChange(int32_t /*OldRowSel*/,
-                                                           int32_t /*OldColSel*/,
-                                                           int32_t NewRowSel,
+                                                           int32_t /*OldColSel*/, int32_t NewRowSel,
                                                            int32_t /*NewColSel*/) {
   TracedProc proc(kForm, "VSFErrorHandler_AfterSelChange");
   proc.Run([&] {

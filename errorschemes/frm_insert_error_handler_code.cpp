@@ -166,11 +166,12 @@ void frmInsertErrorHandlerCode::LoadParametr() {
         mFunctions::AddListInCombobox(ComCurrentScheme, names);
       },
       [&] {
-        for (forms::ComboBox* combo : {&ComForm, &ComDocument, &ComClass, &ComActiveX, &ComModule}) {
+        for (forms::ComboBox* combo :
+             {&ComForm, &ComDocument, &ComClass, &ComActiveX, &ComModule}) {
           proc.Do([&] {
             combo->Clear();
-            mFunctions::AddListInCombobox(
-                *combo, names, gAppSettings->GetSetting(kSection, combo->Name(), ""));
+            mFunctions::AddListInCombobox(*combo, names,
+                                          gAppSettings->GetSetting(kSection, combo->Name(), ""));
           });
         }
       },
@@ -186,9 +187,8 @@ void frmInsertErrorHandlerCode::ComInsertIN_Click() {
 
 void frmInsertErrorHandlerCode::ComCurrentScheme_Click() {
   TracedProc proc(kForm, "ComCurrentScheme_Click");
-  proc.Run([&] {
-    mFunctions::ViewTextRichtextbox(RicPreView, GeneratorText(ComCurrentScheme.Text()));
-  });
+  proc.Run(
+      [&] { mFunctions::ViewTextRichtextbox(RicPreView, GeneratorText(ComCurrentScheme.Text())); });
 }
 
 std::string frmInsertErrorHandlerCode::GeneratorText(const std::string& schemeName) {
@@ -213,9 +213,9 @@ std::string frmInsertErrorHandlerCode::GeneratorText(const std::string& schemeNa
       [&] {
         auto block = [](const std::string& plain, std::string_view open, std::string_view close) {
           const std::string expanded =
-              plain.empty() ? std::string()
-                            : mFunctions::DekodeKeyWord(plain, "Project1", "Module1", "Example",
-                                                        "Sub", "");
+              plain.empty()
+                  ? std::string()
+                  : mFunctions::DekodeKeyWord(plain, "Project1", "Module1", "Example", "Sub", "");
           return errorschemes::SchemeBlock(plain, expanded, "    ", open, close);
         };
         text = "Public Sub Example(Param1 As Long, Param2 As String)\r\n";

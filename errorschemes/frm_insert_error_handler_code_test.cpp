@@ -69,8 +69,7 @@ TEST_F(ErrorHandlerDialogTest, ScopesSchemesSavedChoicesAndPages) {
   dialog.ComForm.SetListIndex(0);
   dialog.btmCancel.Click();
   EXPECT_FALSE(dialog.IsLoaded());
-  EXPECT_EQ(connect.calls,
-            (std::vector<std::string>{"HideInsertErrorHandlerCode", "flag False"}));
+  EXPECT_EQ(connect.calls, (std::vector<std::string>{"HideInsertErrorHandlerCode", "flag False"}));
   EXPECT_EQ(Setting("ComForm"), "plain");
 }
 
@@ -100,14 +99,13 @@ TEST_F(ErrorHandlerDialogTest, BeginRunsOverTheProjectAndKeepsThePerKindChoices)
       .Press("btmBegin");
   dialog.Show(forms::vbModal);
 
-  EXPECT_EQ(Code(module), Lines({"'errMarker: Plain", "Option Explicit", "Sub A()",
-                                 "'<errHeader>", "'plain Module1", "'</errHeader>", "",
-                                 "x = 1", "'<errFooter>", "'end", "'</errFooter>", "End Sub"}));
+  EXPECT_EQ(Code(module), Lines({"'errMarker: Plain", "Option Explicit", "Sub A()", "'<errHeader>",
+                                 "'plain Module1", "'</errHeader>", "", "x = 1", "'<errFooter>",
+                                 "'end", "'</errFooter>", "End Sub"}));
   EXPECT_EQ(Setting("ComModule"), "Plain");
   EXPECT_EQ(Setting("ComForm"), "");
   EXPECT_FALSE(dialog.IsLoaded());
-  EXPECT_EQ(connect.calls,
-            (std::vector<std::string>{"HideInsertErrorHandlerCode", "flag False"}));
+  EXPECT_EQ(connect.calls, (std::vector<std::string>{"HideInsertErrorHandlerCode", "flag False"}));
   EXPECT_EQ(mInsertErrorHandlerCode::PreviewRichTextBox, nullptr);
 }
 
@@ -127,8 +125,7 @@ TEST_F(ErrorHandlerDialogTest, TheSchemeEditorOpenedFromTheDialogChangesItsLists
   EXPECT_EQ(dialog.ComActiveX.ListCount(), 2);
   // The editor's closing cleared the flag; the dialog set it again for itself.
   EXPECT_EQ(connect.calls, (std::vector<std::string>{"flag False", "flag True",
-                                                     "HideInsertErrorHandlerCode",
-                                                     "flag False"}));
+                                                     "HideInsertErrorHandlerCode", "flag False"}));
 }
 
 TEST_F(ErrorHandlerDialogTest, RemoveDialogRunsOverTheChosenScope) {
@@ -141,8 +138,7 @@ TEST_F(ErrorHandlerDialogTest, RemoveDialogRunsOverTheChosenScope) {
 
   EXPECT_EQ(Code(module), Lines({"Option Explicit", "Sub A()", "x = 1", "End Sub"}));
   EXPECT_EQ(mInsertErrorHandlerCode::KeyComponentName, "");  // no code window was active
-  EXPECT_EQ(connect.calls,
-            (std::vector<std::string>{"HideRemoveErrorHandlerCode", "flag False"}));
+  EXPECT_EQ(connect.calls, (std::vector<std::string>{"HideRemoveErrorHandlerCode", "flag False"}));
 
   // Without a project there is no scope and nothing to begin.
   vbe->VBProjects().Remove(project);

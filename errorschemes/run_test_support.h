@@ -103,8 +103,7 @@ class FakeConnect : public IConnect {
   void ShowRemoveErrorHandlerCode() override {}
   void HideRemoveErrorHandlerCode() override { Hide("HideRemoveErrorHandlerCode"); }
   void InsertErrStrInComponent(std::string&) override {}
-  void InsertTextInComponent(const std::vector<std::string>&, int32_t, int32_t,
-                             int32_t) override {}
+  void InsertTextInComponent(const std::vector<std::string>&, int32_t, int32_t, int32_t) override {}
   vb::Variant AddToAddInCommandBar(std::string&) override { return {}; }
   vb::Variant AddCommandBarDinamMenu(std::string&) override { return {}; }
   void EnableDisableCmd(bool) override {}

@@ -3,8 +3,8 @@
 #include "addin/connect_interface.h"
 #include "core/mfunctions_code.h"
 #include "core/traced.h"
-#include "platform/vb/error.h"
 #include "errorschemes/scheme_records.h"
+#include "platform/vb/error.h"
 #include "platform/vbide/vbe.h"
 
 namespace brevanto::errorschemes {

@@ -41,11 +41,9 @@ TEST_F(SchemeMarkerTest, WritesTheMarkerForTheProcedureOrModuleAtTheCaret) {
        Lines({"'errMarker: Std", "Sub A()", "x = 1", "End Sub"}), 3},
       {"an empty module", "", 1, "'errMarker: Std", 2},
       {"the Property Let of a property that has a Get",
-       Lines({"Property Get P()", "End Property", "Property Let P(v)", "x = v",
+       Lines({"Property Get P()", "End Property", "Property Let P(v)", "x = v", "End Property"}), 4,
+       Lines({"Property Get P()", "End Property", "'errMarker: Std", "Property Let P(v)", "x = v",
               "End Property"}),
-       4,
-       Lines({"Property Get P()", "End Property", "'errMarker: Std", "Property Let P(v)",
-              "x = v", "End Property"}),
        5},
       {"the caret on a comment above the declaration stays there",
        Lines({decl, "", "' about A", "Sub A()", "End Sub"}), 3,
@@ -54,8 +52,8 @@ TEST_F(SchemeMarkerTest, WritesTheMarkerForTheProcedureOrModuleAtTheCaret) {
   testing::FakeConnect connect;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    auto component = AddComponent(vbide::vbext_ct_StdModule, "M" + std::to_string(&c - cases),
-                                  c.code);
+    auto component =
+        AddComponent(vbide::vbext_ct_StdModule, "M" + std::to_string(&c - cases), c.code);
     auto pane = Caret(component, c.caretLine);
     connect.calls.clear();
     InsertErrStrInComponent(vbe.get(), &connect, "Std");
@@ -69,8 +67,8 @@ TEST_F(SchemeMarkerTest, WritesTheMarkerForTheProcedureOrModuleAtTheCaret) {
 }
 
 TEST_F(SchemeMarkerTest, SkipIsWrittenLikeASchemeAndNothingHappensWithoutAProject) {
-  auto component = AddComponent(vbide::vbext_ct_StdModule, "Module1",
-                                Lines({"Sub A()", "End Sub"}));
+  auto component =
+      AddComponent(vbide::vbext_ct_StdModule, "Module1", Lines({"Sub A()", "End Sub"}));
   Caret(component, 1);
   testing::FakeConnect connect;
   InsertErrStrInComponent(vbe.get(), &connect, "Skip");
