@@ -57,8 +57,7 @@ extern std::unique_ptr<clsEventCODE> gEventCode;
 
 namespace mTimer {
 // The callback of RunTimerActiveWindowCode.
-void TimerActiveWindowCode(win::HWND hwnd, win::UINT msg, win::UINT_PTR idEvent,
-                           win::DWORD time);
+void TimerActiveWindowCode(win::HWND hwnd, win::UINT msg, win::UINT_PTR idEvent, win::DWORD time);
 }  // namespace mTimer
 
 }  // namespace brevanto

@@ -56,9 +56,8 @@ std::string ReturnInsertStr(const std::vector<std::string>& lines, int32_t inden
   return text;
 }
 
-void Connect::InsertTextInComponent(const std::vector<std::string>& pArray,
-                                    int32_t pAddStartColumn, int32_t pAddStartLine,
-                                    int32_t pAddEndColumn) {
+void Connect::InsertTextInComponent(const std::vector<std::string>& pArray, int32_t pAddStartColumn,
+                                    int32_t pAddStartLine, int32_t pAddEndColumn) {
   TracedProc proc("Connect", "InsertTextInComponent");
   std::shared_ptr<vbide::CodePane> pane;
   std::shared_ptr<vbide::CodeModule> module;

@@ -26,17 +26,10 @@ namespace {
 constexpr const char* kSettings = "Settings";
 
 constexpr const char* kCmdNames[] = {
-    "MenuFastProjectExplorer",
-    "MenuFastFragmentBuilder",
-    "MenuFastGetFromMarlith",
-    "MenuFastStoreToMarlith",
-    "MenuFastProcedureBuilder",
-    "MenuFastPropertyBuilder",
-    "MenuFastClassBuilder",
-    "MenuFastCreadeDeclareEnum",
-    "MenuFastFormatText",
-    "MenuFastInsertErrorHandlerCode",
-    "MenuFastRemoveErrorHandlerCode",
+    "MenuFastProjectExplorer",        "MenuFastFragmentBuilder",        "MenuFastGetFromMarlith",
+    "MenuFastStoreToMarlith",         "MenuFastProcedureBuilder",       "MenuFastPropertyBuilder",
+    "MenuFastClassBuilder",           "MenuFastCreadeDeclareEnum",      "MenuFastFormatText",
+    "MenuFastInsertErrorHandlerCode", "MenuFastRemoveErrorHandlerCode",
 };
 constexpr const char* kCmdNamesAfterSchemes[] = {
     "MenuDimamHandlerSkip",
@@ -72,8 +65,7 @@ constexpr const char* kCmdNamesAfterSchemes[] = {
     "MenuComBarHelp",
     "MenuComBarAbout",
 };
-static_assert(std::size(kCmdNames) + kSchemeItems + std::size(kCmdNamesAfterSchemes) ==
-              kCmdCount);
+static_assert(std::size(kCmdNames) + kSchemeItems + std::size(kCmdNamesAfterSchemes) == kCmdCount);
 
 struct ButtonRow {
   Cmd cmd;
@@ -222,8 +214,7 @@ void Connect::RestorePlacement(vbide::CommandBar& bar, TracedProc& proc) {
   proc.Do([&] {
     position = gAppSettings->GetSetting(kSettings, "ToolBarPosition", int32_t{1}).ToLong();
   });
-  proc.Do(
-      [&] { left = gAppSettings->GetSetting(kSettings, "ToolBarLeft", bar.Left()).ToLong(); });
+  proc.Do([&] { left = gAppSettings->GetSetting(kSettings, "ToolBarLeft", bar.Left()).ToLong(); });
   proc.Do([&] {
     rowIndex = gAppSettings->GetSetting(kSettings, "ToolBarRowIndex", int32_t{-1}).ToLong();
   });
@@ -280,8 +271,8 @@ vb::Variant Connect::AddToAddInCommandBar(std::string& sCaption) {
     for (const ItemRow& row : kMainPopupItems) {
       proc.Do([&] {
         if (!popup) vb::Raise(vb::err::kObjectVariableNotSet);
-        AddMenuCommandBarPopup(*popup, row.cmd, row.caption, row.action, row.faceId,
-                               row.beginGroup, row.pictureId);
+        AddMenuCommandBarPopup(*popup, row.cmd, row.caption, row.action, row.faceId, row.beginGroup,
+                               row.pictureId);
       });
     }
     proc.Do([&] {
@@ -305,8 +296,8 @@ vb::Variant Connect::AddToAddInCommandBar(std::string& sCaption) {
     for (const ItemRow& row : kHelpPopupItems) {
       proc.Do([&] {
         if (!help) vb::Raise(vb::err::kObjectVariableNotSet);
-        AddMenuCommandBarPopup(*help, row.cmd, row.caption, row.action, row.faceId,
-                               row.beginGroup, row.pictureId);
+        AddMenuCommandBarPopup(*help, row.cmd, row.caption, row.action, row.faceId, row.beginGroup,
+                               row.pictureId);
       });
     }
     help.reset();
@@ -344,8 +335,8 @@ vb::Variant Connect::AddCommandBarDinamMenu(std::string& sCaption) {
       }
       AddMenuCommandBarPopup(*popup, Cmd::MenuDimamHandlerSkip, "Skip", "Skip", 0, true, 0);
       AddMenuCommandBarPopup(*popup, Cmd::MenuHandlerEditErrorHandkerScheme,
-                             "Edit Error Handler Scheme", "Edit Error Handler Scheme", 3049,
-                             true, 0);
+                             "Edit Error Handler Scheme", "Edit Error Handler Scheme", 3049, true,
+                             0);
     } catch (const forms::ScriptError&) {
       throw;
     } catch (const std::exception& e) {

@@ -185,9 +185,9 @@ void Connect::ctrVBProjectsEvents_ItemAdded(const std::shared_ptr<vbide::VBProje
     bool show = false;
     proc.Run({
         [&] {
-          show = gAppSettings &&
-                 gAppSettings->GetSetting(kSettings, "ProjectExplorerWindow", "0").ToString() ==
-                     "1";
+          show =
+              gAppSettings &&
+              gAppSettings->GetSetting(kSettings, "ProjectExplorerWindow", "0").ToString() == "1";
         },
         [&] {
           if (show) mShowingForProject = true;
@@ -208,9 +208,9 @@ void Connect::ctrVBComponentsEvents_ItemAdded(const std::shared_ptr<vbide::VBCom
     bool show = false;
     proc.Run({
         [&] {
-          show = gAppSettings && !mShowingForProject &&
-                 gAppSettings->GetSetting(kSettings, "ProjectExplorerWindow", "0").ToString() ==
-                     "1";
+          show =
+              gAppSettings && !mShowingForProject &&
+              gAppSettings->GetSetting(kSettings, "ProjectExplorerWindow", "0").ToString() == "1";
         },
         [&] {
           if (show) ShowProjectExplorer();
@@ -319,8 +319,8 @@ void Connect::CollectReleased() {
 }
 
 template <class W>
-void Connect::ShowToolWindow(std::unique_ptr<W>& window, std::string_view procName,
-                             bool modeless, bool handVBInstance) {
+void Connect::ShowToolWindow(std::unique_ptr<W>& window, std::string_view procName, bool modeless,
+                             bool handVBInstance) {
   TracedProc proc("Connect", procName);
   bool flagSet = false;
   bool shown = false;

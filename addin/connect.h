@@ -227,11 +227,11 @@ class Connect : public vbide::AddInConnection, public IConnect {
   }
   void AddMenuCommandBarButton(vbide::CommandBar& bar, Cmd ref, const std::string& caption,
                                int32_t faceId, bool beginGroup, int32_t pictureId);
-  void AddMenuCommandBarPopup(vbide::CommandBarControl& popup, Cmd ref,
-                              const std::string& caption, const std::string& action,
-                              int32_t faceId, bool beginGroup, int32_t pictureId);
-  void AddMenuComBarCommand(vbide::CommandBarControl& subPopup, Cmd ref,
-                            const std::string& caption, bool beginGroup);
+  void AddMenuCommandBarPopup(vbide::CommandBarControl& popup, Cmd ref, const std::string& caption,
+                              const std::string& action, int32_t faceId, bool beginGroup,
+                              int32_t pictureId);
+  void AddMenuComBarCommand(vbide::CommandBarControl& subPopup, Cmd ref, const std::string& caption,
+                            bool beginGroup);
   void AddMenuCommandBarPopupUPRCommand(vbide::CommandBarControl& popup);
   void RestorePlacement(vbide::CommandBar& bar, TracedProc& proc);
   void SaveToolBar();

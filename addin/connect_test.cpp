@@ -92,8 +92,8 @@ class ConnectTest : public ::testing::Test {
     forms::User::Get().Reset();
     vb::Err().Clear();
     std::filesystem::create_directories(mFolder / "app" / "Data");
-    BuildDatabase(Path("app/Data/Marlith.MDB"),
-                  {(DataSources() / "Library.sql").string(), (DataSources() / "Marlith.sql").string()});
+    BuildDatabase(Path("app/Data/Marlith.MDB"), {(DataSources() / "Library.sql").string(),
+                                                 (DataSources() / "Marlith.sql").string()});
     BuildDatabase(Path("app/Data/Personal.MDB"), {(DataSources() / "Personal.sql").string()});
     mSavedAppPath = sys::AppPath();
     sys::SetAppPath(Path("app"));
@@ -140,8 +140,8 @@ class ConnectTest : public ::testing::Test {
   // Opens a module of the given code into a new project, shows its pane with the caret there.
   std::shared_ptr<vbide::CodePane> ModuleWithCaret(const std::string& code, int32_t line,
                                                    int32_t column) {
-    std::ofstream(Path("Module1.bas"), std::ios::binary)
-        << "Attribute VB_Name = \"Module1\"\r\n" << code;
+    std::ofstream(Path("Module1.bas"), std::ios::binary) << "Attribute VB_Name = \"Module1\"\r\n"
+                                                         << code;
     mVbe->Open(Path("Module1.bas"));
     auto project = mVbe->ActiveVBProject();
     auto pane = project->VBComponents().Item("Module1")->CodeModule()->CodePane();
@@ -260,14 +260,14 @@ TEST_F(ConnectTest, ToolbarAndMenusInTheirOrderWithActionsGroupsAndFaces) {
             (std::vector<std::string>{"For ... Next", "For Each {E} In ... Next",
                                       "| Do ... Loop Until", "Do ... Loop While",
                                       "Do While ... Loop", "Do Until ... Loop", "Do ... Loop"}));
-  EXPECT_EQ(describe(ControlAt("Brevanto/Brevanto/On Error")->Controls()),
-            (std::vector<std::string>{"On Error Goto ...", "On Error GoTo 0",
-                                      "On Error Resume Next"}));
+  EXPECT_EQ(
+      describe(ControlAt("Brevanto/Brevanto/On Error")->Controls()),
+      (std::vector<std::string>{"On Error Goto ...", "On Error GoTo 0", "On Error Resume Next"}));
   EXPECT_EQ(describe(bar->Controls().Item("Modifiers")->Controls()),
-            (std::vector<std::string>{
-                "Standard -> Standard", "Numbered -> Numbered",
-                "Raise to caller -> Raise to caller", "Trace and go on -> Trace and go on",
-                "| Skip -> Skip", "| Edit Error Handler Scheme -> Edit Error Handler Scheme"}));
+            (std::vector<std::string>{"Standard -> Standard", "Numbered -> Numbered",
+                                      "Raise to caller -> Raise to caller",
+                                      "Trace and go on -> Trace and go on", "| Skip -> Skip",
+                                      "| Edit Error Handler Scheme -> Edit Error Handler Scheme"}));
   EXPECT_EQ(describe(bar->Controls().Item("Help")->Controls()),
             (std::vector<std::string>{"Help -> Help", "About -> About"}));
 
@@ -378,8 +378,8 @@ TEST_F(ConnectTest, OneToolWindowAtATime) {
   ControlAt("Brevanto/Help/About")->Execute();
   ControlAt("Brevanto/Project Explorer")->Execute();
   EXPECT_TRUE(connect.ExplorerWindow()->Visible());
-  EXPECT_EQ(boxes.shown, (std::vector<std::string>{"frmProcedureBuilder", "frmFragmentBuilder",
-                                                   "frmAbout"}));
+  EXPECT_EQ(boxes.shown,
+            (std::vector<std::string>{"frmProcedureBuilder", "frmFragmentBuilder", "frmAbout"}));
 
   forms::User::Get().PlayModeless();
   EXPECT_FALSE(connect.WindowsFormBrevantmar());
@@ -457,9 +457,13 @@ TEST_P(TemplateTest, InsertsAtTheCaretAndSelectsThePlaceholder) {
   }
 }
 
-const std::vector<std::string> kUnchanged = {
-    "Option Explicit", "", "' Adds up.", "Public Function Sum(ByVal a As Long, _",
-    "                    ByVal b As Long) As Long", "    Sum = a + b", "End Function"};
+const std::vector<std::string> kUnchanged = {"Option Explicit",
+                                             "",
+                                             "' Adds up.",
+                                             "Public Function Sum(ByVal a As Long, _",
+                                             "                    ByVal b As Long) As Long",
+                                             "    Sum = a + b",
+                                             "End Function"};
 
 std::vector<std::string> With(int at, std::vector<std::string> block) {
   auto lines = kUnchanged;
@@ -470,10 +474,10 @@ std::vector<std::string> With(int at, std::vector<std::string> block) {
 INSTANTIATE_TEST_SUITE_P(
     Templates, TemplateTest,
     ::testing::Values(
-        TemplateCase{"IfInBody", "IF/If ... Then", 6, 5, With(6, {"     If Condition Then"}), 6,
-                     9, 18},
-        TemplateCase{"IfAtColumnOne", "IF/If ... Then", 6, 1, With(6, {" If Condition Then"}), 6,
-                     5, 14},
+        TemplateCase{"IfInBody", "IF/If ... Then", 6, 5, With(6, {"     If Condition Then"}), 6, 9,
+                     18},
+        TemplateCase{"IfAtColumnOne", "IF/If ... Then", 6, 1, With(6, {" If Condition Then"}), 6, 5,
+                     14},
         TemplateCase{"AboveEndFunction", "Select / With/With ... End With", 7, 1,
                      With(7, {" With object", " ", " End With"}), 7, 7, 13},
         TemplateCase{"ContinuationLineGoesBelowTheDeclaration", "IF/If ... Then", 5, 3,

@@ -62,8 +62,8 @@ void frmAbout::Form_Load() {
   proc.Run({
       [&] { lblMarlith.SetCaption(kAppTitle); },
       [&] {
-        lblVersion.SetCaption(fmt::format("{} {}.{}.{}", lblVersion.Caption(), kAppMajor,
-                                          kAppMinor, kAppRevision));
+        lblVersion.SetCaption(
+            fmt::format("{} {}.{}.{}", lblVersion.Caption(), kAppMajor, kAppMinor, kAppRevision));
       },
   });
 }
@@ -83,9 +83,9 @@ void frmAbout::lblURL_Click() {
   TracedProc proc("frmAbout", "lblURL_Click");
   proc.Run([&] {
     if (sys::ShellExecute("open", kHomePage, "", "") <= 32) {
-      vb::Raise(kCantCreateObject,
-                fmt::format("ActiveX component can't create object: no browser opens {}",
-                            kHomePage));
+      vb::Raise(
+          kCantCreateObject,
+          fmt::format("ActiveX component can't create object: no browser opens {}", kHomePage));
     }
   });
 }

@@ -23,14 +23,14 @@ struct Look {
 };
 
 constexpr Look kLooks[] = {
-    {101, {0, 160, 64}, Glyph::Sparkle},    {102, {200, 40, 40}, Glyph::Tree},
-    {103, {96, 96, 160}, Glyph::Sparkle},   {104, {240, 200, 0}, Glyph::Sparkle},
-    {105, {0, 96, 192}, Glyph::Tree},       {106, {64, 128, 192}, Glyph::Windows},
-    {107, {0, 128, 192}, Glyph::ArrowIn},   {108, {0, 128, 192}, Glyph::ArrowOut},
-    {109, {64, 64, 64}, Glyph::Numbers},    {110, {200, 0, 0}, Glyph::Numbers},
-    {111, {48, 48, 128}, Glyph::Lines},     {127, {128, 128, 128}, Glyph::Windows},
-    {128, {255, 220, 0}, Glyph::Bolt},      {151, {0, 64, 200}, Glyph::Circle},
-    {152, {0, 64, 200}, Glyph::Circle},     {153, {0, 128, 128}, Glyph::Circle},
+    {101, {0, 160, 64}, Glyph::Sparkle},  {102, {200, 40, 40}, Glyph::Tree},
+    {103, {96, 96, 160}, Glyph::Sparkle}, {104, {240, 200, 0}, Glyph::Sparkle},
+    {105, {0, 96, 192}, Glyph::Tree},     {106, {64, 128, 192}, Glyph::Windows},
+    {107, {0, 128, 192}, Glyph::ArrowIn}, {108, {0, 128, 192}, Glyph::ArrowOut},
+    {109, {64, 64, 64}, Glyph::Numbers},  {110, {200, 0, 0}, Glyph::Numbers},
+    {111, {48, 48, 128}, Glyph::Lines},   {127, {128, 128, 128}, Glyph::Windows},
+    {128, {255, 220, 0}, Glyph::Bolt},    {151, {0, 64, 200}, Glyph::Circle},
+    {152, {0, 64, 200}, Glyph::Circle},   {153, {0, 128, 128}, Glyph::Circle},
 };
 
 using Pixels = std::array<std::array<uint8_t, kSize>, kSize>;  // palette indices, [y][x]
@@ -40,7 +40,8 @@ Pixels Draw(Glyph glyph) {
   Pixels p{};
   auto rect = [&](int x0, int y0, int x1, int y1, uint8_t fill) {
     for (int y = y0; y <= y1; ++y)
-      for (int x = x0; x <= x1; ++x) p[y][x] = (y == y0 || y == y1 || x == x0 || x == x1) ? 2 : fill;
+      for (int x = x0; x <= x1; ++x)
+        p[y][x] = (y == y0 || y == y1 || x == x0 || x == x1) ? 2 : fill;
   };
   switch (glyph) {
     case Glyph::Sparkle:
@@ -107,7 +108,7 @@ const Look& LookOf(int32_t id) {
 // Writes the image with four colours as LZW codes of three bits, a clear code before every
 // second pixel, so that the code size never grows: plain to write and any reader decodes it.
 std::vector<uint8_t> EncodeGif(const Pixels& pixels, Rgb color) {
-  std::vector<uint8_t> out = {'G', 'I', 'F', '8', '9', 'a', kSize, 0, kSize, 0,
+  std::vector<uint8_t> out = {'G',  'I', 'F', '8', '9', 'a', kSize, 0, kSize, 0,
                               0xF1,  // global colour table of 4 entries
                               0,    0};
   const Rgb palette[4] = {{255, 0, 255}, color, {32, 32, 32}, {255, 255, 255}};

@@ -64,22 +64,7 @@ frmPropertyBuilder::frmPropertyBuilder()
 frmClassBuilder::frmClassBuilder()
     : TwoButtonWindow("frmClassBuilder", "Collection Builder", "btmOK") {}
 
-frmEnumBuilder::frmEnumBuilder()
-    : TwoButtonWindow("frmEnumBuilder", "Enum Builder", "btmOK") {}
-
-frmFormatText::frmFormatText()
-    : TwoButtonWindow("frmFormatText", "Code Formatter", "btmRun") {}
-
-frmInsertErrorHandlerCode::frmInsertErrorHandlerCode()
-    : TwoButtonWindow("frmInsertErrorHandlerCode", "Insert Error Handler Code", "btmBegin") {}
-
-frmRemoveErrorHandlerCode::frmRemoveErrorHandlerCode()
-    : TwoButtonWindow("frmRemoveErrorHandlerCode", "Remove Error Handler Code", "btmBegin") {}
-
-frmErrorHandlerScheme::frmErrorHandlerScheme()
-    : ToolWindow("frmErrorHandlerScheme", "Edit Error Handler Scheme") {
-  SetBorderStyle(forms::vbSizable);
-}
+frmEnumBuilder::frmEnumBuilder() : TwoButtonWindow("frmEnumBuilder", "Enum Builder", "btmOK") {}
 
 frmSettings::frmSettings() : forms::Form("frmSettings") {
   SetCaption("Setttings");

@@ -97,36 +97,6 @@ class frmEnumBuilder : public TwoButtonWindow {
   void HideMe() override { mConnect->HideEnum(); }
 };
 
-class frmFormatText : public TwoButtonWindow {
- public:
-  frmFormatText();
-
- private:
-  void HideMe() override { mConnect->HideFormatText(); }
-};
-
-class frmInsertErrorHandlerCode : public TwoButtonWindow {
- public:
-  frmInsertErrorHandlerCode();
-
- private:
-  void HideMe() override { mConnect->HideInsertErrorHandlerCode(); }
-};
-
-class frmRemoveErrorHandlerCode : public TwoButtonWindow {
- public:
-  frmRemoveErrorHandlerCode();
-
- private:
-  void HideMe() override { mConnect->HideRemoveErrorHandlerCode(); }
-};
-
-// The scheme editor has no closing button: it is closed from its frame.
-class frmErrorHandlerScheme : public ToolWindow {
- public:
-  frmErrorHandlerScheme();
-};
-
 // The settings dialog lists its pages and opens the one whose caption is in its tag; it closes
 // itself and leaves the one-tool-window flag alone.
 class frmSettings : public forms::Form {
@@ -146,8 +116,8 @@ class frmSettings : public forms::Form {
 };
 
 // The page captions of the settings dialog, in order.
-inline constexpr const char* kSettingsPages[] = {
-    "Author", "Procedure",  "Property",     "Class",   "Enum",
-    "Snippet Manager", "Exceptions", "Control Type", "Explorer"};
+inline constexpr const char* kSettingsPages[] = {"Author",     "Procedure",    "Property",
+                                                 "Class",      "Enum",         "Snippet Manager",
+                                                 "Exceptions", "Control Type", "Explorer"};
 
 }  // namespace brevanto::placeholder

@@ -138,7 +138,8 @@ std::vector<std::pair<std::string, std::function<Object*()>>>& InProcessFactorie
 
 void SetInProcessFactory(std::string_view progId, std::function<Object*()> factory) {
   auto& factories = InProcessFactories();
-  std::erase_if(factories, [&](const auto& entry) { return vb::EqualsNoCase(entry.first, progId); });
+  std::erase_if(factories,
+                [&](const auto& entry) { return vb::EqualsNoCase(entry.first, progId); });
   if (factory) factories.emplace_back(std::string(progId), std::move(factory));
 }
 
