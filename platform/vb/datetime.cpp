@@ -110,6 +110,18 @@ std::string Pad2(int v) {
   return fmt::format("{:02}", v);
 }
 
+// A number field: one letter for the plain number, two for two digits.
+std::string NumberField(int v, size_t run) {
+  return run == 1 ? fmt::format("{}", v) : Pad2(v);
+}
+
+// A day or month field: one or two letters for the number, three for the short name, four or
+// more for the whole name.
+std::string NameField(int v, size_t run, std::string_view name) {
+  if (run <= 2) return NumberField(v, run);
+  return std::string(run == 3 ? name.substr(0, 3) : name);
+}
+
 // Renders a Windows date or time picture ("M/d/yyyy", "h:mm:ss tt"): runs of one letter are
 // fields, text in single quotes is literal.
 std::string RenderPicture(const Fields& f, std::string_view picture, const Locale& locale) {
@@ -132,42 +144,28 @@ std::string RenderPicture(const Fields& f, std::string_view picture, const Local
     int hour12 = f.hour % 12 == 0 ? 12 : f.hour % 12;
     switch (c) {
       case 'd':
-        if (run == 1)
-          out += fmt::format("{}", f.day);
-        else if (run == 2)
-          out += Pad2(f.day);
-        else if (run == 3)
-          out += std::string(kDayNames[f.weekday]).substr(0, 3);
-        else
-          out += kDayNames[f.weekday];
+        out += NameField(f.day, run, kDayNames[f.weekday]);
         break;
       case 'M':
-        if (run == 1)
-          out += fmt::format("{}", f.month);
-        else if (run == 2)
-          out += Pad2(f.month);
-        else if (run == 3)
-          out += std::string(kMonthNames[f.month - 1]).substr(0, 3);
-        else
-          out += kMonthNames[f.month - 1];
+        out += NameField(f.month, run, kMonthNames[f.month - 1]);
         break;
       case 'y':
         if (run <= 2)
-          out += run == 1 ? fmt::format("{}", f.year % 100) : Pad2(f.year % 100);
+          out += NumberField(f.year % 100, run);
         else
           out += fmt::format("{:04}", f.year);
         break;
       case 'h':
-        out += run == 1 ? fmt::format("{}", hour12) : Pad2(hour12);
+        out += NumberField(hour12, run);
         break;
       case 'H':
-        out += run == 1 ? fmt::format("{}", f.hour) : Pad2(f.hour);
+        out += NumberField(f.hour, run);
         break;
       case 'm':
-        out += run == 1 ? fmt::format("{}", f.minute) : Pad2(f.minute);
+        out += NumberField(f.minute, run);
         break;
       case 's':
-        out += run == 1 ? fmt::format("{}", f.second) : Pad2(f.second);
+        out += NumberField(f.second, run);
         break;
       case 't': {
         const std::string& marker = f.hour < 12 ? locale.am : locale.pm;
@@ -264,36 +262,22 @@ std::string FormatDatePattern(const Fields& f, std::string_view pattern) {
                                        DaysFromCivil(f.year, 1, 1) + 1);
         break;
       case 'm':
-        if (afterHour && run <= 2) {
-          out += run == 1 ? fmt::format("{}", f.minute) : Pad2(f.minute);
-        } else if (run == 1) {
-          out += fmt::format("{}", f.month);
-        } else if (run == 2) {
-          out += Pad2(f.month);
-        } else if (run == 3) {
-          out += std::string(kMonthNames[f.month - 1]).substr(0, 3);
-        } else {
-          out += kMonthNames[f.month - 1];
-        }
+        if (afterHour && run <= 2)
+          out += NumberField(f.minute, run);
+        else
+          out += NameField(f.month, run, kMonthNames[f.month - 1]);
         break;
       case 'd':
-        if (run == 1)
-          out += fmt::format("{}", f.day);
-        else if (run == 2)
-          out += Pad2(f.day);
-        else if (run == 3)
-          out += std::string(kDayNames[f.weekday]).substr(0, 3);
-        else
-          out += kDayNames[f.weekday];
+        out += NameField(f.day, run, kDayNames[f.weekday]);
         break;
       case 'h':
-        out += run == 1 ? fmt::format("{}", hour) : Pad2(hour);
+        out += NumberField(hour, run);
         break;
       case 'n':
-        out += run == 1 ? fmt::format("{}", f.minute) : Pad2(f.minute);
+        out += NumberField(f.minute, run);
         break;
       case 's':
-        out += run == 1 ? fmt::format("{}", f.second) : Pad2(f.second);
+        out += NumberField(f.second, run);
         break;
       default:
         out.append(pattern.substr(i, run));
