@@ -426,6 +426,49 @@ bool IsClassesRoot(const Location& loc) {
          FoldName(loc.path[1]) == "classes";
 }
 
+// A read of an open key: under the lock, with the file's latest state, once the handle has the
+// rights the call needs.
+template <typename F>
+LONG ReadKey(HKEY key, REGSAM needed, F&& read) {
+  Registry& r = State();
+  std::lock_guard guard(r.mutex);
+  r.Refresh(false);
+  Key* k;
+  Handle scratch;
+  if (LONG rc = KeyOf(r, key, needed, &k, &scratch)) return rc;
+  return read(*k);
+}
+
+// A change to the values of an open key the handle may set values on; `change` reports through
+// its flag whether the key really changed, so that an unchanged key is not written again.
+template <typename F>
+LONG ChangeValues(HKEY key, F&& change) {
+  Registry& r = State();
+  std::lock_guard guard(r.mutex);
+  r.EnsureConfigured();
+  Handle scratch;
+  const Handle* h = Resolve(r, key, &scratch);
+  if (!h) return ERROR_INVALID_HANDLE;
+  if (!(h->access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
+  Location loc = h->loc;
+  return r.Mutate([&](bool* changed) {
+    Key* k = Walk(r.Tree(), loc);
+    if (!k) return ERROR_KEY_DELETED;
+    return change(*k, changed);
+  });
+}
+
+// The name an enumeration hands back, within the caller's capacity (which counts the closing
+// NUL going in and leaves it out coming back).
+LONG CopyName(const std::string& found, std::string* name, DWORD* nameCapacity) {
+  if (nameCapacity) {
+    if (*nameCapacity < found.size() + 1) return ERROR_MORE_DATA;
+    *nameCapacity = static_cast<DWORD>(found.size());
+  }
+  *name = found;
+  return ERROR_SUCCESS;
+}
+
 }  // namespace
 
 LONG RegOpenKeyEx(HKEY key, std::string_view subKey, DWORD options, REGSAM samDesired,
@@ -498,35 +541,21 @@ LONG RegCloseKey(HKEY key) {
 
 LONG RegQueryValueEx(HKEY key, std::string_view valueName, DWORD* type, std::uint8_t* data,
                      DWORD* cbData) {
-  Registry& r = State();
-  std::lock_guard guard(r.mutex);
-  r.Refresh(false);
-  Key* k;
-  Handle scratch;
-  if (LONG rc = KeyOf(r, key, KEY_QUERY_VALUE, &k, &scratch)) return rc;
-  Value* v = k->FindValue(valueName);
-  if (!v) return ERROR_FILE_NOT_FOUND;
-  return CopyData(*v, type, data, cbData);
+  return ReadKey(key, KEY_QUERY_VALUE, [&](Key& k) {
+    Value* v = k.FindValue(valueName);
+    if (!v) return ERROR_FILE_NOT_FOUND;
+    return CopyData(*v, type, data, cbData);
+  });
 }
 
 LONG RegSetValueEx(HKEY key, std::string_view valueName, DWORD type, const std::uint8_t* data,
                    DWORD cbData) {
   if (!data && cbData) return ERROR_INVALID_PARAMETER;
-  Registry& r = State();
-  std::lock_guard guard(r.mutex);
-  r.EnsureConfigured();
-  Handle scratch;
-  const Handle* h = Resolve(r, key, &scratch);
-  if (!h) return ERROR_INVALID_HANDLE;
-  if (!(h->access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
-  Location loc = h->loc;
   std::vector<std::uint8_t> bytes(data, data + cbData);
-  return r.Mutate([&](bool* changed) {
-    Key* k = Walk(r.Tree(), loc);
-    if (!k) return ERROR_KEY_DELETED;
-    Value* v = k->FindValue(valueName);
+  return ChangeValues(key, [&](Key& k, bool* changed) {
+    Value* v = k.FindValue(valueName);
     if (v && v->type == type && v->data == bytes) return ERROR_SUCCESS;
-    k->SetValue(valueName, type, std::move(bytes));
+    k.SetValue(valueName, type, std::move(bytes));
     *changed = true;
     return ERROR_SUCCESS;
   });
@@ -538,18 +567,8 @@ LONG RegSetValueEx(HKEY key, std::string_view valueName, DWORD type,
 }
 
 LONG RegDeleteValue(HKEY key, std::string_view valueName) {
-  Registry& r = State();
-  std::lock_guard guard(r.mutex);
-  r.EnsureConfigured();
-  Handle scratch;
-  const Handle* h = Resolve(r, key, &scratch);
-  if (!h) return ERROR_INVALID_HANDLE;
-  if (!(h->access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
-  Location loc = h->loc;
-  return r.Mutate([&](bool* changed) {
-    Key* k = Walk(r.Tree(), loc);
-    if (!k) return ERROR_KEY_DELETED;
-    if (!k->DeleteValue(valueName)) return ERROR_FILE_NOT_FOUND;
+  return ChangeValues(key, [&](Key& k, bool* changed) {
+    if (!k.DeleteValue(valueName)) return ERROR_FILE_NOT_FOUND;
     *changed = true;
     return ERROR_SUCCESS;
   });
@@ -584,61 +603,39 @@ LONG RegDeleteKey(HKEY key, std::string_view subKey) {
 
 LONG RegQueryInfoKey(HKEY key, DWORD* subKeys, DWORD* maxSubKeyLen, DWORD* values,
                      DWORD* maxValueNameLen, DWORD* maxValueLen) {
-  Registry& r = State();
-  std::lock_guard guard(r.mutex);
-  r.Refresh(false);
-  Key* k;
-  Handle scratch;
-  if (LONG rc = KeyOf(r, key, KEY_QUERY_VALUE, &k, &scratch)) return rc;
-  size_t longestKey = 0, longestName = 0, longestData = 0;
-  for (const auto& [folded, sub] : k->subKeys) longestKey = std::max(longestKey, sub->name.size());
-  for (const Value& v : k->values) {
-    longestName = std::max(longestName, v.name.size());
-    longestData = std::max(longestData, v.data.size());
-  }
-  if (subKeys) *subKeys = static_cast<DWORD>(k->subKeys.size());
-  if (maxSubKeyLen) *maxSubKeyLen = static_cast<DWORD>(longestKey);
-  if (values) *values = static_cast<DWORD>(k->values.size());
-  if (maxValueNameLen) *maxValueNameLen = static_cast<DWORD>(longestName);
-  if (maxValueLen) *maxValueLen = static_cast<DWORD>(longestData);
-  return ERROR_SUCCESS;
+  return ReadKey(key, KEY_QUERY_VALUE, [&](Key& k) {
+    size_t longestKey = 0, longestName = 0, longestData = 0;
+    for (const auto& [folded, sub] : k.subKeys) longestKey = std::max(longestKey, sub->name.size());
+    for (const Value& v : k.values) {
+      longestName = std::max(longestName, v.name.size());
+      longestData = std::max(longestData, v.data.size());
+    }
+    if (subKeys) *subKeys = static_cast<DWORD>(k.subKeys.size());
+    if (maxSubKeyLen) *maxSubKeyLen = static_cast<DWORD>(longestKey);
+    if (values) *values = static_cast<DWORD>(k.values.size());
+    if (maxValueNameLen) *maxValueNameLen = static_cast<DWORD>(longestName);
+    if (maxValueLen) *maxValueLen = static_cast<DWORD>(longestData);
+    return ERROR_SUCCESS;
+  });
 }
 
 LONG RegEnumValue(HKEY key, DWORD index, std::string* name, DWORD* nameCapacity, DWORD* type,
                   std::uint8_t* data, DWORD* cbData) {
   if (!name) return ERROR_INVALID_PARAMETER;
-  Registry& r = State();
-  std::lock_guard guard(r.mutex);
-  r.Refresh(false);
-  Key* k;
-  Handle scratch;
-  if (LONG rc = KeyOf(r, key, KEY_QUERY_VALUE, &k, &scratch)) return rc;
-  if (index >= k->values.size()) return ERROR_NO_MORE_ITEMS;
-  const Value& v = k->values[index];
-  if (nameCapacity) {
-    if (*nameCapacity < v.name.size() + 1) return ERROR_MORE_DATA;
-    *nameCapacity = static_cast<DWORD>(v.name.size());
-  }
-  *name = v.name;
-  return CopyData(v, type, data, cbData);
+  return ReadKey(key, KEY_QUERY_VALUE, [&](Key& k) {
+    if (index >= k.values.size()) return ERROR_NO_MORE_ITEMS;
+    const Value& v = k.values[index];
+    if (LONG rc = CopyName(v.name, name, nameCapacity)) return rc;
+    return CopyData(v, type, data, cbData);
+  });
 }
 
 LONG RegEnumKeyEx(HKEY key, DWORD index, std::string* name, DWORD* nameCapacity) {
   if (!name) return ERROR_INVALID_PARAMETER;
-  Registry& r = State();
-  std::lock_guard guard(r.mutex);
-  r.Refresh(false);
-  Key* k;
-  Handle scratch;
-  if (LONG rc = KeyOf(r, key, KEY_ENUMERATE_SUB_KEYS, &k, &scratch)) return rc;
-  if (index >= k->subKeys.size()) return ERROR_NO_MORE_ITEMS;
-  const std::string& found = std::next(k->subKeys.begin(), index)->second->name;
-  if (nameCapacity) {
-    if (*nameCapacity < found.size() + 1) return ERROR_MORE_DATA;
-    *nameCapacity = static_cast<DWORD>(found.size());
-  }
-  *name = found;
-  return ERROR_SUCCESS;
+  return ReadKey(key, KEY_ENUMERATE_SUB_KEYS, [&](Key& k) {
+    if (index >= k.subKeys.size()) return ERROR_NO_MORE_ITEMS;
+    return CopyName(std::next(k.subKeys.begin(), index)->second->name, name, nameCapacity);
+  });
 }
 
 LONG RegEnumKey(HKEY key, DWORD index, std::string* name, DWORD capacity) {
@@ -647,17 +644,13 @@ LONG RegEnumKey(HKEY key, DWORD index, std::string* name, DWORD capacity) {
 
 LONG QueryValue(HKEY key, std::string_view valueName, DWORD* type,
                 std::vector<std::uint8_t>* data) {
-  Registry& r = State();
-  std::lock_guard guard(r.mutex);
-  r.Refresh(false);
-  Key* k;
-  Handle scratch;
-  if (LONG rc = KeyOf(r, key, KEY_QUERY_VALUE, &k, &scratch)) return rc;
-  Value* v = k->FindValue(valueName);
-  if (!v) return ERROR_FILE_NOT_FOUND;
-  if (type) *type = v->type;
-  if (data) *data = v->data;
-  return ERROR_SUCCESS;
+  return ReadKey(key, KEY_QUERY_VALUE, [&](Key& k) {
+    Value* v = k.FindValue(valueName);
+    if (!v) return ERROR_FILE_NOT_FOUND;
+    if (type) *type = v->type;
+    if (data) *data = v->data;
+    return ERROR_SUCCESS;
+  });
 }
 
 LONG QueryString(HKEY key, std::string_view valueName, std::string* text, DWORD* type) {
