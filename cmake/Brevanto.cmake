@@ -19,7 +19,7 @@ function(brevanto_module name)
   add_library(bv_${name} ${kind} ${sources})
   target_include_directories(bv_${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(bv_${name} PUBLIC ${M_DEPS})
-  if(tests)
+  if(tests AND BUILD_TESTING)
     add_executable(${name}_tests ${tests})
     target_link_libraries(${name}_tests PRIVATE bv_${name} ${M_TEST_DEPS} GTest::gmock GTest::gtest_main)
     gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST
