@@ -386,8 +386,11 @@ void RunMemberProcedure(vbide::CodeModule& module, const std::string& name,
         gProcedureFound = true;
       },
       [&] {
+        // A name the module does not hold has nothing to rewrite and no line to mark.
+        if (!gProcedureFound) return Flow::Exit;
         hasProcedureMarker = mFunctions::GetKEYDeclare(module, body, procedureMarker);
         if (mode == kModeProject) moduleMarker = mFunctions::GetKEYDeclareComponent(module);
+        return Flow::Next;
       },
       [&] { KeyMemberName = name; },
       [&] {
@@ -484,7 +487,11 @@ void RunRemoveMemberProcedure(vbide::CodeModule& module, const std::string& name
         ProcedureText(module, name, body, count);
         gProcedureFound = true;
       },
-      [&] { mFunctions::GetKEYDeclare(module, body, procedureMarker); },
+      [&] {
+        if (!gProcedureFound) return Flow::Exit;
+        mFunctions::GetKEYDeclare(module, body, procedureMarker);
+        return Flow::Next;
+      },
       [&] { KeyMemberName = name; },
       [&] {
         chosen = procedureMarker;

@@ -164,6 +164,20 @@ TEST_F(RunTest, MethodInsertionWritesTheProcedureMarkerAndPutsTheCaretInTheHeade
   EXPECT_EQ(Code(module), before);
 }
 
+TEST_F(RunTest, AMethodNameTheModuleDoesNotHoldIsReportedOnceAndChangesNothing) {
+  auto module = AddComponent(vbide::vbext_ct_StdModule, "Module1", kModuleCode);
+  Caret(module, 5);
+  forms::TranscriptLog log;
+  forms::User::Get().ForForm("frmErrorMessage").Press("btnIgnore");
+
+  RunInsertErrorHandlerCode(project->VBComponents(), "Current Method    [Typo]", "Std");
+
+  EXPECT_EQ(Code(module), kModuleCode);
+  EXPECT_EQ(gErrorHandler->ErrorNumber(), 35);
+  EXPECT_EQ(forms::User::Get().PendingScripts("frmErrorMessage"), 0u);
+  EXPECT_EQ(PRB, nullptr);
+}
+
 TEST_F(RunTest, CancelStopsTheProjectInsertionAfterTheCurrentProcedure) {
   const std::string code =
       Lines({"Sub P1()", "    a = 1", "End Sub", "Sub P2()", "    a = 2", "End Sub"});

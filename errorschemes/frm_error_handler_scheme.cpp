@@ -134,6 +134,7 @@ frmErrorHandlerScheme::frmErrorHandlerScheme() : forms::Form(kForm) {
   chkChangeOn.SetCaption("Change \"On Error Goto 0\" statements to \"On error Goto <Label>\"");
   txtLabelName.Move(1260, 1140, 3000, 300);
   txtLabelName.SetTag("Label name:");
+  EnableDependentBoxes();
 
   On(Load, &frmErrorHandlerScheme::Form_Load);
   On(Unload, &frmErrorHandlerScheme::Form_Unload);

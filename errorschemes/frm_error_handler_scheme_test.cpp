@@ -85,6 +85,20 @@ TEST_F(SchemeEditorTest, OpensOnTheFirstSchemeOfTheList) {
   EXPECT_EQ(connect.calls, std::vector<std::string>{"flag False"});
 }
 
+TEST_F(SchemeEditorTest, AnEmptyTableShowsTheHeaderRowAndSavesNothing) {
+  {
+    CSQLErrorHandler schemes;
+    for (const char* name : {"Std", "Plain", "Empty"}) schemes.DeleteRecord(name);
+  }
+  EXPECT_FALSE(editor.txtLabelName.Enabled());
+  Script().Check("chkChangeOn", 1).Set("txtLabelName", "x").Check("chkInsertLine", 1).Close();
+  editor.Show(forms::vbModal);
+  EXPECT_EQ(editor.VSFErrorHandler.Rows(), 1);
+  EXPECT_EQ(editor.txtStep.Text(), "0");
+  CSQLErrorHandler schemes;
+  EXPECT_TRUE(schemes.GetTable().IsNull());
+}
+
 TEST_F(SchemeEditorTest, AddRenameCopyAndDeleteKeepNamesUnique) {
   Script()
       .Press("btmAdd")
