@@ -34,22 +34,6 @@ auto Guarded(F&& body) -> decltype(body()) {
   RaiseBlock(CAppSettings::kComponentFailure, "CAppSettings component failure");
 }
 
-// Closes a key on every path once it was opened.
-class OpenKey {
- public:
-  OpenKey() = default;
-  OpenKey(const OpenKey&) = delete;
-  OpenKey& operator=(const OpenKey&) = delete;
-  ~OpenKey() {
-    if (mKey != 0) reg::RegCloseKey(mKey);
-  }
-  reg::HKEY* Out() { return &mKey; }
-  reg::HKEY Get() const { return mKey; }
-
- private:
-  reg::HKEY mKey = 0;
-};
-
 }  // namespace
 
 std::string CAppSettings::SectionPath(const std::string& section) const {
@@ -94,7 +78,7 @@ void CAppSettings::DeleteSetting(const std::string& section, const std::string& 
 void CAppSettings::GetAllKeys(const std::string& section, std::vector<std::string>& keys) {
   Guarded([&] {
     keys.clear();
-    OpenKey key;
+    reg::ScopedKey key;
     if (reg::RegOpenKeyEx(static_cast<reg::HKEY>(mRootKey), SectionPath(section), 0,
                           reg::KEY_QUERY_VALUE, key.Out()) != reg::ERROR_SUCCESS)
       RaiseBlock(kGetAllKeysFailed, "Failed getting all the application keys");
@@ -116,7 +100,7 @@ void CAppSettings::GetAllKeys(const std::string& section, std::vector<std::strin
 vb::Variant CAppSettings::GetSetting(const std::string& section, const std::string& key,
                                      const vb::Variant& defaultValue) {
   return Guarded([&]() -> vb::Variant {
-    OpenKey open;
+    reg::ScopedKey open;
     if (reg::RegOpenKeyEx(static_cast<reg::HKEY>(mRootKey), SectionPath(section), 0, reg::KEY_READ,
                           open.Out()) != reg::ERROR_SUCCESS)
       return defaultValue;
@@ -184,7 +168,7 @@ void CAppSettings::SaveSetting(const std::string& section, const std::string& ke
         vb::Raise(vb::err::kTypeMismatch);
     }
 
-    OpenKey open;
+    reg::ScopedKey open;
     if (reg::RegCreateKeyEx(static_cast<reg::HKEY>(mRootKey), SectionPath(section),
                             reg::REG_OPTION_NON_VOLATILE, reg::KEY_ALL_ACCESS,
                             open.Out()) != reg::ERROR_SUCCESS)

@@ -42,22 +42,6 @@ bool SamePath(const std::string& a, const std::string& b) {
   return vb::UCase(a) == vb::UCase(b);
 }
 
-// Closes a registry key on every path once it was opened.
-class OpenKey {
- public:
-  OpenKey() = default;
-  OpenKey(const OpenKey&) = delete;
-  OpenKey& operator=(const OpenKey&) = delete;
-  ~OpenKey() {
-    if (mKey != 0) reg::RegCloseKey(mKey);
-  }
-  reg::HKEY* Out() { return &mKey; }
-  reg::HKEY Get() const { return mKey; }
-
- private:
-  reg::HKEY mKey = 0;
-};
-
 }  // namespace
 
 void cConnectReestr::Init(CAppSettings* appSettings) {
@@ -120,7 +104,7 @@ void cConnectReestr::DeleteConnection(const std::string& FileName) {
     reg::DWORD values = 0;
     reg::DWORD subKeys = 0;
     {
-      OpenKey key;
+      reg::ScopedKey key;
       if (reg::RegOpenKeyEx(root, section, 0, reg::KEY_SET_VALUE | reg::KEY_QUERY_VALUE,
                             key.Out()) != reg::ERROR_SUCCESS)
         vb::Raise(vb::err::kPermissionDenied);

@@ -90,6 +90,22 @@ LONG RegCreateKeyEx(HKEY key, std::string_view subKey, DWORD options, REGSAM sam
                     HKEY* result, DWORD* disposition = nullptr);
 LONG RegCloseKey(HKEY key);
 
+// Closes a key on every path once it was opened: pass Out() to RegOpenKeyEx or RegCreateKeyEx.
+class ScopedKey {
+ public:
+  ScopedKey() = default;
+  ScopedKey(const ScopedKey&) = delete;
+  ScopedKey& operator=(const ScopedKey&) = delete;
+  ~ScopedKey() {
+    if (mKey != 0) RegCloseKey(mKey);
+  }
+  HKEY* Out() { return &mKey; }
+  HKEY Get() const { return mKey; }
+
+ private:
+  HKEY mKey = 0;
+};
+
 // With `data` null and `cbData` set, reports the type and the size in bytes. With a buffer
 // too small, reports the size needed in `*cbData` and returns ERROR_MORE_DATA.
 LONG RegQueryValueEx(HKEY key, std::string_view valueName, DWORD* type, std::uint8_t* data,
