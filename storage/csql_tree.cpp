@@ -124,6 +124,26 @@ void CSQLTree::ReopenCache() {
   mRsTree->Open();
 }
 
+CSQLTree::Neighbour CSQLTree::ReadNeighbour(const std::string& sql) const {
+  auto rs = OpenQuery(sql, adOpenStatic);
+  Neighbour result;
+  if (!rs->Eof()) result = {LongField(rs, "ReturnID"), LongField(rs, "LevelOut")};
+  rs->Close();
+  return result;
+}
+
+int32_t CSQLTree::SecondReturnID(const std::string& sql) const {
+  auto rs = OpenQuery(sql, adOpenStatic);
+  int32_t id = 0;
+  if (rs->RecordCount() >= 2) {
+    rs->MoveFirst();
+    rs->MoveNext();
+    id = LongField(rs, "ReturnID");
+  }
+  rs->Close();
+  return id;
+}
+
 ado::RecordsetPtr CSQLTree::OpenQuery(const std::string& sql, ado::CursorTypeEnum cursor) const {
   if (!mConnection) vb::Raise(vb::err::kObjectVariableNotSet);
   auto rs = std::make_shared<ado::Recordset>();
@@ -258,20 +278,15 @@ int32_t CSQLTree::LevelNode(int32_t id) {
 // engine counts the depth of that one row instead of every row of the tree.
 CSQLTree::Neighbour CSQLTree::LevelNodeDown(int32_t id, int32_t kind) {
   try {
-    auto rs = OpenQuery(
+    return ReadNeighbour(
         "SELECT Count(P2.ID) AS LevelOut, P1.ID AS ReturnID FROM Tree AS P1, tree AS P2 "
         "WHERE (P1.lft Between P2.lft And P2.rgt) "
         "AND ((P1.ID=( SELECT P3.ID FROM Tree As P3 Where (P3.lft = (SELECT P5.rgt+1 FROM Tree "
         "as P5  WHERE (P5.ID= " +
-            Num(id) + " And P5.Root= " + Num(kind) + " ))  And P3.Root= " + Num(kind) +
-            "  ) ))) "
-            "GROUP BY P1.ID "
-            "ORDER BY P1.ID",
-        adOpenStatic);
-    Neighbour result;
-    if (!rs->Eof()) result = {LongField(rs, "ReturnID"), LongField(rs, "LevelOut")};
-    rs->Close();
-    return result;
+        Num(id) + " And P5.Root= " + Num(kind) + " ))  And P3.Root= " + Num(kind) +
+        "  ) ))) "
+        "GROUP BY P1.ID "
+        "ORDER BY P1.ID");
   } catch (const vb::Error&) {
     ClassError("LevelNodeDown");
   }
@@ -279,20 +294,15 @@ CSQLTree::Neighbour CSQLTree::LevelNodeDown(int32_t id, int32_t kind) {
 
 CSQLTree::Neighbour CSQLTree::LevelNodeUp(int32_t id, int32_t kind) {
   try {
-    auto rs = OpenQuery(
+    return ReadNeighbour(
         "SELECT Count(P2.ID) AS LevelOut, P1.ID AS ReturnID FROM Tree AS P1, tree AS P2 "
         "WHERE (((P1.lft) Between [P2].[lft] And [P2].[rgt])) "
         "AND (((P1.ID)=(SELECT P3.ID FROM Tree As P3 Where (P3.rgt = (SELECT P5.lft-1 FROM Tree "
         "as P5  WHERE (P5.ID= " +
-            Num(id) + " )) And P3.Root=" + Num(kind) +
-            " ) ))) "
-            "GROUP BY P1.ID "
-            "ORDER BY P1.ID",
-        adOpenStatic);
-    Neighbour result;
-    if (!rs->Eof()) result = {LongField(rs, "ReturnID"), LongField(rs, "LevelOut")};
-    rs->Close();
-    return result;
+        Num(id) + " )) And P3.Root=" + Num(kind) +
+        " ) ))) "
+        "GROUP BY P1.ID "
+        "ORDER BY P1.ID");
   } catch (const vb::Error&) {
     ClassError("LevelNodeUp");
   }
@@ -312,19 +322,10 @@ CSQLTree::Bounds CSQLTree::GetNodeID(int32_t id) {
 
 int32_t CSQLTree::GetParentID(int32_t id) {
   try {
-    auto rs = OpenQuery(
+    return SecondReturnID(
         "SELECT P2.ID AS ReturnID FROM Tree AS P1, Tree AS P2 "
         "WHERE ((P1.lft Between P2.lft And P2.rgt) AND P1.ID=" +
-            Num(id) + " ) ORDER BY P2.lft DESC",
-        adOpenStatic);
-    int32_t parent = 0;
-    if (rs->RecordCount() >= 2) {
-      rs->MoveFirst();
-      rs->MoveNext();
-      parent = LongField(rs, "ReturnID");
-    }
-    rs->Close();
-    return parent;
+        Num(id) + " ) ORDER BY P2.lft DESC");
   } catch (const vb::Error&) {
     ClassError("GetParentID");
   }
@@ -332,19 +333,10 @@ int32_t CSQLTree::GetParentID(int32_t id) {
 
 int32_t CSQLTree::GetChildrenID(int32_t id) {
   try {
-    auto rs = OpenQuery(
+    return SecondReturnID(
         "SELECT P2.ID AS ReturnID FROM Tree AS P1, Tree AS P2 "
         "WHERE ((P2.lft Between P1.lft And P1.rgt) AND (P1.ID=" +
-            Num(id) + ") AND (P2.Root=1)) ORDER BY P2.lft",
-        adOpenStatic);
-    int32_t child = 0;
-    if (rs->RecordCount() >= 2) {
-      rs->MoveFirst();
-      rs->MoveNext();
-      child = LongField(rs, "ReturnID");
-    }
-    rs->Close();
-    return child;
+        Num(id) + ") AND (P2.Root=1)) ORDER BY P2.lft");
   } catch (const vb::Error&) {
     ClassError("GetChildrenID");
   }

@@ -101,6 +101,10 @@ class CSQLTree {
   ado::CommandPtr MakeCommand(const std::string& text) const;
   void ReopenCache();
   ado::RecordsetPtr OpenQuery(const std::string& sql, ado::CursorTypeEnum cursor) const;
+  // The first row of a neighbour query (ReturnID, LevelOut); none when it finds no row.
+  Neighbour ReadNeighbour(const std::string& sql) const;
+  // The ReturnID of a query's second row (the first is the node itself); 0 without one.
+  int32_t SecondReturnID(const std::string& sql) const;
   // Runs `change` as one transaction on `conn`; a failure rolls it back, brings the cached
   // recordset in line with the database again (when asked) and is raised on.
   void RunAtomically(const ado::ConnectionPtr& conn, const std::function<void()>& change,
