@@ -180,7 +180,6 @@ void Connect::SaveToolBar() {
 
 void Connect::ctrVBProjectsEvents_ItemAdded(const std::shared_ptr<vbide::VBProject>&) {
   Outermost("Brevantok.Connect.ctrVBProjectsEvents_ItemAdded", [&] {
-    CollectReleased();
     auto proc = TracedProc::Reporting("Brevantok.Connect.ctrVBProjectsEvents_ItemAdded");
     bool show = false;
     proc.Run({
