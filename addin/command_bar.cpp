@@ -228,7 +228,12 @@ void Connect::RestorePlacement(vbide::CommandBar& bar, TracedProc& proc) {
 vb::Variant Connect::AddToAddInCommandBar(std::string& sCaption) {
   ClipboardKeeper clipboard;
   std::shared_ptr<vbide::CommandBar> bar;
-  ResumeNext([&] { bar = mVBInstance->CommandBars()->Find(kToolBarName); });
+  // The IDE's command bars; a missing collection is an error of each step that needs it.
+  auto bars = [&]() -> vbide::CommandBars& {
+    if (!mVBInstance || !mVBInstance->CommandBars()) vb::Raise(vb::err::kObjectVariableNotSet);
+    return *mVBInstance->CommandBars();
+  };
+  ResumeNext([&] { bar = bars().Find(kToolBarName); });
 
   auto proc = TracedProc::Reporting("Brevanto.Connect.AddToAddInCommandBar");
   auto needBar = [&]() -> vbide::CommandBar& {
@@ -241,14 +246,14 @@ vb::Variant Connect::AddToAddInCommandBar(std::string& sCaption) {
       proc.Do([&] {
         int32_t position =
             gAppSettings->GetSetting(kSettings, "ToolBarPosition", int32_t{1}).ToLong();
-        bar = mVBInstance->CommandBars()->Add(kToolBarName, position, std::nullopt, true);
+        bar = bars().Add(kToolBarName, position, std::nullopt, true);
         created = bar != nullptr;
       });
       proc.Do([&] {
         if (bar) return;
         int32_t position =
             gAppSettings->GetSetting(kSettings, "ToolBarPosition", int32_t{1}).ToLong();
-        bar = mVBInstance->CommandBars()->Add(kToolBarName, position, std::nullopt, true);
+        bar = bars().Add(kToolBarName, position, std::nullopt, true);
         created = bar != nullptr;
       });
       if (created) RestorePlacement(*bar, proc);
@@ -311,6 +316,9 @@ vb::Variant Connect::AddCommandBarDinamMenu(std::string& sCaption) {
   TracedProc proc("Connect", "AddCommandBarDinamMenu");
   proc.Run([&] {
     try {
+      if (!mVBInstance || !mVBInstance->CommandBars()) {
+        vb::Raise(vb::err::kObjectVariableNotSet);
+      }
       auto bar = mVBInstance->CommandBars()->Item(kToolBarName);
       if (!bar) return;
       vb::Variant list;
