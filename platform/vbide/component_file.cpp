@@ -2,38 +2,16 @@
 
 #include "platform/vb/error.h"
 #include "platform/vb/strings.h"
+#include "platform/vbide/source_words.h"
 
 namespace vbide {
 
 namespace {
 
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t';
-}
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
-char Lower(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-// `word` (lower case) at the start of s, followed by a blank or the end.
-bool StartsWithWord(std::string_view s, std::string_view word) {
-  s = Trim(s);
-  if (s.size() < word.size()) return false;
-  for (size_t i = 0; i < word.size(); ++i)
-    if (Lower(s[i]) != word[i]) return false;
-  return s.size() == word.size() || IsBlank(s[word.size()]);
-}
-
-bool EqualsWord(std::string_view s, std::string_view word) {
-  s = Trim(s);
-  return s.size() == word.size() && StartsWithWord(s, word);
-}
+using source_words::EqualsWord;
+using source_words::Lower;
+using source_words::StartsWithWord;
+using source_words::Trim;
 
 // "Attribute VB_Name = …", "Attribute Value.VB_UserMemId = 0": the word and a VB_ setting, so
 // that a statement such as "Attribute = 1" stays code.

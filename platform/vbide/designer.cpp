@@ -10,6 +10,7 @@
 #include "platform/vbide/component.h"
 #include "platform/vbide/events.h"
 #include "platform/vbide/project.h"
+#include "platform/vbide/source_words.h"
 #include "platform/vbide/vbe.h"
 
 namespace vbide {
@@ -18,32 +19,11 @@ namespace {
 
 constexpr const char* kSource = "VBControl";
 
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t';
-}
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
-char Lower(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool StartsWithWord(std::string_view s, std::string_view word) {
-  s = Trim(s);
-  if (s.size() < word.size()) return false;
-  for (size_t i = 0; i < word.size(); ++i)
-    if (Lower(s[i]) != word[i]) return false;
-  return s.size() == word.size() || IsBlank(s[word.size()]);
-}
-
-bool EqualsWord(std::string_view s, std::string_view word) {
-  s = Trim(s);
-  return s.size() == word.size() && StartsWithWord(s, word);
-}
+using source_words::EqualsWord;
+using source_words::IsBlank;
+using source_words::Lower;
+using source_words::StartsWithWord;
+using source_words::Trim;
 
 // "Key = Value": the key, and where the value starts in the line (npos for no property line).
 std::string_view PropertyKey(std::string_view line, size_t& valueAt) {
