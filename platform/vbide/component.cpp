@@ -1,8 +1,6 @@
 #include "platform/vbide/component.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
 #include "platform/vb/codepage.h"
 #include "platform/vb/error.h"
@@ -37,22 +35,6 @@ constexpr std::string_view kReserved[] = {
     "Return",  "RSet",     "Select",   "Set",      "Single",     "Static",     "Step",     "Stop",
     "String",  "Sub",      "Then",     "To",       "True",       "Type",       "TypeOf",   "Until",
     "Variant", "Wend",     "While",    "With",     "WithEvents", "Write",      "Xor"};
-
-std::string ReadWholeFile(const std::filesystem::path& path) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec))
-    vb::Raise(vb::err::kFileNotFound, "File not found: " + path.string(), kSource);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) vb::Raise(vb::err::kPathFileAccessError, "Cannot read " + path.string(), kSource);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) vb::Raise(vb::err::kPathNotFound, "Path not found: " + path.string(), kSource);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) vb::Raise(vb::err::kPathFileAccessError, "Cannot write " + path.string(), kSource);
-}
 
 bool HasCode(vbext_ComponentType type) {
   return type != vbext_ct_ResFile && type != vbext_ct_RelatedDocument;
@@ -197,10 +179,10 @@ std::string VBComponent::FileBytes(const std::filesystem::path& path) const {
 }
 
 void VBComponent::Export(const std::filesystem::path& path) const {
-  WriteWholeFile(path, FileBytes(path));
+  WriteFileBytes(path, FileBytes(path), kSource);
   auto companion = CompanionFileName(path);
   if (!companion.empty() && !mCompanion.empty())
-    WriteWholeFile(path.parent_path() / companion, mCompanion);
+    WriteFileBytes(path.parent_path() / companion, mCompanion, kSource);
 }
 
 void VBComponent::Save(const std::filesystem::path& path) {
@@ -217,7 +199,7 @@ bool VBComponent::IsDirty() const {
 }
 
 void VBComponent::LoadFile(const std::filesystem::path& path) {
-  auto bytes = ReadWholeFile(path);
+  auto bytes = ReadFileBytes(path, kSource);
   std::string companion;
   auto ext = CompanionExtension(ComponentTypeOfFile(path, ComponentSource{}));
   if (!ext.empty()) {
@@ -225,7 +207,7 @@ void VBComponent::LoadFile(const std::filesystem::path& path) {
     companionPath.replace_extension(ext);
     std::error_code ec;
     if (std::filesystem::is_regular_file(companionPath, ec))
-      companion = ReadWholeFile(companionPath);
+      companion = ReadFileBytes(companionPath, kSource);
   }
   LoadBytes(bytes, path, std::move(companion));
   mFileName = path;

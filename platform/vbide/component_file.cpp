@@ -1,5 +1,8 @@
 #include "platform/vbide/component_file.h"
 
+#include <fstream>
+#include <iterator>
+
 #include "platform/vb/error.h"
 #include "platform/vb/strings.h"
 #include "platform/vbide/source_words.h"
@@ -329,6 +332,22 @@ std::string NewComponentText(vbext_ComponentType type, std::string_view nameView
     default:
       vb::Raise(vb::err::kInvalidProcedureCall, {}, "VBComponents");
   }
+}
+
+std::string ReadFileBytes(const std::filesystem::path& path, const char* source) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec))
+    vb::Raise(vb::err::kFileNotFound, "File not found: " + path.string(), source);
+  std::ifstream in(path, std::ios::binary);
+  if (!in) vb::Raise(vb::err::kPathFileAccessError, "Cannot read " + path.string(), source);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFileBytes(const std::filesystem::path& path, std::string_view bytes, const char* source) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) vb::Raise(vb::err::kPathNotFound, "Path not found: " + path.string(), source);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) vb::Raise(vb::err::kPathFileAccessError, "Cannot write " + path.string(), source);
 }
 
 }  // namespace vbide

@@ -50,4 +50,10 @@ std::string NewComponentText(vbext_ComponentType type, std::string_view name);
 // cannot be added.
 std::string DefaultNameStem(vbext_ComponentType type);
 
+// A component or project file's bytes as they stand on disk; error 53 for a file that is not
+// there, 75 for one that cannot be read, raised with `source`.
+std::string ReadFileBytes(const std::filesystem::path& path, const char* source);
+// Writes them whole; error 76 for a folder that is not there, 75 for a failed write.
+void WriteFileBytes(const std::filesystem::path& path, std::string_view bytes, const char* source);
+
 }  // namespace vbide

@@ -17,22 +17,6 @@ namespace {
 
 constexpr const char* kSource = "VBProject";
 
-std::string ReadBytes(const std::filesystem::path& path) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec))
-    vb::Raise(vb::err::kFileNotFound, "File not found: " + path.string(), kSource);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) vb::Raise(vb::err::kPathFileAccessError, "Cannot read " + path.string(), kSource);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const std::filesystem::path& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) vb::Raise(vb::err::kPathNotFound, "Path not found: " + path.string(), kSource);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) vb::Raise(vb::err::kPathFileAccessError, "Cannot write " + path.string(), kSource);
-}
-
 vbext_ComponentType TypeOfKey(std::string_view key) {
   if (key == "Module") return vbext_ct_StdModule;
   if (key == "Class") return vbext_ct_ClassModule;
@@ -106,7 +90,7 @@ bool VBProject::IsDirty() const {
 }
 
 void VBProject::LoadFile(const std::filesystem::path& projectFile) {
-  auto text = vb::AnsiToUtf8(ReadBytes(projectFile));
+  auto text = vb::AnsiToUtf8(ReadFileBytes(projectFile, kSource));
   auto folder = projectFile.parent_path();
   mFileLines.clear();
   for (auto& line : SplitKeepingBreaks(text))
@@ -224,7 +208,7 @@ void VBProject::SaveAs(const std::filesystem::path& projectFileIn) {
     auto lines = BuildProjectFile(projectFile);
     std::vector<std::pair<std::string, std::string>> pairs;
     for (auto& l : lines) pairs.emplace_back(l.text, l.eol);
-    WriteBytes(projectFile, vb::Utf8ToAnsi(Joined(pairs)));
+    WriteFileBytes(projectFile, vb::Utf8ToAnsi(Joined(pairs)), kSource);
     mFileLines = std::move(lines);
   }
   mFileName = projectFile;
@@ -335,8 +319,9 @@ void VBProjects::SaveGroup(const std::filesystem::path& folder) {
   auto bytes = vb::Utf8ToAnsi(Joined(pairs));
   auto target = folder.empty() ? mGroupFile : folder / mGroupFile.filename();
   std::error_code ec;
-  if (std::filesystem::is_regular_file(target, ec) && ReadBytes(target) == bytes) return;
-  WriteBytes(target, bytes);
+  if (std::filesystem::is_regular_file(target, ec) && ReadFileBytes(target, kSource) == bytes)
+    return;
+  WriteFileBytes(target, bytes, kSource);
 }
 
 }  // namespace vbide
