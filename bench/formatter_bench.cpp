@@ -51,6 +51,7 @@ namespace {
 
 using brevanto::FormatTextOptions;
 using brevanto::FormatTextRecord;
+using brevanto::kLevelKeywords;
 using brevanto::TextFormatter;
 
 // A module of about `bytes` bytes: procedures with blocks, loops, Select Case, labels and line
@@ -97,41 +98,8 @@ std::string ModuleText(size_t bytes) {
 
 std::vector<FormatTextRecord> Rules() {
   std::vector<FormatTextRecord> records;
-  for (const char* k : {"FUNCTION",
-                        "SUB",
-                        "PROPERTY",
-                        "WITH",
-                        "FOR",
-                        "DO",
-                        "IF",
-                        "ELSE",
-                        "ELSEIF",
-                        "CASE",
-                        "NEXT",
-                        "LOOP",
-                        "END FUNCTION",
-                        "END SUB",
-                        "END PROPERTY",
-                        "END IF",
-                        "END WITH",
-                        "END SELECT",
-                        "SELECT CASE",
-                        "PRIVATE FUNCTION",
-                        "PUBLIC FUNCTION",
-                        "FRIEND FUNCTION",
-                        "STATIC FUNCTION",
-                        "PRIVATE SUB",
-                        "PUBLIC SUB",
-                        "FRIEND SUB",
-                        "STATIC SUB",
-                        "PRIVATE STATIC",
-                        "PUBLIC STATIC",
-                        "FRIEND STATIC",
-                        "PRIVATE PROPERTY",
-                        "PUBLIC PROPERTY",
-                        "FRIEND PROPERTY",
-                        "STATIC PROPERTY"}) {
-    std::string keyword = k;
+  for (std::string_view k : kLevelKeywords) {
+    std::string keyword(k);
     bool declaration =
         keyword.find("FUNCTION") != std::string::npos || keyword.find("SUB") != std::string::npos;
     records.push_back({true, keyword, declaration && !keyword.starts_with("END") ? 1 : 0,

@@ -347,41 +347,7 @@ struct Config {
 
 std::vector<FormatTextRecord> DefaultRules() {
   std::vector<FormatTextRecord> records;
-  for (const char* k : {"FUNCTION",
-                        "SUB",
-                        "PROPERTY",
-                        "WITH",
-                        "FOR",
-                        "DO",
-                        "IF",
-                        "ELSE",
-                        "ELSEIF",
-                        "CASE",
-                        "NEXT",
-                        "LOOP",
-                        "END FUNCTION",
-                        "END SUB",
-                        "END PROPERTY",
-                        "END IF",
-                        "END WITH",
-                        "END SELECT",
-                        "SELECT CASE",
-                        "PRIVATE FUNCTION",
-                        "PUBLIC FUNCTION",
-                        "FRIEND FUNCTION",
-                        "STATIC FUNCTION",
-                        "PRIVATE SUB",
-                        "PUBLIC SUB",
-                        "FRIEND SUB",
-                        "STATIC SUB",
-                        "PRIVATE STATIC",
-                        "PUBLIC STATIC",
-                        "FRIEND STATIC",
-                        "PRIVATE PROPERTY",
-                        "PUBLIC PROPERTY",
-                        "FRIEND PROPERTY",
-                        "STATIC PROPERTY"})
-    records.push_back({true, k, 0, 0});
+  for (std::string_view k : kLevelKeywords) records.push_back({true, std::string(k), 0, 0});
   return records;
 }
 

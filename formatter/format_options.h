@@ -3,6 +3,7 @@
 // state kept around error-handler marker lines, and the cache of the keyword table with its
 // lookup.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -35,6 +36,18 @@ struct FormatTextRecord {
   int32_t Before = 0;  // blank lines before a statement that starts with the keyword
   int32_t After = 0;   // blank lines after it
 };
+
+// The keywords the level rules look up, in the order of the keyword table: the first twelve are
+// matched against a statement's first word, the rest against its first two words.
+// clang-format off
+inline constexpr std::array<std::string_view, 34> kLevelKeywords = {
+    "FUNCTION", "SUB", "PROPERTY", "WITH", "FOR", "DO", "IF", "ELSE", "ELSEIF", "CASE", "NEXT",
+    "LOOP", "END FUNCTION", "END SUB", "END PROPERTY", "END IF", "END WITH", "END SELECT",
+    "SELECT CASE", "PRIVATE FUNCTION", "PUBLIC FUNCTION", "FRIEND FUNCTION", "STATIC FUNCTION",
+    "PRIVATE SUB", "PUBLIC SUB", "FRIEND SUB", "STATIC SUB", "PRIVATE STATIC", "PUBLIC STATIC",
+    "FRIEND STATIC", "PRIVATE PROPERTY", "PUBLIC PROPERTY", "FRIEND PROPERTY", "STATIC PROPERTY",
+};
+// clang-format on
 
 // A keyword lookup: the first record whose keyword equals `keyword` without
 // regard to case decides; it applies when it is enabled, and nothing applies when

@@ -26,13 +26,10 @@ enum Keyword : int {
 };
 constexpr int kFirstWordKeywords = kEndFunction;
 
-constexpr std::string_view kKeywordText[kKeywordCount] = {
-    "FUNCTION", "SUB", "PROPERTY", "WITH", "FOR", "DO", "IF", "ELSE", "ELSEIF", "CASE", "NEXT",
-    "LOOP", "END FUNCTION", "END SUB", "END PROPERTY", "END IF", "END WITH", "END SELECT",
-    "SELECT CASE", "PRIVATE FUNCTION", "PUBLIC FUNCTION", "FRIEND FUNCTION", "STATIC FUNCTION",
-    "PRIVATE SUB", "PUBLIC SUB", "FRIEND SUB", "STATIC SUB", "PRIVATE STATIC", "PUBLIC STATIC",
-    "FRIEND STATIC", "PRIVATE PROPERTY", "PUBLIC PROPERTY", "FRIEND PROPERTY", "STATIC PROPERTY",
-};
+// The enum names the entries of the formatter's keyword list.
+static_assert(kLevelKeywords.size() == kKeywordCount);
+static_assert(kLevelKeywords[kEndFunction] == "END FUNCTION" &&
+              kLevelKeywords[kStaticProperty] == "STATIC PROPERTY");
 
 // Words that are never labels, though they stand alone before a colon.
 constexpr std::string_view kNotLabels[] = {
@@ -383,7 +380,7 @@ TextFormatter::TextFormatter(const FormatTextOptions& options,
     : mOptions(options), mRecords(records), mTabWidth(tabWidth < 1 ? 4 : tabWidth) {
   for (int k = 0; k < kKeywordCount; ++k) {
     Rule& rule = mRules[k];
-    rule.applies = LookUpBeforeAfter(mRecords, mOptions.chkInsertBlank, kKeywordText[k],
+    rule.applies = LookUpBeforeAfter(mRecords, mOptions.chkInsertBlank, kLevelKeywords[k],
                                      rule.before, rule.after);
   }
 }
@@ -421,7 +418,7 @@ void TextFormatter::ApplyRules(std::string_view text, Statement& s, int32_t& lev
   std::string_view first = text.substr(0, blank);
   int keyword = -1;
   for (int k = 0; k < kFirstWordKeywords; ++k) {
-    if (EqualsUpper(first, kKeywordText[k])) {
+    if (EqualsUpper(first, kLevelKeywords[k])) {
       keyword = k;
       break;
     }
@@ -432,7 +429,7 @@ void TextFormatter::ApplyRules(std::string_view text, Statement& s, int32_t& lev
     size_t second = blank == npos ? npos : text.find(' ', blank + 1);
     std::string_view two = text.substr(0, second);
     for (int k = kFirstWordKeywords; k < kKeywordCount; ++k) {
-      if (EqualsUpper(two, kKeywordText[k])) {
+      if (EqualsUpper(two, kLevelKeywords[k])) {
         keyword = k;
         break;
       }

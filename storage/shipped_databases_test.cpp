@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "formatter/format_options.h"
 #include "platform/forms/richtextbox.h"
 #include "platform/vb/strings.h"
 #include "storage/sql_error_handler.h"
@@ -120,40 +121,6 @@ TEST_F(ShippedDatabasesTest, ThePersonalDatabaseServesItsTableClasses) {
   auto entry = Pool("PersonalBrevantix", MakeFromSources("Personal.MDB", {"Personal.sql"}));
 
   // Every keyword the formatter looks up has a row in force.
-  const std::vector<std::string> keywords = {"FUNCTION",
-                                             "SUB",
-                                             "PROPERTY",
-                                             "WITH",
-                                             "FOR",
-                                             "DO",
-                                             "IF",
-                                             "ELSE",
-                                             "ELSEIF",
-                                             "CASE",
-                                             "NEXT",
-                                             "LOOP",
-                                             "END FUNCTION",
-                                             "END SUB",
-                                             "END PROPERTY",
-                                             "END IF",
-                                             "END WITH",
-                                             "END SELECT",
-                                             "SELECT CASE",
-                                             "PRIVATE FUNCTION",
-                                             "PUBLIC FUNCTION",
-                                             "FRIEND FUNCTION",
-                                             "STATIC FUNCTION",
-                                             "PRIVATE SUB",
-                                             "PUBLIC SUB",
-                                             "FRIEND SUB",
-                                             "STATIC SUB",
-                                             "PRIVATE STATIC",
-                                             "PUBLIC STATIC",
-                                             "FRIEND STATIC",
-                                             "PRIVATE PROPERTY",
-                                             "PUBLIC PROPERTY",
-                                             "FRIEND PROPERTY",
-                                             "STATIC PROPERTY"};
   vb::Variant format = CSQLFormating().GetTable();
   ASSERT_TRUE(format.IsArray());
   std::map<std::string, bool> enabled;
@@ -161,7 +128,8 @@ TEST_F(ShippedDatabasesTest, ThePersonalDatabaseServesItsTableClasses) {
   for (int32_t i = 0; i <= rows.UBound(1); ++i) {
     if (!rows(i, 0).IsEmpty()) enabled[rows(i, 0).GetString()] = rows(i, 1).GetBoolean();
   }
-  for (const std::string& keyword : keywords) EXPECT_TRUE(enabled[keyword]) << keyword;
+  for (std::string_view keyword : kLevelKeywords)
+    EXPECT_TRUE(enabled[std::string(keyword)]) << keyword;
 
   // The VB data types with their member prefixes.
   vb::Variant types = CSQLDataType().GetAllTypeMemberVariable("");
