@@ -115,6 +115,36 @@ std::vector<std::shared_ptr<vbide::VBComponent>> ComponentList(vbide::VBComponen
   return {components.begin(), components.end()};
 }
 
+// Both module runs walk the module's procedures alike: each one is named on the progress
+// window's second bar, then handed to `work` with ProcKind set (an event procedure of a control
+// counts as a plain procedure). After each one `stop` may end the walk; false then.
+template <typename Work, typename Stop>
+bool EachProcedure(TracedProc& proc, const vb::Array& rows, Work&& work, Stop&& stop) {
+  for (int32_t i = rows.LBound(1); i <= rows.UBound(1); ++i) {
+    const std::string name = rows(i, mFunctions::kColName).ToString();
+    proc.Do([&] {
+      if (PRB) {
+        PRB->Message2(name);
+        PRB->PRBsi2(i - rows.LBound(1));
+      }
+      LetMessagesRun();
+    });
+    proc.Do([&] {
+      const int32_t kind = rows(i, mFunctions::kColKind).ToLong();
+      ProcKind = kind == mFunctions::kProcKindControl ? 0 : kind;
+      work(name);
+    });
+    if (stop()) return false;
+  }
+  return true;
+}
+
+// The second bar counts the module's procedures.
+void CountProcedures(const vb::Array& rows) {
+  if (PRB) PRB->PRBCount2(rows.UBound(1) - rows.LBound(1) + 1);
+  LetMessagesRun();
+}
+
 }  // namespace
 
 std::string SchemeOfKind(int32_t componentType) {
@@ -325,31 +355,14 @@ void RunComponentModule(vbide::CodeModule& module, const std::string& scheme, in
         procedures = mFunctions::AllNameProcedures(&module, "");
         return procedures.IsArray() ? Flow::Next : Flow::Exit;
       },
+      [&] { CountProcedures(procedures.GetArray()); },
       [&] {
-        const vb::Array& rows = procedures.GetArray();
-        if (PRB) PRB->PRBCount2(rows.UBound(1) - rows.LBound(1) + 1);
-        LetMessagesRun();
-      },
-      [&] {
-        const vb::Array& rows = procedures.GetArray();
-        for (int32_t i = rows.LBound(1); i <= rows.UBound(1); ++i) {
-          const std::string name = rows(i, mFunctions::kColName).ToString();
-          proc.Do([&] {
-            if (PRB) {
-              PRB->Message2(name);
-              PRB->PRBsi2(i - rows.LBound(1));
-            }
-            LetMessagesRun();
-          });
-          proc.Do([&] {
-            const int32_t kind = rows(i, mFunctions::kColKind).ToLong();
-            ProcKind = kind == mFunctions::kProcKindControl ? 0 : kind;
-            RunMemberProcedure(module, name, scheme, mode);
-          });
-          // A module left half-way gets no module marker.
-          if (Cancelled()) return Flow::Exit;
-        }
-        return Flow::Next;
+        // A module left half-way gets no module marker.
+        const bool done = EachProcedure(
+            proc, procedures.GetArray(),
+            [&](const std::string& name) { RunMemberProcedure(module, name, scheme, mode); },
+            Cancelled);
+        return done ? Flow::Next : Flow::Exit;
       },
       [&] {
         // A kind without a scheme leaves no marker that names none.
@@ -445,28 +458,15 @@ void RunRemoveComponentModule(vbide::CodeModule& module) {
         procedures = mFunctions::AllNameProcedures(&module, "");
         return procedures.IsArray() ? Flow::Next : Flow::Exit;
       },
+      [&] { CountProcedures(procedures.GetArray()); },
+      // The cancel flag is not looked at inside a module of a removal.
       [&] {
-        const vb::Array& rows = procedures.GetArray();
-        if (PRB) PRB->PRBCount2(rows.UBound(1) - rows.LBound(1) + 1);
-        LetMessagesRun();
-      },
-      [&] {
-        const vb::Array& rows = procedures.GetArray();
-        for (int32_t i = rows.LBound(1); i <= rows.UBound(1); ++i) {
-          const std::string name = rows(i, mFunctions::kColName).ToString();
-          proc.Do([&] {
-            if (PRB) {
-              PRB->Message2(name);
-              PRB->PRBsi2(i - rows.LBound(1));
-            }
-            LetMessagesRun();
-          });
-          proc.Do([&] {
-            const int32_t kind = rows(i, mFunctions::kColKind).ToLong();
-            ProcKind = kind == mFunctions::kProcKindControl ? 0 : kind;
-            RunRemoveMemberProcedure(module, name, moduleScheme, kModeComponent);
-          });
-        }
+        EachProcedure(
+            proc, procedures.GetArray(),
+            [&](const std::string& name) {
+              RunRemoveMemberProcedure(module, name, moduleScheme, kModeComponent);
+            },
+            [] { return false; });
       },
   });
 }
