@@ -125,12 +125,9 @@ void frmInsertErrorHandlerCode::Form_Load() {
       [&] {
         ComInsertIN.Clear();
         if (VBInstance == nullptr) vb::Raise(vb::err::kObjectVariableNotSet);
-        const std::string list = mFormatText::GetProjectForFormated(*VBInstance);
-        const std::vector<std::string> items = SplitScopeList(list);
-        if (items.empty()) return;
-        vb::Array array(0, static_cast<int32_t>(items.size()) - 1);
-        for (size_t i = 0; i < items.size(); ++i) array(static_cast<int32_t>(i)) = items[i];
-        mFunctions::AddListInCombobox(ComInsertIN, vb::Variant(std::move(array)));
+        vb::Variant items = ScopeListItems(mFormatText::GetProjectForFormated(*VBInstance));
+        if (items.IsEmpty()) return;
+        mFunctions::AddListInCombobox(ComInsertIN, items);
         if (ComInsertIN.ListCount() > 0) ComInsertIN.SetText(ComInsertIN.List(0));
       },
       // The pages keep their tabs: the page shown follows the scope chosen.

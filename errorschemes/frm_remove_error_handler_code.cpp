@@ -63,12 +63,9 @@ void frmRemoveErrorHandlerCode::Form_Load() {
       [&] {
         ComRemoveFrom.Clear();
         if (VBInstance == nullptr) vb::Raise(vb::err::kObjectVariableNotSet);
-        const std::vector<std::string> items =
-            SplitScopeList(mFormatText::GetProjectForFormated(*VBInstance));
-        if (items.empty()) return;
-        vb::Array array(0, static_cast<int32_t>(items.size()) - 1);
-        for (size_t i = 0; i < items.size(); ++i) array(static_cast<int32_t>(i)) = items[i];
-        mFunctions::AddListInCombobox(ComRemoveFrom, vb::Variant(std::move(array)));
+        vb::Variant items = ScopeListItems(mFormatText::GetProjectForFormated(*VBInstance));
+        if (items.IsEmpty()) return;
+        mFunctions::AddListInCombobox(ComRemoveFrom, items);
         if (ComRemoveFrom.ListCount() > 0) ComRemoveFrom.SetText(ComRemoveFrom.List(0));
       },
       [&] {

@@ -212,11 +212,8 @@ void frmFormatText::Form_Load() {
       [&] { ComModule.Clear(); },
       [&] { list = mFormatText::GetProjectForFormated(*VBInstance); },
       [&] {
-        const std::vector<std::string> items = SplitScopeList(list);
-        if (items.empty()) return;
-        vb::Array array(0, static_cast<int32_t>(items.size()) - 1);
-        for (size_t i = 0; i < items.size(); ++i) array(static_cast<int32_t>(i)) = items[i];
-        mFunctions::AddListInCombobox(ComModule, vb::Variant(std::move(array)));
+        vb::Variant items = ScopeListItems(list);
+        if (!items.IsEmpty()) mFunctions::AddListInCombobox(ComModule, items);
       },
       [&] {
         if (ComModule.ListCount() > 0) ComModule.SetText(ComModule.List(0));

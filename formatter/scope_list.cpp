@@ -11,6 +11,14 @@ std::vector<std::string> SplitScopeList(std::string_view list) {
   return vb::Split(list, "|");
 }
 
+vb::Variant ScopeListItems(std::string_view list) {
+  const std::vector<std::string> items = SplitScopeList(list);
+  if (items.empty()) return {};
+  vb::Array array(0, static_cast<int32_t>(items.size()) - 1);
+  for (size_t i = 0; i < items.size(); ++i) array(static_cast<int32_t>(i)) = items[i];
+  return vb::Variant(std::move(array));
+}
+
 ScopeKind ScopeOfItem(std::string_view item) {
   std::string head = vb::Left(item, 17);
   if (head == kScopeProjectLabel) return ScopeKind::Project;

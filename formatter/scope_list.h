@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/vb/variant.h"
+
 namespace vbide {
 class VBE;
 }
@@ -25,6 +27,9 @@ enum class ScopeKind { Method, Component, Project };
 
 // The items of a scope list, in order; an empty list gives none.
 std::vector<std::string> SplitScopeList(std::string_view list);
+// The same items as the array from 0 that the scope combo boxes are filled from; Empty when the
+// list has none.
+vb::Variant ScopeListItems(std::string_view list);
 // The scope an item stands for, decided by its first 17 characters compared with regard to case
 // and blanks: anything that is not exactly a project or component label is a method item.
 ScopeKind ScopeOfItem(std::string_view item);
