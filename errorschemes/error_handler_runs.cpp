@@ -167,6 +167,85 @@ std::string SchemeOfKind(int32_t componentType) {
   }
 }
 
+namespace {
+
+// The three scopes walk the components alike for insertion and removal; only the work on a
+// code module differs.
+using ComponentVector = std::vector<std::shared_ptr<vbide::VBComponent>>;
+
+// Project scope: every component in turn, named on the first bar; a cancel is seen after each.
+template <typename Work>
+void EachComponentOfProject(TracedProc& proc, const ComponentVector& list, Work&& work) {
+  for (const auto& component : list) {
+    proc.Do([&] {
+      ComponentMessages(component->Name());
+      LetMessagesRun();
+    });
+    proc.Do([&] {
+      KeyComponentName = component->Name();
+      if (auto module = component->CodeModule()) work(*component, *module);
+    });
+    if (Cancelled()) break;
+    proc.Do([&] {
+      PRB->PRBsi1(PRB->PRBsi1() + 1);
+      LetMessagesRun();
+    });
+  }
+}
+
+// Component scope: the component of that name; the caret goes below its declarations.
+template <typename Work>
+void NamedComponent(TracedProc& proc, vbide::VBComponents& components, const ComponentVector& list,
+                    const std::string& name, Work&& work) {
+  for (const auto& component : list) {
+    if (!vb::EqualsNoCase(component->Name(), name)) continue;
+    int32_t declarations = 0;
+    std::shared_ptr<vbide::CodeModule> module;
+    proc.Do([&] {
+      ComponentMessages(component->Name());
+      PRB->PRBCount1(1);
+      LetMessagesRun();
+    });
+    proc.Do([&] {
+      module = component->CodeModule();
+      if (module) declarations = module->CountOfDeclarationLines();
+    });
+    proc.Do([&] {
+      KeyComponentName = component->Name();
+      if (module) work(*module);
+    });
+    if (Cancelled()) break;
+    proc.Do([&] {
+      auto vbe = components.VBE();
+      auto pane = vbe ? vbe->ActiveCodePane() : nullptr;
+      if (pane) PlaceCaret(*pane, std::max(declarations, 1));
+    });
+  }
+}
+
+// Method scope: the procedure of that name in the active code pane; the caret goes below its
+// declaration line.
+template <typename Work>
+void ProcedureAtCaret(vbide::VBComponents& components, const std::string& name, Work&& work) {
+  auto vbe = components.VBE();
+  auto pane = vbe ? vbe->ActiveCodePane() : nullptr;
+  if (!pane) vb::Raise(vb::err::kObjectVariableNotSet);
+  ComponentMessages("");
+  PRB->PRBCount1(1);
+  LetMessagesRun();
+  int32_t startLine = 0, startColumn = 0, endLine = 0, endColumn = 0;
+  pane->GetSelection(startLine, startColumn, endLine, endColumn);
+  auto module = pane->CodeModule();
+  if (!module) vb::Raise(vb::err::kObjectVariableNotSet);
+  if (!name.empty()) ProcKind = mFunctions::GetProcKind(*module, name, startLine, false);
+  work(*module);
+  if (!gProcedureFound) return;
+  const int32_t body = module->ProcBodyLine(name, static_cast<vbide::vbext_ProcKind>(ProcKind));
+  PlaceCaret(*pane, body + 1);
+}
+
+}  // namespace
+
 void RunInsertErrorHandlerCode(vbide::VBComponents& components, const std::string& scope,
                                const std::string& scheme) {
   // The dialog's component name serves the method run; a component or project run names the
@@ -174,7 +253,7 @@ void RunInsertErrorHandlerCode(vbide::VBComponents& components, const std::strin
   const std::string dialogComponent = KeyComponentName;
   ScopeKind kind = ScopeKind::Method;
   std::string name;
-  std::vector<std::shared_ptr<vbide::VBComponent>> list;
+  ComponentVector list;
   TracedProc proc(kModule, "RunInsertErrorHandlerCode");
   proc.Run({
       [&] { Init_mRecord_ErrorHandlerScheme(); },
@@ -187,71 +266,21 @@ void RunInsertErrorHandlerCode(vbide::VBComponents& components, const std::strin
       [&] { OpenProgress(kInsertCaption, static_cast<int32_t>(list.size())); },
       [&] {
         if (kind != ScopeKind::Project) return;
-        for (const auto& component : list) {
-          proc.Do([&] {
-            ComponentMessages(component->Name());
-            LetMessagesRun();
-          });
-          proc.Do([&] {
-            KeyComponentName = component->Name();
-            const std::string kindScheme = SchemeOfKind(component->Type());
-            if (auto module = component->CodeModule()) {
-              RunComponentModule(*module, kindScheme, kModeProject);
-            }
-          });
-          if (Cancelled()) break;
-          proc.Do([&] {
-            PRB->PRBsi1(PRB->PRBsi1() + 1);
-            LetMessagesRun();
-          });
-        }
+        EachComponentOfProject(proc, list, [&](vbide::VBComponent& component, auto& module) {
+          RunComponentModule(module, SchemeOfKind(component.Type()), kModeProject);
+        });
       },
       [&] {
         if (kind != ScopeKind::Component) return;
-        for (const auto& component : list) {
-          if (!vb::EqualsNoCase(component->Name(), name)) continue;
-          int32_t declarations = 0;
-          std::shared_ptr<vbide::CodeModule> module;
-          proc.Do([&] {
-            ComponentMessages(component->Name());
-            PRB->PRBCount1(1);
-            LetMessagesRun();
-          });
-          proc.Do([&] {
-            module = component->CodeModule();
-            if (module) declarations = module->CountOfDeclarationLines();
-          });
-          proc.Do([&] {
-            KeyComponentName = component->Name();
-            if (module) RunComponentModule(*module, scheme, kModeComponent);
-          });
-          if (Cancelled()) break;
-          proc.Do([&] {
-            auto vbe = components.VBE();
-            auto pane = vbe ? vbe->ActiveCodePane() : nullptr;
-            if (pane) PlaceCaret(*pane, std::max(declarations, 1));
-          });
-        }
+        NamedComponent(proc, components, list, name, [&](vbide::CodeModule& module) {
+          RunComponentModule(module, scheme, kModeComponent);
+        });
       },
       [&] {
-        if (kind != ScopeKind::Method) return Flow::Next;
-        auto vbe = components.VBE();
-        auto pane = vbe ? vbe->ActiveCodePane() : nullptr;
-        if (!pane) vb::Raise(vb::err::kObjectVariableNotSet);
-        ComponentMessages("");
-        PRB->PRBCount1(1);
-        LetMessagesRun();
-        int32_t startLine = 0, startColumn = 0, endLine = 0, endColumn = 0;
-        pane->GetSelection(startLine, startColumn, endLine, endColumn);
-        auto module = pane->CodeModule();
-        if (!module) vb::Raise(vb::err::kObjectVariableNotSet);
-        if (!name.empty()) ProcKind = mFunctions::GetProcKind(*module, name, startLine, false);
-        RunMemberProcedure(*module, name, scheme, kModeMethod);
-        if (!gProcedureFound) return Flow::Next;
-        const int32_t body =
-            module->ProcBodyLine(name, static_cast<vbide::vbext_ProcKind>(ProcKind));
-        PlaceCaret(*pane, body + 1);
-        return Flow::Next;
+        if (kind != ScopeKind::Method) return;
+        ProcedureAtCaret(components, name, [&](vbide::CodeModule& module) {
+          RunMemberProcedure(module, name, scheme, kModeMethod);
+        });
       },
       [&] { CloseProgress(); },
       [&] { ReportUnchanged(); },
@@ -265,7 +294,7 @@ void RunRemoveErrorHandlerCode(vbide::VBComponents& components, const std::strin
   const std::string dialogComponent = KeyComponentName;
   ScopeKind kind = ScopeKind::Method;
   std::string name;
-  std::vector<std::shared_ptr<vbide::VBComponent>> list;
+  ComponentVector list;
   TracedProc proc(kModule, "RunRemoveErrorHandlerCode");
   proc.Run({
       [&] { Init_mRecord_ErrorHandlerScheme(); },
@@ -278,66 +307,20 @@ void RunRemoveErrorHandlerCode(vbide::VBComponents& components, const std::strin
       [&] { OpenProgress(kRemoveCaption, static_cast<int32_t>(list.size())); },
       [&] {
         if (kind != ScopeKind::Project) return;
-        for (const auto& component : list) {
-          proc.Do([&] {
-            ComponentMessages(component->Name());
-            LetMessagesRun();
-          });
-          proc.Do([&] {
-            KeyComponentName = component->Name();
-            if (auto module = component->CodeModule()) RunRemoveComponentModule(*module);
-          });
-          if (Cancelled()) break;
-          proc.Do([&] {
-            PRB->PRBsi1(PRB->PRBsi1() + 1);
-            LetMessagesRun();
-          });
-        }
+        EachComponentOfProject(proc, list, [&](vbide::VBComponent&, auto& module) {
+          RunRemoveComponentModule(module);
+        });
       },
       [&] {
         if (kind != ScopeKind::Component) return;
-        for (const auto& component : list) {
-          if (!vb::EqualsNoCase(component->Name(), name)) continue;
-          int32_t declarations = 0;
-          proc.Do([&] {
-            ComponentMessages(component->Name());
-            PRB->PRBCount1(1);
-            LetMessagesRun();
-          });
-          proc.Do([&] {
-            KeyComponentName = component->Name();
-            if (auto module = component->CodeModule()) {
-              declarations = module->CountOfDeclarationLines();
-              RunRemoveComponentModule(*module);
-            }
-          });
-          if (Cancelled()) break;
-          proc.Do([&] {
-            auto vbe = components.VBE();
-            auto pane = vbe ? vbe->ActiveCodePane() : nullptr;
-            if (pane) PlaceCaret(*pane, std::max(declarations, 1));
-          });
-        }
+        NamedComponent(proc, components, list, name,
+                       [&](vbide::CodeModule& module) { RunRemoveComponentModule(module); });
       },
       [&] {
-        if (kind != ScopeKind::Method) return Flow::Next;
-        auto vbe = components.VBE();
-        auto pane = vbe ? vbe->ActiveCodePane() : nullptr;
-        if (!pane) vb::Raise(vb::err::kObjectVariableNotSet);
-        ComponentMessages("");
-        PRB->PRBCount1(1);
-        LetMessagesRun();
-        int32_t startLine = 0, startColumn = 0, endLine = 0, endColumn = 0;
-        pane->GetSelection(startLine, startColumn, endLine, endColumn);
-        auto module = pane->CodeModule();
-        if (!module) vb::Raise(vb::err::kObjectVariableNotSet);
-        if (!name.empty()) ProcKind = mFunctions::GetProcKind(*module, name, startLine, false);
-        RunRemoveMemberProcedure(*module, name, "", kModeMethod);
-        if (!gProcedureFound) return Flow::Next;
-        const int32_t body =
-            module->ProcBodyLine(name, static_cast<vbide::vbext_ProcKind>(ProcKind));
-        PlaceCaret(*pane, body + 1);
-        return Flow::Next;
+        if (kind != ScopeKind::Method) return;
+        ProcedureAtCaret(components, name, [&](vbide::CodeModule& module) {
+          RunRemoveMemberProcedure(module, name, "", kModeMethod);
+        });
       },
       [&] { CloseProgress(); },
       [&] { ReportUnchanged(); },
