@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "addin/connect_interface.h"
+#include "addin/null_connect.h"
 #include "core/app_settings.h"
 #include "core/error_handler.h"
 #include "core/globals.h"
@@ -53,63 +53,21 @@ INSERT INTO ErrorHandlerScheme (NameError, Header, Footer, InsertLine, BaseNumbe
 
 // The add-in object as the windows see it: it keeps the one-tool-window flag, hides and unloads
 // the dialog it was given as the host does, and notes every call.
-class FakeConnect : public IConnect {
+class FakeConnect : public NullConnect {
  public:
   forms::Form* dialog = nullptr;
-  bool flag = true;
   std::vector<std::string> calls;
 
-  vbide::VBE* VBInstance() const override { return nullptr; }
-  int32_t ReturnOkCancel() const override { return 0; }
-  void ReturnOkCancel(int32_t) override {}
-  const std::string& ItemAddedName() const override { return mEmpty; }
-  void ItemAddedName(const std::string&) override {}
-  const std::string& ItemAddedTag() const override { return mEmpty; }
-  void ItemAddedTag(const std::string&) override {}
-  const std::string& ItemAddedText() const override { return mEmpty; }
-  void ItemAddedText(const std::string&) override {}
-  bool WindowsFormBrevantmar() const override { return flag; }
   void WindowsFormBrevantmar(bool value) override {
     flag = value;
     calls.push_back(value ? "flag True" : "flag False");
   }
-  void HideProjectExplorer() override {}
-  void ShowProjectExplorer() override {}
+  using NullConnect::WindowsFormBrevantmar;
   void RefreshTreeExplorer(bool TwitchCursor) override {
     calls.push_back(TwitchCursor ? "refresh True" : "refresh False");
   }
-  void ShowProjectFragment() override {}
-  void HideProjectFragment() override {}
-  void ShowProcedureBuilder() override {}
-  void HideProcedureBuilder() override {}
-  void ShowPropertyBuilder() override {}
-  void HidePropertyBuilder() override {}
-  void ShowClassBuilder() override {}
-  void HideClassBuilder() override {}
-  void ShowEnum() override {}
-  void HideEnum() override {}
-  void ShowFormatText() override {}
-  void HideFormatText() override {}
-  void ShowSettings(const std::string&) override {}
-  void ShowAbout() override {}
-  void ShowEditErrorHandlerScheme() override {}
-  void HideEditErrorHandlerScheme() override {}
-  void ShowInsertErrorHandlerCode() override {}
   void HideInsertErrorHandlerCode() override { Hide("HideInsertErrorHandlerCode"); }
-  void ShowGetFromMarlith() override {}
-  void HideGetFromMarlith() override {}
-  void ShowStoreToMarlith() override {}
-  void HideStoreToMarlith() override {}
-  void ShowRemoveErrorHandlerCode() override {}
   void HideRemoveErrorHandlerCode() override { Hide("HideRemoveErrorHandlerCode"); }
-  void InsertErrStrInComponent(std::string&) override {}
-  void InsertTextInComponent(const std::vector<std::string>&, int32_t, int32_t, int32_t) override {}
-  vb::Variant AddToAddInCommandBar(std::string&) override { return {}; }
-  vb::Variant AddCommandBarDinamMenu(std::string&) override { return {}; }
-  void EnableDisableCmd(bool) override {}
-  void ShowControlName(const std::string&, const std::string&, const std::string&) override {}
-  int32_t CursorProcKind() const override { return 0; }
-  void CursorProcKind(int32_t) override {}
 
  private:
   void Hide(const char* name) {
@@ -118,7 +76,6 @@ class FakeConnect : public IConnect {
     dialog->Hide();
     forms::Unload(*dialog);
   }
-  std::string mEmpty;
 };
 
 class ErrorSchemesTest : public ::testing::Test {

@@ -1,3 +1,4 @@
+#include "addin/null_connect.h"
 #include "formatter/frm_format_text.h"
 
 #include <gtest/gtest.h>
@@ -5,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "addin/connect_interface.h"
 #include "formatter/formatter_test_support.h"
 #include "platform/forms/user.h"
 #include "platform/registry/registry.h"
@@ -15,66 +15,16 @@ namespace brevanto {
 namespace {
 
 // The add-in object as the dialog sees it: the one-tool-window flag and the Hide procedure.
-class FakeConnect : public IConnect {
+class FakeConnect : public NullConnect {
  public:
   frmFormatText* window = nullptr;
-  bool flag = true;
   int hides = 0;
 
-  vbide::VBE* VBInstance() const override { return nullptr; }
-  int32_t ReturnOkCancel() const override { return 0; }
-  void ReturnOkCancel(int32_t) override {}
-  const std::string& ItemAddedName() const override { return mEmpty; }
-  void ItemAddedName(const std::string&) override {}
-  const std::string& ItemAddedTag() const override { return mEmpty; }
-  void ItemAddedTag(const std::string&) override {}
-  const std::string& ItemAddedText() const override { return mEmpty; }
-  void ItemAddedText(const std::string&) override {}
-  bool WindowsFormBrevantmar() const override { return flag; }
-  void WindowsFormBrevantmar(bool value) override { flag = value; }
-  void HideProjectExplorer() override {}
-  void ShowProjectExplorer() override {}
-  void RefreshTreeExplorer(bool) override {}
-  void ShowProjectFragment() override {}
-  void HideProjectFragment() override {}
-  void ShowProcedureBuilder() override {}
-  void HideProcedureBuilder() override {}
-  void ShowPropertyBuilder() override {}
-  void HidePropertyBuilder() override {}
-  void ShowClassBuilder() override {}
-  void HideClassBuilder() override {}
-  void ShowEnum() override {}
-  void HideEnum() override {}
-  void ShowFormatText() override {}
   void HideFormatText() override {
     ++hides;
     window->Hide();
     forms::Unload(*window);
   }
-  void ShowSettings(const std::string&) override {}
-  void ShowAbout() override {}
-  void ShowEditErrorHandlerScheme() override {}
-  void HideEditErrorHandlerScheme() override {}
-  void ShowInsertErrorHandlerCode() override {}
-  void HideInsertErrorHandlerCode() override {}
-  void ShowGetFromMarlith() override {}
-  void HideGetFromMarlith() override {}
-  void ShowStoreToMarlith() override {}
-  void HideStoreToMarlith() override {}
-  void ShowRemoveErrorHandlerCode() override {}
-  void HideRemoveErrorHandlerCode() override {}
-  void InsertErrStrInComponent(std::string&) override {}
-  void InsertTextInComponent(const std::vector<std::string>&, int32_t, int32_t,
-                             int32_t) override {}
-  vb::Variant AddToAddInCommandBar(std::string&) override { return {}; }
-  vb::Variant AddCommandBarDinamMenu(std::string&) override { return {}; }
-  void EnableDisableCmd(bool) override {}
-  void ShowControlName(const std::string&, const std::string&, const std::string&) override {}
-  int32_t CursorProcKind() const override { return 0; }
-  void CursorProcKind(int32_t) override {}
-
- private:
-  std::string mEmpty;
 };
 
 constexpr const char* kSectionKey = "Software\\Dorsvik\\Brevanto\\Settings\\Marlith\\frmFormatText";
