@@ -1,4 +1,3 @@
-#include "addin/null_connect.h"
 #include "formatter/frm_format_text.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "addin/null_connect.h"
 #include "formatter/formatter_test_support.h"
 #include "platform/forms/user.h"
 #include "platform/registry/registry.h"
