@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "addin/connect_interface.h"
 #include "addin/server.h"
 #include "addin/tool_window_types.h"
+#include "core/connect_interface.h"
 #include "platform/vbide/addin.h"
 #include "platform/vbide/command_bars.h"
 #include "platform/vbide/events.h"

@@ -40,7 +40,7 @@ namespace {
 constexpr const char* kSettingsKey = "Software\\Dorsvik\\Brevanto\\Settings";
 
 std::filesystem::path DataSources() {
-  return std::filesystem::path(__FILE__).parent_path().parent_path() / "Data";
+  return std::filesystem::path(BREVANTO_SOURCE_DIR) / "Data";
 }
 
 // A registry value as it is stored: its type and its text or number.

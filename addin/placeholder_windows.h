@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "addin/connect_interface.h"
+#include "core/connect_interface.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/form.h"
 

@@ -83,7 +83,7 @@ class World {
     gAppSettings = std::make_unique<CAppSettings>();
     gAppSettings->Init("Dorsvik", "Brevanto");
     const std::string personal = (mFolder / "Personal.MDB").string();
-    const auto data = std::filesystem::path(__FILE__).parent_path().parent_path() / "Data";
+    const auto data = std::filesystem::path(BREVANTO_SOURCE_DIR) / "Data";
     BuildDatabase(personal, {(data / "Personal.sql").string()});
     gConnectionMDBs = std::make_unique<cConnectionMDBs>();
     OpenListedDatabase(*gConnectionMDBs, nullptr, kPersonalConnectName, personal);

@@ -22,6 +22,9 @@ function(brevanto_module name)
   if(tests AND BUILD_TESTING)
     add_executable(${name}_tests ${tests})
     target_link_libraries(${name}_tests PRIVATE bv_${name} ${M_TEST_DEPS} GTest::gmock GTest::gtest_main)
+    # Checks find the sources of the shipped databases here rather than through __FILE__, which a
+    # compiler cache may hand over relative to the build folder.
+    target_compile_definitions(${name}_tests PRIVATE BREVANTO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
     gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST
                          PROPERTIES ENVIRONMENT "BREVANTO_TEST=1")
   endif()

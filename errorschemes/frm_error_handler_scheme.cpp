@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "addin/connect_interface.h"
 #include "core/app_settings.h"
+#include "core/connect_interface.h"
 #include "core/globals.h"
 #include "core/mfunctions.h"
 #include "core/restore.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "addin/connect_interface.h"
+#include "core/connect_interface.h"
 #include "core/globals.h"
 #include "core/ignore_errors.h"
 #include "core/mfunctions.h"

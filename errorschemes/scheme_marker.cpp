@@ -1,6 +1,6 @@
 #include "errorschemes/scheme_marker.h"
 
-#include "addin/connect_interface.h"
+#include "core/connect_interface.h"
 #include "core/mfunctions_code.h"
 #include "core/traced.h"
 #include "errorschemes/scheme_records.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "addin/connect_interface.h"
 #include "core/app_settings.h"
+#include "core/connect_interface.h"
 #include "core/globals.h"
 #include "core/ignore_errors.h"
 #include "core/mfunctions.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "addin/null_connect.h"
+#include "core/null_connect.h"
 #include "formatter/formatter_test_support.h"
 #include "platform/forms/user.h"
 #include "platform/registry/registry.h"

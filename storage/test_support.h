@@ -68,7 +68,7 @@ class MessageBoxes : public forms::TranscriptObserver {
 
 // The folder of the database sources in the repository.
 inline std::filesystem::path DataSources() {
-  return std::filesystem::path(__FILE__).parent_path().parent_path() / "Data";
+  return std::filesystem::path(BREVANTO_SOURCE_DIR) / "Data";
 }
 
 class StorageTest : public ::testing::Test {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "addin/connect_interface.h"
+#include "core/connect_interface.h"
 
 namespace brevanto {
 
