@@ -4,9 +4,8 @@
 #include <exception>
 #include <vector>
 
-#include "core/app_settings.h"
-#include "core/globals.h"
 #include "core/ignore_errors.h"
+#include "core/settings_options.h"
 #include "core/traced.h"
 #include "platform/vb/datetime.h"
 #include "platform/vb/error.h"
@@ -21,7 +20,6 @@ namespace brevanto::mFunctions {
 namespace {
 
 constexpr const char* kModule = "mFunctions";
-constexpr const char* kSettingsSection = "Settings\\Marlith\\frmSettings";
 
 std::string_view TrimBlanks(std::string_view s) {
   const size_t first = s.find_first_not_of(' ');
@@ -84,11 +82,6 @@ bool EqualsOne(const vb::Variant& value) {
   bool result = false;
   ResumeNext([&] { result = value.ToDouble() == 1.0; });
   return result;
-}
-
-CAppSettings& Settings() {
-  if (!gAppSettings) vb::Raise(vb::err::kObjectVariableNotSet);
-  return *gAppSettings;
 }
 
 }  // namespace
@@ -315,7 +308,7 @@ std::string_view ProcKindLabel(int32_t kind) {
 bool IncludeAutoPosition() {
   bool result = false;
   TracedProc proc(kModule, "IncludeAutoPosition");
-  proc.Run([&] { result = EqualsOne(Settings().GetSetting(kSettingsSection, "AutoPosition", 1)); });
+  proc.Run([&] { result = EqualsOne(options::Read(options::AutoPosition)); });
   return result;
 }
 
@@ -323,8 +316,8 @@ std::string IncludeAuthor() {
   std::string result;
   TracedProc proc(kModule, "IncludeAuthor");
   proc.Run([&] {
-    if (EqualsOne(Settings().GetSetting(kSettingsSection, "IncludeAutor", 1)))
-      result = Settings().GetSetting(kSettingsSection, "Author", "").ToString();
+    if (EqualsOne(options::Read(options::IncludeAutor)))
+      result = options::ReadText(options::Author);
   });
   return result;
 }
@@ -333,7 +326,7 @@ std::string IncludeDate() {
   std::string result;
   TracedProc proc(kModule, "IncludeDate");
   proc.Run([&] {
-    if (EqualsOne(Settings().GetSetting(kSettingsSection, "IncludeDateTime", 1)))
+    if (EqualsOne(options::Read(options::IncludeDateTime)))
       result = vb::FormatDateGeneral(vb::Now());
   });
   return result;
