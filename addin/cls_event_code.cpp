@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/traced.h"
+#include "core/errors/traced.h"
 #include "platform/vbide/vbe.h"
 #include "platform/win/message.h"
 #include "platform/win/timer.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "addin/connect.h"
-#include "core/mfunctions_code.h"
-#include "core/traced.h"
+#include "core/code/mfunctions_code.h"
+#include "core/errors/traced.h"
 #include "platform/vbide/code_module.h"
 #include "platform/vbide/code_pane.h"
 #include "platform/vbide/vbe.h"

@@ -2,8 +2,8 @@
 
 #include <fmt/format.h>
 
-#include "core/globals.h"
-#include "core/traced.h"
+#include "core/errors/globals.h"
+#include "core/errors/traced.h"
 #include "platform/system/services.h"
 #include "platform/vb/error.h"
 

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "core/error_handler.h"
-#include "core/globals.h"
+#include "core/errors/error_handler.h"
+#include "core/errors/globals.h"
 #include "platform/forms/user.h"
 #include "platform/system/services.h"
 #include "platform/win/window.h"

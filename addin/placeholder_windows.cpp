@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "core/traced.h"
+#include "core/errors/traced.h"
 #include "platform/vb/strings.h"
 
 namespace brevanto::placeholder {

@@ -1,6 +1,6 @@
 #include "addin/ud_project_explorer.h"
 
-#include "core/mglobals.h"
+#include "core/code/mglobals.h"
 
 namespace brevanto {
 

@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "core/error_handler.h"
-#include "core/globals.h"
-#include "core/mfunctions_code.h"
+#include "core/code/mfunctions_code.h"
+#include "core/errors/error_handler.h"
+#include "core/errors/globals.h"
 #include "platform/vbide/code_module.h"
 #include "platform/vbide/component_file.h"
 

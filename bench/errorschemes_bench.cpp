@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/error_handler.h"
-#include "core/globals.h"
+#include "core/errors/error_handler.h"
+#include "core/errors/globals.h"
 #include "errorschemes/engine_variables.h"
 #include "errorschemes/insertion_engine.h"
 #include "errorschemes/removal_engine.h"

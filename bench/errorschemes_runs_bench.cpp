@@ -11,8 +11,8 @@
 #include <memory>
 #include <string>
 
-#include "core/error_handler.h"
-#include "core/globals.h"
+#include "core/errors/error_handler.h"
+#include "core/errors/globals.h"
 #include "errorschemes/engine_variables.h"
 #include "errorschemes/error_handler_runs.h"
 #include "platform/adodb/adodb.h"

@@ -16,16 +16,15 @@
 #include <vector>
 
 #include "bench/heap_counter.h"
-#include "core/app_settings.h"
-#include "core/error_handler.h"
-#include "core/globals.h"
+#include "core/errors/error_handler.h"
+#include "core/errors/globals.h"
+#include "core/os/app_settings.h"
 #include "formatter/run_format_text.h"
 #include "platform/registry/registry.h"
 #include "platform/vbide/vbe.h"
 #include "storage/connection_mdb.h"
 #include "storage/globals.h"
 #include "storage/sql_script.h"
-
 
 namespace {
 

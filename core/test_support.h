@@ -12,8 +12,8 @@
 #include <memory>
 #include <string>
 
-#include "core/error_handler.h"
-#include "core/globals.h"
+#include "core/errors/error_handler.h"
+#include "core/errors/globals.h"
 #include "platform/forms/user.h"
 #include "platform/registry/registry.h"
 #include "platform/vb/datetime.h"

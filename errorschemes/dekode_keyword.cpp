@@ -1,6 +1,6 @@
 #include "errorschemes/dekode_keyword.h"
 
-#include "core/traced.h"
+#include "core/errors/traced.h"
 #include "platform/system/services.h"
 #include "platform/vb/datetime.h"
 

@@ -2,11 +2,10 @@
 
 #include <algorithm>
 
-#include "core/globals.h"
-#include "core/ignore_errors.h"
-#include "core/mfunctions_code.h"
-#include "core/progress_bar_window.h"
-#include "core/traced.h"
+#include "core/code/mfunctions_code.h"
+#include "core/dialogs/progress_bar_window.h"
+#include "core/errors/globals.h"
+#include "core/errors/traced.h"
 #include "errorschemes/code_lines.h"
 #include "errorschemes/dekode_keyword.h"
 #include "errorschemes/engine_variables.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/progress_bar_window.h"
+#include "core/dialogs/progress_bar_window.h"
 #include "errorschemes/engine_variables.h"
 #include "errorschemes/insertion_engine.h"
 #include "errorschemes/removal_engine.h"

@@ -2,12 +2,12 @@
 
 #include <string_view>
 
-#include "core/app_settings.h"
 #include "core/connect_interface.h"
-#include "core/globals.h"
-#include "core/mfunctions.h"
-#include "core/restore.h"
-#include "core/traced.h"
+#include "core/dialogs/mfunctions.h"
+#include "core/errors/globals.h"
+#include "core/errors/traced.h"
+#include "core/os/app_settings.h"
+#include "core/os/restore.h"
 #include "errorschemes/scheme_names.h"
 #include "platform/forms/msgbox.h"
 #include "platform/vb/error.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/app_settings.h"
+#include "core/os/app_settings.h"
 #include "errorschemes/engine_variables.h"
 #include "errorschemes/frm_remove_error_handler_code.h"
 #include "errorschemes/run_test_support.h"

@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "core/code/mglobals.h"
 #include "core/connect_interface.h"
-#include "core/globals.h"
-#include "core/ignore_errors.h"
-#include "core/mfunctions.h"
-#include "core/mglobals.h"
-#include "core/restore.h"
-#include "core/traced.h"
+#include "core/dialogs/mfunctions.h"
+#include "core/errors/globals.h"
+#include "core/errors/traced.h"
+#include "core/os/app_settings.h"
+#include "core/os/restore.h"
 #include "errorschemes/engine_variables.h"
 #include "errorschemes/error_handler_runs.h"
 #include "formatter/scope_list.h"

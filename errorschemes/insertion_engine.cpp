@@ -4,7 +4,7 @@
 #include <limits>
 #include <vector>
 
-#include "core/traced.h"
+#include "core/errors/traced.h"
 #include "errorschemes/code_lines.h"
 #include "errorschemes/dekode_keyword.h"
 #include "errorschemes/engine_variables.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "core/traced.h"
+#include "core/errors/traced.h"
 #include "errorschemes/code_lines.h"
 #include "errorschemes/scheme_records.h"
 

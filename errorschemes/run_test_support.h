@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "core/app_settings.h"
-#include "core/error_handler.h"
-#include "core/globals.h"
+#include "core/errors/error_handler.h"
+#include "core/errors/globals.h"
 #include "core/null_connect.h"
+#include "core/os/app_settings.h"
 #include "errorschemes/engine_variables.h"
 #include "platform/adodb/adodb.h"
 #include "platform/forms/form.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/error_handler.h"
+#include "core/errors/error_handler.h"
 #include "errorschemes/engine_test_support.h"
 #include "errorschemes/engine_variables.h"
 #include "errorschemes/insertion_engine.h"

@@ -1,8 +1,8 @@
 #include "errorschemes/scheme_marker.h"
 
+#include "core/code/mfunctions_code.h"
 #include "core/connect_interface.h"
-#include "core/mfunctions_code.h"
-#include "core/traced.h"
+#include "core/errors/traced.h"
 #include "errorschemes/scheme_records.h"
 #include "platform/vb/error.h"
 #include "platform/vbide/vbe.h"

@@ -3,8 +3,8 @@
 #include <memory>
 #include <unordered_map>
 
-#include "core/mfunctions_code.h"
-#include "core/traced.h"
+#include "core/code/mfunctions_code.h"
+#include "core/errors/traced.h"
 #include "errorschemes/code_lines.h"
 #include "errorschemes/dekode_keyword.h"
 #include "errorschemes/engine_variables.h"

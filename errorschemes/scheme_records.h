@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/mfunctions_code.h"
+#include "core/code/mfunctions_code.h"
 #include "platform/vb/variant.h"
 
 namespace brevanto::mInsertErrorHandlerCode {

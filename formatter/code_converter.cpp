@@ -9,7 +9,7 @@
 #include <mutex>
 #include <optional>
 
-#include "core/traced.h"
+#include "core/errors/traced.h"
 #include "platform/vb/utf8.h"
 
 namespace brevanto::mCodeConverter {

@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "core/moptions_vba.h"
-#include "core/traced.h"
+#include "core/errors/traced.h"
+#include "core/os/moptions_vba.h"
 #include "formatter/format_options.h"
 #include "formatter/text_formatter.h"
 #include "platform/vb/variant.h"

@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "core/error_handler.h"
-#include "core/globals.h"
+#include "core/errors/error_handler.h"
+#include "core/errors/globals.h"
 #include "formatter/format_options.h"
 #include "formatter/scope_list.h"
 #include "platform/vbide/vbe.h"

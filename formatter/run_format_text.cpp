@@ -2,10 +2,9 @@
 
 #include <vector>
 
-#include "core/ignore_errors.h"
-#include "core/mfunctions_code.h"
-#include "core/progress_bar_window.h"
-#include "core/traced.h"
+#include "core/code/mfunctions_code.h"
+#include "core/dialogs/progress_bar_window.h"
+#include "core/errors/traced.h"
 #include "formatter/format_options.h"
 #include "formatter/scope_list.h"
 #include "formatter/text_formatter.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/progress_bar_window.h"
+#include "core/dialogs/progress_bar_window.h"
 #include "formatter/formatter_test_support.h"
 #include "platform/forms/user.h"
 #include "platform/win/message.h"

@@ -1,7 +1,7 @@
 #include "formatter/scope_list.h"
 
-#include "core/mfunctions_code.h"
-#include "core/traced.h"
+#include "core/code/mfunctions_code.h"
+#include "core/errors/traced.h"
 #include "platform/vb/strings.h"
 #include "platform/vbide/vbe.h"
 

@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "core/app_settings.h"
+#include "core/os/app_settings.h"
 #include "platform/registry/registry.h"
 #include "platform/vb/error.h"
 #include "platform/vb/strings.h"

@@ -1,6 +1,6 @@
 #include "storage/connection_mdb.h"
 
-#include "core/globals.h"
+#include "core/errors/globals.h"
 #include "platform/forms/msgbox.h"
 #include "platform/system/files.h"
 #include "platform/vb/error.h"

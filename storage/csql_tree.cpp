@@ -4,7 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/globals.h"
+#include "core/errors/globals.h"
 #include "platform/forms/msgbox.h"
 #include "platform/vb/error.h"
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "core/app_settings.h"
-#include "core/globals.h"
+#include "core/errors/globals.h"
+#include "core/os/app_settings.h"
 #include "platform/adodb/adodb.h"
 #include "platform/forms/msgbox.h"
 #include "platform/forms/user.h"

@@ -75,6 +75,10 @@ inline constexpr int kShellSuccess = 42;
 int ShellExecute(std::string_view verb, std::string_view file, std::string_view parameters,
                  std::string_view directory, int showCmd = SW_SHOWNORMAL);
 
+// UrlEscape: percent-encoding of UTF-8 text for a link handed to ShellExecute. Every byte other
+// than letters, digits and "-._~", and other than the characters of `keep`, becomes "%XX".
+std::string UrlEscape(std::string_view text, std::string_view keep = {});
+
 // The help viewer: shows `topic` of the help file.
 void ShowHelpTopic(std::string_view helpFile, std::string_view topic);
 

@@ -1,0 +1,334 @@
+#include "core/code/mfunctions_code.h"
+
+#include <array>
+#include <exception>
+#include <vector>
+
+#include "core/errors/traced.h"
+#include "core/os/settings_options.h"
+#include "platform/vb/datetime.h"
+#include "platform/vb/error.h"
+#include "platform/vb/strings.h"
+#include "platform/vbide/code_module.h"
+#include "platform/vbide/component.h"
+#include "platform/vbide/designer.h"
+#include "platform/vbide/project.h"
+
+namespace brevanto::mFunctions {
+
+namespace {
+
+constexpr const char* kModule = "mFunctions";
+
+std::string_view TrimBlanks(std::string_view s) {
+  const size_t first = s.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
+// The part of a procedure's name from its last underscore on ("_Click"), empty without one.
+std::string_view EventPart(std::string_view procName) {
+  const size_t underscore = procName.rfind('_');
+  return underscore == std::string_view::npos ? std::string_view() : procName.substr(underscore);
+}
+
+// A procedure is a control's event procedure when its name is the control's name followed by
+// the part of its own name from the last underscore.
+bool IsEventOf(std::string_view procName, std::string_view controlName) {
+  const std::string_view event = EventPart(procName);
+  if (event.empty()) return false;
+  std::string candidate;
+  candidate.reserve(controlName.size() + event.size());
+  candidate.append(controlName).append(event);
+  return vb::EqualsNoCase(procName, candidate);
+}
+
+bool IsEventOfAny(std::string_view procName, const vb::Variant& controls) {
+  if (!controls.IsArray()) return false;
+  const vb::Array& names = controls.GetArray();
+  for (int32_t i = names.LBound(); i <= names.UBound(); ++i) {
+    if (IsEventOf(procName, names(i).ToString())) return true;
+  }
+  return false;
+}
+
+// The scheme of a marker line: the trimmed rest after the marker, when the trimmed line begins
+// with it.
+bool ReadMarker(std::string_view line, std::string& scheme) {
+  const std::string_view trimmed = TrimBlanks(line);
+  if (trimmed.empty() || trimmed.front() != '\'') return false;
+  if (!vb::EqualsNoCase(vb::Left(trimmed, 12), kErrMarker)) return false;
+  scheme = vb::Trim(vb::Mid(trimmed, 13));
+  return true;
+}
+
+// The text of one line of the module, read in place. Past the end the module's own error.
+// The line after the last one reads as an empty line, as the module's own Lines gives it.
+const std::string& LineText(const vbide::CodeModule& module, int32_t line) {
+  static const std::string kAfterLast;
+  if (line >= 1 && line <= module.CountOfLines())
+    return module.RawLines()[static_cast<size_t>(line - 1)].text;
+  if (line == module.CountOfLines() + 1) return kAfterLast;
+  (void)module.Lines(line, 1);
+  vb::Raise(vb::err::kSubscriptOutOfRange);
+}
+
+bool Contains(int32_t start, int32_t count, int32_t line) {
+  return line >= start && line <= start + count - 1;
+}
+
+bool EqualsOne(const vb::Variant& value) {
+  bool result = false;
+  ResumeNext([&] { result = value.ToDouble() == 1.0; });
+  return result;
+}
+
+}  // namespace
+
+int32_t GetProcKind(vbide::CodeModule& module, std::string_view procName, int32_t line,
+                    bool checkControls) {
+  constexpr std::array<vbide::vbext_ProcKind, 4> kOrder = {
+      vbide::vbext_pk_Proc, vbide::vbext_pk_Set, vbide::vbext_pk_Get, vbide::vbext_pk_Let};
+  int32_t result = kProcKindProc;
+  for (const vbide::vbext_ProcKind kind : kOrder) {
+    try {
+      const int32_t start = module.ProcStartLine(procName, kind);
+      const int32_t count = module.ProcCountLines(procName, kind);
+      if (!Contains(start, count, line)) continue;
+      if (kind != vbide::vbext_pk_Proc) return kind;
+      if (!checkControls || EventPart(procName).empty()) return kProcKindProc;
+      const vb::Variant controls = VBAArrayControlName(&module);
+      return IsEventOfAny(procName, controls) ? kProcKindControl : kProcKindProc;
+    } catch (const vb::Error& e) {
+      if (e.Number() == vb::err::kSubOrFunctionNotDefined) continue;
+      return result;
+    }
+  }
+  return result;
+}
+
+void GetProcLines(vbide::CodeModule& module, std::string_view procName, int32_t line, int32_t& kind,
+                  int32_t& bodyLine, int32_t& countLines, int32_t& startLine) {
+  constexpr std::array<vbide::vbext_ProcKind, 4> kOrder = {
+      vbide::vbext_pk_Proc, vbide::vbext_pk_Set, vbide::vbext_pk_Let, vbide::vbext_pk_Get};
+  for (const vbide::vbext_ProcKind k : kOrder) {
+    try {
+      const int32_t count = module.ProcCountLines(procName, k);
+      const int32_t start = module.ProcStartLine(procName, k);
+      if (!Contains(start, count, line)) continue;
+      bodyLine = module.ProcBodyLine(procName, k);
+      kind = k;
+      countLines = count;
+      startLine = start;
+      return;
+    } catch (const vb::Error& e) {
+      if (e.Number() == vb::err::kSubOrFunctionNotDefined) continue;
+      return;
+    }
+  }
+}
+
+vb::Variant AllNameProcedures(vbide::CodeModule* module, std::string_view controlName) {
+  struct Row {
+    std::string name;
+    int32_t kind;
+    int32_t startLine;
+    int32_t bodyLine;
+    int32_t countLines;
+  };
+  std::vector<Row> rows;
+  vb::Variant result;
+
+  TracedProc proc(kModule, "AllNameProcedures");
+  proc.Run({
+      [&] {
+        if (module == nullptr) return Flow::Exit;
+        rows.clear();
+        // The last procedure may start on the module's last line: the walk takes that line too.
+        int32_t line = module->CountOfDeclarationLines() + 1;
+        while (line <= module->CountOfLines()) {
+          vbide::vbext_ProcKind ideKind = vbide::vbext_pk_Proc;
+          Row row{module->ProcOfLine(line, ideKind), -1, 0, 0, 0};
+          GetProcLines(*module, row.name, line, row.kind, row.bodyLine, row.countLines,
+                       row.startLine);
+          if (row.kind < 0 || row.countLines < 1) break;
+          line += row.countLines;
+          rows.push_back(std::move(row));
+        }
+        return rows.empty() ? Flow::Exit : Flow::Next;
+      },
+      [&] {
+        const vb::Variant controls = VBAArrayControlName(module);
+        if (!controls.IsArray()) return;
+        for (Row& row : rows) {
+          if (IsEventOfAny(row.name, controls)) row.kind = kProcKindControl;
+        }
+        if (controlName.empty()) return;
+        for (Row& row : rows) {
+          if (IsEventOf(row.name, controlName)) row.kind = kProcKindControl;
+        }
+      },
+      [&] {
+        vb::Array list(0, static_cast<int32_t>(rows.size()) - 1, 0, 4);
+        for (size_t i = 0; i < rows.size(); ++i) {
+          const auto r = static_cast<int32_t>(i);
+          list(r, kColName) = std::move(rows[i].name);
+          list(r, kColKind) = rows[i].kind;
+          list(r, kColStartLine) = rows[i].startLine;
+          list(r, kColBodyLine) = rows[i].bodyLine;
+          list(r, kColCountLines) = rows[i].countLines;
+        }
+        result = vb::Variant(std::move(list));
+      },
+  });
+  return result;
+}
+
+vb::Variant VBAArrayControlName(vbide::CodeModule* module) {
+  vb::Variant result;
+  TracedProc proc(kModule, "VBAArrayControlName");
+  proc.Run([&] {
+    ResumeNext([&] {
+      if (module == nullptr) return;
+      const std::shared_ptr<vbide::VBComponent> component = module->Parent();
+      if (!component) return;
+      const std::shared_ptr<vbide::VBForm> designer = component->Designer();
+      if (!designer) return;
+      vbide::VBControls& controls = designer->VBControls();
+      if (controls.Count() == 0) return;
+      vb::Array names(1, controls.Count());
+      for (int32_t i = 1; i <= controls.Count(); ++i)
+        names(i) = controls.Item(i)->Properties().Item("Name").Value();
+      result = vb::Variant(std::move(names));
+    });
+  });
+  return result;
+}
+
+bool GetKEYDeclare(vbide::CodeModule& module, int32_t line, std::string& scheme) {
+  bool result = false;
+  TracedProc proc(kModule, "GetKEYDeclare");
+  proc.Run({
+      [&] {
+        scheme.clear();
+        return line <= 1 ? Flow::Exit : Flow::Next;
+      },
+      [&] {
+        std::string found;
+        if (ReadMarker(LineText(module, line - 1), found)) {
+          result = true;
+          scheme = std::move(found);
+        }
+      },
+  });
+  return result;
+}
+
+std::string GetKEYDeclareComponent(vbide::CodeModule& module) {
+  std::string result;
+  TracedProc proc(kModule, "GetKEYDeclareComponent");
+  proc.Run([&] {
+    if (module.CountOfDeclarationLines() < 1) return;
+    std::string found;
+    if (ReadMarker(LineText(module, 1), found)) result = std::move(found);
+  });
+  return result;
+}
+
+std::string DeleteUnderline(std::string_view text) {
+  std::string result;
+  TracedProc proc(kModule, "DeleteUnderline");
+  proc.Run([&] {
+    constexpr std::string_view kContinuation = " _\r\n";
+    result.clear();
+    result.reserve(text.size());
+    std::string_view rest = text;
+    for (;;) {
+      const size_t at = rest.find(kContinuation);
+      if (at == std::string_view::npos) {
+        result.append(rest);
+        break;
+      }
+      result.append(rest.substr(0, at)).append(1, ' ');
+      rest = TrimBlanks(rest.substr(at + kContinuation.size()));
+      if (rest.empty()) break;
+    }
+  });
+  return result;
+}
+
+int32_t DopLine(std::string_view text) {
+  int32_t result = 0;
+  TracedProc proc(kModule, "DopLine");
+  proc.Run([&] {
+    result = 0;
+    std::string_view rest = text;
+    while (!rest.empty()) {
+      const size_t end = rest.find("\r\n");
+      const std::string_view line = rest.substr(0, end);
+      if (line.empty() || line.back() != '_') break;
+      ++result;
+      if (end == std::string_view::npos) break;
+      rest.remove_prefix(end + 2);
+    }
+  });
+  return result;
+}
+
+void ProjectDisplayName(vbide::VBProject* project, std::string& name, std::string& file) {
+  name.clear();
+  file.clear();
+  if (project == nullptr) return;
+  ResumeNext([&] {
+    name = project->Name();
+    file = project->FileName();
+    if (file.empty()) return;
+    const size_t separator = file.find_last_of("\\/");
+    name = project->Name() + "[" +
+           (separator == std::string::npos ? file : file.substr(separator + 1)) + "]";
+  });
+}
+
+std::string_view ProcKindLabel(int32_t kind) {
+  switch (kind) {
+    case kProcKindLet:
+      return " [Let]";
+    case kProcKindSet:
+      return " [Set]";
+    case kProcKindGet:
+      return " [Get]";
+    case kProcKindControl:
+      return " [Ctl]";
+    default:
+      return " [Proc]";
+  }
+}
+
+bool IncludeAutoPosition() {
+  bool result = false;
+  TracedProc proc(kModule, "IncludeAutoPosition");
+  proc.Run([&] { result = EqualsOne(options::Read(options::AutoPosition)); });
+  return result;
+}
+
+std::string IncludeAuthor() {
+  std::string result;
+  TracedProc proc(kModule, "IncludeAuthor");
+  proc.Run([&] {
+    if (EqualsOne(options::Read(options::IncludeAutor)))
+      result = options::ReadText(options::Author);
+  });
+  return result;
+}
+
+std::string IncludeDate() {
+  std::string result;
+  TracedProc proc(kModule, "IncludeDate");
+  proc.Run([&] {
+    if (EqualsOne(options::Read(options::IncludeDateTime)))
+      result = vb::FormatDateGeneral(vb::Now());
+  });
+  return result;
+}
+
+}  // namespace brevanto::mFunctions

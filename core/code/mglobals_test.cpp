@@ -1,0 +1,191 @@
+#include "core/code/mglobals.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <regex>
+#include <string>
+
+#include "core/test_support.h"
+#include "platform/forms/user.h"
+#include "platform/system/services.h"
+#include "platform/vbide/vbe.h"
+#include "platform/win/window.h"
+
+namespace brevanto {
+namespace {
+
+using testing::CoreTest;
+
+class GlobalsTest : public CoreTest {
+ protected:
+  void SetUp() override {
+    CoreTest::SetUp();
+    mVbe = vbide::VBE::Create();
+    mProject = mVbe->VBProjects().Add(vbide::vbext_pt_StandardExe);
+  }
+  void TearDown() override {
+    mProject.reset();
+    mVbe.reset();
+    CoreTest::TearDown();
+  }
+
+  vbide::VBComponents& Components() { return mProject->VBComponents(); }
+  std::shared_ptr<vbide::VBComponent> AddModule(const std::string& name, const std::string& code) {
+    auto component = Components().Add(vbide::vbext_ct_StdModule);
+    component->SetName(name);
+    if (!code.empty()) component->CodeModule()->InsertLines(1, code);
+    return component;
+  }
+  std::string Code(const std::string& name) {
+    auto module = Components().Item(name)->CodeModule();
+    return module->Lines(1, module->CountOfLines());
+  }
+  void Insert(const std::string& name, const std::string& text, int32_t position, int32_t type = 1,
+              int32_t caretOffset = 0) {
+    mGlobals::InsertTextActiveVbComponent(*mVbe, name, text, position, "", type, caretOffset);
+  }
+  int32_t CaretLine() {
+    int32_t startLine = 0, startColumn = 0, endLine = 0, endColumn = 0;
+    mVbe->ActiveCodePane()->GetSelection(startLine, startColumn, endLine, endColumn);
+    EXPECT_EQ(startLine, endLine);
+    EXPECT_EQ(startColumn, 1);
+    EXPECT_EQ(endColumn, 1);
+    return startLine;
+  }
+
+  std::shared_ptr<vbide::VBE> mVbe;
+  std::shared_ptr<vbide::VBProject> mProject;
+};
+
+constexpr const char* kDeclarationsAndOneSub =
+    "Option Explicit\r\nPrivate mCount As Long\r\n\r\nPublic Sub Tick()\r\nEnd Sub";
+
+TEST_F(GlobalsTest, TextIsAppendedOrPutAfterTheDeclarations) {
+  AddModule("Module1", kDeclarationsAndOneSub);
+  Insert("module1", "' header\r\nPublic Sub Added()\r\nEnd Sub\r\n", mGlobals::kAppendAtEnd, 1, 1);
+  EXPECT_EQ(Components().Count(), 1);  // found without regard to case
+  EXPECT_EQ(Code("Module1"),
+            std::string(kDeclarationsAndOneSub) + "\r\n' header\r\nPublic Sub Added()\r\nEnd Sub");
+  // The code pane is shown and the caret stands on the declaration line of the new text.
+  ASSERT_NE(mVbe->ActiveCodePane(), nullptr);
+  EXPECT_EQ(mVbe->ActiveCodePane()->CodeModule(), Components().Item(1)->CodeModule());
+  EXPECT_TRUE(mVbe->ActiveCodePane()->IsOpen());
+  EXPECT_EQ(CaretLine(), 7);
+
+  Insert("Module1", "Private Enum eState\r\n    Idle\r\nEnd Enum\r\n", mGlobals::kAfterDeclarations,
+         1, 0);
+  EXPECT_EQ(Components().Item(1)->CodeModule()->Lines(1, 6),
+            "Option Explicit\r\nPrivate mCount As Long\r\nPrivate Enum eState\r\n    Idle\r\n"
+            "End Enum\r\n");
+  EXPECT_EQ(CaretLine(), 3);
+}
+
+TEST_F(GlobalsTest, EmptyModulesAndUnknownPositionCodes) {
+  AddModule("mEmpty", "");
+  AddModule("mNoDeclarations", "Sub A()\r\nEnd Sub");
+  Insert("mEmpty", "Sub B()\r\nEnd Sub", mGlobals::kAppendAtEnd);
+  EXPECT_EQ(Code("mEmpty"), "Sub B()\r\nEnd Sub");
+  Insert("mNoDeclarations", "Dim x As Long", mGlobals::kAfterDeclarations);
+  EXPECT_EQ(Code("mNoDeclarations"), "Dim x As Long\r\nSub A()\r\nEnd Sub");
+  Insert("mNoDeclarations", "Dim y As Long", 3);
+  EXPECT_EQ(Code("mNoDeclarations"), "Dim x As Long\r\nSub A()\r\nEnd Sub");
+}
+
+TEST_F(GlobalsTest, AMissingComponentIsAddedUnderItsNameWithoutBlanks) {
+  Insert("New Module", "Sub A()\r\nEnd Sub", 1, vbide::vbext_ct_ClassModule);
+  ASSERT_EQ(Components().Count(), 1);
+  EXPECT_EQ(Components().Item(1)->Name(), "NewModule");
+  EXPECT_EQ(Components().Item(1)->Type(), vbide::vbext_ct_ClassModule);
+
+  // "New Module" still names no component; its blank-free name is taken now, so the second new
+  // component keeps the name the IDE gave it and gets the text.
+  Insert("New Module", "Sub B()\r\nEnd Sub", 1);
+  ASSERT_EQ(Components().Count(), 2);
+  EXPECT_EQ(Components().Item(2)->Name(), "Module1");
+  EXPECT_EQ(Code("Module1"), "Sub B()\r\nEnd Sub");
+  EXPECT_EQ(Code("NewModule"), "Sub A()\r\nEnd Sub");
+
+  AddModule("MyModule", "");
+  Insert("My Module", "Sub C()\r\nEnd Sub", 1);
+  ASSERT_EQ(Components().Count(), 4);
+  EXPECT_EQ(Components().Item(4)->Name(), "Module2");
+  EXPECT_EQ(Code("Module2"), "Sub C()\r\nEnd Sub");
+  EXPECT_EQ(Components().Item("MyModule")->CodeModule()->CountOfLines(), 0);
+}
+
+TEST_F(GlobalsTest, NothingHappensWithoutTextOrProject) {
+  Insert("Module1", "", 1);
+  EXPECT_EQ(Components().Count(), 0);
+  auto idle = vbide::VBE::Create();
+  mGlobals::InsertTextActiveVbComponent(*idle, "Module1", "Sub A()\r\nEnd Sub", 1, "", 1, 0);
+  EXPECT_EQ(mGlobals::GetProjectComponent(*idle, 2), "");
+  EXPECT_EQ(mGlobals::GetProjectComponentType(*idle, 1), "");
+  EXPECT_EQ(mGlobals::SelectedVBComponentName(*idle), "");
+  EXPECT_FALSE(mGlobals::CheckComponentName(*idle, "Module1"));
+  EXPECT_TRUE(gErrorHandler->CallStackNames().empty());
+}
+
+TEST_F(GlobalsTest, AnIdeRefusalGoesToTheErrorServiceAndAbandonLeavesQuietly) {
+  mProject->SetProtection(vbide::vbext_pp_locked);
+  forms::TranscriptLog log;
+  forms::User::Get().ForForm("frmErrorMessage").Press("btnAbort");
+  Insert("New Module", "Sub A()\r\nEnd Sub", 1);
+  EXPECT_EQ(Components().Count(), 0);
+  EXPECT_TRUE(gErrorHandler->CallStackNames().empty());
+  bool shown = false;
+  for (const auto& entry : log.Entries())
+    shown |=
+        entry.kind == forms::TranscriptEntry::Kind::FormShown && entry.form == "frmErrorMessage";
+  EXPECT_TRUE(shown);
+}
+
+TEST_F(GlobalsTest, ComponentLists) {
+  EXPECT_EQ(mGlobals::GetProjectComponent(*mVbe, 2), "New Module");
+  EXPECT_EQ(mGlobals::GetProjectComponent(*mVbe, 1), "All Modules");
+  EXPECT_EQ(mGlobals::GetProjectComponent(*mVbe, 0), "");
+  Components().Add(vbide::vbext_ct_VBForm);
+  AddModule("Module1", "");
+  Components().Add(vbide::vbext_ct_ClassModule);
+  EXPECT_EQ(mGlobals::GetProjectComponent(*mVbe, 2), "Form1|Module1|Class1|New Module");
+  EXPECT_EQ(mGlobals::GetProjectComponent(*mVbe, 1), "All Modules|Form1|Module1|Class1");
+  EXPECT_EQ(mGlobals::GetProjectComponent(*mVbe, 0), "Form1|Module1|Class1");
+  EXPECT_EQ(mGlobals::GetProjectComponentType(*mVbe, vbide::vbext_ct_ClassModule), "Class1");
+  EXPECT_EQ(mGlobals::GetProjectComponentType(*mVbe, vbide::vbext_ct_UserControl), "");
+
+  EXPECT_TRUE(mGlobals::CheckComponentName(*mVbe, "module1"));
+  EXPECT_FALSE(mGlobals::CheckComponentName(*mVbe, "Module9"));
+  EXPECT_EQ(mGlobals::SelectedVBComponentName(*mVbe), "");
+  mVbe->SetSelectedVBComponent(Components().Item("Class1"));
+  EXPECT_EQ(mGlobals::SelectedVBComponentName(*mVbe), "Class1");
+  EXPECT_TRUE(gErrorHandler->CallStackNames().empty());
+}
+
+TEST_F(GlobalsTest, GuidHelpWindowClassAndFlags) {
+  EXPECT_TRUE(std::regex_match(mGlobals::GUIDGen(),
+                               std::regex(R"(\{[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}\})")));
+  EXPECT_NE(mGlobals::GUIDGen(), mGlobals::GUIDGen());
+
+  sys::ClearJournal();
+  mGlobals::RunHelpBrevantmar();
+  mGlobals::RunHelpBrevantmar("Create_Enum.htm");
+  const auto journal = sys::Journal();
+  ASSERT_EQ(journal.size(), 2u);
+  EXPECT_EQ(journal[0].action, "help");
+  EXPECT_EQ(journal[0].target, sys::AppPath() + "\\Brevantix.CHM");
+  EXPECT_EQ(journal[0].detail, "Support.htm");
+  EXPECT_EQ(journal[1].detail, "Create_Enum.htm");
+
+  EXPECT_EQ(mGlobals::winClass(mVbe->MDIClientHWnd()), "MDIClient");
+  EXPECT_EQ(mGlobals::winClass(999999), "");
+
+  EXPECT_FALSE(mGlobals::gProjectExplorerVisible());
+  EXPECT_FALSE(mGlobals::gExplorerButtonsEnabled());
+  mGlobals::gProjectExplorerVisible(true);
+  EXPECT_TRUE(mGlobals::gProjectExplorerVisible());
+  EXPECT_FALSE(mGlobals::gExplorerButtonsEnabled());
+  mGlobals::gProjectExplorerVisible(false);
+}
+
+}  // namespace
+}  // namespace brevanto

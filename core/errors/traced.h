@@ -1,0 +1,130 @@
+#pragma once
+// Traced procedures: every procedure of the add-in's windows and modules registers itself on the
+// error service's call stack, runs its body, and on a run-time error asks the service whether
+// to abandon, retry the failing statement or continue with the next one.
+//
+// The body is a sequence of steps; a step is the unit the error path can repeat (retry) or skip
+// (continue). Inside a step, `Do` runs one statement under the same rules, which is how a loop
+// resumes with its next statement:
+//
+//   int32_t Sample(...) {
+//     int32_t result = 0;
+//     TracedProc proc("mFunctions", "Sample");
+//     proc.Run({
+//         [&] { result = FirstThing(); },
+//         [&] { if (result == 0) return Flow::Exit; ... return Flow::Next; },
+//         [&] { for (auto& x : items) proc.Do([&] { Work(x); }); },
+//     });
+//     return result;  // after an abandon, the value it held then
+//   }
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "platform/forms/control.h"
+
+namespace brevanto {
+
+// What a step tells the procedure: go on with the next step, or leave the procedure now (an
+// early Exit Sub / Exit Function, which pops the call stack like the normal end).
+enum class Flow { Next, Exit };
+
+// How a traced procedure ended.
+enum class Outcome { Completed, Exited, Abandoned };
+
+// A non-owning reference to a step: a callable returning void or Flow. Steps are lambdas that
+// live for the full expression in which Run is called.
+class Step {
+ public:
+  template <typename F, typename = std::enable_if_t<!std::is_same_v<std::decay_t<F>, Step>>>
+  Step(F&& f) noexcept  // NOLINT: implicit by design, so a lambda list reads as a body
+      : mObject(const_cast<void*>(static_cast<const void*>(&f))),
+        mInvoke(&Invoke<std::remove_reference_t<F>>) {}
+
+  Flow operator()() const { return mInvoke(mObject); }
+
+ private:
+  template <typename F>
+  static Flow Invoke(void* object) {
+    F& f = *static_cast<F*>(object);
+    if constexpr (std::is_same_v<decltype(f()), Flow>) {
+      return f();
+    } else {
+      f();
+      return Flow::Next;
+    }
+  }
+  void* mObject;
+  Flow (*mInvoke)(void*);
+};
+
+class TracedProc {
+ public:
+  // A procedure traced on the error service: Run pushes "Brevanto.<object>.<procedure>" with an
+  // empty tag as its first statement; on a run-time error it asks the service what to do.
+  TracedProc(std::string_view objectName, std::string_view procedureName);
+
+  // A procedure whose errors are reported in a message box (the description, a line break,
+  // "in ", the qualified name, a blank, "at line " and the line number) before it goes on with
+  // the next statement. It does not register itself on the call stack. The qualified name is
+  // given whole, because these handlers name themselves with their own prefix.
+  static TracedProc Reporting(std::string qualifiedName);
+
+  TracedProc(const TracedProc&) = delete;
+  TracedProc& operator=(const TracedProc&) = delete;
+  TracedProc(TracedProc&&) = default;
+  ~TracedProc();
+
+  const std::string& QualifiedName() const noexcept { return mName; }
+
+  // Runs the body. A normal end or an early exit pops the call stack. An abandon answer clears
+  // the stack (the service decides) and leaves without passing the error on. An error raised
+  // while the error path runs leaves to the caller as a vb::Error.
+  Outcome Run(std::initializer_list<Step> steps);
+  // The one-step body.
+  Outcome Run(Step body) { return Run({body}); }
+
+  // One statement inside a step: retried or passed over as the service answers. After an
+  // abandon it unwinds to Run, which leaves the procedure.
+  void Do(Step statement);
+
+ private:
+  enum class Policy { Service, MessageBox };
+  TracedProc(std::string name, Policy policy, bool push);
+
+  // Runs a step under the error path. Returns what the step returned; throws the internal
+  // abandon signal when the procedure must leave.
+  Flow Attempt(const Step& step);
+
+  std::string mName;
+  Policy mPolicy;
+  bool mPush;
+  bool mPushed = false;
+};
+
+// Runs an outermost handler (a command-bar click, an IDE event, a window procedure, a timer
+// callback, an event of a tool window): an error that an error path passed on and nobody above
+// it handles is shown in a message box and goes no further, so it can never end the IDE.
+void Outermost(std::string_view where, const std::function<void()>& handler);
+
+// "On Error Resume Next" for the few helpers that swallow every error after their entry: the
+// statement that fails is passed over and the caller sees the result as it stood. The scripted
+// user's refusals are no errors of the helper and pass on. False when the statement failed.
+template <typename F>
+bool ResumeNext(F&& statement) {
+  try {
+    statement();
+    return true;
+  } catch (const forms::ScriptError&) {
+    throw;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+}  // namespace brevanto

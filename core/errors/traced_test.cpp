@@ -1,0 +1,214 @@
+#include "core/errors/traced.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/errors/error_handler.h"
+#include "core/test_support.h"
+#include "platform/forms/control.h"
+#include "platform/forms/msgbox.h"
+#include "platform/forms/user.h"
+#include "platform/vb/error.h"
+
+namespace brevanto {
+namespace {
+
+class TracedTest : public testing::CoreTest {
+ protected:
+  // The person answers the next error dialogs with these buttons.
+  static void Answers(std::initializer_list<const char*> buttons) {
+    for (const char* button : buttons) forms::User::Get().ForForm("frmErrorMessage").Press(button);
+  }
+  const std::vector<std::string>& Stack() const { return gErrorHandler->CallStackNames(); }
+};
+
+TEST_F(TracedTest, RetryRunsTheFailingStatementAgainUntilItPasses) {
+  Answers({"btnRetry", "btnRetry", "btnRetry"});
+  int before = 0, failing = 0, after = 0;
+  std::vector<size_t> depthSeen;
+
+  const Outcome outcome = TracedProc("mFunctions", "Sample")
+                              .Run({
+                                  [&] { ++before; },
+                                  [&] {
+                                    depthSeen.push_back(Stack().size());
+                                    if (++failing <= 3) vb::Raise(5);
+                                  },
+                                  [&] { ++after; },
+                              });
+
+  EXPECT_EQ(outcome, Outcome::Completed);
+  EXPECT_EQ(before, 1);
+  EXPECT_EQ(failing, 4);
+  EXPECT_EQ(after, 1);
+  EXPECT_EQ(depthSeen, (std::vector<size_t>{1, 1, 1, 1}));
+  EXPECT_TRUE(Stack().empty());
+  EXPECT_EQ(vb::Err().Number, 0);  // the error was cleared
+  EXPECT_EQ(forms::User::Get().PendingScripts("frmErrorMessage"), 0u);
+}
+
+TEST_F(TracedTest, ContinueGoesOnWithTheNextStatementAlsoInsideALoop) {
+  Answers({"btnIgnore", "btnIgnore"});
+  std::vector<int> done;
+  bool reachedEnd = false;
+
+  TracedProc proc("mGlobals", "Loop");
+  proc.Run({
+      [&] {
+        for (int i = 1; i <= 4; ++i) {
+          proc.Do([&] {
+            if (i == 2) vb::Raise(9);
+            done.push_back(i);
+          });
+        }
+      },
+      [&] { vb::Raise(13); },
+      [&] { reachedEnd = true; },
+  });
+
+  EXPECT_EQ(done, (std::vector<int>{1, 3, 4}));
+  EXPECT_TRUE(reachedEnd);
+  EXPECT_TRUE(Stack().empty());
+  EXPECT_EQ(gErrorHandler->ErrorNumber(), 13);
+}
+
+TEST_F(TracedTest, AbandonClearsTheStackAndTheCallerGoesOn) {
+  Answers({"btnAbort"});
+  std::vector<size_t> outerDepth;
+  auto inner = [&]() -> int32_t {
+    int32_t result = 0;
+    TracedProc("mFunctions", "Inner")
+        .Run({
+            [&] { result = 7; },
+            [&] { vb::Raise(11, "Division by zero"); },
+            [&] { result = 99; },
+        });
+    return result;  // the value it held when it was abandoned
+  };
+
+  int32_t got = -1;
+  bool callerWentOn = false;
+  const Outcome outcome = TracedProc("Connect", "Outer")
+                              .Run({
+                                  [&] { outerDepth.push_back(Stack().size()); },
+                                  [&] { got = inner(); },
+                                  [&] {
+                                    outerDepth.push_back(Stack().size());
+                                    callerWentOn = true;
+                                  },
+                              });
+
+  EXPECT_EQ(outcome, Outcome::Completed);
+  EXPECT_EQ(got, 7);
+  EXPECT_TRUE(callerWentOn);
+  // Cleared by the abandon; the caller's pop later finds an empty stack and does nothing.
+  EXPECT_EQ(outerDepth, (std::vector<size_t>{1, 0}));
+  EXPECT_TRUE(Stack().empty());
+}
+
+TEST_F(TracedTest, EarlyExitPopsAndReportNamesTheQualifiedProcedure) {
+  gErrorHandler->ErrorHandlerActions(CErrorHandler::kActionErrorLog);  // abandons, writes a log
+  bool ranPastExit = false;
+  const Outcome exited = TracedProc("Connect", "ShowSettings")
+                             .Run({
+                                 [&] { return Flow::Exit; },
+                                 [&] { ranPastExit = true; },
+                             });
+  EXPECT_EQ(exited, Outcome::Exited);
+  EXPECT_FALSE(ranPastExit);
+  EXPECT_TRUE(Stack().empty());
+
+  const Outcome abandoned = TracedProc("Connect", "ShowSettings").Run([] { vb::Raise(5); });
+  EXPECT_EQ(abandoned, Outcome::Abandoned);
+  const std::string log = testing::ReadFile(mFolder.File("Error Log.txt"));
+  EXPECT_NE(log.find("\tin Brevanto.Connect.ShowSettings at line 0\r\n"), std::string::npos);
+  EXPECT_NE(log.find("                    Brevanto.Connect.ShowSettings()"), std::string::npos);
+}
+
+TEST_F(TracedTest, AnErrorInTheErrorPathLeavesToTheCaller) {
+  // The error log cannot be written: HandleError itself fails with 17404.
+  std::filesystem::create_directory(mFolder.File("blocked"));
+  gErrorHandler->ErrorLogFile(mFolder.File("blocked"));
+  gErrorHandler->ErrorHandlerActions(CErrorHandler::kActionErrorLog | CErrorHandler::kActionDialog);
+
+  int innerAfter = 0;
+  auto inner = [&] {
+    TracedProc("mFunctions", "Inner").Run({[] { vb::Raise(5); }, [&] { ++innerAfter; }});
+  };
+  // The caller's own error path meets the same failure and passes it on too.
+  EXPECT_OBJECT_ERROR(TracedProc("Connect", "Outer").Run(inner), 17404,
+                      "CErrorHandler component failure", "Brevanto.CErrorHandler");
+  EXPECT_EQ(innerAfter, 0);
+  // Both left from their error paths, without popping.
+  EXPECT_EQ(Stack(),
+            (std::vector<std::string>{"Brevanto.Connect.Outer", "Brevanto.mFunctions.Inner"}));
+  gErrorHandler->CallStackClear();
+
+  // A caller whose own error path works handles the error that came out of the callee's.
+  gErrorHandler->ErrorHandlerActions(CErrorHandler::kActionDialog);
+  Answers({"btnIgnore"});
+  int outerAfter = 0;
+  TracedProc("Connect", "Outer")
+      .Run({
+          [&] {
+            // Only while the callee runs is the log out of reach.
+            struct LogBack {
+              ~LogBack() { gErrorHandler->ErrorHandlerActions(CErrorHandler::kActionDialog); }
+            } logBack;
+            gErrorHandler->ErrorHandlerActions(CErrorHandler::kActionErrorLog);
+            inner();
+          },
+          [&] { ++outerAfter; },
+      });
+  EXPECT_EQ(outerAfter, 1);
+  EXPECT_EQ(gErrorHandler->ErrorNumber(), vb::ObjectErrorNumber(17404));
+  EXPECT_EQ(innerAfter, 0);
+}
+
+TEST_F(TracedTest, WithoutTheServiceTheErrorGoesToTheCallerAsItIs) {
+  gErrorHandler.reset();
+  try {
+    TracedProc("mFunctions", "Alone").Run([] { vb::Raise(9, "Subscript out of range", "X"); });
+    ADD_FAILURE() << "no error";
+  } catch (const vb::Error& e) {
+    EXPECT_EQ(e.Number(), 9);
+    EXPECT_EQ(e.Source(), "X");
+  }
+}
+
+TEST_F(TracedTest, ReportingHandlersShowTheErrorAndGoOn) {
+  forms::TranscriptLog transcript;
+  forms::User::Get().Answer("OK");
+  bool after = false;
+  TracedProc::Reporting("Brevantix.clsEventCODE.RunTimer")
+      .Run({
+          [] { vb::Raise(91, "Object variable or With block variable not set"); },
+          [&] { after = true; },
+      });
+  EXPECT_TRUE(after);
+  ASSERT_EQ(transcript.Entries().size(), 1u);
+  EXPECT_EQ(transcript.Entries()[0].text,
+            "Object variable or With block variable not set\r\nin "
+            "Brevantix.clsEventCODE.RunTimer at line 0");
+  EXPECT_EQ(transcript.Entries()[0].title, "Brevanto");
+  EXPECT_TRUE(Stack().empty());  // these handlers do not register themselves
+}
+
+TEST_F(TracedTest, OutermostStopsWhatNobodyHandledButNotTheScript) {
+  forms::TranscriptLog transcript;
+  forms::User::Get().Answer("OK");
+  Outermost("Brevanto.Connect.OnConnection", [] { vb::Raise(5, "Broken"); });
+  ASSERT_EQ(transcript.Entries().size(), 1u);
+  EXPECT_EQ(transcript.Entries()[0].text, "Broken\r\nin Brevanto.Connect.OnConnection");
+
+  // A user with no answer ends the test: that is no error of the add-in's to swallow.
+  EXPECT_THROW(Outermost("x", [] { forms::MsgBox("Nobody answers"); }), forms::ScriptError);
+  EXPECT_THROW(TracedProc("A", "B").Run([] { forms::MsgBox("Nobody answers"); }),
+               forms::ScriptError);
+}
+
+}  // namespace
+}  // namespace brevanto

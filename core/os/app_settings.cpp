@@ -1,0 +1,184 @@
+#include "core/os/app_settings.h"
+
+#include <cstring>
+#include <exception>
+
+#include "platform/registry/registry.h"
+#include "platform/vb/datetime.h"
+#include "platform/vb/error.h"
+#include "platform/vb/numbers.h"
+
+namespace brevanto {
+
+std::unique_ptr<CAppSettings> gAppSettings;
+
+namespace {
+
+constexpr const char* kSource = "Brevanto.CAppSettings";
+
+[[noreturn]] void RaiseBlock(int32_t block, const char* description) {
+  vb::RaiseObjectError(block, description, kSource);
+}
+
+// Runs a member's body: the store's own numbered errors pass as they are, any other failure
+// becomes the component failure.
+template <typename F>
+auto Guarded(F&& body) -> decltype(body()) {
+  try {
+    return body();
+  } catch (const vb::Error& e) {
+    const int32_t block = e.Number() - vb::kObjectError;
+    if (block >= CAppSettings::kInvalidAppName && block <= CAppSettings::kComponentFailure &&
+        e.Source() == kSource)
+      throw;
+  } catch (const std::exception&) {
+  }
+  RaiseBlock(CAppSettings::kComponentFailure, "CAppSettings component failure");
+}
+
+}  // namespace
+
+std::string CAppSettings::SectionPath(const std::string& section) const {
+  return mMainBranch + "\\" + mCompanyName + "\\" + mAppName + "\\" + section;
+}
+
+void CAppSettings::Init(const std::string& companyName, const std::string& appName) {
+  CompanyName(companyName);
+  AppName(appName);
+}
+
+void CAppSettings::AppName(const std::string& value) {
+  if (value.empty()) RaiseBlock(kInvalidAppName, "Invalid AppName value");
+  mAppName = value;
+}
+
+void CAppSettings::CompanyName(const std::string& value) {
+  if (value.empty()) RaiseBlock(kInvalidCompanyName, "Invalid CompanyName value");
+  mCompanyName = value;
+}
+
+void CAppSettings::MainBranch(const std::string& value) {
+  if (value.empty()) RaiseBlock(kInvalidMainBranch, "Invalid MainBranch value");
+  mMainBranch = value;
+}
+
+void CAppSettings::RootKey(int32_t value) {
+  if (value != kHkeyCurrentUser && value != kHkeyLocalMachine)
+    RaiseBlock(kInvalidRootKey, "Invalid root key value");
+  mRootKey = value;
+}
+
+void CAppSettings::DeleteSetting(const std::string& section, const std::string& key) {
+  Guarded([&] {
+    std::string path = SectionPath(section);
+    if (!key.empty()) path += "\\" + key;
+    if (reg::RegDeleteKey(static_cast<reg::HKEY>(mRootKey), path) != reg::ERROR_SUCCESS)
+      RaiseBlock(kDeleteFailed, "Failed deleting the application setting");
+  });
+}
+
+void CAppSettings::GetAllKeys(const std::string& section, std::vector<std::string>& keys) {
+  Guarded([&] {
+    keys.clear();
+    reg::ScopedKey key;
+    if (reg::RegOpenKeyEx(static_cast<reg::HKEY>(mRootKey), SectionPath(section), 0,
+                          reg::KEY_QUERY_VALUE, key.Out()) != reg::ERROR_SUCCESS)
+      RaiseBlock(kGetAllKeysFailed, "Failed getting all the application keys");
+    reg::DWORD longestName = 0;
+    if (reg::RegQueryInfoKey(key.Get(), nullptr, nullptr, nullptr, &longestName, nullptr) !=
+        reg::ERROR_SUCCESS)
+      return;
+    for (reg::DWORD index = 0;; ++index) {
+      std::string name;
+      reg::DWORD capacity = longestName + 1;
+      if (reg::RegEnumValue(key.Get(), index, &name, &capacity, nullptr, nullptr, nullptr) !=
+          reg::ERROR_SUCCESS)
+        break;
+      keys.push_back(std::move(name));
+    }
+  });
+}
+
+vb::Variant CAppSettings::GetSetting(const std::string& section, const std::string& key,
+                                     const vb::Variant& defaultValue) {
+  return Guarded([&]() -> vb::Variant {
+    reg::ScopedKey open;
+    if (reg::RegOpenKeyEx(static_cast<reg::HKEY>(mRootKey), SectionPath(section), 0, reg::KEY_READ,
+                          open.Out()) != reg::ERROR_SUCCESS)
+      return defaultValue;
+    reg::DWORD type = 0;
+    reg::DWORD size = 0;
+    if (reg::RegQueryValueEx(open.Get(), key, &type, nullptr, &size) != reg::ERROR_SUCCESS)
+      return defaultValue;
+    if (type == reg::REG_SZ) {
+      if (size == 0) return std::string();
+      std::vector<std::uint8_t> buffer(size);
+      if (reg::RegQueryValueEx(open.Get(), key, &type, buffer.data(), &size) != reg::ERROR_SUCCESS)
+        return defaultValue;
+      const char* text = reinterpret_cast<const char*>(buffer.data());
+      return std::string(text, strnlen(text, size));
+    }
+    if (type == reg::REG_DWORD) {
+      std::uint8_t bytes[4] = {0, 0, 0, 0};
+      reg::DWORD length = sizeof bytes;
+      if (reg::RegQueryValueEx(open.Get(), key, &type, bytes, &length) != reg::ERROR_SUCCESS)
+        return defaultValue;
+      const std::uint32_t value = static_cast<std::uint32_t>(bytes[0]) |
+                                  (static_cast<std::uint32_t>(bytes[1]) << 8) |
+                                  (static_cast<std::uint32_t>(bytes[2]) << 16) |
+                                  (static_cast<std::uint32_t>(bytes[3]) << 24);
+      return static_cast<int32_t>(value);
+    }
+    return defaultValue;
+  });
+}
+
+void CAppSettings::SaveSetting(const std::string& section, const std::string& key,
+                               const vb::Variant& value) {
+  Guarded([&] {
+    // The data is worked out before the key is touched: a value without a form to store
+    // changes nothing.
+    reg::DWORD type = reg::REG_SZ;
+    std::vector<std::uint8_t> data;
+    auto text = [&data](const std::string& s) {
+      data.assign(s.begin(), s.end());
+      data.push_back(0);
+    };
+    switch (value.Type()) {
+      case vb::VarType::String:
+        text(value.GetString());
+        break;
+      case vb::VarType::Date:
+        text(vb::FormatDateGeneral(value.GetDate()));
+        break;
+      case vb::VarType::Boolean:
+        text(value.GetBoolean() ? "True" : "False");
+        break;
+      case vb::VarType::Empty:
+      case vb::VarType::Integer:
+      case vb::VarType::Long:
+      case vb::VarType::Double: {
+        const int32_t number = value.IsEmpty() ? 0 : vb::CLng(value.ToDouble());
+        const auto bits = static_cast<std::uint32_t>(number);
+        type = reg::REG_DWORD;
+        data = {static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(bits >> 8),
+                static_cast<std::uint8_t>(bits >> 16), static_cast<std::uint8_t>(bits >> 24)};
+        break;
+      }
+      default:
+        // Null and arrays have no 32-bit form.
+        vb::Raise(vb::err::kTypeMismatch);
+    }
+
+    reg::ScopedKey open;
+    if (reg::RegCreateKeyEx(static_cast<reg::HKEY>(mRootKey), SectionPath(section),
+                            reg::REG_OPTION_NON_VOLATILE, reg::KEY_ALL_ACCESS,
+                            open.Out()) != reg::ERROR_SUCCESS)
+      RaiseBlock(kSaveFailed, "Failed saving the application setting");
+    if (reg::RegSetValueEx(open.Get(), key, type, data.data(),
+                           static_cast<reg::DWORD>(data.size())) != reg::ERROR_SUCCESS)
+      RaiseBlock(kSaveFailed, "Failed saving the application setting");
+  });
+}
+
+}  // namespace brevanto
