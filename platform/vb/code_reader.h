@@ -1,0 +1,278 @@
+#pragma once
+// The one reader of VB6 code lines. Everything that reads code (the formatter, the error-handler
+// engines, the preview converter, the IDE's procedure index, the builders) asks here what a line
+// holds: its string, date and [name] literals, its comment (' or Rem), its line number or label,
+// the colons that separate its statements, whether it goes on in the next line, and whether it
+// declares or ends a procedure.
+//
+// It works on views of the text and allocates nothing per line, since a whole project of a
+// million lines goes through it several times per run. Keywords are ASCII: a word holding any
+// other letter is never a keyword.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vb::code {
+
+inline constexpr std::string_view kCrLf = "\r\n";
+inline constexpr size_t npos = std::string_view::npos;
+// The longest physical line the IDE loads.
+inline constexpr size_t kMaxLineLength = 1023;
+
+// -- Characters and words ------------------------------------------------------------------
+
+namespace detail {
+// Bit 1 a name character (letters, digits, "_", every byte of a non-ASCII letter), bit 2 the
+// start of a name, bit 4 a digit, bit 8 a blank or a tab.
+inline constexpr unsigned char kName = 1, kNameStart = 2, kDigit = 4, kBlank = 8;
+struct CharTable {
+  unsigned char c[256];
+};
+inline constexpr CharTable kChars = [] {
+  CharTable t{};
+  for (int i = 0; i < 256; ++i) {
+    bool letter = (i >= 'A' && i <= 'Z') || (i >= 'a' && i <= 'z') || i >= 0x80;
+    bool digit = i >= '0' && i <= '9';
+    t.c[i] = static_cast<unsigned char>((letter || digit || i == '_' ? kName : 0) |
+                                        (letter ? kNameStart : 0) | (digit ? kDigit : 0) |
+                                        (i == ' ' || i == '\t' ? kBlank : 0));
+  }
+  return t;
+}();
+inline unsigned char Class(char c) noexcept {
+  return kChars.c[static_cast<unsigned char>(c)];
+}
+}  // namespace detail
+
+inline bool IsNameChar(char c) noexcept {
+  return detail::Class(c) & detail::kName;
+}
+inline bool IsNameStart(char c) noexcept {
+  return detail::Class(c) & detail::kNameStart;
+}
+inline bool IsDigit(char c) noexcept {
+  return detail::Class(c) & detail::kDigit;
+}
+// Blanks and tabs: VB takes both as white space between the parts of a statement.
+inline bool IsBlank(char c) noexcept {
+  return detail::Class(c) & detail::kBlank;
+}
+
+// A word against an ASCII keyword, without regard to case.
+bool IsKeyword(std::string_view word, std::string_view keyword) noexcept;
+
+inline std::string_view TrimLeft(std::string_view s) noexcept {
+  size_t i = 0;
+  while (i < s.size() && IsBlank(s[i])) ++i;
+  return s.substr(i);
+}
+inline std::string_view TrimRight(std::string_view s) noexcept {
+  size_t n = s.size();
+  while (n > 0 && IsBlank(s[n - 1])) --n;
+  return s.substr(0, n);
+}
+inline std::string_view Trim(std::string_view s) noexcept {
+  return TrimRight(TrimLeft(s));
+}
+
+// -- Physical and logical lines -------------------------------------------------------------
+
+// The lines of a text split at CR LF, as VB's Split(text, vbCrLf): an empty text has no lines,
+// a text that ends in CR LF ends in an empty line.
+void SplitLines(std::string_view text, std::vector<std::string_view>& lines);
+
+// The physical lines of a text, one at a time, split at CR LF as SplitLines does.
+class PhysicalLines {
+ public:
+  explicit PhysicalLines(std::string_view text) noexcept : mText(text), mDone(text.empty()) {}
+  bool Next(std::string_view& line) noexcept;
+  // True when the line last given was followed by a line break.
+  bool HadBreak() const noexcept { return mBreak; }
+
+ private:
+  std::string_view mText;
+  size_t mPos = 0;
+  bool mDone;
+  bool mBreak = false;
+};
+
+// A line goes on in the next one when it ends, after trailing blanks, with a blank and "_". A
+// line that merely ends in "_" (a name, or a comment rule "'_____") continues nothing.
+inline bool IsContinued(std::string_view line) noexcept {
+  std::string_view t = TrimRight(line);
+  return t.size() >= 2 && t.back() == '_' && IsBlank(t[t.size() - 2]);
+}
+
+// A continued line as it joins the next one: without the "_" and what follows it, keeping the
+// blank before it. A line that is not continued comes back whole.
+inline std::string_view WithoutContinuation(std::string_view line) noexcept {
+  if (!IsContinued(line)) return line;
+  std::string_view t = TrimRight(line);
+  return t.substr(0, t.size() - 1);
+}
+
+// The logical lines of a text: a statement continued over several physical lines is joined
+// into one (the "_" goes, the blank before it stays, the next line follows without its leading
+// blanks), every line is trimmed of blanks and tabs, and empty lines are left out. A line given
+// stays valid until the second call after the one that gave it, so that a caller can look one
+// line ahead.
+class LogicalLines {
+ public:
+  explicit LogicalLines(std::string_view text) noexcept : mLines(text) {}
+  bool Next(std::string_view& line);
+
+ private:
+  PhysicalLines mLines;
+  std::string mJoined[2];
+  int mTurn = 0;
+};
+
+// -- Tokens --------------------------------------------------------------------------------
+
+enum class TokenKind : uint8_t {
+  Name,          // a name or keyword, with its type suffix ($ % & ! # @) when it has one
+  Number,        // a numeric literal: digits, &H and &O forms, decimals, exponents, suffixes
+  String,        // "..." with "" standing for a quote inside; may lack its closing quote
+  Date,          // #...#, a date or time literal
+  Bracket,       // [name]; a "[" without its "]" is Other
+  Comment,       // ' or Rem, to the end of the line (and over continued lines, see Carry)
+  Separator,     // a colon between two statements (a label's colon included)
+  LineNumber,    // digits at the start of a line, before its statement
+  Label,         // a name at the start of a line followed by its colon
+  Continuation,  // the "_" that continues the line
+  Other,         // operators and punctuation; ":=" of a named argument is one token
+};
+
+struct Token {
+  TokenKind kind = TokenKind::Other;
+  // The token begins a statement: at the start of a line, after a line number, a label or a
+  // separator, after Then or Else of a one-line If, after a block's Else.
+  bool statementStart = false;
+  // The token stands inside a one-line If (after its If): its statements run only when the
+  // condition holds, so its separators join statements that belong together.
+  bool inIf = false;
+  // A String without its closing quote.
+  bool open = false;
+  size_t pos = 0;  // byte offset in the line
+  std::string_view text;
+};
+
+// What a physical line hands to the next when it is continued.
+struct Carry {
+  bool continued = false;  // the line goes on in the next one
+  bool comment = false;    // ... inside its comment
+  bool atStart = false;    // ... where a statement may begin
+  bool inIf = false;       // ... inside a one-line If
+  friend bool operator==(const Carry&, const Carry&) = default;
+};
+
+// The tokens of one line (physical or logical), left to right. Blanks and tabs are skipped.
+class Scanner {
+ public:
+  explicit Scanner(std::string_view line, Carry carry = {}) noexcept;
+  bool Next(Token& token) noexcept;
+  // What the line hands to the next one; read it once Next has returned false.
+  Carry CarryOut() const noexcept { return mCarry; }
+
+ private:
+  void Emit(Token& token, TokenKind kind, size_t from, size_t to) noexcept;
+  size_t SkipNumber(size_t i) const noexcept;
+
+  // Where the scan stands: where a line number may come, where a label may come, or past both.
+  enum class At : uint8_t { LineBegin, AfterNumber, Inside };
+
+  std::string_view mLine;
+  size_t mPos = 0;
+  At mAt;
+  bool mStart;       // the next token begins a statement
+  bool mIf = false;  // inside a one-line If
+  bool mCommentAll;  // the whole line continues a comment
+  Carry mCarry;
+};
+
+// The closing "#" of a date literal that opens at `hash`, npos when none opens there. A "#"
+// right after a name, a number, "]" or ")" is a type suffix; "#1" of a file number is no date.
+size_t DateLiteralEnd(std::string_view text, size_t hash) noexcept;
+
+// -- What a line holds ---------------------------------------------------------------------
+
+// Where the line's comment begins (its apostrophe, or the R of Rem), npos when it has none.
+size_t CommentStart(std::string_view line, Carry carry = {}) noexcept;
+// The line without its comment.
+inline std::string_view CodePart(std::string_view line, Carry carry = {}) noexcept {
+  size_t c = CommentStart(line, carry);
+  return c == npos ? line : line.substr(0, c);
+}
+// What the line hands to the next one.
+Carry CarryAfter(std::string_view line, Carry carry = {}) noexcept;
+
+// The start of a line: an optional line number (digits after optional blanks, ended by a blank,
+// a tab or the end of the line), then the statement after its leading blanks and tabs.
+struct LineStart {
+  std::string_view number;     // the digits, empty when there is none
+  std::string_view statement;  // the rest of the line from its first statement
+};
+LineStart ReadLineStart(std::string_view line) noexcept;
+
+// The label that begins a statement text ("Name:" but not "Name:="), after an optional line
+// number; empty when there is none. Words that VB reserves for statements ("Else:", "End:")
+// are no labels.
+std::string_view LabelOf(std::string_view line) noexcept;
+
+// Calls sink(text) for each statement of a line, its comment left out: the text
+// between the separating colons, trimmed of blanks and tabs, empty ones left out. A one-line If
+// with everything after its Then is one statement, since splitting it would change what runs.
+template <typename Sink>
+void ForEachStatement(std::string_view code, Sink&& sink);
+
+// -- Procedures ----------------------------------------------------------------------------
+
+enum class ProcKind : uint8_t { None, Sub, Function, PropertyGet, PropertyLet, PropertySet };
+
+struct ProcDeclaration {
+  ProcKind kind = ProcKind::None;
+  std::string_view name;   // without brackets and type suffix
+  std::string_view scope;  // "Public", "Private", "Friend" as written, or empty
+  bool isStatic = false;
+  size_t keywords = 0;  // where the declaration's first keyword stands
+  size_t end = 0;       // where the name ends (its suffix and arguments follow)
+};
+
+// Reads the declaration of a Sub, Function or Property (Get, Let, Set) that a logical line
+// begins with: Public, Private or Friend, then Static, then the keyword and the name. Declare
+// and Event lines declare no procedure. False when the line declares none.
+bool ReadProcDeclaration(std::string_view line, ProcDeclaration& out) noexcept;
+
+// The procedure kind that an End statement closes: End Sub, End Function or End Property (as
+// ProcKind::PropertyGet), after an optional line number; None for anything else.
+ProcKind ReadProcEnd(std::string_view statement) noexcept;
+// True when some statement of the line is End Sub, End Function or End Property, as in a whole
+// procedure written on one line.
+bool EndsProcedure(std::string_view line) noexcept;
+
+// -- Implementation of the template --------------------------------------------------------
+
+template <typename Sink>
+void ForEachStatement(std::string_view code, Sink&& sink) {
+  Scanner scanner(code);
+  Token t;
+  size_t from = 0;
+  size_t to = code.size();
+  while (scanner.Next(t)) {
+    if (t.kind == TokenKind::Comment) {
+      to = t.pos;
+      break;
+    }
+    if (t.kind != TokenKind::Separator || t.inIf) continue;
+    std::string_view piece = Trim(code.substr(from, t.pos - from));
+    if (!piece.empty()) sink(piece);
+    from = t.pos + 1;
+  }
+  std::string_view piece = Trim(code.substr(from, to - from));
+  if (!piece.empty()) sink(piece);
+}
+
+}  // namespace vb::code

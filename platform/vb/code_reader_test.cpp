@@ -1,0 +1,344 @@
+#include "platform/vb/code_reader.h"
+
+#include <gtest/gtest.h>
+#include <rapidcheck.h>
+#include <rapidcheck/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace vb::code {
+namespace {
+
+// The tokens of a line in a short form: kind letter, the text in brackets; "^" before a token
+// that begins a statement, "?" for a token inside a one-line If.
+std::string Dump(std::string_view line, Carry carry = {}) {
+  static constexpr char kLetters[] = "NnSDBC:#LUO";
+  std::string out;
+  Scanner scanner(line, carry);
+  Token t;
+  while (scanner.Next(t)) {
+    if (!out.empty()) out += ' ';
+    if (t.statementStart) out += '^';
+    if (t.inIf) out += '?';
+    out += kLetters[static_cast<int>(t.kind)];
+    if (t.open) out += '!';
+    out += '[';
+    out += t.text;
+    out += ']';
+  }
+  return out;
+}
+
+std::vector<std::string> Statements(std::string_view line) {
+  std::vector<std::string> out;
+  ForEachStatement(line, [&](std::string_view s) { out.emplace_back(s); });
+  return out;
+}
+
+TEST(CodeReaderTest, TokensOfALine) {
+  const struct {
+    const char* line;
+    const char* tokens;
+  } cases[] = {
+      {"x = 1", "^N[x] O[=] n[1]"},
+      // Strings with doubled quotes, apostrophes and colons inside; an unclosed one runs on.
+      {"s = \"a \"\"b\"\": 'c\" & t", "^N[s] O[=] S[\"a \"\"b\"\": 'c\"] O[&] N[t]"},
+      {"s = \"open 'x", "^N[s] O[=] S![\"open 'x]"},
+      {"s = \"\"\"\"", "^N[s] O[=] S[\"\"\"\"]"},
+      // Dates; a "#" after a name is a type suffix, before a file number no date.
+      {"t = #12:30:00 PM# + #1/2/2000#", "^N[t] O[=] D[#12:30:00 PM#] O[+] D[#1/2/2000#]"},
+      {"x = y# + 1#: Print #1, x",
+       "^N[x] O[=] N[y#] O[+] n[1#] :[:] ^N[Print] O[#] n[1] O[,] N[x]"},
+      {"Close #1: Close #2", "^N[Close] O[#] n[1] :[:] ^N[Close] O[#] n[2]"},
+      {"#If Win32 Then", "^N[#If] N[Win32] N[Then]"},
+      // Bracketed names keep colons and blanks; a lone "[" is punctuation.
+      {"x = [a: b] + [", "^N[x] O[=] B[[a: b]] O[+] O[[]"},
+      // Comments: apostrophe, Rem at a statement's start only.
+      {"x = 1 ' c: d", "^N[x] O[=] n[1] C[' c: d]"},
+      {"Rem a: b", "^C[Rem a: b]"},
+      {"x = 1: Rem c", "^N[x] O[=] n[1] :[:] ^C[Rem c]"},
+      {"Remark = 1: x.Rem = 2", "^N[Remark] O[=] n[1] :[:] ^N[x] O[.] N[Rem] O[=] n[2]"},
+      // Line numbers end at a blank or a tab; labels at the line's start.
+      {"10 x = 1", "^#[10] ^N[x] O[=] n[1]"},
+      {"10\tx = 1", "^#[10] ^N[x] O[=] n[1]"},
+      {"  100", "^#[100]"},
+      {"10x = 1", "^n[10x] O[=] n[1]"},
+      {"ErrHandler: Resume Next", "^L[ErrHandler] :[:] ^N[Resume] N[Next]"},
+      {"10 Again: x", "^#[10] ^L[Again] :[:] ^N[x]"},
+      {"Else: x = 1", "^N[Else] :[:] ^N[x] O[=] n[1]"},
+      {"Foo Arg:=1, B:=2", "^N[Foo] N[Arg] O[:=] n[1] O[,] N[B] O[:=] n[2]"},
+      {"x = 1: L: y", "^N[x] O[=] n[1] :[:] ^N[L] :[:] ^N[y]"},
+      // One-line If: what follows Then and Else begins statements that belong to the If.
+      {"If a Then b: c Else Rem d",
+       "^N[If] ?N[a] ?N[Then] ^?N[b] ?:[:] ^?N[c] ?N[Else] ^?C[Rem d]"},
+      {"x = 1: If a Then b", "^N[x] O[=] n[1] :[:] ^N[If] ?N[a] ?N[Then] ^?N[b]"},
+      // Numbers in their forms; type suffixes on names.
+      {"x = &HFF& + 1.5E+3 + 2!", "^N[x] O[=] n[&HFF&] O[+] n[1.5E+3] O[+] n[2!]"},
+      {"F$ = rs!Name & a&", "^N[F$] O[=] N[rs] O[!] N[Name] O[&] N[a&]"},
+      // Continuations: a blank and "_" at the end only.
+      {"x = a + _", "^N[x] O[=] N[a] O[+] U[_]"},
+      {"x = a +\t_  ", "^N[x] O[=] N[a] O[+] U[_  ]"},
+      {"x = a_", "^N[x] O[=] N[a_]"},
+      {"'______", "^C['______]"},
+      // Letters beyond ASCII are name characters.
+      {"Größe = \"ä\"", "^N[Größe] O[=] S[\"ä\"]"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Dump(c.line), c.tokens) << c.line;
+}
+
+TEST(CodeReaderTest, ContinuedLinesCarryTheirState) {
+  // A comment continued with " _" takes the next line whole, blank or not.
+  Carry carry = CarryAfter("x = 1 ' a comment _");
+  EXPECT_TRUE(carry.continued && carry.comment);
+  EXPECT_EQ(Dump("Dim y: ' still", carry), "C[Dim y: ' still]");
+  EXPECT_EQ(CommentStart("", carry), npos);
+  EXPECT_EQ(CommentStart("  y = 1", carry), 2u);
+  EXPECT_FALSE(CarryAfter("y = 1", carry).continued);
+  EXPECT_TRUE(CarryAfter("more _", carry).comment);
+
+  // A statement goes on: no line number there, and the If it is in still holds.
+  carry = CarryAfter("If a Then _");
+  EXPECT_TRUE(carry.continued && carry.inIf && !carry.comment);
+  EXPECT_EQ(Dump("10 b: c", carry), "^?n[10] ?N[b] ?:[:] ^?N[c]");
+  carry = CarryAfter("x = 1: _");
+  EXPECT_TRUE(carry.atStart);
+  EXPECT_EQ(Dump("Rem c", carry), "^C[Rem c]");
+  EXPECT_EQ(CarryAfter("x = \"a _"), Carry{});  // the "_" is inside the string
+}
+
+TEST(CodeReaderTest, CommentsStatementsAndLabels) {
+  const struct {
+    const char* line;
+    size_t comment;
+    std::vector<std::string> statements;
+    const char* label;
+    const char* number;
+  } cases[] = {
+      {"x = 1: y = 2 ' note", 13, {"x = 1", "y = 2"}, "", ""},
+      {"s = \"it's\" ' c", 11, {"s = \"it's\""}, "", ""},
+      {"s = \"a:b\": t = \"'\"", npos, {"s = \"a:b\"", "t = \"'\""}, "", ""},
+      {"If a Then b: c Else d: e", npos, {"If a Then b: c Else d: e"}, "", ""},
+      {"L5: DoEvents: Rem c: d", 14, {"L5", "DoEvents"}, "L5", ""},
+      {"10\tx = 1: y = 2", npos, {"10\tx = 1", "y = 2"}, "", "10"},
+      {"10 Foo: x", npos, {"10 Foo", "x"}, "Foo", "10"},
+      {"  : : ", npos, {}, "", ""},
+      {"Remark = 1 'x", 11, {"Remark = 1"}, "", ""},
+      {"x = [a:b]: t = #12:30:00 PM#", npos, {"x = [a:b]", "t = #12:30:00 PM#"}, "", ""},
+      {"Else: x", npos, {"Else", "x"}, "", ""},
+      {"Call Foo(A:=1)", npos, {"Call Foo(A:=1)"}, "", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CommentStart(c.line), c.comment) << c.line;
+    EXPECT_EQ(Statements(c.line), c.statements) << c.line;
+    EXPECT_EQ(LabelOf(c.line), c.label) << c.line;
+    EXPECT_EQ(ReadLineStart(c.line).number, c.number) << c.line;
+  }
+  EXPECT_EQ(ReadLineStart("  10\tx = 1").statement, "x = 1");
+  EXPECT_EQ(ReadLineStart("10").statement, "");
+  EXPECT_EQ(CodePart("x = 1 ' c"), "x = 1 ");
+}
+
+TEST(CodeReaderTest, ProcedureDeclarationsAndEnds) {
+  const struct {
+    const char* line;
+    ProcKind kind;
+    const char* name;
+    const char* scope;
+    bool isStatic;
+  } cases[] = {
+      {"Sub Main()", ProcKind::Sub, "Main", "", false},
+      {"  private  static  function  F$(x)", ProcKind::Function, "F", "private", true},
+      {"Public Property Set Obj(o As Object)", ProcKind::PropertySet, "Obj", "Public", false},
+      {"Friend Property Let V(x)", ProcKind::PropertyLet, "V", "Friend", false},
+      {"Property Get [_NewEnum]() As IUnknown", ProcKind::PropertyGet, "_NewEnum", "", false},
+      {"\tPublic Function One() As Long: One = 1: End Function", ProcKind::Function, "One",
+       "Public", false},
+      {"Static Sub S()", ProcKind::Sub, "S", "", true},
+      {"Private Declare Sub Sleep Lib \"k\" (ByVal a As Long)", ProcKind::None, "", "", false},
+      {"Public Event Done()", ProcKind::None, "", "", false},
+      {"Subroutine = 1", ProcKind::None, "", "", false},
+      {"' Sub Commented()", ProcKind::None, "", "", false},
+      {"Public Property Value As Long", ProcKind::None, "", "", false},
+      {"Public Sub", ProcKind::None, "", "", false},
+      {"Public Sub _", ProcKind::None, "", "", false},
+      {"Dim Sub1 As Long", ProcKind::None, "", "", false},
+      {"10 Sub A()", ProcKind::None, "", "", false},
+  };
+  for (const auto& c : cases) {
+    ProcDeclaration d;
+    EXPECT_EQ(ReadProcDeclaration(c.line, d), c.kind != ProcKind::None) << c.line;
+    EXPECT_EQ(d.kind, c.kind) << c.line;
+    EXPECT_EQ(d.name, c.name) << c.line;
+    EXPECT_EQ(d.scope, c.scope) << c.line;
+    EXPECT_EQ(d.isStatic, c.isStatic) << c.line;
+  }
+  ProcDeclaration d;
+  ASSERT_TRUE(ReadProcDeclaration("  Public Function F$(x)", d));
+  EXPECT_EQ(d.keywords, 2u);
+  EXPECT_EQ(d.end, 19u);
+
+  EXPECT_EQ(ReadProcEnd("End Sub"), ProcKind::Sub);
+  EXPECT_EQ(ReadProcEnd("  end   function ' done"), ProcKind::Function);
+  EXPECT_EQ(ReadProcEnd("100\tEnd Property"), ProcKind::PropertyGet);
+  EXPECT_EQ(ReadProcEnd("End If"), ProcKind::None);
+  EXPECT_EQ(ReadProcEnd("End"), ProcKind::None);
+  EXPECT_EQ(ReadProcEnd("Ending = 1"), ProcKind::None);
+  EXPECT_EQ(ReadProcEnd("End Subs"), ProcKind::None);
+
+  EXPECT_TRUE(EndsProcedure("Public Function One() As Long: One = 1: End Function"));
+  EXPECT_TRUE(EndsProcedure("End Sub ' done"));
+  EXPECT_FALSE(EndsProcedure("x = 1 ' End Sub"));
+  EXPECT_FALSE(EndsProcedure("s = \": End Sub\""));
+}
+
+TEST(CodeReaderTest, PhysicalAndLogicalLines) {
+  std::vector<std::string_view> lines;
+  SplitLines("a\r\nb\rc\nd\r\n", lines);
+  EXPECT_EQ(lines, (std::vector<std::string_view>{"a", "b\rc\nd", ""}));
+  SplitLines("", lines);
+  EXPECT_TRUE(lines.empty());
+
+  LogicalLines reader(
+      "  Private Function F(a, _\r\n      b) _ \r\n  As Long\r\n\r\n \t \r\n' c _\r\n\r\nx = 1 _");
+  std::vector<std::string> got;
+  std::string_view line;
+  while (reader.Next(line)) got.emplace_back(line);
+  EXPECT_EQ(got, (std::vector<std::string>{"Private Function F(a, b) As Long", "' c", "x = 1 _"}));
+
+  // A line stays valid while the next one is read.
+  LogicalLines ahead("a _\r\nb\r\nc _\r\nd\r\ne _\r\nf");
+  std::string_view first, second;
+  ASSERT_TRUE(ahead.Next(first));
+  ASSERT_TRUE(ahead.Next(second));
+  EXPECT_EQ(first, "a b");
+  EXPECT_EQ(second, "c d");
+
+  EXPECT_TRUE(IsContinued("x = 1 + _   "));
+  EXPECT_TRUE(IsContinued("x =\t_"));
+  EXPECT_FALSE(IsContinued("_"));
+  EXPECT_FALSE(IsContinued("x = a_"));
+  EXPECT_EQ(WithoutContinuation("x = 1 + _  "), "x = 1 + ");
+}
+
+// -- Generated lines ------------------------------------------------------------------------
+
+// A piece of a statement whose meaning is known: the generator knows where every comment and
+// every separating colon is, and checks that the reader finds them there.
+rc::Gen<std::string> Atom() {
+  auto text = rc::gen::container<std::string>(rc::gen::element<char>(
+      'a', 'Z', ' ', ':', '"', '\'', '_', '#', '[', ']', 'R', 'e', 'm', '.'));
+  return rc::gen::oneOf(
+      rc::gen::element<std::string>("x", "Foo", "Größe", "rs!Name", "a#", "1.5E+3", "&HFF&", "Rem1",
+                                    "Remark", "Call Bar(A:=1, B:=2)", "Print #1, x", "obj.Rem",
+                                    "(a + b) * 2"),
+      rc::gen::map(text,
+                   [](std::string s) {
+                     std::string quoted = "\"";
+                     for (char c : s) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+                     return quoted + "\"";
+                   }),
+      rc::gen::map(
+          rc::gen::element<std::string>("#1/2/2000#", "#12:30:00 PM#", "#1/2/2000 10:00:00 AM#"),
+          [](std::string s) { return s; }),
+      rc::gen::map(rc::gen::container<std::string>(rc::gen::element<char>('a', ' ', ':', '\'')),
+                   [](std::string s) { return "[n" + s + "]"; }));
+}
+
+rc::Gen<std::string> Statement() {
+  return rc::gen::map(
+      rc::gen::pair(rc::gen::element<std::string>("x = ", "Call ", "Debug.Print ", "y = z & "),
+                    rc::gen::container<std::vector<std::string>>(Atom())),
+      [](const std::pair<std::string, std::vector<std::string>>& p) {
+        std::string s = p.first + "v";
+        for (const std::string& a : p.second) s += " & " + a;
+        return s;
+      });
+}
+
+RC_GTEST_PROP(CodeReaderProperties, StatementsAndCommentsAreFoundWhereTheyWereWritten, ()) {
+  const auto statements = *rc::gen::resize(
+      8, rc::gen::nonEmpty(rc::gen::container<std::vector<std::string>>(Statement())));
+  const int comment = *rc::gen::inRange(0, 3);  // none, apostrophe, Rem
+  const std::string blanks = *rc::gen::element<std::string>(" ", "  ", "\t", " \t ");
+  const bool number = *rc::gen::arbitrary<bool>();
+
+  // The same line, and the same again continued over physical lines after some separators.
+  const auto cutAfter =
+      *rc::gen::container<std::vector<bool>>(statements.size(), rc::gen::arbitrary<bool>());
+  std::string line = number ? "10" + blanks : "";
+  std::string continued = line;
+  for (size_t i = 0; i < statements.size(); ++i) {
+    if (i > 0) {
+      line += ":" + blanks;
+      continued += cutAfter[i] ? ": _\r\n" + blanks : ":" + blanks;
+    }
+    line += statements[i];
+    continued += statements[i];
+  }
+  size_t commentAt = npos;
+  if (comment > 0) {
+    std::string before = comment == 1 ? blanks : ":" + blanks;
+    std::string text = comment == 1 ? "' note: \"x\" _" : "Rem a: b";
+    line += before;
+    commentAt = line.size();
+    line += text;
+    continued += before + text;
+  }
+
+  RC_ASSERT(CommentStart(line) == commentAt);
+  std::vector<std::string> got;
+  ForEachStatement(line, [&](std::string_view s) { got.emplace_back(s); });
+  std::vector<std::string> expected = statements;
+  if (number) expected.front() = "10" + blanks + expected.front();
+  RC_ASSERT(got == expected);
+  RC_ASSERT(ReadLineStart(line).number == (number ? "10" : ""));
+
+  // The tokens cover the line: only blanks lie between them, in order.
+  Scanner scanner(line);
+  Token t;
+  size_t at = 0;
+  while (scanner.Next(t)) {
+    RC_ASSERT(t.pos >= at);
+    RC_ASSERT(Trim(line.substr(at, t.pos - at)).empty());
+    RC_ASSERT(!t.text.empty());
+    at = t.pos + t.text.size();
+  }
+  RC_ASSERT(Trim(line.substr(at)).empty());
+
+  // Continued over several physical lines, the statement reads back as one logical line.
+  LogicalLines reader(continued);
+  std::string_view joined;
+  RC_ASSERT(reader.Next(joined));
+  std::vector<std::string> again;
+  ForEachStatement(joined, [&](std::string_view s) { again.emplace_back(s); });
+  RC_ASSERT(again == expected);
+  RC_ASSERT(!reader.Next(joined));
+}
+
+RC_GTEST_PROP(CodeReaderProperties, DeclarationsAreReadWhateverSurroundsThem, ()) {
+  const std::string indent = *rc::gen::element<std::string>("", "    ", "\t");
+  const std::string scope = *rc::gen::element<std::string>("", "Public ", "private ", "FRIEND ");
+  const bool isStatic = *rc::gen::arbitrary<bool>();
+  const int kind = *rc::gen::inRange(0, 5);
+  static const char* const kKeywords[] = {"Sub", "Function", "Property Get", "Property Let",
+                                          "Property Set"};
+  const std::string name = *rc::gen::element<std::string>("Foo", "Foo_Err", "X1", "Größe");
+  const std::string rest = *rc::gen::element<std::string>(
+      "()", "(ByVal a As Long) As String", "(): x = 1: End Sub", "$() ' comment: Sub Bar()");
+  std::string line =
+      indent + scope + (isStatic ? "Static " : "") + kKeywords[kind] + " " + name + rest;
+  ProcDeclaration d;
+  RC_ASSERT(ReadProcDeclaration(line, d));
+  RC_ASSERT(static_cast<int>(d.kind) == kind + 1);
+  RC_ASSERT(d.name == name);
+  RC_ASSERT(d.isStatic == isStatic);
+  RC_ASSERT(d.keywords == indent.size());
+  RC_ASSERT(EndsProcedure(line) == (rest.find("End Sub") != std::string::npos));
+  // Declare and Event never declare a procedure.
+  RC_ASSERT(!ReadProcDeclaration(
+      indent + scope + "Declare " + kKeywords[kind % 2] + " " + name + " Lib \"k\" ()", d));
+}
+
+}  // namespace
+}  // namespace vb::code
