@@ -4,12 +4,11 @@
 
 #include <exception>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <system_error>
 
 #include "addin/server.h"
+#include "library/template_library.h"
 #include "platform/system/services.h"
 #include "platform/vbide/addin.h"
 #include "platform/win/resource.h"
@@ -25,25 +24,6 @@ std::string LibraryPath() {
   return ec ? std::string(info.dli_fname) : path.string();
 }
 
-// The add-in's resources sit beside the library, one folder per type ("BITMAP", "CUSTOM", ...)
-// holding one file per resource named by its id ("105.bmp").
-void RegisterResources(const std::filesystem::path& folder) {
-  std::error_code ec;
-  for (const auto& typeDir : std::filesystem::directory_iterator(folder, ec)) {
-    if (!typeDir.is_directory(ec)) continue;
-    std::string type = typeDir.path().filename().string();
-    for (const auto& file : std::filesystem::directory_iterator(typeDir.path(), ec)) {
-      if (!file.is_regular_file(ec)) continue;
-      std::string stem = file.path().stem().string();
-      if (stem.empty() || stem.find_first_not_of("0123456789") != std::string::npos) continue;
-      std::ifstream in(file.path(), std::ios::binary);
-      std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                 std::istreambuf_iterator<char>());
-      win::RegisterResource(type, std::stoi(stem), std::move(bytes));
-    }
-  }
-}
-
 // Runs when the library is loaded: App.Path becomes the library's folder.
 struct OnLoad {
   OnLoad() {
@@ -51,7 +31,9 @@ struct OnLoad {
     if (path.empty()) return;
     auto folder = std::filesystem::path(path).parent_path();
     sys::SetAppPath(folder.string());
-    RegisterResources(folder / "resources");
+    // The add-in's resources sit beside the library, and the empty library inside it.
+    win::RegisterResourceFolder((folder / "resources").string());
+    brevanto::RegisterTemplateResource();
   }
 } gOnLoad;
 

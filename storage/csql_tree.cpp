@@ -694,6 +694,19 @@ void CSQLTree::UpdateListFragment(int32_t id, const std::string& TitleObj,
                                   const std::string& TextObj, const std::string& CompObj,
                                   const std::string& NameObj, const std::string& ClassObj,
                                   const std::string& TextModule, const std::string& TextUserNotes) {
+  auto given = [](const std::string& text) {
+    return text.empty() ? std::nullopt : std::optional<std::string>(text);
+  };
+  try {
+    SetListColumns(id,
+                   ListColumns{given(TextModule), given(TitleObj), given(TextObj), given(CompObj),
+                               given(NameObj), given(ClassObj), given(TextUserNotes)});
+  } catch (const vb::Error&) {
+    ClassError("UpdateListFragment");
+  }
+}
+
+void CSQLTree::SetListColumns(int32_t id, const ListColumns& columns) {
   try {
     // The new List row and its texts are stored together or not at all.
     RunAtomically(
@@ -703,16 +716,16 @@ void CSQLTree::UpdateListFragment(int32_t id, const std::string& TitleObj,
           auto rs =
               OpenQuery("SELECT List.* From List WHERE (List.Id= " + Num(id) + ")", adOpenDynamic);
           if (!rs->Bof() && !rs->Eof() && LongField(rs, "Id") == id) {
-            const std::pair<const char*, const std::string*> columns[] = {
-                {"TitleObj", &TitleObj},
-                {"TextObj", &TextObj},
-                {"CompObj", &CompObj},
-                {"NameObj", &NameObj},
-                {"ClassObj", &ClassObj},
-                {"Text", &TextModule},
-                {"TextUserNotes", &TextUserNotes}};
-            for (const auto& [name, text] : columns) {
-              if (!text->empty()) rs->Fields(name) = *text;
+            const std::pair<const char*, const std::optional<std::string>*> named[] = {
+                {"TitleObj", &columns.TitleObj},
+                {"TextObj", &columns.TextObj},
+                {"CompObj", &columns.CompObj},
+                {"NameObj", &columns.NameObj},
+                {"ClassObj", &columns.ClassObj},
+                {"Text", &columns.Text},
+                {"TextUserNotes", &columns.TextUserNotes}};
+            for (const auto& [name, text] : named) {
+              if (text->has_value()) rs->Fields(name) = **text;
             }
             rs->Update();
           }
@@ -720,7 +733,7 @@ void CSQLTree::UpdateListFragment(int32_t id, const std::string& TitleObj,
         },
         false);
   } catch (const vb::Error&) {
-    ClassError("UpdateListFragment");
+    ClassError("SetListColumns");
   }
 }
 

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,18 @@
 #include "platform/vb/variant.h"
 
 namespace brevanto {
+
+// The columns of a record's List row that one write names. A column left unset keeps its value;
+// a column set to "" is emptied.
+struct ListColumns {
+  std::optional<std::string> Text = std::nullopt;
+  std::optional<std::string> TitleObj = std::nullopt;
+  std::optional<std::string> TextObj = std::nullopt;
+  std::optional<std::string> CompObj = std::nullopt;
+  std::optional<std::string> NameObj = std::nullopt;
+  std::optional<std::string> ClassObj = std::nullopt;
+  std::optional<std::string> TextUserNotes = std::nullopt;
+};
 
 class CSQLTree {
  public:
@@ -86,6 +99,9 @@ class CSQLTree {
                           const std::string& NameObj = {}, const std::string& ClassObj = {},
                           const std::string& TextModule = {},
                           const std::string& TextUserNotes = {});
+  // Makes sure the record has its List row and writes the columns that `columns` names, empty
+  // texts included. Raises the class error, for example for an ID that is not in Tree.
+  void SetListColumns(int32_t id, const ListColumns& columns);
 
  private:
   struct Bounds {

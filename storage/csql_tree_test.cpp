@@ -444,6 +444,30 @@ TEST_F(CSQLTreeTest, UpdateListFragmentCreatesTheRowAndWritesOnlyWhatIsGiven) {
   EXPECT_EQ(lib.Count("List"), 1);
 }
 
+TEST_F(CSQLTreeTest, SetListColumnsWritesWhatItNamesEmptyTextsIncluded) {
+  auto ids = lib.Build("F{a}");
+  auto tree = lib.MakeTree();
+  tree->UpdateListFragment(ids["a"], "head", "body", "frx", "Form1", "FRM", "fragment", "notes");
+  // A component without a companion replaces one that had it; the fragment and notes stay.
+  tree->SetListColumns(ids["a"], ListColumns{.TitleObj = "head2",
+                                             .TextObj = "body2",
+                                             .CompObj = "",
+                                             .NameObj = "Module1",
+                                             .ClassObj = "BAS"});
+  Record r;
+  ASSERT_TRUE(r.Read(*tree, ids["a"]));
+  EXPECT_EQ(r.All(), (std::vector<std::string>{"fragment", "head2", "body2", "", "Module1", "BAS",
+                                               "notes"}));
+  tree->SetListColumns(ids["a"], ListColumns{.TextUserNotes = ""});
+  ASSERT_TRUE(r.Read(*tree, ids["a"]));
+  EXPECT_EQ(r.notes, "");
+  EXPECT_EQ(r.text, "fragment");
+
+  vb::Error e = Failure([&] { tree->SetListColumns(99, ListColumns{.Text = "x"}); });
+  EXPECT_EQ(e.Source(), "Brevantix.CSQLTree.SetListColumns");
+  EXPECT_EQ(lib.Count("List"), 1);
+}
+
 TEST_F(CSQLTreeTest, ComponentFilesKeepEveryByte) {
   auto ids = lib.Build("F{a}");
   std::string binary;

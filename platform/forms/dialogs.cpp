@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/forms/msgbox.h"
 #include "platform/forms/user.h"
 #include "platform/vb/numbers.h"
 #include "platform/vb/strings.h"
@@ -118,6 +119,18 @@ bool FileDialog(OpenFileName& ofn, bool save) {
       User::Get().RejectAnswer(fmt::format(
           "{}: the folder \"{}\" does not exist, the dialog would not take it", what, folder));
     }
+  }
+
+  // A file that is there already is replaced only when the person says so; otherwise the dialog
+  // stays open for another choice.
+  std::error_code ec;
+  if (save && (ofn.flags & OFN_OVERWRITEPROMPT) != 0 && paths.size() == 1 &&
+      std::filesystem::exists(paths.front(), ec) &&
+      MsgBox(NameOf(paths.front()) + " already exists.\r\nDo you want to replace it?",
+             vbYesNo + vbExclamation, "Confirm Save As") == vbNo) {
+    entry.answer = chosen + " (not replaced)";
+    User::Get().Record(std::move(entry));
+    return FileDialog(ofn, save);
   }
 
   std::string buffer;

@@ -101,6 +101,28 @@ TEST_F(DialogsTest, RefusesWhatTheSystemDialogWouldRefuse) {
   EXPECT_THROW(GetOpenFileName(unanswered), ScriptError);
 }
 
+TEST_F(DialogsTest, SaveAsksBeforeAFileIsReplacedAndNoChoosesAgain) {
+  const std::string taken = MakeFile("Taken.mdb");
+  const std::string fresh = (mFolder / "Fresh.mdb").string();
+  TranscriptLog log;
+  OpenFileName ofn = Record(OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST);
+  User::Get().Answer(taken).Answer("No").Answer(fresh);
+  ASSERT_TRUE(GetSaveFileName(ofn));
+  EXPECT_EQ(ofn.file.substr(0, fresh.size() + 1), fresh + std::string(1, '\0'));
+  ASSERT_EQ(log.Lines().size(), 3u);
+  EXPECT_EQ(log.Entries()[0].text, "Taken.mdb already exists.\r\nDo you want to replace it?");
+
+  ofn = Record(OFN_EXPLORER | OFN_OVERWRITEPROMPT);
+  User::Get().Answer(taken).Answer("Yes");
+  ASSERT_TRUE(GetSaveFileName(ofn));
+  EXPECT_EQ(ofn.file.substr(0, taken.size()), taken);
+
+  ofn = Record(OFN_EXPLORER);
+  User::Get().Answer(taken);
+  EXPECT_TRUE(GetSaveFileName(ofn)) << "without the flag nothing is asked";
+  EXPECT_EQ(User::Get().PendingAnswers(), 0u);
+}
+
 TEST_F(DialogsTest, HookSeesTheDialogWindowOnInitDialog) {
   win::SetDesktopRect(win::RECT{0, 0, 1000, 800});
   OpenFileName ofn = Record(OFN_EXPLORER | OFN_ENABLEHOOK);

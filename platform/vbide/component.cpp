@@ -82,6 +82,22 @@ bool IsValidComponentName(std::string_view name) {
   return true;
 }
 
+std::filesystem::path FindCompanionFile(const std::filesystem::path& path, std::string_view ext) {
+  auto wanted = path;
+  wanted.replace_extension(ext);
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(wanted, ec)) return wanted;
+  // Windows finds "Form1.FRX" when the form names "Form1.frx": file names there do not tell
+  // case apart.
+  const std::string name = wanted.filename().string();
+  auto folder = path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    if (entry.is_regular_file(ec) && vb::EqualsNoCase(entry.path().filename().string(), name))
+      return entry.path();
+  }
+  return {};
+}
+
 // --- VBComponent -----------------------------------------------------------------------------
 
 VBComponent::VBComponent(VBComponents* collection, vbext_ComponentType type)
@@ -203,11 +219,8 @@ void VBComponent::LoadFile(const std::filesystem::path& path) {
   std::string companion;
   auto ext = CompanionExtension(ComponentTypeOfFile(path, ComponentSource{}));
   if (!ext.empty()) {
-    auto companionPath = path;
-    companionPath.replace_extension(ext);
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(companionPath, ec))
-      companion = ReadFileBytes(companionPath, kSource);
+    auto companionPath = FindCompanionFile(path, ext);
+    if (!companionPath.empty()) companion = ReadFileBytes(companionPath, kSource);
   }
   LoadBytes(bytes, path, std::move(companion));
   mFileName = path;

@@ -38,6 +38,10 @@ std::string FileExtension(vbext_ComponentType type);
 // ".frx", ".ctx", ".pgx", ".dox", ".dsx"; "" for a type without companion file.
 std::string CompanionExtension(vbext_ComponentType type);
 
+// The companion file of a component file: the same path with the extension `ext` (".frx"),
+// found whatever the case of its name on disk; empty when there is none.
+std::filesystem::path FindCompanionFile(const std::filesystem::path& path, std::string_view ext);
+
 // The name in `Attribute VB_Name = "…"`; empty when there is none.
 std::string ComponentNameOf(const std::vector<BlockLine>& attributes);
 // Sets that name in its line, keeping the rest of the line.

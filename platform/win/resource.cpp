@@ -2,6 +2,10 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
 
 #include "platform/vb/error.h"
 #include "platform/win/state.h"
@@ -73,6 +77,25 @@ void RegisterResource(int32_t type, int32_t id, std::vector<uint8_t> bytes) {
 
 void ClearResources() {
   S().resources.clear();
+}
+
+void RegisterResourceFolder(const std::string& folder) {
+  std::error_code ec;
+  for (const auto& typeDir : std::filesystem::directory_iterator(folder, ec)) {
+    if (!typeDir.is_directory(ec)) continue;
+    const std::string type = typeDir.path().filename().string();
+    for (const auto& file : std::filesystem::directory_iterator(typeDir.path(), ec)) {
+      if (!file.is_regular_file(ec)) continue;
+      const std::string stem = file.path().stem().string();
+      if (stem.empty() || stem.size() > 9 ||
+          stem.find_first_not_of("0123456789") != std::string::npos)
+        continue;
+      std::ifstream in(file.path(), std::ios::binary);
+      std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                 std::istreambuf_iterator<char>());
+      RegisterResource(type, std::stoi(stem), std::move(bytes));
+    }
+  }
 }
 
 std::vector<uint8_t> LoadResData(int32_t id, const std::string& type) {

@@ -27,6 +27,10 @@ inline constexpr int32_t kResCursor = 2;  // vbResCursor
 void RegisterResource(const std::string& type, int32_t id, std::vector<uint8_t> bytes);
 void RegisterResource(int32_t type, int32_t id, std::vector<uint8_t> bytes);
 void ClearResources();
+// Registers every resource kept in a folder as files: one sub-folder per type ("BITMAP",
+// "CUSTOM" ...) holding one file per resource, named by its id ("112.bmp"). Entries of another
+// shape are passed over; a folder that cannot be read registers nothing.
+void RegisterResourceFolder(const std::string& folder);
 
 // The bytes of the resource; run-time error 326 when there is none.
 std::vector<uint8_t> LoadResData(int32_t id, const std::string& type);

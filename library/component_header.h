@@ -1,0 +1,43 @@
+#pragma once
+// What the library reads in the header of a component file: the kind of component it holds, the
+// name in its "Attribute VB_Name" line, the companion file a form names, and the renaming of the
+// component when it is restored under a name of its own.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace brevanto {
+
+// The stored kind that a header names: "BAS" for an empty header (a module begins with its
+// attribute line), "CLS" when its first line is a class's ("VERSION 1.0 CLASS"), otherwise by the
+// object of its first "Begin" line: VB.Form "FRM", VB.MDIForm "FRD", VB.UserControl "CTL",
+// VB.PropertyPage "PAG", VB.UserDocument "DOB", a form of the forms designer "FRM", any other
+// designer "DSR". "" when the header names none of them.
+std::string HeaderKind(std::string_view header);
+
+// The name a dropped file's attribute line gives, the line starting at `attribute` (the byte
+// offset of "Attribute VB_Name"): the rest of the line with every "=" and double quote removed and
+// the blanks at both ends trimmed.
+std::string AttributeLineName(std::string_view text, size_t attribute);
+
+// True for a name the library accepts as a component's, which also becomes a file name: a
+// letter first, then letters, digits and "_", at most 40 characters.
+bool IsComponentIdentifier(std::string_view name);
+
+// True for a bare file name: no folder, no drive, not "." or "..".
+bool IsBareFileName(std::string_view name);
+
+// The companion file a form's header names in its "OleObjectBlob" line: the text from the second
+// character after the word up to the next ":", with every "=" and double quote removed, trimmed.
+// "" when the header has no such line.
+std::string OleObjectBlobFile(std::string_view header);
+
+// The header with the component's name changed where it names the component, and nowhere else:
+// the value of "Attribute VB_Name", the name of the first "Begin" line, and the companion file
+// references ("Form1.frx":0000 becomes "Form12.frx":0000). Names compare without regard to case,
+// as VB's do; a longer word that holds the old name is left alone.
+std::string RenameInHeader(std::string_view header, std::string_view oldName,
+                           std::string_view newName);
+
+}  // namespace brevanto

@@ -1,0 +1,335 @@
+#pragma once
+// What the library's checks share: a scratch folder that is also the system's temporary folder,
+// a registry hive of its own, the error service and the settings store as the add-in makes
+// them, library databases built from Data/Library.sql in the pool, the add-in's resources, the
+// IDE with one project, an add-in object that notes what the windows ask of it, and component
+// files of every kind as the IDE writes them.
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/os/app_settings.h"
+#include "core/errors/error_handler.h"
+#include "core/errors/globals.h"
+#include "core/null_connect.h"
+#include "library/template_library.h"
+#include "platform/adodb/adodb.h"
+#include "platform/adodb/database.h"
+#include "platform/forms/form.h"
+#include "platform/forms/user.h"
+#include "platform/registry/registry.h"
+#include "platform/vb/datetime.h"
+#include "platform/vb/error.h"
+#include "platform/vbide/component.h"
+#include "platform/vbide/project.h"
+#include "platform/vbide/vbe.h"
+#include "platform/win/resource.h"
+#include "platform/win/timer.h"
+#include "platform/win/window.h"
+#include "storage/connect_reestr.h"
+#include "storage/connection_mdb.h"
+#include "storage/csql_tree.h"
+#include "storage/csql_trees.h"
+#include "storage/globals.h"
+#include "storage/sql_script.h"
+
+namespace brevanto::testing {
+
+inline std::string ReadBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Component files of every kind, as the IDE writes them, in Windows-1252 with CR LF: file name
+// to bytes. The form's companion holds NUL and bytes from 0x80 to 0xFF.
+inline std::map<std::string, std::string> ComponentFiles() {
+  std::string frx("\x00\x01\x02\r\n\x1A", 6);
+  for (int b = 0x80; b <= 0xFF; ++b) frx += static_cast<char>(b);
+  frx += std::string("\x00\x00lt\x00", 5);
+  std::map<std::string, std::string> files;
+  files["Module1.bas"] =
+      "Attribute VB_Name = \"Module1\"\r\n"
+      "Option Explicit\r\n"
+      "' Gr\xFC\xDF"
+      "e\r\n"
+      "Public Function Twice(x As Long) As Long: Twice = 2 * x: End Function\r\n";
+  files["Class1.cls"] =
+      "VERSION 1.0 CLASS\r\n"
+      "BEGIN\r\n"
+      "  MultiUse = -1  'True\r\n"
+      "  Persistable = 0  'NotPersistable\r\n"
+      "  DataBindingBehavior = 0  'vbNone\r\n"
+      "  DataSourceBehavior  = 0  'vbNone\r\n"
+      "  MTSTransactionMode  = 0  'NotAnMTSObject\r\n"
+      "END\r\n"
+      "Attribute VB_Name = \"Class1\"\r\n"
+      "Attribute VB_GlobalNameSpace = False\r\n"
+      "Attribute VB_Creatable = True\r\n"
+      "Attribute VB_PredeclaredId = False\r\n"
+      "Attribute VB_Exposed = False\r\n"
+      "Option Explicit\r\n"
+      "Private mValue As Long\r\n"
+      "\r\n"
+      "Public Property Get Value() As Long\r\n"
+      "Attribute Value.VB_UserMemId = 0\r\n"
+      "    Value = mValue\r\n"
+      "End Property\r\n";
+  files["Form1.frm"] =
+      "VERSION 5.00\r\n"
+      "Begin VB.Form Form1 \r\n"
+      "   Caption         =   \"Form1\"\r\n"
+      "   ClientHeight    =   3195\r\n"
+      "   Icon            =   \"Form1.frx\":0000\r\n"
+      "   Begin VB.TextBox Text1 \r\n"
+      "      Text            =   \"Text1\"\r\n"
+      "   End\r\n"
+      "   Begin VB.Image Image1 \r\n"
+      "      Picture         =   \"Form1.frx\":0006\r\n"
+      "   End\r\n"
+      "End\r\n"
+      "Attribute VB_Name = \"Form1\"\r\n"
+      "Attribute VB_GlobalNameSpace = False\r\n"
+      "Attribute VB_Creatable = False\r\n"
+      "Attribute VB_PredeclaredId = True\r\n"
+      "Attribute VB_Exposed = False\r\n"
+      "Option Explicit\r\n"
+      "\r\n"
+      "Private Sub Form_Load()\r\n"
+      "    Text1.Text = \"caf\xE9\"\r\n"
+      "End Sub\r\n";
+  files["Form1.frx"] = frx;
+  files["MDIForm1.frm"] =
+      "VERSION 5.00\r\n"
+      "Begin VB.MDIForm MDIForm1 \r\n"
+      "   Caption         =   \"MDIForm1\"\r\n"
+      "End\r\n"
+      "Attribute VB_Name = \"MDIForm1\"\r\n"
+      "Attribute VB_GlobalNameSpace = False\r\n"
+      "Attribute VB_Creatable = False\r\n"
+      "Attribute VB_PredeclaredId = True\r\n"
+      "Attribute VB_Exposed = False\r\n";
+  files["UserForm1.frm"] =
+      "VERSION 5.00\r\n"
+      "Begin {C62A69F0-16DC-11CE-9E98-00AA00574A4F} UserForm1 \r\n"
+      "   Caption         =   \"UserForm1\"\r\n"
+      "   OleObjectBlob   =   \"UserForm1.frx\":0000\r\n"
+      "End\r\n"
+      "Attribute VB_Name = \"UserForm1\"\r\n"
+      "Attribute VB_GlobalNameSpace = False\r\n"
+      "Attribute VB_Creatable = False\r\n"
+      "Attribute VB_PredeclaredId = True\r\n"
+      "Attribute VB_Exposed = False\r\n";
+  files["UserForm1.frx"] = std::string("\x00VBA\x00", 5);
+  files["UserControl1.ctl"] =
+      "VERSION 5.00\r\n"
+      "Begin VB.UserControl UserControl1 \r\n"
+      "   ClientHeight    =   3600\r\n"
+      "End\r\n"
+      "Attribute VB_Name = \"UserControl1\"\r\n"
+      "Attribute VB_GlobalNameSpace = False\r\n"
+      "Attribute VB_Creatable = True\r\n"
+      "Attribute VB_PredeclaredId = False\r\n"
+      "Attribute VB_Exposed = False\r\n"
+      "Option Explicit\r\n";
+  files["PropertyPage1.pag"] =
+      "VERSION 5.00\r\n"
+      "Begin VB.PropertyPage PropertyPage1 \r\n"
+      "   Caption         =   \"PropertyPage1\"\r\n"
+      "End\r\n"
+      "Attribute VB_Name = \"PropertyPage1\"\r\n"
+      "Attribute VB_GlobalNameSpace = False\r\n"
+      "Attribute VB_Creatable = True\r\n"
+      "Attribute VB_PredeclaredId = False\r\n"
+      "Attribute VB_Exposed = False\r\n";
+  files["UserDocument1.dob"] =
+      "VERSION 5.00\r\n"
+      "Begin VB.UserDocument UserDocument1 \r\n"
+      "   Picture         =   \"UserDocument1.dox\":0000\r\n"
+      "End\r\n"
+      "Attribute VB_Name = \"UserDocument1\"\r\n"
+      "Attribute VB_GlobalNameSpace = False\r\n"
+      "Attribute VB_Creatable = True\r\n"
+      "Attribute VB_PredeclaredId = False\r\n"
+      "Attribute VB_Exposed = True\r\n"
+      "Option Explicit\r\n";
+  files["UserDocument1.dox"] = std::string("\xFF\x00\x81\x8D\x8F\x90\x9D", 7);
+  files["DataEnvironment1.dsr"] =
+      "VERSION 5.00\r\n"
+      "Begin {C0E45035-5775-11D0-B388-00A0C9055D8E} DataEnvironment1 \r\n"
+      "   ClientHeight    =   6450\r\n"
+      "End\r\n"
+      "Attribute VB_Name = \"DataEnvironment1\"\r\n"
+      "Attribute VB_GlobalNameSpace = False\r\n"
+      "Attribute VB_Creatable = True\r\n"
+      "Attribute VB_PredeclaredId = True\r\n"
+      "Attribute VB_Exposed = False\r\n";
+  files["Notes.txt"] = "Sub Hello()\r\n    MsgBox \"Hello\"\r\nEnd Sub\r\n";
+  return files;
+}
+
+// The add-in object as the windows see it: it keeps the one-tool-window flag, hides and unloads
+// the window it was given as the host does, and notes every call.
+class RecordingConnect : public NullConnect {
+ public:
+  forms::Form* window = nullptr;
+  std::vector<std::string> calls;
+
+  void WindowsFormBrevantmar(bool value) override {
+    flag = value;
+    calls.push_back(value ? "flag True" : "flag False");
+  }
+  using NullConnect::WindowsFormBrevantmar;
+  void RefreshTreeExplorer(bool TwitchCursor) override {
+    calls.push_back(TwitchCursor ? "refresh True" : "refresh False");
+  }
+  void HideProjectFragment() override { Hide("HideProjectFragment"); }
+  void HideGetFromMarlith() override { Hide("HideGetFromMarlith"); }
+  void HideStoreToMarlith() override { Hide("HideStoreToMarlith"); }
+
+ private:
+  void Hide(const char* name) {
+    calls.push_back(name);
+    if (window == nullptr) return;
+    window->Hide();
+    forms::Unload(*window);
+  }
+};
+
+// Every message box shown, as its prompt.
+class MessageBoxes : public forms::TranscriptObserver {
+ public:
+  MessageBoxes() { forms::User::Get().AddObserver(this); }
+  ~MessageBoxes() override { forms::User::Get().RemoveObserver(this); }
+  void OnTranscript(const forms::TranscriptEntry& entry) override {
+    if (entry.kind == forms::TranscriptEntry::Kind::MessageBox) {
+      prompts.push_back(entry.text);
+      styles.push_back(entry.style);
+    }
+  }
+  std::vector<std::string> prompts;
+  std::vector<int32_t> styles;
+};
+
+class LibraryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "brevanto-library-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    mFolder = pattern;
+    if (const char* tmp = getenv("TMPDIR")) mOldTmp = tmp;
+    std::filesystem::create_directories(mFolder / "tmp");
+    setenv("TMPDIR", (mFolder / "tmp").c_str(), 1);
+    reg::UseHiveFile(File("registry.reg"));
+    win::ResetWindowSystem();
+    win::Clock::UseManualClock();
+    win::RegisterResourceFolder(std::string(BREVANTO_SOURCE_DIR) + "/resources");
+    RegisterTemplateResource();
+    forms::User::Get().Reset();
+    vb::SetLocale(vb::Locale{});
+    vb::PinNow(vb::Date{vb::DateSerial(2026, 12, 13).serial + vb::TimeSerial(9, 5, 3).serial});
+    vb::Err().Clear();
+    gErrorHandler = std::make_unique<CErrorHandler>();
+    gErrorHandler->Init(CErrorHandler::kActionDialog, File("Error Log.txt"), true, false, 2,
+                        File("Tracing Log.txt"));
+    gAppSettings = std::make_unique<CAppSettings>();
+    gAppSettings->Init("Dorsvik", "Brevanto");
+    gConnectionMDBs = std::make_unique<cConnectionMDBs>();
+    gConnectReestr = std::make_unique<cConnectReestr>();
+    gConnectReestr->Init(gAppSettings.get());
+    vbe = vbide::VBE::Create();
+    project = vbe->VBProjects().Add(vbide::vbext_pt_StandardExe);
+  }
+
+  void TearDown() override {
+    trees.reset();
+    project.reset();
+    vbe.reset();
+    gConnectReestr.reset();
+    gConnectionMDBs.reset();
+    gAppSettings.reset();
+    gErrorHandler.reset();
+    forms::User::Get().Reset();
+    win::ResetWindowSystem();
+    vb::UnpinNow();
+    if (mOldTmp.empty()) {
+      unsetenv("TMPDIR");
+    } else {
+      setenv("TMPDIR", mOldTmp.c_str(), 1);
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(mFolder, ignored);
+  }
+
+  std::string File(const std::string& name) const { return (mFolder / name).string(); }
+  std::filesystem::path TempVB6() const { return mFolder / "tmp" / "TempVB6"; }
+
+  // A library built from Data/Library.sql, then the statements given.
+  std::string MakeLibrary(const std::string& name, const std::string& script = {}) {
+    const std::string path = File(name);
+    BuildDatabase(path, {std::string(BREVANTO_SOURCE_DIR) + "/Data/Library.sql"});
+    if (!script.empty()) {
+      auto connection = std::make_shared<ado::Connection>();
+      connection->Properties("Data Source").Value = path;
+      connection->Open();
+      RunSqlScript(*connection, script);
+      connection->Close();
+    }
+    return path;
+  }
+
+  // Opens the database into the pool under the name and lists it, as the add-in does.
+  void Pool(const std::string& connectName, const std::string& path) {
+    gConnectReestr->SaveConnect(connectName, path);
+    gConnectionMDBs->Add(std::make_shared<cConnectionMDB>(), connectName);
+    auto entry = gConnectionMDBs->item(connectName);
+    entry->NameConnect(connectName);
+    entry->FileName(path);
+    ASSERT_TRUE(entry->OpenConnection());
+    // A scratch library need not survive a power cut: skip the waits for the disk.
+    sqlite3_exec(entry->mConnectMDB()->Database().Handle(), "PRAGMA synchronous = OFF", nullptr,
+                 nullptr, nullptr);
+  }
+
+  // The trees of every library of the pool but the personal database, as a window builds them.
+  CSQLTrees& Trees() {
+    trees = std::make_unique<CSQLTrees>();
+    for (const auto& entry : gConnectionMDBs->NewEnum()) {
+      if (entry->NameConnect() == kPersonalConnectName) continue;
+      auto tree = std::make_shared<CSQLTree>();
+      trees->Add(tree, entry->NameConnect());
+      tree->Connection(entry->mConnectMDB());
+      tree->TableName("Tree");
+    }
+    return *trees;
+  }
+
+  // Writes the files into a folder of the scratch folder; the folder's path.
+  std::filesystem::path Files(const std::string& folder,
+                              const std::map<std::string, std::string>& files) {
+    for (const auto& [name, bytes] : files) WriteBytes(mFolder / folder / name, bytes);
+    return mFolder / folder;
+  }
+
+  std::shared_ptr<vbide::VBE> vbe;
+  std::shared_ptr<vbide::VBProject> project;
+  std::unique_ptr<CSQLTrees> trees;
+  std::filesystem::path mFolder;
+  std::string mOldTmp;
+};
+
+}  // namespace brevanto::testing

@@ -1,0 +1,51 @@
+#include "library/template_library.h"
+
+#include <gtest/gtest.h>
+
+#include "library/library_test_support.h"
+#include "platform/win/resource.h"
+
+namespace brevanto {
+namespace {
+
+using testing::ReadBytes;
+
+class TemplateLibraryTest : public testing::LibraryTest {};
+
+TEST_F(TemplateLibraryTest, TheTemplateIsTheEmptyLibraryBuiltFromTheLibrarySource) {
+  const std::vector<uint8_t> bytes = win::LoadResData(kTemplateResourceId, kTemplateResourceType);
+  const std::string path = File("New.mdb");
+  // A longer file of that name is replaced by exactly the template.
+  testing::WriteBytes(path, std::string(bytes.size() * 3, 'x'));
+  WriteTemplateLibrary(path);
+  EXPECT_EQ(ReadBytes(path), std::string(bytes.begin(), bytes.end()));
+  EXPECT_FALSE(std::filesystem::exists(path + ".new"));
+
+  Pool("UserConnect1", path);
+  CSQLTree& tree = *Trees().item("UserConnect1");
+  EXPECT_EQ(tree.GetNameRootTree(), "User Database");
+  EXPECT_TRUE(tree.GetNodes().IsEmpty());
+  const int32_t folder = tree.AddNode("First", 1, 0, 0, 1);
+  EXPECT_GT(folder, 1);
+  const vb::Variant nodes = tree.GetNodes();
+  EXPECT_EQ(nodes.GetArray()(0, 1).ToString(), "First");
+  auto scalar = [&](const std::string& sql) {
+    return gConnectionMDBs->item("UserConnect1")->mConnectMDB()->Execute(sql)->Fields(0).Value();
+  };
+  EXPECT_EQ(scalar("SELECT lft FROM Tree WHERE ID = " + std::to_string(folder)).ToLong(), 2);
+  EXPECT_EQ(scalar("SELECT rgt FROM Tree WHERE ID = 1").ToLong(), 4);
+
+  // Deleting a record's node deletes its List row through the relationship.
+  const int32_t record = tree.AddNode("Rec", folder, 0, 0, 0);
+  tree.UpdateListFragment(record, {}, {}, {}, {}, {}, "Sub A()");
+  tree.DeleteNode(record);
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM List").ToLong(), 0);
+}
+
+TEST_F(TemplateLibraryTest, AFileThatCannotBeWrittenIsAnErrorAndLeavesNothing) {
+  EXPECT_THROW(WriteTemplateLibrary(File("no/such/folder/New.mdb")), vb::Error);
+  EXPECT_FALSE(std::filesystem::exists(mFolder / "no"));
+}
+
+}  // namespace
+}  // namespace brevanto

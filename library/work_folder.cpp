@@ -1,0 +1,190 @@
+#include "library/work_folder.h"
+
+#include "core/dialogs/file_dialog.h"
+#include "core/errors/traced.h"
+#include "platform/system/files.h"
+#include "platform/system/services.h"
+#include "platform/vb/datetime.h"
+#include "platform/vb/error.h"
+#include "platform/win/message.h"
+
+namespace brevanto {
+
+namespace {
+
+constexpr int32_t kOpenFlags = 528388;  // explorer, file must exist, hide read-only
+constexpr int32_t kSaveFlags = 534534;  // explorer, create and overwrite prompts, path must exist
+constexpr int16_t kMaxFileName = 255;
+
+// How many names with a suffix are tried before the folder is given up.
+constexpr int kMaxSuffix = 1000;
+
+// Runs a helper's body: every failure is passed over and the helper simply ends.
+template <typename F>
+void Quietly(F&& body) {
+  try {
+    body();
+  } catch (const std::exception&) {
+  }
+}
+
+bool Hidden(const sys::FindData& entry) {
+  return (entry.attributes & (sys::FILE_ATTRIBUTE_HIDDEN | sys::FILE_ATTRIBUTE_SYSTEM)) != 0;
+}
+
+bool IsFolder(const sys::FindData& entry) {
+  return (entry.attributes & sys::FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+std::string Joined(const std::string& folder, const std::string& name) {
+  return folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+}  // namespace
+
+namespace mVBScript {
+
+void CreateFolderPath(const std::string& path) {
+  Quietly([&] {
+    const std::string native = sys::NativePath(path);
+    std::string current;
+    size_t start = 0;
+    bool first = true;
+    while (start <= native.size()) {
+      size_t end = native.find('/', start);
+      if (end == std::string::npos) end = native.size();
+      const std::string part = native.substr(start, end - start);
+      if (first) {
+        current = part + "/";
+        first = false;
+      } else if (!part.empty()) {
+        current += part;
+        if (!FolderExists(current)) CreateFolder(current);
+        current += "/";
+      }
+      start = end + 1;
+    }
+  });
+}
+
+void CreateFolder(const std::string& path) {
+  Quietly([&] { sys::CreateDirectory(path); });
+}
+
+bool FolderExists(const std::string& path) {
+  bool found = false;
+  Quietly([&] { found = sys::FindFirst(sys::NativePath(path)).has_value(); });
+  return found;
+}
+
+void DeleteFolderContents(const std::string& path) {
+  Quietly([&] {
+    const std::string folder = sys::NativePath(path);
+    std::vector<std::string> subfolders;
+    for (const sys::FindData& entry : sys::ListFolder(folder)) {
+      if (Hidden(entry)) continue;
+      if (IsFolder(entry)) {
+        if (entry.name != "pagefile.sys") subfolders.push_back(Joined(folder, entry.name));
+      } else {
+        // A file that cannot be deleted (read-only, in use) stays. A symbolic link is never a
+        // folder here: it is deleted as the link it is.
+        sys::DeleteFile(Joined(folder, entry.name));
+      }
+      win::DoEvents();
+    }
+    for (const std::string& subfolder : subfolders) {
+      DeleteFolderContents(subfolder);
+      sys::RemoveDirectory(subfolder);
+    }
+  });
+}
+
+void EmptyFolder(const std::string& path) {
+  DeleteFolderContents(path);
+}
+
+void DeleteFolderTree(const std::string& path) {
+  DeleteFolderContents(path);
+  Quietly([&] { sys::RemoveDirectory(sys::NativePath(path)); });
+}
+
+void CopyFileReplace(const std::string& source, const std::string& target) {
+  Quietly([&] {
+    if (source.empty() || !sys::FindFirst(sys::NativePath(source))) return;
+    if (sys::FindFirst(sys::NativePath(target))) sys::DeleteFile(target);
+    sys::CopyFile(source, target, false);
+  });
+}
+
+}  // namespace mVBScript
+
+namespace mFunctions {
+
+std::string GetTempFolder() {
+  const vb::Date now = vb::Now();
+  const std::string subPath = "TempVB6/" + vb::Format(vb::Variant(now), "YYYYMMDD") + "_" +
+                              vb::Format(vb::Variant(now), "hhnnss");
+  std::string temp = sys::GetTempPath();
+  if (temp.empty()) temp = sys::AppPath() + "/";
+  return sys::NativePath(temp + subPath);
+}
+
+bool OPENFILENAME(const std::string& filter, std::string& fileName) {
+  bool result = false;
+  TracedProc proc("mFunctions", "OPENFILENAME");
+  proc.Run([&] {
+    CFileOpenSaveDialog dialog;
+    dialog.CenterDialog(false);
+    dialog.Init(filter, 3, {}, {}, {}, 0, kOpenFlags);
+    dialog.MaxFileSize(kMaxFileName);
+    if (dialog.Show(0)) {
+      fileName = dialog.GetNextFileName(1);
+      result = true;
+    }
+  });
+  return result;
+}
+
+bool SaveFileName(const std::string& filter, std::string& fileName) {
+  bool result = false;
+  TracedProc proc("mFunctions", "SaveFileName");
+  proc.Run([&] {
+    CFileOpenSaveDialog dialog;
+    dialog.CenterDialog(false);
+    dialog.DialogTitle("Create Database");
+    dialog.Filter(filter);
+    dialog.FileName(fileName);
+    dialog.Flags(kSaveFlags);
+    dialog.MaxFileSize(kMaxFileName);
+    if (dialog.Show(1)) {
+      fileName = dialog.FileName();
+      result = true;
+    }
+  });
+  return result;
+}
+
+}  // namespace mFunctions
+
+WorkFolder WorkFolder::Create() {
+  const std::string base = mFunctions::GetTempFolder();
+  const std::string parent = base.substr(0, base.rfind('/'));
+  mVBScript::CreateFolderPath(parent);
+  for (int n = 1; n <= kMaxSuffix; ++n) {
+    std::string candidate = n == 1 ? base : base + "_" + std::to_string(n);
+    // Creating a folder fails when the name is there already, so the folder made is new.
+    if (sys::CreateDirectory(candidate)) return WorkFolder(std::move(candidate));
+    if (sys::GetLastError() != sys::ERROR_ALREADY_EXISTS) break;
+  }
+  vb::Raise(vb::err::kPathFileAccessError, "The work folder " + base + " cannot be created");
+}
+
+std::string WorkFolder::File(const std::string& name) const {
+  return Joined(mPath, name);
+}
+
+void WorkFolder::Remove() const {
+  mVBScript::DeleteFolderTree(mPath);
+}
+
+}  // namespace brevanto

@@ -1,0 +1,120 @@
+#include "library/work_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "library/library_test_support.h"
+#include "platform/forms/user.h"
+
+namespace brevanto {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadBytes;
+using testing::WriteBytes;
+
+class WorkFolderTest : public testing::LibraryTest {
+ protected:
+  static void PinAt(int year, int month, int day, int hour, int minute, int second) {
+    vb::PinNow(vb::Date{vb::DateSerial(year, month, day).serial +
+                        vb::TimeSerial(hour, minute, second).serial});
+  }
+};
+
+TEST_F(WorkFolderTest, TheFolderIsNamedByTheMomentWithLeadingZeros) {
+  struct Case {
+    int year, month, day, hour, minute, second;
+    const char* name;
+  };
+  // 1:23:45 and 12:03:45 would both give "_12345" without the zeros.
+  for (const Case& c : {Case{2027, 1, 1, 0, 0, 7, "20270101_000007"},
+                        Case{2026, 12, 13, 9, 5, 3, "20261213_090503"},
+                        Case{2026, 12, 13, 15, 30, 45, "20261213_153045"},
+                        Case{2026, 12, 13, 1, 23, 45, "20261213_012345"},
+                        Case{2026, 12, 13, 12, 3, 45, "20261213_120345"}}) {
+    PinAt(c.year, c.month, c.day, c.hour, c.minute, c.second);
+    EXPECT_EQ(mFunctions::GetTempFolder(), (TempVB6() / c.name).string());
+  }
+  EXPECT_FALSE(fs::exists(TempVB6())) << "the path alone creates nothing";
+}
+
+TEST_F(WorkFolderTest, EveryOperationGetsANewFolderAndRemovesOnlyItsOwn) {
+  const WorkFolder restore = WorkFolder::Create();
+  EXPECT_EQ(restore.Path(), (TempVB6() / "20261213_090503").string());
+  WriteBytes(restore.File("Form1.FRM"), "the project refers to this file");
+
+  // A drop within the same second must not touch the restored file.
+  const WorkFolder drop = WorkFolder::Create();
+  EXPECT_EQ(drop.Path(), (TempVB6() / "20261213_090503_2").string());
+  WriteBytes(drop.File("Module1.Bas"), "x");
+  drop.Remove();
+  EXPECT_FALSE(fs::exists(drop.Path()));
+  EXPECT_EQ(ReadBytes(restore.File("Form1.FRM")), "the project refers to this file");
+  EXPECT_EQ(WorkFolder::Create().Path(), (TempVB6() / "20261213_090503_2").string());
+}
+
+TEST_F(WorkFolderTest, FolderHelpers) {
+  const fs::path deep = mFolder / "a" / "b" / "c" / "d";
+  mVBScript::CreateFolderPath(deep.string() + "/");
+  EXPECT_TRUE(fs::is_directory(deep));
+  EXPECT_TRUE(mVBScript::FolderExists(deep.string()));
+  mVBScript::CreateFolderPath(deep.string());  // nothing to do on an existing path
+
+  WriteBytes(deep / "Form1.frm", "f");
+  WriteBytes(deep / "Form1.frx", "x");
+  WriteBytes(mFolder / "a" / "b" / "nested" / "deeper" / "x.bas", "b");
+  mVBScript::EmptyFolder((mFolder / "a").string());
+  EXPECT_TRUE(fs::is_directory(mFolder / "a"));
+  EXPECT_TRUE(fs::is_empty(mFolder / "a"));
+
+  // Hidden entries stay, and so does the folder that holds one.
+  WriteBytes(mFolder / "a" / "keep" / ".hidden", "h");
+  WriteBytes(mFolder / "a" / "go" / "file.txt", "t");
+  mVBScript::DeleteFolderTree((mFolder / "a").string());
+  EXPECT_TRUE(fs::exists(mFolder / "a" / "keep" / ".hidden"));
+  EXPECT_FALSE(fs::exists(mFolder / "a" / "go"));
+
+  // A link is deleted as a link: what it points at stays.
+  WriteBytes(mFolder / "outside" / "precious.frm", "p");
+  fs::create_directories(mFolder / "w");
+  fs::create_directory_symlink(mFolder / "outside", mFolder / "w" / "link");
+  mVBScript::DeleteFolderTree((mFolder / "w").string());
+  EXPECT_FALSE(fs::exists(mFolder / "w"));
+  EXPECT_EQ(ReadBytes(mFolder / "outside" / "precious.frm"), "p");
+  EXPECT_FALSE(mVBScript::FolderExists((mFolder / "w").string()));
+}
+
+TEST_F(WorkFolderTest, CopyFileReplace) {
+  WriteBytes(mFolder / "target.frx", "old");
+  mVBScript::CopyFileReplace(File("missing.frx"), File("target.frx"));
+  EXPECT_EQ(ReadBytes(mFolder / "target.frx"), "old");
+  mVBScript::CopyFileReplace("", File("target.frx"));
+  WriteBytes(mFolder / "source.frx", std::string("new\0bytes", 9));
+  mVBScript::CopyFileReplace(File("source.frx"), File("target.frx"));
+  EXPECT_EQ(ReadBytes(mFolder / "target.frx"), std::string("new\0bytes", 9));
+}
+
+TEST_F(WorkFolderTest, FileDialogs) {
+  WriteBytes(mFolder / "Notes.txt", "n");
+  std::string name = "as given";
+  forms::User::Get().Answer("Cancel");
+  EXPECT_FALSE(mFunctions::OPENFILENAME("Text File (*.txt)|*.txt", name));
+  EXPECT_EQ(name, "as given");
+  forms::User::Get().Answer(File("Notes.txt"));
+  EXPECT_TRUE(mFunctions::OPENFILENAME("Text File (*.txt)|*.txt", name));
+  EXPECT_EQ(name, File("Notes.txt"));
+
+  forms::TranscriptLog log;
+  name.clear();
+  forms::User::Get().Answer(File("Notes.txt")).Answer("Yes");
+  EXPECT_TRUE(mFunctions::SaveFileName("MS Access (*.mdb)|*.mdb", name));
+  EXPECT_EQ(name, File("Notes.txt"));
+  ASSERT_EQ(log.Entries().size(), 2u);
+  EXPECT_EQ(log.Entries()[0].kind, forms::TranscriptEntry::Kind::MessageBox)
+      << "an existing file is replaced only when the person agrees";
+  EXPECT_EQ(log.Entries()[1].title, "Create Database");
+}
+
+}  // namespace
+}  // namespace brevanto
