@@ -37,6 +37,8 @@ inline bool IsIdentStart(char c) noexcept {
   return kCharClass[static_cast<unsigned char>(c)] & kNameStart;
 }
 
+constexpr size_t kNpos = std::string_view::npos;
+
 inline bool IsDigit(char c) noexcept {
   return c >= '0' && c <= '9';
 }
@@ -154,6 +156,88 @@ bool MayJump(std::string_view line) noexcept {
         AsciiEqualsNoCase(w, "Else")) {
       return true;
     }
+  }
+  return false;
+}
+
+// True when position `at` of a line stands inside a string literal.
+bool InString(std::string_view line, size_t at) noexcept {
+  bool inString = false;
+  for (size_t i = 0; i < at && i < line.size(); ++i) {
+    if (line[i] == '"') inString = !inString;
+  }
+  return inString;
+}
+
+// A line that holds no statement: blanks, tabs, a comment.
+bool IsCommentOrBlank(std::string_view line) noexcept {
+  for (char c : CodePart(line)) {
+    if (c != ' ' && c != '\t') return false;
+  }
+  return true;
+}
+
+// Only a line that starts with one of the declaration keywords can declare a procedure.
+bool MayDeclare(std::string_view line) noexcept {
+  size_t lead = LeadingBlanks(line);
+  if (lead >= line.size()) return false;
+  unsigned char c = static_cast<unsigned char>(line[lead]);
+  unsigned char lower = c | 0x20;
+  return c >= 0x80 || lower == 'p' || lower == 'f' || lower == 's';
+}
+
+// The statement that begins on line `first`, its continuation lines joined without their "_";
+// `last` receives its last line.
+std::string_view JoinStatement(const std::vector<std::string_view>& lines,
+                               const std::vector<LineRole>& roles, size_t first, size_t& last,
+                               std::string& buffer) {
+  last = first;
+  if (last + 1 >= lines.size() || roles[last + 1] != LineRole::kContinuesStatement) {
+    return lines[first];
+  }
+  buffer.clear();
+  for (;;) {
+    std::string_view part = lines[last];
+    const bool more = last + 1 < lines.size() && roles[last + 1] == LineRole::kContinuesStatement;
+    if (!more) {
+      buffer.append(part);
+      return buffer;
+    }
+    part = TrimRightBlanks(part);
+    buffer.append(part.substr(0, part.size() - 1));
+    ++last;
+  }
+}
+
+enum class Directive { kNone, kIf, kElse, kEndIf, kOther };
+
+// The conditional-compilation line a statement is, if any.
+Directive DirectiveOf(std::string_view statement) {
+  std::string_view t = TrimBlanks(statement);
+  if (t.empty() || t[0] != '#') return Directive::kNone;
+  t = TrimBlanks(t.substr(1));
+  std::string_view first, two;
+  SplitWords(t, first, two);
+  Word word(first);
+  if (word.Is("IF")) return Directive::kIf;
+  if (word.Is("ELSE") || word.Is("ELSEIF")) return Directive::kElse;
+  if (word.Is("ENDIF") || UpperEquals(two, "END IF")) return Directive::kEndIf;
+  return Directive::kOther;
+}
+
+// True when a later statement of the declaration's line is its End statement.
+bool EndsOnItsLine(std::string_view declaration) {
+  std::string_view code = CodePart(declaration);
+  bool inString = false;
+  size_t start = kNpos;
+  for (size_t i = 0; i <= code.size(); ++i) {
+    const bool end = i == code.size();
+    if (!end && code[i] == '"') inString = !inString;
+    if (inString) continue;
+    const bool separator = end || (code[i] == ':' && (i + 1 >= code.size() || code[i + 1] != '='));
+    if (!separator) continue;
+    if (start != kNpos && IsEndStatement(code.substr(start, i - start))) return true;
+    start = i + 1;
   }
   return false;
 }
@@ -402,16 +486,17 @@ bool ReplaceOnErrorGoTo(std::string_view line, std::string_view from, std::strin
   if (from.empty()) return false;
   size_t pos = line.find(kOnErrorGoTo);
   if (pos == std::string_view::npos) return false;
+  const size_t codeEnd = CodePart(line).size();
   std::string result;
   size_t copied = 0;
   bool changed = false;
-  while (pos != std::string_view::npos) {
+  while (pos != std::string_view::npos && pos < codeEnd) {
     size_t target = pos + kOnErrorGoTo.size();
     bool startOk = pos == 0 || !IsIdentChar(line[pos - 1]);
     bool matches = line.substr(target, from.size()) == from;
     size_t after = target + from.size();
     bool endOk = after >= line.size() || !IsIdentChar(line[after]);
-    if (startOk && matches && endOk) {
+    if (startOk && matches && endOk && !InString(line, pos)) {
       if (!changed) result.reserve(line.size() + to.size());
       result.append(line.substr(copied, target - copied));
       result.append(to);
@@ -434,13 +519,142 @@ void OnErrorGoToTargets(std::string_view line, std::vector<std::string_view>& ta
   size_t pos = code.find(kOnErrorGoTo);
   while (pos != std::string_view::npos) {
     size_t target = pos + kOnErrorGoTo.size();
-    if (pos == 0 || !IsIdentChar(code[pos - 1])) {
+    if ((pos == 0 || !IsIdentChar(code[pos - 1])) && !InString(code, pos)) {
       size_t end = target;
       while (end < code.size() && IsIdentChar(code[end])) ++end;
       if (end > target) targets.push_back(code.substr(target, end - target));
     }
     pos = code.find(kOnErrorGoTo, target);
   }
+}
+
+std::string_view DeclarationKind(std::string_view statement) {
+  std::string_view rest = TrimBlanks(statement);
+  auto take = [&rest](std::initializer_list<std::string_view> keywords) {
+    std::string_view first, two;
+    SplitWords(rest, first, two);
+    Word word(first);
+    for (std::string_view keyword : keywords) {
+      if (word.Is(keyword)) {
+        rest = TrimBlanks(rest.substr(first.size()));
+        return keyword;
+      }
+    }
+    return std::string_view();
+  };
+  take({"PUBLIC", "PRIVATE", "FRIEND"});
+  take({"STATIC"});
+  std::string_view kind = take({"SUB", "FUNCTION", "PROPERTY"});
+  std::string_view word;
+  if (kind == "SUB") {
+    word = "Sub";
+  } else if (kind == "FUNCTION") {
+    word = "Function";
+  } else if (kind == "PROPERTY" && !take({"GET", "LET", "SET"}).empty()) {
+    word = "Property";
+  }
+  // A name follows the keywords of a declaration.
+  if (word.empty() || rest.empty() || !IsIdentStart(rest[0])) return {};
+  return word;
+}
+
+void ReadLineRoles(const std::vector<std::string_view>& lines, std::vector<LineRole>& roles) {
+  roles.resize(lines.size());
+  bool continued = false;
+  bool inComment = false;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    LineRole role = !continued  ? LineRole::kStatement
+                    : inComment ? LineRole::kContinuesComment
+                                : LineRole::kContinuesStatement;
+    roles[i] = role;
+    continued = IsContinued(lines[i]);
+    // Only a continued line can carry its comment into the next one.
+    if (continued) {
+      inComment =
+          role == LineRole::kContinuesComment || CodePart(lines[i]).size() < lines[i].size();
+    }
+  }
+}
+
+void ReadProcedure(const std::vector<std::string_view>& lines, ProcedureShape& shape) {
+  constexpr size_t kNone = ProcedureShape::kNone;
+  shape.fault = ShapeFault::kNone;
+  shape.declaration = shape.headerAfter = shape.endLine = kNone;
+  ReadLineRoles(lines, shape.roles);
+  const std::vector<LineRole>& roles = shape.roles;
+  const size_t n = lines.size();
+  auto fail = [&shape](ShapeFault fault) {
+    if (shape.fault == ShapeFault::kNone) shape.fault = fault;
+  };
+  auto isStatement = [&](size_t i) {
+    return roles[i] == LineRole::kStatement && !IsCommentOrBlank(lines[i]);
+  };
+  std::string buffer;
+  size_t last = 0;
+
+  size_t i = 0;
+  while (i < n && !isStatement(i)) ++i;
+  std::string_view declaration;
+  if (i < n) declaration = JoinStatement(lines, roles, i, last, buffer);
+  if (declaration.empty() || DeclarationKind(declaration).empty()) {
+    fail(ShapeFault::kNoDeclaration);
+    i = 0;
+  } else {
+    shape.declaration = i;
+    shape.headerAfter = last;
+    if (EndsOnItsLine(declaration)) {
+      fail(ShapeFault::kOneLine);
+      return;
+    }
+    // Copies of the declaration under #If … #Else … #End If: the body begins below the #End If
+    // that closes them.
+    int depth = 0;
+    bool open = false;
+    for (i = last + 1; i < n; i = last + 1) {
+      if (!isStatement(i)) {
+        last = i;
+        continue;
+      }
+      std::string_view statement = JoinStatement(lines, roles, i, last, buffer);
+      const bool inCopies = open || depth > 0;
+      const Directive directive = DirectiveOf(statement);
+      if (directive == Directive::kIf && inCopies) {
+        ++depth;
+      } else if (directive == Directive::kElse) {
+        if (depth == 0) open = true;
+      } else if (directive == Directive::kEndIf) {
+        if (depth == 0) {
+          shape.headerAfter = last;
+          break;
+        }
+        --depth;
+      } else if (!inCopies) {
+        break;
+      } else if (DeclarationKind(statement).empty()) {
+        fail(ShapeFault::kDeclarationsNotClosed);
+        break;
+      }
+    }
+    if (i >= n && (open || depth > 0)) {
+      fail(ShapeFault::kDeclarationsNotClosed);
+      return;
+    }
+    i = shape.headerAfter + 1;
+  }
+
+  // The End line; a declaration before it is one the frame cannot hold.
+  for (; i < n; ++i) {
+    if (roles[i] != LineRole::kStatement) continue;
+    if (IsEndLine(lines[i])) {
+      shape.endLine = i;
+      return;
+    }
+    if (MayDeclare(lines[i]) &&
+        !DeclarationKind(JoinStatement(lines, roles, i, last, buffer)).empty()) {
+      fail(ShapeFault::kDeclarationsNotClosed);
+    }
+  }
+  fail(ShapeFault::kNoEndLine);
 }
 
 }  // namespace brevanto::vbcode

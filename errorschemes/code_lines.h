@@ -123,7 +123,50 @@ std::string_view WithoutLeadingZeros(std::string_view digits) noexcept;
 bool ReplaceOnErrorGoTo(std::string_view line, std::string_view from, std::string_view to,
                         std::string& out);
 
-// The target of each "On Error GoTo" in the code part of a line, in order.
+// The target of each "On Error GoTo" in the code of a line (never in a string or a comment), in
+// order.
 void OnErrorGoToTargets(std::string_view line, std::vector<std::string_view>& targets);
+
+// "Sub", "Function" or "Property" when the statement declares a procedure by its own keywords
+// ([Public|Private|Friend] [Static] Sub|Function|Property Get|Let|Set, then a name); "" otherwise.
+std::string_view DeclarationKind(std::string_view statement);
+
+// How a physical line stands in the statements of a text.
+enum class LineRole : uint8_t {
+  kStatement,           // begins a statement, a comment or nothing
+  kContinuesStatement,  // the line above ends in " _": this one goes on with its statement
+  kContinuesComment,    // the line above is a comment ending in " _": this one is comment text
+};
+void ReadLineRoles(const std::vector<std::string_view>& lines, std::vector<LineRole>& roles);
+
+// What keeps an engine from placing its blocks in a procedure text.
+enum class ShapeFault : uint8_t {
+  kNone,
+  kNoDeclaration,          // the text does not begin with a declaration
+  kOneLine,                // the End statement stands on the declaration's line
+  kDeclarationsNotClosed,  // copies of the declaration under #If run into the body, or a
+                           // declaration stands in the body
+  kNoEndLine,              // no line begins with the End statement
+};
+
+// The frame of a procedure text: its declaration (with the copies of it under #If … #Else …
+// #End If that follow it), its End line, and the role of every line.
+struct ProcedureShape {
+  static constexpr size_t kNone = static_cast<size_t>(-1);
+  ShapeFault fault = ShapeFault::kNone;
+  size_t declaration = kNone;  // the first line of the declaration
+  size_t headerAfter = kNone;  // the last line of the declarations: the body begins below it
+  size_t endLine = kNone;
+  std::vector<LineRole> roles;
+
+  // The declarations (their first lines: a continued declaration's lines are padded like any
+  // continued statement's), the lines between the copies and the End line stand where the user
+  // put them.
+  bool IsFrame(size_t i) const {
+    return i == endLine || (declaration != kNone && i >= declaration && i <= headerAfter &&
+                            roles[i] == LineRole::kStatement);
+  }
+};
+void ReadProcedure(const std::vector<std::string_view>& lines, ProcedureShape& shape);
 
 }  // namespace brevanto::vbcode

@@ -1,6 +1,10 @@
-// Insertion and removal checked on generated procedures: a second insertion changes nothing,
-// removal after insertion gives what removal alone gives, numbers never repeat or fall below 0,
-// and no statement is lost.
+// Insertion and removal checked on generated procedures of the shapes real code has: copies of
+// the declaration under #If, handlers of the procedure's own, procedures on one line, indented
+// procedures, bare line-number labels, comments continued into a blank line, long continued
+// statements. A second insertion changes nothing, removal after insertion gives what removal
+// alone gives, numbers never repeat or fall below 0, no statement is lost, every procedure has
+// both blocks or none, no label is defined twice or jumped to without existing, and no line
+// grows past what the IDE holds.
 
 #include <gtest/gtest.h>
 #include <rapidcheck.h>
@@ -13,19 +17,36 @@
 #include "errorschemes/code_lines.h"
 #include "errorschemes/engine_test_support.h"
 #include "errorschemes/insertion_engine.h"
+#include "platform/vb/strings.h"
 
 namespace brevanto::errorschemes {
 namespace {
 
 using Record = mInsertErrorHandlerCode::ErrorHandlerScheme;
 
-// The line that the generated jumps go to; a procedure has it at most once.
-bool gHasTarget = false;
+constexpr size_t kLongestLine = 1023;
 
-void Body(std::vector<std::string>& lines, const std::string& indent, int depth) {
+// One generated procedure and what the generator put into it.
+struct Generated {
+  std::vector<std::string> lines;
+  std::string kind;           // "Sub", "Function" or "Property"
+  bool numberTarget = false;  // "7 x = 3", the line the generated jumps go to
+  bool jumpsToNumber = false;
+  bool retry = false;  // the label "Retry:"
+  bool jumpsToRetry = false;
+  bool bareNumber = false;    // "5" alone on its line
+  size_t keptBlankLines = 0;  // blank lines that end a continued comment
+  bool ownHandler = false;    // "On Error GoTo <label>" and the label, the procedure's own
+  std::string ownLabel;
+  bool oneLine = false;
+  bool longLine = false;
+};
+
+void Body(Generated& g, const std::string& indent, int depth) {
+  std::vector<std::string>& lines = g.lines;
   const int count = *rc::gen::inRange(0, depth == 0 ? 8 : 4);
   for (int i = 0; i < count; ++i) {
-    const int kind = *rc::gen::inRange(0, depth < 2 ? 24 : 20);
+    const int kind = *rc::gen::inRange(0, depth < 2 ? 30 : 26);
     switch (kind) {
       case 0:
         lines.push_back(indent + "Dim x As Long");
@@ -55,7 +76,8 @@ void Body(std::vector<std::string>& lines, const std::string& indent, int depth)
         lines.push_back(indent + "x = 1: y = 2");
         break;
       case 9:
-        lines.push_back("Retry:");
+        if (!g.retry) lines.push_back("Retry:");
+        g.retry = true;
         break;
       case 10:
         lines.push_back(indent + "x = 1 + _");
@@ -80,10 +102,11 @@ void Body(std::vector<std::string>& lines, const std::string& indent, int depth)
         break;
       case 16:
         lines.push_back(indent + "GoTo 7");
+        g.jumpsToNumber = true;
         break;
       case 17:
-        if (!gHasTarget) lines.push_back("7 x = 3");
-        gHasTarget = true;
+        if (!g.numberTarget) lines.push_back("7 x = 3");
+        g.numberTarget = true;
         break;
       case 18:
         lines.push_back(indent + "  ' a comment set deeper");
@@ -93,47 +116,121 @@ void Body(std::vector<std::string>& lines, const std::string& indent, int depth)
         lines.push_back("\"b\"");
         break;
       case 20:
+        // The blank line ends the comment; the statement after it is code.
+        if (*rc::gen::arbitrary<bool>()) {
+          lines.push_back(indent + "x = 1 ' a note _");
+        } else {
+          lines.push_back(indent + "' a note _");
+          lines.push_back("  On Error GoTo 0 _");
+        }
+        lines.push_back("");
+        ++g.keptBlankLines;
+        lines.push_back(indent + "y = 2");
+        break;
       case 21:
+        if (!g.bareNumber) {
+          lines.push_back("5");
+          if (*rc::gen::arbitrary<bool>()) lines.push_back(indent + "GoTo 5");
+        }
+        g.bareNumber = true;
+        break;
+      case 22: {
+        // A statement as long as the IDE allows, give or take what an insertion adds.
+        const size_t room = kLongestLine - indent.size() - 10;
+        const size_t length = room - *rc::gen::resize(100, rc::gen::inRange<size_t>(0, 6));
+        lines.push_back(indent + "s = \"" + std::string(length, 'a') + "\" & _");
+        lines.push_back(indent + "    \"b\"");
+        g.longLine = true;
+        break;
+      }
+      case 23:
+        lines.push_back(indent + "Debug.Print \"On Error GoTo 0\"");
+        break;
+      case 24:
+        lines.push_back(indent + "GoTo Retry");
+        g.jumpsToRetry = true;
+        break;
+      case 25:
+        lines.push_back(indent + "Static n As Long");
+        break;
+      case 26:
+      case 27:
         lines.push_back(indent + "If x Then");
-        Body(lines, indent + "    ", depth + 1);
+        Body(g, indent + "    ", depth + 1);
         if (*rc::gen::arbitrary<bool>()) {
           lines.push_back(indent + "Else");
-          Body(lines, indent + "    ", depth + 1);
+          Body(g, indent + "    ", depth + 1);
         }
         lines.push_back(indent + "End If");
         break;
       default:
         lines.push_back(indent + "Select Case x");
         lines.push_back(indent + "Case 1");
-        Body(lines, indent + "    ", depth + 1);
+        Body(g, indent + "    ", depth + 1);
         lines.push_back(indent + "Case Else");
-        Body(lines, indent + "    ", depth + 1);
+        Body(g, indent + "    ", depth + 1);
         lines.push_back(indent + "End Select");
         break;
     }
   }
 }
 
-std::string Procedure() {
-  std::vector<std::string> lines;
-  gHasTarget = false;
-  switch (*rc::gen::inRange(0, 3)) {
+Generated Procedure() {
+  Generated g;
+  // Sizes scale inRange's values towards 0: this draw stays uniform.
+  if (*rc::gen::resize(100, rc::gen::inRange(0, 12)) == 0) {
+    g.oneLine = true;
+    g.kind = "Function";
+    g.lines.push_back("Public Function One() As Long: One = 1: End Function");
+    if (*rc::gen::arbitrary<bool>()) g.lines.insert(g.lines.end(), {"", "' the next one"});
+    return g;
+  }
+  const std::string frame = *rc::gen::element<std::string>("", "", "    ");
+  std::vector<std::string> declaration;
+  switch (*rc::gen::inRange(0, 4)) {
     case 0:
-      lines.push_back("Sub Foo()");
+      g.kind = "Sub";
+      declaration = {"Sub Foo()"};
       break;
     case 1:
-      lines.push_back("Private Function Foo(ByVal a As Long) As Long");
+      g.kind = "Function";
+      declaration = {"Private Function Foo(ByVal a As Long) As Long"};
+      break;
+    case 2:
+      g.kind = "Property";
+      declaration = {"Public Property Let Foo( _", "    ByVal a As Long)"};
       break;
     default:
-      lines.push_back("Public Property Let Foo( _");
-      lines.push_back("    ByVal a As Long)");
+      // Copies of the declaration under #If; the "#If VBA7 Then" stands above the procedure.
+      g.kind = "Function";
+      declaration = {"Public Function Foo(ByVal h As LongPtr) As LongPtr", "#Else",
+                     "Public Function Foo( _", "    ByVal h As Long) As Long", "#End If"};
       break;
   }
-  Body(lines, std::string(static_cast<size_t>(*rc::gen::element(0, 2, 4)), ' '), 0);
-  lines.push_back(lines[0].find("Function") != std::string::npos   ? "End Function"
-                  : lines[0].find("Property") != std::string::npos ? "End Property"
-                                                                   : "End Sub");
-  if (*rc::gen::inRange(0, 4) == 0) lines.push_back("' after the procedure");
+  for (const std::string& line : declaration) {
+    g.lines.push_back(line[0] == ' ' || line[0] == '#' ? line : frame + line);
+  }
+  const std::string indent(static_cast<size_t>(*rc::gen::element(0, 2, 4)) + frame.size(), ' ');
+  g.ownHandler = *rc::gen::inRange(0, 4) == 0;
+  if (g.ownHandler) {
+    g.ownLabel = *rc::gen::element<std::string>("Foo_Err", "Mine_Err");
+    g.lines.push_back(indent + "On Error GoTo " + g.ownLabel);
+  }
+  Body(g, indent, 0);
+  // Every jump finds its line.
+  if (g.jumpsToNumber && !g.numberTarget) g.lines.push_back("7 x = 3");
+  if (g.jumpsToRetry && !g.retry) g.lines.push_back("Retry:");
+  if (g.ownHandler) {
+    g.lines.push_back(indent + "Exit " + g.kind);
+    g.lines.push_back(g.ownLabel + ":");
+    g.lines.push_back(indent + "Resume Next");
+  }
+  g.lines.push_back(frame + "End " + g.kind);
+  if (*rc::gen::inRange(0, 4) == 0) g.lines.push_back("' after the procedure");
+  return g;
+}
+
+std::string Text(const std::vector<std::string>& lines) {
   std::string text;
   for (size_t i = 0; i < lines.size(); ++i) {
     if (i > 0) text += "\r\n";
@@ -148,11 +245,135 @@ Record AnyScheme() {
   s.InsertLine = *rc::gen::arbitrary<bool>();
   s.BaseNumber = *rc::gen::element(0, 1, 5, 10, 90, 100, 995, -5);
   s.Step = *rc::gen::element(-10, -1, 0, 1, 5, 10, 100);
-  s.Header = *rc::gen::element<std::string>("", "' {MemberType} {MemberName}", "' h\r\n' h2");
-  s.Footer = *rc::gen::element<std::string>("", "Exit Sub\r\nFoo_Err:\r\nResume Next", "' f");
+  // A header that jumps to a label comes with the footer that defines it.
+  switch (*rc::gen::inRange(0, 4)) {
+    case 0:
+      s.Header = "On Error GoTo {MemberName}_Err";
+      s.Footer = "Exit {MemberType}\r\n{MemberName}_Err:\r\nResume Next";
+      break;
+    case 1:
+      s.Header = *rc::gen::element<std::string>("", "' {MemberType} {MemberName}", "' h\r\n' h2");
+      s.Footer = "Exit {MemberType}\r\nFoo_Err:\r\nResume Next";
+      break;
+    default:
+      s.Header = *rc::gen::element<std::string>("", "' {MemberType} {MemberName}", "' h\r\n' h2");
+      s.Footer = *rc::gen::element<std::string>("", "' f");
+      break;
+  }
   s.ChangeError = *rc::gen::arbitrary<bool>();
   s.LabelNameError = *rc::gen::element<std::string>("", "Foo_Err", "{MemberName}_Err");
   return s;
+}
+
+// The check's own reading of labels and jumps, apart from the engines': the statements of a
+// text, continuations joined, without what strings hold and without comments; a statement that
+// a separator ends keeps it.
+std::vector<std::string> Statements(const std::string& text) {
+  std::vector<std::string> statements;
+  std::string current;
+  bool comment = false;  // the line above is a comment that goes on
+  bool continued = false;
+  for (std::string_view line : vbcode::SplitLines(text)) {
+    const bool goesOn = line.size() >= 2 && line.substr(line.size() - 2) == " _";
+    if (continued && comment) {
+      comment = goesOn;
+      continued = goesOn;
+      continue;
+    }
+    bool inString = false;
+    size_t end = line.size();
+    for (size_t i = 0; i < line.size(); ++i) {
+      if (line[i] == '"') inString = !inString;
+      if (!inString && line[i] == '\'') {
+        end = i;
+        break;
+      }
+    }
+    std::string code(line.substr(0, end));
+    if (goesOn && end == line.size()) code.pop_back();
+    // What a string holds is no code.
+    inString = false;
+    for (char& c : code) {
+      if (c == '"') {
+        inString = !inString;
+      } else if (inString) {
+        c = ' ';
+      }
+    }
+    current += code;
+    comment = end < line.size() && goesOn;
+    continued = goesOn;
+    if (continued && !comment) continue;
+    std::string piece;
+    for (char c : current) {
+      if (c == ':') {
+        statements.push_back(piece + ":");
+        piece.clear();
+      } else {
+        piece += c;
+      }
+    }
+    statements.push_back(piece);
+    current.clear();
+  }
+  return statements;
+}
+
+std::string Trimmed(std::string s) {
+  return std::string(vb::Trim(s));
+}
+
+// Labels ("Name:") and line numbers defined by the statements, and the names jumped to.
+void LabelsAndJumps(const std::string& text, std::vector<std::string>& defined,
+                    std::vector<std::string>& jumped) {
+  bool lineStart = true;
+  for (const std::string& raw : Statements(text)) {
+    std::string s = Trimmed(raw);
+    const bool endsLabel = !s.empty() && s.back() == ':';
+    if (lineStart && !s.empty() && isdigit(static_cast<unsigned char>(s[0]))) {
+      size_t d = 0;
+      while (d < s.size() && isdigit(static_cast<unsigned char>(s[d]))) ++d;
+      defined.push_back(s.substr(0, d));
+      s = Trimmed(s.substr(d));
+    }
+    if (endsLabel && s.find(' ') == std::string::npos && s.size() > 1) {
+      defined.push_back(s.substr(0, s.size() - 1));
+    }
+    for (const std::string word : {"GoTo ", "GoSub ", "Resume "}) {
+      for (size_t at = s.find(word); at != std::string::npos; at = s.find(word, at + 1)) {
+        std::string target = s.substr(at + word.size());
+        target = target.substr(0, target.find_first_of(" :,"));
+        if (target != "0" && target != "Next" && !target.empty()) jumped.push_back(target);
+      }
+    }
+    lineStart = !endsLabel;
+  }
+}
+
+size_t Count(const std::string& text, std::string_view marker) {
+  size_t n = 0;
+  for (std::string_view line : vbcode::SplitLines(text)) {
+    n += vbcode::TrimBlanks(line) == marker ? 1 : 0;
+  }
+  return n;
+}
+
+size_t Characters(std::string_view line) {
+  size_t n = 0;
+  for (char c : line) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return n;
+}
+
+void CheckCompiles(const std::string& text) {
+  std::vector<std::string> defined;
+  std::vector<std::string> jumped;
+  LabelsAndJumps(text, defined, jumped);
+  std::set<std::string> unique(defined.begin(), defined.end());
+  RC_ASSERT(unique.size() == defined.size());
+  for (const std::string& target : jumped) RC_ASSERT(unique.count(target) == 1u);
+  for (std::string_view line : vbcode::SplitLines(text)) {
+    RC_ASSERT(Characters(line) <= kLongestLine);
+  }
 }
 
 size_t NonBlankLines(const std::string& text) {
@@ -162,22 +383,56 @@ size_t NonBlankLines(const std::string& text) {
 }
 
 RC_GTEST_PROP(EngineProperties, InsertionIsIdempotentAndReversible, ()) {
-  const std::string text = Procedure();
+  const Generated g = Procedure();
+  const std::string text = Text(g.lines);
   const Record scheme = AnyScheme();
   const SchemeKeys keys{"Project1", "Module1", "Foo"};
-  RC_TAG(scheme.InsertLine ? "numbered" : "plain");
+  RC_LOG() << "procedure:\n"
+           << text << "\nheader: " << scheme.Header << "\nfooter: " << scheme.Footer
+           << "\nlabel: " << scheme.LabelNameError << "\n";
+  // The generator writes code that compiles.
+  CheckCompiles(text);
 
   RemovedLines alone = RemoveScheme(text, "");
+  InsertedText once = InsertScheme(text, &scheme, keys);
+  if (g.oneLine) {
+    RC_TAG("one line");
+    RC_ASSERT(alone.status == EngineStatus::OneLine);
+    RC_ASSERT(once.status == EngineStatus::OneLine);
+    return;
+  }
   RC_ASSERT(alone.status == EngineStatus::Rewritten);
   RC_ASSERT(RemoveScheme(JoinLines(alone.lines), "").lines == alone.lines);
-  // Nothing is lost: every line that is not blank comes back.
-  RC_ASSERT(alone.lines.size() == NonBlankLines(text));
+  // Nothing is lost: every line that is not blank comes back, and so does every blank line that
+  // ends a comment.
+  RC_ASSERT(alone.lines.size() == NonBlankLines(text) + g.keptBlankLines);
 
-  InsertedText once = InsertScheme(text, &scheme, keys);
-  RC_ASSERT(once.status == EngineStatus::Rewritten);
+  RC_TAG(once.status == EngineStatus::Rewritten     ? "rewritten"
+         : once.status == EngineStatus::LabelTaken  ? "label taken"
+         : once.status == EngineStatus::LineTooLong ? "too long"
+                                                    : "other");
+  if (once.status != EngineStatus::Rewritten) {
+    // A procedure is left alone only for a reason it has.
+    RC_ASSERT((once.status == EngineStatus::LabelTaken && g.ownHandler) ||
+              (once.status == EngineStatus::LineTooLong && g.longLine));
+    RC_ASSERT(once.text.empty());
+    return;
+  }
+  RC_LOG() << "inserted:\n" << once.text << "\n";
   InsertedText twice = InsertScheme(once.text, &scheme, keys);
+  RC_ASSERT(twice.status == EngineStatus::Rewritten);
   RC_ASSERT(twice.text == once.text);
   RC_ASSERT(RemoveScheme(once.text, "").lines == alone.lines);
+  // The run's removal names the scheme's label: the procedure's own handler stays on.
+  RC_ASSERT(RemoveScheme(once.text, "Foo_Err").lines == RemoveScheme(text, "Foo_Err").lines);
+
+  // Both blocks or none, and code that still compiles.
+  const size_t headers = Count(once.text, kHeaderOpen);
+  RC_ASSERT(headers == Count(once.text, kHeaderClose));
+  RC_ASSERT(Count(once.text, kFooterOpen) == Count(once.text, kFooterClose));
+  RC_ASSERT(headers == (scheme.Header.empty() ? 0u : 1u));
+  RC_ASSERT(Count(once.text, kFooterOpen) == (scheme.Footer.empty() ? 0u : 1u));
+  CheckCompiles(once.text);
 
   // Line numbers are unique and not negative.
   std::set<std::string> numbers;

@@ -87,6 +87,22 @@ void ReportUnchanged() {
   forms::MsgBox(text, forms::vbOKOnly + forms::vbExclamation, kAppTitle);
 }
 
+// A procedure that an engine left as it was for a reason the user should hear is named once
+// in the run's message. True when the procedure is to stay as it is.
+bool NoteUnchanged(vbide::CodeModule& module, const std::string& name,
+                   errorschemes::EngineStatus status, std::string_view label) {
+  if (status == errorschemes::EngineStatus::Rewritten ||
+      status == errorschemes::EngineStatus::NoLines) {
+    return false;
+  }
+  std::string message = errorschemes::UnchangedMessage(status, module.Name(), name, label);
+  if (!message.empty() && std::find(UnchangedProcedures.begin(), UnchangedProcedures.end(),
+                                    message) == UnchangedProcedures.end()) {
+    UnchangedProcedures.push_back(std::move(message));
+  }
+  return true;
+}
+
 // The caret at column 1 of `line`, which the pane shows at its top.
 void PlaceCaret(vbide::CodePane& pane, int32_t line) {
   pane.SetTopLine(line);
@@ -407,10 +423,7 @@ void RunMemberProcedure(vbide::CodeModule& module, const std::string& name,
         result = WorkTextComponentMember(text, chosen);
       },
       [&] {
-        if (result.status == errorschemes::EngineStatus::BlockNotClosed) {
-          UnchangedProcedures.push_back(errorschemes::BlockNotClosedMessage(module.Name(), name));
-          return Flow::Exit;
-        }
+        if (NoteUnchanged(module, name, result.status, result.label)) return Flow::Exit;
         if (result.status == errorschemes::EngineStatus::Rewritten) {
           WriteBack(module, body, count, text, result.text);
         }
@@ -493,9 +506,8 @@ void RunRemoveMemberProcedure(vbide::CodeModule& module, const std::string& name
       },
       [&] { result = RemoveErrorHandlerScheme(text, label); },
       [&] {
-        if (result.status == errorschemes::EngineStatus::BlockNotClosed) {
-          UnchangedProcedures.push_back(errorschemes::BlockNotClosedMessage(module.Name(), name));
-        } else if (result.status == errorschemes::EngineStatus::Rewritten) {
+        if (NoteUnchanged(module, name, result.status, "")) return;
+        if (result.status == errorschemes::EngineStatus::Rewritten) {
           WriteBack(module, body, count, text, errorschemes::JoinLines(result.lines));
         }
       },

@@ -247,11 +247,87 @@ TEST_F(RunTest, AProcedureWithAnUnclosedBlockIsLeftAsItIsAndNamed) {
   bool reported = false;
   for (const forms::TranscriptEntry& entry : log.Entries()) {
     if (entry.kind == forms::TranscriptEntry::Kind::MessageBox) {
-      EXPECT_EQ(entry.text, errorschemes::BlockNotClosedMessage("Module1", "A"));
+      EXPECT_EQ(entry.text, errorschemes::UnchangedMessage(
+                                errorschemes::EngineStatus::BlockNotClosed, "Module1", "A", ""));
       reported = true;
     }
   }
   EXPECT_TRUE(reported);
+}
+
+TEST_F(RunTest, ProceduresItCannotRewriteSafelyAreLeftAsTheyAreAndNamed) {
+  const std::string own = Lines({
+      "Sub A()",
+      "On Error GoTo Module1_A_Err",
+      "x = 1",
+      "Exit Sub",
+      "Module1_A_Err:",
+      "Resume Next",
+      "End Sub",
+  });
+  const std::string oneLine = "Public Function One() As Long: One = 1: End Function";
+  auto module = AddComponent(
+      vbide::vbext_ct_StdModule, "Module1",
+      Lines({"Option Explicit", own, oneLine, "Sub B()", "On Error GoTo 0", "End Sub"}));
+  Caret(module, 1);
+  forms::TranscriptLog log;
+  forms::User::Get().Answer("OK");
+
+  RunInsertErrorHandlerCode(project->VBComponents(), "Current Component [Module1]", "Std");
+
+  EXPECT_EQ(ProcText(module, "A"), own);
+  EXPECT_EQ(ProcText(module, "One"), oneLine);
+  EXPECT_NE(ProcText(module, "B").find("On Error GoTo Module1_B_Err"), std::string::npos);
+  std::vector<std::string> messages;
+  for (const forms::TranscriptEntry& entry : log.Entries()) {
+    if (entry.kind == forms::TranscriptEntry::Kind::MessageBox) messages.push_back(entry.text);
+  }
+  EXPECT_EQ(messages,
+            std::vector<std::string>{errorschemes::UnchangedMessage(
+                errorschemes::EngineStatus::LabelTaken, "Module1", "A", "Module1_A_Err")});
+
+  // Removal takes back what the insertion wrote and leaves the procedure's own handler on.
+  RunRemoveErrorHandlerCode(project->VBComponents(), "Current Component [Module1]");
+  EXPECT_EQ(ProcText(module, "A"), own);
+  EXPECT_EQ(ProcText(module, "B"), Lines({"Sub B()", "On Error GoTo 0", "End Sub"}));
+}
+
+// Copies of a declaration under #If: the run either gets the whole procedure and puts the
+// header below the #End If, or gets less than that and names the procedure, changing nothing.
+TEST_F(RunTest, ADeclarationRepeatedUnderIfGetsItsBlocksBelowTheEndIfOrIsNamed) {
+  const std::string code = Lines({
+      "Option Explicit",
+      "#If VBA7 Then",
+      "Public Function Foo(ByVal h As LongPtr) As LongPtr",
+      "#Else",
+      "Public Function Foo(ByVal h As Long) As Long",
+      "#End If",
+      "    Foo = h",
+      "End Function",
+  });
+  auto module = AddComponent(vbide::vbext_ct_StdModule, "Module1", code);
+  Caret(module, 1);
+  forms::TranscriptLog log;
+  forms::User::Get().Answer("OK");
+
+  RunInsertErrorHandlerCode(project->VBComponents(), "Current Component [Module1]", "Plain");
+
+  std::vector<std::string> messages;
+  for (const forms::TranscriptEntry& entry : log.Entries()) {
+    if (entry.kind == forms::TranscriptEntry::Kind::MessageBox) messages.push_back(entry.text);
+  }
+  const std::string body = Code(module).substr(Code(module).find("\r\n") + 2);
+  if (messages.empty()) {
+    EXPECT_EQ(body, Lines({"Option Explicit", "#If VBA7 Then",
+                           "Public Function Foo(ByVal h As LongPtr) As LongPtr", "#Else",
+                           "Public Function Foo(ByVal h As Long) As Long", "#End If",
+                           "'<errHeader>", "'plain Module1", "'</errHeader>", "", "Foo = h",
+                           "'<errFooter>", "'end", "'</errFooter>", "End Function"}));
+  } else {
+    EXPECT_EQ(body, code);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("Module1.Foo"), std::string::npos) << messages[0];
+  }
 }
 
 TEST(SchemeOfKind, KindsWithoutAColumnOfTheirOwnTakeTheNearestOne) {

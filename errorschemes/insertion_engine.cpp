@@ -15,8 +15,6 @@ namespace brevanto::errorschemes {
 
 namespace {
 
-constexpr size_t kNone = std::numeric_limits<size_t>::max();
-
 // Hands out the line numbers of one procedure: from the base by the step, while the next
 // number would still be above 0; a step of 0 numbers one line only, a negative base none, and
 // numbers that the procedure already carries are passed over.
@@ -58,28 +56,72 @@ class LineNumbers {
   std::vector<int64_t> mReserved;
 };
 
-// True when a line of the block is the label's line (a label, or a line number).
-bool DefinesLabel(std::string_view block, std::string_view label) {
-  const bool number = vbcode::IsDigits(label);
-  for (std::string_view line : vbcode::SplitLines(block)) {
-    std::string_view defined;
-    if (number) {
-      vbcode::StatementAfterNumber(line, &defined);
-      if (!defined.empty() &&
-          vbcode::WithoutLeadingZeros(defined) == vbcode::WithoutLeadingZeros(label)) {
-        return true;
-      }
-    } else if (vbcode::IsLabelLine(line, &defined) && vb::EqualsNoCase(defined, label)) {
-      return true;
+// The labels and line numbers that lines define, numbers without their leading zeros.
+class DefinedNames {
+ public:
+  void AddLine(std::string_view line) {
+    std::string_view number;
+    std::string_view statement = vbcode::StatementAfterNumber(line, &number);
+    if (!number.empty()) mNames.emplace_back(vbcode::WithoutLeadingZeros(number));
+    std::string_view label;
+    if (!statement.empty() && vbcode::IsLabelLine(statement, &label)) mNames.emplace_back(label);
+  }
+  void AddBlock(std::string_view block) {
+    for (std::string_view line : vbcode::SplitLines(block)) AddLine(line);
+  }
+  bool Has(std::string_view name) const { return !Find(name).empty(); }
+  // The name as defined here, "" when it is not.
+  std::string_view Find(std::string_view name) const {
+    if (vbcode::IsDigits(name)) name = vbcode::WithoutLeadingZeros(name);
+    for (const std::string& n : mNames) {
+      if (vbcode::IsDigits(n) ? n == name : vbcode::EqualsNoCase(name, n)) return n;
     }
+    return {};
+  }
+  const std::vector<std::string>& Names() const { return mNames; }
+
+ private:
+  std::vector<std::string> mNames;
+};
+
+// The IDE holds lines of up to 1,023 characters.
+constexpr size_t kLongestLine = 1023;
+
+bool TooLong(std::string_view prefix, std::string_view line) {
+  if (prefix.size() + line.size() <= kLongestLine) return false;
+  size_t characters = prefix.size();
+  for (char c : line) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return characters > kLongestLine;
+}
+
+bool BlockTooLong(std::string_view block) {
+  for (std::string_view line : vbcode::SplitLines(block)) {
+    if (TooLong({}, line)) return true;
   }
   return false;
 }
 
-void AppendNumber(std::string& out, int64_t n) {
-  char buffer[24];
+EngineStatus StatusOf(vbcode::ShapeFault fault) {
+  switch (fault) {
+    case vbcode::ShapeFault::kOneLine:
+      return EngineStatus::OneLine;
+    case vbcode::ShapeFault::kDeclarationsNotClosed:
+      return EngineStatus::DeclarationsNotClosed;
+    case vbcode::ShapeFault::kNoEndLine:
+      return EngineStatus::NoEndLine;
+    case vbcode::ShapeFault::kNoDeclaration:
+      return EngineStatus::NoDeclaration;
+    case vbcode::ShapeFault::kNone:
+      break;
+  }
+  return EngineStatus::Rewritten;
+}
+
+// The line number and the blank after it, written into `buffer`.
+std::string_view NumberPrefix(int64_t n, char (&buffer)[24]) {
   char* end = buffer + sizeof buffer;
   char* p = end;
+  *--p = ' ';
   bool negative = n < 0;
   uint64_t u = negative ? static_cast<uint64_t>(-(n + 1)) + 1 : static_cast<uint64_t>(n);
   do {
@@ -87,7 +129,7 @@ void AppendNumber(std::string& out, int64_t n) {
     u /= 10;
   } while (u != 0);
   if (negative) *--p = '-';
-  out.append(p, static_cast<size_t>(end - p));
+  return std::string_view(p, static_cast<size_t>(end - p));
 }
 
 }  // namespace
@@ -95,6 +137,7 @@ void AppendNumber(std::string& out, int64_t n) {
 InsertedText InsertScheme(std::string_view text,
                           const mInsertErrorHandlerCode::ErrorHandlerScheme* scheme,
                           const SchemeKeys& keys) {
+  using vbcode::LineRole;
   InsertedText result;
   const bool numbered = scheme != nullptr && scheme->InsertLine;
   size_t padWidth = 0;
@@ -103,103 +146,127 @@ InsertedText InsertScheme(std::string_view text,
   thread_local RemovalViews removed;
   RemoveSchemeLines(text, "", removed);
   result.memberType = MemberTypeOf(text);
-
-  std::string label;
-  if (scheme != nullptr && scheme->ChangeError && !scheme->LabelNameError.empty()) {
-    label = ExpandPlaceholders(scheme->LabelNameError, keys.projectName, keys.componentName,
-                               keys.memberName, result.memberType, "");
-  }
   result.status = removed.status;
   if (removed.status != EngineStatus::Rewritten) return result;
 
-  const std::string pad(padWidth, ' ');
-  std::string headerBlock;
-  std::string footerBlock;
-  if (scheme != nullptr) {
-    headerBlock = TemplateBlock(scheme->Header, pad, keys.projectName, keys.componentName,
-                                keys.memberName, result.memberType, kHeaderOpen, kHeaderClose);
-    footerBlock = TemplateBlock(scheme->Footer, pad, keys.projectName, keys.componentName,
-                                keys.memberName, result.memberType, kFooterOpen, kFooterClose);
-    // A jump to a label that neither block defines would not compile, and the removal could not
-    // tell it from the user's own: "On Error GoTo 0" then stays.
-    if (!label.empty() && !DefinesLabel(headerBlock, label) && !DefinesLabel(footerBlock, label)) {
-      label.clear();
-    }
-  }
-
   const std::vector<std::string_view>& lines = removed.lines;
   const size_t n = lines.size();
+  std::string& out = result.text;
+  out.reserve(text.size() + text.size() / 4 + 256);
+  if (scheme == nullptr) {
+    // Without a scheme the procedure is only cleaned.
+    for (size_t i = 0; i < n; ++i) {
+      if (i > 0) out.append(vbcode::kCrLf);
+      out.append(lines[i]);
+    }
+    return result;
+  }
 
-  // The End line, and the numbers a new line number must not take: those that lines kept by
-  // the removal already carry, those that statements jump to (a jump must not suddenly find a
-  // line), and those of the blocks' own lines.
-  size_t endIndex = kNone;
+  thread_local vbcode::ProcedureShape shape;
+  vbcode::ReadProcedure(lines, shape);
+  if (shape.fault != vbcode::ShapeFault::kNone) {
+    result.status = StatusOf(shape.fault);
+    out.clear();
+    return result;
+  }
+
+  std::string label;
+  if (scheme->ChangeError && !scheme->LabelNameError.empty()) {
+    label = ExpandPlaceholders(scheme->LabelNameError, keys.projectName, keys.componentName,
+                               keys.memberName, result.memberType, "");
+  }
+  const std::string pad(padWidth, ' ');
+  const std::string headerBlock =
+      TemplateBlock(scheme->Header, pad, keys.projectName, keys.componentName, keys.memberName,
+                    result.memberType, kHeaderOpen, kHeaderClose);
+  const std::string footerBlock =
+      TemplateBlock(scheme->Footer, pad, keys.projectName, keys.componentName, keys.memberName,
+                    result.memberType, kFooterOpen, kFooterClose);
+  DefinedNames blockNames;
+  blockNames.AddBlock(headerBlock);
+  blockNames.AddBlock(footerBlock);
+  // A jump to a label that neither block defines would not compile, and the removal could not
+  // tell it from the user's own: "On Error GoTo 0" then stays.
+  if (!label.empty() && !blockNames.Has(label)) label.clear();
+
+  // A label or number that the blocks define a second time would not compile.
+  const std::vector<LineRole>& roles = shape.roles;
+  if (!blockNames.Names().empty()) {
+    DefinedNames own;
+    for (size_t i = 0; i < n; ++i) {
+      if (roles[i] == LineRole::kStatement) own.AddLine(lines[i]);
+    }
+    for (const std::string& name : blockNames.Names()) {
+      std::string_view taken = own.Find(name);
+      if (!taken.empty()) {
+        result.status = EngineStatus::LabelTaken;
+        result.label = std::string(taken);
+        out.clear();
+        return result;
+      }
+    }
+  }
+  if (BlockTooLong(headerBlock) || BlockTooLong(footerBlock)) {
+    result.status = EngineStatus::LineTooLong;
+    out.clear();
+    return result;
+  }
+
+  // The numbers a new line number must not take: those that lines kept by the removal already
+  // carry, those that statements jump to (a jump must not suddenly find a line), and those of
+  // the blocks' own lines.
   std::vector<int64_t> reserved;
   auto reserve = [&reserved](std::string_view digits) {
     digits = vbcode::WithoutLeadingZeros(digits);
     if (!digits.empty() && digits.size() <= 18) reserved.push_back(std::stoll(std::string(digits)));
   };
-  bool previousContinued = false;
   for (size_t i = 0; i < n; ++i) {
-    if (!previousContinued) {
-      if (vbcode::IsEndLine(lines[i])) endIndex = i;
-      std::string_view number;
-      vbcode::StatementAfterNumber(lines[i], &number);
-      reserve(number);
-    }
-    previousContinued = vbcode::IsContinued(lines[i]);
+    if (roles[i] != LineRole::kStatement) continue;
+    std::string_view number;
+    vbcode::StatementAfterNumber(lines[i], &number);
+    reserve(number);
   }
   for (const std::string& target : removed.targets) reserve(target);
-  for (const std::string* block : {&headerBlock, &footerBlock}) {
-    for (std::string_view line : vbcode::SplitLines(*block)) {
-      std::string_view number;
-      vbcode::StatementAfterNumber(line, &number);
-      reserve(number);
-    }
+  for (const std::string& name : blockNames.Names()) {
+    if (vbcode::IsDigits(name)) reserve(name);
   }
   std::sort(reserved.begin(), reserved.end());
   LineNumbers numbers(numbered, numbered ? scheme->BaseNumber : 0, numbered ? scheme->Step : 0,
                       std::move(reserved));
 
-  std::string& out = result.text;
-  out.reserve(text.size() + text.size() / 4 + 256);
+  const size_t endIndex = shape.endLine;
   bool afterSelectCase = false;
-  previousContinued = false;
-  vbcode::LineClass statementClass = vbcode::kDeclarationLine;
   std::string rewritten;
   for (size_t i = 0; i < n; ++i) {
     std::string_view line = lines[i];
-    const bool continued = vbcode::IsContinued(line);
-    if (!label.empty() && vbcode::ReplaceOnErrorGoTo(line, "0", label, rewritten)) line = rewritten;
-    if (i > 0) out.append(vbcode::kCrLf);
-
-    if (endIndex != kNone && i > endIndex) {
-      // After the End line nothing is a statement of the procedure: a number there would not
-      // even compile.
-      out.append(line);
-      previousContinued = continued;
-      continue;
+    const LineRole role = roles[i];
+    bool changed = false;
+    if (!label.empty() && role != LineRole::kContinuesComment &&
+        vbcode::ReplaceOnErrorGoTo(line, "0", label, rewritten)) {
+      line = rewritten;
+      changed = true;
     }
+    if (i > 0) out.append(vbcode::kCrLf);
+    if (i == endIndex) out.append(footerBlock);
 
+    // The frame, whatever follows the End line, a comment's continuation and a blank
+    // continuation line stay as they stand.
     std::string_view prefix;
     int64_t lineNumber = 0;
     bool withNumber = false;
-    if (previousContinued) {
-      prefix = pad;
+    if (i > endIndex || shape.IsFrame(i) || i < shape.declaration ||
+        role == LineRole::kContinuesComment) {
+    } else if (role == LineRole::kContinuesStatement) {
+      if (!vbcode::IsBlankLine(line)) prefix = pad;
     } else {
       std::string_view number;
-      std::string_view statement = vbcode::StatementAfterNumber(line, &number);
-      if (!number.empty()) {
-        // A line number that the removal kept: the line stays as it is.
-        statementClass = vbcode::ClassifyLine(statement, afterSelectCase);
-        if (statementClass != vbcode::kDeclarationLine && statementClass != vbcode::kEndLine) {
-          statementClass = vbcode::kLabelLine;
-        }
-      } else {
-        statementClass = vbcode::ClassifyLine(line, afterSelectCase);
-        if (statementClass == vbcode::kPaddedLine) {
+      vbcode::StatementAfterNumber(line, &number);
+      // A line number that the removal kept: the line stays as it is.
+      if (number.empty()) {
+        const vbcode::LineClass cls = vbcode::ClassifyLine(line, afterSelectCase);
+        if (cls == vbcode::kPaddedLine) {
           prefix = pad;
-        } else if (statementClass == vbcode::kNumberedLine) {
+        } else if (cls == vbcode::kNumberedLine) {
           // A statement left without a number, once numbering has stopped, still stands behind
           // the number column.
           withNumber = numbers.Take(lineNumber);
@@ -208,22 +275,19 @@ InsertedText InsertScheme(std::string_view text,
       }
     }
 
-    const bool blocks = scheme != nullptr && !continued;
-    if (blocks && statementClass == vbcode::kEndLine) {
-      out.append(footerBlock);
+    char numberText[24];
+    if (withNumber) prefix = NumberPrefix(lineNumber, numberText);
+    if ((changed || !prefix.empty()) && TooLong(prefix, line)) {
+      result.status = EngineStatus::LineTooLong;
+      out.clear();
+      return result;
     }
-    if (withNumber) {
-      AppendNumber(out, lineNumber);
-      out.push_back(' ');
-    } else {
-      out.append(prefix);
-    }
+    out.append(prefix);
     out.append(line);
-    if (blocks && statementClass == vbcode::kDeclarationLine) {
+    if (i == shape.headerAfter) {
       out.append(vbcode::kCrLf);
       out.append(headerBlock);
     }
-    previousContinued = continued;
   }
   return result;
 }

@@ -25,11 +25,16 @@ struct InsertedText {
   EngineStatus status = EngineStatus::NoLines;
   std::string text;        // the new procedure text, when Rewritten
   std::string memberType;  // "Sub", "Function", "Property" or ""
+  std::string label;       // the name the procedure already defines, when LabelTaken
 };
 
 // Rewrites a procedure with a scheme; without a scheme (a name that is not cached) the
 // procedure is only cleaned: blocks, numbers and blank lines go and the body moves left.
-// Giving a procedure the same scheme again changes nothing more. Line numbers never repeat
+// Giving a procedure the same scheme again changes nothing more. The header follows the
+// declaration (below the #End If that closes its copies under #If), the footer precedes the End
+// line; where either cannot go safely, where the blocks would define a label of the procedure's
+// own a second time or a line would grow past 1,023 characters, the procedure stays as it is and
+// the status says why. "On Error GoTo 0" is rewritten in statements only. Line numbers never repeat
 // within the procedure, never fall below 0, and skip the numbers that the procedure's own
 // jumps keep. Raises error 6 when the next number leaves the 32-bit range.
 InsertedText InsertScheme(std::string_view text,

@@ -33,26 +33,184 @@ const std::string kFoo = Lines({
     "End Sub",
 });
 
-TEST(InsertionEngine, NumbersPadsAndPlacesTheBlocks) {
-  EXPECT_EQ(Insert(kFoo, Scheme(true, 10, 10, "' enter {MemberName}", "Exit Sub\r\nFoo_Err:")),
-            Lines({
-                "Sub Foo()",
-                "   '<errHeader>",
-                "' enter Foo",
-                "   '</errHeader>",
-                "",
-                "   Dim x As Long",
-                "10 x = 1",
-                "20 y = 2",
-                "30 If x = 1 Then",
-                "40     y = 3",
-                "   End If",
-                "   '<errFooter>",
-                "Exit Sub",
-                "Foo_Err:",
-                "   '</errFooter>",
-                "End Sub",
-            }));
+// One procedure text in, one out; a second insertion over the result must change nothing.
+TEST(InsertionEngine, Rewrites) {
+  struct Case {
+    const char* what;
+    Record scheme;
+    std::string text;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"numbers, pad and the two blocks",
+       Scheme(true, 10, 10, "' enter {MemberName}", "Exit Sub\r\nFoo_Err:"), kFoo,
+       Lines({"Sub Foo()", "   '<errHeader>", "' enter Foo", "   '</errHeader>", "",
+              "   Dim x As Long", "10 x = 1", "20 y = 2", "30 If x = 1 Then", "40     y = 3",
+              "   End If", "   '<errFooter>", "Exit Sub", "Foo_Err:", "   '</errFooter>",
+              "End Sub"})},
+      {"without numbering the markers stand at column 1", Scheme(false, 10, 10, "' h", "' f"), kFoo,
+       Lines({"Sub Foo()", "'<errHeader>", "' h", "'</errHeader>", "", "Dim x As Long", "x = 1",
+              "y = 2", "If x = 1 Then", "    y = 3", "End If", "'<errFooter>", "' f",
+              "'</errFooter>", "End Sub"})},
+      {"continued declaration, Select Case, labels and comments", Scheme(true, 10, 10, "' h", ""),
+       Lines({"Private Function Foo( _", "    ByVal a As Long, _", "    ByVal b As Long) As Long",
+              "    Select Case a", "    Case 1", "        b = 1", "    Case 2", "    Case Else",
+              "    End Select", "Retry:", "    'Note: a comment written like a label",
+              "    ' an ordinary comment", "    Rem counted as a statement", "    #If DEBUG Then",
+              "    Debug.Print a", "    #End If", "    x = \"a\" & _", "        \"b\"",
+              "End Function"}),
+       Lines({"Private Function Foo( _",
+              "   ByVal a As Long, _",
+              "   ByVal b As Long) As Long",
+              "   '<errHeader>",
+              "' h",
+              "   '</errHeader>",
+              "",
+              "10 Select Case a",
+              "   Case 1",
+              "20     b = 1",
+              "30 Case 2",
+              "40 Case Else",
+              "   End Select",
+              "Retry:",
+              "    'Note: a comment written like a label",
+              "   ' an ordinary comment",
+              "50 Rem counted as a statement",
+              "   #If DEBUG Then",
+              "60 Debug.Print a",
+              "   #End If",
+              "70 x = \"a\" & _",
+              "       \"b\"",
+              "",
+              "End Function"})},
+      {"a comment rule is no continuation", Scheme(true, 10, 10, "", "' f"),
+       Lines({"Sub Foo()", "    '______", "    x = 1", "End Sub"}),
+       Lines({"Sub Foo()", "", "", "   '______", "10 x = 1", "   '<errFooter>", "' f",
+              "   '</errFooter>", "End Sub"})},
+      {"lines after the End line are no statements", Scheme(true, 10, 10, "", ""),
+       Lines({"Sub Foo()", "    x = 1", "End Sub", "Rem the module ends here"}),
+       Lines({"Sub Foo()", "", "", "10 x = 1", "", "End Sub", "Rem the module ends here"})},
+      // A number that something jumps to stays and is not handed out again.
+      {"a number jumped to, base 10", Scheme(true, 10, 10, "", ""),
+       Lines({"Sub Foo()", "10 x = 1", "20 y = 2", "30 If y Then GoTo 20", "40 z = 3", "End Sub"}),
+       Lines({"Sub Foo()", "", "", "10 x = 1", "20 y = 2", "30 If y Then GoTo 20", "40 z = 3", "",
+              "End Sub"})},
+      {"a number jumped to, base 100", Scheme(true, 100, 10, "", ""),
+       Lines({"Sub Foo()", "10 x = 1", "20 y = 2", "30 If y Then GoTo 20", "40 z = 3", "End Sub"}),
+       Lines({"Sub Foo()", "", "", "100 x = 1", "20 y = 2", "110 If y Then GoTo 20", "120 z = 3",
+              "", "End Sub"})},
+      // The body starts after the #End If that closes the copies of the declaration.
+      {"a declaration repeated under #If", Scheme(true, 10, 10, "' h", "' f"),
+       Lines({"Public Function Foo(ByVal h As LongPtr) As LongPtr", "#Else",
+              "Public Function Foo(ByVal h As Long) As Long", "#End If", "    Foo = h",
+              "End Function"}),
+       Lines({"Public Function Foo(ByVal h As LongPtr) As LongPtr", "#Else",
+              "Public Function Foo(ByVal h As Long) As Long", "#End If", "   '<errHeader>", "' h",
+              "   '</errHeader>", "", "10 Foo = h", "   '<errFooter>", "' f", "   '</errFooter>",
+              "End Function"})},
+      {"a declaration repeated under #ElseIf, with a continued copy", Scheme(true, 10, 10, "", ""),
+       Lines({"Sub Foo(ByVal h As LongPtr)", "#ElseIf Win32 Then", "Sub Foo( _",
+              "    ByVal h As Long)", "#Else", "' no copy for 16 bits",
+              "Sub Foo(ByVal h As Integer)", "#End If", "    x = h", "End Sub"}),
+       Lines({"Sub Foo(ByVal h As LongPtr)", "#ElseIf Win32 Then", "Sub Foo( _",
+              "   ByVal h As Long)", "#Else", "' no copy for 16 bits",
+              "Sub Foo(ByVal h As Integer)", "#End If", "", "", "10 x = h", "", "End Sub"})},
+      // The blank line ends the comment; it must not be taken away.
+      {"a comment continued into a blank line", Scheme(true, 10, 10, "", ""),
+       Lines({"Sub Foo()", "    x = 1 ' a note _", "", "    y = 2", "    ' whole _", "  comment _",
+              "", "    z = 3", "End Sub"}),
+       Lines({"Sub Foo()", "", "", "10 x = 1 ' a note _", "", "20 y = 2", "   ' whole _",
+              "  comment _", "", "30 z = 3", "", "End Sub"})},
+      {"the label is rewritten in statements only",
+       Scheme(false, 0, 0, "", "Foo_Handler:", true, "{MemberName}_Handler"),
+       Lines({"Sub Foo()", "    On Error GoTo 0", "    x = 1 ' On Error GoTo 0",
+              "    Debug.Print \"On Error GoTo 0\": On Error GoTo 0", "    On Error GoTo 010",
+              "    ' a note _", "On Error GoTo 0", "End Sub"}),
+       Lines({"Sub Foo()", "", "", "On Error GoTo Foo_Handler", "x = 1 ' On Error GoTo 0",
+              "Debug.Print \"On Error GoTo 0\": On Error GoTo Foo_Handler", "On Error GoTo 010",
+              "' a note _", "On Error GoTo 0", "'<errFooter>", "Foo_Handler:", "'</errFooter>",
+              "End Sub"})},
+      {"an indented procedure keeps its indent", Scheme(true, 10, 10, "", ""),
+       Lines({"    Public Sub Foo()", "        x = 1", "    End Sub"}),
+       Lines({"    Public Sub Foo()", "", "", "10 x = 1", "", "    End Sub"})},
+      // A bare number is a label: it keeps its place and gives the others no indentation.
+      {"a bare line-number label", Scheme(true, 10, 10, "", ""),
+       Lines({"Sub Foo()", "    x = 1", "5", "    GoTo 5", "End Sub"}),
+       Lines({"Sub Foo()", "", "", "10 x = 1", "5", "20 GoTo 5", "", "End Sub"})},
+      // Nothing is rewritten without a label template, nor when neither block defines the
+      // label: the jump would not compile.
+      {"no label template", Scheme(false, 0, 0, "", "Foo_Handler:", true, ""),
+       Lines({"Sub Foo()", "On Error GoTo 0", "End Sub"}),
+       Lines({"Sub Foo()", "", "", "On Error GoTo 0", "'<errFooter>",
+              "Foo_Handler:", "'</errFooter>", "End Sub"})},
+      {"a label the blocks do not define",
+       Scheme(false, 0, 0, "", "Other_Handler:", true, "Foo_Handler"),
+       Lines({"Sub Foo()", "On Error GoTo 0", "End Sub"}),
+       Lines({"Sub Foo()", "", "", "On Error GoTo 0", "'<errFooter>",
+              "Other_Handler:", "'</errFooter>", "End Sub"})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string once = Insert(c.text, c.scheme);
+    EXPECT_EQ(once, c.expected);
+    EXPECT_EQ(Insert(once, c.scheme), once);
+  }
+}
+
+// Where the header or the footer cannot go safely, or the blocks would define a label a second
+// time, the procedure stays as it is and the run names it.
+TEST(InsertionEngine, LeavesProceduresItCannotRewriteSafelyAlone) {
+  struct Case {
+    const char* what;
+    std::string text;
+    EngineStatus status;
+  };
+  const Record scheme = Scheme(true, 10, 10, "On Error GoTo Foo_Err",
+                               "Exit Sub\r\nFoo_Err:\r\nResume Next", true, "Foo_Err");
+  // 1,021 characters at column 1: the line number would take it to 1,024.
+  const std::string longLine = "x = \"" + std::string(1015, 'a') + "\"";
+  const Case cases[] = {
+      {"a header block without its closing line",
+       Lines({"Sub Foo()", "'<errHeader>", "' h", "    x = 1", "End Sub"}),
+       EngineStatus::BlockNotClosed},
+      {"the procedure's own handler under the scheme's label",
+       Lines({"Sub Foo()", "    On Error GoTo Foo_Err", "    x = 1", "    Exit Sub",
+              "Foo_Err:", "    MsgBox Err.Description", "End Sub"}),
+       EngineStatus::LabelTaken},
+      {"a label of its own in front of a statement",
+       Lines({"Sub Foo()", "    On Error GoTo Foo_Err", "Foo_Err: x = 1", "End Sub"}),
+       EngineStatus::LabelTaken},
+      {"copies of the declaration not closed before the first statement",
+       Lines({"Sub Foo(ByVal h As LongPtr)", "#Else", "Sub Foo(ByVal h As Long)", "    x = h",
+              "#End If", "End Sub"}),
+       EngineStatus::DeclarationsNotClosed},
+      {"a second declaration in the body",
+       Lines({"Sub Foo(ByVal h As LongPtr)", "    x = h", "#Else", "Sub Foo(ByVal h As Long)",
+              "    x = h", "#End If", "End Sub"}),
+       EngineStatus::DeclarationsNotClosed},
+      {"copies of the declaration cut before their #End If",
+       Lines({"Sub Foo(ByVal h As LongPtr)", "#Else"}), EngineStatus::DeclarationsNotClosed},
+      {"a procedure without its End line", Lines({"Sub Foo()", "    x = 1"}),
+       EngineStatus::NoEndLine},
+      {"an End statement behind another one", Lines({"Sub Foo()", "    x = 1: End Sub"}),
+       EngineStatus::NoEndLine},
+      {"a whole procedure on one line", "Public Function One() As Long: One = 1: End Function",
+       EngineStatus::OneLine},
+      {"a one-line procedure followed by comments",
+       Lines({"Sub Foo(): x = 1: End Sub", "", "' the next one"}), EngineStatus::OneLine},
+      {"a line that would grow past 1,023 characters", Lines({"Sub Foo()", longLine, "End Sub"}),
+       EngineStatus::LineTooLong},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    InsertedText r = InsertScheme(c.text, &scheme, kKeys);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_TRUE(r.text.empty());
+  }
+  // One character less, and the numbered line is the longest the IDE holds.
+  const std::string fits = "x = \"" + std::string(1014, 'a') + "\"";
+  EXPECT_EQ(InsertScheme(Lines({"Sub Foo()", fits, "End Sub"}), &scheme, kKeys).status,
+            EngineStatus::Rewritten);
 }
 
 // The numbers of the statement lines and the pad of the others, for bases and steps.
@@ -92,150 +250,6 @@ TEST(InsertionEngine, NumberingByBaseAndStep) {
   }
 }
 
-TEST(InsertionEngine, WithoutNumberingTheMarkersStandAtColumnOne) {
-  EXPECT_EQ(Insert(kFoo, Scheme(false, 10, 10, "' h", "' f")), Lines({
-                                                                   "Sub Foo()",
-                                                                   "'<errHeader>",
-                                                                   "' h",
-                                                                   "'</errHeader>",
-                                                                   "",
-                                                                   "Dim x As Long",
-                                                                   "x = 1",
-                                                                   "y = 2",
-                                                                   "If x = 1 Then",
-                                                                   "    y = 3",
-                                                                   "End If",
-                                                                   "'<errFooter>",
-                                                                   "' f",
-                                                                   "'</errFooter>",
-                                                                   "End Sub",
-                                                               }));
-}
-
-TEST(InsertionEngine, ContinuedDeclarationSelectCaseLabelsAndComments) {
-  std::string text = Lines({
-      "Private Function Foo( _",
-      "    ByVal a As Long, _",
-      "    ByVal b As Long) As Long",
-      "    Select Case a",
-      "    Case 1",
-      "        b = 1",
-      "    Case 2",
-      "    Case Else",
-      "    End Select",
-      "Retry:",
-      "    'Note: a comment written like a label",
-      "    ' an ordinary comment",
-      "    Rem counted as a statement",
-      "    #If DEBUG Then",
-      "    Debug.Print a",
-      "    #End If",
-      "    x = \"a\" & _",
-      "        \"b\"",
-      "End Function",
-  });
-  EXPECT_EQ(Insert(text, Scheme(true, 10, 10, "' h", "")),
-            Lines({
-                "Private Function Foo( _",
-                "   ByVal a As Long, _",
-                "   ByVal b As Long) As Long",
-                "   '<errHeader>",
-                "' h",
-                "   '</errHeader>",
-                "",
-                "10 Select Case a",
-                "   Case 1",
-                "20     b = 1",
-                "30 Case 2",
-                "40 Case Else",
-                "   End Select",
-                "Retry:",
-                "    'Note: a comment written like a label",
-                "   ' an ordinary comment",
-                "50 Rem counted as a statement",
-                "   #If DEBUG Then",
-                "60 Debug.Print a",
-                "   #End If",
-                "70 x = \"a\" & _",
-                "       \"b\"",
-                "",
-                "End Function",
-            }));
-}
-
-TEST(InsertionEngine, CommentRuleIsNoContinuation) {
-  std::string text = Lines({"Sub Foo()", "    '______", "    x = 1", "End Sub"});
-  EXPECT_EQ(Insert(text, Scheme(true, 10, 10, "", "' f")), Lines({
-                                                               "Sub Foo()",
-                                                               "",
-                                                               "",
-                                                               "   '______",
-                                                               "10 x = 1",
-                                                               "   '<errFooter>",
-                                                               "' f",
-                                                               "   '</errFooter>",
-                                                               "End Sub",
-                                                           }));
-}
-
-TEST(InsertionEngine, LabelRewrite) {
-  std::string text = Lines({"Sub Foo()", "    On Error GoTo 0", "    x = 1 ' On Error GoTo 0",
-                            "    On Error GoTo 010", "End Sub"});
-  std::string out =
-      Insert(text, Scheme(false, 0, 0, "", "Foo_Handler:", true, "{MemberName}_Handler"));
-  EXPECT_EQ(out, Lines({"Sub Foo()", "", "", "On Error GoTo Foo_Handler",
-                        "x = 1 ' On Error GoTo Foo_Handler", "On Error GoTo 010", "'<errFooter>",
-                        "Foo_Handler:", "'</errFooter>", "End Sub"}));
-
-  // Without a label template nothing is rewritten, nor when neither block defines the label:
-  // the jump would not compile.
-  for (const Record& s : {Scheme(false, 0, 0, "", "Foo_Handler:", true, ""),
-                          Scheme(false, 0, 0, "", "Other_Handler:", true, "Foo_Handler")}) {
-    out = Insert(text, s);
-    EXPECT_NE(out.find("\r\nOn Error GoTo 0\r\n"), std::string::npos) << out;
-  }
-}
-
-TEST(InsertionEngine, KeepsJumpTargetsAndNumbersAroundThem) {
-  std::string text = Lines({
-      "Sub Foo()",
-      "10 x = 1",
-      "20 y = 2",
-      "30 If y Then GoTo 20",
-      "40 z = 3",
-      "End Sub",
-  });
-  // 20 is jumped to: it stays and is not handed out again.
-  EXPECT_EQ(Insert(text, Scheme(true, 10, 10, "", "")), Lines({
-                                                            "Sub Foo()",
-                                                            "",
-                                                            "",
-                                                            "10 x = 1",
-                                                            "20 y = 2",
-                                                            "30 If y Then GoTo 20",
-                                                            "40 z = 3",
-                                                            "",
-                                                            "End Sub",
-                                                        }));
-  EXPECT_EQ(Insert(text, Scheme(true, 100, 10, "", "")), Lines({
-                                                             "Sub Foo()",
-                                                             "",
-                                                             "",
-                                                             "100 x = 1",
-                                                             "20 y = 2",
-                                                             "110 If y Then GoTo 20",
-                                                             "120 z = 3",
-                                                             "",
-                                                             "End Sub",
-                                                         }));
-}
-
-TEST(InsertionEngine, LinesAfterTheEndLineAreNoStatements) {
-  std::string text = Lines({"Sub Foo()", "    x = 1", "End Sub", "Rem the module ends here"});
-  EXPECT_EQ(Insert(text, Scheme(true, 10, 10, "", "")),
-            Lines({"Sub Foo()", "", "", "10 x = 1", "", "End Sub", "Rem the module ends here"}));
-}
-
 TEST(InsertionEngine, OverflowOfTheNextNumberRaisesError6) {
   Record s = Scheme(true, 2147483640, 10, "", "");
   try {
@@ -252,14 +266,6 @@ TEST(InsertionEngine, WithoutASchemeTheProcedureIsOnlyCleaned) {
   EXPECT_EQ(r.text, Lines({"Sub Foo()", "Dim x As Long", "x = 1", "y = 2", "If x = 1 Then",
                            "    y = 3", "End If", "End Sub"}));
   EXPECT_EQ(r.memberType, "Sub");
-}
-
-TEST(InsertionEngine, UnclosedBlockLeavesTheProcedureAlone) {
-  std::string text = Lines({"Sub Foo()", "'<errHeader>", "' h", "    x = 1", "End Sub"});
-  Record s = Scheme(true, 10, 10);
-  InsertedText r = InsertScheme(text, &s, kKeys);
-  EXPECT_EQ(r.status, EngineStatus::BlockNotClosed);
-  EXPECT_TRUE(r.text.empty());
 }
 
 TEST(InsertionEngine, BlankTextGivesNoLines) {

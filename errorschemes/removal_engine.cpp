@@ -67,6 +67,7 @@ bool HasOnErrorGoTo(std::string_view line) {
 struct Kept {
   std::string_view text;
   bool shiftable;
+  bool keepBlank = false;  // a blank line that ends a continued line, which must not join the next
 };
 
 // What the lines tell of the body's indentation. Whether a line counts never depends on its
@@ -96,6 +97,11 @@ bool IsProcedureFrame(std::string_view statement) {
 // jumps to it, and notes what the line tells of the indentation.
 void ModifyWorkString(std::string_view line, const std::vector<std::string>& targets,
                       Indents& indents, std::vector<Kept>& kept) {
+  // A number alone is a label: like the others it keeps its place and gives no indentation.
+  if (vbcode::IsDigits(vbcode::TrimRightBlanks(line))) {
+    kept.push_back({line, false});
+    return;
+  }
   std::string_view word = vbcode::LeadingWord(line);
   if (!word.empty() && vbcode::IsNumberWord(word)) {
     if (vbcode::IsDigits(word) &&
@@ -133,19 +139,20 @@ void ModifyWorkString(std::string_view line, const std::vector<std::string>& tar
 
 struct Scratch {
   std::vector<std::string_view> lines;
-  std::vector<uint8_t> continuation;
+  vbcode::ProcedureShape shape;
   std::vector<uint8_t> inBlock;
   std::vector<Kept> kept;
+  std::vector<vbcode::LineRole> keptRoles;
 };
 
-// Drops the blank lines and takes the smallest indent from the front of every shiftable line
-// that begins with that many blanks.
+// Drops the blank lines (but those that end a continued line) and takes the smallest indent from
+// the front of every shiftable line that begins with that many blanks.
 void DeleteNullLinesAndMoveText(const std::vector<Kept>& kept, size_t smallestIndent,
                                 std::vector<std::string_view>& lines) {
   const bool shift = smallestIndent > 0 && smallestIndent != kNone;
   for (const Kept& k : kept) {
     std::string_view text = k.text;
-    if (vbcode::IsBlankLine(text)) continue;
+    if (!k.keepBlank && vbcode::IsBlankLine(text)) continue;
     if (shift && k.shiftable && vbcode::LeadingBlanks(text) >= smallestIndent) {
       text.remove_prefix(smallestIndent);
     }
@@ -156,6 +163,7 @@ void DeleteNullLinesAndMoveText(const std::vector<Kept>& kept, size_t smallestIn
 }  // namespace
 
 void RemoveSchemeLines(std::string_view text, std::string_view label, RemovalViews& out) {
+  using vbcode::LineRole;
   out.status = EngineStatus::NoLines;
   out.lines.clear();
   out.changed.clear();
@@ -167,16 +175,14 @@ void RemoveSchemeLines(std::string_view text, std::string_view label, RemovalVie
   const size_t n = lines.size();
   if (n == 0) return;
 
-  // Statements: which lines continue the line above, and which line is the End line.
-  std::vector<uint8_t>& continuation = scratch.continuation;
-  continuation.assign(n, 0);
-  size_t endIndex = kNone;
-  bool previousContinued = false;
-  for (size_t i = 0; i < n; ++i) {
-    continuation[i] = previousContinued ? 1 : 0;
-    if (!previousContinued && vbcode::IsEndLine(lines[i])) endIndex = i;
-    previousContinued = vbcode::IsContinued(lines[i]);
+  vbcode::ProcedureShape& shape = scratch.shape;
+  vbcode::ReadProcedure(lines, shape);
+  if (shape.fault == vbcode::ShapeFault::kOneLine) {
+    out.status = EngineStatus::OneLine;
+    return;
   }
+  const std::vector<LineRole>& roles = shape.roles;
+  const size_t endIndex = shape.endLine;
 
   // Header and footer regions, each from its opening to its closing marker line. A region that
   // is still open at the End line would take the End line with it: the procedure stays as it is.
@@ -191,7 +197,7 @@ void RemoveSchemeLines(std::string_view text, std::string_view label, RemovalVie
       out.status = EngineStatus::BlockNotClosed;
       return;
     }
-    Marker m = continuation[i] ? Marker::None : MarkerOf(lines[i]);
+    Marker m = roles[i] != LineRole::kStatement ? Marker::None : MarkerOf(lines[i]);
     if (m == Marker::HeaderOpen || m == Marker::FooterOpen) {
       if (m == Marker::HeaderOpen) header = true;
       if (m == Marker::FooterOpen) footer = true;
@@ -215,7 +221,9 @@ void RemoveSchemeLines(std::string_view text, std::string_view label, RemovalVie
   // Line numbers that the code outside the blocks jumps to must stay.
   std::vector<std::string>& targets = out.targets;
   for (size_t i = 0; i < n; ++i) {
-    if (!inBlock[i]) vbcode::CollectJumpTargets(lines[i], targets);
+    if (!inBlock[i] && roles[i] != LineRole::kContinuesComment) {
+      vbcode::CollectJumpTargets(lines[i], targets);
+    }
   }
   std::sort(targets.begin(), targets.end());
   targets.erase(std::unique(targets.begin(), targets.end()), targets.end());
@@ -224,22 +232,24 @@ void RemoveSchemeLines(std::string_view text, std::string_view label, RemovalVie
   kept.clear();
   Indents indents;
   bool anyOnErrorGoTo = false;
-  std::string rewritten;
   for (size_t i = 0; i < n; ++i) {
     if (inBlock[i]) continue;
-    std::string_view line = lines[i];
-    if (!label.empty() && vbcode::ReplaceOnErrorGoTo(line, label, "0", rewritten)) {
-      out.changed.push_back(std::move(rewritten));
-      line = out.changed.back();
+    const std::string_view line = lines[i];
+    const LineRole role = roles[i];
+    // A comment's continuation is comment text, and a continuation line, even a blank one, ends
+    // its statement where it stands: both stay as they are.
+    if (role != LineRole::kStatement &&
+        (role == LineRole::kContinuesComment || vbcode::IsBlankLine(line))) {
+      kept.push_back({line, false, true});
+      continue;
     }
     if (vbcode::IsBlankLine(line)) continue;
     if (!anyOnErrorGoTo && HasOnErrorGoTo(line)) anyOnErrorGoTo = true;
-    if (endIndex != kNone && i > endIndex) {
-      // Comments after the End line belong to no statement of the procedure.
+    if ((endIndex != kNone && i > endIndex) || shape.IsFrame(i)) {
+      // The declarations and the End line stand where the user put them, and comments after
+      // the End line belong to no statement of the procedure.
       kept.push_back({line, false});
-    } else if (i == endIndex) {
-      kept.push_back({line, true});
-    } else if (continuation[i]) {
+    } else if (role == LineRole::kContinuesStatement) {
       // A continued statement's lines got the pad too.
       kept.push_back({line, true});
       size_t lead = vbcode::LeadingBlanks(line);
@@ -256,30 +266,34 @@ void RemoveSchemeLines(std::string_view text, std::string_view label, RemovalVie
   out.lines.reserve(kept.size());
   DeleteNullLinesAndMoveText(kept, smallestIndent, out.lines);
 
-  // An "On Error GoTo" whose label went with a block would not compile: it goes back to
-  // "On Error GoTo 0".
-  if (anyOnErrorGoTo && anyBlock) {
+  // An "On Error GoTo" of the scheme's label, or of a label that went with a block, would not
+  // compile once its label is gone: it goes back to "On Error GoTo 0". A label the procedure
+  // still defines is its own handler's, and stays on.
+  if (anyOnErrorGoTo && (anyBlock || !label.empty())) {
     Definitions before;
     Definitions after;
-    for (size_t i = 0; i < n; ++i) {
-      if (!continuation[i]) before.AddLine(lines[i]);
+    if (anyBlock) {
+      for (size_t i = 0; i < n; ++i) {
+        if (roles[i] == LineRole::kStatement) before.AddLine(lines[i]);
+      }
     }
-    bool continued = false;
-    for (std::string_view line : out.lines) {
-      if (!continued) after.AddLine(line);
-      continued = vbcode::IsContinued(line);
+    std::vector<LineRole>& keptRoles = scratch.keptRoles;
+    vbcode::ReadLineRoles(out.lines, keptRoles);
+    for (size_t i = 0; i < out.lines.size(); ++i) {
+      if (keptRoles[i] == LineRole::kStatement) after.AddLine(out.lines[i]);
     }
     std::vector<std::string_view> jumps;
-    for (std::string_view& line : out.lines) {
-      if (!HasOnErrorGoTo(line)) continue;
+    std::string rewritten;
+    for (size_t i = 0; i < out.lines.size(); ++i) {
+      std::string_view& line = out.lines[i];
+      if (keptRoles[i] == LineRole::kContinuesComment || !HasOnErrorGoTo(line)) continue;
       jumps.clear();
       vbcode::OnErrorGoToTargets(line, jumps);
       for (std::string_view target : jumps) {
-        if (target == "0" || !before.Has(target) || after.Has(target)) continue;
-        std::string_view code = vbcode::CodePart(line);
+        if (target == "0" || after.Has(target)) continue;
+        if (target != label && !before.Has(target)) continue;
         std::string name(target);
-        if (vbcode::ReplaceOnErrorGoTo(code, name, "0", rewritten)) {
-          rewritten.append(line.substr(code.size()));
+        if (vbcode::ReplaceOnErrorGoTo(line, name, "0", rewritten)) {
           out.changed.push_back(std::move(rewritten));
           line = out.changed.back();
         }
@@ -311,10 +325,38 @@ std::string JoinLines(const std::vector<std::string>& lines) {
   return text;
 }
 
-std::string BlockNotClosedMessage(std::string_view componentName, std::string_view memberName) {
-  std::string message = "The error handler block of ";
-  message.append(componentName).append(".").append(memberName);
-  message.append(" is not closed before its End line; the procedure was left unchanged.");
+std::string UnchangedMessage(EngineStatus status, std::string_view componentName,
+                             std::string_view memberName, std::string_view label) {
+  std::string procedure(componentName);
+  procedure.append(".").append(memberName);
+  std::string message;
+  switch (status) {
+    case EngineStatus::BlockNotClosed:
+      message = "The error handler block of " + procedure + " is not closed before its End line";
+      break;
+    case EngineStatus::LabelTaken:
+      message =
+          procedure + " already defines the label " + std::string(label) + " of the error handler";
+      break;
+    case EngineStatus::DeclarationsNotClosed:
+      message = "The declarations of " + procedure +
+                " under #If do not end with #End If before its first statement";
+      break;
+    case EngineStatus::NoEndLine:
+      message = procedure + " has no End line of its own";
+      break;
+    case EngineStatus::NoDeclaration:
+      message = procedure + " does not begin with its declaration";
+      break;
+    case EngineStatus::LineTooLong:
+      message = "A line of " + procedure + " would grow past 1,023 characters";
+      break;
+    case EngineStatus::Rewritten:
+    case EngineStatus::NoLines:
+    case EngineStatus::OneLine:
+      return message;
+  }
+  message.append("; the procedure was left unchanged.");
   return message;
 }
 

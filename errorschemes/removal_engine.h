@@ -13,10 +13,18 @@ namespace brevanto::errorschemes {
 
 // What an engine made of one procedure.
 enum class EngineStatus {
-  Rewritten,       // the new text (or lines) stand in the result
-  NoLines,         // no line remains: nothing is to be written back
-  BlockNotClosed,  // a header or footer block is not closed before the End line: the procedure
-                   // must stay as it is
+  Rewritten,  // the new text (or lines) stand in the result
+  NoLines,    // no line remains: nothing is to be written back
+  // The procedure stays as it is, and the run names it:
+  BlockNotClosed,         // a header or footer block is not closed before the End line
+  LabelTaken,             // the procedure defines a label (or number) that the blocks define
+  DeclarationsNotClosed,  // copies of the declaration under #If run into the body, or a
+                          // declaration stands in the body
+  NoEndLine,              // no line of the procedure begins with its End statement
+  NoDeclaration,          // the text does not begin with a declaration
+  LineTooLong,            // a line would grow past the 1,023 characters the IDE holds
+  // The procedure stays as it is, unnamed:
+  OneLine,  // the whole procedure stands on one line: there is no place for a block
 };
 
 // The removal's result as views into the procedure text or into `changed`, for the insertion
@@ -30,10 +38,12 @@ struct RemovalViews {
   std::vector<std::string> targets;
 };
 
-// Strips blocks, numbers and blank lines; with a label, every "On Error GoTo <label>" becomes
-// "On Error GoTo 0". A line number that a statement of the procedure jumps to stays, and so does
-// the number at the start of a continued statement's line. After the removal no
-// "On Error GoTo" names a label that the procedure defined before and defines no longer.
+// Strips blocks, numbers and blank lines; with a label, every "On Error GoTo <label>" in a
+// statement becomes "On Error GoTo 0" unless the procedure still defines that label itself. A
+// line number that a statement of the procedure jumps to stays, and so does a bare number and
+// the number at the start of a continued statement's line. The declarations, the End line and
+// the continuation lines of a comment stay as they stand. After the removal no "On Error GoTo"
+// names a label that the procedure defined before and defines no longer.
 void RemoveSchemeLines(std::string_view text, std::string_view label, RemovalViews& out);
 
 struct RemovedLines {
@@ -45,8 +55,10 @@ RemovedLines RemoveScheme(std::string_view text, std::string_view label);
 // The lines joined with CR LF: the text the remove run writes back.
 std::string JoinLines(const std::vector<std::string>& lines);
 
-// The message a run shows for a procedure left unchanged because of an unclosed block.
-std::string BlockNotClosedMessage(std::string_view componentName, std::string_view memberName);
+// The message a run shows for a procedure that an engine left unchanged; `label` is the name
+// that the procedure already defines (LabelTaken). "" for a status that names nothing.
+std::string UnchangedMessage(EngineStatus status, std::string_view componentName,
+                             std::string_view memberName, std::string_view label);
 
 }  // namespace brevanto::errorschemes
 

@@ -16,35 +16,21 @@ V Removed(std::string_view text, std::string_view label = "") {
   return r.lines;
 }
 
-TEST(RemovalEngine, TakesOutBlocksNumbersAndPad) {
-  std::string text = Lines({
-      "Sub Foo()",
-      "   '<errHeader>",
-      "' enter Foo",
-      "   '</errHeader>",
-      "",
-      "   Dim x As Long",
-      "10 x = 1",
-      "20 If x = 1 Then",
-      "30     y = 3",
-      "   End If",
-      "   '<ERRFOOTER>",
-      "Exit Sub",
-      "Foo_Err:",
-      "   '</errFooter>",
-      "End Sub",
-  });
-  EXPECT_EQ(Removed(text), (V{"Sub Foo()", "Dim x As Long", "x = 1", "If x = 1 Then", "    y = 3",
-                              "End If", "End Sub"}));
-}
-
-TEST(RemovalEngine, ShiftsTheBodyByItsCommonIndentation) {
+// One procedure text and a label in, the remaining lines out; a second removal over them must
+// take nothing more.
+TEST(RemovalEngine, Removes) {
   struct Case {
     const char* what;
     std::string text;
     V expected;
+    std::string label = "";
   };
   const Case cases[] = {
+      {"blocks, numbers and pad",
+       Lines({"Sub Foo()", "   '<errHeader>", "' enter Foo", "   '</errHeader>", "",
+              "   Dim x As Long", "10 x = 1", "20 If x = 1 Then", "30     y = 3", "   End If",
+              "   '<ERRFOOTER>", "Exit Sub", "Foo_Err:", "   '</errFooter>", "End Sub"}),
+       {"Sub Foo()", "Dim x As Long", "x = 1", "If x = 1 Then", "    y = 3", "End If", "End Sub"}},
       {"indented body, label at column 1",
        Lines({"Sub Foo()", "", "    x = 1", "    If x Then", "        y = 2", "    End If",
               "Handler:", "    Resume Next", "End Sub"}),
@@ -67,70 +53,71 @@ TEST(RemovalEngine, ShiftsTheBodyByItsCommonIndentation) {
       {"numbers of different widths",
        Lines({"Sub Foo()", "   Dim x", "90 x = 1", "100 y = 2", "110     z = 3", "End Sub"}),
        {"Sub Foo()", "Dim x", "x = 1", "y = 2", "    z = 3", "End Sub"}},
+      {"numbers jumped to and at the start of a continued statement stay",
+       Lines({"Sub Foo()", "10 x = 1 + _", "2 + 3", "20 y = 2", "30 If y Then GoTo 20",
+              "40 On z GoTo 50, Other, 060", "50 Resume 0", "60 Resume 70", "70 On Error GoTo 0",
+              "End Sub"}),
+       {"Sub Foo()", "x = 1 + _", "2 + 3", "20 y = 2", "If y Then GoTo 20",
+        "On z GoTo 50, Other, 060", "50 Resume 0", "60 Resume 70", "70 On Error GoTo 0",
+        "End Sub"}},
+      {"block markers count only as whole lines",
+       Lines({"Sub Foo()", "    x = 1 ' see '<errHeader>",
+              "    ' '<errFooter> is written by the add-in", "    10 '<errHeader>", "    ' h",
+              "    '</errHeader>   ", "End Sub"}),
+       {"Sub Foo()", "x = 1 ' see '<errHeader>", "' '<errFooter> is written by the add-in",
+        "End Sub"}},
+      // The label of the scheme goes back to 0 in statements, never in strings or comments.
+      {"the label goes back to 0 in statements",
+       Lines({"Sub Foo()", "On Error GoTo Foo_Err ' On Error GoTo Foo_Err",
+              "Debug.Print \"On Error GoTo Foo_Err\"", "On Error GoTo Foo_Err2",
+              "on error goto Foo_Err", "End Sub"}),
+       {"Sub Foo()", "On Error GoTo 0 ' On Error GoTo Foo_Err",
+        "Debug.Print \"On Error GoTo Foo_Err\"", "On Error GoTo Foo_Err2", "on error goto Foo_Err",
+        "End Sub"},
+       "Foo_Err"},
+      {"without a label no jump changes while its label is still there",
+       Lines({"Sub Foo()", "On Error GoTo Foo_Err", "Foo_Err:", "End Sub"}),
+       {"Sub Foo()", "On Error GoTo Foo_Err", "Foo_Err:", "End Sub"}},
+      // Removal undoes what an insertion wrote, never the procedure's own handler.
+      {"the procedure's own handler under the scheme's label",
+       Lines({"Sub Foo()", "    On Error GoTo Foo_Err", "    x = 1", "    Exit Sub",
+              "Foo_Err:", "    Resume Next", "End Sub"}),
+       {"Sub Foo()", "On Error GoTo Foo_Err", "x = 1", "Exit Sub", "Foo_Err:", "Resume Next",
+        "End Sub"},
+       "Foo_Err"},
+      {"a jump to a label that went with a block goes back to 0",
+       Lines({"Sub Foo()", "   On Error GoTo Foo_Err", "10 x = 1", "   On Error GoTo Mine",
+              "   '<errFooter>", "Foo_Err:", "   '</errFooter>", "Mine:", "End Sub"}),
+       {"Sub Foo()", "On Error GoTo 0", "x = 1", "On Error GoTo Mine", "Mine:", "End Sub"}},
+      {"a comment continued into a blank line",
+       Lines({"Sub Foo()", "10 x = 1 ' a note _", "", "20 y = 2", "   ' whole _", "  comment _", "",
+              "30 z = 3", "End Sub"}),
+       {"Sub Foo()", "x = 1 ' a note _", "", "y = 2", "' whole _", "  comment _", "", "z = 3",
+        "End Sub"}},
+      {"an indented procedure keeps its indent",
+       Lines({"    Public Sub Foo()", "   '<errHeader>", "   '</errHeader>", "10 x = 1",
+              "    End Sub"}),
+       {"    Public Sub Foo()", "x = 1", "    End Sub"}},
+      {"a bare line-number label",
+       Lines({"Sub Foo()", "10 x = 1", "5", "20 GoTo 5", "   y = 2", "End Sub"}),
+       {"Sub Foo()", "x = 1", "5", "GoTo 5", "y = 2", "End Sub"}},
+      {"copies of the declaration under #If",
+       Lines({"Public Function Foo(ByVal h As LongPtr) As LongPtr", "#Else",
+              "  Public Function Foo(ByVal h As Long) As Long", "#End If", "   '<errHeader>",
+              "   '</errHeader>", "", "10 Foo = h", "End Function"}),
+       {"Public Function Foo(ByVal h As LongPtr) As LongPtr", "#Else",
+        "  Public Function Foo(ByVal h As Long) As Long", "#End If", "Foo = h", "End Function"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(Removed(c.text), c.expected);
+    const V once = Removed(c.text, c.label);
+    EXPECT_EQ(once, c.expected);
+    EXPECT_EQ(Removed(JoinLines(once), c.label), once);
   }
 }
 
-TEST(RemovalEngine, LabelGoesBackToZero) {
-  std::string text = Lines({"Sub Foo()", "On Error GoTo Foo_Err ' On Error GoTo Foo_Err",
-                            "On Error GoTo Foo_Err2", "on error goto Foo_Err", "End Sub"});
-  EXPECT_EQ(Removed(text, "Foo_Err"),
-            (V{"Sub Foo()", "On Error GoTo 0 ' On Error GoTo 0", "On Error GoTo Foo_Err2",
-               "on error goto Foo_Err", "End Sub"}));
-  // Without a label no jump changes while its label is still there.
-  std::string defined = Lines({"Sub Foo()", "On Error GoTo Foo_Err", "Foo_Err:", "End Sub"});
-  EXPECT_EQ(Removed(defined), (V{"Sub Foo()", "On Error GoTo Foo_Err", "Foo_Err:", "End Sub"}));
-}
-
-TEST(RemovalEngine, AJumpToALabelThatWentWithABlockGoesBackToZero) {
-  std::string text = Lines({
-      "Sub Foo()",
-      "   On Error GoTo Foo_Err",
-      "10 x = 1",
-      "   On Error GoTo Mine",
-      "   '<errFooter>",
-      "Foo_Err:",
-      "   '</errFooter>",
-      "Mine:",
-      "End Sub",
-  });
-  EXPECT_EQ(Removed(text),
-            (V{"Sub Foo()", "On Error GoTo 0", "x = 1", "On Error GoTo Mine", "Mine:", "End Sub"}));
-}
-
-TEST(RemovalEngine, KeepsNumbersThatAreJumpedToOrContinueAStatement) {
-  std::string text = Lines({
-      "Sub Foo()",
-      "10 x = 1 + _",
-      "2 + 3",
-      "20 y = 2",
-      "30 If y Then GoTo 20",
-      "40 On z GoTo 50, Other, 060",
-      "50 Resume 0",
-      "60 Resume 70",
-      "70 On Error GoTo 0",
-      "End Sub",
-  });
-  EXPECT_EQ(Removed(text), (V{"Sub Foo()", "x = 1 + _", "2 + 3", "20 y = 2", "If y Then GoTo 20",
-                              "On z GoTo 50, Other, 060", "50 Resume 0", "60 Resume 70",
-                              "70 On Error GoTo 0", "End Sub"}));
-}
-
-TEST(RemovalEngine, BlockMarkersCountOnlyAsWholeLines) {
-  std::string text = Lines({
-      "Sub Foo()",
-      "    x = 1 ' see '<errHeader>",
-      "    ' '<errFooter> is written by the add-in",
-      "    10 '<errHeader>",
-      "    ' h",
-      "    '</errHeader>   ",
-      "End Sub",
-  });
-  EXPECT_EQ(Removed(text), (V{"Sub Foo()", "x = 1 ' see '<errHeader>",
-                              "' '<errFooter> is written by the add-in", "End Sub"}));
+TEST(RemovalEngine, LeavesAProcedureOnOneLineAlone) {
+  EXPECT_EQ(RemoveScheme("Sub Foo(): x = 1: End Sub", "").status, EngineStatus::OneLine);
 }
 
 TEST(RemovalEngine, AnUnclosedBlockLeavesTheProcedureAlone) {
@@ -142,9 +129,6 @@ TEST(RemovalEngine, AnUnclosedBlockLeavesTheProcedureAlone) {
     EXPECT_EQ(r.status, EngineStatus::BlockNotClosed) << text;
     EXPECT_TRUE(r.lines.empty());
   }
-  EXPECT_EQ(BlockNotClosedMessage("Module1", "Foo"),
-            "The error handler block of Module1.Foo is not closed before its End line; the "
-            "procedure was left unchanged.");
 }
 
 TEST(RemovalEngine, BlankTextGivesNoLines) {
@@ -157,6 +141,35 @@ TEST(RemovalEngine, BlankTextGivesNoLines) {
 TEST(RemovalEngine, JoinLinesWithCrLf) {
   EXPECT_EQ(JoinLines({"a", "", "b"}), "a\r\n\r\nb");
   EXPECT_EQ(JoinLines({}), "");
+}
+
+// Every procedure left unchanged is named with what kept it so.
+TEST(RemovalEngine, MessagesOfProceduresLeftUnchanged) {
+  struct Case {
+    EngineStatus status;
+    const char* message;
+  };
+  const Case cases[] = {
+      {EngineStatus::BlockNotClosed,
+       "The error handler block of Module1.Foo is not closed before its End line; the procedure "
+       "was left unchanged."},
+      {EngineStatus::LabelTaken,
+       "Module1.Foo already defines the label Foo_Err of the error handler; the procedure was "
+       "left unchanged."},
+      {EngineStatus::DeclarationsNotClosed,
+       "The declarations of Module1.Foo under #If do not end with #End If before its first "
+       "statement; the procedure was left unchanged."},
+      {EngineStatus::NoEndLine,
+       "Module1.Foo has no End line of its own; the procedure was left unchanged."},
+      {EngineStatus::LineTooLong,
+       "A line of Module1.Foo would grow past 1,023 characters; the procedure was left "
+       "unchanged."},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(UnchangedMessage(c.status, "Module1", "Foo", "Foo_Err"), c.message);
+  }
+  EXPECT_EQ(UnchangedMessage(EngineStatus::OneLine, "Module1", "Foo", ""), "");
+  EXPECT_EQ(UnchangedMessage(EngineStatus::Rewritten, "Module1", "Foo", ""), "");
 }
 
 }  // namespace

@@ -234,19 +234,12 @@ std::string TemplateBlock(std::string_view storedTemplate, std::string_view inde
 }
 
 std::string MemberTypeOf(std::string_view procedureText) {
-  // Only the first line of the declaration counts, with its continuations joined.
+  // The declaration's own keywords tell the kind: a word further on in the line (a parameter
+  // "lpFunction", a comment that mentions "Property") tells nothing.
   std::string joined = mFunctions::DeleteUnderline(LeftChars(procedureText, 100));
   std::string_view line = joined;
   line = line.substr(0, line.find(vbcode::kCrLf));
-  std::string_view result;
-  if (vbcode::FindNoCase(line, "SUB ") != std::string_view::npos) result = "Sub";
-  if (vbcode::FindNoCase(line, "Function ") != std::string_view::npos) result = "Function";
-  if (vbcode::FindNoCase(line, "Property Get ") != std::string_view::npos ||
-      vbcode::FindNoCase(line, "Property Let ") != std::string_view::npos ||
-      vbcode::FindNoCase(line, "Property Set ") != std::string_view::npos) {
-    result = "Property";
-  }
-  return std::string(result);
+  return std::string(vbcode::DeclarationKind(vbcode::CodePart(line)));
 }
 
 std::string SchemeBlock(std::string_view plainText, std::string_view expandedText,

@@ -94,6 +94,12 @@ TEST(MemberType, FromTheDeclaration) {
       {"Declare Foo", ""},
       // Only the first line counts.
       {"Foo()\r\nSub x", ""},
+      // The declaration's own keywords count, never a word further on in the line.
+      {"Public Sub SetCallback(ByVal lpFunction As Long)", "Sub"},
+      {"Private Function Foo() As Long ' Property Get Foo returns this", "Function"},
+      {"Friend Static Property Set Item(ByVal v As Object)", "Property"},
+      {"Public Property Value() As Long", ""},
+      {"Dim Sub_ As Long", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(GetMemberType(c.text), c.type) << c.text;
 }
