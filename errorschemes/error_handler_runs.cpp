@@ -446,9 +446,9 @@ void RunRemoveComponentModule(vbide::CodeModule& module) {
   vb::Variant procedures;
   TracedProc proc(kModule, "RunRemoveComponentModule");
   proc.Run({
-      [&] {
-        if (module.CountOfLines() >= 1) mFunctions::GetKEYDeclare(module, 2, moduleScheme);
-      },
+      // Line 1 of a module without declarations lies in its first procedure: a marker there is
+      // that procedure's own, not the module's.
+      [&] { moduleScheme = mFunctions::GetKEYDeclareComponent(module); },
       [&] {
         procedures = mFunctions::AllNameProcedures(&module, "");
         return procedures.IsArray() ? Flow::Next : Flow::Exit;

@@ -255,6 +255,19 @@ TEST_F(RunTest, AProcedureWithAnUnclosedBlockIsLeftAsItIsAndNamed) {
   EXPECT_TRUE(reported);
 }
 
+// Line 1 of a module without declarations lies in its first procedure: a marker there is that
+// procedure's, not the module's.
+TEST_F(RunTest, LineOneOfAModuleWithoutDeclarationsMarksOnlyTheFirstProcedure) {
+  auto module = AddComponent(vbide::vbext_ct_StdModule, "Module1",
+                             Lines({"'errMarker: Skip", "Sub A()", "10 x = 1", "End Sub", "Sub B()",
+                                    "10 y = 2", "End Sub"}));
+
+  RunRemoveErrorHandlerCode(project->VBComponents(), kProject);
+
+  EXPECT_EQ(Code(module), Lines({"'errMarker: Skip", "Sub A()", "10 x = 1", "End Sub", "Sub B()",
+                                 "y = 2", "End Sub"}));
+}
+
 TEST_F(RunTest, ProceduresItCannotRewriteSafelyAreLeftAsTheyAreAndNamed) {
   const std::string own = Lines({
       "Sub A()",
