@@ -14,6 +14,7 @@
 #include "formatter/format_options.h"
 #include "formatter/run_format_text.h"
 #include "formatter/scope_list.h"
+#include "platform/databinding/flexgrid_bound.h"
 #include "platform/vb/numbers.h"
 #include "platform/vbide/vbe.h"
 #include "platform/win/message.h"
@@ -253,7 +254,7 @@ void frmFormatText::LoadParametr() {
         mConnection = gConnectionMDBs->item(kPersonalConnectName)->mConnectMDB();
         mRecordset = std::make_shared<ado::Recordset>();
         mRecordset->Open(kKeywordQuery, mConnection, ado::adOpenStatic, ado::adLockOptimistic);
-        VSFFormatLines.SetDataSource(mRecordset);
+        forms::SetDataSource(VSFFormatLines, mRecordset);
       },
       [&] { VSFFormatLines.SetColWidth(0, 255); },
       [&] { C1TCodeObject.SetCurrTab(0); },
@@ -289,7 +290,7 @@ void frmFormatText::CloseKeywordTable() {
     mRecordset->Close();
   }
   // Unbinding first, so that the grid holds no recordset of a connection let go.
-  VSFFormatLines.SetDataSource(nullptr);
+  forms::SetDataSource(VSFFormatLines, nullptr);
   mRecordset.reset();
   mConnection.reset();
 }
@@ -304,7 +305,7 @@ void frmFormatText::Form_Unload(int16_t& /*Cancel*/) {
   ResumeNext([&] {
     if (mRecordset && mRecordset->State() == ado::adStateOpen) mRecordset->Close();
   });
-  ResumeNext([&] { VSFFormatLines.SetDataSource(nullptr); });
+  ResumeNext([&] { forms::SetDataSource(VSFFormatLines, nullptr); });
   mRecordset.reset();
   mConnection.reset();
   ResumeNext([&] {

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 #include <fmt/format.h>
 
@@ -174,15 +175,20 @@ int CompareFolded(std::string_view a, std::string_view b) {
 
 // The language-neutral sort order at secondary strength: letters sort as a dictionary sorts
 // them ("École" among the E's), and letter case makes no difference.
+// It is closed when the library is unloaded: the IDE loads and unloads the add-in, and this
+// library with it, as often as the add-in is connected.
 const UCollator* SortOrder() {
-  static const UCollator* collator = [] {
+  struct Close {
+    void operator()(UCollator* c) const { ucol_close(c); }
+  };
+  static const std::unique_ptr<UCollator, Close> collator = [] {
     UErrorCode status = U_ZERO_ERROR;
-    UCollator* c = ucol_open("", &status);
-    if (U_FAILURE(status)) return static_cast<UCollator*>(nullptr);
-    ucol_setStrength(c, UCOL_SECONDARY);
+    std::unique_ptr<UCollator, Close> c(ucol_open("", &status));
+    if (U_FAILURE(status)) return std::unique_ptr<UCollator, Close>();
+    ucol_setStrength(c.get(), UCOL_SECONDARY);
     return c;
   }();
-  return collator;
+  return collator.get();
 }
 
 }  // namespace

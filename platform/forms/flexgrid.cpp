@@ -26,19 +26,6 @@ constexpr Twips kCheckBoxWidth = 255;
 constexpr Twips kTwipsPerPixel = 15;
 constexpr int32_t vbDropEffectCopy = 1;
 
-// How a Boolean column reads a cell's text.
-bool ReadsTrue(const std::string& text) {
-  std::string t = vb::Trim(text);
-  if (vb::EqualsNoCase(t, "True")) return true;
-  return !t.empty() && vb::IsNumeric(t) && vb::Val(t) != 0.0;
-}
-
-std::string GridText(const vb::Variant& value) {
-  if (value.IsNull() || value.IsEmpty()) return {};
-  if (value.Type() == vb::VarType::Boolean) return value.GetBoolean() ? "True" : "False";
-  return value.ToString();
-}
-
 std::vector<std::string> SplitTabs(const std::string& item) {
   std::vector<std::string> parts;
   size_t start = 0;
@@ -61,6 +48,18 @@ bool TextMatches(const std::string& cell, const std::string& item, bool caseSens
 }
 
 }  // namespace
+
+bool GridReadsTrue(const std::string& text) {
+  std::string t = vb::Trim(text);
+  if (vb::EqualsNoCase(t, "True")) return true;
+  return !t.empty() && vb::IsNumeric(t) && vb::Val(t) != 0.0;
+}
+
+std::string GridText(const vb::Variant& value) {
+  if (value.IsNull() || value.IsEmpty()) return {};
+  if (value.Type() == vb::VarType::Boolean) return value.GetBoolean() ? "True" : "False";
+  return value.ToString();
+}
 
 bool DataObject::GetFormat(int16_t format) const {
   if (format == vbCFFiles) return !mFiles.empty();
@@ -98,6 +97,7 @@ VSFlexGrid::RowRecord VSFlexGrid::NewRow() const {
 void VSFlexGrid::SetRows(int32_t rows) {
   if (rows < 0) vb::Raise(kInvalidPropertyValue);
   if (mEditing && mEditing->row >= rows) mEditing.reset();
+  if (mBinding && rows < Rows()) mBinding->CuttingRows(rows);
   if (rows < Rows()) {
     mRows.resize(static_cast<size_t>(rows));
   } else {
@@ -105,7 +105,6 @@ void VSFlexGrid::SetRows(int32_t rows) {
     while (Rows() < rows) mRows.push_back(NewRow());
   }
   if (mFixedRows > rows) mFixedRows = rows;
-  if (mAddedRow >= rows) mAddedRow = -1;
   Invalidate();
   ClampSelection();
 }
@@ -162,7 +161,7 @@ void VSFlexGrid::SetTextMatrix(int32_t row, int32_t col, const std::string& text
 
 void VSFlexGrid::StoreCellText(int32_t row, int32_t col, const std::string& text) {
   // The record takes the value first: a value the field refuses leaves the cell as it was.
-  if (IsBoundCell(row, col)) WriteField(row, col, text);
+  if (mBinding) mBinding->TextSet(row, col, text);
   mRows[static_cast<size_t>(row)].cells[static_cast<size_t>(col)].text = text;
 }
 
@@ -182,7 +181,7 @@ vb::Variant VSFlexGrid::Cell(CellPropertySettings setting, int32_t row, int32_t 
       return vb::Variant(cell.pictureAlignment);
     case flexcpChecked:
       if (IsBooleanCol(col) && row >= mFixedRows)
-        return vb::Variant(ReadsTrue(cell.text) ? flexChecked : flexUnchecked);
+        return vb::Variant(GridReadsTrue(cell.text) ? flexChecked : flexUnchecked);
       return vb::Variant(cell.checked);
     case flexcpFontBold:
       return vb::Variant(cell.bold);
@@ -359,7 +358,7 @@ void VSFlexGrid::SetSelection(int32_t row, int32_t col, int32_t rowSel, int32_t 
   mCol = col;
   mRowSel = rowSel;
   mColSel = colSel;
-  if (row != oldRow) MoveRecordsetTo(row);
+  if (row != oldRow && mBinding) mBinding->RowEntered(row, false);
   if (row != oldRow || col != oldCol || rowSel != oldRowSel || colSel != oldColSel)
     AfterSelChange(oldRowSel, oldColSel, rowSel, colSel);
 }
@@ -406,22 +405,16 @@ void VSFlexGrid::SetTopRow(int32_t row) {
 
 void VSFlexGrid::AddItem(const std::string& item, std::optional<int32_t> index) {
   std::vector<std::string> parts = SplitTabs(item);
-  if (mDataSource) {
+  if (mBinding) {
     // A bound grid adds a record at the end; the new record is current, as in the recordset.
-    MoveRecordsetTo(-1);
-    mDataSource->AddNew();
-    for (int32_t c = mFixedCols; c < mFixedCols + mBoundFields && c < mCols; ++c) {
-      size_t part = static_cast<size_t>(c);
-      if (part < parts.size() && !parts[part].empty())
-        mDataSource->Fields(c - mFixedCols).SetValue(vb::Variant(parts[part]));
-    }
+    const int32_t added = Rows();
+    mBinding->AddingRow(added, parts);
     RowRecord row = NewRow();
     for (size_t c = 0; c < parts.size() && c < row.cells.size(); ++c) row.cells[c].text = parts[c];
     mRows.push_back(std::move(row));
-    mAddedRow = Rows() - 1;
     Invalidate();
     int32_t col = (mCol >= mFixedCols && mCol < mCols) ? mCol : std::min(mFixedCols, mCols - 1);
-    SetSelection(mAddedRow, col, mAddedRow, col);
+    SetSelection(added, col, added, col);
     return;
   }
   int32_t at = index.value_or(Rows());
@@ -439,14 +432,7 @@ void VSFlexGrid::RemoveItem(int32_t index) {
   CheckRow(index);
   if (index < mFixedRows)
     vb::Raise(kInvalidIndex, fmt::format("A fixed row cannot be removed: {}", index));
-  if (mDataSource && index - mFixedRows < RecordRows()) {
-    MoveRecordsetTo(index);
-    if (index == mAddedRow && mDataSource->EditMode() == ado::adEditAdd) {
-      mDataSource->CancelUpdate();
-    } else {
-      mDataSource->Delete();
-    }
-  }
+  if (mBinding) mBinding->RemovingRow(index);
   if (mEditing) {
     if (mEditing->row == index) {
       mEditing.reset();
@@ -454,17 +440,12 @@ void VSFlexGrid::RemoveItem(int32_t index) {
       --mEditing->row;
     }
   }
-  if (mAddedRow == index) {
-    mAddedRow = -1;
-  } else if (mAddedRow > index) {
-    --mAddedRow;
-  }
   mRows.erase(mRows.begin() + index);
   Invalidate();
   int32_t before = mRow;
   ClampSelection();
-  // The row now current stands for another record: the recordset leaves the deleted one for it.
-  if (mDataSource && mRow == before) MoveRecordsetTo(mRow, true);
+  // The row now current stands for another record: the records leave the deleted one for it.
+  if (mBinding && mRow == before) mBinding->RowEntered(mRow, true);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -702,7 +683,7 @@ bool VSFlexGrid::CommitEdit() {
   mEditing.reset();
   if (edit.row < Rows() && edit.col < mCols) {
     std::string text = edit.text;
-    if (IsBooleanCol(edit.col)) text = ReadsTrue(text) ? "True" : "False";
+    if (IsBooleanCol(edit.col)) text = GridReadsTrue(text) ? "True" : "False";
     StoreCellText(edit.row, edit.col, text);
   }
   AfterEdit(edit.row, edit.col);
@@ -857,53 +838,31 @@ bool VSFlexGrid::UserDropFiles(const std::vector<std::string>& files, float x, f
 // ---------------------------------------------------------------------------------------------
 // Bound mode
 
-int32_t VSFlexGrid::RecordRows() const {
-  return mDataSource ? std::max(0, Rows() - mFixedRows) : 0;
-}
-
-void VSFlexGrid::SetDataSource(ado::RecordsetPtr recordset) {
+void VSFlexGrid::SetBinding(std::unique_ptr<GridBinding> binding) {
   if (mEditing) CloseEditForMove();
-  mDataSource = std::move(recordset);
-  mBoundFields = 0;
-  mAddedRow = -1;
-  if (!mDataSource) return;
-  try {
-    LoadFromRecordset();
-  } catch (...) {
-    // A recordset that cannot be read (closed, say) is not bound.
-    mDataSource.reset();
-    mBoundFields = 0;
-    throw;
-  }
+  mBinding = std::move(binding);
 }
 
-void VSFlexGrid::LoadFromRecordset() {
-  ado::Recordset& rs = *mDataSource;
-  ado::Fields& fields = rs.GetFields();
-  const int32_t fieldCount = fields.Count();
-  std::vector<std::vector<std::string>> records;
-  if (!rs.Bof() || !rs.Eof()) {
-    rs.MoveFirst();
-    while (!rs.Eof()) {
-      std::vector<std::string> values;
-      for (int32_t f = 0; f < fieldCount; ++f) values.push_back(GridText(fields.Item(f).Value()));
-      records.push_back(std::move(values));
-      rs.MoveNext();
-    }
-    rs.MoveFirst();
-  }
+void GridBinding::ShowTable(VSFlexGrid& grid, const std::vector<std::string>& names,
+                            const std::vector<bool>& booleans,
+                            std::vector<std::vector<std::string>> records) {
+  grid.ShowTable(names, booleans, std::move(records));
+}
+
+void VSFlexGrid::ShowTable(const std::vector<std::string>& names, const std::vector<bool>& booleans,
+                           std::vector<std::vector<std::string>> records) {
   // The grid is rebuilt as a whole; the selection is set once at the end.
+  const int32_t fieldCount = static_cast<int32_t>(names.size());
   mFixedRows = std::max(mFixedRows, 1);
   mCols = mFixedCols + fieldCount;
   mColWidths.assign(static_cast<size_t>(mCols), -1);
   mColDataTypes.assign(static_cast<size_t>(mCols), flexDTEmpty);
   mRows.assign(static_cast<size_t>(mFixedRows) + records.size(), NewRow());
-  mBoundFields = fieldCount;
   for (int32_t f = 0; f < fieldCount; ++f) {
-    ado::Field& field = fields.Item(f);
     const int32_t col = mFixedCols + f;
-    mRows[static_cast<size_t>(mFixedRows - 1)].cells[static_cast<size_t>(col)].text = field.Name();
-    if (field.Type() == ado::adBoolean) mColDataTypes[static_cast<size_t>(col)] = flexDTBoolean;
+    mRows[static_cast<size_t>(mFixedRows - 1)].cells[static_cast<size_t>(col)].text =
+        names[static_cast<size_t>(f)];
+    if (booleans[static_cast<size_t>(f)]) mColDataTypes[static_cast<size_t>(col)] = flexDTBoolean;
   }
   for (size_t i = 0; i < records.size(); ++i)
     for (int32_t f = 0; f < fieldCount; ++f)
@@ -911,50 +870,12 @@ void VSFlexGrid::LoadFromRecordset() {
           std::move(records[i][static_cast<size_t>(f)]);
   Invalidate();
   mTopRow = std::min(mFixedRows, Rows() - 1);
-  // The grid shows the record the recordset stands on: the first.
   int32_t row = records.empty() ? mFixedRows - 1 : mFixedRows;
   int32_t col = mCols > mFixedCols ? mFixedCols : mCols - 1;
   const int32_t oldRowSel = mRowSel, oldColSel = mColSel;
   mRow = mRowSel = row;
   mCol = mColSel = col;
   if (oldRowSel != row || oldColSel != col) AfterSelChange(oldRowSel, oldColSel, row, col);
-}
-
-bool VSFlexGrid::IsBoundCell(int32_t row, int32_t col) const {
-  return mDataSource && row >= mFixedRows && col >= mFixedCols && col - mFixedCols < mBoundFields;
-}
-
-// Puts the recordset on the record of a grid row; -1 only saves a new record that is pending.
-void VSFlexGrid::MoveRecordsetTo(int32_t row, bool force) {
-  if (!mDataSource || mDataSource->State() != ado::adStateOpen) return;
-  const bool adding = mDataSource->EditMode() == ado::adEditAdd;
-  if (!adding) mAddedRow = -1;
-  if (row < 0) {
-    if (adding) mDataSource->Update();
-    return;
-  }
-  if (row < mFixedRows || row - mFixedRows >= RecordRows()) return;
-  if (adding && row == mAddedRow) return;
-  const int32_t position = row - mFixedRows + 1;
-  // Leaving a record writes what was edited in it, as the recordset does on every move.
-  if (force || adding || mDataSource->AbsolutePosition() != position)
-    mDataSource->SetAbsolutePosition(position);
-}
-
-void VSFlexGrid::WriteField(int32_t row, int32_t col, const std::string& text) {
-  MoveRecordsetTo(row);
-  ado::Field& field = mDataSource->Fields(col - mFixedCols);
-  const ado::DataTypeEnum type = field.Type();
-  const bool isText = type == ado::adVarWChar || type == ado::adLongVarWChar ||
-                      type == ado::adBSTR || type == ado::adVarChar || type == ado::adLongVarChar ||
-                      type == ado::adWChar || type == ado::adChar;
-  if (text.empty() && !isText) {
-    field.SetValue(vb::Null);
-  } else if (type == ado::adBoolean) {
-    field.SetValue(vb::Variant(ReadsTrue(text)));
-  } else {
-    field.SetValue(vb::Variant(text));
-  }
 }
 
 }  // namespace forms

@@ -1,8 +1,9 @@
 #pragma once
 // The flex grid: rows and columns of cells with text, a picture, bold type, a check box and a
 // hidden value each; a hidden value per row; an outline over the rows (nodes with levels that
-// collapse and expand); in-place editing; and a bound mode that shows the records of a
-// recordset and writes edits back into it.
+// collapse and expand); and in-place editing. The bound mode, which shows the records of a
+// recordset and writes edits back into it, lives apart (platform/databinding) and reaches the
+// grid through a GridBinding.
 //
 // Rows and columns count from 0; the first FixedRows rows and FixedCols columns are the fixed
 // (header) cells. The outline works on the rows below the fixed ones: a node row (IsSubtotal)
@@ -10,11 +11,11 @@
 // ordinary rows after a node belong to it.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/adodb/adodb.h"
 #include "platform/forms/control.h"
 #include "platform/vb/variant.h"
 
@@ -118,6 +119,37 @@ class DataObject {
   std::string mText;
 };
 
+// How a Boolean column reads a cell's text: "True", or a number other than 0, ticks it.
+bool GridReadsTrue(const std::string& text);
+// How a cell shows a value: Null and Empty as "", a Boolean as "True" or "False".
+std::string GridText(const vb::Variant& value);
+
+class VSFlexGrid;
+
+// The records behind a bound grid. The grid tells them of every change to its rows and cells
+// before it makes it; an error they raise refuses the change and leaves the grid as it was.
+class GridBinding {
+ public:
+  virtual ~GridBinding() = default;
+  // A cell's text is set, by code or by the person.
+  virtual void TextSet(int32_t row, int32_t col, const std::string& text) = 0;
+  // A row becomes current; with force even when its record is current already.
+  virtual void RowEntered(int32_t row, bool force) = 0;
+  // AddItem: a row is added at `row`, the end, with the item's texts by column.
+  virtual void AddingRow(int32_t row, const std::vector<std::string>& texts) = 0;
+  // RemoveItem: row `row` (not a fixed one) goes.
+  virtual void RemovingRow(int32_t row) = 0;
+  // Rows: the grid keeps its first `rows` rows.
+  virtual void CuttingRows(int32_t rows) = 0;
+
+ protected:
+  // Rebuilds the grid as a table: a header row with the names, one row per record, the columns
+  // from FixedCols on (a Boolean one shows check boxes); the first record is current.
+  static void ShowTable(VSFlexGrid& grid, const std::vector<std::string>& names,
+                        const std::vector<bool>& booleans,
+                        std::vector<std::vector<std::string>> records);
+};
+
 class VSFlexGrid : public Control {
  public:
   VSFlexGrid(Control* container, std::string name, int16_t index = -1);
@@ -170,7 +202,7 @@ class VSFlexGrid : public Control {
 
   // Current cell, selection and scrolling. Row and Col may be -1 (nothing current). Setting Row
   // or Col also sets RowSel or ColSel; a change of the selection raises AfterSelChange. A bound
-  // grid moves its recordset to the record of the current row.
+  // grid moves its records to the one of the current row.
   int32_t Row() const { return mRow; }
   void SetRow(int32_t row);
   int32_t Col() const { return mCol; }
@@ -250,13 +282,10 @@ class VSFlexGrid : public Control {
   int32_t MouseRow() const { return mMouseRow; }
   int32_t MouseCol() const { return mMouseCol; }
 
-  // Bound mode. Binding shows the recordset: a header row with the field names, one row per
-  // record, the fields from column FixedCols on (Boolean fields as check boxes). Text set into
-  // a record's cell, by code or by the person, goes into the record's field; the record is
-  // written when the recordset leaves it or is updated. AddItem adds a record (and makes its
-  // row current), RemoveItem deletes one. nullptr unbinds; the rows stay.
-  const ado::RecordsetPtr& DataSource() const { return mDataSource; }
-  void SetDataSource(ado::RecordsetPtr recordset);
+  // Bound mode: the binding hears of every change (see GridBinding); nullptr unbinds, and the
+  // rows stay. An edit that is open is completed first, into the records bound until then.
+  GridBinding* Binding() const { return mBinding.get(); }
+  void SetBinding(std::unique_ptr<GridBinding> binding);
 
   const char* WindowClass() const override { return "VSFlexGrid8L"; }
 
@@ -336,13 +365,9 @@ class VSFlexGrid : public Control {
   int32_t RowAtY(float y) const;
   int32_t ColAtX(float x) const;
   Twips TextWidth(const std::string& text, bool bold) const;
-
-  // Bound mode.
-  void LoadFromRecordset();
-  bool IsBoundCell(int32_t row, int32_t col) const;
-  int32_t RecordRows() const;
-  void MoveRecordsetTo(int32_t row, bool force = false);
-  void WriteField(int32_t row, int32_t col, const std::string& text);
+  void ShowTable(const std::vector<std::string>& names, const std::vector<bool>& booleans,
+                 std::vector<std::vector<std::string>> records);
+  friend class GridBinding;
 
   std::vector<RowRecord> mRows;
   int32_t mCols = 0;
@@ -374,9 +399,7 @@ class VSFlexGrid : public Control {
   int16_t mOLEDropMode = flexOLEDropNone;
   int16_t mDataMode = flexDMFree;
 
-  ado::RecordsetPtr mDataSource;
-  int32_t mBoundFields = 0;
-  int32_t mAddedRow = -1;  // the row of a record added and not yet written
+  std::unique_ptr<GridBinding> mBinding;
 };
 
 }  // namespace forms
