@@ -129,7 +129,8 @@ void BM_InsertRunOverProject(benchmark::State& state) {
     state.PauseTiming();
     Project p = MakeProject(static_cast<int>(state.range(0)));
     state.ResumeTiming();
-    m::RunInsertErrorHandlerCode(p.project->VBComponents(), "Current Project   [Project1]", "");
+    m::RunInsertErrorHandlerCode(p.project->VBComponents(),
+                                 brevanto::Scope{brevanto::ScopeKind::Project, "Project1"}, "");
     lines += p.lines;
     state.PauseTiming();
     p = Project();
@@ -145,13 +146,15 @@ void BM_RemoveRunOverProject(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     Project p = MakeProject(static_cast<int>(state.range(0)));
-    m::RunInsertErrorHandlerCode(p.project->VBComponents(), "Current Project   [Project1]", "");
+    m::RunInsertErrorHandlerCode(p.project->VBComponents(),
+                                 brevanto::Scope{brevanto::ScopeKind::Project, "Project1"}, "");
     int64_t inserted = 0;
     for (const auto& component : p.project->VBComponents()) {
       inserted += component->CodeModule()->CountOfLines();
     }
     state.ResumeTiming();
-    m::RunRemoveErrorHandlerCode(p.project->VBComponents(), "Current Project   [Project1]");
+    m::RunRemoveErrorHandlerCode(p.project->VBComponents(),
+                                 brevanto::Scope{brevanto::ScopeKind::Project, "Project1"});
     lines += inserted;
     state.PauseTiming();
     p = Project();

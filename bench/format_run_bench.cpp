@@ -124,7 +124,8 @@ void BM_FormatProject(benchmark::State& state) {
     int64_t base = gLive.load();
     gPeak.store(base);
     state.ResumeTiming();
-    mFormatText::RunFormatText(project->VBComponents(), "Current Project   [Project1]");
+    mFormatText::RunFormatText(project->VBComponents(),
+                               brevanto::Scope{brevanto::ScopeKind::Project, "Project1"});
     peak = std::max(peak, gPeak.load() - base);
   }
   state.SetBytesProcessed(state.iterations() * bytes);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/code/mfunctions_code.h"
+#include "core/code/scope_list.h"
 #include "core/dialogs/progress_bar_window.h"
 #include "core/errors/globals.h"
 #include "core/errors/traced.h"
@@ -12,7 +13,6 @@
 #include "errorschemes/insertion_engine.h"
 #include "errorschemes/removal_engine.h"
 #include "errorschemes/scheme_records.h"
-#include "formatter/scope_list.h"
 #include "platform/forms/msgbox.h"
 #include "platform/vb/error.h"
 #include "platform/vb/strings.h"
@@ -261,21 +261,19 @@ void ProcedureAtCaret(vbide::VBComponents& components, const std::string& name, 
 
 }  // namespace
 
-void RunInsertErrorHandlerCode(vbide::VBComponents& components, const std::string& scope,
+void RunInsertErrorHandlerCode(vbide::VBComponents& components, const Scope& scope,
                                const std::string& scheme) {
   // The dialog's component name serves the method run; a component or project run names the
   // component it works on.
   const std::string dialogComponent = KeyComponentName;
-  ScopeKind kind = ScopeKind::Method;
-  std::string name;
+  const ScopeKind kind = scope.kind;
+  const std::string& name = scope.name;
   ComponentVector list;
   TracedProc proc(kModule, "RunInsertErrorHandlerCode");
   proc.Run({
       [&] { Init_mRecord_ErrorHandlerScheme(); },
       [&] {
         UnchangedProcedures.clear();
-        kind = ScopeOfItem(scope);
-        name = NameOfItem(scope);
         list = ComponentList(components);
       },
       [&] { OpenProgress(kInsertCaption, static_cast<int32_t>(list.size())); },
@@ -305,18 +303,16 @@ void RunInsertErrorHandlerCode(vbide::VBComponents& components, const std::strin
   KeyComponentName = dialogComponent;
 }
 
-void RunRemoveErrorHandlerCode(vbide::VBComponents& components, const std::string& scope) {
+void RunRemoveErrorHandlerCode(vbide::VBComponents& components, const Scope& scope) {
   const std::string dialogComponent = KeyComponentName;
-  ScopeKind kind = ScopeKind::Method;
-  std::string name;
+  const ScopeKind kind = scope.kind;
+  const std::string& name = scope.name;
   ComponentVector list;
   TracedProc proc(kModule, "RunRemoveErrorHandlerCode");
   proc.Run({
       [&] { Init_mRecord_ErrorHandlerScheme(); },
       [&] {
         UnchangedProcedures.clear();
-        kind = ScopeOfItem(scope);
-        name = NameOfItem(scope);
         list = ComponentList(components);
       },
       [&] { OpenProgress(kRemoveCaption, static_cast<int32_t>(list.size())); },

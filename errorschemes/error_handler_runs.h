@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "core/code/scope_list.h"
+
 namespace vbide {
 class CodeModule;
 class VBComponents;
@@ -35,12 +37,12 @@ extern std::unique_ptr<ProgressBarWindow> PRB;
 // message each; an entry point starts the list empty and shows it at its end.
 extern std::vector<std::string> UnchangedProcedures;
 
-// Inserts error-handler code over the scope item (a scope-list item); `scheme` is the scheme of
-// a component or method run.
-void RunInsertErrorHandlerCode(vbide::VBComponents& components, const std::string& scope,
+// Inserts error-handler code over the scope; `scheme` is the scheme of a component or method
+// run.
+void RunInsertErrorHandlerCode(vbide::VBComponents& components, const Scope& scope,
                                const std::string& scheme);
-// Removes error-handler code over the scope item.
-void RunRemoveErrorHandlerCode(vbide::VBComponents& components, const std::string& scope);
+// Removes error-handler code over the scope.
+void RunRemoveErrorHandlerCode(vbide::VBComponents& components, const Scope& scope);
 
 void RunComponentModule(vbide::CodeModule& module, const std::string& scheme, int32_t mode);
 void RunRemoveComponentModule(vbide::CodeModule& module);

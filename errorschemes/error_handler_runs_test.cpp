@@ -15,7 +15,7 @@ namespace {
 
 using testing::Lines;
 
-constexpr const char* kProject = "Current Project   [Project1]";
+const Scope kProject{ScopeKind::Project, "Project1"};
 
 class RunTest : public testing::ErrorSchemesTest {
  protected:
@@ -123,7 +123,7 @@ TEST_F(RunTest, ComponentInsertionUsesTheSchemePassedAndRewritesTheModuleMarker)
   const std::string b = ProcText(module, "B");
   const int32_t declarations = module->CodeModule()->CountOfDeclarationLines();
 
-  RunInsertErrorHandlerCode(project->VBComponents(), "Current Component [module1]", "Std");
+  RunInsertErrorHandlerCode(project->VBComponents(), Scope{ScopeKind::Component, "module1"}, "Std");
 
   EXPECT_EQ(module->CodeModule()->Lines(1, 1), "'errMarker: Std");
   EXPECT_EQ(ProcText(module, "A"), a);
@@ -136,7 +136,8 @@ TEST_F(RunTest, ComponentInsertionUsesTheSchemePassedAndRewritesTheModuleMarker)
 
   // A name that matches no component changes nothing.
   const std::string before = Code(module);
-  RunInsertErrorHandlerCode(project->VBComponents(), "Current Component [Nothing]", "Plain");
+  RunInsertErrorHandlerCode(project->VBComponents(), Scope{ScopeKind::Component, "Nothing"},
+                            "Plain");
   EXPECT_EQ(Code(module), before);
 }
 
@@ -146,7 +147,7 @@ TEST_F(RunTest, MethodInsertionWritesTheProcedureMarkerAndPutsTheCaretInTheHeade
   const std::string b = Inserted(ProcText(module, "B"), "Std", "Module1", "B");
   KeyComponentName = "Module1";
 
-  RunInsertErrorHandlerCode(project->VBComponents(), "Current Method    [B]", "Std");
+  RunInsertErrorHandlerCode(project->VBComponents(), Scope{ScopeKind::Method, "B"}, "Std");
 
   auto code = module->CodeModule();
   const int32_t body = code->ProcBodyLine("B", vbide::vbext_pk_Proc);
@@ -160,7 +161,7 @@ TEST_F(RunTest, MethodInsertionWritesTheProcedureMarkerAndPutsTheCaretInTheHeade
 
   // "Skip" as the scheme passed changes nothing, not even the marker.
   const std::string before = Code(module);
-  RunInsertErrorHandlerCode(project->VBComponents(), "Current Method    [B]", "Skip");
+  RunInsertErrorHandlerCode(project->VBComponents(), Scope{ScopeKind::Method, "B"}, "Skip");
   EXPECT_EQ(Code(module), before);
 }
 
@@ -170,7 +171,7 @@ TEST_F(RunTest, AMethodNameTheModuleDoesNotHoldIsReportedOnceAndChangesNothing) 
   forms::TranscriptLog log;
   forms::User::Get().ForForm("frmErrorMessage").Press("btnIgnore");
 
-  RunInsertErrorHandlerCode(project->VBComponents(), "Current Method    [Typo]", "Std");
+  RunInsertErrorHandlerCode(project->VBComponents(), Scope{ScopeKind::Method, "Typo"}, "Std");
 
   EXPECT_EQ(Code(module), kModuleCode);
   EXPECT_EQ(gErrorHandler->ErrorNumber(), 35);
@@ -241,7 +242,7 @@ TEST_F(RunTest, AProcedureWithAnUnclosedBlockIsLeftAsItIsAndNamed) {
   forms::TranscriptLog log;
   forms::User::Get().Answer("OK");
 
-  RunRemoveErrorHandlerCode(project->VBComponents(), "Current Component [Module1]");
+  RunRemoveErrorHandlerCode(project->VBComponents(), Scope{ScopeKind::Component, "Module1"});
 
   EXPECT_EQ(Code(module), code);
   bool reported = false;
@@ -286,7 +287,7 @@ TEST_F(RunTest, ProceduresItCannotRewriteSafelyAreLeftAsTheyAreAndNamed) {
   forms::TranscriptLog log;
   forms::User::Get().Answer("OK");
 
-  RunInsertErrorHandlerCode(project->VBComponents(), "Current Component [Module1]", "Std");
+  RunInsertErrorHandlerCode(project->VBComponents(), Scope{ScopeKind::Component, "Module1"}, "Std");
 
   EXPECT_EQ(ProcText(module, "A"), own);
   EXPECT_EQ(ProcText(module, "One"), oneLine);
@@ -300,7 +301,7 @@ TEST_F(RunTest, ProceduresItCannotRewriteSafelyAreLeftAsTheyAreAndNamed) {
                 errorschemes::EngineStatus::LabelTaken, "Module1", "A", "Module1_A_Err")});
 
   // Removal takes back what the insertion wrote and leaves the procedure's own handler on.
-  RunRemoveErrorHandlerCode(project->VBComponents(), "Current Component [Module1]");
+  RunRemoveErrorHandlerCode(project->VBComponents(), Scope{ScopeKind::Component, "Module1"});
   EXPECT_EQ(ProcText(module, "A"), own);
   EXPECT_EQ(ProcText(module, "B"), Lines({"Sub B()", "On Error GoTo 0", "End Sub"}));
 }
@@ -323,7 +324,8 @@ TEST_F(RunTest, ADeclarationRepeatedUnderIfGetsItsBlocksBelowTheEndIfOrIsNamed) 
   forms::TranscriptLog log;
   forms::User::Get().Answer("OK");
 
-  RunInsertErrorHandlerCode(project->VBComponents(), "Current Component [Module1]", "Plain");
+  RunInsertErrorHandlerCode(project->VBComponents(), Scope{ScopeKind::Component, "Module1"},
+                            "Plain");
 
   std::vector<std::string> messages;
   for (const forms::TranscriptEntry& entry : log.Entries()) {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/code/mglobals.h"
+#include "core/code/scope_list.h"
 #include "core/connect_interface.h"
 #include "core/dialogs/mfunctions.h"
 #include "core/errors/globals.h"
@@ -14,7 +15,6 @@
 #include "errorschemes/error_handler_runs.h"
 #include "errorschemes/frm_error_handler_scheme.h"
 #include "errorschemes/scheme_records.h"
-#include "formatter/scope_list.h"
 #include "platform/vb/error.h"
 #include "platform/vbide/vbe.h"
 #include "platform/win/message.h"
@@ -177,7 +177,7 @@ void frmInsertErrorHandlerCode::LoadParametr() {
 void frmInsertErrorHandlerCode::ComInsertIN_Click() {
   TracedProc proc(kForm, "ComInsertIN_Click");
   proc.Run([&] {
-    C1TTab1Tab2.SetCurrTab(ScopeOfItem(ComInsertIN.Text()) == ScopeKind::Project ? 0 : 1);
+    C1TTab1Tab2.SetCurrTab(ParseScopeItem(ComInsertIN.Text()).kind == ScopeKind::Project ? 0 : 1);
   });
 }
 
@@ -256,7 +256,7 @@ void frmInsertErrorHandlerCode::btmBegin_Click() {
       [&] {
         if (!project) vb::Raise(vb::err::kObjectVariableNotSet);
         engine::RunInsertErrorHandlerCode(
-            project->VBComponents(), ComInsertIN.Text(),
+            project->VBComponents(), ParseScopeItem(ComInsertIN.Text()),
             C1TTab1Tab2.CurrTab() == 0 ? std::string() : ComCurrentScheme.Text());
       },
       [&] { project.reset(); },

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/code/mglobals.h"
+#include "core/code/scope_list.h"
 #include "core/connect_interface.h"
 #include "core/dialogs/mfunctions.h"
 #include "core/errors/globals.h"
@@ -12,7 +13,6 @@
 #include "core/os/restore.h"
 #include "errorschemes/engine_variables.h"
 #include "errorschemes/error_handler_runs.h"
-#include "formatter/scope_list.h"
 #include "platform/vb/error.h"
 #include "platform/vbide/vbe.h"
 #include "platform/win/message.h"
@@ -106,7 +106,8 @@ void frmRemoveErrorHandlerCode::btmBegin_Click() {
       [&] { win::DoEvents(); },
       [&] {
         if (!project) vb::Raise(vb::err::kObjectVariableNotSet);
-        engine::RunRemoveErrorHandlerCode(project->VBComponents(), ComRemoveFrom.Text());
+        engine::RunRemoveErrorHandlerCode(project->VBComponents(),
+                                          ParseScopeItem(ComRemoveFrom.Text()));
       },
       [&] { project.reset(); },
       [&] {

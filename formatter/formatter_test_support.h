@@ -9,10 +9,10 @@
 #include <memory>
 #include <string>
 
+#include "core/code/scope_list.h"
 #include "core/errors/error_handler.h"
 #include "core/errors/globals.h"
 #include "formatter/format_options.h"
-#include "formatter/scope_list.h"
 #include "platform/vbide/vbe.h"
 #include "platform/win/timer.h"
 #include "platform/win/window.h"

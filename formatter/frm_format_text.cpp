@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/code/mglobals.h"
+#include "core/code/scope_list.h"
 #include "core/connect_interface.h"
 #include "core/dialogs/mfunctions.h"
 #include "core/errors/globals.h"
@@ -13,7 +14,6 @@
 #include "formatter/code_converter.h"
 #include "formatter/format_options.h"
 #include "formatter/run_format_text.h"
-#include "formatter/scope_list.h"
 #include "platform/databinding/flexgrid_bound.h"
 #include "platform/vb/numbers.h"
 #include "platform/vbide/vbe.h"
@@ -349,7 +349,8 @@ void frmFormatText::btmRun_Click() {
         // The run works with the keyword table as it stood before an edit still pending in the
         // grid; that edit is written after it.
         std::shared_ptr<vbide::VBProject> project = VBInstance->ActiveVBProject();
-        if (project) mFormatText::RunFormatText(project->VBComponents(), ComModule.Text());
+        if (project)
+          mFormatText::RunFormatText(project->VBComponents(), ParseScopeItem(ComModule.Text()));
       },
       [&] { CloseKeywordTable(); },
       [&] { SaveForm(); },

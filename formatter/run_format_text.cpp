@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "core/code/mfunctions_code.h"
+#include "core/code/scope_list.h"
 #include "core/dialogs/progress_bar_window.h"
 #include "core/errors/traced.h"
 #include "formatter/format_options.h"
-#include "formatter/scope_list.h"
 #include "formatter/text_formatter.h"
 #include "platform/vb/strings.h"
 #include "platform/vbide/vbe.h"
@@ -59,14 +59,13 @@ void PutCaret(vbide::CodePane& pane, int32_t line) {
 
 }  // namespace
 
-void RunFormatText(vbide::VBComponents& components, const std::string& scope) {
-  std::string name;
-  ScopeKind kind = ScopeKind::Method;
+void RunFormatText(vbide::VBComponents& components, const Scope& scope) {
+  const std::string& name = scope.name;
+  const ScopeKind kind = scope.kind;
   ProgressBarWindow* window = nullptr;
   TracedProc proc("mFormatText", "RunFormatText");
   proc.Run({
       [&] { Init_mRecord_FormatText(); },
-      [&] { name = NameOfItem(scope); },
       [&] {
         if (!ProgressWindow) ProgressWindow = std::make_unique<ProgressBarWindow>();
         window = ProgressWindow.get();
@@ -78,7 +77,6 @@ void RunFormatText(vbide::VBComponents& components, const std::string& scope) {
         window->Show(forms::vbModeless);
         win::DoEvents();
       },
-      [&] { kind = ScopeOfItem(scope); },
       [&] {
         if (kind != ScopeKind::Project) return;
         // Taken at the start, so that the loop walks the components the run began with.

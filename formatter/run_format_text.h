@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "core/code/scope_list.h"
+
 namespace vbide {
 class VBComponents;
 }
@@ -20,12 +22,11 @@ namespace mFormatText {
 // released when the run ends.
 extern std::unique_ptr<ProgressBarWindow> ProgressWindow;
 
-// Formats what the scope item (an item of the scope list, as the dialog's combo box holds it)
-// names: a project item formats every component of `components`, a component item the
-// component of that name (compared without regard to case), anything else the procedure of
-// that name and of the kind recorded with the caret in the active code pane. The keyword cache
-// is read again first, so that the table's latest edits are in force.
-void RunFormatText(vbide::VBComponents& components, const std::string& scope);
+// Formats what the scope names: the project scope every component of `components`, a component
+// scope the component of that name (compared without regard to case), the method scope the
+// procedure of that name and of the kind recorded with the caret in the active code pane. The
+// keyword cache is read again first, so that the table's latest edits are in force.
+void RunFormatText(vbide::VBComponents& components, const Scope& scope);
 
 }  // namespace mFormatText
 }  // namespace brevanto

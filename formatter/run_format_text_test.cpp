@@ -27,8 +27,8 @@ class RunFormatTextTest : public testing::FormatterTest {
         "INSERT INTO FormatText VALUES ('END IF', Yes, 0, 0);");
   }
 
-  void Run(const std::string& scope) {
-    mFormatText::RunFormatText(mProject->VBComponents(), scope);
+  void Run(const std::string& item) {
+    mFormatText::RunFormatText(mProject->VBComponents(), ParseScopeItem(item));
   }
 
   // A progress window made before the run, which the run then uses, so that a check can watch

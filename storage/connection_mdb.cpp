@@ -1,7 +1,6 @@
 #include "storage/connection_mdb.h"
 
-#include "core/errors/globals.h"
-#include "platform/forms/msgbox.h"
+#include "core/errors/traced.h"
 #include "platform/system/files.h"
 #include "platform/vb/error.h"
 #include "storage/connect_reestr.h"
@@ -24,10 +23,6 @@ constexpr LibraryTable kLibraryTables[] = {
      "SELECT Id, Text, TitleObj, TextObj, CompObj, NameObj, ClassObj, TextUserNotes FROM List"},
     {"NameMDB", "SELECT Name FROM NameMDB"},
 };
-
-void ShowMessage(const std::string& text) {
-  forms::MsgBox(text, forms::vbOKOnly, kAppTitle);
-}
 
 }  // namespace
 
@@ -52,7 +47,7 @@ bool cConnectionMDB::OpenConnection() {
     if (mNameConnect != kPersonalConnectName && !CheckTables()) return false;
     return true;
   } catch (const vb::Error& e) {
-    ShowMessage(e.Description());
+    ShowErrorMessage(e.Description());
     vb::Err().Clear();
     return false;
   }
@@ -72,7 +67,7 @@ bool cConnectionMDB::CheckTables() {
       rs->Open(table.query, mConnection, ado::adOpenStatic, ado::adLockOptimistic,
                ado::adCmdUnspecified);
     } catch (const vb::Error& e) {
-      ShowMessage(e.Description() + "\r\nFile: " + mFileName + "\r\nTable: " + table.name);
+      ShowErrorMessage(e.Description() + "\r\nFile: " + mFileName + "\r\nTable: " + table.name);
       vb::Err().Clear();
       return false;
     }

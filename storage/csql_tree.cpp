@@ -4,8 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/errors/globals.h"
-#include "platform/forms/msgbox.h"
+#include "core/errors/traced.h"
 #include "platform/vb/error.h"
 
 namespace brevanto {
@@ -657,7 +656,7 @@ bool CSQLTree::GetRecordsetFromList(int32_t id, std::string& Text, std::string& 
     }
     rs->Close();
   } catch (const vb::Error& e) {
-    forms::MsgBox(e.Description(), forms::vbOKOnly, kAppTitle);
+    ShowErrorMessage(e.Description());
     vb::Err().Clear();
   }
   return result;

@@ -153,4 +153,8 @@ void Outermost(std::string_view where, const std::function<void()>& handler) {
   }
 }
 
+void ShowErrorMessage(const std::string& text) {
+  forms::MsgBox(text, forms::vbOKOnly, kAppTitle);
+}
+
 }  // namespace brevanto

@@ -112,6 +112,11 @@ class TracedProc {
 // it handles is shown in a message box and goes no further, so it can never end the IDE.
 void Outermost(std::string_view where, const std::function<void()>& handler);
 
+// Tells the person of a run-time error that a handler passes over: the text (the error's
+// description, with what the handler adds to it) in a message box with the OK button alone, no
+// icon and the application title.
+void ShowErrorMessage(const std::string& text);
+
 // "On Error Resume Next" for the few helpers that swallow every error after their entry: the
 // statement that fails is passed over and the caller sees the result as it stood. The scripted
 // user's refusals are no errors of the helper and pass on. False when the statement failed.

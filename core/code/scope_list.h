@@ -1,10 +1,10 @@
 #pragma once
 // The scope list: the places a formatting or error-handler run can work on, offered in the
-// dialogs' scope combo boxes and handed back to the runs as the chosen item's text.
+// dialogs' scope combo boxes. The formatter and the error-handler dialogs share it.
 //
 // One text of up to three items joined by "|", in the order method, component, project. Each
-// item is a 17-character label, " [", a name and "]". Consumers read an item back only through
-// ScopeOfItem and NameOfItem, so that every dialog and run parses it the same way.
+// item is a 17-character label, " [", a name and "]". A dialog reads the chosen item once, with
+// ParseScopeItem, and hands the runs the Scope it stands for.
 
 #include <cstdint>
 #include <string>
@@ -25,17 +25,24 @@ inline constexpr std::string_view kScopeProjectLabel = "Current Project  ";
 
 enum class ScopeKind { Method, Component, Project };
 
+// What a run works on: the procedure at the caret, a component or the project, by name.
+struct Scope {
+  ScopeKind kind = ScopeKind::Method;
+  std::string name;
+
+  friend bool operator==(const Scope&, const Scope&) = default;
+};
+
 // The items of a scope list, in order; an empty list gives none.
 std::vector<std::string> SplitScopeList(std::string_view list);
 // The same items as the array from 0 that the scope combo boxes are filled from; Empty when the
 // list has none.
 vb::Variant ScopeListItems(std::string_view list);
-// The scope an item stands for, decided by its first 17 characters compared with regard to case
-// and blanks: anything that is not exactly a project or component label is a method item.
-ScopeKind ScopeOfItem(std::string_view item);
-// The name an item carries: the text after its first "[" up to, not including, its last
+// The scope an item stands for. Its kind is decided by the first 17 characters compared with
+// regard to case and blanks: anything that is not exactly a project or component label is a
+// method item. Its name is the text after the first "[" up to, not including, the last
 // character.
-std::string NameOfItem(std::string_view item);
+Scope ParseScopeItem(std::string_view item);
 
 namespace mFormatText {
 

@@ -1,4 +1,4 @@
-#include "formatter/scope_list.h"
+#include "core/code/scope_list.h"
 
 #include <gtest/gtest.h>
 
@@ -87,12 +87,9 @@ TEST_F(ScopeListTest, CaretInAPropertyRecordsNameAndKind) {
 
   auto items = SplitScopeList(list);
   ASSERT_EQ(items.size(), 3u);
-  EXPECT_EQ(ScopeOfItem(items[0]), ScopeKind::Method);
-  EXPECT_EQ(NameOfItem(items[0]), "Value");
-  EXPECT_EQ(ScopeOfItem(items[1]), ScopeKind::Component);
-  EXPECT_EQ(NameOfItem(items[1]), "Form1");
-  EXPECT_EQ(ScopeOfItem(items[2]), ScopeKind::Project);
-  EXPECT_EQ(NameOfItem(items[2]), "Demo");
+  EXPECT_EQ(ParseScopeItem(items[0]), (Scope{ScopeKind::Method, "Value"}));
+  EXPECT_EQ(ParseScopeItem(items[1]), (Scope{ScopeKind::Component, "Form1"}));
+  EXPECT_EQ(ParseScopeItem(items[2]), (Scope{ScopeKind::Project, "Demo"}));
 }
 
 TEST(ScopeItemTest, LabelsAreComparedWithRegardToCaseAndBlanks) {
@@ -111,8 +108,9 @@ TEST(ScopeItemTest, LabelsAreComparedWithRegardToCaseAndBlanks) {
       {"", ScopeKind::Method, ""},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(ScopeOfItem(c.item), c.kind) << c.item;
-    EXPECT_EQ(NameOfItem(c.item), c.name) << c.item;
+    const Scope scope = ParseScopeItem(c.item);
+    EXPECT_EQ(scope.kind, c.kind) << c.item;
+    EXPECT_EQ(scope.name, c.name) << c.item;
   }
 }
 

@@ -1,4 +1,4 @@
-#include "formatter/scope_list.h"
+#include "core/code/scope_list.h"
 
 #include "core/code/mfunctions_code.h"
 #include "core/errors/traced.h"
@@ -19,18 +19,18 @@ vb::Variant ScopeListItems(std::string_view list) {
   return vb::Variant(std::move(array));
 }
 
-ScopeKind ScopeOfItem(std::string_view item) {
-  std::string head = vb::Left(item, 17);
-  if (head == kScopeProjectLabel) return ScopeKind::Project;
-  if (head == kScopeComponentLabel) return ScopeKind::Component;
-  return ScopeKind::Method;
-}
-
-std::string NameOfItem(std::string_view item) {
-  int32_t open = vb::InStr(item, "[");
-  int32_t length = vb::Len(item) - open - 1;
-  if (length <= 0) return std::string();
-  return vb::Mid(item, open + 1, length);
+Scope ParseScopeItem(std::string_view item) {
+  Scope scope;
+  const std::string head = vb::Left(item, 17);
+  if (head == kScopeProjectLabel) {
+    scope.kind = ScopeKind::Project;
+  } else if (head == kScopeComponentLabel) {
+    scope.kind = ScopeKind::Component;
+  }
+  const int32_t open = vb::InStr(item, "[");
+  const int32_t length = vb::Len(item) - open - 1;
+  if (length > 0) scope.name = vb::Mid(item, open + 1, length);
+  return scope;
 }
 
 namespace mFormatText {
