@@ -3,14 +3,16 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/vb/code_reader.h"
 #include "platform/vb/numbers.h"
 #include "platform/vbide/code_module.h"
 
 namespace brevanto {
 namespace {
 
-constexpr std::string_view kCrLf = "\r\n";
-constexpr size_t npos = std::string_view::npos;
+namespace code = vb::code;
+using code::kCrLf;
+using code::npos;
 // VB accepts at most this many continuation lines in one statement.
 constexpr int32_t kMaxContinuations = 24;
 
@@ -43,49 +45,9 @@ constexpr std::string_view kNotLabels[] = {
 };
 // clang-format on
 
-char Upper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
-}
-
-// Keyword comparison: the keywords are ASCII, so a word equals one without regard to case only
-// when it is ASCII too.
+// Keywords are ASCII: a word holding any other letter is never one.
 bool EqualsUpper(std::string_view word, std::string_view upper) {
-  if (word.size() != upper.size()) return false;
-  for (size_t i = 0; i < word.size(); ++i)
-    if (Upper(word[i]) != upper[i]) return false;
-  return true;
-}
-
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t';
-}
-
-// Leading and trailing blanks and tabs: the formatter writes its own indentation, and the tabs
-// of continuation lines it wrote earlier must not stay behind when it joins them again.
-std::string_view TrimWs(std::string_view s) {
-  size_t first = 0;
-  while (first < s.size() && IsBlank(s[first])) ++first;
-  size_t last = s.size();
-  while (last > first && IsBlank(s[last - 1])) --last;
-  return s.substr(first, last - first);
-}
-
-std::string_view TrimWsRight(std::string_view s) {
-  size_t last = s.size();
-  while (last > 0 && IsBlank(s[last - 1])) --last;
-  return s.substr(0, last);
-}
-
-bool IsIdentByte(char c) {
-  unsigned char u = static_cast<unsigned char>(c);
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-         u >= 0x80;
-}
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-bool IsAlnum(char c) {
-  return IsDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+  return code::IsKeyword(word, upper);
 }
 
 int32_t Utf8Length(std::string_view s) {
@@ -94,179 +56,87 @@ int32_t Utf8Length(std::string_view s) {
   return n;
 }
 
-// The closing "#" of a date literal that opens at `hash`, npos when no date literal opens
-// there. A "#" right after a name or number is a type suffix; "#1" of a file number is no date
-// because its text runs into something a date cannot hold.
-size_t DateLiteralEnd(std::string_view s, size_t hash) {
-  if (hash > 0 && (IsIdentByte(s[hash - 1]) || s[hash - 1] == ']' || s[hash - 1] == ')'))
-    return npos;
-  bool digit = false;
-  size_t j = hash + 1;
-  for (; j < s.size() && s[j] != '#'; ++j) {
-    char c = s[j];
-    if (IsDigit(c)) {
-      digit = true;
-    } else if (!IsAlnum(c) && c != ' ' && c != '/' && c != ':' && c != ',' && c != '.' &&
-               c != '-') {
-      return npos;
-    }
-  }
-  if (j >= s.size() || j == hash + 1 || !digit) return npos;
-  if (!IsAlnum(s[hash + 1]) || !IsAlnum(s[j - 1])) return npos;
-  return j;
+// The first word of a statement: up to the first blank or tab.
+std::string_view FirstWord(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && !code::IsBlank(text[i])) ++i;
+  return text.substr(0, i);
 }
 
-// What a pass over one line finds: where its comment starts and at which colons its statements
-// are joined.
+// What the reader finds on one logical line: where its comment starts and at which colons its
+// statements are joined.
 struct LineScan {
   size_t comment = npos;
   bool rem = false;            // the comment is a Rem statement
   bool remAfterColon = false;  // ... that a colon separated from the statement before it
 };
 
-// Statements start at the beginning of the line, after a line number, after a separating
-// colon, after Else, and after Then and Else of a one-line If. Once a statement is an If (or
-// ElseIf) the rest of the line belongs to it: a one-line If runs everything after its Then
-// only when its condition holds, so nothing after it may be split off.
+// The colons inside a one-line If are not split at: the If runs everything after its Then only
+// when its condition holds, so nothing after it may be split off.
 void ScanLine(std::string_view line, LineScan& scan, std::vector<size_t>& splits) {
-  bool inString = false;
-  bool expect = true;
-  bool fromColon = false;
-  bool ifMode = false;
-  bool first = true;
-  size_t n = line.size();
-  size_t i = 0;
-  while (i < n) {
-    char c = line[i];
-    if (inString) {
-      if (c == '"') inString = false;
-      ++i;
-      continue;
-    }
-    if (IsBlank(c)) {
-      ++i;
-      continue;
-    }
-    if (c == '"') {
-      inString = true;
-      expect = first = false;
-      ++i;
-      continue;
-    }
-    if (c == '\'') {
-      scan.comment = i;
+  code::Scanner scanner(line);
+  code::Token t;
+  bool afterColon = false;
+  while (scanner.Next(t)) {
+    if (t.kind == code::TokenKind::Comment) {
+      scan.comment = t.pos;
+      scan.rem = line[t.pos] != '\'';
+      scan.remAfterColon = scan.rem && afterColon;
       return;
     }
-    if (c == ':') {
-      if (i + 1 < n && line[i + 1] == '=') {
-        i += 2;
-        expect = first = false;
-        continue;
-      }
-      if (!ifMode) splits.push_back(i);
-      expect = fromColon = true;
-      first = false;
-      ++i;
-      continue;
-    }
-    if (c == '[') {
-      size_t close = line.find(']', i + 1);
-      i = close == npos ? i + 1 : close + 1;
-      expect = first = false;
-      continue;
-    }
-    if (c == '#') {
-      size_t end = DateLiteralEnd(line, i);
-      if (end != npos) {
-        i = end + 1;
-        expect = false;
-      } else {
-        ++i;
-      }
-      first = false;
-      continue;
-    }
-    if (IsIdentByte(c)) {
-      size_t j = i;
-      while (j < n && IsIdentByte(line[j])) ++j;
-      std::string_view word = line.substr(i, j - i);
-      if (expect) {
-        if (EqualsUpper(word, "REM")) {
-          scan.comment = i;
-          scan.rem = true;
-          scan.remAfterColon = fromColon;
-          return;
-        }
-        bool number = std::all_of(word.begin(), word.end(), IsDigit);
-        if (first && number) {
-          // A line number: the statement follows.
-        } else if (EqualsUpper(word, "IF") || EqualsUpper(word, "ELSEIF")) {
-          ifMode = true;
-          expect = false;
-        } else if (EqualsUpper(word, "ELSE")) {
-          fromColon = false;
-        } else {
-          expect = false;
-        }
-      } else if (ifMode && (EqualsUpper(word, "THEN") || EqualsUpper(word, "ELSE"))) {
-        expect = true;
-        fromColon = false;
-      }
-      first = false;
-      i = j;
-      continue;
-    }
-    expect = first = false;
-    ++i;
+    if (t.kind == code::TokenKind::Separator && !t.inIf) splits.push_back(t.pos);
+    afterColon = t.kind == code::TokenKind::Separator;
   }
 }
 
 // The pieces of a code text between the splitting colons, trimmed, empty ones left out.
 template <typename Sink>
-void SplitAt(std::string_view code, const std::vector<size_t>& splits, Sink&& sink) {
+void SplitAt(std::string_view text, const std::vector<size_t>& splits, Sink&& sink) {
   size_t from = 0;
   for (size_t at : splits) {
-    std::string_view piece = TrimWs(code.substr(from, at - from));
+    std::string_view piece = code::Trim(text.substr(from, at - from));
     if (!piece.empty()) sink(piece);
     from = at + 1;
   }
-  std::string_view piece = TrimWs(code.substr(from));
+  std::string_view piece = code::Trim(text.substr(from));
   if (!piece.empty()) sink(piece);
 }
 
-// The blanks where a statement may be cut: outside string and date literals and bracketed
-// names, and only the last of several blanks in a row, so that no piece begins with a blank.
+// The blanks where a statement may be cut: those between its tokens, never inside a string or
+// date literal or a bracketed name, and only the last of several blanks in a row, so that no
+// piece begins with a blank.
 struct Cut {
   size_t byte;
   int32_t character;
 };
 void CutPoints(std::string_view s, std::vector<Cut>& cuts) {
   cuts.clear();
-  bool inString = false;
   int32_t character = 0;
-  size_t n = s.size();
-  for (size_t i = 0; i < n; ++i) {
-    char c = s[i];
-    if ((static_cast<unsigned char>(c) & 0xC0) == 0x80) continue;
-    if (inString) {
-      if (c == '"') inString = false;
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '[') {
-      size_t close = s.find(']', i + 1);
-      if (close != npos) {
-        character += Utf8Length(s.substr(i + 1, close - i));
-        i = close;
-      }
-    } else if (c == '#') {
-      size_t end = DateLiteralEnd(s, i);
-      if (end != npos) {
-        character += Utf8Length(s.substr(i + 1, end - i));
-        i = end;
-      }
-    } else if (c == ' ' && (i + 1 >= n || s[i + 1] != ' ')) {
+  size_t at = 0;
+  auto gap = [&](size_t to) {
+    for (size_t i = at; i < to; ++i, ++character)
+      if (s[i] == ' ' && (i + 1 >= s.size() || !code::IsBlank(s[i + 1])))
+        cuts.push_back({i, character});
+  };
+  code::Scanner scanner(s);
+  code::Token t;
+  while (scanner.Next(t)) {
+    gap(t.pos);
+    character += Utf8Length(t.text);
+    at = t.pos + t.text.size();
+  }
+  gap(s.size());
+}
+
+// The blanks where a comment may be cut when it cannot stand on one line: any blank after its
+// first character that is followed by something else than a blank.
+void CommentCutPoints(std::string_view s, std::vector<Cut>& cuts) {
+  cuts.clear();
+  int32_t character = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if ((static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) continue;
+    if (i > 0 && s[i] == ' ' && i + 1 < s.size() && !code::IsBlank(s[i + 1]))
       cuts.push_back({i, character});
-    }
     ++character;
   }
 }
@@ -279,7 +149,7 @@ bool IsLineNumber(std::string_view word) {
 }
 
 bool IsLabelWord(std::string_view text) {
-  if (text.find(' ') != npos || text.find('.') != npos) return false;
+  if (text.find_first_of(" \t.") != npos) return false;
   for (std::string_view word : kNotLabels)
     if (EqualsUpper(text, word)) return false;
   return true;
@@ -289,78 +159,70 @@ bool IsLabelWord(std::string_view text) {
 int32_t LoopsClosed(std::string_view next) {
   int32_t count = 1;
   int depth = 0;
-  bool inString = false;
-  for (char c : next) {
-    if (inString) {
-      if (c == '"') inString = false;
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '(') {
+  code::Scanner scanner(next);
+  code::Token t;
+  while (scanner.Next(t)) {
+    if (t.kind != code::TokenKind::Other) continue;
+    if (t.text == "(") {
       ++depth;
-    } else if (c == ')') {
+    } else if (t.text == ")") {
       --depth;
-    } else if (c == ',' && depth == 0) {
+    } else if (t.text == "," && depth == 0) {
       ++count;
     }
   }
   return count;
 }
 
-// The logical lines of a text, one at a time: continued lines joined (" _" before a line break
-// becomes one blank and the next line follows without its surrounding blanks), every line
-// trimmed, empty lines left out. A line stays valid until the second call after the one that
-// gave it, so that a caller can look one line ahead.
-class LogicalLines {
- public:
-  explicit LogicalLines(std::string_view code) : mCode(code) {}
+// The longest line, in characters, that `out` holds from `from` on; 0 when none can be longer
+// than the IDE allows.
+int32_t LongestLine(std::string_view out, size_t from) {
+  if (out.size() - from <= code::kMaxLineLength) return 0;
+  int32_t longest = 0;
+  code::PhysicalLines lines(out.substr(from));
+  std::string_view line;
+  while (lines.Next(line)) longest = std::max(longest, Utf8Length(line));
+  return longest;
+}
 
-  bool Next(std::string_view& line) {
-    while (!mDone) {
-      std::string* open = nullptr;
-      std::string_view found;
-      while (true) {
-        size_t end = mCode.find(kCrLf, mPos);
-        bool lineBreak = end != npos;
-        std::string_view raw = mCode.substr(mPos, lineBreak ? end - mPos : npos);
-        if (lineBreak) {
-          mPos = end + kCrLf.size();
-        } else {
-          mDone = true;
-        }
-        // Blanks after the underscore do not stop a continuation, as the editor drops them.
-        std::string_view piece = open ? TrimWs(raw) : TrimWsRight(raw);
-        if (lineBreak && piece.size() >= 2 && piece.substr(piece.size() - 2) == " _") {
-          if (!open) {
-            open = &mJoined[mTurn];
-            mTurn ^= 1;
-            open->clear();
-          }
-          *open += piece.substr(0, piece.size() - 1);
-          continue;
-        }
-        if (open) {
-          *open += piece;
-          found = TrimWs(*open);
-        } else {
-          found = TrimWs(piece);
-        }
-        break;
-      }
-      if (!found.empty()) {
-        line = found;
-        return true;
-      }
+bool TooLong(std::string_view out, size_t from) {
+  return LongestLine(out, from) > static_cast<int32_t>(code::kMaxLineLength);
+}
+
+// Appends the text after the indentation that `out` holds from `indentStart`, cut at `cuts` so
+// that no line, the last one with `tail` more characters, exceeds the IDE's limit where a cut
+// allows it; continuation lines begin with that indentation and `tabs` tabs.
+void AppendCut(std::string& out, size_t indentStart, std::string_view text,
+               const std::vector<Cut>& cuts, int32_t tail, int32_t tabs) {
+  const int32_t limit = static_cast<int32_t>(code::kMaxLineLength);
+  const int32_t w = Utf8Length(std::string_view(out).substr(indentStart));
+  const int32_t total = Utf8Length(text);
+  size_t rByte = 0;
+  int32_t rChar = 0;
+  size_t k = 0;
+  for (bool first = true;; first = false) {
+    int32_t prefix = first ? w : w + tabs;
+    if (!first) {
+      out.append(static_cast<size_t>(w), ' ');
+      out.append(static_cast<size_t>(tabs), '\t');
     }
-    return false;
+    if (prefix + (total - rChar) + tail <= limit) break;
+    while (k < cuts.size() && cuts[k].byte < rByte) ++k;
+    // The furthest cut whose piece fits with its "_"; when none does, the nearest one.
+    size_t accepted = k < cuts.size() ? k : npos;
+    for (size_t j = k; j < cuts.size() && prefix + (cuts[j].character - rChar + 1) + 1 <= limit;
+         ++j)
+      accepted = j;
+    if (accepted == npos) break;
+    const Cut& cut = cuts[accepted];
+    out += text.substr(rByte, cut.byte - rByte + 1);
+    out += '_';
+    out += kCrLf;
+    rByte = cut.byte + 1;
+    rChar = cut.character + 1;
   }
-
- private:
-  std::string_view mCode;
-  size_t mPos = 0;
-  bool mDone = false;
-  std::string mJoined[2];
-  int mTurn = 0;
-};
+  out += text.substr(rByte);
+}
 
 void AppendLineBreaks(std::string& out, int32_t count) {
   for (int32_t i = 0; i < count; ++i) out += kCrLf;
@@ -398,13 +260,14 @@ int32_t TextFormatter::LevelWidth(int32_t level) const {
 
 void TextFormatter::Analyse(std::string_view text, Statement& s, int32_t& level, int32_t& next,
                             ErrMarkerState marker) const {
-  text = TrimWs(text);
+  text = code::Trim(text);
   s = Statement();
-  if (!text.empty() && text.front() != ' ' && text.front() != '#') {
-    std::string_view word = text.substr(0, text.find(' '));
+  if (!text.empty() && text.front() != '#') {
+    // A line number ends at a blank or a tab.
+    std::string_view word = FirstWord(text);
     if (IsLineNumber(word) || word.back() == ':') {
       s.label = word;
-      text = TrimWs(text.substr(word.size()));
+      text = code::TrimLeft(text.substr(word.size()));
     }
   }
   s.text = text;
@@ -414,22 +277,25 @@ void TextFormatter::Analyse(std::string_view text, Statement& s, int32_t& level,
 
 void TextFormatter::ApplyRules(std::string_view text, Statement& s, int32_t& level, int32_t& next,
                                ErrMarkerState marker) const {
-  size_t blank = text.find(' ');
-  std::string_view first = text.substr(0, blank);
+  // The keywords are the statement's first words as the reader reads them, so that "If(a) Then"
+  // opens a block as "If (a) Then" does.
+  code::Scanner scanner(text);
+  code::Token first;
+  if (!scanner.Next(first) || first.kind != code::TokenKind::Name) return;
   int keyword = -1;
   for (int k = 0; k < kFirstWordKeywords; ++k) {
-    if (EqualsUpper(first, kLevelKeywords[k])) {
+    if (EqualsUpper(first.text, kLevelKeywords[k])) {
       keyword = k;
       break;
     }
   }
-  if (keyword < 0 && (EqualsUpper(first, "END") || EqualsUpper(first, "SELECT") ||
-                      EqualsUpper(first, "PRIVATE") || EqualsUpper(first, "PUBLIC") ||
-                      EqualsUpper(first, "FRIEND") || EqualsUpper(first, "STATIC"))) {
-    size_t second = blank == npos ? npos : text.find(' ', blank + 1);
-    std::string_view two = text.substr(0, second);
+  code::Token second;
+  if (keyword < 0 && scanner.Next(second) && second.kind == code::TokenKind::Name) {
     for (int k = kFirstWordKeywords; k < kKeywordCount; ++k) {
-      if (EqualsUpper(two, kLevelKeywords[k])) {
+      std::string_view two = kLevelKeywords[k];
+      size_t blank = two.find(' ');
+      if (EqualsUpper(first.text, two.substr(0, blank)) &&
+          EqualsUpper(second.text, two.substr(blank + 1))) {
         keyword = k;
         break;
       }
@@ -450,17 +316,23 @@ void TextFormatter::ApplyRules(std::string_view text, Statement& s, int32_t& lev
       level = next;
       ++next;
       break;
-    case kIf:
+    case kIf: {
+      // A block If ends with its Then; a one-line If has its statements after it.
       level = next;
-      if (text.size() >= 5 && EqualsUpper(text.substr(text.size() - 5), " THEN")) ++next;
+      code::Token last = first;
+      for (code::Token t; scanner.Next(t);) last = t;
+      if (last.pos > first.pos && last.kind == code::TokenKind::Name &&
+          EqualsUpper(last.text, "THEN"))
+        ++next;
       break;
+    }
     case kElse:
     case kElseIf:
     case kCase:
       level = next - 1;
       break;
     case kNext:
-      next -= LoopsClosed(text.substr(first.size()));
+      next -= LoopsClosed(text.substr(first.text.size()));
       level = next;
       break;
     case kLoop:
@@ -560,27 +432,77 @@ bool TextFormatter::AppendWrapped(std::string& out, size_t indentStart,
   return true;
 }
 
-void TextFormatter::AppendStatement(std::string& out, const Statement& s, int32_t level,
-                                    std::string_view commentSeparator,
-                                    std::string_view comment) const {
-  AppendLineBreaks(out, s.before);
+bool TextFormatter::AppendLaid(std::string& out, const Statement& s, int32_t level,
+                               std::string_view separator, std::string_view comment,
+                               bool withinLimit) const {
   bool endsWithBreak = false;
   if (s.text.empty()) {
     out += s.label;
   } else {
     size_t indentStart = out.size();
     AppendIndent(out, s.label, LevelWidth(level));
-    endsWithBreak = AppendWrapped(out, indentStart, s.text);
+    if (!withinLimit) {
+      endsWithBreak = AppendWrapped(out, indentStart, s.text);
+    } else {
+      thread_local std::vector<Cut> cuts;
+      CutPoints(s.text, cuts);
+      int32_t tail = comment.empty() ? 0 : Utf8Length(separator) + Utf8Length(comment);
+      AppendCut(out, indentStart, s.text, cuts, tail,
+                std::max<int16_t>(mOptions.txtAdditionalTabs, 0));
+    }
   }
   // A trailing comment stays on the line where its statement ends, so that formatting the
   // result again finds it where it left it.
   if (!comment.empty()) {
     if (endsWithBreak) out.resize(out.size() - kCrLf.size());
-    out += commentSeparator;
+    out += separator;
     out += comment;
     if (endsWithBreak) out += kCrLf;
   }
+  return endsWithBreak;
+}
+
+bool TextFormatter::AppendStatement(std::string& out, const Statement& s, int32_t level,
+                                    std::string_view commentSeparator,
+                                    std::string_view comment) const {
+  AppendLineBreaks(out, s.before);
+  // No physical line may be longer than the IDE loads. A statement that the layout of the
+  // options would make longer is cut at the limit instead; when its comment cannot follow it
+  // there, the comment goes on a line of its own, and the statement is laid out as it would be
+  // without one, as the next formatting will find it.
+  size_t start = out.size();
+  bool commentWritten = true;
+  AppendLaid(out, s, level, commentSeparator, comment, false);
+  if (TooLong(out, start)) {
+    out.resize(start);
+    AppendLaid(out, s, level, commentSeparator, comment, true);
+    if (!comment.empty() && TooLong(out, start)) {
+      commentWritten = false;
+      out.resize(start);
+      AppendLaid(out, s, level, {}, {}, false);
+      if (TooLong(out, start)) {
+        out.resize(start);
+        AppendLaid(out, s, level, {}, {}, true);
+      }
+    }
+  }
   AppendLineBreaks(out, s.after);
+  return commentWritten;
+}
+
+void TextFormatter::AppendCommentLine(std::string& out, int32_t width,
+                                      std::string_view comment) const {
+  size_t start = out.size();
+  AppendIndent(out, {}, width);
+  if (Utf8Length(comment) + width <= static_cast<int32_t>(code::kMaxLineLength)) {
+    out += comment;
+    return;
+  }
+  // A comment longer than a line goes on over continued lines, as VB reads a comment that ends
+  // with " _"; formatting it again joins and cuts it the same way.
+  thread_local std::vector<Cut> cuts;
+  CommentCutPoints(comment, cuts);
+  AppendCut(out, start, comment, cuts, 0, 0);
 }
 
 std::string TextFormatter::CheckTextInKey(std::string& statement, int32_t& level, int32_t& next,
@@ -600,21 +522,21 @@ std::string TextFormatter::RunLineWrapping(std::string_view indent,
   return out;
 }
 
-std::string TextFormatter::Format(std::string_view code, ErrMarkerState marker,
+std::string TextFormatter::Format(std::string_view text, ErrMarkerState marker,
                                   bool markerAbove) const {
   marker.Found = markerAbove;
   marker.BlankLines = 0;
 
-  LogicalLines reader(code);
+  code::LogicalLines reader(text);
   std::string_view line;
   std::string_view upcoming;
   bool hasUpcoming = reader.Next(upcoming);
-  if (!hasUpcoming) return std::string(code);
+  if (!hasUpcoming) return std::string(text);
 
   std::string out;
   // Indentation and blank lines make the result longer than the code; room for twice its size
   // saves copying the result as it grows.
-  out.reserve(code.size() * 2 + 64);
+  out.reserve(text.size() * 2 + 64);
   int32_t level = 0;
   int32_t next = 0;
   std::vector<size_t> splits;
@@ -625,7 +547,7 @@ std::string TextFormatter::Format(std::string_view code, ErrMarkerState marker,
     LineScan scan;
     splits.clear();
     ScanLine(line, scan, splits);
-    std::string_view code = scan.comment == npos ? line : line.substr(0, scan.comment);
+    std::string_view codePart = scan.comment == npos ? line : line.substr(0, scan.comment);
     std::string_view comment =
         scan.comment == npos ? std::string_view() : line.substr(scan.comment);
 
@@ -643,19 +565,18 @@ std::string TextFormatter::Format(std::string_view code, ErrMarkerState marker,
     }
 
     pieces.clear();
-    bool isArray = code.find(':') != npos;
+    bool isArray = codePart.find(':') != npos;
     if (isArray) {
-      SplitAt(code, splits, [&](std::string_view p) { pieces.push_back(p); });
+      SplitAt(codePart, splits, [&](std::string_view p) { pieces.push_back(p); });
     } else {
-      std::string_view p = TrimWs(code);
+      std::string_view p = code::Trim(codePart);
       if (!p.empty()) pieces.push_back(p);
     }
 
     if (pieces.empty()) {
       // A comment alone stands at the current level; a line of nothing but colons goes.
       if (!comment.empty()) {
-        AppendIndent(out, {}, LevelWidth(std::max(level, 0)));
-        out += comment;
+        AppendCommentLine(out, LevelWidth(std::max(level, 0)), comment);
         out += kCrLf;
       }
       continue;
@@ -667,12 +588,18 @@ std::string TextFormatter::Format(std::string_view code, ErrMarkerState marker,
     Statement s;
     size_t k = 0;
     if (isArray && IsLabelWord(pieces[0])) {
+      size_t lineStart = out.size();
       out += pieces[0];
       out += ':';
       k = 1;
       if (pieces.size() == 1 && !comment.empty()) {
         out += ' ';
         out += comment;
+        if (TooLong(out, lineStart)) {
+          out.resize(lineStart + pieces[0].size() + 1);
+          out += kCrLf;
+          AppendCommentLine(out, LevelWidth(std::max(level, 0)), comment);
+        }
       }
     }
     for (; k < pieces.size(); ++k) {
@@ -681,12 +608,12 @@ std::string TextFormatter::Format(std::string_view code, ErrMarkerState marker,
       bool last = k + 1 == pieces.size();
       std::string_view written = s.text.empty() ? s.label : s.text;
       bool ownLine = scan.rem && scan.remAfterColon && (written.empty() || written.back() != ':');
-      AppendStatement(out, s, level, " ", last && !ownLine ? comment : std::string_view());
+      bool commentWritten =
+          AppendStatement(out, s, level, " ", last && !ownLine ? comment : std::string_view());
       level = next;
-      if (last && ownLine) {
+      if (last && (ownLine || !commentWritten)) {
         out += kCrLf;
-        AppendIndent(out, {}, LevelWidth(std::max(level, 0)));
-        out += comment;
+        AppendCommentLine(out, LevelWidth(std::max(level, 0)), comment);
       }
     }
     out += kCrLf;
@@ -695,36 +622,34 @@ std::string TextFormatter::Format(std::string_view code, ErrMarkerState marker,
 }
 
 int32_t ProcessingCommentarary(std::string_view line) {
-  LineScan scan;
-  std::vector<size_t> splits;
-  ScanLine(line, scan, splits);
-  return scan.comment == npos ? 0 : Utf8Length(line.substr(0, scan.comment)) + 1;
+  size_t comment = code::CommentStart(line);
+  return comment == npos ? 0 : Utf8Length(line.substr(0, comment)) + 1;
 }
 
-ColonSplit ProcessingColon(std::string_view code) {
+ColonSplit ProcessingColon(std::string_view text) {
   ColonSplit result;
-  if (code.find(':') == npos) {
-    std::string_view p = TrimWs(code);
+  if (text.find(':') == npos) {
+    std::string_view p = code::Trim(text);
     if (!p.empty()) result.Statements.emplace_back(p);
     return result;
   }
   LineScan scan;
   std::vector<size_t> splits;
-  ScanLine(code, scan, splits);
+  ScanLine(text, scan, splits);
   result.IsArray = true;
-  SplitAt(code, splits, [&](std::string_view p) { result.Statements.emplace_back(p); });
+  SplitAt(text, splits, [&](std::string_view p) { result.Statements.emplace_back(p); });
   return result;
 }
 
 bool CheckTextLabel(std::string& text) {
-  text = std::string(TrimWs(text));
+  text = std::string(code::Trim(text));
   return IsLabelWord(text);
 }
 
 std::vector<std::string> DeleteNullLines(const std::vector<std::string>& lines) {
   std::vector<std::string> out;
   for (const std::string& line : lines) {
-    std::string_view t = TrimWs(line);
+    std::string_view t = code::Trim(line);
     if (!t.empty()) out.emplace_back(t);
   }
   return out;
@@ -740,24 +665,17 @@ int32_t ProcessingSpace(std::string_view text, int32_t start) {
     ++c;
   }
   std::string_view rest = text.substr(std::min(byte, text.size()));
-  bool inString = false;
-  for (size_t i = 0; i < rest.size(); ++i) {
-    char c = rest[i];
-    if (inString) {
-      if (c == '"') inString = false;
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '[') {
-      size_t close = rest.find(']', i + 1);
-      if (close != npos) i = close;
-    } else if (c == '#') {
-      size_t end = DateLiteralEnd(rest, i);
-      if (end != npos) i = end;
-    } else if (c == ' ') {
-      return start - 1 + Utf8Length(rest.substr(0, i)) + 1;
-    }
+  size_t at = 0;
+  code::Scanner scanner(rest);
+  code::Token t;
+  while (true) {
+    bool more = scanner.Next(t);
+    size_t to = more ? t.pos : rest.size();
+    size_t blank = rest.substr(at, to - at).find(' ');
+    if (blank != npos) return start - 1 + Utf8Length(rest.substr(0, at + blank)) + 1;
+    if (!more) return 0;
+    at = t.pos + t.text.size();
   }
-  return 0;
 }
 
 }  // namespace brevanto

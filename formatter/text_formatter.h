@@ -62,14 +62,20 @@ class TextFormatter {
     int32_t after = 0;
   };
   struct Statement;
-  struct Scratch;
 
   void Analyse(std::string_view text, Statement& s, int32_t& level, int32_t& next,
                ErrMarkerState marker) const;
   void ApplyRules(std::string_view text, Statement& s, int32_t& level, int32_t& next,
                   ErrMarkerState marker) const;
-  void AppendStatement(std::string& out, const Statement& s, int32_t level,
+  // Appends the statement with its blank lines and its trailing comment; false when the comment
+  // could not follow it within the IDE's line length and is left for a line of its own.
+  bool AppendStatement(std::string& out, const Statement& s, int32_t level,
                        std::string_view commentSeparator, std::string_view comment) const;
+  // The statement in the layout of the options, or cut so that no line exceeds the IDE's limit.
+  bool AppendLaid(std::string& out, const Statement& s, int32_t level, std::string_view separator,
+                  std::string_view comment, bool withinLimit) const;
+  // A comment alone on its line at the given width.
+  void AppendCommentLine(std::string& out, int32_t width, std::string_view comment) const;
   // Appends the statement after the indentation text that `out` holds from `indentStart`,
   // wrapped when asked; true when what it appended ends with a line break.
   bool AppendWrapped(std::string& out, size_t indentStart, std::string_view statement) const;
