@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/vb/strings.h"
 
 namespace brevanto {
@@ -71,6 +73,9 @@ TEST_F(FormatTest, LineAnalysisAndIndentation) {
               "10000 x = 1", "100", "Resume Next ' r", "End Sub"}),
        Lines({"Sub A()", "ErrHandler:", "DoEvents:", "    x = 1", "    obj.Refresh", "    x = 1",
               "10  x = 1", "10000 x = 1", "100", "    Resume Next ' r", "End Sub"})},
+      {"a tab after a line number ends it as a blank does",
+       Lines({"Sub A()", "10\tx = 1", "20\tIf a Then", "30\t\tb", "End If", "End Sub"}),
+       Lines({"Sub A()", "10  x = 1", "20  If a Then", "30      b", "    End If", "End Sub"})},
       {"compiler directives keep the level",
        Lines({"Sub A()", "#If Win32 Then", "x = 1", "#End If", "End Sub"}),
        Lines({"Sub A()", "    #If Win32 Then", "    x = 1", "    #End If", "End Sub"})},
@@ -290,6 +295,58 @@ TEST_F(FormatTest, WrappedStatementsInTheText) {
   mOptions.OptCompactWrapped = false;
   mOptions.chkEnableCodeLines = false;
   EXPECT_EQ(Format(once), joined);
+}
+
+// The IDE loads no physical line longer than 1,023 characters: joining continued lines must not
+// make one, whatever the style, and formatting the result again changes nothing.
+TEST_F(FormatTest, NoLineExceedsWhatTheIdeLoads) {
+  auto longest = [](std::string_view text) {
+    size_t longest = 0;
+    for (const std::string& line : vb::Split(std::string(text), "\r\n"))
+      longest = std::max<size_t>(longest, vb::Len(line));
+    return longest;
+  };
+  auto words = [](int count, std::string_view word) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += std::string(i ? " & " : "") + std::string(word);
+    return text;
+  };
+  const std::string part = words(40, "\"abcdefghi\"");  // 557 characters
+  const std::string comment = "' " + std::string(700, 'c');
+  const struct {
+    const char* name;
+    std::string code;
+  } cases[] = {
+      {"a statement continued over three lines",
+       Lines({"Sub A()", "If a Then", "s = " + part + " & _", "    " + part + " & _", "    " + part,
+              "End If", "End Sub"})},
+      {"with a trailing comment that still fits after its last piece",
+       Lines({"Sub A()", "s = " + part + " & _", "    " + part + " ' short", "End Sub"})},
+      {"with a comment that does not fit behind it",
+       Lines({"Sub A()", "s = " + part + " & _", "    " + part.substr(0, 300) + " " + comment,
+              "End Sub"})},
+      {"a comment continued over lines",
+       Lines({"Sub A()", "If a Then", comment + " _", "    " + std::string(700, 'd') + " d",
+              "End If", "End Sub"})},
+      {"a label and a comment",
+       Lines({"Sub A()", "L1: " + comment + " _", std::string(700, 'd') + " d", "End Sub"})},
+  };
+  for (bool compact : {true, false}) {
+    mOptions.OptCompactWrapped = compact;
+    for (const auto& c : cases) {
+      std::string once = Format(c.code);
+      EXPECT_LE(longest(once), 1023u) << c.name << "\n" << once;
+      EXPECT_EQ(Format(once), once) << c.name;
+    }
+  }
+  // Joined, the first case would be 1,681 characters long: it is cut at the limit, not at every
+  // blank, and the text reads back as the same statement.
+  mOptions.OptCompactWrapped = true;
+  std::string once = Format(cases[0].code);
+  EXPECT_EQ(vb::Split(once, "\r\n").size(), 7u) << once;
+  mOptions.txtCharacrers = 10000;
+  mOptions.OptCompactWrapped = false;
+  EXPECT_EQ(Format(once), once);
 }
 
 TEST(LineHelpersTest, CommentsColonsLabelsAndBlanks) {
