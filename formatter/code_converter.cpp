@@ -1,16 +1,8 @@
 #include "formatter/code_converter.h"
 
-#include <unicode/ucnv.h>
-
-#include <fmt/format.h>
-
-#include <map>
-#include <memory>
-#include <mutex>
-#include <optional>
-
 #include "core/errors/traced.h"
-#include "platform/vb/utf8.h"
+#include "platform/forms/rtf.h"
+#include "platform/vb/code_reader.h"
 
 namespace brevanto::mCodeConverter {
 namespace {
@@ -18,13 +10,16 @@ namespace {
 std::vector<std::string> gKeywords;
 bool gTablesBuilt = false;
 
+namespace code = vb::code;
+
 // Markers inside the working text. Comments and literals wait in their stores behind a number
 // framed by a control character that code text does not hold, so that putting them back never
-// touches code that happens to look like a marker.
+// touches code that happens to look like a marker. A continued statement stays one line of the
+// working text: its physical lines are joined by a mark that is no line break.
 constexpr char kCommentMark = '\x01';
 constexpr char kStringMark = '\x02';
-constexpr std::string_view kLinePrefix = "k ";
-constexpr std::string_view kContinuation = "_\x0e\n";
+constexpr std::string_view kLinePrefix = "\r\nk ";
+constexpr std::string_view kContinuation = "\x0e\n";
 constexpr std::string_view kCrLf = "\r\n";
 
 std::string ReplaceAll(std::string_view text, std::string_view find, std::string_view with) {
@@ -43,13 +38,6 @@ std::string ReplaceAll(std::string_view text, std::string_view find, std::string
   return out;
 }
 
-std::string_view TrimBlanks(std::string_view s) {
-  size_t first = s.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  size_t last = s.find_last_not_of(' ');
-  return s.substr(first, last - first + 1);
-}
-
 // One keyword's replacement, worked out from the shape of the entry.
 struct Replacement {
   std::string find;
@@ -62,7 +50,7 @@ std::vector<Replacement> BuildReplacements() {
   for (const std::string& entry : KeywordList()) {
     bool leading = entry.front() == ' ';
     char last = entry.back();
-    std::string word(TrimBlanks(entry));
+    std::string word(code::Trim(entry));
     Replacement r;
     if (last == ' ') {
       r.find = entry;
@@ -91,36 +79,6 @@ void AppendPlaceholder(std::string& line, char mark, size_t number) {
   line += mark;
 }
 
-// Lifts the comment and the string literals of one logical line into the stores.
-void LiftCommentAndStrings(std::string& line, std::vector<std::string>& comments,
-                           std::vector<std::string>& strings) {
-  size_t p = line.find('\'');
-  if (p != std::string::npos) {
-    size_t q1 = line.find('"');
-    bool comment = true;
-    if (q1 != std::string::npos && q1 < p) {
-      size_t q2 = line.find('"', q1 + 1);
-      // An apostrophe inside the line's first literal leaves the whole line without a comment.
-      if (q2 != std::string::npos && p < q2) comment = false;
-    }
-    if (comment) {
-      comments.push_back("\\cf1 " + line.substr(p) + "\\cf0 ");
-      line.erase(p);
-      AppendPlaceholder(line, kCommentMark, comments.size() - 1);
-    }
-  }
-  size_t open = line.find('"');
-  while (open != std::string::npos) {
-    size_t close = line.find('"', open + 1);
-    if (close == std::string::npos) break;
-    strings.push_back("\\cf2 " + line.substr(open, close - open + 1) + "\\cf0 ");
-    std::string placeholder;
-    AppendPlaceholder(placeholder, kStringMark, strings.size() - 1);
-    line.replace(open, close - open + 1, placeholder);
-    open = line.find('"', open + 1);
-  }
-}
-
 std::string PutBack(std::string_view text, const std::vector<std::string>& comments,
                     const std::vector<std::string>& strings) {
   std::string out;
@@ -143,111 +101,6 @@ std::string PutBack(std::string_view text, const std::vector<std::string>& comme
     }
     out += c;
     ++i;
-  }
-  return out;
-}
-
-struct ConverterCloser {
-  void operator()(UConverter* c) const { ucnv_close(c); }
-};
-
-int32_t CodePageOfCharset(int32_t charset) {
-  switch (charset) {
-    case 128:
-      return 932;
-    case 129:
-      return 949;
-    case 134:
-      return 936;
-    case 136:
-      return 950;
-    case 161:
-      return 1253;
-    case 162:
-      return 1254;
-    case 177:
-      return 1255;
-    case 178:
-      return 1256;
-    case 186:
-      return 1257;
-    case 204:
-      return 1251;
-    case 238:
-      return 1250;
-    default:
-      return 1252;
-  }
-}
-
-// The bytes of one character in a Windows code page; nothing when the page lacks it.
-std::optional<std::string> EncodeInCodePage(int32_t codePage, const char16_t* units,
-                                            int32_t count) {
-  static std::mutex lock;
-  static std::map<int32_t, std::unique_ptr<UConverter, ConverterCloser>> converters;
-  std::lock_guard<std::mutex> guard(lock);
-  auto& slot = converters[codePage];
-  if (!slot) {
-    UErrorCode status = U_ZERO_ERROR;
-    UConverter* c = ucnv_open(fmt::format("windows-{}", codePage).c_str(), &status);
-    if (U_FAILURE(status)) return std::nullopt;
-    ucnv_setFromUCallBack(c, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
-    slot.reset(c);
-  }
-  char buffer[8];
-  UErrorCode status = U_ZERO_ERROR;
-  ucnv_reset(slot.get());
-  int32_t n = ucnv_fromUChars(slot.get(), buffer, sizeof buffer,
-                              reinterpret_cast<const UChar*>(units), count, &status);
-  if (U_FAILURE(status) || n <= 0) return std::nullopt;
-  return std::string(buffer, static_cast<size_t>(n));
-}
-
-void AppendHexBytes(std::string& out, std::string_view bytes) {
-  for (unsigned char b : bytes) out += fmt::format("\\'{:02x}", b);
-}
-
-// Characters beyond ASCII as RTF escapes: the Unicode value for readers that know it, followed
-// by the character's bytes in the font's code page for those that do not ("?" when the page
-// cannot hold it).
-std::string EscapeBeyondAscii(std::string_view text, int32_t charset) {
-  std::string out;
-  out.reserve(text.size() + 16);
-  int32_t codePage = CodePageOfCharset(charset);
-  size_t pos = 0;
-  while (pos < text.size()) {
-    unsigned char byte = static_cast<unsigned char>(text[pos]);
-    if (byte < 0x80) {
-      out += static_cast<char>(byte);
-      ++pos;
-      continue;
-    }
-    char32_t c = vb::utf8::Next(text, pos);
-    char16_t units[2];
-    int32_t count = 1;
-    if (c >= 0x10000) {
-      units[0] = static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-      units[1] = static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-      count = 2;
-    } else {
-      units[0] = static_cast<char16_t>(c);
-    }
-    std::optional<std::string> bytes;
-    if (count == 1 && !(c >= 0xD800 && c < 0xE000)) bytes = EncodeInCodePage(codePage, units, 1);
-    for (int32_t i = 0; i < count; ++i) {
-      int32_t value = units[i];
-      if (value > 32767) value -= 65536;
-      if (bytes && bytes->size() == 1) {
-        out += fmt::format("\\u{}", value);
-        AppendHexBytes(out, *bytes);
-      } else if (bytes) {
-        out += fmt::format("\\uc{}\\u{}", bytes->size(), value);
-        AppendHexBytes(out, *bytes);
-        out += "\\uc1 ";
-      } else {
-        out += fmt::format("\\u{}?", value);
-      }
-    }
   }
   return out;
 }
@@ -365,37 +218,133 @@ std::string CharsetFontSuffix(int32_t charset) {
 
 namespace {
 
-std::string Convert(std::string_view code, int32_t charset) {
+// Code text with backslashes doubled and braces escaped, so that it can never end the document
+// or open a group early.
+void AppendEscaped(std::string& out, std::string_view text) {
+  for (char c : text) {
+    if (c == '\\' || c == '{' || c == '}') out += '\\';
+    out += c;
+  }
+}
+
+// One logical line of code into the working text, with its comment and its string literals
+// lifted into the stores behind placeholders, so that no keyword inside them is coloured.
+//
+// The preview keeps its own rule for an apostrophe inside a literal: inside the line's first
+// literal it leaves the line without a comment; inside a later one it starts the comment there.
+class LineLifter {
+ public:
+  LineLifter(std::vector<std::string>& comments, std::vector<std::string>& strings)
+      : mComments(comments), mStrings(strings) {}
+
+  void Lift(const std::vector<std::string_view>& parts, std::string& work) {
+    FindCommentAndStrings(parts);
+    for (size_t i = 0; i < parts.size(); ++i) {
+      if (i > 0) work += kContinuation;
+      std::string_view part = parts[i];
+      size_t end = i == mCommentPart ? mCommentPos : part.size();
+      size_t at = 0;
+      for (const Literal& literal : mLiterals) {
+        if (literal.part != i || literal.pos >= end) continue;
+        AppendEscaped(work, part.substr(at, literal.pos - at));
+        std::string stored = "\\cf2 ";
+        AppendEscaped(stored, part.substr(literal.pos, literal.size));
+        stored += "\\cf0 ";
+        mStrings.push_back(std::move(stored));
+        AppendPlaceholder(work, kStringMark, mStrings.size() - 1);
+        at = literal.pos + literal.size;
+      }
+      AppendEscaped(work, part.substr(at, end - at));
+      if (i == mCommentPart) {
+        // The comment runs to the end of the statement, over its continued lines.
+        std::string stored = "\\cf1 ";
+        AppendEscaped(stored, part.substr(end));
+        for (size_t j = i + 1; j < parts.size(); ++j) {
+          stored += kContinuation;
+          AppendEscaped(stored, parts[j]);
+        }
+        stored += "\\cf0 ";
+        mComments.push_back(std::move(stored));
+        AppendPlaceholder(work, kCommentMark, mComments.size() - 1);
+        return;
+      }
+    }
+  }
+
+ private:
+  struct Literal {
+    size_t part;
+    size_t pos;
+    size_t size;
+  };
+
+  void FindCommentAndStrings(const std::vector<std::string_view>& parts) {
+    mLiterals.clear();
+    mCommentPart = code::npos;
+    mCommentPos = 0;
+    bool firstLiteral = true;
+    bool noComment = false;
+    code::Carry carry;
+    for (size_t i = 0; i < parts.size(); ++i) {
+      code::Scanner scanner(parts[i], carry);
+      code::Token t;
+      while (scanner.Next(t)) {
+        if (t.kind == code::TokenKind::String) {
+          size_t apostrophe = t.text.find('\'');
+          if (apostrophe != code::npos && !noComment) {
+            if (firstLiteral) {
+              noComment = true;
+            } else {
+              mCommentPart = i;
+              mCommentPos = t.pos + apostrophe;
+              return;
+            }
+          }
+          firstLiteral = false;
+          if (!t.open) mLiterals.push_back({i, t.pos, t.text.size()});
+        } else if (t.kind == code::TokenKind::Comment && !noComment) {
+          mCommentPart = i;
+          mCommentPos = t.pos;
+          return;
+        }
+      }
+      carry = scanner.CarryOut();
+    }
+  }
+
+  std::vector<std::string>& mComments;
+  std::vector<std::string>& mStrings;
+  std::vector<Literal> mLiterals;
+  size_t mCommentPart = code::npos;
+  size_t mCommentPos = 0;
+};
+
+std::string Convert(std::string_view text, int32_t charset) {
   if (!gTablesBuilt) InitConversionTables();
 
-  // A leading blank, so that a keyword at the very start is matched like any other; backslashes
-  // and braces escaped, so that the code can never end the document or open a group early.
+  // A leading blank, and "k " at the start of every other line, so that a keyword at the start
+  // of a line is matched like any other.
   std::string work = " ";
-  work.reserve(code.size() + code.size() / 8 + 2);
-  for (char c : code) {
-    if (c == '\\' || c == '{' || c == '}') work += '\\';
-    work += c;
-  }
-  // A continued statement stays one logical line; every other line gets the prefix "k ", whose
-  // blank lets a keyword at the start of the line match.
-  work = ReplaceAll(work, "_\r\n", kContinuation);
-  work = ReplaceAll(work, kCrLf, "\r\nk ");
-
+  work.reserve(text.size() + text.size() / 8 + 2);
   std::vector<std::string> comments;
   std::vector<std::string> strings;
-  std::string joined;
-  joined.reserve(work.size() + 16);
-  size_t start = 0;
-  while (true) {
-    size_t end = work.find(kCrLf, start);
-    std::string line = work.substr(start, end == std::string::npos ? end : end - start);
-    LiftCommentAndStrings(line, comments, strings);
-    joined += line;
-    if (end == std::string::npos) break;
-    joined += kCrLf;
-    start = end + kCrLf.size();
+  LineLifter lifter(comments, strings);
+  code::PhysicalLines lines(text);
+  std::vector<std::string_view> parts;
+  std::string_view line;
+  bool first = true;
+  while (lines.Next(line)) {
+    parts.push_back(line);
+    if (lines.HadBreak() && code::IsContinued(line)) continue;
+    if (!first) work += kLinePrefix;
+    first = false;
+    lifter.Lift(parts, work);
+    parts.clear();
   }
-  work = std::move(joined);
+  if (!parts.empty()) {
+    if (!first) work += kLinePrefix;
+    lifter.Lift(parts, work);
+  }
 
   for (const Replacement& r : Replacements()) work = ReplaceAll(work, r.find, r.with);
 
@@ -403,20 +352,22 @@ std::string Convert(std::string_view code, int32_t charset) {
   work = ReplaceAll(work, std::string(80, '-'), "");
   // The prefixes go before the continuation marks turn back into line breaks, so that a
   // continued line that begins with "k " keeps it.
-  work = ReplaceAll(work, "\r\nk ", kCrLf);
-  work = ReplaceAll(work, kContinuation, "_\r\n");
+  work = ReplaceAll(work, kLinePrefix, kCrLf);
+  work = ReplaceAll(work, kContinuation, kCrLf);
   work = ReplaceAll(work, kCrLf, "\r\n\\par ");
   work.erase(0, 1);
 
+  forms::rtf::Head head;
+  head.language = 1031;
+  head.font.name = "Courier New";
   std::string suffix = CharsetFontSuffix(charset);
-  std::string rtf =
-      "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1031{\\fonttbl{\\f0\\fnil\\fcharset0 Courier New";
-  if (!suffix.empty()) rtf += " " + suffix;
-  rtf += ";}}\r\n";
-  rtf +=
-      "{\\colortbl ;\\red0\\green187\\blue0;\\red187\\green0\\blue0;\\red0\\green0\\blue187;}\r\n";
-  rtf += "\\viewkind4\\uc1\\pard\\f0\\fs20 ";
-  rtf += EscapeBeyondAscii(work, charset);
+  if (!suffix.empty()) head.font.name += " " + suffix;
+  // The character set reaches the reader through the font's name alone.
+  head.font.charset = 0;
+  head.font.size = 10;
+  head.colors = {0x00BB00, 0x0000BB, 0xBB0000};  // comments green, literals red, keywords blue
+  std::string rtf = forms::rtf::WriteHead(head);
+  forms::rtf::AppendUnicode(rtf, work, forms::rtf::CodePageOfCharset(charset));
   rtf += "\r\n\\par }";
   return rtf;
 }

@@ -1,8 +1,11 @@
 #include "formatter/code_converter.h"
 
 #include <gtest/gtest.h>
+#include <rapidcheck.h>
+#include <rapidcheck/gtest.h>
 
 #include "platform/forms/rtf.h"
+#include "platform/vb/code_reader.h"
 
 namespace brevanto {
 namespace {
@@ -86,6 +89,26 @@ TEST(CodeConverterTest, ContinuedCommentRunsOverTheNextLine) {
             "x = 1 \\cf1 ' a _\r\n\\par k Dim\\cf0 \r\n\\par \\cf3Dim\\cf0  y");
 }
 
+// Comments, literals and continued lines are what VB reads them to be.
+TEST(CodeConverterTest, CodeIsReadAsVbReadsIt) {
+  const struct {
+    const char* code;
+    const char* body;
+  } cases[] = {
+      {"Rem If x Then", "\\cf1 Rem If x Then\\cf0 "},
+      {"x = 1: Rem c", "x = 1: \\cf1 Rem c\\cf0 "},
+      {"Remark = 1", "Remark = 1"},
+      {"s = \"a\"\"b\" & \"c\"", "s = \\cf2 \"a\"\"b\"\\cf0  & \\cf2 \"c\"\\cf0 "},
+      {"s = \"a' b\"", "s = \\cf2 \"a' b\"\\cf0 "},
+      // Only a blank and "_" continue a line, blanks after it or not.
+      {"'----_\r\nDim y", "\\cf1 '----_\\cf0 \r\n\\par \\cf3Dim\\cf0  y"},
+      {"x = 1 ' a _  \r\nDim y", "x = 1 \\cf1 ' a _  \r\n\\par Dim y\\cf0 "},
+      {"x = _\r\n  \"a\" ' c _\r\n  Dim",
+       "x = _\r\n\\par   \\cf2 \"a\"\\cf0  \\cf1 ' c _\r\n\\par   Dim\\cf0 "},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Body(c.code), c.body) << c.code;
+}
+
 TEST(CodeConverterTest, FontSuffixNamesTheCharacterSet) {
   EXPECT_NE(mCodeConverter::MakeRTF("x", 204).find("\\fcharset0 Courier New Cyr;}}"),
             std::string::npos);
@@ -112,6 +135,71 @@ TEST(CodeConverterTest, BracesAndCharactersBeyondAsciiAreEscaped) {
 TEST(CodeConverterTest, CodeThatLooksLikeAMarkerIsLeftAlone) {
   EXPECT_EQ(Body("k0k = 1 ' c"), "k0k = 1 \\cf1 ' c\\cf0 ");
   EXPECT_EQ(Body("x = _\r\nk + 1"), "x = _\r\n\\par k + 1");
+}
+
+// Generated code of the shapes real modules have: whatever it holds, the preview shows its text
+// (the converter only adds blanks and takes out separator dashes), its comments green and its
+// literals red, as the reader reads them.
+std::string Without(std::string text, bool dashes) {
+  if (dashes) {
+    const std::string run(80, '-');
+    for (size_t at = text.find(run); at != std::string::npos; at = text.find(run, at))
+      text.erase(at, run.size());
+  }
+  std::erase_if(text, [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
+  return text;
+}
+
+RC_GTEST_PROP(CodeConverterProperties, PreviewShowsTheCodeColouredAsItReads, ()) {
+  // Literals hold no apostrophe here: the preview's own rule for those is checked above.
+  const auto atom = rc::gen::element<std::string>(
+      "Dim x As Long", "If a Then", "y = Len(s)", "\"a: b\"", "\"q \"\"x\"\" {\\}\"", "#1/2/2000#",
+      "[a b]", "Call Foo(A:=1)", "Größe", "\"Дом 日本 😀\"", "Rem1", "x.Rem", "Remark", "End Sub",
+      "k0k", "\\ { }", "a_");
+  const auto comment = rc::gen::element<std::string>("' note", "' it's: \"quoted\" Dim", "Rem a: b",
+                                                     "' " + std::string(80, '-'),
+                                                     "'" + std::string(90, '-') + "_", "' Дом _");
+  const int lines = *rc::gen::inRange(1, 8);
+  std::string code;
+  for (int i = 0; i < lines; ++i) {
+    if (i > 0) code += "\r\n";
+    const auto atoms = *rc::gen::resize(5, rc::gen::container<std::vector<std::string>>(atom));
+    for (size_t k = 0; k < atoms.size(); ++k) {
+      if (k > 0) code += *rc::gen::element<std::string>(" ", ": ", " _\r\n    ", " & ");
+      code += atoms[k];
+    }
+    if (*rc::gen::inRange(0, 3) == 0) {
+      code += " " + *comment;
+      if (*rc::gen::inRange(0, 3) == 0)
+        code += " _\r\n" + *rc::gen::element<std::string>("", "  more Dim");
+    }
+  }
+  const int32_t charset = *rc::gen::element(0, 204, 128);
+
+  forms::rtf::Document doc = forms::rtf::Parse(mCodeConverter::MakeRTF(code, charset));
+  RC_ASSERT(Without(forms::rtf::ToUtf8(doc.text), false) == Without(code, true));
+
+  std::string green, red;
+  for (size_t i = 0; i < doc.text.size(); ++i) {
+    std::string c = forms::rtf::ToUtf8(doc.text.substr(i, 1));
+    if (doc.colors[i] == 0x00BB00) green += c;
+    if (doc.colors[i] == 0x0000BB) red += c;
+  }
+  std::string comments, literals;
+  vb::code::PhysicalLines physical(code);
+  vb::code::Carry carry;
+  std::string_view line;
+  while (physical.Next(line)) {
+    vb::code::Scanner scanner(line, carry);
+    vb::code::Token t;
+    while (scanner.Next(t)) {
+      if (t.kind == vb::code::TokenKind::Comment) comments += line.substr(t.pos);
+      if (t.kind == vb::code::TokenKind::String) literals += t.text;
+    }
+    carry = scanner.CarryOut();
+  }
+  RC_ASSERT(Without(green, false) == Without(comments, true));
+  RC_ASSERT(Without(red, false) == Without(literals, false));
 }
 
 }  // namespace

@@ -621,6 +621,62 @@ Document Parse(std::string_view rtf, const DocumentFont& defaultFont) {
   return Reader(rtf, defaultFont).Run();
 }
 
+std::string WriteHead(const Head& head) {
+  std::string out;
+  out += fmt::format("{{\\rtf1\\ansi\\ansicpg{}\\deff0\\deflang{}", head.codePage, head.language);
+  std::string fontName;
+  for (char c : head.font.name) {
+    if (c == '\\' || c == '{' || c == '}') fontName += '\\';
+    fontName += c;
+  }
+  out +=
+      fmt::format("{{\\fonttbl{{\\f0\\fnil\\fcharset{} {};}}}}\r\n", head.font.charset, fontName);
+  if (!head.colors.empty()) {
+    out += "{\\colortbl ;";
+    for (int32_t c : head.colors)
+      out += fmt::format("\\red{}\\green{}\\blue{};", c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+    out += "}\r\n";
+  }
+  out += fmt::format("\\viewkind4\\uc1\\pard\\f0\\fs{} ",
+                     static_cast<int>(std::lround(head.font.size * 2)));
+  return out;
+}
+
+void AppendUnicode(std::string& out, std::string_view utf8, int32_t codePage) {
+  const CodePage& page = CodePageFor(codePage);
+  size_t pos = 0;
+  while (pos < utf8.size()) {
+    unsigned char byte = static_cast<unsigned char>(utf8[pos]);
+    if (byte < 0x80) {
+      out += static_cast<char>(byte);
+      ++pos;
+      continue;
+    }
+    char32_t c = vb::utf8::Next(utf8, pos);
+    // Only a character of the Basic Multilingual Plane can have bytes in a Windows code page.
+    std::optional<std::string> bytes;
+    if (c < 0x10000 && !(c >= 0xD800 && c < 0xE000)) bytes = page.Encode(c);
+    char16_t units[2] = {static_cast<char16_t>(c), 0};
+    int count = 1;
+    if (c >= 0x10000) {
+      units[0] = static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+      units[1] = static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+      count = 2;
+    }
+    for (int i = 0; i < count; ++i) {
+      int16_t value = static_cast<int16_t>(units[i]);
+      if (!bytes) {
+        out += fmt::format("\\u{}?", value);
+        continue;
+      }
+      if (bytes->size() > 1) out += fmt::format("\\uc{}", bytes->size());
+      out += fmt::format("\\u{}", value);
+      for (char b : *bytes) out += fmt::format("\\'{:02x}", static_cast<unsigned char>(b));
+      if (bytes->size() > 1) out += "\\uc1 ";
+    }
+  }
+}
+
 std::string Write(const Document& doc) {
   const int32_t codePage = CodePageOfCharset(doc.font.charset);
   const CodePage& page = CodePageFor(codePage);
@@ -633,23 +689,8 @@ std::string Write(const Document& doc) {
     index[c] = table.size();
   }
 
-  std::string out;
+  std::string out = WriteHead({page.Number(), 1033, doc.font, table});
   out.reserve(doc.text.size() + 256);
-  out += fmt::format("{{\\rtf1\\ansi\\ansicpg{}\\deff0\\deflang1033", page.Number());
-  std::string fontName;
-  for (char c : doc.font.name) {
-    if (c == '\\' || c == '{' || c == '}') fontName += '\\';
-    fontName += c;
-  }
-  out += fmt::format("{{\\fonttbl{{\\f0\\fnil\\fcharset{} {};}}}}\r\n", doc.font.charset, fontName);
-  if (!table.empty()) {
-    out += "{\\colortbl ;";
-    for (int32_t c : table)
-      out += fmt::format("\\red{}\\green{}\\blue{};", c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-    out += "}\r\n";
-  }
-  out += fmt::format("\\viewkind4\\uc1\\pard\\f0\\fs{} ",
-                     static_cast<int>(std::lround(doc.font.size * 2)));
 
   int32_t current = 0;
   for (size_t i = 0; i < doc.text.size(); ++i) {

@@ -42,6 +42,23 @@ Document Parse(std::string_view rtf, const DocumentFont& defaultFont = {});
 // characters of the font's code page beyond ASCII and \uN for characters outside it.
 std::string Write(const Document& doc);
 
+// The head of a document whose body a writer builds itself (the code preview colours its
+// keywords with control words of its own): the document's code page and language, the font
+// table with the one font, the colour table after its default entry, and the start of the
+// first paragraph.
+struct Head {
+  int32_t codePage = 1252;
+  int32_t language = 1033;
+  DocumentFont font;
+  std::vector<int32_t> colors;  // 0x00BBGGRR
+};
+std::string WriteHead(const Head& head);
+
+// Appends body text: ASCII as it stands (the writer's own control words included), every other
+// character as \uN for readers that know Unicode, followed by its bytes in `codePage` for
+// those that do not (\ucN first when there is more than one), or "?" when the page lacks it.
+void AppendUnicode(std::string& out, std::string_view utf8, int32_t codePage);
+
 // The Windows code page of a character set (1252 for ANSI and unknown sets).
 int32_t CodePageOfCharset(int32_t charset);
 
