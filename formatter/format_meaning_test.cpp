@@ -191,6 +191,22 @@ std::vector<std::vector<Token>> Statements(std::string_view text) {
   return out;
 }
 
+// The longest physical line, in characters.
+size_t LongestLine(std::string_view text) {
+  size_t longest = 0;
+  size_t length = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text.compare(i, 2, "\r\n") == 0) {
+      longest = std::max(longest, length);
+      length = 0;
+      ++i;
+    } else if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+      ++length;
+    }
+  }
+  return std::max(longest, length);
+}
+
 std::string Describe(const std::vector<Token>& statement) {
   std::string out;
   for (const Token& t : statement) out += t.text + " ";
@@ -473,6 +489,20 @@ TEST(FormatMeaningTest, RandomModulesKeepTheirMeaning) {
     return out;
   };
 
+  // A statement continued over lines that come near the IDE's 1,023 characters, as real code
+  // builds long SQL texts: joined, it is far longer than a line may be.
+  auto longStatement = [&] {
+    std::string out = indent() + "s = s";
+    size_t lines = 2 + pick(4);
+    for (size_t l = 0; l < lines; ++l) {
+      size_t width = 300 + pick(700);
+      std::string line;
+      while (line.size() < width) line += " & \"word " + std::to_string(pick(1000)) + " and more\"";
+      out += line + (l + 1 < lines ? " _\r\n" + indent() : (chance(30) ? " ' ok\r\n" : "\r\n"));
+    }
+    return out;
+  };
+
   std::function<void(std::string&, int)> body = [&](std::string& code, int depth) {
     size_t count = 1 + pick(5);
     for (size_t i = 0; i < count; ++i) {
@@ -487,8 +517,22 @@ TEST(FormatMeaningTest, RandomModulesKeepTheirMeaning) {
         }
         continue;
       }
+      if (chance(4)) {
+        // A bare line number, a label of its own.
+        code += indent() + std::to_string(1 + pick(99)) + "\r\n";
+        continue;
+      }
+      if (chance(4)) {
+        // A comment continued into a blank line: the blank line is part of the comment.
+        code += indent() + "' a: b _\r\n\r\n";
+        continue;
+      }
+      if (chance(3)) {
+        code += longStatement();
+        continue;
+      }
       std::string line = indent();
-      if (chance(10)) line += std::to_string(10 * (1 + pick(99))) + " ";
+      if (chance(10)) line += std::to_string(10 * (1 + pick(99))) + (chance(30) ? "\t" : " ");
       if (chance(8)) line += "L" + std::to_string(pick(9)) + ": ";
       size_t joined = 1 + (chance(30) ? pick(3) : 0);
       for (size_t k = 0; k < joined; ++k) {
@@ -505,11 +549,30 @@ TEST(FormatMeaningTest, RandomModulesKeepTheirMeaning) {
     size_t procedures = 1 + pick(3);
     for (size_t p = 0; p < procedures; ++p) {
       if (chance(30)) code += "'errMarker: Standard\r\n";
-      code += (chance(50) ? "Private Sub P" : "Public Function F") + std::to_string(p) + "()\r\n";
+      const bool isSub = chance(50);
+      const std::string name = (isSub ? "P" : "F") + std::to_string(p);
+      const std::string head = isSub ? "Private Sub " : "Public Function ";
+      if (chance(10)) {
+        // A whole procedure on one line.
+        code += indent() + "Public Function One" + name + "() As Long: One" + name +
+                " = 1: End Function\r\n";
+      }
+      if (chance(20)) {
+        // The declaration twice, one for each branch of a conditional.
+        code += "#If VBA7 Then\r\n" + indent() + head + name + "(ByVal h As LongPtr)\r\n" +
+                "#Else\r\n" + indent() + head + name + "(ByVal h As Long)\r\n#End If\r\n";
+      } else {
+        code += indent() + head + name + "()\r\n";
+      }
+      // A handler of the procedure's own, under the label a scheme would use.
+      const bool handler = chance(25);
+      if (handler) code += indent() + "On Error GoTo " + name + "_Err\r\n";
       body(code, 0);
-      code += code.find("Private Sub P" + std::to_string(p)) != std::string::npos
-                  ? "End Sub\r\n"
-                  : "End Function\r\n";
+      if (handler) {
+        code += indent() + (isSub ? "Exit Sub\r\n" : "Exit Function\r\n") + name + "_Err:\r\n" +
+                indent() + "Resume Next\r\n";
+      }
+      code += indent() + (isSub ? "End Sub\r\n" : "End Function\r\n");
     }
 
     FormatTextOptions options;
@@ -534,6 +597,8 @@ TEST(FormatMeaningTest, RandomModulesKeepTheirMeaning) {
     std::string once = formatter.Format(code, {found, blank});
     std::string twice = formatter.Format(once, {found, blank});
     ASSERT_EQ(twice, once) << "round " << round << "\n" << code;
+    ASSERT_LE(LongestLine(code), 1023u) << "round " << round;
+    ASSERT_LE(LongestLine(once), 1023u) << "round " << round << "\n" << once;
     auto before = Statements(code);
     auto after = Statements(once);
     ASSERT_EQ(after.size(), before.size()) << "round " << round << "\n" << code << "\n" << once;
