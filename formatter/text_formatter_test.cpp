@@ -85,6 +85,11 @@ TEST_F(FormatTest, LineAnalysisAndIndentation) {
        Lines({"Sub A()", "    For i = 1 To 2", "        ' inner", "        Do While x",
               "            With y", "                .Z = 1", "            End With",
               "        Loop", "    Next", "End Sub"})},
+      {"Next closes every loop it names",
+       Lines({"Sub A()", "For i = 1 To 2", "For j = 1 To 2", "x = a(i, j)", "Next j, i", "y = 1",
+              "End Sub"}),
+       Lines({"Sub A()", "    For i = 1 To 2", "        For j = 1 To 2", "            x = a(i, j)",
+              "    Next j, i", "    y = 1", "End Sub"})},
       {"continued lines are joined",
        Lines({"Private Function F(a As Long, _", "      b As Long) As Long", "F = a + _", "\t b",
               "End Function"}),
@@ -99,32 +104,47 @@ TEST_F(FormatTest, LineAnalysisAndIndentation) {
   for (const auto& c : cases) EXPECT_EQ(Format(c.code), c.formatted) << c.name;
 }
 
-TEST_F(FormatTest, SelectCaseLevelsFollowTheCaseOption) {
-  std::string code = Lines({"Sub A()", "Select Case x", "Case 1", "y = 1", "Case Else", "y = 2",
-                            "End Select", "End Sub"});
-  EXPECT_EQ(Format(code),
-            Lines({"Sub A()", "    Select Case x", "        Case 1", "            y = 1",
-                   "        Case Else", "            y = 2", "    End Select", "End Sub"}));
-  mOptions.chkIndentCase = false;
-  EXPECT_EQ(Format(code), Lines({"Sub A()", "    Select Case x", "    Case 1", "        y = 1",
-                                 "    Case Else", "        y = 2", "    End Select", "End Sub"}));
-}
-
-TEST_F(FormatTest, IndentationStyles) {
-  std::string code = Lines({"Sub A()", "If a Then", "10 b", "End If", "End Sub"});
-  mTabWidth = 2;
-  EXPECT_EQ(Format(code), Lines({"Sub A()", "  If a Then", "10  b", "  End If", "End Sub"}));
-  mTabWidth = -1;  // no IDE setting: four blanks
-  EXPECT_EQ(Format(code),
-            Lines({"Sub A()", "    If a Then", "10      b", "    End If", "End Sub"}));
-  mOptions.OptSpaceCharacters = true;  // wins over the tab-width style
-  mOptions.txtPcs = 3;
-  EXPECT_EQ(Format(code), Lines({"Sub A()", "   If a Then", "10    b", "   End If", "End Sub"}));
-  mOptions.OptSpaceCharacters = mOptions.OptTabChfracters = false;
-  EXPECT_EQ(Format(code), Lines({"Sub A()", "If a Then", "10 b", "End If", "End Sub"}));
-  mOptions.OptTabChfracters = true;
-  mOptions.chkIndentEntire = false;
-  EXPECT_EQ(Format(code), Lines({"Sub A()", "If a Then", "10  b", "End If", "End Sub"}));
+// One text formatted under the options that each case sets, from the first-use options.
+TEST_F(FormatTest, OptionsDecideTheIndentation) {
+  const std::string select = Lines({"Sub A()", "Select Case x", "Case 1", "y = 1", "Case Else",
+                                    "y = 2", "End Select", "End Sub"});
+  const std::string block = Lines({"Sub A()", "If a Then", "10 b", "End If", "End Sub"});
+  const struct {
+    const char* name;
+    void (*set)(FormatTextOptions&, int32_t& tabWidth);
+    const std::string& code;
+    std::string formatted;
+  } cases[] = {
+      {"Case lines one level in", [](FormatTextOptions&, int32_t&) {}, select,
+       Lines({"Sub A()", "    Select Case x", "        Case 1", "            y = 1",
+              "        Case Else", "            y = 2", "    End Select", "End Sub"})},
+      {"Case lines at the level of their Select",
+       [](FormatTextOptions& o, int32_t&) { o.chkIndentCase = false; }, select,
+       Lines({"Sub A()", "    Select Case x", "    Case 1", "        y = 1", "    Case Else",
+              "        y = 2", "    End Select", "End Sub"})},
+      {"the editor's tab width", [](FormatTextOptions&, int32_t& tab) { tab = 2; }, block,
+       Lines({"Sub A()", "  If a Then", "10  b", "  End If", "End Sub"})},
+      {"no editor setting: four blanks", [](FormatTextOptions&, int32_t& tab) { tab = -1; }, block,
+       Lines({"Sub A()", "    If a Then", "10      b", "    End If", "End Sub"})},
+      {"blanks per level win over the tab width",
+       [](FormatTextOptions& o, int32_t&) {
+         o.OptSpaceCharacters = true;
+         o.txtPcs = 3;
+       },
+       block, Lines({"Sub A()", "   If a Then", "10    b", "   End If", "End Sub"})},
+      {"no indentation style",
+       [](FormatTextOptions& o, int32_t&) { o.OptSpaceCharacters = o.OptTabChfracters = false; },
+       block, Lines({"Sub A()", "If a Then", "10 b", "End If", "End Sub"})},
+      {"the body of a procedure not indented",
+       [](FormatTextOptions& o, int32_t&) { o.chkIndentEntire = false; }, block,
+       Lines({"Sub A()", "If a Then", "10  b", "End If", "End Sub"})},
+  };
+  for (const auto& c : cases) {
+    mOptions = FormatTextOptions();
+    mTabWidth = 4;
+    c.set(mOptions, mTabWidth);
+    EXPECT_EQ(Format(c.code), c.formatted) << c.name;
+  }
 }
 
 TEST_F(FormatTest, KeywordTableDecidesRulesAndBlankLines) {
@@ -212,13 +232,6 @@ TEST_F(FormatTest, ColonsThatDoNotSeparateStatementsStay) {
        Lines({"L5:", "DoEvents", "Rem c"})},
   };
   for (const auto& c : cases) EXPECT_EQ(Format(c.code), c.formatted) << c.name;
-}
-
-TEST_F(FormatTest, NextClosesEveryLoopItNames) {
-  EXPECT_EQ(Format(Lines({"Sub A()", "For i = 1 To 2", "For j = 1 To 2", "x = a(i, j)", "Next j, i",
-                          "y = 1", "End Sub"})),
-            Lines({"Sub A()", "    For i = 1 To 2", "        For j = 1 To 2",
-                   "            x = a(i, j)", "    Next j, i", "    y = 1", "End Sub"}));
 }
 
 TEST_F(FormatTest, WrappingCutsAtTheLimit) {
