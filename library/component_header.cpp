@@ -3,8 +3,8 @@
 #include <unicode/uchar.h>
 
 #include <array>
-#include <vector>
 
+#include "platform/vb/code_reader.h"
 #include "platform/vb/strings.h"
 #include "platform/vb/utf8.h"
 
@@ -12,46 +12,24 @@ namespace brevanto {
 
 namespace {
 
+using vb::code::IsBlank;
+using vb::code::IsKeyword;
+
 // The class id of the forms designer's user forms: a form, not an ActiveX designer.
 constexpr std::string_view kUserFormClass = "{C62A69F0-16DC-11CE-9E98-00AA00574A4F}";
 
 constexpr std::array<std::string_view, 5> kCompanionExts = {"frx", "dox", "ctx", "pgx", "dsx"};
 
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t';
+// The blank-separated words of a line, from `at`: the next one, and where it starts.
+std::string_view NextWord(std::string_view line, size_t& at, size_t* start = nullptr) {
+  while (at < line.size() && IsBlank(line[at])) ++at;
+  const size_t from = at;
+  while (at < line.size() && !IsBlank(line[at])) ++at;
+  if (start != nullptr) *start = from;
+  return line.substr(from, at - from);
 }
 
-std::string_view TrimBlanks(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && (IsBlank(s.back()) || s.back() == '\r' || s.back() == '\n'))
-    s.remove_suffix(1);
-  return s;
-}
-
-bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
-  return s.size() >= prefix.size() && vb::EqualsNoCase(s.substr(0, prefix.size()), prefix);
-}
-
-// The lines of a text, each with its own line break.
-std::vector<std::string_view> LinesOf(std::string_view text) {
-  std::vector<std::string_view> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string_view::npos) {
-      end = text.size();
-    } else if (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') {
-      end += 2;
-    } else {
-      end += 1;
-    }
-    lines.push_back(text.substr(start, end - start));
-    start = end;
-  }
-  return lines;
-}
-
-// The word after "Begin" on a trimmed line, and the one after that: the object's type and name.
+// The object's type and name of a "Begin" line of a designer block.
 struct BeginLine {
   std::string_view type;
   std::string_view name;
@@ -60,37 +38,39 @@ struct BeginLine {
 
 bool ReadBeginLine(std::string_view line, BeginLine& out) {
   size_t at = 0;
-  while (at < line.size() && IsBlank(line[at])) ++at;
-  if (!StartsWithNoCase(line.substr(at), "Begin") || at + 5 >= line.size() ||
-      !IsBlank(line[at + 5]))
-    return false;
-  at += 5;
-  auto word = [&](std::string_view& w) {
-    while (at < line.size() && IsBlank(line[at])) ++at;
-    size_t start = at;
-    while (at < line.size() && !IsBlank(line[at]) && line[at] != '\r' && line[at] != '\n') ++at;
-    w = line.substr(start, at - start);
-    return start;
-  };
-  word(out.type);
-  out.nameOffset = word(out.name);
+  if (!IsKeyword(NextWord(line, at), "Begin")) return false;
+  out.type = NextWord(line, at);
+  out.name = NextWord(line, at, &out.nameOffset);
   return !out.type.empty();
 }
 
-bool IsNameCharacter(char32_t c) {
-  return c == '_' || u_isalnum(static_cast<UChar32>(c));
+// The value of an "Attribute VB_Name" line and where it stands: the text of its string.
+bool ReadNameAttribute(std::string_view line, size_t& valueStart, size_t& valueLength) {
+  vb::code::Scanner scanner(line);
+  vb::code::Token token;
+  if (!scanner.Next(token) || !IsKeyword(token.text, "Attribute")) return false;
+  if (!scanner.Next(token) || !IsKeyword(token.text, "VB_Name")) return false;
+  while (scanner.Next(token)) {
+    if (token.kind != vb::code::TokenKind::String || token.open) continue;
+    valueStart = token.pos + 1;
+    valueLength = token.text.size() - 2;
+    return true;
+  }
+  return false;
 }
 
 }  // namespace
 
 std::string HeaderKind(std::string_view header) {
   if (header.empty()) return "BAS";
-  const std::vector<std::string_view> lines = LinesOf(header);
-  std::string_view first = TrimBlanks(lines.front());
-  if (StartsWithNoCase(first, "VERSION ") &&
-      vb::EqualsNoCase(first.substr(first.find_last_of(' ') + 1), "CLASS"))
-    return "CLS";
-  for (std::string_view line : lines) {
+  vb::code::PhysicalLines lines(header);
+  std::string_view line;
+  lines.Next(line);
+  size_t at = 0;
+  const std::string_view first = NextWord(line, at);
+  NextWord(line, at);  // the version's number
+  if (IsKeyword(first, "VERSION") && IsKeyword(NextWord(line, at), "CLASS")) return "CLS";
+  do {
     BeginLine begin;
     if (!ReadBeginLine(line, begin)) continue;
     struct Object {
@@ -104,7 +84,7 @@ std::string HeaderKind(std::string_view header) {
     for (const Object& object : kObjects)
       if (vb::EqualsNoCase(begin.type, object.type)) return object.kind;
     return begin.type.front() == '{' ? "DSR" : "";
-  }
+  } while (lines.Next(line));
   return "";
 }
 
@@ -123,8 +103,8 @@ bool IsComponentIdentifier(std::string_view name) {
   size_t pos = 0;
   int32_t count = 0;
   while (pos < name.size()) {
-    char32_t c = vb::utf8::Next(name, pos);
-    if (count == 0 ? !u_isalpha(static_cast<UChar32>(c)) : !IsNameCharacter(c)) return false;
+    const auto c = static_cast<UChar32>(vb::utf8::Next(name, pos));
+    if (count == 0 ? !u_isalpha(c) : !(c == '_' || u_isalnum(c))) return false;
     ++count;
   }
   return count >= 1 && count <= 40;
@@ -154,16 +134,16 @@ std::string RenameInHeader(std::string_view header, std::string_view oldName,
   std::string out;
   out.reserve(header.size() + 16);
   bool beginSeen = false;
-  for (std::string_view line : LinesOf(header)) {
+  vb::code::PhysicalLines lines(header);
+  std::string_view line;
+  while (lines.Next(line)) {
     std::string text(line);
-    std::string_view trimmed = TrimBlanks(line);
+    size_t valueStart = 0;
+    size_t valueLength = 0;
     BeginLine begin;
-    if (StartsWithNoCase(trimmed, "Attribute VB_Name")) {
-      size_t open = text.find('"');
-      size_t close = open == std::string::npos ? open : text.find('"', open + 1);
-      if (close != std::string::npos &&
-          vb::EqualsNoCase(std::string_view(text).substr(open + 1, close - open - 1), oldName))
-        text.replace(open + 1, close - open - 1, newName);
+    if (ReadNameAttribute(line, valueStart, valueLength)) {
+      if (vb::EqualsNoCase(line.substr(valueStart, valueLength), oldName))
+        text.replace(valueStart, valueLength, newName);
     } else if (!beginSeen && ReadBeginLine(line, begin)) {
       beginSeen = true;
       if (vb::EqualsNoCase(begin.name, oldName))
@@ -171,27 +151,24 @@ std::string RenameInHeader(std::string_view header, std::string_view oldName,
     }
     // Companion references: "<name>.<ext>": with the old name whole between the quote and the
     // point.
-    size_t at = 0;
-    while ((at = text.find('"', at)) != std::string::npos) {
+    for (size_t at = 0; (at = text.find('"', at)) != std::string::npos;) {
       const size_t nameStart = at + 1;
       const size_t dot = nameStart + oldName.size();
-      bool renamed = false;
-      if (text.size() >= dot + 6 && text[dot] == '.' && text[dot + 4] == '"' &&
-          text[dot + 5] == ':' &&
-          vb::EqualsNoCase(std::string_view(text).substr(nameStart, oldName.size()), oldName)) {
-        std::string_view ext = std::string_view(text).substr(dot + 1, 3);
-        for (std::string_view companion : kCompanionExts) {
-          if (vb::EqualsNoCase(ext, companion)) {
-            text.replace(nameStart, oldName.size(), newName);
-            at = nameStart + newName.size() + 6;
-            renamed = true;
-            break;
-          }
-        }
+      at = nameStart;
+      if (text.size() < dot + 6 || text[dot] != '.' || text[dot + 4] != '"' ||
+          text[dot + 5] != ':' ||
+          !vb::EqualsNoCase(std::string_view(text).substr(nameStart, oldName.size()), oldName))
+        continue;
+      const std::string_view ext = std::string_view(text).substr(dot + 1, 3);
+      for (std::string_view companion : kCompanionExts) {
+        if (!vb::EqualsNoCase(ext, companion)) continue;
+        text.replace(nameStart, oldName.size(), newName);
+        at = nameStart + newName.size() + 6;
+        break;
       }
-      if (!renamed) at = nameStart;
     }
     out += text;
+    if (lines.HadBreak()) out += vb::code::kCrLf;
   }
   return out;
 }

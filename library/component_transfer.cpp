@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "core/errors/globals.h"
 #include "core/dialogs/mfunctions.h"
+#include "core/errors/globals.h"
 #include "core/errors/traced.h"
 #include "library/component_header.h"
 #include "library/stored_kind.h"

@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "core/os/app_settings.h"
 #include "core/errors/error_handler.h"
 #include "core/errors/globals.h"
 #include "core/null_connect.h"
+#include "core/os/app_settings.h"
 #include "library/template_library.h"
 #include "platform/adodb/adodb.h"
 #include "platform/adodb/database.h"

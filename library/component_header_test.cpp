@@ -1,0 +1,57 @@
+#include "library/component_header.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "library/library_test_support.h"
+
+namespace brevanto {
+namespace {
+
+// The header of a file: its text up to the "Attribute VB_Name" line.
+std::string HeaderOf(const std::string& file) {
+  return file.substr(0, file.find("Attribute VB_Name"));
+}
+
+TEST(ComponentHeader, TheKindComesFromTheFirstLineAndTheBeginObject) {
+  std::map<std::string, std::string> files = testing::ComponentFiles();
+  const std::pair<const char*, const char*> cases[] = {
+      {"Module1.bas", "BAS"},       {"Class1.cls", "CLS"},        {"Form1.frm", "FRM"},
+      {"MDIForm1.frm", "FRD"},      {"UserForm1.frm", "FRM"},     {"UserControl1.ctl", "CTL"},
+      {"PropertyPage1.pag", "PAG"}, {"UserDocument1.dob", "DOB"}, {"DataEnvironment1.dsr", "DSR"},
+  };
+  for (const auto& [file, kind] : cases) EXPECT_EQ(HeaderKind(HeaderOf(files[file])), kind) << file;
+  // A control named cmdClass does not make a form a class.
+  EXPECT_EQ(
+      HeaderKind("VERSION 5.00\r\nBegin VB.Form frmA \r\n   Begin VB.CommandButton cmdClass \r\n"
+                 "   End\r\nEnd\r\n"),
+      "FRM");
+  EXPECT_EQ(HeaderKind("version 1.0 class\r\nBEGIN\r\nEND\r\n"), "CLS");
+  EXPECT_EQ(HeaderKind("' a stray line\r\n"), "");
+}
+
+TEST(ComponentHeader, NamesAndFiles) {
+  const std::string text = "Attribute VB_Name = \"Module1\"\r\nOption Explicit\r\n";
+  EXPECT_EQ(AttributeLineName(text, 0), "Module1");
+  EXPECT_EQ(AttributeLineName("Attribute VB_Name = \"NoBreak\"", 0), "NoBreak");
+
+  for (const char* good : {"Form1", "a",
+                           "Gr\xC3\xBC\xC3\x9F"
+                           "e",
+                           "x_1", "Abcdefghij0123456789abcdefghij0123456789"})
+    EXPECT_TRUE(IsComponentIdentifier(good)) << good;
+  for (const char* bad : {"", "1Form", "_x", "Form 1", "..\\x", "a/b", "a.b", "a-b",
+                          "Abcdefghij0123456789abcdefghij0123456789X"})
+    EXPECT_FALSE(IsComponentIdentifier(bad)) << bad;
+
+  EXPECT_TRUE(IsBareFileName("VB1234.frx"));
+  for (const char* bad : {"", ".", "..", "..\\secret.frx", "/etc/passwd", "C:x.frx", "a/b.frx"})
+    EXPECT_FALSE(IsBareFileName(bad)) << bad;
+
+  EXPECT_EQ(OleObjectBlobFile("   OleObjectBlob   =   \"VB1234.frx\":0000\r\n"), "VB1234.frx");
+  EXPECT_EQ(OleObjectBlobFile("   Caption = \"x\"\r\n"), "");
+}
+
+}  // namespace
+}  // namespace brevanto
