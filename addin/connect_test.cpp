@@ -16,6 +16,7 @@
 #include "core/errors/error_handler.h"
 #include "core/errors/globals.h"
 #include "core/os/app_settings.h"
+#include "library/template_library.h"
 #include "platform/adodb/adodb.h"
 #include "platform/forms/user.h"
 #include "platform/registry/registry.h"
@@ -27,6 +28,7 @@
 #include "platform/vbide/vbe.h"
 #include "platform/win/clipboard.h"
 #include "platform/win/message.h"
+#include "platform/win/resource.h"
 #include "platform/win/timer.h"
 #include "platform/win/window.h"
 #include "storage/connect_reestr.h"
@@ -88,6 +90,9 @@ class ConnectTest : public ::testing::Test {
     mFolder = pattern;
     reg::UseHiveFile((mFolder / "registry.reg").string());
     win::ResetWindowSystem();
+    // The resources the add-in registers when it is loaded.
+    win::RegisterResourceFolder(std::string(BREVANTO_SOURCE_DIR) + "/resources");
+    RegisterTemplateResource();
     win::Clock::UseManualClock();
     forms::User::Get().Reset();
     vb::Err().Clear();

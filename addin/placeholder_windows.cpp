@@ -40,15 +40,6 @@ TwoButtonWindow::TwoButtonWindow(std::string name, std::string caption, const ch
   btmCancel.Click.Connect(close("btmCancel"));
 }
 
-frmFragmentBuilder::frmFragmentBuilder() : ToolWindow("frmFragmentBuilder", "Snippet Manager") {
-  btmExit.SetCaption("Exit");
-  btmExit.Move(3360, 1320, 1095, 375);
-  btmExit.Click.Connect([this] {
-    TracedProc proc(Name(), "btmExit_Click");
-    proc.Run([&] { mConnect->HideProjectFragment(); });
-  });
-}
-
 frmGetFromMarlith::frmGetFromMarlith()
     : TwoButtonWindow("frmGetFromMarlith", "Insert Snippet", "btmRun") {}
 

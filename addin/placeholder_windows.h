@@ -43,12 +43,6 @@ class TwoButtonWindow : public ToolWindow {
   forms::CommandButton btmCancel{this, "btmCancel"};
 };
 
-class frmFragmentBuilder : public ToolWindow {
- public:
-  frmFragmentBuilder();
-  forms::CommandButton btmExit{this, "btmExit"};
-};
-
 class frmGetFromMarlith : public TwoButtonWindow {
  public:
   frmGetFromMarlith();

@@ -9,10 +9,10 @@
 #include "errorschemes/frm_insert_error_handler_code.h"
 #include "errorschemes/frm_remove_error_handler_code.h"
 #include "formatter/frm_format_text.h"
+#include "library/frm_fragment_builder.h"
 
 namespace brevanto {
 
-using frmFragmentBuilder = placeholder::frmFragmentBuilder;
 using frmGetFromMarlith = placeholder::frmGetFromMarlith;
 using frmStoreToMarlith = placeholder::frmStoreToMarlith;
 using frmProcedureBuilder = placeholder::frmProcedureBuilder;

@@ -7,6 +7,7 @@
 
 #include "platform/forms/form.h"
 #include "platform/vb/error.h"
+#include "platform/vb/utf8.h"
 #include "platform/win/message.h"
 #include "platform/win/window.h"
 
@@ -225,6 +226,11 @@ void Control::UserCell(int32_t, int32_t, const std::string&) {
 }
 void Control::UserSelect(int32_t) {
   UnsupportedAction("select");
+}
+
+Twips TextWidth(const StdFont& font, std::string_view text) {
+  const double perChar = font.Size() * 20 * 0.55 * (font.Bold() ? 1.1 : 1.0);
+  return std::round(static_cast<double>(vb::utf8::Count(text)) * perChar);
 }
 
 }  // namespace forms

@@ -9,6 +9,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -100,6 +101,11 @@ class StdFont {
   int16_t mWeight = 400;
   int16_t mCharset = 0;
 };
+
+// The width a text needs in a font, in twips, as a form's TextWidth measures it. Headless, it is
+// an average character width of the font: longer texts and larger or bolder fonts need more
+// room, and the measure is the same on every machine.
+Twips TextWidth(const StdFont& font, std::string_view text);
 
 // A picture as the controls hold it: a handle of the resource or clipboard picture it came from
 // (0: no picture) and its size in pixels. The image itself is never decoded.

@@ -1,0 +1,88 @@
+// What the Snippet Manager puts into the project: a whole fragment appended to a component, a
+// selection inserted at the caret of the active code window, a stored component added as a new
+// component.
+
+#include "core/code/mglobals.h"
+#include "core/connect_interface.h"
+#include "core/errors/globals.h"
+#include "core/errors/traced.h"
+#include "library/component_transfer.h"
+#include "library/frm_fragment_builder.h"
+#include "platform/forms/msgbox.h"
+#include "platform/vbide/code_module.h"
+#include "platform/vbide/code_pane.h"
+#include "platform/vbide/vbe.h"
+#include "storage/csql_trees.h"
+
+namespace brevanto {
+
+namespace {
+
+constexpr const char* kObject = "frmFragmentBuilder";
+
+}  // namespace
+
+void frmFragmentBuilder::btmInsert_Click() {
+  TracedProc proc(kObject, "btmInsert_Click");
+  proc.Run({
+      [&] {
+        mGlobals::InsertTextActiveVbComponent(*VBInstance, ComListObject.Text(),
+                                              RicCodeFragmentBuilder.Text(), mGlobals::kAppendAtEnd,
+                                              "", 1, 0);
+      },
+      [&] { mConnect->RefreshTreeExplorer(true); },
+  });
+}
+
+void frmFragmentBuilder::InsertSelection(const char* procName, forms::RichTextBox& box) {
+  std::string text;
+  TracedProc proc(kObject, procName);
+  proc.Run({
+      [&] {
+        text = box.SelText();
+        return text.empty() ? Flow::Exit : Flow::Next;
+      },
+      [&] { InsertSelectedTextInComponent(text); },
+      [&] { box.SetFocus(); },
+  });
+}
+
+void frmFragmentBuilder::btmInsertSelected_Click() {
+  InsertSelection("btmInsertSelected_Click", RicCodeObjectFragmentBuilder);
+}
+
+void frmFragmentBuilder::btmInsertSelectedsExample_Click() {
+  InsertSelection("btmInsertSelectedsExample_Click", RicCodeFragmentBuilder);
+}
+
+void frmFragmentBuilder::InsertSelectedTextInComponent(const std::string& text) {
+  TracedProc proc(kObject, "InsertSelectedTextInComponent");
+  proc.Run({
+      [&] {
+        std::shared_ptr<vbide::CodePane> pane = VBInstance->ActiveCodePane();
+        if (!VBInstance->ActiveVBProject() || !pane) return;
+        int32_t startLine = 0, startColumn = 0, endLine = 0, endColumn = 0;
+        pane->GetSelection(startLine, startColumn, endLine, endColumn);
+        pane->CodeModule()->InsertLines(startLine, text);
+      },
+      [&] { mConnect->RefreshTreeExplorer(true); },
+  });
+}
+
+void frmFragmentBuilder::btmInsertObject_Click() {
+  std::string result;
+  TracedProc proc(kObject, "btmInsertObject_Click");
+  proc.Run({
+      [&] {
+        const vb::Variant& data = fgTree.RowData(fgTree.Row());
+        result = mFunctions::InsertObjectInUserProject(*mSQLTrees, CurrentConnName(), *VBInstance,
+                                                       data.IsNumber() ? data.ToLong() : 0, true);
+      },
+      [&] {
+        if (!result.empty()) forms::MsgBox(result, forms::vbCritical, kAppTitle);
+      },
+      [&] { mConnect->RefreshTreeExplorer(true); },
+  });
+}
+
+}  // namespace brevanto

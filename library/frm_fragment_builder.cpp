@@ -1,0 +1,422 @@
+#include "library/frm_fragment_builder.h"
+
+#include <vector>
+
+#include "core/code/mglobals.h"
+#include "core/connect_interface.h"
+#include "core/dialogs/mfunctions.h"
+#include "core/errors/traced.h"
+#include "core/os/app_settings.h"
+#include "core/os/cfile.h"
+#include "core/os/restore.h"
+#include "library/stored_kind.h"
+#include "platform/vb/strings.h"
+#include "platform/vbide/vbe.h"
+#include "storage/csql_tree.h"
+#include "storage/csql_trees.h"
+
+namespace brevanto {
+
+namespace {
+
+constexpr const char* kObject = "frmFragmentBuilder";
+constexpr const char* kMarlithSection = "Settings\\Marlith";
+
+// The widths of the layout's first column and of a tree button, in twips.
+constexpr int32_t kDefaultTreeWidth = 2790;
+constexpr int32_t kButton = 375;
+// The columns of GetNodesAndList.
+constexpr int32_t kColId = 0, kColName = 1, kColDepth = 2, kColRoot = 3, kColClassObj = 5;
+
+int32_t ReadNumber(const char* name, int32_t defaultValue) {
+  return gAppSettings->GetSetting(kFragmentBuildSection, name, defaultValue).ToLong();
+}
+
+// A text column of a node row: Null or Empty read as "".
+std::string TextOf(const vb::Variant& value) {
+  return value.IsNull() || value.IsEmpty() ? std::string() : value.ToString();
+}
+
+// A list joined by "|" as the array a combo box is filled from.
+vb::Variant ListOf(const std::string& joined) {
+  if (joined.empty()) return {};
+  const std::vector<std::string> parts = vb::Split(joined, "|");
+  vb::Array array(0, static_cast<int32_t>(parts.size()) - 1);
+  for (size_t i = 0; i < parts.size(); ++i) array(static_cast<int32_t>(i)) = parts[i];
+  return vb::Variant(std::move(array));
+}
+
+}  // namespace
+
+frmFragmentBuilder::frmFragmentBuilder() : forms::Form(kObject) {
+  SetCaption("Snippet Manager");
+  SetScaleWidth(9705);
+  SetScaleHeight(6840);
+
+  // The tree buttons stand in a row above the tree; "File" opens the libraries' drop-down.
+  struct TreeButton {
+    forms::ButtonPlus* button;
+    const char* tip;
+  };
+  const TreeButton buttons[] = {
+      {&btmAddFolder, "Add Folder"},
+      {&btmAddRecord, "Add Record"},
+      {&btmEditFolder, "Edit Folder"},
+      {&btmEditRecord, "Edit Record"},
+      {&btmDeleteFolder, "Delete Folder"},
+      {&btmDeleteRecord, "Delete Record"},
+      {&btmMoveUp, "Move Up"},
+      {&btmMoveDown, "Move Down"},
+      {&btmMoveLeft, "Move Left"},
+      {&btmMoveRight, "Move Right"},
+      {&btmExpand, "Expand all projects"},
+      {&btmCollapse, "Collapse all projects"},
+  };
+  int32_t left = 120;
+  for (const TreeButton& b : buttons) {
+    b.button->Move(left, 120, kButton, kButton);
+    b.button->SetToolTipText(b.tip);
+    left += kButton + 15;
+  }
+  btmFile.SetCaption("File");
+  btmFile.Move(left + 120, 120, 855, kButton);
+  btmHelp.SetCaption("Help");
+  btmHelp.Move(7320, 6345, 1095, kButton);
+  btmExit.SetCaption("Exit");
+  btmExit.SetCancel(true);
+  btmExit.Move(8490, 6345, 1095, kButton);
+
+  C1EElasticAll.Move(120, 600, 9465, 5625);
+  C1EElasticAll.SetGridCols(2);
+  C1EElasticAll.SetColWidth(0, kDefaultTreeWidth);
+
+  fgTree.Move(0, 0, kDefaultTreeWidth, 5625);
+  fgTree.SetCols(1);
+  fgTree.SetFixedRows(0);
+  fgTree.SetFixedCols(0);
+  fgTree.SetSelectionMode(forms::flexSelectionByRow);
+  fgTree.SetGridLines(forms::flexGridNone);
+  fgTree.SetOutlineBar(forms::flexOutlineBarComplete);
+  fgTree.SetOutlineCol(0);
+  fgTree.SetExtendLastCol(true);
+  fgTree.SetScrollBars(2);
+  fgTree.SetEditable(forms::flexEDNone);
+  fgTree.SetOLEDropMode(forms::flexOLEDropManual);
+  fgTree.SetCol(0);
+
+  C1EMDB.Move(2880, 0, 6585, 1335);
+  const std::pair<forms::Label*, const char*> captions[] = {{&lblCaptionName, "Name:"},
+                                                            {&lblCaptionExt, "Extension:"},
+                                                            {&lblCaptionPath, "Path:"},
+                                                            {&lblCaptionSize, "Size:"}};
+  int32_t top = 60;
+  for (const auto& [label, caption] : captions) {
+    label->SetCaption(caption);
+    label->Move(60, top, 975, 255);
+    top += 315;
+  }
+  top = 60;
+  for (forms::Label* value : {&lblName, &lblExt, &lblPath, &lblSize}) {
+    value->Move(1095, top, 5430, 255);
+    top += 315;
+  }
+
+  C1TCodeObject.Move(2880, 0, 6585, 5625);
+  C1TCodeObject.SetCaption("&Code|&Example|&User Code");
+  for (forms::C1Elastic* page : {&C1ECode, &C1EExample, &C1EUserCode})
+    page->Move(45, 375, 6495, 5205);
+
+  lblNameObject.Move(60, 60, 3195, 255);
+  lblType.Move(3315, 60, 1935, 255);
+  for (forms::RichTextBox* box :
+       {&RicCodeObjectFragmentBuilder, &RicCodeFragmentBuilder, &RicUserCode}) {
+    box->Move(60, 420, 6375, 4245);
+    box->SetMultiLine(true);
+    box->SetScrollBars(3);
+  }
+  const std::pair<forms::ButtonPlus*, const char*> pageButtons[] = {
+      {&btmInsertObject, "Append"}, {&btmInsertSelected, "Append Selected"},
+      {&btmImportObject, "Load"},   {&btmCodeSave, "Save"},
+      {&btmInsert, "Append"},       {&btmInsertSelectedsExample, "Append Selected"},
+      {&btmImportCode, "Load"},     {&btmSave, "Save"},
+      {&btmSaveUserCode, "Save"}};
+  for (const auto& [button, caption] : pageButtons) button->SetCaption(caption);
+  btmInsertObject.Move(60, 4770, 1095, kButton);
+  btmInsertSelected.Move(1215, 4770, 1455, kButton);
+  btmImportObject.Move(2730, 4770, 1095, kButton);
+  btmCodeSave.Move(5340, 4770, 1095, kButton);
+  ComListObject.Move(60, 60, 3195, 315);
+  btmInsert.Move(60, 4770, 1095, kButton);
+  btmInsertSelectedsExample.Move(1215, 4770, 1455, kButton);
+  btmImportCode.Move(2730, 4770, 1095, kButton);
+  btmSave.Move(5340, 4770, 1095, kButton);
+  btmSaveUserCode.Move(5340, 4770, 1095, kButton);
+
+  On(Load, &frmFragmentBuilder::Form_Load);
+  On(Activate, &frmFragmentBuilder::Form_Activate);
+  On(Unload, &frmFragmentBuilder::Form_Unload);
+  On(fgTree.AfterCollapse, &frmFragmentBuilder::fgTree_AfterCollapse);
+  On(fgTree.AfterSelChange, &frmFragmentBuilder::fgTree_AfterSelChange);
+  On(fgTree.BeforeEdit, &frmFragmentBuilder::fgTree_BeforeEdit);
+  On(fgTree.AfterEdit, &frmFragmentBuilder::fgTree_AfterEdit);
+  On(fgTree.DblClick, &frmFragmentBuilder::fgTree_DblClick);
+  On(fgTree.MouseMove, &frmFragmentBuilder::fgTree_MouseMove);
+  On(fgTree.OLEDragDrop, &frmFragmentBuilder::fgTree_OLEDragDrop);
+  On(C1TCodeObject.Click, &frmFragmentBuilder::C1TCodeObject_Click);
+  On(btmAddFolder.Click, &frmFragmentBuilder::btmAddFolder_Click);
+  On(btmAddRecord.Click, &frmFragmentBuilder::btmAddRecord_Click);
+  On(btmEditFolder.Click, &frmFragmentBuilder::btmEditFolder_Click);
+  On(btmEditRecord.Click, &frmFragmentBuilder::btmEditRecord_Click);
+  On(btmDeleteFolder.Click, &frmFragmentBuilder::btmDeleteFolder_Click);
+  On(btmDeleteRecord.Click, &frmFragmentBuilder::btmDeleteRecord_Click);
+  On(btmMoveUp.Click, &frmFragmentBuilder::btmMoveUp_Click);
+  On(btmMoveDown.Click, &frmFragmentBuilder::btmMoveDown_Click);
+  On(btmMoveLeft.Click, &frmFragmentBuilder::btmMoveLeft_Click);
+  On(btmMoveRight.Click, &frmFragmentBuilder::btmMoveRight_Click);
+  On(btmExpand.Click, &frmFragmentBuilder::btmExpand_Click);
+  On(btmCollapse.Click, &frmFragmentBuilder::btmCollapse_Click);
+  On(btmFile.DropdownItemClick, &frmFragmentBuilder::btmFile_DropdownItemClick);
+  On(btmHelp.Click, &frmFragmentBuilder::btmHelp_Click);
+  On(btmExit.Click, &frmFragmentBuilder::btmExit_Click);
+  On(btmCodeSave.Click, &frmFragmentBuilder::btmCodeSave_Click);
+  On(btmSave.Click, &frmFragmentBuilder::btmSave_Click);
+  On(btmSaveUserCode.Click, &frmFragmentBuilder::btmSaveUserCode_Click);
+  On(btmInsert.Click, &frmFragmentBuilder::btmInsert_Click);
+  On(btmInsertSelected.Click, &frmFragmentBuilder::btmInsertSelected_Click);
+  On(btmInsertSelectedsExample.Click, &frmFragmentBuilder::btmInsertSelectedsExample_Click);
+  On(btmInsertObject.Click, &frmFragmentBuilder::btmInsertObject_Click);
+  On(btmImportCode.Click, &frmFragmentBuilder::btmImportCode_Click);
+  On(btmImportObject.Click, &frmFragmentBuilder::btmImportObject_Click);
+}
+
+frmFragmentBuilder::~frmFragmentBuilder() = default;
+
+// ---- Opening and closing ---------------------------------------------------------------------
+
+void frmFragmentBuilder::Form_Load() {
+  int32_t savedRow = 0;
+  TracedProc proc(kObject, "Form_Load");
+  proc.Run({
+      [&] {
+        // Code lines are never wrapped by the boxes.
+        for (forms::RichTextBox* box :
+             {&RicCodeFragmentBuilder, &RicCodeObjectFragmentBuilder, &RicUserCode})
+          box->SetRightMargin(box->Width() * 6);
+      },
+      [&] { mFile = std::make_unique<CFile>(); },
+      [&] {
+        mFormRestore = std::make_unique<CFormRestore>();
+        mFormRestore->Init(gAppSettings.get(), true);
+        mFormRestore->GetPosition(*this);
+      },
+      [&] {
+        mFontRestore = std::make_unique<CFontRestore>();
+        mFontRestore->Init(gAppSettings.get());
+        for (forms::RichTextBox* box :
+             {&RicCodeFragmentBuilder, &RicCodeObjectFragmentBuilder, &RicUserCode})
+          mFontRestore->GetFont(*box);
+      },
+      [&] { ComListObject.Clear(); },
+      [&] {
+        mFunctions::AddListInCombobox(ComListObject,
+                                      ListOf(mGlobals::GetProjectComponent(*VBInstance, 2)),
+                                      vb::Variant(mGlobals::SelectedVBComponentName(*VBInstance)));
+      },
+      [&] {
+        btmFile.ClearDropdownItems();
+        btmFile.AddDropdownItem("NEWDATABASE", "New Database");
+        btmFile.AddDropdownItem("OPENDATABASE", "Open Database");
+        btmFile.AddDropdownItem("CLOSECURRENTDATABASE", "Close Current Database");
+      },
+      [&] { RunLoadTree("", 0); },
+      [&] { C1TCodeObject.SetCurrTab(static_cast<int16_t>(ReadNumber("C1TCodeObject", 0))); },
+      [&] {
+        C1EElasticAll.SetColWidth(0,
+                                  ReadNumber("C1EElasticAll_Grid_0_gsColWidth", kDefaultTreeWidth));
+      },
+      [&] { ViewObject(CurrentConnName(), CurrentKind()); },
+      [&] { fgTree.Outline(static_cast<int16_t>(ReadNumber("fgTreeOutline", 0))); },
+      [&] {
+        savedRow = ReadNumber("fgTreeRow", 0);
+        if (savedRow < 0 || savedRow >= fgTree.Rows()) savedRow = 0;
+        if (fgTree.Rows() > 0) {
+          fgTree.SetRow(savedRow);
+          fgTree.SetTopRow(savedRow);
+        }
+      },
+  });
+}
+
+void frmFragmentBuilder::Form_Activate() {
+  TracedProc proc(kObject, "Form_Activate");
+  proc.Run([&] { fgTree.SetFocus(); });
+}
+
+void frmFragmentBuilder::Form_Unload(int16_t& /*Cancel*/) {
+  auto save = [](const char* name, int32_t value) {
+    gAppSettings->SaveSetting(kFragmentBuildSection, name, value);
+  };
+  TracedProc proc(kObject, "Form_Unload");
+  proc.Run({
+      [&] { save("fgTreeRow", fgTree.Row()); },
+      [&] { save("fgTreeOutline", fgTree.Row() >= 0 ? fgTree.RowOutlineLevel(fgTree.Row()) : 0); },
+      [&] { save("C1TCodeObject", C1TCodeObject.CurrTab()); },
+      [&] { save("C1EElasticAll_Grid_0_gsColWidth", C1EElasticAll.ColWidth(0)); },
+      [&] {
+        // The pool keeps its connections; the window lets go of its trees.
+        if (mSQLTrees)
+          for (const auto& tree : mSQLTrees->NewEnum()) tree->Connection(nullptr);
+        mCurrentTree.reset();
+        mSQLTrees.reset();
+      },
+      [&] {
+        if (mConnect != nullptr) mConnect->WindowsFormBrevantmar(false);
+      },
+      [&] {
+        if (mFormRestore) mFormRestore->SavePosition(*this);
+        mFontRestore.reset();
+        mFormRestore.reset();
+        mFile.reset();
+      },
+  });
+}
+
+// ---- The tree ----------------------------------------------------------------------------------
+
+void frmFragmentBuilder::RunLoadTree(const std::string& name, int32_t id) {
+  int32_t selected = id;
+  TracedProc proc(kObject, "RunLoadTree");
+  proc.Run({
+      [&] {
+        fgTree.SetRows(0);
+        fgTree.SetRows(1);
+      },
+      [&] {
+        if (selected == 0)
+          selected = gAppSettings->GetSetting(kMarlithSection, "SelectedFolder", 0).ToLong();
+      },
+      [&] {
+        LoadOpenLibraries(mSQLTrees,
+                          [&](const std::string& connName, const std::string& caption, CSQLTree&) {
+                            mCurrentTree = mSQLTrees->item(connName);
+                            LoadTree(connName, caption, name, selected);
+                          });
+      },
+  });
+}
+
+void frmFragmentBuilder::LoadTree(const std::string& connName, const std::string& rootName,
+                                  const std::string& selName, int32_t selId) {
+  vb::Variant nodes;
+  int32_t count = 0;
+  int32_t base = 0;
+  TracedProc proc(kObject, "LoadTree");
+  proc.Run({
+      [&] {
+        nodes = mCurrentTree->GetNodesAndList();
+        count = nodes.IsArray() ? nodes.GetArray().Extent(1) : 0;
+      },
+      [&] { fgTree.SetRedraw(forms::flexRDNone); },
+      [&] { base = BlockBase(fgTree, connName, 0, 1 + count); },
+      [&] {
+        if (count == 0) return;
+        const vb::Array& rows = nodes.GetArray();
+        for (int32_t k = 0; k < count; ++k) {
+          const int32_t row = base + 1 + k;
+          const int32_t nodeId = rows(k, kColId).ToLong();
+          const bool folder = rows(k, kColRoot).ToLong() == 1;
+          fgTree.SetRowData(row, nodeId);
+          if (nodeId == selId && connName == selName) fgTree.SetRow(row);
+          fgTree.SetTextMatrix(row, 0, TextOf(rows(k, kColName)));
+          fgTree.SetRowOutlineLevel(row, static_cast<int16_t>(rows(k, kColDepth).ToLong()));
+          fgTree.SetIsSubtotal(row, true);
+          fgTree.SetCell(forms::flexcpData, row, 0, connName + (folder ? ".1" : ".0"));
+          mPictures.Set(fgTree, row, 0,
+                        folder ? kOpenFolderBitmap : KindBitmap(TextOf(rows(k, kColClassObj))));
+        }
+        if (fgTree.Row() < 0) {
+          fgTree.SetRow(0);
+        } else if (connName == selName) {
+          fgTree.SetTopRow(fgTree.Row());
+        }
+      },
+      [&] {
+        fgTree.SetTextMatrix(base, 0, rootName);
+        fgTree.SetRowData(base, 1);
+        fgTree.SetIsSubtotal(base, true);
+        fgTree.SetRowOutlineLevel(base, 0);
+        mPictures.Set(fgTree, base, 0, kOpenFolderBitmap);
+        fgTree.SetCell(forms::flexcpData, base, 0, connName + ".1");
+        fgTree.SetCell(forms::flexcpFontBold, base, 0, true);
+      },
+      [&] {
+        fgTree.AutoSize(0, 0, false, 30);
+        fgTree.SetRedraw(forms::flexRDDirect);
+      },
+  });
+}
+
+void frmFragmentBuilder::fgTree_AfterCollapse(int32_t Row, int16_t State) {
+  TracedProc proc(kObject, "fgTree_AfterCollapse");
+  proc.Run([&] {
+    if (Row <= -1) return;
+    mPictures.Set(fgTree, Row, 0,
+                  State == forms::flexOutlineCollapsed ? kClosedFolderBitmap : kOpenFolderBitmap);
+    fgTree.SetRow(Row);
+  });
+}
+
+void frmFragmentBuilder::btmExpand_Click() {
+  TracedProc proc(kObject, "btmExpand_Click");
+  proc.Run([&] { fgTree.Outline(100); });
+}
+
+void frmFragmentBuilder::btmCollapse_Click() {
+  TracedProc proc(kObject, "btmCollapse_Click");
+  proc.Run([&] { fgTree.Outline(0); });
+}
+
+void frmFragmentBuilder::EnableCmdEditAndDelete(int32_t row, int32_t col, int32_t kind) {
+  TracedProc proc(kObject, "EnableCmdEditAndDelete");
+  proc.Run([&] {
+    if (row < 0 || col < 0) return;
+    const bool root = fgTree.RowData(row).IsNumber() && fgTree.RowData(row).ToLong() == 1;
+    const bool folder = !root && kind == 1;
+    const bool record = !root && kind != 1;
+    for (forms::ButtonPlus* b : {&btmAddFolder, &btmAddRecord}) b->SetEnabled(root || folder);
+    for (forms::ButtonPlus* b : {&btmEditFolder, &btmDeleteFolder}) b->SetEnabled(folder);
+    for (forms::ButtonPlus* b : {&btmEditRecord, &btmDeleteRecord}) b->SetEnabled(record);
+    for (forms::ButtonPlus* b : {&btmMoveUp, &btmMoveDown, &btmMoveLeft, &btmMoveRight})
+      b->SetEnabled(!root);
+  });
+}
+
+void frmFragmentBuilder::btmHelp_Click() {
+  TracedProc proc(kObject, "btmHelp_Click");
+  proc.Run([&] { mGlobals::RunHelpBrevantmar("Snippet_Manager.htm"); });
+}
+
+void frmFragmentBuilder::btmExit_Click() {
+  TracedProc proc(kObject, "btmExit_Click");
+  proc.Run([&] { mConnect->HideProjectFragment(); });
+}
+
+// ---- Rows --------------------------------------------------------------------------------------
+
+std::string frmFragmentBuilder::CurrentConnName() const {
+  if (fgTree.Row() < 0 || fgTree.Col() < 0) return {};
+  return DataPart(fgTree.Cell(forms::flexcpData, fgTree.Row(), 0).ToString(), 0);
+}
+
+int32_t frmFragmentBuilder::CurrentKind() const {
+  if (fgTree.Row() < 0 || fgTree.Col() < 0) return 0;
+  const std::string kind = DataPart(fgTree.Cell(forms::flexcpData, fgTree.Row(), 0).ToString(), 1);
+  return kind == "1" ? 1 : 0;
+}
+
+CSQLTree& frmFragmentBuilder::Tree(const std::string& connName) const {
+  if (!mSQLTrees) vb::Raise(vb::err::kObjectVariableNotSet);
+  return *mSQLTrees->item(connName);
+}
+
+}  // namespace brevanto
