@@ -1,60 +1,75 @@
 #pragma once
-// The registry's keys in memory and their text form in the hive file. Internal to the registry.
+// The hive file of one user: the registry's keys as last read from it, kept in step with what
+// other programs write there, and every change written whole under a lock. Internal to the
+// registry.
+//
+// A change holds the lock file beside the hive, rereads the hive when it changed, alters the
+// keys and writes them to a temporary file in the same folder that is flushed and renamed over
+// the hive: killed at any moment, the hive stays whole. A temporary file left by a writer that
+// was killed goes at the next write. A hive that cannot be parsed is set aside and reported,
+// and an empty registry takes its place; one that cannot even be read blocks every change.
 
-#include <cstdint>
-#include <map>
+#include <functional>
 #include <memory>
-#include <optional>
 #include <string>
-#include <string_view>
-#include <vector>
+
+#include <sys/stat.h>
+
+#include "platform/registry/keys.h"
 
 namespace reg::detail {
 
-// The folded form of a name, used as the key of every lookup. Text that is not valid UTF-8 is
-// used byte for byte, so no two different names ever fold alike by accident.
-std::string FoldName(std::string_view name);
+class HiveFile {
+ public:
+  enum class Outcome {
+    Done,         // stored, or nothing to store
+    Locked,       // another program held the lock too long
+    Unusable,     // the hive cannot be read, and no change may replace it
+    WriteFailed,  // the change could not be written; the keys are the hive's as it stands
+  };
 
-struct Value {
-  std::string name;
-  std::string folded;
-  std::uint32_t type = 0;
-  std::vector<std::uint8_t> data;
+  // Points at a file and reads it; a missing file is an empty registry.
+  void Open(std::string path);
+  const std::string& Path() const { return mPath; }
+
+  // Rereads the file when it changed since it was read (forced: whatever it looks like).
+  void Refresh(bool force = false) { Refresh(false, force); }
+  Hive& Keys() { return *mKeys; }
+
+  // Takes the lock and the latest file, lets `change` alter the keys (it returns whether it
+  // did) and writes them back. The problem is kept whenever the outcome is not Done.
+  Outcome Change(const std::function<bool(Hive&)>& change);
+
+  // The last problem met with the file, as a sentence; "" when none.
+  std::string& Problem() { return mProblem; }
+  void SetLockTimeout(int milliseconds) { mLockTimeoutMs = milliseconds < 0 ? 0 : milliseconds; }
+
+ private:
+  // What identifies the contents last read: a rewrite replaces the file, so the inode changes
+  // even when the size and the time stamp happen to match.
+  struct FileId {
+    bool exists = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    std::int64_t mtimeNs = 0;
+    bool operator==(const FileId&) const = default;
+  };
+  static FileId IdOf(const struct stat& st);
+  static FileId StatFile(const std::string& path);
+
+  void Refresh(bool haveLock, bool force);
+  void Block(std::string problem);
+  void SetAside(const std::string& why);
+  void RemoveLeftovers() const;
+  bool Save();
+
+  std::string mPath;
+  std::unique_ptr<Hive> mKeys = std::make_unique<Hive>();
+  FileId mLoaded;
+  bool mBlocked = false;  // the file is there but unusable: no change may replace it
+  std::string mProblem;
+  int mLockTimeoutMs = 2000;
 };
-
-struct Key {
-  std::string name;
-  std::vector<Value> values;                            // in the order they were first written
-  std::map<std::string, std::unique_ptr<Key>> subKeys;  // by folded name
-
-  Key* FindSubKey(std::string_view name) const;
-  Key* AddSubKey(std::string_view name);  // the existing one when there is one
-  Value* FindValue(std::string_view name);
-  // Sets a value, keeping its place when it exists.
-  void SetValue(std::string_view name, std::uint32_t type, std::vector<std::uint8_t> data);
-  bool DeleteValue(std::string_view name);
-};
-
-// The stored roots, in the order they are written.
-inline constexpr int kRootCount = 3;
-inline constexpr std::string_view kRootNames[kRootCount] = {"HKEY_LOCAL_MACHINE",
-                                                            "HKEY_CURRENT_USER", "HKEY_USERS"};
-
-struct Hive {
-  Key roots[kRootCount];
-  Hive();
-};
-
-// Index into Hive::roots for a root name as written in the file (HKEY_CLASSES_ROOT included);
-// `prefix` receives the path below that root the name stands for.
-std::optional<int> RootIndex(std::string_view name, std::vector<std::string>* prefix);
-
-// Splits "a\b\c" into its names. A single trailing separator is allowed; an empty name inside
-// the path (leading or doubled separators) or a control character makes the path invalid.
-bool SplitKeyPath(std::string_view path, std::vector<std::string>* parts);
-
-std::string Serialize(const Hive& hive);
-// Parses the text of a hive file. On failure returns false and a description with the line.
-bool Parse(std::string_view text, Hive* hive, std::string* problem);
 
 }  // namespace reg::detail

@@ -1,26 +1,18 @@
 #include "platform/registry/registry.h"
 
-#include <fcntl.h>
 #include <pwd.h>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
-#include <filesystem>
 #include <map>
-#include <memory>
 #include <mutex>
-#include <thread>
 
 #include "platform/registry/hive.h"
+#include "platform/registry/keys.h"
 
 namespace reg {
 
@@ -39,90 +31,6 @@ struct Location {
 struct Handle {
   Location loc;
   REGSAM access = 0;
-};
-
-// What identifies the contents last read: a rewrite replaces the file, so the inode changes
-// even when the size and the time stamp happen to match.
-struct FileId {
-  bool exists = false;
-  dev_t dev = 0;
-  ino_t ino = 0;
-  off_t size = 0;
-  std::int64_t mtimeNs = 0;
-  bool operator==(const FileId&) const = default;
-};
-
-FileId IdOf(const struct stat& st) {
-  return {true, st.st_dev, st.st_ino, st.st_size,
-          static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
-}
-
-FileId StatFile(const std::string& path) {
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0) return {};
-  return IdOf(st);
-}
-
-std::string ErrnoText(int e) {
-  return std::strerror(e);
-}
-
-// The lock on the hive that makes a change (reread, alter, rewrite) one step for every program.
-class HiveLock {
- public:
-  ~HiveLock() { Release(); }
-  bool Acquire(const std::string& hivePath, int timeoutMs, std::string* problem) {
-    std::string lockPath = hivePath + ".lock";
-    std::error_code ec;
-    std::filesystem::path parent = std::filesystem::path(hivePath).parent_path();
-    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-    mFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (mFd < 0) {
-      *problem = fmt::format("The registry lock file '{}' cannot be opened: {}.", lockPath,
-                             ErrnoText(errno));
-      return false;
-    }
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (::flock(mFd, LOCK_EX | LOCK_NB) != 0) {
-      if (errno != EWOULDBLOCK && errno != EINTR) {
-        *problem = fmt::format("The registry lock file '{}' cannot be locked: {}.", lockPath,
-                               ErrnoText(errno));
-        Release();
-        return false;
-      }
-      if (std::chrono::steady_clock::now() >= deadline) {
-        char buf[32] = {};
-        ssize_t n = ::pread(mFd, buf, sizeof buf - 1, 0);
-        std::string holder = n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
-        while (!holder.empty() && (holder.back() == '\n' || holder.back() == ' '))
-          holder.pop_back();
-        *problem = fmt::format(
-            "The registry file '{}' is locked by another program{}; the change was not stored.",
-            hivePath, holder.empty() ? std::string() : " (process " + holder + ")");
-        Release();
-        return false;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    mHeld = true;
-    std::string pid = std::to_string(::getpid()) + "\n";
-    if (::ftruncate(mFd, 0) == 0) {
-      [[maybe_unused]] ssize_t w = ::pwrite(mFd, pid.data(), pid.size(), 0);
-    }
-    return true;
-  }
-  void Release() {
-    if (mFd >= 0) {
-      if (mHeld) ::flock(mFd, LOCK_UN);
-      ::close(mFd);
-    }
-    mFd = -1;
-    mHeld = false;
-  }
-
- private:
-  int mFd = -1;
-  bool mHeld = false;
 };
 
 class Registry {
@@ -153,117 +61,45 @@ class Registry {
 
   void SetFile(const std::string& path) {
     mConfigured = true;
-    mFile = path;
-    mHive = std::make_unique<Hive>();
-    mLoaded = {};
-    mBlocked = false;
-    mProblem.clear();
     mHandles.clear();
-    Refresh(false, true);
+    mFile.Open(path);
   }
 
   const std::string& File() {
     EnsureConfigured();
-    return mFile;
+    return mFile.Path();
   }
 
-  // Rereads the file when another program (or a failed write) changed it since it was read.
-  void Refresh(bool haveLock, bool force = false) {
+  // Takes the file's latest state; forced, whatever it looks like.
+  void Refresh(bool force = false) {
     EnsureConfigured();
-    if (!force) {
-      // The common case, every call of a busy reader: one stat and nothing changed.
-      struct stat st;
-      if (::stat(mFile.c_str(), &st) == 0) {
-        if (IdOf(st) == mLoaded) return;
-      } else if (errno == ENOENT && !mLoaded.exists && !mBlocked) {
-        return;
-      }
-    }
-    int fd = ::open(mFile.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-      int e = errno;
-      if (e == ENOENT) {
-        if (mLoaded.exists || force) mHive = std::make_unique<Hive>();
-        mLoaded = {};
-        mBlocked = false;
-        return;
-      }
-      Block(fmt::format("The registry file '{}' cannot be read: {}.", mFile, ErrnoText(e)));
-      return;
-    }
-    struct stat st;
-    if (::fstat(fd, &st) != 0) {
-      int e = errno;
-      ::close(fd);
-      Block(fmt::format("The registry file '{}' cannot be read: {}.", mFile, ErrnoText(e)));
-      return;
-    }
-    FileId id = IdOf(st);
-    if (!force && id == mLoaded) {
-      ::close(fd);
-      return;
-    }
-    std::string text;
-    text.resize(static_cast<size_t>(st.st_size));
-    size_t got = 0;
-    while (got < text.size()) {
-      ssize_t n = ::read(fd, text.data() + got, text.size() - got);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      got += static_cast<size_t>(n);
-    }
-    int readErr = errno;
-    ::close(fd);
-    if (got != text.size()) {
-      Block(fmt::format("The registry file '{}' cannot be read: {}.", mFile, ErrnoText(readErr)));
-      return;
-    }
-    auto hive = std::make_unique<Hive>();
-    std::string why;
-    if (detail::Parse(text, hive.get(), &why)) {
-      mHive = std::move(hive);
-      mLoaded = id;
-      mBlocked = false;
-      return;
-    }
-    if (!haveLock) {
-      HiveLock lock;
-      std::string lockProblem;
-      if (lock.Acquire(mFile, mLockTimeoutMs, &lockProblem)) {
-        Refresh(true, true);
-        return;
-      }
-      Block(fmt::format("The registry file '{}' cannot be read ({}); it is left as it is. {}",
-                        mFile, why, lockProblem));
-      mLoaded = id;
-      return;
-    }
-    SetAside(why);
+    mFile.Refresh(force);
   }
 
-  // Holds the lock: takes the latest file, applies the change and writes the hive back.
+  // Holds the hive's lock: takes the latest file, applies the change and writes the hive back.
+  // `change` returns the call's error code and reports through its flag whether the keys really
+  // changed, so that an unchanged hive is not written again.
   template <typename Change>
   LONG Mutate(Change change) {
-    HiveLock lock;
-    std::string lockProblem;
-    if (!lock.Acquire(mFile, mLockTimeoutMs, &lockProblem)) {
-      mProblem = lockProblem;
-      return ERROR_LOCK_VIOLATION;
+    LONG rc = ERROR_SUCCESS;
+    auto outcome = mFile.Change([&](Hive&) {
+      bool changed = false;
+      rc = change(&changed);
+      return rc == ERROR_SUCCESS && changed;
+    });
+    switch (outcome) {
+      case detail::HiveFile::Outcome::Done:
+        return rc;
+      case detail::HiveFile::Outcome::Locked:
+        return ERROR_LOCK_VIOLATION;
+      case detail::HiveFile::Outcome::Unusable:
+      case detail::HiveFile::Outcome::WriteFailed:
+        break;
     }
-    Refresh(true, mBlocked);
-    if (mBlocked) return ERROR_REGISTRY_IO_FAILED;
-    bool changed = false;
-    LONG rc = change(&changed);
-    if (rc != ERROR_SUCCESS || !changed) return rc;
-    if (!Save()) {
-      // What is in memory must match what is stored: take the file as it still is.
-      Refresh(true, true);
-      return ERROR_REGISTRY_IO_FAILED;
-    }
-    return ERROR_SUCCESS;
+    return ERROR_REGISTRY_IO_FAILED;
   }
 
-  Hive& Tree() { return *mHive; }
+  Hive& Tree() { return mFile.Keys(); }
   std::map<HKEY, Handle>& Handles() { return mHandles; }
   HKEY NewHandle(Handle h) {
     HKEY id = mNextHandle;
@@ -272,85 +108,15 @@ class Registry {
     mHandles[id] = std::move(h);
     return id;
   }
-  std::string& Problem() { return mProblem; }
-  void SetLockTimeout(int ms) { mLockTimeoutMs = ms < 0 ? 0 : ms; }
+  std::string& Problem() { return mFile.Problem(); }
+  void SetLockTimeout(int ms) { mFile.SetLockTimeout(ms); }
 
  private:
-  void Block(std::string problem) {
-    mProblem = std::move(problem);
-    mHive = std::make_unique<Hive>();
-    mBlocked = true;
-  }
-
-  void SetAside(const std::string& why) {
-    std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    gmtime_r(&now, &tm);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &tm);
-    std::string aside = mFile + ".corrupt-" + stamp;
-    for (int n = 2; StatFile(aside).exists; ++n)
-      aside = fmt::format("{}.corrupt-{}-{}", mFile, stamp, n);
-    if (::rename(mFile.c_str(), aside.c_str()) != 0) {
-      Block(fmt::format(
-          "The registry file '{}' cannot be read ({}) and cannot be set aside: {}; it is left "
-          "as it is.",
-          mFile, why, ErrnoText(errno)));
-      return;
-    }
-    mProblem = fmt::format(
-        "The registry file '{}' cannot be read ({}); it was kept as '{}' and an empty registry "
-        "is used in its place.",
-        mFile, why, aside);
-    mHive = std::make_unique<Hive>();
-    mLoaded = {};
-    mBlocked = false;
-  }
-
-  bool Save() {
-    std::string text = detail::Serialize(*mHive);
-    std::string tmp = fmt::format("{}.tmp-{}", mFile, ::getpid());
-    mode_t mode = 0600;
-    struct stat st;
-    if (::stat(mFile.c_str(), &st) == 0) mode = st.st_mode & 07777;
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    auto fail = [&](int e) {
-      mProblem =
-          fmt::format("The registry file '{}' cannot be written: {}; the change was not stored.",
-                      mFile, ErrnoText(e));
-      if (fd >= 0) ::close(fd);
-      ::unlink(tmp.c_str());
-      return false;
-    };
-    if (fd < 0) return fail(errno);
-    size_t done = 0;
-    while (done < text.size()) {
-      ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return fail(errno);
-      done += static_cast<size_t>(n);
-    }
-    if (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0) return fail(errno);
-    if (::close(fd) != 0) {
-      fd = -1;
-      return fail(errno);
-    }
-    fd = -1;
-    if (::rename(tmp.c_str(), mFile.c_str()) != 0) return fail(errno);
-    mLoaded = StatFile(mFile);
-    return true;
-  }
-
   bool mConfigured = false;
-  std::string mFile;
+  detail::HiveFile mFile;
   std::string mScratchFile;  // a test's own hive, removed when the program ends
-  std::unique_ptr<Hive> mHive = std::make_unique<Hive>();
-  FileId mLoaded;
-  bool mBlocked = false;  // the file is there but unusable: no change may replace it
-  std::string mProblem;
   std::map<HKEY, Handle> mHandles;
   HKEY mNextHandle = 0x100;
-  int mLockTimeoutMs = 2000;
 };
 
 Registry& State() {
@@ -432,7 +198,7 @@ template <typename F>
 LONG ReadKey(HKEY key, REGSAM needed, F&& read) {
   Registry& r = State();
   std::lock_guard guard(r.mutex);
-  r.Refresh(false);
+  r.Refresh();
   Key* k;
   Handle scratch;
   if (LONG rc = KeyOf(r, key, needed, &k, &scratch)) return rc;
@@ -477,7 +243,7 @@ LONG RegOpenKeyEx(HKEY key, std::string_view subKey, DWORD options, REGSAM samDe
   (void)options;  // REG_OPTION_OPEN_LINK has no meaning here
   Registry& r = State();
   std::lock_guard guard(r.mutex);
-  r.Refresh(false);
+  r.Refresh();
   Handle scratch;
   const Handle* base = Resolve(r, key, &scratch);
   if (!base) return ERROR_INVALID_HANDLE;
@@ -497,7 +263,7 @@ LONG RegCreateKeyEx(HKEY key, std::string_view subKey, DWORD options, REGSAM sam
   if (options != REG_OPTION_NON_VOLATILE) return ERROR_INVALID_PARAMETER;
   Registry& r = State();
   std::lock_guard guard(r.mutex);
-  r.Refresh(false);
+  r.Refresh();
   Handle scratch;
   const Handle* base = Resolve(r, key, &scratch);
   if (!base) return ERROR_INVALID_HANDLE;
@@ -506,6 +272,7 @@ LONG RegCreateKeyEx(HKEY key, std::string_view subKey, DWORD options, REGSAM sam
   Handle h{base->loc, samDesired};
   REGSAM baseAccess = base->access;
   for (auto& p : parts) h.loc.path.push_back(std::move(p));
+  if (h.loc.path.size() > detail::kMaxKeyDepth) return ERROR_BAD_PATHNAME;
   Location baseLoc = base->loc;
   bool created = false;
   if (!Walk(r.Tree(), h.loc)) {
@@ -744,13 +511,13 @@ std::string HiveFile() {
 void ReloadHive() {
   Registry& r = State();
   std::lock_guard guard(r.mutex);
-  r.Refresh(false, true);
+  r.Refresh(true);
 }
 
 std::string LastHiveProblem() {
   Registry& r = State();
   std::lock_guard guard(r.mutex);
-  r.Refresh(false);
+  r.Refresh();
   return r.Problem();
 }
 

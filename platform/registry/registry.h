@@ -85,7 +85,8 @@ inline constexpr DWORD REG_OPENED_EXISTING_KEY = 2;
 LONG RegOpenKeyEx(HKEY key, std::string_view subKey, DWORD options, REGSAM samDesired,
                   HKEY* result);
 // Opens the key, creating it and every missing key above it. `disposition` tells
-// REG_CREATED_NEW_KEY from REG_OPENED_EXISTING_KEY.
+// REG_CREATED_NEW_KEY from REG_OPENED_EXISTING_KEY. A key more than 512 levels below its root
+// is refused with ERROR_BAD_PATHNAME, as the tree may be no deeper.
 LONG RegCreateKeyEx(HKEY key, std::string_view subKey, DWORD options, REGSAM samDesired,
                     HKEY* result, DWORD* disposition = nullptr);
 LONG RegCloseKey(HKEY key);

@@ -193,6 +193,14 @@ TEST_F(RegistryTest, UnparsableLinesAreRejected) {
       "REGEDIT4\r\n[HKEY_CURRENT_USER\\a]\r\n\"v\"=hex:0g\r\n",
       "REGEDIT4\r\n[HKEY_CURRENT_USER\\a\\\\b]\r\n",
       "REGEDIT4\r\n[HKEY_CURRENT_USER\\a]\r\n\"v\"=-\r\n",
+      // Cut short (a full disk, a copy that stopped): the registry writes a line break after
+      // every line, so a last line without one is not the whole file. Read as it stands, the
+      // next change would store it shortened for good.
+      "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Dorsvik\\Brevanto]\r\n"
+      "\"Left\"=dword:00000010\r\n\"ToolBarVisible\"=dword:00000",
+      "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Dorsvik]\r\n\"Name\"=\"Brevanto\"",
+      "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Dorsvik]",
+      "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\a]\r\n\"b\"=hex:01,02,\\\r\n",
   };
   for (const std::string& text : bad) {
     fs::remove_all(mFile.parent_path());
@@ -202,6 +210,52 @@ TEST_F(RegistryTest, UnparsableLinesAreRejected) {
     EXPECT_NE(LastHiveProblem(), "") << text;
     EXPECT_FALSE(fs::exists(mFile)) << text;
   }
+}
+
+TEST_F(RegistryTest, KeyPathsDeeperThanTheRegistryAllowsAreRefused) {
+  // Two megabytes of one key path: reading it must not exhaust the stack of the program that
+  // reads the hive, nor may any program store one.
+  fs::create_directories(mFile.parent_path());
+  std::string deep = "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER";
+  for (int i = 0; i < 1'000'000; ++i) deep += "\\a";
+  deep += "]\r\n\"v\"=dword:00000001\r\n";
+  std::ofstream(mFile, std::ios::binary) << deep;
+  UseHiveFile(mFile.string());
+  EXPECT_NE(LastHiveProblem().find("levels"), std::string::npos) << LastHiveProblem();
+  EXPECT_FALSE(fs::exists(mFile));
+
+  std::string path = "Software";
+  for (int level = 2; level <= 512; ++level) path += "\\k";
+  HKEY k = Create(HKEY_CURRENT_USER, path);
+  ASSERT_EQ(SetDword(k, "deepest", 512), 0);
+  HKEY below = 0;
+  EXPECT_EQ(RegCreateKeyEx(k, "one more", 0, KEY_ALL_ACCESS, &below), ERROR_BAD_PATHNAME);
+  EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, path + "\\x", 0, KEY_ALL_ACCESS, &below),
+            ERROR_BAD_PATHNAME);
+  EXPECT_EQ(RegCreateKeyEx(HKEY_CLASSES_ROOT, path, 0, KEY_ALL_ACCESS, &below),
+            ERROR_BAD_PATHNAME);  // two levels below HKEY_LOCAL_MACHINE already
+  RegCloseKey(k);
+
+  UseHiveFile(mFile.string());
+  EXPECT_EQ(LastHiveProblem(), "");
+  DWORD n = 0;
+  ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, path, 0, KEY_READ, &k), 0);
+  EXPECT_EQ(QueryDword(k, "deepest", &n), 0);
+  EXPECT_EQ(n, 512u);
+}
+
+TEST_F(RegistryTest, AKilledWritersTemporaryFileGoesAtTheNextWrite) {
+  HKEY k = Create(HKEY_CURRENT_USER, "Software\\T");
+  const fs::path left = mFile.string() + ".tmp-99999";
+  const fs::path unrelated = mFile.string() + ".tmp-notes";
+  std::ofstream(left, std::ios::binary) << "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Soft";
+  std::ofstream(unrelated, std::ios::binary) << "mine";
+  std::string text;
+  EXPECT_EQ(QueryString(k, "v", &text), ERROR_FILE_NOT_FOUND);
+  EXPECT_TRUE(fs::exists(left)) << "reading leaves it";
+  EXPECT_EQ(SetDword(k, "n", 1), 0);
+  EXPECT_FALSE(fs::exists(left));
+  EXPECT_TRUE(fs::exists(unrelated));
 }
 
 TEST_F(RegistryTest, ReadsContinuationLinesAndHeaderVariants) {
