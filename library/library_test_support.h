@@ -292,6 +292,18 @@ class LibraryTest : public ::testing::Test {
     return path;
   }
 
+  // A database that is no library: one table of its own.
+  std::string MakeDatabase(const std::string& name) {
+    const std::string path = File(name);
+    ado::CreateDatabase(path);
+    auto connection = std::make_shared<ado::Connection>();
+    connection->Properties("Data Source").Value = path;
+    connection->Open();
+    connection->Execute("CREATE TABLE Other (Id LONG)");
+    connection->Close();
+    return path;
+  }
+
   // Opens the database into the pool under the name and lists it, as the add-in does.
   void Pool(const std::string& connectName, const std::string& path) {
     gConnectReestr->SaveConnect(connectName, path);

@@ -297,11 +297,9 @@ void VSFlexGrid::SetColWidth(int32_t col, Twips width) {
 }
 
 Twips VSFlexGrid::TextWidth(const std::string& text, bool bold) const {
-  // Headless, text is measured by an average character width of the font: what matters is
-  // that longer texts and larger or bolder fonts need more room, and that the measure is
-  // the same on every machine.
-  double perChar = Font().Size() * 20 * 0.55 * (bold || Font().Bold() ? 1.1 : 1.0);
-  return std::round(static_cast<double>(vb::utf8::Count(text)) * perChar);
+  StdFont font = Font();
+  if (bold) font.SetBold(true);
+  return forms::TextWidth(font, text);
 }
 
 void VSFlexGrid::AutoSize(int32_t col1, std::optional<int32_t> col2, bool equal, Twips extraSpace) {

@@ -1,0 +1,203 @@
+// What the Snippet Manager shows beside its tree, and what it puts into the project.
+
+#include <gtest/gtest.h>
+
+#include "library/fragment_builder_test_support.h"
+#include "platform/forms/msgbox.h"
+#include "platform/vbide/code_module.h"
+#include "platform/vbide/code_pane.h"
+#include "storage/csql_tree.h"
+#include "storage/csql_trees.h"
+
+namespace brevanto {
+namespace {
+
+using testing::FragmentBuilderTest;
+
+class RecordPanesTest : public FragmentBuilderTest {
+ protected:
+  frmFragmentBuilder& Opened() {
+    OpenPool();
+    frmFragmentBuilder& w = Show();
+    w.btmExpand.UserPress();
+    return w;
+  }
+  struct Row {
+    std::string text, titleObj, textObj, compObj, nameObj, classObj, notes;
+  };
+  Row Stored(int32_t id) {
+    Row r;
+    window->SQLTrees()
+        ->item(kMainConnectName)
+        ->GetRecordsetFromList(id, r.text, r.titleObj, r.textObj, r.compObj, r.nameObj, r.classObj,
+                               r.notes);
+    return r;
+  }
+};
+
+TEST_F(RecordPanesTest, TheRowDecidesWhichPaneShows) {
+  frmFragmentBuilder& w = Opened();
+  w.fgTree.UserSelect(0);
+  EXPECT_TRUE(w.C1EMDB.Visible());
+  EXPECT_FALSE(w.C1TCodeObject.Visible());
+  const auto size = std::filesystem::file_size(mainPath);
+  EXPECT_EQ(w.lblName.Caption(), "Marlith");
+  EXPECT_EQ(w.lblExt.Caption(), "MDB");
+  EXPECT_EQ(w.lblPath.Caption(), mFolder.string() + "/");
+  EXPECT_EQ(w.lblSize.Caption(), vb::Format(vb::Variant(size / 1024.0), "0.00") + "KB (" +
+                                     vb::Format(vb::Variant(static_cast<double>(size)), "#,##0") +
+                                     " bytes)");
+
+  w.fgTree.UserSelect(1);
+  EXPECT_FALSE(w.C1EMDB.Visible());
+  EXPECT_FALSE(w.C1TCodeObject.Visible());
+
+  // A module record: its code on the first page, its kind and name above it.
+  w.C1TCodeObject.SetCurrTab(0);
+  w.fgTree.UserSelect(4);
+  EXPECT_TRUE(w.C1TCodeObject.Visible());
+  EXPECT_EQ(w.lblNameObject.Caption(), "Module1");
+  EXPECT_EQ(w.lblType.Caption(), "Module");
+  EXPECT_TRUE(w.btmInsertObject.Enabled());
+  EXPECT_EQ(w.RicCodeObjectFragmentBuilder.Text(), "Option Explicit\r\n");
+  EXPECT_TRUE(w.RecordInList());
+
+  // A fragment: no kind, nothing to add as a component; its notes come coloured as code.
+  w.fgTree.UserSelect(3);
+  EXPECT_EQ(w.lblType.Caption(), "");
+  EXPECT_FALSE(w.btmInsertObject.Enabled());
+  w.C1TCodeObject.UserChoose("&User Code");
+  EXPECT_EQ(w.RicUserCode.Text(), "use it well");
+  w.C1TCodeObject.UserChoose("&Example");
+  EXPECT_EQ(w.RicCodeFragmentBuilder.Text(), "Function MyTrim(s)");
+  EXPECT_NE(w.RicCodeFragmentBuilder.CharColor(0), w.RicCodeFragmentBuilder.CharColor(9))
+      << "a keyword and a name in colours of their own";
+
+  w.fgTree.UserSelect(6);
+  EXPECT_EQ(w.lblType.Caption(), "Form MDI");
+
+  // A root row whose file has gone shows empty labels.
+  std::filesystem::rename(mainPath, mainPath + ".gone");
+  w.fgTree.UserSelect(0);
+  EXPECT_EQ(w.lblName.Caption() + w.lblExt.Caption() + w.lblPath.Caption() + w.lblSize.Caption(),
+            "");
+}
+
+TEST_F(RecordPanesTest, FormsAreLabelledByTheirDesigner) {
+  frmFragmentBuilder& w = Opened();
+  const std::pair<const char*, const char*> cases[] = {
+      {"VERSION 5.00\r\nBegin VB.Form F \r\n", "Form VB"},
+      {"VERSION 5.00\r\nBegin {C62A69F0-16DC-11CE-9E98-00AA00574A4F} U \r\n", "Form VBA"},
+      {"VERSION 5.00\r\nBegin VB.MDIForm M \r\n", "Form MDI"}};
+  for (const auto& [header, label] : cases) {
+    w.SQLTrees()->item(kMainConnectName)->UpdateListFragment(5, header, "", "", "F", "FRM");
+    w.fgTree.UserSelect(3);
+    w.fgTree.UserSelect(4);
+    EXPECT_EQ(w.lblType.Caption(), label);
+  }
+}
+
+TEST_F(RecordPanesTest, EachSaveWritesItsOwnColumnAndAnEmptyPageEmptiesIt) {
+  frmFragmentBuilder& w = Opened();
+  w.fgTree.UserSelect(4);
+  w.C1TCodeObject.UserChoose("&Code");
+  w.RicCodeObjectFragmentBuilder.UserSet("Option Explicit\r\nDim x\r\n");
+  w.btmCodeSave.UserPress();
+  Row r = Stored(5);
+  EXPECT_EQ(r.textObj, "Option Explicit\r\nDim x\r\n");
+  EXPECT_EQ(r.titleObj, "Attribute VB_Name = \"Module1\"\r\n");
+  EXPECT_EQ(w.MousePointer(), forms::vbDefault);
+
+  w.fgTree.UserSelect(3);
+  w.C1TCodeObject.UserChoose("&User Code");
+  w.RicUserCode.UserSet("");
+  w.btmSaveUserCode.UserPress();
+  r = Stored(4);
+  EXPECT_EQ(r.notes, "") << "the old notes do not come back";
+  EXPECT_EQ(r.text, "Function MyTrim(s)");
+  w.fgTree.UserSelect(4);
+  w.fgTree.UserSelect(3);
+  EXPECT_EQ(w.RicUserCode.Text(), "");
+
+  // A record without a row shows empty pages until something is saved into it.
+  w.SQLTrees()->item(kMainConnectName)->AddNode("Empty", 2, 0, 0, 0);
+  w.RunLoadTree(kMainConnectName, 8);
+  const int32_t empty = w.fgTree.Row();
+  ASSERT_EQ(Rows()[empty], "2 Empty");
+  w.fgTree.UserSelect(0);
+  w.fgTree.UserSelect(empty);
+  EXPECT_FALSE(w.RecordInList());
+  EXPECT_EQ(w.RicUserCode.Text(), "");
+  w.RicUserCode.UserSet("first notes");
+  w.btmSaveUserCode.UserPress();
+  EXPECT_TRUE(w.RecordInList());
+  EXPECT_EQ(Stored(8).notes, "first notes");
+}
+
+TEST_F(RecordPanesTest, ARowTooWideForItsCellShowsItsTextAsTooltip) {
+  frmFragmentBuilder& w = Opened();
+  w.SQLTrees()->item(kMainConnectName)->UpdateNodeName(4, std::string(60, 'w'));
+  w.RunLoadTree("", 0);
+  w.btmExpand.UserPress();
+  w.fgTree.SetColWidth(0, 2000);
+  w.fgTree.UserMouseMove(100, w.fgTree.RowY(3));
+  EXPECT_EQ(w.fgTree.ToolTipText(), std::string(60, 'w'));
+  w.fgTree.UserMouseMove(100, w.fgTree.RowY(1));
+  EXPECT_EQ(w.fgTree.ToolTipText(), "");
+}
+
+TEST_F(RecordPanesTest, AppendAndAppendSelected) {
+  frmFragmentBuilder& w = Opened();
+  w.fgTree.UserSelect(3);
+  w.C1TCodeObject.UserChoose("&Example");
+  w.ComListObject.UserSet("My Helpers");
+  w.btmInsert.UserPress();
+  auto helpers = project->VBComponents().Item("MyHelpers");
+  EXPECT_EQ(helpers->CodeModule()->Lines(1, helpers->CodeModule()->CountOfLines()),
+            "Function MyTrim(s)");
+  EXPECT_EQ(connect.calls.back(), "refresh True");
+
+  // With the caret on line 10 the selection goes in as lines before it.
+  auto module = project->VBComponents().Add(vbide::vbext_ct_StdModule);
+  for (int i = 1; i <= 12; ++i) module->CodeModule()->InsertLines(i, "' line " + std::to_string(i));
+  auto pane = module->CodeModule()->CodePane();
+  pane->Show();
+  pane->SetSelection(10, 1, 10, 1);
+  connect.calls.clear();
+  w.RicCodeFragmentBuilder.SetSelStart(0);
+  w.RicCodeFragmentBuilder.SetSelLength(0);
+  w.btmInsertSelectedsExample.UserPress();
+  EXPECT_TRUE(connect.calls.empty()) << "nothing selected, nothing done";
+  w.RicCodeFragmentBuilder.SetSelLength(8);
+  w.btmInsertSelectedsExample.UserPress();
+  EXPECT_EQ(module->CodeModule()->Lines(9, 3), "' line 9\r\nFunction\r\n' line 10");
+  EXPECT_EQ(connect.calls, std::vector<std::string>{"refresh True"});
+}
+
+TEST_F(RecordPanesTest, AStoredComponentIsAddedOrWhyNotIsShown) {
+  frmFragmentBuilder& w = Opened();
+  testing::MessageBoxes boxes;
+  project->VBComponents().Add(vbide::vbext_ct_StdModule);  // Module1 is taken
+  w.fgTree.UserSelect(4);
+  forms::User::Get().Answer("No");
+  w.btmInsertObject.UserPress();
+  EXPECT_EQ(boxes.prompts.size(), 1u) << "the question only";
+  EXPECT_EQ(project->VBComponents().Count(), 1);
+
+  forms::User::Get().Answer("Yes");
+  w.btmInsertObject.UserPress();
+  EXPECT_EQ(project->VBComponents().Item("Module11")->Name(), "Module11");
+
+  // The IDE refuses a header that names a component the project holds.
+  w.SQLTrees()
+      ->item(kMainConnectName)
+      ->UpdateListFragment(5, "Attribute VB_Name = \"Module11\"\r\n", "", "", "Other", "BAS");
+  forms::User::Get().Answer("OK");
+  w.btmInsertObject.UserPress();
+  ASSERT_EQ(boxes.prompts.size(), 3u);
+  EXPECT_EQ(boxes.prompts[2].rfind("Object : Other", 0), 0u);
+  EXPECT_EQ(boxes.styles[2], forms::vbCritical);
+}
+
+}  // namespace
+}  // namespace brevanto
