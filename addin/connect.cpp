@@ -3,14 +3,15 @@
 #include <exception>
 #include <utility>
 
-#include "addin/cls_event_code.h"
-#include "addin/ud_project_explorer.h"
 #include "core/code/mglobals.h"
 #include "core/errors/error_handler.h"
 #include "core/errors/globals.h"
 #include "core/errors/traced.h"
 #include "core/os/app_settings.h"
 #include "errorschemes/scheme_marker.h"
+#include "explorer/cls_event_code.h"
+#include "explorer/ud_project_explorer.h"
+#include "explorer/watchers.h"
 #include "platform/forms/msgbox.h"
 #include "platform/system/services.h"
 #include "platform/vb/error.h"
@@ -96,8 +97,16 @@ void Connect::OnConnection(vbide::VBE& application, int32_t, vbide::AddIn& addIn
     AddToAddInCommandBarEvents();
     win::DoEvents();
 
-    gEventCode = std::make_unique<clsEventCODE>();
+    gEventCode = std::make_shared<clsEventCODE>();
     gEventCode->VBInstance(mVBInstance);
+    mWinProperties = std::make_unique<cWinProperties>();
+    mWinProperties->EventCODE(gEventCode);
+    mWinProperties->Start(*mVBInstance);
+    gVbaWindows = std::make_unique<cVbaWindows>();
+    gVbaWindows->EventCODE(gEventCode);
+    mMDIClient = std::make_unique<cMDIClient>();
+    mMDIClient->EventCODE(gEventCode);
+    mMDIClient->Start(*mVBInstance);
 
     if (gAppSettings->GetSetting(kSettings, "ProjectExplorerGUID", "0").ToString() == "0") {
       mExplorerGUID = mGlobals::GUIDGen();
@@ -125,9 +134,30 @@ void Connect::OnConnection(vbide::VBE& application, int32_t, vbide::AddIn& addIn
 // Releases what the connection made, in its order. A connection that stopped early made only
 // part of it: what exists is saved and released, what was never made is passed over.
 void Connect::OnDisconnection(int32_t, vbide::CustomArgs&) {
+  if (gVbaWindows) {
+    for (const auto& watcher : gVbaWindows->NewEnum()) {
+      const win::HWND hwnd = watcher->hwndWinCode();
+      watcher->UnSubClass();
+      if (gVbaWindows->Contains(hwnd)) gVbaWindows->Remove(hwnd);
+    }
+  }
+  if (mWinProperties) {
+    mWinProperties->UnSubClass();
+    mWinProperties->EventCODE(nullptr);
+    mWinProperties.reset();
+  }
+  if (mMDIClient) {
+    mMDIClient->UnSubClass();
+    mMDIClient->EventCODE(nullptr);
+    mMDIClient.reset();
+  }
   if (gEventCode) {
     gEventCode->VBInstance(nullptr);
     gEventCode.reset();
+  }
+  if (gVbaWindows) {
+    gVbaWindows->EventCODE(nullptr);
+    gVbaWindows.reset();
   }
 
   ResumeNext([&] { SaveToolBar(); });
@@ -478,7 +508,7 @@ void Connect::ShowProjectExplorer() {
     });
     ResumeNext([&] {
       if (!mExplorerDoc) RaiseNotSet();
-      mExplorerDoc->SetTreeVBA(gEventCode.get());
+      mExplorerDoc->SetTreeVBA(gEventCode);
     });
     ResumeNext([&] {
       if (!mExplorerDoc) RaiseNotSet();

@@ -29,6 +29,8 @@ class VBControl;
 namespace brevanto {
 
 class udProjectExplorer;
+class cWinProperties;
+class cMDIClient;
 class TracedProc;
 
 // The command-bar controls of the add-in, each with the event sink of the same name, in the
@@ -254,6 +256,11 @@ class Connect : public vbide::AddInConnection, public IConnect {
   std::shared_ptr<vbide::VBProjectsEvents> mCtrVBProjectsEvents;
   std::shared_ptr<vbide::VBComponentsEvents> mCtrVBComponentsEvents;
   std::vector<vbide::Subscription> mSinkSubscriptions;
+
+  // The watchers of the Properties window and the MDI client (the code windows' watchers are
+  // in gVbaWindows).
+  std::unique_ptr<cWinProperties> mWinProperties;
+  std::unique_ptr<cMDIClient> mMDIClient;
 
   std::string mExplorerGUID;
   std::shared_ptr<vbide::Window> mExplorerWindow;

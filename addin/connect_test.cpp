@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "addin/cls_event_code.h"
-#include "addin/ud_project_explorer.h"
 #include "core/code/mglobals.h"
 #include "core/errors/error_handler.h"
 #include "core/errors/globals.h"
 #include "core/os/app_settings.h"
+#include "explorer/cls_event_code.h"
+#include "explorer/ud_project_explorer.h"
 #include "library/template_library.h"
 #include "platform/adodb/adodb.h"
 #include "platform/forms/user.h"
@@ -383,8 +383,8 @@ TEST_F(ConnectTest, OneToolWindowAtATime) {
   ControlAt("Brevanto/Help/About")->Execute();
   ControlAt("Brevanto/Project Explorer")->Execute();
   EXPECT_TRUE(connect.ExplorerWindow()->Visible());
-  EXPECT_EQ(boxes.shown,
-            (std::vector<std::string>{"frmProcedureBuilder", "frmFragmentBuilder", "frmAbout"}));
+  EXPECT_EQ(boxes.shown, (std::vector<std::string>{"frmProcedureBuilder", "frmFragmentBuilder",
+                                                   "frmAbout", "udProjectExplorer"}));
 
   forms::User::Get().PlayModeless();
   EXPECT_FALSE(connect.WindowsFormBrevantmar());

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "addin/connect.h"
-#include "addin/ud_project_explorer.h"
+#include "explorer/ud_project_explorer.h"
 #include "platform/registry/registry.h"
 #include "platform/vb/strings.h"
 #include "platform/vbide/addin_manager.h"
@@ -17,6 +17,12 @@ namespace {
 
 std::atomic<int32_t> gLiveObjects{0};
 
+// The explorer document as the library serves it: counted among the live objects.
+class ServedExplorer final : public udProjectExplorer {
+ private:
+  ServerLock mLock;
+};
+
 struct ClassEntry {
   std::string_view progId;
   std::string_view clsid;
@@ -25,7 +31,7 @@ struct ClassEntry {
 
 const ClassEntry kClasses[] = {
     {kConnectProgId, kConnectClsid, []() -> vbide::Object* { return new Connect(); }},
-    {kExplorerProgId, kExplorerClsid, []() -> vbide::Object* { return new udProjectExplorer(); }},
+    {kExplorerProgId, kExplorerClsid, []() -> vbide::Object* { return new ServedExplorer(); }},
 };
 
 reg::LONG WriteKey(reg::HKEY root, const std::string& path,

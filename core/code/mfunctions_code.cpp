@@ -1,5 +1,6 @@
 #include "core/code/mfunctions_code.h"
 
+#include <algorithm>
 #include <array>
 #include <exception>
 #include <vector>
@@ -145,14 +146,20 @@ vb::Variant AllNameProcedures(vbide::CodeModule* module, std::string_view contro
         if (module == nullptr) return Flow::Exit;
         rows.clear();
         // The last procedure may start on the module's last line: the walk takes that line too.
+        // A line whose procedure's lines do not hold it (the second copy of a declaration under
+        // #If ... #Else, which the IDE answers with the first copy's lines) is passed over, so
+        // that the procedures after it are still listed.
         int32_t line = module->CountOfDeclarationLines() + 1;
         while (line <= module->CountOfLines()) {
           vbide::vbext_ProcKind ideKind = vbide::vbext_pk_Proc;
           Row row{module->ProcOfLine(line, ideKind), -1, 0, 0, 0};
           GetProcLines(*module, row.name, line, row.kind, row.bodyLine, row.countLines,
                        row.startLine);
-          if (row.kind < 0 || row.countLines < 1) break;
-          line += row.countLines;
+          if (row.kind < 0 || row.countLines < 1) {
+            ++line;
+            continue;
+          }
+          line = std::max(line + 1, row.startLine + row.countLines);
           rows.push_back(std::move(row));
         }
         return rows.empty() ? Flow::Exit : Flow::Next;

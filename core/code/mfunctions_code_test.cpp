@@ -146,6 +146,25 @@ TEST_F(CodeHelpersTest, AllProceduresInModuleOrderWithControlEvents) {
   EXPECT_TRUE(gErrorHandler->CallStackNames().empty());
 }
 
+TEST_F(CodeHelpersTest, ADeclarationRepeatedUnderIfElseHidesNoProcedureAfterIt) {
+  mModule->InsertLines(1,
+                       "#If VBA7 Then\r\n"
+                       "Public Function Ticks() As LongPtr\r\n"
+                       "#Else\r\n"
+                       "Public Function Ticks() As Long\r\n"
+                       "#End If\r\n"
+                       "End Function\r\n"
+                       "Sub After()\r\n"
+                       "End Sub");
+  const vb::Variant list = mf::AllNameProcedures(mModule.get(), "");
+  ASSERT_TRUE(list.IsArray());
+  const vb::Array& rows = list.GetArray();
+  ASSERT_EQ(rows.UBound(1), 1);
+  EXPECT_EQ(rows(0, mf::kColName).GetString(), "Ticks");
+  EXPECT_EQ(rows(1, mf::kColName).GetString(), "After");
+  EXPECT_EQ(rows(1, mf::kColStartLine).ToLong(), 7);
+}
+
 TEST_F(CodeHelpersTest, ControlNamesOfTheDesigner) {
   const vb::Variant names = mf::VBAArrayControlName(mForm.get());
   ASSERT_TRUE(names.IsArray());

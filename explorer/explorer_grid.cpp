@@ -1,0 +1,298 @@
+// The explorer document's grid: the full load from the model, the member rows, the shifting of
+// line numbers, and the reload of one component's member rows.
+
+#include <string>
+#include <string_view>
+
+#include "core/errors/traced.h"
+#include "explorer/ud_project_explorer.h"
+#include "platform/vb/numbers.h"
+#include "platform/vb/strings.h"
+#include "platform/vbide/component.h"
+#include "platform/win/message.h"
+
+namespace brevanto {
+
+namespace {
+
+constexpr const char* kObject = "udProjectExplorer";
+
+// The groups in the order they stand under a project; groups of other types are not shown.
+struct GroupKind {
+  int32_t type;
+  const char* caption;
+  int32_t bitmap;  // of its component rows
+  const char* viewKind;
+};
+constexpr GroupKind kGroupKinds[] = {
+    {vbide::vbext_ct_ActiveXDesigner, "ActiveX Designers", 113, "1"},
+    {vbide::vbext_ct_ClassModule, "Class Modules", 114, "0"},
+    {vbide::vbext_ct_VBForm, "Forms", 112, "1"},
+    {vbide::vbext_ct_StdModule, "Modules", 115, "0"},
+    {vbide::vbext_ct_UserControl, "User Controls", 116, "1"},
+    {vbide::vbext_ct_VBMDIForm, "Form MDI", 117, "1"},
+    {vbide::vbext_ct_PropPage, "Property Pages", 119, "1"},
+    {vbide::vbext_ct_DocObject, "User Documents", 118, "1"},
+};
+
+const GroupKind* GroupKindOf(int32_t type) {
+  for (const GroupKind& kind : kGroupKinds)
+    if (kind.type == type) return &kind;
+  return nullptr;
+}
+
+int32_t Number(const std::string& text) {
+  return text.empty() ? 0 : vb::CLng(vb::Val(text));
+}
+
+}  // namespace
+
+bool udProjectExplorer::MemberShown(int32_t kind, int32_t* bitmap) const {
+  switch (kind) {
+    case 2:
+      *bitmap = 120;
+      return btnProperty.Value() == 1;
+    case 1:
+      *bitmap = 121;
+      return btnProperty.Value() == 1;
+    case 3:
+      *bitmap = 122;
+      return btnProperty.Value() == 1;
+    case 0:
+      *bitmap = 123;
+      return btnMethod.Value() == 1;
+    case 99:
+      *bitmap = 129;
+      return btnCtl.Value() == 1;
+    default:
+      return false;
+  }
+}
+
+void udProjectExplorer::LoadTree() {
+  // A failure ends the load where it stands, quietly.
+  ResumeNext([&] {
+    fgTree.SetRedraw(forms::flexRDNone);
+    fgTree.SetRows(0);
+    fgTree.SetCols(kTreeCols);
+    win::DoEvents();
+    if (std::shared_ptr<cProjecteses> model = mModel) {
+      for (const auto& project : model->NewEnum()) LoadTree_Project(*project);
+    }
+    for (int32_t col = 1; col < kTreeCols; ++col) fgTree.SetColWidth(col, 0);
+    fgTree.AutoSize(kColCaption);
+    fgTree.SetRedraw(forms::flexRDDirect);
+    fgTree.Outline(1);
+    mViewObject = false;
+    btmObject.SetEnabled(false);
+  });
+}
+
+void udProjectExplorer::LoadTree_Project(const cProjectes& project) {
+  ResumeNext([&] {
+    fgTree.AddItem(project.Name());
+    const int32_t row = fgTree.Rows() - 1;
+    fgTree.SetTextMatrix(row, kColKey, project.Name());
+    fgTree.SetRowOutlineLevel(row, kLevelProject);
+    fgTree.SetIsSubtotal(row, true);
+    fgTree.SetCellPicture(row, kColCaption, Picture(project.IcoProject()));
+    fgTree.SetTextMatrix(row, kColProject, project.VBProjectName());
+    fgTree.SetTextMatrix(row, kColFile, project.FullFileName());
+    fgTree.SetTextMatrix(row, kColView, "2");
+    fgTree.SetCell(forms::flexcpFontBold, row, kColCaption, true);
+    for (const GroupKind& kind : kGroupKinds) {
+      const std::string type = std::to_string(kind.type);
+      for (const auto& group : project) {
+        if (vb::EqualsNoCase(std::to_string(group->TypeComponent()), type)) {
+          LoadTree_TypeComponent(*group, project.VBProjectName(), project.FullFileName(),
+                                 project.Name());
+        }
+      }
+    }
+  });
+}
+
+void udProjectExplorer::LoadTree_TypeComponent(const cTypeComponentes& group,
+                                               const std::string& vbProjectName,
+                                               const std::string& fullFileName,
+                                               const std::string& projectKey) {
+  ResumeNext([&] {
+    const GroupKind* kind = GroupKindOf(group.TypeComponent());
+    if (kind == nullptr || group.Count() == 0) return;
+    const std::string groupKey = projectKey + "." + std::to_string(kind->type);
+    fgTree.AddItem(kind->caption);
+    const int32_t row = fgTree.Rows() - 1;
+    fgTree.SetRowOutlineLevel(row, kLevelGroup);
+    fgTree.SetTextMatrix(row, kColKey, groupKey);
+    fgTree.SetIsSubtotal(row, true);
+    fgTree.SetCellPicture(row, kColCaption, Picture(kBitmapGroup));
+    fgTree.SetTextMatrix(row, kColProject, vbProjectName);
+    fgTree.SetTextMatrix(row, kColFile, fullFileName);
+    fgTree.SetTextMatrix(row, kColView, "2");
+    for (const auto& component : group) {
+      LoadTree_Component(*component, vbProjectName, fullFileName, kind->bitmap, kind->viewKind,
+                         kind->type, groupKey);
+    }
+  });
+}
+
+void udProjectExplorer::LoadTree_Component(const cComponentes& component,
+                                           const std::string& vbProjectName,
+                                           const std::string& fullFileName, int32_t bitmap,
+                                           const std::string& viewKind, int32_t typeNumber,
+                                           const std::string& groupKey) {
+  ResumeNext([&] {
+    const std::string componentKey = groupKey + "." + component.Name();
+    fgTree.AddItem(component.Name());
+    const int32_t row = fgTree.Rows() - 1;
+    fgTree.SetTextMatrix(row, kColKey, componentKey);
+    fgTree.SetRowOutlineLevel(row, kLevelComponent);
+    fgTree.SetIsSubtotal(row, true);
+    fgTree.SetCellPicture(row, kColCaption, Picture(bitmap));
+    fgTree.SetTextMatrix(row, kColProject, vbProjectName);
+    fgTree.SetTextMatrix(row, kColFile, fullFileName);
+    fgTree.SetTextMatrix(row, kColComponent, component.Name());
+    fgTree.SetTextMatrix(row, kColType, std::to_string(typeNumber));
+    fgTree.SetTextMatrix(row, kColDeclarationLines,
+                         std::to_string(component.CountOfDeclarationLines()));
+    fgTree.SetTextMatrix(row, kColLines, std::to_string(component.CountOfLines()));
+    fgTree.SetTextMatrix(row, kColView, viewKind);
+    for (const auto& member : component) {
+      int32_t memberBitmap = 0;
+      if (!MemberShown(member->vbext(), &memberBitmap)) continue;
+      AddItemInTree(*member, memberBitmap, kLevelMember, vbProjectName, fullFileName,
+                    component.Name(), typeNumber, viewKind, componentKey, 0);
+    }
+  });
+}
+
+void udProjectExplorer::AddItemInTree(const cNameProcedures& member, int32_t bitmap, int16_t level,
+                                      const std::string& vbProjectName,
+                                      const std::string& fullFileName,
+                                      const std::string& componentName, int32_t typeNumber,
+                                      const std::string& viewKind, const std::string& componentKey,
+                                      int32_t row) {
+  int32_t at = row;
+  TracedProc proc(kObject, "AddItemInTree");
+  proc.Run({
+      [&] {
+        if (row == 0) {
+          fgTree.AddItem(member.NameAndType());
+          at = fgTree.Rows() - 1;
+        } else {
+          fgTree.AddItem(member.NameAndType(), row);
+        }
+      },
+      [&] { fgTree.SetTextMatrix(at, kColKey, componentKey + "." + member.NameAndType()); },
+      [&] { fgTree.SetCellPicture(at, kColCaption, Picture(bitmap)); },
+      [&] { fgTree.SetRowOutlineLevel(at, level); },
+      [&] { fgTree.SetIsSubtotal(at, true); },
+      [&] {
+        fgTree.SetTextMatrix(at, kColProject, vbProjectName);
+        fgTree.SetTextMatrix(at, kColFile, fullFileName);
+        fgTree.SetTextMatrix(at, kColComponent, componentName);
+        fgTree.SetTextMatrix(at, kColType, std::to_string(typeNumber));
+        fgTree.SetTextMatrix(at, kColStartLine, std::to_string(member.ProcStartLine()));
+        fgTree.SetTextMatrix(at, kColBodyLine, std::to_string(member.ProcBodyLine()));
+        fgTree.SetTextMatrix(at, kColCountLines, std::to_string(member.ProcCountLines()));
+        fgTree.SetTextMatrix(at, kColView, viewKind);
+      },
+  });
+}
+
+void udProjectExplorer::ChangeColFgTree(int32_t firstRow, int32_t difference) {
+  TracedProc proc(kObject, "ChangeColFgTree");
+  proc.Run([&] {
+    for (int32_t row = firstRow; row >= 0 && row < fgTree.Rows(); ++row) {
+      if (fgTree.RowOutlineLevel(row) != kLevelMember) break;
+      for (int32_t col : {kColStartLine, kColBodyLine}) {
+        fgTree.SetTextMatrix(row, col,
+                             std::to_string(Number(fgTree.TextMatrix(row, col)) + difference));
+      }
+    }
+  });
+}
+
+std::shared_ptr<cProjectes> udProjectExplorer::ProjectOfRow(const std::string& projectName,
+                                                            const std::string& fileName) const {
+  if (!mModel) return nullptr;
+  for (const auto& project : *mModel) {
+    const bool recordHasFile = !project->FullFileName().empty();
+    if (recordHasFile != !fileName.empty()) continue;
+    if (recordHasFile ? vb::EqualsNoCase(project->FullFileName(), fileName)
+                      : vb::EqualsNoCase(project->Name(), projectName)) {
+      return project;
+    }
+  }
+  return nullptr;
+}
+
+void udProjectExplorer::LoadParticleTree(const std::string& projectName,
+                                         const std::string& componentName) {
+  TracedProc proc(kObject, "LoadParticleTree");
+  int32_t row = -1;
+  std::string rowProject, rowFile, rowComponent;
+  int32_t typeNumber = 0;
+  std::shared_ptr<cComponentes> component;
+  std::shared_ptr<cProjectes> project;
+  proc.Run({
+      [&] {
+        row = FindItemRow(projectName, componentName);
+        return row < 1 ? Flow::Exit : Flow::Next;
+      },
+      [&] {
+        rowProject = fgTree.TextMatrix(row, kColProject);
+        rowFile = fgTree.TextMatrix(row, kColFile);
+        rowComponent = fgTree.TextMatrix(row, kColComponent);
+        typeNumber = Number(fgTree.TextMatrix(row, kColType));
+      },
+      [&] {
+        while (row + 1 < fgTree.Rows() && fgTree.RowOutlineLevel(row + 1) == kLevelMember)
+          fgTree.RemoveItem(row + 1);
+      },
+      [&] {
+        project = ProjectOfRow(rowProject, rowFile);
+        if (!project) return Flow::Exit;
+        auto group = project->Find(std::to_string(typeNumber));
+        if (group) component = group->Find(rowComponent);
+        return component ? Flow::Next : Flow::Exit;
+      },
+      [&] {
+        const GroupKind* kind = GroupKindOf(typeNumber);
+        const std::string viewKind = kind != nullptr ? kind->viewKind : "1";
+        const std::string componentKey =
+            project->Name() + "." + std::to_string(typeNumber) + "." + rowComponent;
+        int32_t insertAt = row + 1;
+        for (const auto& member : *component) {
+          int32_t bitmap = 0;
+          if (!MemberShown(member->vbext(), &bitmap)) continue;
+          // Past the last row the rows are appended, in order.
+          AddItemInTree(*member, bitmap, kLevelMember, rowProject, rowFile, rowComponent,
+                        typeNumber, viewKind, componentKey,
+                        insertAt < fgTree.Rows() ? insertAt : 0);
+          ++insertAt;
+        }
+      },
+  });
+}
+
+void udProjectExplorer::SaveCollapsedExpanded() {
+  TracedProc proc(kObject, "SaveCollapsedExpanded");
+  proc.Run([&] {
+    mCollapsed.assign(static_cast<size_t>(fgTree.Rows()), forms::flexOutlineExpanded);
+    for (int32_t row = 0; row < fgTree.Rows(); ++row)
+      mCollapsed[static_cast<size_t>(row)] = fgTree.IsCollapsed(row);
+  });
+}
+
+void udProjectExplorer::RestoreCollapsedExpanded() {
+  TracedProc proc(kObject, "RestoreCollapsedExpanded");
+  proc.Run([&] {
+    for (int32_t row = 0; row < fgTree.Rows() && row < static_cast<int32_t>(mCollapsed.size());
+         ++row) {
+      fgTree.SetIsCollapsed(row, mCollapsed[static_cast<size_t>(row)]);
+    }
+  });
+}
+
+}  // namespace brevanto

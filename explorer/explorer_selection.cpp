@@ -1,0 +1,325 @@
+// The explorer document's row searches, its selection of the IDE's current item, and the
+// opening of a row's code or designer.
+
+#include <exception>
+#include <string>
+
+#include "core/code/mfunctions_code.h"
+#include "core/errors/traced.h"
+#include "explorer/cls_event_code.h"
+#include "explorer/ud_project_explorer.h"
+#include "platform/forms/msgbox.h"
+#include "platform/vb/error.h"
+#include "platform/vb/numbers.h"
+#include "platform/vb/strings.h"
+#include "platform/vbide/command_bars.h"
+#include "platform/vbide/vbe.h"
+#include "platform/win/message.h"
+
+namespace brevanto {
+
+namespace {
+
+constexpr const char* kObject = "udProjectExplorer";
+
+// The errors of an IDE that is not in the state the explorer expected: an item missing from
+// one of its collections, no object, a locked project.
+bool IsIdeGap(int32_t number) {
+  return number == vb::err::kSubscriptOutOfRange || number == vb::err::kObjectVariableNotSet ||
+         number == vb::err::kProjectLocked;
+}
+
+// A step of a procedure that handles its own errors: an IDE gap ends the procedure quietly,
+// any other error is shown with the procedure's name and the next step runs.
+template <class F>
+Flow GapsEnd(const char* qualifiedName, F&& step) {
+  try {
+    step();
+    return Flow::Next;
+  } catch (const forms::ScriptError&) {
+    throw;
+  } catch (const vb::Error& e) {
+    if (IsIdeGap(e.Number())) return Flow::Exit;
+    forms::MsgBox(e.Description() + "\r\nin " + qualifiedName + " at line 0", forms::vbOKOnly, "");
+    return Flow::Next;
+  } catch (const std::exception& e) {
+    forms::MsgBox(std::string(e.what()) + "\r\nin " + qualifiedName + " at line 0", forms::vbOKOnly,
+                  "");
+    return Flow::Next;
+  }
+}
+
+// The label of a procedure kind and the kind the IDE's line queries take for it; false for a
+// kind without a label.
+bool KindLabel(int32_t kind, std::string* label, vbide::vbext_ProcKind* ideKind) {
+  switch (kind) {
+    case mFunctions::kProcKindSet:
+    case mFunctions::kProcKindLet:
+    case mFunctions::kProcKindGet:
+    case mFunctions::kProcKindProc:
+      *ideKind = static_cast<vbide::vbext_ProcKind>(kind);
+      break;
+    case mFunctions::kProcKindControl:
+      *ideKind = vbide::vbext_pk_Proc;
+      break;
+    default:
+      return false;
+  }
+  *label = std::string(mFunctions::ProcKindLabel(kind));
+  return true;
+}
+
+}  // namespace
+
+std::string udProjectExplorer::ComponentKey(const std::string& componentName, int32_t* typeNumber) {
+  if (mVBInstance == nullptr) return {};
+  auto project = mVBInstance->ActiveVBProject();
+  if (!project) return {};
+  std::shared_ptr<vbide::VBComponent> component;
+  for (const auto& item : project->VBComponents()) {
+    if (vb::EqualsNoCase(item->Name(), componentName)) {
+      component = item;
+      break;
+    }
+  }
+  if (!component) return {};
+  std::string displayName, fileName;
+  mFunctions::ProjectDisplayName(project.get(), displayName, fileName);
+  if (typeNumber != nullptr) *typeNumber = component->Type();
+  return displayName + "." + std::to_string(component->Type()) + "." + component->Name();
+}
+
+int32_t udProjectExplorer::FindKeyRow(const std::string& key) const {
+  if (key.empty()) return -1;
+  return fgTree.FindRow(vb::Variant(key), fgTree.FixedRows(), kColKey, false, true);
+}
+
+int32_t udProjectExplorer::FindItemRow(const std::string&, const std::string& componentName) {
+  int32_t result = -1;
+  ResumeNext([&] { result = FindKeyRow(ComponentKey(componentName)); });
+  return result;
+}
+
+udProjectExplorer::MemberAtCaret udProjectExplorer::ReturnRowItemTreeProcedure(
+    const std::string&, const std::string& componentName) {
+  MemberAtCaret result;
+  constexpr const char* kName = "Brevantok.udProjectExplorer.ReturnRowItemTreeProcedure";
+  int32_t line = 0;
+  std::shared_ptr<vbide::VBComponent> component;
+  std::shared_ptr<vbide::CodeModule> module;
+  std::string procName, label, key;
+  vbide::vbext_ProcKind ideKind = vbide::vbext_pk_Proc;
+  // Each statement that fails on an IDE gap ends the search with what was set so far.
+  auto step = [&](auto&& statement) { return GapsEnd(kName, statement) == Flow::Next; };
+  bool inProcedure = false;
+  step([&] { line = GetStartLine(); }) && step([&] {
+    auto project = mVBInstance != nullptr ? mVBInstance->ActiveVBProject() : nullptr;
+    if (!project) vb::Raise(vb::err::kObjectVariableNotSet);
+    component = project->VBComponents().Item(componentName);
+    module = component->CodeModule();
+    if (!module) vb::Raise(vb::err::kObjectVariableNotSet);
+  }) &&
+      step([&] {
+        if (line <= module->CountOfDeclarationLines()) return;
+        vbide::vbext_ProcKind kind = vbide::vbext_pk_Proc;
+        procName = module->ProcOfLine(line, kind);
+        inProcedure = !procName.empty();
+      }) &&
+      inProcedure&& step([&] {
+        const int32_t kind = mFunctions::GetProcKind(*module, procName, line, true);
+        if (!KindLabel(kind, &label, &ideKind)) return;
+        result.startLine = module->ProcStartLine(procName, ideKind);
+        result.bodyLine = module->ProcBodyLine(procName, ideKind);
+        result.countLines = module->ProcCountLines(procName, ideKind);
+      }) &&
+      step([&] {
+        key = ComponentKey(componentName);
+        if (!key.empty()) result.row = FindKeyRow(key + "." + procName + label);
+      });
+  return result;
+}
+
+void udProjectExplorer::ExpandTo(int32_t row) {
+  for (int32_t at = row;;) {
+    const int32_t parent = fgTree.GetNodeRow(at, forms::flexNTParent);
+    if (parent < 0) break;
+    fgTree.SetIsCollapsed(parent, forms::flexOutlineExpanded);
+    if (fgTree.RowOutlineLevel(parent) == kLevelProject) break;
+    at = parent;
+  }
+}
+
+void udProjectExplorer::SelectItemTree(const std::string& /*projectName*/,
+                                       const std::string& componentName, int32_t line,
+                                       int32_t mode) {
+  constexpr const char* kName = "Brevantok.udProjectExplorer.SelectItemTree";
+  std::shared_ptr<vbide::CodeModule> module;
+  std::string componentKey;
+  int32_t row = -1;
+  TracedProc proc(kObject, "SelectItemTree");
+  proc.Run({
+      [&] {
+        return GapsEnd(kName, [&] {
+          auto project = mVBInstance != nullptr ? mVBInstance->ActiveVBProject() : nullptr;
+          if (!project) vb::Raise(vb::err::kObjectVariableNotSet);
+          auto component = project->VBComponents().Item(componentName);
+          module = component->CodeModule();
+          componentKey = ComponentKey(component->Name());
+        });
+      },
+      [&] {
+        return GapsEnd(kName, [&] {
+          if (mode == 2 || (mode == 1 && line == 0)) {
+            row = FindKeyRow(componentKey);
+            return;
+          }
+          if (mode != 1) return;
+          if (!module) vb::Raise(vb::err::kObjectVariableNotSet);
+          vbide::vbext_ProcKind ideKind = vbide::vbext_pk_Proc;
+          const std::string procName = module->ProcOfLine(line, ideKind);
+          if (procName.empty()) {
+            row = FindKeyRow(componentKey);
+            return;
+          }
+          const int32_t kind = mFunctions::GetProcKind(*module, procName, line, true);
+          int32_t bitmap = 0;
+          std::string label;
+          vbide::vbext_ProcKind lineKind = vbide::vbext_pk_Proc;
+          if (MemberShown(kind, &bitmap) && KindLabel(kind, &label, &lineKind)) {
+            row = FindKeyRow(componentKey + "." + procName + label);
+          } else {
+            row = FindKeyRow(componentKey);
+          }
+        });
+      },
+      [&] {
+        return GapsEnd(kName, [&] {
+          if (row <= 0) return;
+          ExpandTo(row);
+          fgTree.SetRow(row);
+          fgTree.SetTopRow(row);
+        });
+      },
+  });
+}
+
+void udProjectExplorer::SelectRowTree(int32_t row) {
+  TracedProc proc(kObject, "SelectRowTree");
+  proc.Run([&] {
+    if (fgTree.Rows() <= row || row < -1) return;
+    fgTree.SetRow(row);
+    if (fgTree.Row() >= 0) fgTree.SetTopRow(fgTree.Row());
+  });
+}
+
+void udProjectExplorer::SetViewButtons(int32_t row) {
+  std::string kind;
+  if (row >= 0 && row < fgTree.Rows()) kind = fgTree.TextMatrix(row, kColView);
+  btmCode.SetEnabled(kind == "0" || kind == "1");
+  btmObject.SetEnabled(kind == "1");
+}
+
+void udProjectExplorer::fgTree_Click() {
+  TracedProc proc(kObject, "fgTree_Click");
+  proc.Run([&] { ResumeNext([&] { SetViewButtons(fgTree.Row()); }); });
+}
+
+void udProjectExplorer::fgTree_DblClick() {
+  ResumeNext([&] {
+    if (fgTree.Col() < 0 || fgTree.Row() <= 0) return;
+    const int32_t row = fgTree.Row();
+    const std::string projectName = fgTree.TextMatrix(row, kColProject);
+    const std::string fileName = fgTree.TextMatrix(row, kColFile);
+    const std::string componentName = fgTree.TextMatrix(row, kColComponent);
+    const std::string bodyLine = fgTree.TextMatrix(row, kColBodyLine);
+    const int32_t line = bodyLine.empty() ? 0 : vb::CLng(vb::Val(bodyLine));
+    if (componentName.empty() || projectName.empty()) return;
+    mNavigating = true;
+    // However the opening ends, the explorer is not busy any more afterwards.
+    struct Done {
+      bool& flag;
+      ~Done() { flag = false; }
+    } done{mNavigating};
+    PositionProcedure(projectName, fileName, componentName, line);
+    if (auto broker = cTreeVBA.lock()) broker->SetAllSwitches(true);
+  });
+}
+
+void udProjectExplorer::PositionProcedure(const std::string& projectName,
+                                          const std::string& fileName,
+                                          const std::string& componentName, int32_t line) {
+  TracedProc proc(kObject, "PositionProcedure");
+  proc.Run([&] {
+    if (mVBInstance == nullptr) return;
+    const std::vector<std::shared_ptr<vbide::VBProject>> projects(mVBInstance->VBProjects().begin(),
+                                                                  mVBInstance->VBProjects().end());
+    for (const auto& project : projects) {
+      if (!vb::EqualsNoCase(project->Name(), projectName) ||
+          !vb::EqualsNoCase(FileNameProject(project.get()), fileName)) {
+        continue;
+      }
+      auto component = project->VBComponents().Item(componentName);
+      if (mViewObject) {
+        component->Activate();
+        return;
+      }
+      const int32_t target = line <= 0 ? 1 : line;
+      auto module = component->CodeModule();
+      if (!module) vb::Raise(vb::err::kObjectVariableNotSet);
+      auto pane = module->CodePane();
+      pane->SetTopLine(target);
+      pane->SetSelection(target, 1, target, 1);
+      pane->Window().SetVisible(false);
+      pane->Show();
+      win::DoEvents();
+      return;
+    }
+  });
+}
+
+void udProjectExplorer::fgTree_AfterCollapse(int32_t Row, int16_t State) {
+  TracedProc proc(kObject, "fgTree_AfterCollapse");
+  proc.Run([&] {
+    ResumeNext([&] {
+      if (Row < 0 || Row >= fgTree.Rows()) return;
+      if (fgTree.RowOutlineLevel(Row) != kLevelGroup) return;
+      fgTree.SetCellPicture(
+          Row, kColCaption,
+          Picture(State == forms::flexOutlineCollapsed ? kBitmapGroupCollapsed : kBitmapGroup));
+    });
+  });
+}
+
+std::string udProjectExplorer::nameRemoveComponent(int32_t row) {
+  std::string result;
+  TracedProc proc(kObject, "nameRemoveComponent");
+  proc.Run([&] {
+    if (fgTree.Row() < 0) return;
+    const std::string& component = fgTree.TextMatrix(row, kColComponent);
+    result = component.empty() ? "Remove" : "Remove " + component;
+  });
+  return result;
+}
+
+bool udProjectExplorer::CheckEnableButtonADD(const std::string& caption) {
+  bool result = false;
+  TracedProc proc(kObject, "CheckEnableButtonADD");
+  proc.Run([&] {
+    ResumeNext([&] {
+      if (mVBInstance == nullptr || !mVBInstance->CommandBars()) return;
+      auto control = mVBInstance->CommandBars()->FindControl("Menu Bar/Project/" + caption);
+      result = control && control->Enabled();
+    });
+  });
+  return result;
+}
+
+void udProjectExplorer::CheckObjEnable(int32_t componentType) {
+  TracedProc proc(kObject, "CheckObjEnable");
+  proc.Run([&] {
+    btmObject.SetEnabled(componentType != vbide::vbext_ct_StdModule &&
+                         componentType != vbide::vbext_ct_ClassModule);
+  });
+}
+
+}  // namespace brevanto

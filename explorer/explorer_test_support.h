@@ -1,0 +1,162 @@
+#pragma once
+// What the explorer's checks share: an IDE of their own with a registry hive in a scratch folder,
+// the manual clock, a user with no script, the error service and the settings store as the add-in
+// makes them; projects and components written in code; the grid's rows as text.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/code/mglobals.h"
+#include "core/errors/error_handler.h"
+#include "core/errors/globals.h"
+#include "core/os/app_settings.h"
+#include "core/test_support.h"
+#include "explorer/cls_event_code.h"
+#include "explorer/ud_project_explorer.h"
+#include "platform/forms/user.h"
+#include "platform/registry/registry.h"
+#include "platform/vb/error.h"
+#include "platform/vbide/ide_services.h"
+#include "platform/vbide/tool_windows.h"
+#include "platform/vbide/vbe.h"
+#include "platform/win/message.h"
+#include "platform/win/process.h"
+#include "platform/win/timer.h"
+#include "platform/win/window.h"
+
+namespace brevanto::testing {
+
+// One row of the grid as the explorer's checks compare it: every column, the level, whether it
+// is a node, its picture's bitmap id and its bold type.
+inline std::string RowText(udProjectExplorer& doc, int32_t row) {
+  std::string text = std::to_string(doc.fgTree.RowOutlineLevel(row));
+  text += doc.fgTree.IsSubtotal(row) ? "+" : "-";
+  text += std::to_string(doc.PictureId(doc.fgTree.CellPicture(row, kColCaption)));
+  if (doc.fgTree.Cell(forms::flexcpFontBold, row, kColCaption).ToBoolean()) text += "b";
+  for (int32_t col = 0; col < doc.fgTree.Cols(); ++col)
+    text += "|" + doc.fgTree.TextMatrix(row, col);
+  return text;
+}
+
+inline std::vector<std::string> AllRows(udProjectExplorer& doc) {
+  std::vector<std::string> rows;
+  for (int32_t row = 0; row < doc.fgTree.Rows(); ++row) rows.push_back(RowText(doc, row));
+  return rows;
+}
+
+// The captions of the rows, indented by level: what a person reads in the outline.
+inline std::vector<std::string> Captions(udProjectExplorer& doc, bool visibleOnly = false) {
+  std::vector<std::string> rows;
+  for (int32_t row = 0; row < doc.fgTree.Rows(); ++row) {
+    if (visibleOnly && doc.fgTree.RowHidden(row)) continue;
+    rows.push_back(std::string(2 * static_cast<size_t>(doc.fgTree.RowOutlineLevel(row)), ' ') +
+                   doc.fgTree.TextMatrix(row, kColCaption));
+  }
+  return rows;
+}
+
+class ExplorerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    reg::UseHiveFile(mFolder.File("registry.reg"));
+    win::ResetWindowSystem();
+    win::Clock::UseManualClock(1000);
+    forms::User::Get().Reset();
+    vb::Err().Clear();
+    gErrorHandler = std::make_unique<CErrorHandler>();
+    gErrorHandler->Init(CErrorHandler::kActionDialog, mFolder.File("Error Log.txt"), true, false, 2,
+                        mFolder.File("Tracing Log.txt"));
+    gAppSettings = std::make_unique<CAppSettings>();
+    gAppSettings->Init("Dorsvik", "Brevanto");
+    mGlobals::gProjectExplorerVisible(false);
+    mGlobals::gExplorerButtonsEnabled(false);
+    mVbe = vbide::VBE::Create();
+    vbide::AttachIdeServices(*mVbe);
+  }
+
+  void TearDown() override {
+    mDoc.reset();
+    gEventCode.reset();
+    if (mVbe && mVbe->Windows()) mVbe->Windows()->CloseAll();
+    mVbe.reset();
+    gAppSettings.reset();
+    gErrorHandler.reset();
+    forms::User::Get().Reset();
+    win::ResetWindowSystem();
+  }
+
+  // A project never saved, of the type given, named as given.
+  std::shared_ptr<vbide::VBProject> NewProject(
+      const std::string& name, vbide::vbext_ProjectType type = vbide::vbext_pt_StandardExe) {
+    auto project = mVbe->VBProjects().Add(type);
+    project->SetName(name);
+    return project;
+  }
+
+  // A new component of the project with the code given (lines joined by CR LF).
+  std::shared_ptr<vbide::VBComponent> AddComponent(vbide::VBProject& project, int32_t type,
+                                                   const std::string& name,
+                                                   const std::string& code = "") {
+    auto component = project.VBComponents().Add(type);
+    component->SetName(name);
+    if (!code.empty()) component->CodeModule()->InsertLines(1, code);
+    return component;
+  }
+
+  // An ActiveX designer read from a file of its own, as the IDE adds one.
+  std::shared_ptr<vbide::VBComponent> AddDesigner(vbide::VBProject& project,
+                                                  const std::string& name,
+                                                  const std::string& code = "") {
+    const std::string path = mFolder.File(name + ".dsr");
+    std::ofstream(path, std::ios::binary)
+        << "VERSION 5.00\r\nBegin {C0E45035-5775-11D0-B388-00A0C9055D8E} " << name
+        << " \r\n   ClientHeight    =   6000\r\nEnd\r\nAttribute VB_Name = \"" << name
+        << "\"\r\nAttribute VB_GlobalNameSpace = False\r\nAttribute VB_Creatable = True\r\n"
+        << "Attribute VB_PredeclaredId = True\r\nAttribute VB_Exposed = False\r\n"
+        << code;
+    return project.VBComponents().Import(path);
+  }
+
+  // A project saved in the scratch folder, so that it has a file.
+  void SaveProject(vbide::VBProject& project, const std::string& file) {
+    std::filesystem::create_directories(mFolder.Path() / "projects");
+    project.SaveAs(mFolder.Path() / "projects" / file);
+  }
+
+  // The explorer document as the add-in's Project Explorer command leaves it: handed the IDE
+  // and the broker, and shown.
+  udProjectExplorer& ShownExplorer() {
+    if (!gEventCode) gEventCode = std::make_shared<clsEventCODE>();
+    mDoc = std::make_unique<udProjectExplorer>();
+    mGlobals::gProjectExplorerVisible(true);
+    mDoc->VBInstance(mVbe.get());
+    mDoc->SetTreeVBA(gEventCode);
+    mDoc->Shown();
+    return *mDoc;
+  }
+
+  // The grid a full read of the IDE as it is now gives.
+  std::vector<std::string> Rebuilt() {
+    udProjectExplorer fresh;
+    fresh.VBInstance(mVbe.get());
+    for (forms::ButtonPlus* b : {&fresh.btnCtl, &fresh.btnMethod, &fresh.btnProperty}) {
+      b->SetValue(mDoc->FindControl(b->Name()) != nullptr
+                      ? static_cast<forms::ButtonPlus*>(mDoc->FindControl(b->Name()))->Value()
+                      : 1);
+    }
+    fresh.ProjectTree();
+    fresh.LoadTree();
+    return AllRows(fresh);
+  }
+
+  ScratchFolder mFolder;
+  std::shared_ptr<vbide::VBE> mVbe;
+  std::unique_ptr<udProjectExplorer> mDoc;
+};
+
+}  // namespace brevanto::testing

@@ -1,0 +1,282 @@
+#pragma once
+// udProjectExplorer: the project explorer, the document shown in the add-in's dockable tool
+// window. It keeps its own model of the open projects (mProjects), draws it as an outline in the
+// grid fgTree (projects, component groups, components, members), follows the IDE through the
+// broker's Tree event, and opens the code or the designer of the row the person picks.
+//
+// The grid's twelve columns: 0 the caption and picture; 1 the row key; 2 the IDE project name;
+// 3 the project file; 4 the view kind ("0" code, "1" code and designer, "2" neither); 5 the
+// component name; 6 the component type; 7, 8, 9 a member's start line, declaration line and line
+// count; 10 and 11 a component's declaration and total line counts. Levels: 0 project, 1 group,
+// 2 component, 3 member.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "explorer/explorer_model.h"
+#include "explorer/explorer_pictures.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/flexgrid.h"
+#include "platform/forms/form.h"
+#include "platform/vbide/addin.h"
+
+namespace vbide {
+class VBE;
+class VBProject;
+class VBComponent;
+class Window;
+}  // namespace vbide
+
+namespace brevanto {
+
+class clsEventCODE;
+class IConnect;
+
+// Grid columns.
+inline constexpr int32_t kColCaption = 0;
+inline constexpr int32_t kColKey = 1;
+inline constexpr int32_t kColProject = 2;
+inline constexpr int32_t kColFile = 3;
+inline constexpr int32_t kColView = 4;
+inline constexpr int32_t kColComponent = 5;
+inline constexpr int32_t kColType = 6;
+inline constexpr int32_t kColStartLine = 7;
+inline constexpr int32_t kColBodyLine = 8;
+inline constexpr int32_t kColCountLines = 9;
+inline constexpr int32_t kColDeclarationLines = 10;
+inline constexpr int32_t kColLines = 11;
+inline constexpr int32_t kTreeCols = 12;
+
+// Outline levels of the rows.
+inline constexpr int16_t kLevelProject = 0;
+inline constexpr int16_t kLevelGroup = 1;
+inline constexpr int16_t kLevelComponent = 2;
+inline constexpr int16_t kLevelMember = 3;
+
+// Bitmaps of the rows that are not taken from a table.
+inline constexpr int32_t kBitmapGroup = 135;
+inline constexpr int32_t kBitmapGroupCollapsed = 124;
+
+// Where the explorer keeps its filter buttons' states.
+inline constexpr const char* kExplorerSettings = "Settings\\Marlith\\frmSettings";
+
+class udProjectExplorer : public vbide::DocumentObject, public forms::Form {
+ public:
+  udProjectExplorer();
+  ~udProjectExplorer() override;
+
+  std::string ProgId() const override { return "Brevanto.udProjectExplorer"; }
+
+  // The tool window's side: sited, shown, hidden, let go of.
+  void Sited(vbide::Window& window) override;
+  void Shown() override;
+  void Hidden() override;
+  void Unsited() override;
+  vbide::Window* ToolWindow() const { return mWindow; }
+
+  // ---- What the add-in hands the document ---------------------------------------------------
+  void mConnect(IConnect* value) { mConnectObject = value; }
+  IConnect* mConnect() const { return mConnectObject; }
+  void VBInstance(vbide::VBE* value);
+  vbide::VBE* VBInstance() const { return mVBInstance; }
+  // Binds the broker: from now on its Tree events run cTreeVBA_Tree. The document does not keep
+  // the broker alive.
+  void SetTreeVBA(const std::shared_ptr<clsEventCODE>& aTreeVBA);
+  clsEventCODE* EventCode() const { return cTreeVBA.lock().get(); }
+  // The progress bar's position; the bar shows it as a percentage of PRBCount.
+  int32_t PRBsi() const { return mPRBsi; }
+  void PRBsi(int32_t value);
+  int32_t PRBCount() const { return mPRBCount; }
+
+  // ---- Life cycle -----------------------------------------------------------------------------
+  void UserDocument_Initialize();
+  void UserDocument_Show();
+  void UserDocument_Hide();
+  void UserDocument_Terminate();
+  // Enables or disables the filter and Refresh buttons, and tells the IDE watchers.
+  void ButtonEnabled(bool value);
+
+  // ---- The model, read from the IDE -----------------------------------------------------------
+  // None before the first show and after a hide.
+  const std::shared_ptr<cProjecteses>& mProjects() const { return mModel; }
+  void ProjectTree();
+  void ProjectTree_Project(vbide::VBProject& project);
+  void ProjectTree_TypeComponent(vbide::VBProject& project, const std::string& displayName,
+                                 int32_t hostKind);
+  void ProjectTree_Component(const std::string& displayName, vbide::VBComponent* component);
+  std::string FileNameProject(vbide::VBProject* project);
+  void FindProjectConponent(const std::string& projectName, const std::string& componentName,
+                            const std::string& fileName, bool& found);
+  std::string GetActiveVBProjectName();
+  std::string GetSelectedVBComponent();
+  std::string GetActiveCodePaneComponent();
+  int32_t GetStartLine();
+
+  // ---- The grid -------------------------------------------------------------------------------
+  void LoadTree();
+  void LoadTree_Project(const cProjectes& project);
+  void LoadTree_TypeComponent(const cTypeComponentes& group, const std::string& vbProjectName,
+                              const std::string& fullFileName, const std::string& projectKey);
+  void LoadTree_Component(const cComponentes& component, const std::string& vbProjectName,
+                          const std::string& fullFileName, int32_t bitmap,
+                          const std::string& viewKind, int32_t typeNumber,
+                          const std::string& groupKey);
+  void AddItemInTree(const cNameProcedures& member, int32_t bitmap, int16_t level,
+                     const std::string& vbProjectName, const std::string& fullFileName,
+                     const std::string& componentName, int32_t typeNumber,
+                     const std::string& viewKind, const std::string& componentKey, int32_t row);
+  void ChangeColFgTree(int32_t firstRow, int32_t difference);
+  void LoadParticleTree(const std::string& projectName, const std::string& componentName);
+  // Unused in the explorer as in the original: the collapsed state of every row, and back.
+  void SaveCollapsedExpanded();
+  void RestoreCollapsedExpanded();
+
+  // ---- Reconciling with the IDE ---------------------------------------------------------------
+  void cTreeVBA_Tree(int32_t TypeEvent, int32_t TypeObj);
+  bool ConformityAllProject();
+  bool ConformityComponent();
+  bool ConformityActiveComponent(const std::string& projectName, const std::string& componentName);
+  void RefreshMyComponent(const std::string& projectKey, int32_t typeNumber,
+                          const std::string& componentName);
+
+  // ---- Selecting and opening ------------------------------------------------------------------
+  void SelectItemTree(const std::string& projectName, const std::string& componentName,
+                      int32_t line, int32_t mode);
+  int32_t FindItemRow(const std::string& projectName, const std::string& componentName);
+  // The row of the member at the caret (-1 for none) and, from the IDE, its start line,
+  // declaration line and line count (0 when there is no member).
+  struct MemberAtCaret {
+    int32_t row = -1;
+    int32_t startLine = 0;
+    int32_t bodyLine = 0;
+    int32_t countLines = 0;
+  };
+  MemberAtCaret ReturnRowItemTreeProcedure(const std::string& projectName,
+                                           const std::string& componentName);
+  void SelectRowTree(int32_t row);
+  void fgTree_Click();
+  void fgTree_DblClick();
+  void fgTree_AfterCollapse(int32_t Row, int16_t State);
+  void PositionProcedure(const std::string& projectName, const std::string& fileName,
+                         const std::string& componentName, int32_t line);
+  std::string nameRemoveComponent(int32_t row);
+  bool CheckEnableButtonADD(const std::string& caption);
+  // Unused in the explorer as in the original: View Object by the kind of a component.
+  void CheckObjEnable(int32_t componentType);
+  bool Navigating() const { return mNavigating; }
+  bool ViewObject() const { return mViewObject; }
+
+  // ---- Toolbar --------------------------------------------------------------------------------
+  void btmCode_Click();
+  void btmObject_Click();
+  void btnCollapse_Click();
+  void btnExpand_Click();
+  void btnCtl_Click();
+  void btnMethod_Click();
+  void btnProperty_Click();
+  void btnRefresh_Click();
+
+  // ---- Context menu and tool tip --------------------------------------------------------------
+  void fgTree_MouseDown(int16_t Button, int16_t Shift, float X, float Y);
+  void fgTree_MouseMove(int16_t Button, int16_t Shift, float X, float Y);
+
+  // The picture of a bitmap id, the same picture each time.
+  const forms::StdPicture& Picture(int32_t id) { return mPictures.Picture(id); }
+  int32_t PictureId(const forms::StdPicture& picture) const { return mPictures.IdOf(picture); }
+
+  // ---- Controls -------------------------------------------------------------------------------
+  forms::VSFlexGrid fgTree{this, "fgTree"};
+  forms::ButtonPlus btmCode{this, "btmCode"};
+  forms::ButtonPlus btmObject{this, "btmObject"};
+  forms::ButtonPlus btnCollapse{this, "btnCollapse"};
+  forms::ButtonPlus btnExpand{this, "btnExpand"};
+  forms::ButtonPlus btnProperty{this, "btnProperty"};
+  forms::ButtonPlus btnMethod{this, "btnMethod"};
+  forms::ButtonPlus btnCtl{this, "btnCtl"};
+  forms::ButtonPlus btnRefresh{this, "btnRefresh"};
+  forms::C1Elastic C1ElaProgressBar{this, "C1ElaProgressBar"};
+
+  // The grid's pop-up menu.
+  forms::Menu mnuExplorerVB6{this, "mnuExplorerVB6"};
+  forms::Menu mnuObjectVB6{&mnuExplorerVB6, "mnuObjectVB6"};
+  forms::Menu mnuCodeVB6{&mnuExplorerVB6, "mnuCodeVB6"};
+  forms::Menu mnuSep1VB6{&mnuExplorerVB6, "mnuSep1VB6"};
+  forms::Menu mnuAddVB6{&mnuExplorerVB6, "mnuAddVB6"};
+  forms::Menu mnuAddFormVB6{&mnuAddVB6, "mnuAddFormVB6"};
+  forms::Menu mnuMDIFormVB6{&mnuAddVB6, "mnuMDIFormVB6"};
+  forms::Menu mnuModuleVB6{&mnuAddVB6, "mnuModuleVB6"};
+  forms::Menu mnuClassModuleVB6{&mnuAddVB6, "mnuClassModuleVB6"};
+  forms::Menu mnuUserControlsVB6{&mnuAddVB6, "mnuUserControlsVB6"};
+  forms::Menu mnuPropertyPageVB6{&mnuAddVB6, "mnuPropertyPageVB6"};
+  forms::Menu mnuUserDocumentVB6{&mnuAddVB6, "mnuUserDocumentVB6"};
+  forms::Menu mnuWebClassVB6{&mnuAddVB6, "mnuWebClassVB6"};
+  forms::Menu mnuDataReportVB6{&mnuAddVB6, "mnuDataReportVB6"};
+  forms::Menu mnuDHTMLPageVB6{&mnuAddVB6, "mnuDHTMLPageVB6"};
+  forms::Menu mnuDataEnvironmentVB6{&mnuAddVB6, "mnuDataEnvironmentVB6"};
+  forms::Menu mnuFileVB6{&mnuAddVB6, "mnuFileVB6"};
+  forms::Menu ID10{&mnuExplorerVB6, "ID10"};
+  forms::Menu mnuProcedureBuilderVB6{&ID10, "mnuProcedureBuilderVB6"};
+  forms::Menu mnuPropertyBuilderVB6{&ID10, "mnuPropertyBuilderVB6"};
+  forms::Menu mnuCollectionBuilderVB6{&ID10, "mnuCollectionBuilderVB6"};
+  forms::Menu mnuEnumBuilderVB6{&ID10, "mnuEnumBuilderVB6"};
+  forms::Menu mnuSep2VB6{&mnuExplorerVB6, "mnuSep2VB6"};
+  forms::Menu mnuHideVB6{&mnuExplorerVB6, "mnuHideVB6"};
+
+  // A second menu that nothing pops up.
+  forms::Menu mnuExplorerVBA{this, "mnuExplorerVBA"};
+  forms::Menu mnuObject{&mnuExplorerVBA, "mnuObject"};
+  forms::Menu mnuCode{&mnuExplorerVBA, "mnuCode"};
+  forms::Menu mnuProperties{&mnuExplorerVBA, "mnuProperties"};
+  forms::Menu mnuInsert{&mnuExplorerVBA, "mnuInsert"};
+  forms::Menu mnuForm{&mnuInsert, "mnuForm"};
+  forms::Menu mnuModule{&mnuInsert, "mnuModule"};
+  forms::Menu mnuClass{&mnuInsert, "mnuClass"};
+  forms::Menu mnuCodeBuilders{&mnuExplorerVBA, "mnuCodeBuilders"};
+  forms::Menu mnuProcedureBuilder{&mnuCodeBuilders, "mnuProcedureBuilder"};
+  forms::Menu mnuPropertyBuilder{&mnuCodeBuilders, "mnuPropertyBuilder"};
+  forms::Menu mnuCollectionBuilder{&mnuCodeBuilders, "mnuCollectionBuilder"};
+  forms::Menu mnuEnumBuilder{&mnuCodeBuilders, "mnuEnumBuilder"};
+  forms::Menu mnuImport{&mnuExplorerVBA, "mnuImport"};
+  forms::Menu mnuExport{&mnuExplorerVBA, "mnuExport"};
+  forms::Menu mnuRemove{&mnuExplorerVBA, "mnuRemove"};
+  forms::Menu mnuHide{&mnuExplorerVBA, "mnuHide"};
+
+ private:
+  void Layout();
+  void WireEvents();
+  void WireMenu();
+  void ToggleFilter(forms::ButtonPlus& button, const char* settingName);
+  // The member row's picture and whether its filter button shows it; false for kinds without a
+  // row.
+  bool MemberShown(int32_t kind, int32_t* bitmap) const;
+  // The project record that a grid row's project name and file stand for, none when no record
+  // does.
+  std::shared_ptr<cProjectes> ProjectOfRow(const std::string& projectName,
+                                           const std::string& fileName) const;
+  // The key of the component's row in the active project, "" when there is no active project
+  // or it has no such component.
+  std::string ComponentKey(const std::string& componentName, int32_t* typeNumber = nullptr);
+  int32_t FindKeyRow(const std::string& key) const;
+  void ExpandTo(int32_t row);
+  void SetViewButtons(int32_t row);
+  void RunAddCommand(const char* caption);
+  void Select(int32_t TypeEvent, int32_t TypeObj, const std::string& projectName,
+              const std::string& componentName, int32_t line);
+
+  vbide::Window* mWindow = nullptr;
+  vbide::VBE* mVBInstance = nullptr;
+  IConnect* mConnectObject = nullptr;
+  std::weak_ptr<clsEventCODE> cTreeVBA;
+  std::shared_ptr<cProjecteses> mModel;
+  int32_t mPRBsi = 0;
+  int32_t mPRBCount = 0;
+  bool mViewObject = false;
+  bool mNavigating = false;
+  int32_t mMouseRow = 0;
+  std::vector<int16_t> mCollapsed;
+  ExplorerPictures mPictures;
+};
+
+}  // namespace brevanto
