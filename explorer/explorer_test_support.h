@@ -81,6 +81,7 @@ class ExplorerTest : public ::testing::Test {
 
   void TearDown() override {
     mDoc.reset();
+    mFresh.reset();
     gEventCode.reset();
     if (mVbe && mVbe->Windows()) mVbe->Windows()->CloseAll();
     mVbe.reset();
@@ -140,23 +141,26 @@ class ExplorerTest : public ::testing::Test {
     return *mDoc;
   }
 
-  // The grid a full read of the IDE as it is now gives.
+  // The grid a full read of the IDE as it is now gives, with the shown explorer's filters.
   std::vector<std::string> Rebuilt() {
-    udProjectExplorer fresh;
-    fresh.VBInstance(mVbe.get());
-    for (forms::ButtonPlus* b : {&fresh.btnCtl, &fresh.btnMethod, &fresh.btnProperty}) {
-      b->SetValue(mDoc->FindControl(b->Name()) != nullptr
-                      ? static_cast<forms::ButtonPlus*>(mDoc->FindControl(b->Name()))->Value()
-                      : 1);
+    if (!mFresh) {
+      mFresh = std::make_unique<udProjectExplorer>();
+      mFresh->VBInstance(mVbe.get());
     }
-    fresh.ProjectTree();
-    fresh.LoadTree();
-    return AllRows(fresh);
+    if (mDoc) {
+      mFresh->btnCtl.SetValue(mDoc->btnCtl.Value());
+      mFresh->btnMethod.SetValue(mDoc->btnMethod.Value());
+      mFresh->btnProperty.SetValue(mDoc->btnProperty.Value());
+    }
+    mFresh->ProjectTree();
+    mFresh->LoadTree();
+    return AllRows(*mFresh);
   }
 
   ScratchFolder mFolder;
   std::shared_ptr<vbide::VBE> mVbe;
   std::unique_ptr<udProjectExplorer> mDoc;
+  std::unique_ptr<udProjectExplorer> mFresh;
 };
 
 }  // namespace brevanto::testing

@@ -1,6 +1,7 @@
 #include "platform/vbide/component.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/vb/codepage.h"
 #include "platform/vb/error.h"
@@ -10,6 +11,8 @@
 #include "platform/vbide/component_file.h"
 #include "platform/vbide/project.h"
 #include "platform/vbide/vbe.h"
+#include "platform/win/message.h"
+#include "platform/win/window.h"
 
 namespace vbide {
 
@@ -106,6 +109,7 @@ VBComponent::VBComponent(VBComponents* collection, vbext_ComponentType type)
 }
 
 VBComponent::~VBComponent() {
+  CloseDesigner();
   if (mCode) mCode->Detach();
   if (mDesigner) mDesigner->Detach();
 }
@@ -151,7 +155,34 @@ void VBComponent::Activate() {
   if (!vbe) vb::Raise(vb::err::kObjectVariableNotSet, {}, kSource);
   vbe->SetActiveVBProject(project);
   vbe->SetSelectedVBComponent(shared_from_this());
-  if (!mDesigner && mCode) mCode->CodePane()->Show();
+  if (!mDesigner) {
+    if (mCode) mCode->CodePane()->Show();
+    return;
+  }
+  // The designer opens as a child of the MDI client, which is told of it as of a code window.
+  if (!win::IsWindow(mDesignerWindow)) {
+    win::CreateParams params;
+    params.className = "DesignerWindow";
+    const std::string kind = DefaultNameStem(mType);
+    params.caption =
+        project->Name() + " - " + mName + " (" + (kind.empty() ? "Designer" : kind) + ")";
+    params.style = win::WS_CHILD | win::WS_VISIBLE | win::WS_CAPTION;
+    params.exStyle = win::WS_EX_MDICHILD;
+    params.parent = vbe->MDIClientHWnd();
+    params.rect = {0, 0, 640, 480};
+    mDesignerWindow = win::CreateWindowEx(params);
+  }
+  win::SetWindowPos(mDesignerWindow, win::HWND_TOP, 0, 0, 0, 0, win::SWP_NOMOVE | win::SWP_NOSIZE);
+  win::SetFocus(mDesignerWindow);
+}
+
+HWND VBComponent::DesignerHWnd() const {
+  return win::IsWindow(mDesignerWindow) ? mDesignerWindow : 0;
+}
+
+void VBComponent::CloseDesigner() {
+  const HWND hwnd = std::exchange(mDesignerWindow, 0);
+  if (win::IsWindow(hwnd)) win::DestroyWindow(hwnd);
 }
 
 std::string VBComponent::CompanionFileName(const std::filesystem::path& path) const {
@@ -252,6 +283,7 @@ void VBComponent::LoadBytes(std::string_view bytes, const std::filesystem::path&
 
 void VBComponent::Detach() {
   if (mCode && mCode->ExistingPane()) mCode->ExistingPane()->Close();
+  CloseDesigner();
   mCollection = nullptr;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/vbide/designer.h"
+#include "platform/win/types.h"
 
 namespace vbide {
 
@@ -17,6 +18,8 @@ class VBProject;
 class VBComponents;
 class CodeModule;
 class VBE;
+
+using HWND = win::HWND;
 
 enum vbext_ComponentType : int32_t {
   vbext_ct_StdModule = 1,
@@ -60,6 +63,10 @@ class VBComponent : public std::enable_shared_from_this<VBComponent> {
   std::shared_ptr<VBProject> Project() const;
   // Selects the component and brings up its designer (its code pane when it has none).
   void Activate();
+  // The designer's window, a "DesignerWindow" under the IDE's MDI client, from Activate until it
+  // is closed (or the component goes); 0 when it is not open.
+  HWND DesignerHWnd() const;
+  void CloseDesigner();
   // Writes the component's file, and its companion file where it has one, to `path`; the
   // project is not changed.
   void Export(const std::filesystem::path& path) const;
@@ -107,6 +114,7 @@ class VBComponent : public std::enable_shared_from_this<VBComponent> {
   std::string mCompanionName;  // its file name as the designer refers to it ("Form1.frx")
   std::shared_ptr<vbide::CodeModule> mCode;
   std::shared_ptr<VBForm> mDesigner;
+  HWND mDesignerWindow = 0;
   bool mHeaderDirty = false;
   std::string mProjectReference;
 };

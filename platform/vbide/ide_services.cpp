@@ -63,8 +63,9 @@ bool CanAddComponent(VBE& vbe, int32_t componentType) {
 void AttachIdeServices(VBE& vbe) {
   CommandBars::ProjectCommands commands;
   commands.canAdd = [&vbe](int32_t type) { return CanAddComponent(vbe, type); };
+  // As the IDE does, the new component comes up at once: its designer, or its code window.
   commands.add = [&vbe](int32_t type) {
-    if (auto project = vbe.ActiveVBProject()) project->VBComponents().Add(type);
+    if (auto project = vbe.ActiveVBProject()) project->VBComponents().Add(type)->Activate();
   };
   commands.addFile = [&vbe] { AddFile(vbe); };
   vbe.SetCommandBars(std::make_shared<CommandBars>(std::move(commands)));

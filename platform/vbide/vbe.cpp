@@ -58,9 +58,11 @@ std::shared_ptr<VBE> VBE::Create() {
 VBE::~VBE() {
   // Code windows close while the projects can still tell whose they are.
   for (const auto& project : *mProjects)
-    for (const auto& component : project->VBComponents())
+    for (const auto& component : project->VBComponents()) {
       if (auto code = component->CodeModule(); code && code->ExistingPane())
         code->ExistingPane()->Close();
+      component->CloseDesigner();
+    }
   for (const auto& project : *mProjects) project->Detach();
   mProjects.reset();
   mMainWindow.reset();
@@ -126,6 +128,7 @@ void VBE::ComponentRemoved(const VBComponent* component) {
   if (auto code = component->CodeModule(); code && code->ExistingPane()) {
     code->ExistingPane()->Close();
   }
+  const_cast<VBComponent*>(component)->CloseDesigner();
   if (mSelected.lock().get() == component) mSelected.reset();
 }
 
