@@ -385,6 +385,19 @@ std::string_view LabelOf(std::string_view line) noexcept {
   return word;
 }
 
+Directive ReadDirective(std::string_view statement) noexcept {
+  std::string_view s = TrimLeft(statement);
+  if (s.empty() || s[0] != '#') return Directive::None;
+  s = TrimLeft(s.substr(1));
+  if (TakeWord(s, "If")) return Directive::If;
+  if (TakeWord(s, "ElseIf")) return Directive::ElseIf;
+  if (TakeWord(s, "Else")) return Directive::Else;
+  if (TakeWord(s, "EndIf")) return Directive::EndIf;
+  if (TakeWord(s, "End")) return TakeWord(s, "If") ? Directive::EndIf : Directive::None;
+  if (TakeWord(s, "Const")) return Directive::Const;
+  return Directive::None;
+}
+
 // -- Procedures ----------------------------------------------------------------------------
 
 bool ReadProcDeclaration(std::string_view line, ProcDeclaration& out) noexcept {

@@ -222,6 +222,11 @@ LineStart ReadLineStart(std::string_view line) noexcept;
 // are no labels.
 std::string_view LabelOf(std::string_view line) noexcept;
 
+// The conditional-compilation directive a statement is: #If, #ElseIf, #Else, #End If (or
+// #EndIf), #Const, after optional blanks and tabs; None for any other statement.
+enum class Directive : uint8_t { None, If, ElseIf, Else, EndIf, Const };
+Directive ReadDirective(std::string_view statement) noexcept;
+
 // Calls sink(text) for each statement of a line, its comment left out: the text
 // between the separating colons, trimmed of blanks and tabs, empty ones left out. A one-line If
 // with everything after its Then is one statement, since splitting it would change what runs.

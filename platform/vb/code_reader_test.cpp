@@ -192,6 +192,27 @@ TEST(CodeReaderTest, ProcedureDeclarationsAndEnds) {
   EXPECT_FALSE(EndsProcedure("s = \": End Sub\""));
 }
 
+TEST(CodeReaderTest, Directives) {
+  const struct {
+    const char* statement;
+    Directive directive;
+  } cases[] = {
+      {"#If VBA7 Then", Directive::If},
+      {"  #if Win64 And Not DEBUG Then", Directive::If},
+      {"#ElseIf Win32 Then", Directive::ElseIf},
+      {"#Else ' 16 bits", Directive::Else},
+      {"\t#End If", Directive::EndIf},
+      {"#EndIf", Directive::EndIf},
+      {"#Const DEBUG = 1", Directive::Const},
+      {"#End", Directive::None},
+      {"#Iffy", Directive::None},
+      {"If x Then", Directive::None},
+      {"' #If", Directive::None},
+      {"d = #1/1/2000#", Directive::None},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ReadDirective(c.statement), c.directive) << c.statement;
+}
+
 TEST(CodeReaderTest, PhysicalAndLogicalLines) {
   std::vector<std::string_view> lines;
   SplitLines("a\r\nb\rc\nd\r\n", lines);
