@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+#include <vector>
+
 #include "errorschemes/engine_variables.h"
 #include "errorschemes/insertion_engine.h"
 
-namespace brevanto::vbcode {
+namespace brevanto::errorschemes {
 namespace {
 
 TEST(CodeLines, ClassOfALine) {
@@ -61,11 +64,26 @@ TEST(CodeLines, ClassOfALine) {
 }
 
 TEST(CodeLines, ContinuationNeedsABlankBeforeTheUnderscore) {
+  using vb::code::IsContinued;
   EXPECT_TRUE(IsContinued("x = 1 + _"));
   EXPECT_TRUE(IsContinued("x = 1 + _   "));
   EXPECT_FALSE(IsContinued("'______"));
   EXPECT_FALSE(IsContinued("x = a_"));
   EXPECT_FALSE(IsContinued("_"));
+}
+
+// A comment that ends in " _" goes on in the next line, even a blank one; a statement's
+// continuation is code.
+TEST(CodeLines, RolesOfContinuedLines) {
+  const std::vector<std::string_view> lines = {
+      "x = 1 + _", "2 ' a note _", "", "y = \"' _\" & _", "    z", "' whole _", "Rem _", "w",
+  };
+  LineRoles r;
+  ReadLineRoles(lines, r);
+  using R = LineRole;
+  EXPECT_EQ(r.roles, (std::vector<R>{R::kStatement, R::kContinuesStatement, R::kContinuesComment,
+                                     R::kStatement, R::kContinuesStatement, R::kStatement,
+                                     R::kContinuesComment, R::kContinuesComment}));
 }
 
 TEST(CodeLines, JumpTargets) {
@@ -88,10 +106,12 @@ TEST(CodeLines, JumpTargets) {
       {"Rem GoTo 90", {}},
       {"10 Rem GoTo 90", {}},
       {"GoTo 0", {"0"}},
+      {"10\tGoTo 20", {"20"}},
+      {"Resume 1.5: GoTo 30", {"30"}},
   };
   for (const Case& c : cases) {
     std::vector<std::string> targets;
-    CollectJumpTargets(c.line, targets);
+    CollectJumpTargets(c.line, {}, targets);
     EXPECT_EQ(targets, c.targets) << c.line;
   }
 }
@@ -103,7 +123,16 @@ TEST(CodeLines, OnErrorGoToIsReplacedOnlyAsAWholeName) {
   EXPECT_FALSE(ReplaceOnErrorGoTo("On Error GoTo 010", "0", "Foo_Err", out));
   EXPECT_FALSE(ReplaceOnErrorGoTo("On Error GoTo Foo_Err2", "Foo_Err", "0", out));
   EXPECT_FALSE(ReplaceOnErrorGoTo("on error goto Foo_Err", "Foo_Err", "0", out));
+  // Statements only: never in a string or a comment.
+  EXPECT_TRUE(ReplaceOnErrorGoTo(
+      "Debug.Print \"On Error GoTo 0\": On Error GoTo 0 ' On Error GoTo 0", "0", "E", out));
+  EXPECT_EQ(out, "Debug.Print \"On Error GoTo 0\": On Error GoTo E ' On Error GoTo 0");
+  EXPECT_FALSE(ReplaceOnErrorGoTo("x = \"On Error GoTo 0\"", "0", "E", out));
+  EXPECT_FALSE(ReplaceOnErrorGoTo("On Error GoTo 0", "0", "E", out, {true, true, false, false}));
+  std::vector<std::string_view> targets;
+  OnErrorGoToTargets("If x Then On Error GoTo A Else On Error GoTo 0 ' On Error GoTo B", targets);
+  EXPECT_EQ(targets, (std::vector<std::string_view>{"A", "0"}));
 }
 
 }  // namespace
-}  // namespace brevanto::vbcode
+}  // namespace brevanto::errorschemes

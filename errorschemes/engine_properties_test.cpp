@@ -105,7 +105,7 @@ void Body(Generated& g, const std::string& indent, int depth) {
         g.jumpsToNumber = true;
         break;
       case 17:
-        if (!g.numberTarget) lines.push_back("7 x = 3");
+        if (!g.numberTarget) lines.push_back(*rc::gen::arbitrary<bool>() ? "7 x = 3" : "7\tx = 3");
         g.numberTarget = true;
         break;
       case 18:
@@ -230,6 +230,12 @@ Generated Procedure() {
   return g;
 }
 
+std::vector<std::string_view> Lines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  vb::code::SplitLines(text, lines);
+  return lines;
+}
+
 std::string Text(const std::vector<std::string>& lines) {
   std::string text;
   for (size_t i = 0; i < lines.size(); ++i) {
@@ -273,7 +279,7 @@ std::vector<std::string> Statements(const std::string& text) {
   std::string current;
   bool comment = false;  // the line above is a comment that goes on
   bool continued = false;
-  for (std::string_view line : vbcode::SplitLines(text)) {
+  for (std::string_view line : Lines(text)) {
     const bool goesOn = line.size() >= 2 && line.substr(line.size() - 2) == " _";
     if (continued && comment) {
       comment = goesOn;
@@ -352,8 +358,8 @@ void LabelsAndJumps(const std::string& text, std::vector<std::string>& defined,
 
 size_t Count(const std::string& text, std::string_view marker) {
   size_t n = 0;
-  for (std::string_view line : vbcode::SplitLines(text)) {
-    n += vbcode::TrimBlanks(line) == marker ? 1 : 0;
+  for (std::string_view line : Lines(text)) {
+    n += vb::code::Trim(line) == marker ? 1 : 0;
   }
   return n;
 }
@@ -371,14 +377,14 @@ void CheckCompiles(const std::string& text) {
   std::set<std::string> unique(defined.begin(), defined.end());
   RC_ASSERT(unique.size() == defined.size());
   for (const std::string& target : jumped) RC_ASSERT(unique.count(target) == 1u);
-  for (std::string_view line : vbcode::SplitLines(text)) {
+  for (std::string_view line : Lines(text)) {
     RC_ASSERT(Characters(line) <= kLongestLine);
   }
 }
 
 size_t NonBlankLines(const std::string& text) {
   size_t n = 0;
-  for (std::string_view line : vbcode::SplitLines(text)) n += vbcode::IsBlankLine(line) ? 0 : 1;
+  for (std::string_view line : Lines(text)) n += IsBlankLine(line) ? 0 : 1;
   return n;
 }
 
@@ -437,13 +443,13 @@ RC_GTEST_PROP(EngineProperties, InsertionIsIdempotentAndReversible, ()) {
   // Line numbers are unique and not negative.
   std::set<std::string> numbers;
   bool continued = false;
-  for (std::string_view line : vbcode::SplitLines(once.text)) {
+  for (std::string_view line : Lines(once.text)) {
     std::string_view number;
-    if (!continued) vbcode::StatementAfterNumber(line, &number);
-    continued = vbcode::IsContinued(line);
+    if (!continued) number = vb::code::ReadLineStart(line).number;
+    continued = vb::code::IsContinued(line);
     RC_ASSERT(line.empty() || line[0] != '-');
     if (number.empty()) continue;
-    RC_ASSERT(numbers.insert(std::string(vbcode::WithoutLeadingZeros(number))).second);
+    RC_ASSERT(numbers.insert(std::string(WithoutLeadingZeros(number))).second);
   }
 }
 

@@ -7,7 +7,6 @@
 #include "core/dialogs/progress_bar_window.h"
 #include "core/errors/globals.h"
 #include "core/errors/traced.h"
-#include "errorschemes/code_lines.h"
 #include "errorschemes/dekode_keyword.h"
 #include "errorschemes/engine_variables.h"
 #include "errorschemes/insertion_engine.h"
@@ -364,8 +363,7 @@ void RunComponentModule(vbide::CodeModule& module, const std::string& scheme, in
         const std::string marker = errorschemes::MarkerLine(scheme);
         const bool hasMarker =
             module.CountOfLines() >= 1 &&
-            vbcode::FindNoCase(module.Lines(1, 1), errorschemes::kMarkerPrefix) !=
-                std::string_view::npos;
+            vb::InStr(module.Lines(1, 1), errorschemes::kMarkerPrefix, vb::Compare::Text) != 0;
         if (!hasMarker) {
           module.InsertLines(1, marker);
         } else if (mode == kModeComponent) {

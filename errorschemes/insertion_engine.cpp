@@ -56,62 +56,35 @@ class LineNumbers {
   std::vector<int64_t> mReserved;
 };
 
-// The labels and line numbers that lines define, numbers without their leading zeros.
-class DefinedNames {
- public:
-  void AddLine(std::string_view line) {
-    std::string_view number;
-    std::string_view statement = vbcode::StatementAfterNumber(line, &number);
-    if (!number.empty()) mNames.emplace_back(vbcode::WithoutLeadingZeros(number));
-    std::string_view label;
-    if (!statement.empty() && vbcode::IsLabelLine(statement, &label)) mNames.emplace_back(label);
-  }
-  void AddBlock(std::string_view block) {
-    for (std::string_view line : vbcode::SplitLines(block)) AddLine(line);
-  }
-  bool Has(std::string_view name) const { return !Find(name).empty(); }
-  // The name as defined here, "" when it is not.
-  std::string_view Find(std::string_view name) const {
-    if (vbcode::IsDigits(name)) name = vbcode::WithoutLeadingZeros(name);
-    for (const std::string& n : mNames) {
-      if (vbcode::IsDigits(n) ? n == name : vbcode::EqualsNoCase(name, n)) return n;
-    }
-    return {};
-  }
-  const std::vector<std::string>& Names() const { return mNames; }
-
- private:
-  std::vector<std::string> mNames;
-};
-
-// The IDE holds lines of up to 1,023 characters.
-constexpr size_t kLongestLine = 1023;
-
+// True when the line with the prefix in front is longer than the IDE holds.
 bool TooLong(std::string_view prefix, std::string_view line) {
-  if (prefix.size() + line.size() <= kLongestLine) return false;
+  constexpr size_t kLongest = vb::code::kMaxLineLength;
+  if (prefix.size() + line.size() <= kLongest) return false;
   size_t characters = prefix.size();
   for (char c : line) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  return characters > kLongestLine;
+  return characters > kLongest;
 }
 
 bool BlockTooLong(std::string_view block) {
-  for (std::string_view line : vbcode::SplitLines(block)) {
+  vb::code::PhysicalLines lines(block);
+  std::string_view line;
+  while (lines.Next(line)) {
     if (TooLong({}, line)) return true;
   }
   return false;
 }
 
-EngineStatus StatusOf(vbcode::ShapeFault fault) {
+EngineStatus StatusOf(ShapeFault fault) {
   switch (fault) {
-    case vbcode::ShapeFault::kOneLine:
+    case ShapeFault::kOneLine:
       return EngineStatus::OneLine;
-    case vbcode::ShapeFault::kDeclarationsNotClosed:
+    case ShapeFault::kDeclarationsNotClosed:
       return EngineStatus::DeclarationsNotClosed;
-    case vbcode::ShapeFault::kNoEndLine:
+    case ShapeFault::kNoEndLine:
       return EngineStatus::NoEndLine;
-    case vbcode::ShapeFault::kNoDeclaration:
+    case ShapeFault::kNoDeclaration:
       return EngineStatus::NoDeclaration;
-    case vbcode::ShapeFault::kNone:
+    case ShapeFault::kNone:
       break;
   }
   return EngineStatus::Rewritten;
@@ -137,7 +110,6 @@ std::string_view NumberPrefix(int64_t n, char (&buffer)[24]) {
 InsertedText InsertScheme(std::string_view text,
                           const mInsertErrorHandlerCode::ErrorHandlerScheme* scheme,
                           const SchemeKeys& keys) {
-  using vbcode::LineRole;
   InsertedText result;
   const bool numbered = scheme != nullptr && scheme->InsertLine;
   size_t padWidth = 0;
@@ -156,15 +128,15 @@ InsertedText InsertScheme(std::string_view text,
   if (scheme == nullptr) {
     // Without a scheme the procedure is only cleaned.
     for (size_t i = 0; i < n; ++i) {
-      if (i > 0) out.append(vbcode::kCrLf);
+      if (i > 0) out.append(vb::code::kCrLf);
       out.append(lines[i]);
     }
     return result;
   }
 
-  thread_local vbcode::ProcedureShape shape;
-  vbcode::ReadProcedure(lines, shape);
-  if (shape.fault != vbcode::ShapeFault::kNone) {
+  thread_local ProcedureShape shape;
+  ReadProcedure(lines, shape);
+  if (shape.fault != ShapeFault::kNone) {
     result.status = StatusOf(shape.fault);
     out.clear();
     return result;
@@ -183,8 +155,8 @@ InsertedText InsertScheme(std::string_view text,
       TemplateBlock(scheme->Footer, pad, keys.projectName, keys.componentName, keys.memberName,
                     result.memberType, kFooterOpen, kFooterClose);
   DefinedNames blockNames;
-  blockNames.AddBlock(headerBlock);
-  blockNames.AddBlock(footerBlock);
+  blockNames.AddText(headerBlock);
+  blockNames.AddText(footerBlock);
   // A jump to a label that neither block defines would not compile, and the removal could not
   // tell it from the user's own: "On Error GoTo 0" then stays.
   if (!label.empty() && !blockNames.Has(label)) label.clear();
@@ -217,18 +189,16 @@ InsertedText InsertScheme(std::string_view text,
   // the blocks' own lines.
   std::vector<int64_t> reserved;
   auto reserve = [&reserved](std::string_view digits) {
-    digits = vbcode::WithoutLeadingZeros(digits);
+    digits = WithoutLeadingZeros(digits);
     if (!digits.empty() && digits.size() <= 18) reserved.push_back(std::stoll(std::string(digits)));
   };
   for (size_t i = 0; i < n; ++i) {
     if (roles[i] != LineRole::kStatement) continue;
-    std::string_view number;
-    vbcode::StatementAfterNumber(lines[i], &number);
-    reserve(number);
+    reserve(vb::code::ReadLineStart(lines[i]).number);
   }
   for (const std::string& target : removed.targets) reserve(target);
   for (const std::string& name : blockNames.Names()) {
-    if (vbcode::IsDigits(name)) reserve(name);
+    if (vb::code::IsDigit(name[0])) reserve(name);
   }
   std::sort(reserved.begin(), reserved.end());
   LineNumbers numbers(numbered, numbered ? scheme->BaseNumber : 0, numbered ? scheme->Step : 0,
@@ -242,11 +212,11 @@ InsertedText InsertScheme(std::string_view text,
     const LineRole role = roles[i];
     bool changed = false;
     if (!label.empty() && role != LineRole::kContinuesComment &&
-        vbcode::ReplaceOnErrorGoTo(line, "0", label, rewritten)) {
+        ReplaceOnErrorGoTo(line, "0", label, rewritten, shape.carries[i])) {
       line = rewritten;
       changed = true;
     }
-    if (i > 0) out.append(vbcode::kCrLf);
+    if (i > 0) out.append(vb::code::kCrLf);
     if (i == endIndex) out.append(footerBlock);
 
     // The frame, whatever follows the End line, a comment's continuation and a blank
@@ -257,16 +227,14 @@ InsertedText InsertScheme(std::string_view text,
     if (i > endIndex || shape.IsFrame(i) || i < shape.declaration ||
         role == LineRole::kContinuesComment) {
     } else if (role == LineRole::kContinuesStatement) {
-      if (!vbcode::IsBlankLine(line)) prefix = pad;
+      if (!IsBlankLine(line)) prefix = pad;
     } else {
-      std::string_view number;
-      vbcode::StatementAfterNumber(line, &number);
       // A line number that the removal kept: the line stays as it is.
-      if (number.empty()) {
-        const vbcode::LineClass cls = vbcode::ClassifyLine(line, afterSelectCase);
-        if (cls == vbcode::kPaddedLine) {
+      if (vb::code::ReadLineStart(line).number.empty()) {
+        const LineClass cls = ClassifyLine(line, afterSelectCase);
+        if (cls == kPaddedLine) {
           prefix = pad;
-        } else if (cls == vbcode::kNumberedLine) {
+        } else if (cls == kNumberedLine) {
           // A statement left without a number, once numbering has stopped, still stands behind
           // the number column.
           withNumber = numbers.Take(lineNumber);
@@ -285,7 +253,7 @@ InsertedText InsertScheme(std::string_view text,
     out.append(prefix);
     out.append(line);
     if (i == shape.headerAfter) {
-      out.append(vbcode::kCrLf);
+      out.append(vb::code::kCrLf);
       out.append(headerBlock);
     }
   }
@@ -297,7 +265,7 @@ InsertedText InsertScheme(std::string_view text,
 namespace brevanto::mInsertErrorHandlerCode {
 
 int32_t ReturnTypeProcessing(std::string_view line) {
-  return vbcode::ClassifyLine(line, AfterSelectCase);
+  return errorschemes::ClassifyLine(line, AfterSelectCase);
 }
 
 errorschemes::InsertedText WorkTextComponentMember(std::string_view text,

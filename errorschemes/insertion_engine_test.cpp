@@ -137,6 +137,9 @@ TEST(InsertionEngine, Rewrites) {
       {"a bare line-number label", Scheme(true, 10, 10, "", ""),
        Lines({"Sub Foo()", "    x = 1", "5", "    GoTo 5", "End Sub"}),
        Lines({"Sub Foo()", "", "", "10 x = 1", "5", "20 GoTo 5", "", "End Sub"})},
+      {"a tab after a line number ends it", Scheme(true, 10, 10, "", ""),
+       Lines({"Sub Foo()", "10\tx = 1", "20\tGoTo 10", "End Sub"}),
+       Lines({"Sub Foo()", "", "", "10\tx = 1", "20 GoTo 10", "", "End Sub"})},
       // Nothing is rewritten without a label template, nor when neither block defines the
       // label: the jump would not compile.
       {"no label template", Scheme(false, 0, 0, "", "Foo_Handler:", true, ""),

@@ -7,6 +7,7 @@
 #include "core/errors/traced.h"
 #include "errorschemes/code_lines.h"
 #include "errorschemes/scheme_records.h"
+#include "platform/vb/strings.h"
 
 namespace brevanto::errorschemes {
 
@@ -14,50 +15,25 @@ namespace {
 
 constexpr size_t kNone = std::numeric_limits<size_t>::max();
 
+namespace code = vb::code;
+
 enum class Marker { None, HeaderOpen, HeaderClose, FooterOpen, FooterClose };
 
 // A block marker counts only as a whole line, after an optional line number: a comment that
 // merely mentions one is code of the user's.
 Marker MarkerOf(std::string_view line) {
-  size_t lead = vbcode::LeadingBlanks(line);
-  if (lead < line.size() && line[lead] != '\'' && !vbcode::IsDigits(line.substr(lead, 1))) {
+  size_t lead = LeadingBlanks(line);
+  if (lead < line.size() && line[lead] != '\'' && !code::IsDigit(line[lead])) {
     return Marker::None;
   }
-  std::string_view t = vbcode::TrimRightBlanks(vbcode::StatementAfterNumber(line));
+  std::string_view t = code::TrimRight(code::ReadLineStart(line).statement);
   if (t.empty() || t[0] != '\'') return Marker::None;
-  // Only a text with non-ASCII letters can fold to a marker at another length.
-  if (t.size() != kHeaderOpen.size() && t.size() != kHeaderClose.size() && vbcode::IsAscii(t)) {
-    return Marker::None;
-  }
-  if (vbcode::EqualsNoCase(t, kHeaderOpen)) return Marker::HeaderOpen;
-  if (vbcode::EqualsNoCase(t, kHeaderClose)) return Marker::HeaderClose;
-  if (vbcode::EqualsNoCase(t, kFooterOpen)) return Marker::FooterOpen;
-  if (vbcode::EqualsNoCase(t, kFooterClose)) return Marker::FooterClose;
+  if (vb::EqualsNoCase(t, kHeaderOpen)) return Marker::HeaderOpen;
+  if (vb::EqualsNoCase(t, kHeaderClose)) return Marker::HeaderClose;
+  if (vb::EqualsNoCase(t, kFooterOpen)) return Marker::FooterOpen;
+  if (vb::EqualsNoCase(t, kFooterClose)) return Marker::FooterClose;
   return Marker::None;
 }
-
-// Labels and line numbers a procedure defines: a label line's name, or the number that a
-// statement line starts with.
-class Definitions {
- public:
-  void AddLine(std::string_view line) {
-    std::string_view number;
-    std::string_view statement = vbcode::StatementAfterNumber(line, &number);
-    if (!number.empty()) mNames.emplace_back(vbcode::WithoutLeadingZeros(number));
-    std::string_view label;
-    if (!statement.empty() && vbcode::IsLabelLine(statement, &label)) mNames.emplace_back(label);
-  }
-  bool Has(std::string_view name) const {
-    if (vbcode::IsDigits(name)) name = vbcode::WithoutLeadingZeros(name);
-    for (const std::string& n : mNames) {
-      if (vbcode::IsDigits(n) ? n == name : vbcode::EqualsNoCase(name, n)) return true;
-    }
-    return false;
-  }
-
- private:
-  std::vector<std::string> mNames;
-};
 
 bool HasOnErrorGoTo(std::string_view line) {
   return line.find("On Error GoTo ") != line.npos;
@@ -80,48 +56,34 @@ struct Indents {
   size_t Smallest() const { return code != kNone ? code : loose; }
 };
 
-// True for a declaration or an End line, which stand at column 1 whatever the body does.
-bool IsProcedureFrame(std::string_view statement) {
-  unsigned char c = static_cast<unsigned char>(statement[0]) | 0x20;
-  if (c == 'e') return vbcode::IsEndLine(statement);
-  if (c == 's' || c == 'f' || c == 'p' || c >= 0x80) {
-    bool afterSelectCase = false;
-    return vbcode::ClassifyLine(statement, afterSelectCase) == vbcode::kDeclarationLine ||
-           (c >= 0x80 && vbcode::IsEndLine(statement));
-  }
-  return false;
-}
-
 // One line of the pass: turns a leading line number into nothing (the number and the blank
 // after it go, so the statement keeps its place behind the number column) unless a statement
 // jumps to it, and notes what the line tells of the indentation.
 void ModifyWorkString(std::string_view line, const std::vector<std::string>& targets,
                       Indents& indents, std::vector<Kept>& kept) {
-  // A number alone is a label: like the others it keeps its place and gives no indentation.
-  if (vbcode::IsDigits(vbcode::TrimRightBlanks(line))) {
-    kept.push_back({line, false});
-    return;
-  }
-  std::string_view word = vbcode::LeadingWord(line);
-  if (!word.empty() && vbcode::IsNumberWord(word)) {
-    if (vbcode::IsDigits(word) &&
-        std::binary_search(targets.begin(), targets.end(), vbcode::WithoutLeadingZeros(word))) {
+  const code::LineStart start = code::ReadLineStart(line);
+  // The IDE writes line numbers at column 1.
+  if (!start.number.empty() && start.number.data() == line.data()) {
+    // A number alone is a label, and so is a number jumped to: like the other labels it keeps
+    // its place and gives no indentation.
+    if (start.statement.empty() ||
+        std::binary_search(targets.begin(), targets.end(), WithoutLeadingZeros(start.number))) {
       kept.push_back({line, false});
       return;
     }
-    size_t width = word.size() + 1;
+    size_t width = start.number.size() + 1;
     if (indents.firstNumberWidth == kNone) indents.firstNumberWidth = width;
     kept.push_back({line.substr(width), false});
     return;
   }
-  size_t lead = vbcode::LeadingBlanks(line);
+  size_t lead = LeadingBlanks(line);
   if (lead == line.size()) return;
   std::string_view statement = line.substr(lead);
+  bool afterSelectCase = false;
+  const LineClass cls = ClassifyLine(statement, afterSelectCase);
   // Labels (and comments written like one) get no pad from an insertion, so they give none
   // back: they stay where they stand.
-  size_t space = statement.find(' ');
-  std::string_view first = statement.substr(0, space);
-  if (first.back() == ':') {
+  if (cls == kLabelLine) {
     kept.push_back({line, false});
     return;
   }
@@ -133,16 +95,17 @@ void ModifyWorkString(std::string_view line, const std::vector<std::string>& tar
     indents.loose = std::min(indents.loose, lead);
     return;
   }
-  if (IsProcedureFrame(statement)) return;
+  // A declaration or an End line stands at column 1 whatever the body does.
+  if (cls == kDeclarationLine || cls == kEndLine) return;
   indents.code = std::min(indents.code, lead);
 }
 
 struct Scratch {
   std::vector<std::string_view> lines;
-  vbcode::ProcedureShape shape;
+  ProcedureShape shape;
   std::vector<uint8_t> inBlock;
   std::vector<Kept> kept;
-  std::vector<vbcode::LineRole> keptRoles;
+  LineRoles keptRoles;
 };
 
 // Drops the blank lines (but those that end a continued line) and takes the smallest indent from
@@ -152,8 +115,8 @@ void DeleteNullLinesAndMoveText(const std::vector<Kept>& kept, size_t smallestIn
   const bool shift = smallestIndent > 0 && smallestIndent != kNone;
   for (const Kept& k : kept) {
     std::string_view text = k.text;
-    if (!k.keepBlank && vbcode::IsBlankLine(text)) continue;
-    if (shift && k.shiftable && vbcode::LeadingBlanks(text) >= smallestIndent) {
+    if (!k.keepBlank && IsBlankLine(text)) continue;
+    if (shift && k.shiftable && LeadingBlanks(text) >= smallestIndent) {
       text.remove_prefix(smallestIndent);
     }
     lines.push_back(text);
@@ -163,7 +126,6 @@ void DeleteNullLinesAndMoveText(const std::vector<Kept>& kept, size_t smallestIn
 }  // namespace
 
 void RemoveSchemeLines(std::string_view text, std::string_view label, RemovalViews& out) {
-  using vbcode::LineRole;
   out.status = EngineStatus::NoLines;
   out.lines.clear();
   out.changed.clear();
@@ -171,13 +133,13 @@ void RemoveSchemeLines(std::string_view text, std::string_view label, RemovalVie
   // A run calls this for every procedure of a project: the working lists keep their storage.
   thread_local Scratch scratch;
   std::vector<std::string_view>& lines = scratch.lines;
-  vbcode::SplitLines(text, lines);
+  code::SplitLines(text, lines);
   const size_t n = lines.size();
   if (n == 0) return;
 
-  vbcode::ProcedureShape& shape = scratch.shape;
-  vbcode::ReadProcedure(lines, shape);
-  if (shape.fault == vbcode::ShapeFault::kOneLine) {
+  ProcedureShape& shape = scratch.shape;
+  ReadProcedure(lines, shape);
+  if (shape.fault == ShapeFault::kOneLine) {
     out.status = EngineStatus::OneLine;
     return;
   }
@@ -202,9 +164,9 @@ void RemoveSchemeLines(std::string_view text, std::string_view label, RemovalVie
       if (m == Marker::HeaderOpen) header = true;
       if (m == Marker::FooterOpen) footer = true;
       // The marker lines stand at the pad width of the numbering that came with them.
-      std::string_view number;
-      vbcode::StatementAfterNumber(lines[i], &number);
-      if (markerIndent == kNone && number.empty()) markerIndent = vbcode::LeadingBlanks(lines[i]);
+      if (markerIndent == kNone && code::ReadLineStart(lines[i]).number.empty()) {
+        markerIndent = LeadingBlanks(lines[i]);
+      }
     }
     if (header || footer) {
       inBlock[i] = 1;
@@ -222,7 +184,7 @@ void RemoveSchemeLines(std::string_view text, std::string_view label, RemovalVie
   std::vector<std::string>& targets = out.targets;
   for (size_t i = 0; i < n; ++i) {
     if (!inBlock[i] && roles[i] != LineRole::kContinuesComment) {
-      vbcode::CollectJumpTargets(lines[i], targets);
+      CollectJumpTargets(lines[i], shape.carries[i], targets);
     }
   }
   std::sort(targets.begin(), targets.end());
@@ -239,11 +201,11 @@ void RemoveSchemeLines(std::string_view text, std::string_view label, RemovalVie
     // A comment's continuation is comment text, and a continuation line, even a blank one, ends
     // its statement where it stands: both stay as they are.
     if (role != LineRole::kStatement &&
-        (role == LineRole::kContinuesComment || vbcode::IsBlankLine(line))) {
+        (role == LineRole::kContinuesComment || IsBlankLine(line))) {
       kept.push_back({line, false, true});
       continue;
     }
-    if (vbcode::IsBlankLine(line)) continue;
+    if (IsBlankLine(line)) continue;
     if (!anyOnErrorGoTo && HasOnErrorGoTo(line)) anyOnErrorGoTo = true;
     if ((endIndex != kNone && i > endIndex) || shape.IsFrame(i)) {
       // The declarations and the End line stand where the user put them, and comments after
@@ -252,7 +214,7 @@ void RemoveSchemeLines(std::string_view text, std::string_view label, RemovalVie
     } else if (role == LineRole::kContinuesStatement) {
       // A continued statement's lines got the pad too.
       kept.push_back({line, true});
-      size_t lead = vbcode::LeadingBlanks(line);
+      size_t lead = LeadingBlanks(line);
       size_t& indent = line[lead] == '\t' ? indents.loose : indents.code;
       indent = std::min(indent, lead);
     } else {
@@ -270,30 +232,30 @@ void RemoveSchemeLines(std::string_view text, std::string_view label, RemovalVie
   // compile once its label is gone: it goes back to "On Error GoTo 0". A label the procedure
   // still defines is its own handler's, and stays on.
   if (anyOnErrorGoTo && (anyBlock || !label.empty())) {
-    Definitions before;
-    Definitions after;
+    DefinedNames before;
+    DefinedNames after;
     if (anyBlock) {
       for (size_t i = 0; i < n; ++i) {
         if (roles[i] == LineRole::kStatement) before.AddLine(lines[i]);
       }
     }
-    std::vector<LineRole>& keptRoles = scratch.keptRoles;
-    vbcode::ReadLineRoles(out.lines, keptRoles);
+    LineRoles& remaining = scratch.keptRoles;
+    ReadLineRoles(out.lines, remaining);
     for (size_t i = 0; i < out.lines.size(); ++i) {
-      if (keptRoles[i] == LineRole::kStatement) after.AddLine(out.lines[i]);
+      if (remaining.roles[i] == LineRole::kStatement) after.AddLine(out.lines[i]);
     }
     std::vector<std::string_view> jumps;
     std::string rewritten;
     for (size_t i = 0; i < out.lines.size(); ++i) {
       std::string_view& line = out.lines[i];
-      if (keptRoles[i] == LineRole::kContinuesComment || !HasOnErrorGoTo(line)) continue;
+      if (remaining.roles[i] == LineRole::kContinuesComment || !HasOnErrorGoTo(line)) continue;
       jumps.clear();
-      vbcode::OnErrorGoToTargets(line, jumps);
+      OnErrorGoToTargets(line, jumps, remaining.carries[i]);
       for (std::string_view target : jumps) {
         if (target == "0" || after.Has(target)) continue;
         if (target != label && !before.Has(target)) continue;
         std::string name(target);
-        if (vbcode::ReplaceOnErrorGoTo(line, name, "0", rewritten)) {
+        if (ReplaceOnErrorGoTo(line, name, "0", rewritten, remaining.carries[i])) {
           out.changed.push_back(std::move(rewritten));
           line = out.changed.back();
         }
@@ -319,7 +281,7 @@ std::string JoinLines(const std::vector<std::string>& lines) {
   std::string text;
   text.reserve(size);
   for (size_t i = 0; i < lines.size(); ++i) {
-    if (i > 0) text.append(vbcode::kCrLf);
+    if (i > 0) text.append(code::kCrLf);
     text.append(lines[i]);
   }
   return text;

@@ -1,11 +1,11 @@
 #include "errorschemes/scheme_names.h"
 
-#include "errorschemes/code_lines.h"
+#include "platform/vb/strings.h"
 
 namespace brevanto::errorschemes {
 
 std::string CleanSchemeName(std::string_view typed) {
-  return std::string(vbcode::TrimBlanks(typed));
+  return vb::Trim(typed);
 }
 
 bool HasControlCharacters(std::string_view name) {

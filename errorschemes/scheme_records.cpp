@@ -14,26 +14,6 @@
 #include "platform/vb/strings.h"
 #include "storage/sql_error_handler.h"
 
-namespace brevanto {
-
-namespace {
-
-// The first `count` characters of a text.
-std::string_view LeftChars(std::string_view s, size_t count) {
-  size_t chars = 0;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
-      if (chars == count) return s.substr(0, i);
-      ++chars;
-    }
-  }
-  return s;
-}
-
-}  // namespace
-
-}  // namespace brevanto
-
 namespace brevanto::mInsertErrorHandlerCode {
 
 std::vector<ErrorHandlerScheme> mRecord_ErrorHandlerScheme;
@@ -194,27 +174,9 @@ std::string MarkerLine(std::string_view schemeName) {
 }
 
 bool ReadMarkerLine(std::string_view line, std::string* schemeName) {
-  std::string_view t = vbcode::TrimBlanks(line);
-  std::string_view head;
-  std::string_view rest;
-  if (vbcode::IsAscii(t)) {
-    if (t.size() < kMarkerPrefix.size()) return false;
-    head = t.substr(0, kMarkerPrefix.size());
-    rest = t.substr(kMarkerPrefix.size());
-  } else {
-    // Twelve characters, not bytes.
-    size_t chars = 0;
-    size_t i = 0;
-    for (; i < t.size() && chars < kMarkerPrefix.size(); ++chars) {
-      ++i;
-      while (i < t.size() && (static_cast<unsigned char>(t[i]) & 0xC0) == 0x80) ++i;
-    }
-    if (chars < kMarkerPrefix.size()) return false;
-    head = t.substr(0, i);
-    rest = t.substr(i);
-  }
-  if (!vbcode::EqualsNoCase(head, kMarkerPrefix)) return false;
-  if (schemeName != nullptr) *schemeName = std::string(vbcode::TrimBlanks(rest));
+  std::string scheme;
+  if (!mFunctions::ReadMarker(line, scheme)) return false;
+  if (schemeName != nullptr) *schemeName = std::move(scheme);
   return true;
 }
 
@@ -236,20 +198,20 @@ std::string TemplateBlock(std::string_view storedTemplate, std::string_view inde
 std::string MemberTypeOf(std::string_view procedureText) {
   // The declaration's own keywords tell the kind: a word further on in the line (a parameter
   // "lpFunction", a comment that mentions "Property") tells nothing.
-  std::string joined = mFunctions::DeleteUnderline(LeftChars(procedureText, 100));
-  std::string_view line = joined;
-  line = line.substr(0, line.find(vbcode::kCrLf));
-  return std::string(vbcode::DeclarationKind(vbcode::CodePart(line)));
+  vb::code::LogicalLines lines(procedureText);
+  std::string_view declaration;
+  if (!lines.Next(declaration)) return {};
+  return std::string(MemberTypeWord(declaration));
 }
 
 std::string SchemeBlock(std::string_view plainText, std::string_view expandedText,
                         std::string_view indent, std::string_view open, std::string_view close) {
-  if (plainText.empty()) return std::string(vbcode::kCrLf);
+  if (plainText.empty()) return std::string(vb::code::kCrLf);
   std::string block;
   block.reserve(2 * indent.size() + open.size() + close.size() + expandedText.size() + 6);
-  block.append(indent).append(open).append(vbcode::kCrLf);
-  block.append(expandedText).append(vbcode::kCrLf);
-  block.append(indent).append(close).append(vbcode::kCrLf);
+  block.append(indent).append(open).append(vb::code::kCrLf);
+  block.append(expandedText).append(vb::code::kCrLf);
+  block.append(indent).append(close).append(vb::code::kCrLf);
   return block;
 }
 

@@ -53,16 +53,6 @@ bool IsEventOfAny(std::string_view procName, const vb::Variant& controls) {
   return false;
 }
 
-// The scheme of a marker line: the trimmed rest after the marker, when the trimmed line begins
-// with it.
-bool ReadMarker(std::string_view line, std::string& scheme) {
-  const std::string_view trimmed = TrimBlanks(line);
-  if (trimmed.empty() || trimmed.front() != '\'') return false;
-  if (!vb::EqualsNoCase(vb::Left(trimmed, 12), kErrMarker)) return false;
-  scheme = vb::Trim(vb::Mid(trimmed, 13));
-  return true;
-}
-
 // The text of one line of the module, read in place. Past the end the module's own error.
 // The line after the last one reads as an empty line, as the module's own Lines gives it.
 const std::string& LineText(const vbide::CodeModule& module, int32_t line) {
@@ -210,6 +200,14 @@ vb::Variant VBAArrayControlName(vbide::CodeModule* module) {
     });
   });
   return result;
+}
+
+bool ReadMarker(std::string_view line, std::string& scheme) {
+  const std::string_view trimmed = TrimBlanks(line);
+  if (trimmed.empty() || trimmed.front() != '\'') return false;
+  if (!vb::EqualsNoCase(vb::Left(trimmed, 12), kErrMarker)) return false;
+  scheme = vb::Trim(vb::Mid(trimmed, 13));
+  return true;
 }
 
 bool GetKEYDeclare(vbide::CodeModule& module, int32_t line, std::string& scheme) {

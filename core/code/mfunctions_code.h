@@ -53,6 +53,9 @@ vb::Variant AllNameProcedures(vbide::CodeModule* module, std::string_view contro
 // designer, no controls or any failure while reading.
 vb::Variant VBAArrayControlName(vbide::CodeModule* module);
 
+// The reading rule of marker lines: the line trimmed of blanks is a marker when its first 12
+// characters equal the marker's lead without regard to case; `scheme` gets the trimmed rest.
+bool ReadMarker(std::string_view line, std::string& scheme);
 // True when the line directly above `line` is a marker line; `scheme` gets its scheme name.
 bool GetKEYDeclare(vbide::CodeModule& module, int32_t line, std::string& scheme);
 // The scheme named by a marker on line 1, only when the module has declaration lines.
