@@ -24,7 +24,8 @@ class Word {
     }
   }
   bool Is(std::string_view keyword) const {
-    return mAscii ? code::IsKeyword(mText, keyword) : mUpper == keyword;
+    if (!mAscii) return mUpper == keyword;
+    return mText.size() == keyword.size() && code::IsKeyword(mText, keyword);
   }
 
  private:
@@ -93,6 +94,20 @@ std::string_view JoinStatement(const std::vector<std::string_view>& lines,
   return buffer;
 }
 
+// The first character after the blanks and tabs, '\0' for a blank line.
+char FirstChar(std::string_view line) noexcept {
+  for (char c : line) {
+    if (!code::IsBlank(c)) return c;
+  }
+  return '\0';
+}
+
+// An End statement begins with "End" or with the line number in front of it.
+bool IsEndStatement(std::string_view line) noexcept {
+  const char c = FirstChar(line);
+  return ((c | 0x20) == 'e' || code::IsDigit(c)) && code::ReadProcEnd(line) != code::ProcKind::None;
+}
+
 bool IsDigits(std::string_view text) noexcept {
   for (char c : text) {
     if (!code::IsDigit(c)) return false;
@@ -120,7 +135,8 @@ void ReadLineRoles(const std::vector<std::string_view>& lines, LineRoles& out) {
   }
 }
 
-void ReadProcedure(const std::vector<std::string_view>& lines, ProcedureShape& shape) {
+void ReadProcedure(const std::vector<std::string_view>& lines, ProcedureShape& shape,
+                   bool checkBody) {
   constexpr size_t kNone = ProcedureShape::kNone;
   shape.fault = ShapeFault::kNone;
   shape.declaration = shape.headerAfter = shape.endLine = kNone;
@@ -146,7 +162,8 @@ void ReadProcedure(const std::vector<std::string_view>& lines, ProcedureShape& s
   } else {
     shape.declaration = i;
     shape.headerAfter = last;
-    if (code::EndsProcedure(declaration)) {
+    // Only a separator can put the End statement on the declaration's line.
+    if (declaration.find(':') != kNpos && code::EndsProcedure(declaration)) {
       fail(ShapeFault::kOneLine);
       return;
     }
@@ -189,11 +206,14 @@ void ReadProcedure(const std::vector<std::string_view>& lines, ProcedureShape& s
   // The End line; a declaration before it is one the frame cannot hold.
   for (; i < n; ++i) {
     if (roles[i] != LineRole::kStatement) continue;
-    if (code::ReadProcEnd(lines[i]) != code::ProcKind::None) {
+    const char c = FirstChar(lines[i]);
+    const char lower = static_cast<char>(c | 0x20);
+    if ((lower == 'e' || code::IsDigit(c)) && code::ReadProcEnd(lines[i]) != code::ProcKind::None) {
       shape.endLine = i;
       return;
     }
-    if (IsDeclaration(JoinStatement(lines, roles, i, last, buffer))) {
+    if (checkBody && (lower == 'p' || lower == 'f' || lower == 's') &&
+        IsDeclaration(JoinStatement(lines, roles, i, last, buffer))) {
       fail(ShapeFault::kDeclarationsNotClosed);
     }
   }
@@ -218,11 +238,25 @@ std::string_view MemberTypeWord(std::string_view statement) noexcept {
   return {};
 }
 
+bool BeginsWithLabelWord(std::string_view statement) noexcept {
+  const size_t space = statement.find(' ');
+  const size_t end = space == kNpos ? statement.size() : space;
+  return end > 0 && statement[end - 1] == ':';
+}
+
+bool IsFrameStatement(std::string_view statement) {
+  const char c = static_cast<char>(FirstChar(statement) | 0x20);
+  if (c == 'e' || code::IsDigit(c)) return IsEndStatement(statement);
+  if (c != 'p' && c != 'f' && c != 's' && static_cast<unsigned char>(c) < 0x80) return false;
+  bool afterSelectCase = false;
+  return ClassifyLine(statement, afterSelectCase) == kDeclarationLine;
+}
+
 LineClass ClassifyLine(std::string_view line, bool& afterSelectCase) {
   std::string_view t = TrimBlanks(line);
+  if (BeginsWithLabelWord(t)) return kLabelLine;
   std::string_view firstText, twoText;
   SplitWords(t, firstText, twoText);
-  if (!firstText.empty() && firstText.back() == ':') return kLabelLine;
 
   // Every keyword below begins with one of these letters; most statements begin otherwise.
   if (!firstText.empty()) {
@@ -237,7 +271,7 @@ LineClass ClassifyLine(std::string_view line, bool& afterSelectCase) {
   if (IsDeclaration(line) || (code::IsContinued(line) && BeginsContinuedDeclaration(line))) {
     return kDeclarationLine;
   }
-  if (code::ReadProcEnd(line) != code::ProcKind::None) return kEndLine;
+  if (IsEndStatement(line)) return kEndLine;
   Word first(firstText);
   if (first.Is("DIM") || first.Is("REDIM") || first.Is("ON") || first.Is("CONST") ||
       first.Is("ELSE") || first.Is("NEXT")) {
@@ -265,8 +299,12 @@ std::string_view WithoutLeadingZeros(std::string_view digits) noexcept {
 }
 
 void DefinedNames::AddLine(std::string_view line) {
-  std::string_view number = code::ReadLineStart(line).number;
-  if (!number.empty()) mNames.emplace_back(WithoutLeadingZeros(number));
+  if (MayBeginWithNumber(line)) {
+    std::string_view number = code::ReadLineStart(line).number;
+    if (!number.empty()) mNames.emplace_back(WithoutLeadingZeros(number));
+  }
+  // A label needs its colon.
+  if (line.find(':') == kNpos) return;
   std::string_view label = code::LabelOf(line);
   if (!label.empty()) mNames.emplace_back(label);
 }
@@ -286,14 +324,35 @@ std::string_view DefinedNames::Find(std::string_view name) const {
   return {};
 }
 
+namespace {
+
+// Every jump to a line writes its number right after a jump word (a list of On … GoTo goes on
+// after the first): a line without such a word before a number needs no reading.
+bool MayJump(std::string_view line) noexcept {
+  const size_t n = line.size();
+  for (size_t i = 1; i < n; ++i) {
+    if (!code::IsDigit(line[i]) || !code::IsBlank(line[i - 1])) continue;
+    size_t end = i - 1;
+    while (end > 0 && code::IsBlank(line[end - 1])) --end;
+    size_t start = end;
+    while (start > 0 && code::IsNameChar(line[start - 1])) --start;
+    const size_t length = end - start;
+    if (length < 4 || length > 6) continue;
+    std::string_view word = line.substr(start, length);
+    const char first = static_cast<char>(word[0] | 0x20);
+    if (first != 'g' && first != 'r' && first != 't' && first != 'e') continue;
+    for (std::string_view jump : {"GoTo", "GoSub", "Resume", "Then", "Else"}) {
+      if (code::IsKeyword(word, jump)) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 void CollectJumpTargets(std::string_view line, code::Carry carry,
                         std::vector<std::string>& targets) {
-  // Every jump to a line writes its number after a blank: most lines can be passed over unread.
-  bool digitAfterBlank = false;
-  for (size_t i = 1; i < line.size() && !digitAfterBlank; ++i) {
-    digitAfterBlank = code::IsDigit(line[i]) && code::IsBlank(line[i - 1]);
-  }
-  if (!digitAfterBlank) return;
+  if (!MayJump(line)) return;
   thread_local std::vector<code::Token> tokens;
   tokens.clear();
   code::Scanner scanner(line, carry);

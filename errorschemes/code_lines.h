@@ -26,6 +26,15 @@ inline bool IsBlankLine(std::string_view s) noexcept {
   return LeadingBlanks(s) == s.size();
 }
 
+// The first character after blanks and tabs is a digit: only such a line can begin with a line
+// number, and most lines do not.
+inline bool MayBeginWithNumber(std::string_view line) noexcept {
+  for (char c : line) {
+    if (!vb::code::IsBlank(c)) return vb::code::IsDigit(c);
+  }
+  return false;
+}
+
 // -- How a line stands in its statement ----------------------------------------------------
 
 enum class LineRole : uint8_t {
@@ -70,7 +79,10 @@ struct ProcedureShape : LineRoles {
                             roles[i] == LineRole::kStatement);
   }
 };
-void ReadProcedure(const std::vector<std::string_view>& lines, ProcedureShape& shape);
+// With `checkBody` a declaration in the body is a fault; the removal, which places nothing,
+// passes over it.
+void ReadProcedure(const std::vector<std::string_view>& lines, ProcedureShape& shape,
+                   bool checkBody = true);
 
 // "Sub", "Function" or "Property" for the declaration a statement makes, "" for any other.
 std::string_view MemberTypeWord(std::string_view statement) noexcept;
@@ -88,6 +100,10 @@ enum LineClass : int32_t {
 // The class of one line by its first words. `afterSelectCase` is on from a Select Case line
 // until the next Case line, whose number would otherwise stand between the two.
 LineClass ClassifyLine(std::string_view line, bool& afterSelectCase);
+// The first word (up to the first blank) ends in ":": a label, or a comment written like one.
+bool BeginsWithLabelWord(std::string_view statement) noexcept;
+// A declaration or an End statement.
+bool IsFrameStatement(std::string_view statement);
 
 // -- Labels, numbers and jumps -------------------------------------------------------------
 

@@ -194,7 +194,7 @@ InsertedText InsertScheme(std::string_view text,
   };
   for (size_t i = 0; i < n; ++i) {
     if (roles[i] != LineRole::kStatement) continue;
-    reserve(vb::code::ReadLineStart(lines[i]).number);
+    if (MayBeginWithNumber(lines[i])) reserve(vb::code::ReadLineStart(lines[i]).number);
   }
   for (const std::string& target : removed.targets) reserve(target);
   for (const std::string& name : blockNames.Names()) {
@@ -230,7 +230,7 @@ InsertedText InsertScheme(std::string_view text,
       if (!IsBlankLine(line)) prefix = pad;
     } else {
       // A line number that the removal kept: the line stays as it is.
-      if (vb::code::ReadLineStart(line).number.empty()) {
+      if (!MayBeginWithNumber(line) || vb::code::ReadLineStart(line).number.empty()) {
         const LineClass cls = ClassifyLine(line, afterSelectCase);
         if (cls == kPaddedLine) {
           prefix = pad;

@@ -23,11 +23,14 @@ enum class Marker { None, HeaderOpen, HeaderClose, FooterOpen, FooterClose };
 // merely mentions one is code of the user's.
 Marker MarkerOf(std::string_view line) {
   size_t lead = LeadingBlanks(line);
-  if (lead < line.size() && line[lead] != '\'' && !code::IsDigit(line[lead])) {
-    return Marker::None;
+  if (lead >= line.size()) return Marker::None;
+  std::string_view t;
+  if (line[lead] == '\'') {
+    t = code::TrimRight(line.substr(lead));
+  } else if (code::IsDigit(line[lead]) && line.find('\'') != std::string_view::npos) {
+    t = code::TrimRight(code::ReadLineStart(line).statement);
   }
-  std::string_view t = code::TrimRight(code::ReadLineStart(line).statement);
-  if (t.empty() || t[0] != '\'') return Marker::None;
+  if (t.size() < kHeaderOpen.size() || t[0] != '\'') return Marker::None;
   if (vb::EqualsNoCase(t, kHeaderOpen)) return Marker::HeaderOpen;
   if (vb::EqualsNoCase(t, kHeaderClose)) return Marker::HeaderClose;
   if (vb::EqualsNoCase(t, kFooterOpen)) return Marker::FooterOpen;
@@ -61,9 +64,10 @@ struct Indents {
 // jumps to it, and notes what the line tells of the indentation.
 void ModifyWorkString(std::string_view line, const std::vector<std::string>& targets,
                       Indents& indents, std::vector<Kept>& kept) {
-  const code::LineStart start = code::ReadLineStart(line);
   // The IDE writes line numbers at column 1.
-  if (!start.number.empty() && start.number.data() == line.data()) {
+  const code::LineStart start =
+      code::IsDigit(line[0]) ? code::ReadLineStart(line) : code::LineStart{};
+  if (!start.number.empty()) {
     // A number alone is a label, and so is a number jumped to: like the other labels it keeps
     // its place and gives no indentation.
     if (start.statement.empty() ||
@@ -79,11 +83,9 @@ void ModifyWorkString(std::string_view line, const std::vector<std::string>& tar
   size_t lead = LeadingBlanks(line);
   if (lead == line.size()) return;
   std::string_view statement = line.substr(lead);
-  bool afterSelectCase = false;
-  const LineClass cls = ClassifyLine(statement, afterSelectCase);
   // Labels (and comments written like one) get no pad from an insertion, so they give none
   // back: they stay where they stand.
-  if (cls == kLabelLine) {
+  if (BeginsWithLabelWord(statement)) {
     kept.push_back({line, false});
     return;
   }
@@ -96,7 +98,7 @@ void ModifyWorkString(std::string_view line, const std::vector<std::string>& tar
     return;
   }
   // A declaration or an End line stands at column 1 whatever the body does.
-  if (cls == kDeclarationLine || cls == kEndLine) return;
+  if (IsFrameStatement(statement)) return;
   indents.code = std::min(indents.code, lead);
 }
 
@@ -106,6 +108,7 @@ struct Scratch {
   std::vector<uint8_t> inBlock;
   std::vector<Kept> kept;
   LineRoles keptRoles;
+  std::vector<size_t> candidates;
 };
 
 // Drops the blank lines (but those that end a continued line) and takes the smallest indent from
@@ -138,7 +141,7 @@ void RemoveSchemeLines(std::string_view text, std::string_view label, RemovalVie
   if (n == 0) return;
 
   ProcedureShape& shape = scratch.shape;
-  ReadProcedure(lines, shape);
+  ReadProcedure(lines, shape, false);
   if (shape.fault == ShapeFault::kOneLine) {
     out.status = EngineStatus::OneLine;
     return;
@@ -164,7 +167,7 @@ void RemoveSchemeLines(std::string_view text, std::string_view label, RemovalVie
       if (m == Marker::HeaderOpen) header = true;
       if (m == Marker::FooterOpen) footer = true;
       // The marker lines stand at the pad width of the numbering that came with them.
-      if (markerIndent == kNone && code::ReadLineStart(lines[i]).number.empty()) {
+      if (markerIndent == kNone && !MayBeginWithNumber(lines[i])) {
         markerIndent = LeadingBlanks(lines[i]);
       }
     }
@@ -232,32 +235,50 @@ void RemoveSchemeLines(std::string_view text, std::string_view label, RemovalVie
   // compile once its label is gone: it goes back to "On Error GoTo 0". A label the procedure
   // still defines is its own handler's, and stays on.
   if (anyOnErrorGoTo && (anyBlock || !label.empty())) {
-    DefinedNames before;
-    DefinedNames after;
-    if (anyBlock) {
-      for (size_t i = 0; i < n; ++i) {
-        if (roles[i] == LineRole::kStatement) before.AddLine(lines[i]);
-      }
-    }
     LineRoles& remaining = scratch.keptRoles;
     ReadLineRoles(out.lines, remaining);
-    for (size_t i = 0; i < out.lines.size(); ++i) {
-      if (remaining.roles[i] == LineRole::kStatement) after.AddLine(out.lines[i]);
-    }
+    // Most "On Error GoTo" name 0, or a label no block held: only the others need the labels
+    // the procedure defines.
+    std::vector<size_t>& candidates = scratch.candidates;
+    candidates.clear();
     std::vector<std::string_view> jumps;
-    std::string rewritten;
     for (size_t i = 0; i < out.lines.size(); ++i) {
-      std::string_view& line = out.lines[i];
-      if (remaining.roles[i] == LineRole::kContinuesComment || !HasOnErrorGoTo(line)) continue;
+      if (remaining.roles[i] == LineRole::kContinuesComment || !HasOnErrorGoTo(out.lines[i])) {
+        continue;
+      }
       jumps.clear();
-      OnErrorGoToTargets(line, jumps, remaining.carries[i]);
+      OnErrorGoToTargets(out.lines[i], jumps, remaining.carries[i]);
       for (std::string_view target : jumps) {
-        if (target == "0" || after.Has(target)) continue;
-        if (target != label && !before.Has(target)) continue;
-        std::string name(target);
-        if (ReplaceOnErrorGoTo(line, name, "0", rewritten, remaining.carries[i])) {
-          out.changed.push_back(std::move(rewritten));
-          line = out.changed.back();
+        if (target != "0" && (anyBlock || target == label)) {
+          candidates.push_back(i);
+          break;
+        }
+      }
+    }
+    if (!candidates.empty()) {
+      DefinedNames before;
+      DefinedNames after;
+      if (anyBlock) {
+        for (size_t i = 0; i < n; ++i) {
+          if (roles[i] == LineRole::kStatement) before.AddLine(lines[i]);
+        }
+      }
+      for (size_t i = 0; i < out.lines.size(); ++i) {
+        if (remaining.roles[i] == LineRole::kStatement) after.AddLine(out.lines[i]);
+      }
+      std::string rewritten;
+      for (size_t i : candidates) {
+        std::string_view& line = out.lines[i];
+        jumps.clear();
+        OnErrorGoToTargets(line, jumps, remaining.carries[i]);
+        for (std::string_view target : jumps) {
+          if (target == "0" || after.Has(target)) continue;
+          if (target != label && !before.Has(target)) continue;
+          std::string name(target);
+          if (ReplaceOnErrorGoTo(line, name, "0", rewritten, remaining.carries[i])) {
+            out.changed.push_back(std::move(rewritten));
+            line = out.changed.back();
+          }
         }
       }
     }
