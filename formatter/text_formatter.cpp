@@ -1,7 +1,9 @@
 #include "formatter/text_formatter.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <utility>
 
 #include "platform/vb/code_reader.h"
 #include "platform/vb/numbers.h"
@@ -33,6 +35,36 @@ static_assert(kLevelKeywords.size() == kKeywordCount);
 static_assert(kLevelKeywords[kEndFunction] == "END FUNCTION" &&
               kLevelKeywords[kStaticProperty] == "STATIC PROPERTY");
 
+// The two-word keywords, each as its two words.
+constexpr auto kTwoWords = [] {
+  std::array<std::pair<std::string_view, std::string_view>, kKeywordCount - kFirstWordKeywords> t;
+  for (int k = kFirstWordKeywords; k < kKeywordCount; ++k) {
+    std::string_view both = kLevelKeywords[k];
+    size_t blank = both.find(' ');
+    t[k - kFirstWordKeywords] = {both.substr(0, blank), both.substr(blank + 1)};
+  }
+  return t;
+}();
+
+// Most statements begin with a word that no keyword of the rules begins like: the first letters
+// and the lengths of the keywords and of the first words of the two-word ones tell them apart
+// before any comparison.
+constexpr auto kKeywordShapes = [] {
+  std::pair<uint32_t, uint32_t> letterAndLength{0, 0};
+  for (std::string_view k : kLevelKeywords) {
+    std::string_view word = k.substr(0, k.find(' '));
+    letterAndLength.first |= 1u << (word[0] - 'A');
+    letterAndLength.second |= 1u << word.size();
+  }
+  return letterAndLength;
+}();
+
+bool MayBeKeyword(std::string_view word) {
+  unsigned letter = static_cast<unsigned char>(word[0] | 0x20) - 'a';
+  return word.size() < 32 && letter < 26 && (kKeywordShapes.first >> letter & 1) &&
+         (kKeywordShapes.second >> word.size() & 1);
+}
+
 // Words that are never labels, though they stand alone before a colon.
 constexpr std::string_view kNotLabels[] = {
     "AND",     "ARRAY",  "BOOLEAN", "BYTE",     "CASE",    "CALL",     "CHARACTERS", "CURRENCY",
@@ -63,10 +95,19 @@ std::string_view FirstWord(std::string_view text) {
   return text.substr(0, i);
 }
 
+// The name that a text begins with, empty when it begins otherwise.
+std::string_view LeadingName(std::string_view text) {
+  if (text.empty() || !code::IsNameStart(text[0])) return {};
+  size_t i = 1;
+  while (i < text.size() && code::IsNameChar(text[i])) ++i;
+  return text.substr(0, i);
+}
+
 // What the reader finds on one logical line: where its comment starts and at which colons its
 // statements are joined.
 struct LineScan {
   size_t comment = npos;
+  bool colon = false;          // the code before the comment holds a colon
   bool rem = false;            // the comment is a Rem statement
   bool remAfterColon = false;  // ... that a colon separated from the statement before it
 };
@@ -74,6 +115,13 @@ struct LineScan {
 // The colons inside a one-line If are not split at: the If runs everything after its Then only
 // when its condition holds, so nothing after it may be split off.
 void ScanLine(std::string_view line, LineScan& scan, std::vector<size_t>& splits) {
+  size_t colon = line.find(':');
+  if (colon == npos) {
+    // No colon: no statements to split, and a Rem can only begin a statement of a one-line If.
+    scan.comment = code::CommentStart(line);
+    scan.rem = scan.comment != npos && line[scan.comment] != '\'';
+    return;
+  }
   code::Scanner scanner(line);
   code::Token t;
   bool afterColon = false;
@@ -82,11 +130,13 @@ void ScanLine(std::string_view line, LineScan& scan, std::vector<size_t>& splits
       scan.comment = t.pos;
       scan.rem = line[t.pos] != '\'';
       scan.remAfterColon = scan.rem && afterColon;
+      scan.colon = colon < t.pos;
       return;
     }
     if (t.kind == code::TokenKind::Separator && !t.inIf) splits.push_back(t.pos);
     afterColon = t.kind == code::TokenKind::Separator;
   }
+  scan.colon = true;
 }
 
 // The pieces of a code text between the splitting colons, trimmed, empty ones left out.
@@ -112,20 +162,21 @@ struct Cut {
 void CutPoints(std::string_view s, std::vector<Cut>& cuts) {
   cuts.clear();
   int32_t character = 0;
-  size_t at = 0;
-  auto gap = [&](size_t to) {
-    for (size_t i = at; i < to; ++i, ++character)
-      if (s[i] == ' ' && (i + 1 >= s.size() || !code::IsBlank(s[i + 1])))
-        cuts.push_back({i, character});
-  };
-  code::Scanner scanner(s);
-  code::Token t;
-  while (scanner.Next(t)) {
-    gap(t.pos);
-    character += Utf8Length(t.text);
-    at = t.pos + t.text.size();
+  const size_t n = s.size();
+  for (size_t i = 0; i < n; ++i) {
+    char c = s[i];
+    if ((static_cast<unsigned char>(c) & 0xC0) == 0x80) continue;
+    if (c == ' ') {
+      if (i + 1 >= n || !code::IsBlank(s[i + 1])) cuts.push_back({i, character});
+    } else if (c == '"' || c == '[' || c == '#') {
+      size_t end = code::LiteralEnd(s, i);
+      if (end > i + 1) {
+        character += Utf8Length(s.substr(i + 1, end - i - 1));
+        i = end - 1;
+      }
+    }
+    ++character;
   }
-  gap(s.size());
 }
 
 // The blanks where a comment may be cut when it cannot stand on one line: any blank after its
@@ -145,6 +196,8 @@ bool IsLineNumber(std::string_view word) {
   if (word.empty()) return false;
   char c = word.front();
   if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '[') return false;
+  // Digits alone, the line numbers of real code, need no numeric conversion.
+  if (std::all_of(word.begin(), word.end(), code::IsDigit)) return true;
   return vb::IsNumeric(word);
 }
 
@@ -277,25 +330,25 @@ void TextFormatter::Analyse(std::string_view text, Statement& s, int32_t& level,
 
 void TextFormatter::ApplyRules(std::string_view text, Statement& s, int32_t& level, int32_t& next,
                                ErrMarkerState marker) const {
-  // The keywords are the statement's first words as the reader reads them, so that "If(a) Then"
+  // The keywords are the statement's first names as the reader reads them, so that "If(a) Then"
   // opens a block as "If (a) Then" does.
-  code::Scanner scanner(text);
-  code::Token first;
-  if (!scanner.Next(first) || first.kind != code::TokenKind::Name) return;
+  std::string_view first = LeadingName(text);
+  if (first.empty() || !MayBeKeyword(first)) return;
   int keyword = -1;
   for (int k = 0; k < kFirstWordKeywords; ++k) {
-    if (EqualsUpper(first.text, kLevelKeywords[k])) {
+    if (EqualsUpper(first, kLevelKeywords[k])) {
       keyword = k;
       break;
     }
   }
-  code::Token second;
-  if (keyword < 0 && scanner.Next(second) && second.kind == code::TokenKind::Name) {
-    for (int k = kFirstWordKeywords; k < kKeywordCount; ++k) {
-      std::string_view two = kLevelKeywords[k];
-      size_t blank = two.find(' ');
-      if (EqualsUpper(first.text, two.substr(0, blank)) &&
-          EqualsUpper(second.text, two.substr(blank + 1))) {
+  // Every two-word keyword begins with one of these words.
+  if (keyword < 0 && (EqualsUpper(first, "END") || EqualsUpper(first, "SELECT") ||
+                      EqualsUpper(first, "PRIVATE") || EqualsUpper(first, "PUBLIC") ||
+                      EqualsUpper(first, "FRIEND") || EqualsUpper(first, "STATIC"))) {
+    std::string_view second = LeadingName(code::TrimLeft(text.substr(first.size())));
+    for (int k = kFirstWordKeywords; !second.empty() && k < kKeywordCount; ++k) {
+      const auto& [one, two] = kTwoWords[k - kFirstWordKeywords];
+      if (EqualsUpper(first, one) && EqualsUpper(second, two)) {
         keyword = k;
         break;
       }
@@ -319,10 +372,11 @@ void TextFormatter::ApplyRules(std::string_view text, Statement& s, int32_t& lev
     case kIf: {
       // A block If ends with its Then; a one-line If has its statements after it.
       level = next;
-      code::Token last = first;
-      for (code::Token t; scanner.Next(t);) last = t;
-      if (last.pos > first.pos && last.kind == code::TokenKind::Name &&
-          EqualsUpper(last.text, "THEN"))
+      size_t end = text.size();
+      size_t start = end;
+      while (start > 0 && code::IsNameChar(text[start - 1])) --start;
+      if (start > first.size() && code::IsBlank(text[start - 1]) &&
+          EqualsUpper(text.substr(start, end - start), "THEN"))
         ++next;
       break;
     }
@@ -332,7 +386,7 @@ void TextFormatter::ApplyRules(std::string_view text, Statement& s, int32_t& lev
       level = next - 1;
       break;
     case kNext:
-      next -= LoopsClosed(text.substr(first.text.size()));
+      next -= LoopsClosed(text.substr(first.size()));
       level = next;
       break;
     case kLoop:
@@ -432,9 +486,9 @@ bool TextFormatter::AppendWrapped(std::string& out, size_t indentStart,
   return true;
 }
 
-bool TextFormatter::AppendLaid(std::string& out, const Statement& s, int32_t level,
-                               std::string_view separator, std::string_view comment,
-                               bool withinLimit) const {
+inline bool TextFormatter::AppendLaid(std::string& out, const Statement& s, int32_t level,
+                                      std::string_view separator, std::string_view comment,
+                                      bool withinLimit) const {
   bool endsWithBreak = false;
   if (s.text.empty()) {
     out += s.label;
@@ -466,28 +520,32 @@ bool TextFormatter::AppendStatement(std::string& out, const Statement& s, int32_
                                     std::string_view commentSeparator,
                                     std::string_view comment) const {
   AppendLineBreaks(out, s.before);
-  // No physical line may be longer than the IDE loads. A statement that the layout of the
-  // options would make longer is cut at the limit instead; when its comment cannot follow it
-  // there, the comment goes on a line of its own, and the statement is laid out as it would be
-  // without one, as the next formatting will find it.
   size_t start = out.size();
-  bool commentWritten = true;
   AppendLaid(out, s, level, commentSeparator, comment, false);
-  if (TooLong(out, start)) {
-    out.resize(start);
-    AppendLaid(out, s, level, commentSeparator, comment, true);
-    if (!comment.empty() && TooLong(out, start)) {
-      commentWritten = false;
-      out.resize(start);
-      AppendLaid(out, s, level, {}, {}, false);
-      if (TooLong(out, start)) {
-        out.resize(start);
-        AppendLaid(out, s, level, {}, {}, true);
-      }
-    }
-  }
+  bool commentWritten = true;
+  if (out.size() - start > code::kMaxLineLength && TooLong(out, start))
+    commentWritten = LayOutWithinLimit(out, start, s, level, commentSeparator, comment);
   AppendLineBreaks(out, s.after);
   return commentWritten;
+}
+
+bool TextFormatter::LayOutWithinLimit(std::string& out, size_t start, const Statement& s,
+                                      int32_t level, std::string_view separator,
+                                      std::string_view comment) const {
+  // No physical line may be longer than the IDE loads. A statement that the layout of the
+  // options makes longer is cut at the limit instead; when its comment cannot follow it there,
+  // the comment goes on a line of its own, and the statement is laid out as it would be without
+  // one, as the next formatting will find it.
+  out.resize(start);
+  AppendLaid(out, s, level, separator, comment, true);
+  if (comment.empty() || !TooLong(out, start)) return true;
+  out.resize(start);
+  AppendLaid(out, s, level, {}, {}, false);
+  if (TooLong(out, start)) {
+    out.resize(start);
+    AppendLaid(out, s, level, {}, {}, true);
+  }
+  return false;
 }
 
 void TextFormatter::AppendCommentLine(std::string& out, int32_t width,
@@ -565,7 +623,7 @@ std::string TextFormatter::Format(std::string_view text, ErrMarkerState marker,
     }
 
     pieces.clear();
-    bool isArray = codePart.find(':') != npos;
+    bool isArray = scan.colon;
     if (isArray) {
       SplitAt(codePart, splits, [&](std::string_view p) { pieces.push_back(p); });
     } else {
@@ -665,17 +723,12 @@ int32_t ProcessingSpace(std::string_view text, int32_t start) {
     ++c;
   }
   std::string_view rest = text.substr(std::min(byte, text.size()));
-  size_t at = 0;
-  code::Scanner scanner(rest);
-  code::Token t;
-  while (true) {
-    bool more = scanner.Next(t);
-    size_t to = more ? t.pos : rest.size();
-    size_t blank = rest.substr(at, to - at).find(' ');
-    if (blank != npos) return start - 1 + Utf8Length(rest.substr(0, at + blank)) + 1;
-    if (!more) return 0;
-    at = t.pos + t.text.size();
+  for (size_t i = 0; i < rest.size(); ++i) {
+    if (rest[i] == ' ') return start - 1 + Utf8Length(rest.substr(0, i)) + 1;
+    size_t end = code::LiteralEnd(rest, i);
+    if (end > i) i = end - 1;
   }
+  return 0;
 }
 
 }  // namespace brevanto

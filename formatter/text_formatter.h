@@ -74,6 +74,10 @@ class TextFormatter {
   // The statement in the layout of the options, or cut so that no line exceeds the IDE's limit.
   bool AppendLaid(std::string& out, const Statement& s, int32_t level, std::string_view separator,
                   std::string_view comment, bool withinLimit) const;
+  // Lays the statement that `out` holds from `start` out again so that no line exceeds the
+  // IDE's limit; false when its comment is left for a line of its own.
+  bool LayOutWithinLimit(std::string& out, size_t start, const Statement& s, int32_t level,
+                         std::string_view separator, std::string_view comment) const;
   // A comment alone on its line at the given width.
   void AppendCommentLine(std::string& out, int32_t width, std::string_view comment) const;
   // Appends the statement after the indentation text that `out` holds from `indentStart`,

@@ -10,17 +10,12 @@ inline char AsciiUpper(char c) noexcept {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
 }
 
-inline bool IsAsciiAlnum(char c) noexcept {
-  return IsDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
+using detail::IsAsciiAlnum;
+using detail::NameEnd;
 
-inline bool IsTypeSuffix(char c) noexcept {
-  return c == '$' || c == '%' || c == '&' || c == '!' || c == '#' || c == '@';
-}
+}  // namespace
 
-// Words that begin a statement of their own and so never name a label, though a colon may
-// follow them ("Else: x = 1").
-bool IsReservedStatement(std::string_view word) noexcept {
+bool detail::IsReservedStatement(std::string_view word) noexcept {
   static constexpr std::string_view kWords[] = {
       "BEEP", "CLOSE",     "DO",    "ELSE",   "END",    "ENDIF", "LOOP",
       "NEXT", "RANDOMIZE", "RESET", "RESUME", "RETURN", "STOP",  "WEND",
@@ -31,11 +26,7 @@ bool IsReservedStatement(std::string_view word) noexcept {
   return false;
 }
 
-// The end of the name that starts at `i`.
-inline size_t NameEnd(std::string_view s, size_t i) noexcept {
-  while (i < s.size() && IsNameChar(s[i])) ++i;
-  return i;
-}
+namespace {
 
 // Takes `keyword` off the front of `s` when it stands there as a whole word, with the blanks
 // after it.
@@ -48,37 +39,7 @@ bool TakeWord(std::string_view& s, std::string_view keyword) noexcept {
 
 }  // namespace
 
-bool IsKeyword(std::string_view word, std::string_view keyword) noexcept {
-  if (word.size() != keyword.size()) return false;
-  for (size_t i = 0; i < word.size(); ++i)
-    if (AsciiUpper(word[i]) != AsciiUpper(keyword[i])) return false;
-  return true;
-}
-
 // -- Lines ---------------------------------------------------------------------------------
-
-bool PhysicalLines::Next(std::string_view& line) noexcept {
-  if (mDone) return false;
-  const char* data = mText.data();
-  const size_t size = mText.size();
-  size_t pos = mPos;
-  while (pos < size) {
-    const void* cr = std::memchr(data + pos, '\r', size - pos);
-    if (cr == nullptr) break;
-    size_t at = static_cast<size_t>(static_cast<const char*>(cr) - data);
-    if (at + 1 < size && data[at + 1] == '\n') {
-      line = mText.substr(mPos, at - mPos);
-      mPos = at + 2;
-      mBreak = true;
-      return true;
-    }
-    pos = at + 1;
-  }
-  line = mText.substr(mPos);
-  mDone = true;
-  mBreak = false;
-  return true;
-}
 
 void SplitLines(std::string_view text, std::vector<std::string_view>& lines) {
   lines.clear();
@@ -120,218 +81,7 @@ bool LogicalLines::Next(std::string_view& line) {
 // -- Tokens --------------------------------------------------------------------------------
 
 size_t DateLiteralEnd(std::string_view s, size_t hash) noexcept {
-  if (hash > 0 && (IsNameChar(s[hash - 1]) || s[hash - 1] == ']' || s[hash - 1] == ')'))
-    return npos;
-  bool digit = false;
-  size_t j = hash + 1;
-  for (; j < s.size() && s[j] != '#'; ++j) {
-    char c = s[j];
-    if (IsDigit(c)) {
-      digit = true;
-    } else if (!IsAsciiAlnum(c) && c != ' ' && c != '/' && c != ':' && c != ',' && c != '.' &&
-               c != '-') {
-      return npos;
-    }
-  }
-  if (j >= s.size() || j == hash + 1 || !digit) return npos;
-  if (!IsAsciiAlnum(s[hash + 1]) || !IsAsciiAlnum(s[j - 1])) return npos;
-  return j;
-}
-
-Scanner::Scanner(std::string_view line, Carry carry) noexcept
-    : mLine(line),
-      mAt(carry.continued ? At::Inside : At::LineBegin),
-      mStart(!carry.continued || carry.atStart),
-      mIf(carry.continued && carry.inIf),
-      mCommentAll(carry.continued && carry.comment) {}
-
-void Scanner::Emit(Token& token, TokenKind kind, size_t from, size_t to) noexcept {
-  token.kind = kind;
-  token.pos = from;
-  token.text = mLine.substr(from, to - from);
-  token.open = false;
-  token.inIf = mIf;
-  mPos = to;
-}
-
-size_t Scanner::SkipNumber(size_t i) const noexcept {
-  const std::string_view s = mLine;
-  const size_t n = s.size();
-  if (s[i] == '&') {
-    // &H1F, &O17, with a type suffix
-    i += 2;
-    while (i < n && IsAsciiAlnum(s[i])) ++i;
-  } else {
-    while (i < n && IsDigit(s[i])) ++i;
-    if (i + 1 < n && s[i] == '.' && IsDigit(s[i + 1])) {
-      ++i;
-      while (i < n && IsDigit(s[i])) ++i;
-    }
-    if (i + 1 < n && (s[i] == 'E' || s[i] == 'e' || s[i] == 'D' || s[i] == 'd') &&
-        (IsDigit(s[i + 1]) ||
-         ((s[i + 1] == '+' || s[i + 1] == '-') && i + 2 < n && IsDigit(s[i + 2])))) {
-      i += 2;
-      while (i < n && IsDigit(s[i])) ++i;
-    }
-    // Whatever name characters follow belong to the token, as VB reads them together.
-    i = NameEnd(s, i);
-  }
-  if (i < n && IsTypeSuffix(s[i]) && (i + 1 >= n || !IsNameChar(s[i + 1]))) ++i;
-  return i;
-}
-
-bool Scanner::Next(Token& t) noexcept {
-  const std::string_view s = mLine;
-  const size_t n = s.size();
-  size_t i = mPos;
-  while (i < n && IsBlank(s[i])) ++i;
-  if (i >= n) {
-    mPos = n;
-    return false;
-  }
-  const bool start = mStart;
-  t.statementStart = start;
-  const char c = s[i];
-
-  if (mCommentAll) {
-    Emit(t, TokenKind::Comment, i, n);
-    mCarry = {IsContinued(s), true, false, false};
-    return true;
-  }
-  if (c == '"') {
-    size_t j = i + 1;
-    bool closed = false;
-    while (j < n) {
-      const void* q = std::memchr(s.data() + j, '"', n - j);
-      if (q == nullptr) break;
-      j = static_cast<size_t>(static_cast<const char*>(q) - s.data()) + 1;
-      if (j < n && s[j] == '"') {
-        ++j;
-        continue;
-      }
-      closed = true;
-      break;
-    }
-    Emit(t, TokenKind::String, i, closed ? j : n);
-    t.open = !closed;
-    mStart = false;
-    mAt = At::Inside;
-    return true;
-  }
-  if (c == '\'') {
-    Emit(t, TokenKind::Comment, i, n);
-    mCarry = {IsContinued(s), true, false, false};
-    return true;
-  }
-  if (c == ':') {
-    if (i + 1 < n && s[i + 1] == '=') {
-      Emit(t, TokenKind::Other, i, i + 2);
-      mStart = false;
-      mAt = At::Inside;
-      return true;
-    }
-    Emit(t, TokenKind::Separator, i, i + 1);
-    t.statementStart = false;
-    mStart = true;
-    mAt = At::Inside;
-    return true;
-  }
-  if (IsNameStart(c)) {
-    size_t j = NameEnd(s, i + 1);
-    std::string_view word = s.substr(i, j - i);
-    if (start && word.size() == 3 && IsKeyword(word, "Rem")) {
-      Emit(t, TokenKind::Comment, i, n);
-      mCarry = {IsContinued(s), true, false, false};
-      return true;
-    }
-    if (mAt != At::Inside && j < n && s[j] == ':' && (j + 1 >= n || s[j + 1] != '=') &&
-        !IsReservedStatement(word)) {
-      Emit(t, TokenKind::Label, i, j);
-      mAt = At::Inside;
-      return true;
-    }
-    if (j < n && IsTypeSuffix(s[j]) && (j + 1 >= n || !IsNameChar(s[j + 1]))) ++j;
-    Emit(t, TokenKind::Name, i, j);
-    mAt = At::Inside;
-    if (start) {
-      if (IsKeyword(word, "If") || IsKeyword(word, "ElseIf")) {
-        mIf = true;
-        mStart = false;
-      } else if (!IsKeyword(word, "Else")) {
-        mStart = false;
-      }
-    } else if (mIf && (IsKeyword(word, "Then") || IsKeyword(word, "Else"))) {
-      mStart = true;
-    }
-    return true;
-  }
-  if (IsDigit(c)) {
-    if (mAt == At::LineBegin) {
-      size_t j = i;
-      while (j < n && IsDigit(s[j])) ++j;
-      if (j == n || IsBlank(s[j])) {
-        Emit(t, TokenKind::LineNumber, i, j);
-        mAt = At::AfterNumber;
-        return true;
-      }
-    }
-    Emit(t, TokenKind::Number, i, SkipNumber(i));
-    mStart = false;
-    mAt = At::Inside;
-    return true;
-  }
-  if (c == '[') {
-    size_t close = s.find(']', i + 1);
-    if (close != npos) {
-      Emit(t, TokenKind::Bracket, i, close + 1);
-    } else {
-      Emit(t, TokenKind::Other, i, i + 1);
-    }
-    mStart = false;
-    mAt = At::Inside;
-    return true;
-  }
-  if (c == '#') {
-    if (start && i + 1 < n && IsNameStart(s[i + 1])) {
-      // A compiler directive: #If, #Else, #ElseIf, #End If, #Const.
-      Emit(t, TokenKind::Name, i, NameEnd(s, i + 1));
-      mStart = false;
-      mAt = At::Inside;
-      return true;
-    }
-    size_t end = DateLiteralEnd(s, i);
-    Emit(t, end != npos ? TokenKind::Date : TokenKind::Other, i, end != npos ? end + 1 : i + 1);
-    mStart = false;
-    mAt = At::Inside;
-    return true;
-  }
-  if (c == '_') {
-    size_t j = i + 1;
-    while (j < n && IsBlank(s[j])) ++j;
-    if (j == n && i > 0 && IsBlank(s[i - 1])) {
-      Emit(t, TokenKind::Continuation, i, n);
-      mCarry = {true, false, mStart, mIf};
-      return true;
-    }
-    Emit(t, TokenKind::Name, i, NameEnd(s, i + 1));
-    mStart = false;
-    mAt = At::Inside;
-    return true;
-  }
-  if (c == '&' && i + 2 < n &&
-      (s[i + 1] == 'H' || s[i + 1] == 'h' || s[i + 1] == 'O' || s[i + 1] == 'o') &&
-      IsAsciiAlnum(s[i + 2])) {
-    Emit(t, TokenKind::Number, i, SkipNumber(i));
-    mStart = false;
-    mAt = At::Inside;
-    return true;
-  }
-  // One character of anything else; a UTF-8 sequence's bytes are name characters, so this is
-  // always ASCII.
-  Emit(t, TokenKind::Other, i, i + 1);
-  mStart = false;
-  mAt = At::Inside;
-  return true;
+  return detail::DateEnd(s, hash);
 }
 
 // -- What a line holds ---------------------------------------------------------------------
@@ -350,7 +100,7 @@ bool MayHoldComment(std::string_view s) noexcept {
 }  // namespace
 
 size_t CommentStart(std::string_view line, Carry carry) noexcept {
-  if (!(carry.continued && carry.comment) && !MayHoldComment(line)) return npos;
+  if (!carry.continued && !MayHoldComment(line)) return npos;
   Scanner scanner(line, carry);
   Token t;
   while (scanner.Next(t))
@@ -381,7 +131,7 @@ std::string_view LabelOf(std::string_view line) noexcept {
   size_t j = NameEnd(s, 1);
   if (j >= s.size() || s[j] != ':' || (j + 1 < s.size() && s[j + 1] == '=')) return {};
   std::string_view word = s.substr(0, j);
-  if (IsReservedStatement(word) || IsKeyword(word, "Rem")) return {};
+  if (detail::IsReservedStatement(word) || IsKeyword(word, "Rem")) return {};
   return word;
 }
 

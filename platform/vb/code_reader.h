@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,8 +27,10 @@ inline constexpr size_t kMaxLineLength = 1023;
 
 namespace detail {
 // Bit 1 a name character (letters, digits, "_", every byte of a non-ASCII letter), bit 2 the
-// start of a name, bit 4 a digit, bit 8 a blank or a tab.
-inline constexpr unsigned char kName = 1, kNameStart = 2, kDigit = 4, kBlank = 8;
+// start of a name, bit 4 a digit, bit 8 a blank or a tab, bit 16 a character that is a token of
+// its own and begins nothing else (operators, parentheses, commas, dots).
+inline constexpr unsigned char kName = 1, kNameStart = 2, kDigit = 4, kBlank = 8, kPlain = 16,
+                               kSuffix = 32;
 struct CharTable {
   unsigned char c[256];
 };
@@ -36,9 +39,15 @@ inline constexpr CharTable kChars = [] {
   for (int i = 0; i < 256; ++i) {
     bool letter = (i >= 'A' && i <= 'Z') || (i >= 'a' && i <= 'z') || i >= 0x80;
     bool digit = i >= '0' && i <= '9';
+    bool blank = i == ' ' || i == '\t';
+    bool special =
+        i == '"' || i == '\'' || i == ':' || i == '[' || i == '#' || i == '_' || i == '&';
+    bool plain = !letter && !digit && !blank && !special;
+    bool suffix = i == '$' || i == '%' || i == '&' || i == '!' || i == '#' || i == '@';
     t.c[i] = static_cast<unsigned char>((letter || digit || i == '_' ? kName : 0) |
                                         (letter ? kNameStart : 0) | (digit ? kDigit : 0) |
-                                        (i == ' ' || i == '\t' ? kBlank : 0));
+                                        (blank ? kBlank : 0) | (plain ? kPlain : 0) |
+                                        (suffix ? kSuffix : 0));
   }
   return t;
 }();
@@ -62,7 +71,16 @@ inline bool IsBlank(char c) noexcept {
 }
 
 // A word against an ASCII keyword, without regard to case.
-bool IsKeyword(std::string_view word, std::string_view keyword) noexcept;
+inline bool IsKeyword(std::string_view word, std::string_view keyword) noexcept {
+  if (word.size() != keyword.size()) return false;
+  for (size_t i = 0; i < word.size(); ++i) {
+    char a = word[i], b = keyword[i];
+    if (a == b) continue;
+    // Equal without regard to case only as ASCII letters: "a" and "A" differ by one bit.
+    if ((a ^ b) != 0x20 || ((a | 0x20) < 'a' || (a | 0x20) > 'z')) return false;
+  }
+  return true;
+}
 
 inline std::string_view TrimLeft(std::string_view s) noexcept {
   size_t i = 0;
@@ -88,7 +106,27 @@ void SplitLines(std::string_view text, std::vector<std::string_view>& lines);
 class PhysicalLines {
  public:
   explicit PhysicalLines(std::string_view text) noexcept : mText(text), mDone(text.empty()) {}
-  bool Next(std::string_view& line) noexcept;
+  bool Next(std::string_view& line) noexcept {
+    if (mDone) return false;
+    const char* data = mText.data();
+    const size_t size = mText.size();
+    for (size_t pos = mPos; pos < size;) {
+      const void* cr = std::memchr(data + pos, '\r', size - pos);
+      if (cr == nullptr) break;
+      size_t at = static_cast<size_t>(static_cast<const char*>(cr) - data);
+      if (at + 1 < size && data[at + 1] == '\n') {
+        line = mText.substr(mPos, at - mPos);
+        mPos = at + 2;
+        mBreak = true;
+        return true;
+      }
+      pos = at + 1;
+    }
+    line = mText.substr(mPos);
+    mDone = true;
+    mBreak = false;
+    return true;
+  }
   // True when the line last given was followed by a line break.
   bool HadBreak() const noexcept { return mBreak; }
 
@@ -178,8 +216,14 @@ class Scanner {
   Carry CarryOut() const noexcept { return mCarry; }
 
  private:
-  void Emit(Token& token, TokenKind kind, size_t from, size_t to) noexcept;
-  size_t SkipNumber(size_t i) const noexcept;
+  void Emit(Token& token, TokenKind kind, size_t from, size_t to) noexcept {
+    token.kind = kind;
+    token.pos = from;
+    token.text = mLine.substr(from, to - from);
+    token.open = false;
+    token.inIf = mIf;
+    mPos = to;
+  }
 
   // Where the scan stands: where a line number may come, where a label may come, or past both.
   enum class At : uint8_t { LineBegin, AfterNumber, Inside };
@@ -196,6 +240,11 @@ class Scanner {
 // The closing "#" of a date literal that opens at `hash`, npos when none opens there. A "#"
 // right after a name, a number, "]" or ")" is a type suffix; "#1" of a file number is no date.
 size_t DateLiteralEnd(std::string_view text, size_t hash) noexcept;
+
+// Where the string, date or [name] literal that opens at `i` ends (one past its last character),
+// `i` when none opens there. A string without its closing quote runs to the end of the text. For
+// the callers that only step over literals, as the cutting of long statements at their blanks.
+inline size_t LiteralEnd(std::string_view text, size_t i) noexcept;
 
 // -- What a line holds ---------------------------------------------------------------------
 
@@ -257,6 +306,272 @@ ProcKind ReadProcEnd(std::string_view statement) noexcept;
 // True when some statement of the line is End Sub, End Function or End Property, as in a whole
 // procedure written on one line.
 bool EndsProcedure(std::string_view line) noexcept;
+
+// -- Implementation of the inline parts ----------------------------------------------------
+// The scanner runs once per token of every line of a project: its callers compile it in.
+
+namespace detail {
+
+inline bool IsAsciiAlnum(char c) noexcept {
+  return IsDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+inline bool IsTypeSuffix(char c) noexcept {
+  return Class(c) & kSuffix;
+}
+
+// The end of the name that starts at `i`.
+inline size_t NameEnd(std::string_view s, size_t i) noexcept {
+  while (i < s.size() && IsNameChar(s[i])) ++i;
+  return i;
+}
+
+// Words that begin a statement of their own and so never name a label, though a colon may
+// follow them ("Else: x = 1").
+bool IsReservedStatement(std::string_view word) noexcept;
+
+inline size_t DateEnd(std::string_view s, size_t hash) noexcept {
+  if (hash > 0 && (IsNameChar(s[hash - 1]) || s[hash - 1] == ']' || s[hash - 1] == ')'))
+    return npos;
+  bool digit = false;
+  size_t j = hash + 1;
+  for (; j < s.size() && s[j] != '#'; ++j) {
+    char c = s[j];
+    if (IsDigit(c)) {
+      digit = true;
+    } else if (!IsAsciiAlnum(c) && c != ' ' && c != '/' && c != ':' && c != ',' && c != '.' &&
+               c != '-') {
+      return npos;
+    }
+  }
+  if (j >= s.size() || j == hash + 1 || !digit) return npos;
+  if (!IsAsciiAlnum(s[hash + 1]) || !IsAsciiAlnum(s[j - 1])) return npos;
+  return j;
+}
+
+// The end of the string literal that opens at `i` (one past its closing quote), the end of the
+// text when it has none.
+inline size_t StringEnd(std::string_view s, size_t i, bool& closed) noexcept {
+  const size_t n = s.size();
+  size_t j = i + 1;
+  closed = false;
+  while (j < n) {
+    const void* q = std::memchr(s.data() + j, '"', n - j);
+    if (q == nullptr) break;
+    j = static_cast<size_t>(static_cast<const char*>(q) - s.data()) + 1;
+    if (j < n && s[j] == '"') {
+      ++j;
+      continue;
+    }
+    closed = true;
+    return j;
+  }
+  return n;
+}
+
+// The end of the numeric literal that starts at `i`.
+inline size_t NumberEnd(std::string_view s, size_t i) noexcept {
+  const size_t n = s.size();
+  if (s[i] == '&') {
+    // &H1F, &O17, with a type suffix
+    i += 2;
+    while (i < n && IsAsciiAlnum(s[i])) ++i;
+  } else {
+    while (i < n && IsDigit(s[i])) ++i;
+    if (i + 1 < n && s[i] == '.' && IsDigit(s[i + 1])) {
+      ++i;
+      while (i < n && IsDigit(s[i])) ++i;
+    }
+    if (i + 1 < n && (s[i] == 'E' || s[i] == 'e' || s[i] == 'D' || s[i] == 'd') &&
+        (IsDigit(s[i + 1]) ||
+         ((s[i + 1] == '+' || s[i + 1] == '-') && i + 2 < n && IsDigit(s[i + 2])))) {
+      i += 2;
+      while (i < n && IsDigit(s[i])) ++i;
+    }
+    // Whatever name characters follow belong to the token, as VB reads them together.
+    i = NameEnd(s, i);
+  }
+  if (i < n && IsTypeSuffix(s[i]) && (i + 1 >= n || !IsNameChar(s[i + 1]))) ++i;
+  return i;
+}
+
+}  // namespace detail
+
+inline Scanner::Scanner(std::string_view line, Carry carry) noexcept
+    : mLine(line),
+      mAt(carry.continued ? At::Inside : At::LineBegin),
+      mStart(!carry.continued || carry.atStart),
+      mIf(carry.continued && carry.inIf),
+      mCommentAll(carry.continued && carry.comment) {}
+
+inline bool Scanner::Next(Token& t) noexcept {
+  using namespace detail;
+  const std::string_view s = mLine;
+  const size_t n = s.size();
+  size_t i = mPos;
+  while (i < n && IsBlank(s[i])) ++i;
+  if (i >= n) {
+    mPos = n;
+    return false;
+  }
+  const bool start = mStart;
+  t.statementStart = start;
+  const char c = s[i];
+
+  if (mCommentAll) {
+    Emit(t, TokenKind::Comment, i, n);
+    mCarry = {IsContinued(s), true, false, false};
+    return true;
+  }
+  // Operators and punctuation, the commonest tokens after names, first.
+  if (Class(c) & kPlain) {
+    Emit(t, TokenKind::Other, i, i + 1);
+    mStart = false;
+    mAt = At::Inside;
+    return true;
+  }
+  if (c == '"') {
+    bool closed = false;
+    Emit(t, TokenKind::String, i, StringEnd(s, i, closed));
+    t.open = !closed;
+    mStart = false;
+    mAt = At::Inside;
+    return true;
+  }
+  if (c == '\'') {
+    Emit(t, TokenKind::Comment, i, n);
+    mCarry = {IsContinued(s), true, false, false};
+    return true;
+  }
+  if (c == ':') {
+    if (i + 1 < n && s[i + 1] == '=') {
+      Emit(t, TokenKind::Other, i, i + 2);
+      mStart = false;
+      mAt = At::Inside;
+      return true;
+    }
+    Emit(t, TokenKind::Separator, i, i + 1);
+    t.statementStart = false;
+    mStart = true;
+    mAt = At::Inside;
+    return true;
+  }
+  if (IsNameStart(c)) {
+    size_t j = NameEnd(s, i + 1);
+    std::string_view word = s.substr(i, j - i);
+    if (start && word.size() == 3 && IsKeyword(word, "Rem")) {
+      Emit(t, TokenKind::Comment, i, n);
+      mCarry = {IsContinued(s), true, false, false};
+      return true;
+    }
+    if (mAt != At::Inside && j < n && s[j] == ':' && (j + 1 >= n || s[j + 1] != '=') &&
+        !IsReservedStatement(word)) {
+      Emit(t, TokenKind::Label, i, j);
+      mAt = At::Inside;
+      return true;
+    }
+    if (j < n && IsTypeSuffix(s[j]) && (j + 1 >= n || !IsNameChar(s[j + 1]))) ++j;
+    Emit(t, TokenKind::Name, i, j);
+    mAt = At::Inside;
+    if (start) {
+      if (IsKeyword(word, "If") || IsKeyword(word, "ElseIf")) {
+        mIf = true;
+        mStart = false;
+      } else if (!IsKeyword(word, "Else")) {
+        mStart = false;
+      }
+    } else if (mIf && (IsKeyword(word, "Then") || IsKeyword(word, "Else"))) {
+      mStart = true;
+    }
+    return true;
+  }
+  if (IsDigit(c)) {
+    if (mAt == At::LineBegin) {
+      size_t j = i;
+      while (j < n && IsDigit(s[j])) ++j;
+      if (j == n || IsBlank(s[j])) {
+        Emit(t, TokenKind::LineNumber, i, j);
+        mAt = At::AfterNumber;
+        return true;
+      }
+    }
+    Emit(t, TokenKind::Number, i, NumberEnd(s, i));
+    mStart = false;
+    mAt = At::Inside;
+    return true;
+  }
+  if (c == '[') {
+    size_t close = s.find(']', i + 1);
+    if (close != npos) {
+      Emit(t, TokenKind::Bracket, i, close + 1);
+    } else {
+      Emit(t, TokenKind::Other, i, i + 1);
+    }
+    mStart = false;
+    mAt = At::Inside;
+    return true;
+  }
+  if (c == '#') {
+    if (start && i + 1 < n && IsNameStart(s[i + 1])) {
+      // A compiler directive: #If, #Else, #ElseIf, #End If, #Const.
+      Emit(t, TokenKind::Name, i, NameEnd(s, i + 1));
+      mStart = false;
+      mAt = At::Inside;
+      return true;
+    }
+    size_t end = DateEnd(s, i);
+    Emit(t, end != npos ? TokenKind::Date : TokenKind::Other, i, end != npos ? end + 1 : i + 1);
+    mStart = false;
+    mAt = At::Inside;
+    return true;
+  }
+  if (c == '_') {
+    size_t j = i + 1;
+    while (j < n && IsBlank(s[j])) ++j;
+    if (j == n && i > 0 && IsBlank(s[i - 1])) {
+      Emit(t, TokenKind::Continuation, i, n);
+      mCarry = {true, false, mStart, mIf};
+      return true;
+    }
+    Emit(t, TokenKind::Name, i, NameEnd(s, i + 1));
+    mStart = false;
+    mAt = At::Inside;
+    return true;
+  }
+  if (c == '&' && i + 2 < n &&
+      (s[i + 1] == 'H' || s[i + 1] == 'h' || s[i + 1] == 'O' || s[i + 1] == 'o') &&
+      IsAsciiAlnum(s[i + 2])) {
+    Emit(t, TokenKind::Number, i, NumberEnd(s, i));
+    mStart = false;
+    mAt = At::Inside;
+    return true;
+  }
+  // One character of anything else; a UTF-8 sequence's bytes are name characters, so this is
+  // always ASCII.
+  Emit(t, TokenKind::Other, i, i + 1);
+  mStart = false;
+  mAt = At::Inside;
+  return true;
+}
+
+inline size_t LiteralEnd(std::string_view text, size_t i) noexcept {
+  switch (text[i]) {
+    case '"': {
+      bool closed;
+      return detail::StringEnd(text, i, closed);
+    }
+    case '[': {
+      size_t close = text.find(']', i + 1);
+      return close == npos ? i : close + 1;
+    }
+    case '#': {
+      size_t close = detail::DateEnd(text, i);
+      return close == npos ? i : close + 1;
+    }
+    default:
+      return i;
+  }
+}
 
 // -- Implementation of the template --------------------------------------------------------
 
