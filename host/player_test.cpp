@@ -114,6 +114,32 @@ TEST_F(PlayerTest, ClicksShowTheToolbarsMadeAndWhatReachedTheDesktop) {
                                     "shell help \"Brevanto.chm\" support.htm\n"));
 }
 
+// A new module has no lines: the caret stands on line 1 of nothing, and every command that
+// looks at the procedure there finds none instead of stopping at the error dialog.
+TEST_F(PlayerTest, CommandsWorkOnAnEmptyModule) {
+  vbide::RegisterServer(BREVANTO_ADDIN_LIBRARY);
+  Player player(mOut, mFolder);
+  auto [line, reason] = Play(player,
+                             "open Demo/Demo.vbp\n"
+                             "connect\n"
+                             "click Menu Bar/Project/Add Module\n"
+                             "code Module1\n"
+                             "click Brevanto/Brevanto/IF/If ... Then\n"
+                             "form frmFormatText\n"
+                             "  choose ComModule Current Component [Module1]\n"
+                             "  press btmRun\n"
+                             "end\n"
+                             "click Brevanto/Code Formatter\n"
+                             "form frmInsertErrorHandlerCode\n"
+                             "  choose ComInsertIN Current Component [Module1]\n"
+                             "  press btmBegin\n"
+                             "end\n"
+                             "click Brevanto/Insert Error Handler Code\n"
+                             "disconnect\n");
+  EXPECT_EQ(line, 0) << reason << "\n" << mOut.str();
+  EXPECT_THAT(mOut.str(), testing::Not(HasSubstr("frmErrorMessage"))) << mOut.str();
+}
+
 TEST_F(PlayerTest, ConnectTwiceIsReported) {
   vbide::RegisterServer(BREVANTO_ADDIN_LIBRARY);
   Player player(mOut, mFolder);

@@ -269,7 +269,8 @@ void CodeModule::ReplaceLine(int32_t line, std::string_view text) {
 }
 
 std::string CodeModule::ProcOfLine(int32_t line, vbext_ProcKind& kind) const {
-  CheckLine(line, CountOfLines());
+  // An empty module still shows line 1, where the caret stands: it lies in the declarations.
+  CheckLine(line, std::max(CountOfLines(), 1));
   const auto& index = GetIndex();
   size_t next = index.FirstStartingAfter(line);
   kind = vbext_pk_Proc;

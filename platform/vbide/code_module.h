@@ -76,7 +76,8 @@ class CodeModule : public std::enable_shared_from_this<CodeModule> {
   // Replaces one line; a text of several lines takes the place of that one line.
   void ReplaceLine(int32_t line, std::string_view text);
 
-  // The procedure that holds the line ("" with kind Proc in the declarations).
+  // The procedure that holds the line ("" with kind Proc in the declarations); line 1 of an
+  // empty module is in its declarations.
   std::string ProcOfLine(int32_t line, vbext_ProcKind& kind) const;
   // First line of the procedure, comments and blank lines above its declaration included.
   int32_t ProcStartLine(std::string_view procName, vbext_ProcKind kind) const;

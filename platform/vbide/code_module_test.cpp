@@ -127,6 +127,11 @@ TEST(CodeModuleTest, ModuleWithoutProceduresIsAllDeclarations) {
   EXPECT_EQ(empty->CountOfLines(), 0);
   EXPECT_EQ(empty->CountOfDeclarationLines(), 0);
   EXPECT_EQ(empty->Lines(1, 5), "");
+  // The caret of an empty pane stands on line 1, in the declarations.
+  kind = vbext_pk_Get;
+  EXPECT_EQ(empty->ProcOfLine(1, kind), "");
+  EXPECT_EQ(kind, vbext_pk_Proc);
+  EXPECT_EQ(ErrorOf([&] { empty->ProcOfLine(2, kind); }), 9);
 }
 
 TEST(CodeModuleTest, InsertLinesSplitsAtEveryKindOfBreak) {
