@@ -7,7 +7,6 @@
 #include "platform/vbide/code_module.h"
 #include "platform/vbide/component.h"
 #include "platform/vbide/project.h"
-#include "platform/vbide/vbe.h"
 #include "platform/win/message.h"
 #include "platform/win/window.h"
 
@@ -18,11 +17,11 @@ namespace {
 constexpr const char* kSource = "CodePane";
 
 // Found through plain pointers: panes close while their project is being torn down.
-VBE* VbeOf(CodeModule* module) {
+PaneSite* SiteOf(CodeModule* module) {
   auto* component = module ? module->ParentPointer() : nullptr;
   auto* components = component ? component->Collection() : nullptr;
   auto* project = components ? components->Parent() : nullptr;
-  return project ? project->VBEPointer() : nullptr;
+  return project ? project->Site() : nullptr;
 }
 
 }  // namespace
@@ -48,8 +47,8 @@ class CodePane::PaneWindow : public IdeWindow {
 
   bool Open() {
     if (mHwnd) return true;
-    VBE* vbe = VbeOf(mPane->mModule);
-    if (!vbe) return false;
+    PaneSite* site = SiteOf(mPane->mModule);
+    if (!site) return false;
     mCaption = CaptionText();
     if (!mProc) {
       mProc = win::MakeWndProc([this](win::HWND hwnd, win::UINT msg, win::WPARAM w, win::LPARAM l) {
@@ -61,7 +60,7 @@ class CodePane::PaneWindow : public IdeWindow {
     params.caption = mCaption;
     params.style = win::WS_CHILD | win::WS_VISIBLE | win::WS_CAPTION;
     params.exStyle = win::WS_EX_MDICHILD;
-    params.parent = vbe->MDIClientHWnd();
+    params.parent = site->mdiClient;
     params.rect = {0, 0, 640, 480};
     params.wndProc = mProc;
     mHwnd = win::CreateWindowEx(params);
@@ -87,7 +86,7 @@ class CodePane::PaneWindow : public IdeWindow {
       mPane->OnKey(static_cast<int32_t>(w));
     } else if (msg == win::WM_DESTROY && hwnd == mHwnd) {
       mHwnd = 0;
-      if (VBE* vbe = VbeOf(mPane->mModule)) vbe->PaneClosed(mPane);
+      if (PaneSite* site = SiteOf(mPane->mModule)) site->closed(mPane);
     }
     return win::DefWindowProc(hwnd, msg, w, l);
   }
@@ -150,7 +149,7 @@ void CodePane::Show() {
   win::ShowWindow(hwnd, win::SW_SHOW);
   win::SetWindowPos(hwnd, win::HWND_TOP, 0, 0, 0, 0, win::SWP_NOMOVE | win::SWP_NOSIZE);
   win::SetFocus(hwnd);
-  if (VBE* vbe = VbeOf(mModule)) vbe->SetActiveCodePane(shared_from_this());
+  if (PaneSite* site = SiteOf(mModule)) site->activated(shared_from_this());
 }
 
 void CodePane::Close() {

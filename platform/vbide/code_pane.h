@@ -4,6 +4,7 @@
 // sent to the focused code window.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -12,9 +13,18 @@
 namespace vbide {
 
 class CodeModule;
-class VBE;
+class CodePane;
 
 using HWND = win::HWND;
+
+// What a code pane needs of the IDE that shows it: the window its code window opens under, and
+// the callbacks that tell the IDE when the pane becomes active or its window closes. The IDE's
+// root object fills it; the pane finds it through its project and knows nothing more of the IDE.
+struct PaneSite {
+  HWND mdiClient = 0;
+  std::function<void(const std::shared_ptr<CodePane>&)> activated;
+  std::function<void(const CodePane*)> closed;
+};
 
 // A window of the IDE as the object model shows it.
 class IdeWindow {

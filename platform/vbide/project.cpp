@@ -65,6 +65,10 @@ std::shared_ptr<vbide::VBE> VBProject::VBE() const {
   return mVbe ? mVbe->shared_from_this() : nullptr;
 }
 
+PaneSite* VBProject::Site() const {
+  return mVbe ? &mVbe->PaneSite() : nullptr;
+}
+
 void VBProject::CheckUnlocked() const {
   if (mProtection == vbext_pp_locked)
     vb::Raise(vb::err::kProjectLocked, "Can't perform operation since the project is protected",

@@ -14,6 +14,7 @@
 namespace vbide {
 
 class VBE;
+class PaneSite;
 
 enum vbext_ProjectType : int32_t {
   vbext_pt_StandardExe = 0,
@@ -46,6 +47,8 @@ class VBProject : public std::enable_shared_from_this<VBProject> {
   vbide::VBComponents& VBComponents() { return *mComponents; }
   std::shared_ptr<vbide::VBE> VBE() const;
   vbide::VBE* VBEPointer() const { return mVbe; }
+  // The IDE as the code panes of the project see it; none once the project left the IDE.
+  PaneSite* Site() const;
 
   // Raises 50289 ("Can't perform operation since the project is protected") when locked.
   void CheckUnlocked() const;

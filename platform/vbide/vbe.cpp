@@ -44,7 +44,14 @@ std::shared_ptr<VBE> VBE::Create() {
   client.parent = main;
   client.id = 0xCAC;
   client.rect = {0, 0, 1024, 700};
-  vbe->mMdiClient = win::CreateWindowEx(client);
+  vbe->mPaneSite.mdiClient = win::CreateWindowEx(client);
+  std::weak_ptr<VBE> weak = vbe;
+  vbe->mPaneSite.activated = [weak](const std::shared_ptr<CodePane>& pane) {
+    if (auto self = weak.lock()) self->SetActiveCodePane(pane);
+  };
+  vbe->mPaneSite.closed = [weak](const CodePane* pane) {
+    if (auto self = weak.lock()) self->PaneClosed(pane);
+  };
   win::CreateParams properties;
   properties.className = "wndclass_pbrs";
   properties.caption = "Properties";

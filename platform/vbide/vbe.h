@@ -40,7 +40,7 @@ class VBE : public std::enable_shared_from_this<VBE> {
 
   vbide::VBProjects& VBProjects() { return *mProjects; }
   IdeWindow& MainWindow();
-  HWND MDIClientHWnd() const { return mMdiClient; }
+  HWND MDIClientHWnd() const { return mPaneSite.mdiClient; }
   HWND PropertiesHWnd() const { return mProperties; }
   vbide::Events& Events() { return mEvents; }
 
@@ -58,18 +58,20 @@ class VBE : public std::enable_shared_from_this<VBE> {
   // Saves every project (and the group) in place, or into `folder` keeping their file names.
   void SaveAll(const std::filesystem::path& folder = {});
 
-  // For the object model: a pane's window was closed or its module went away.
-  void PaneClosed(const CodePane* pane);
+  // For the object model: what the code panes need of the IDE, and word that a project or a
+  // component went away.
+  vbide::PaneSite& PaneSite() { return mPaneSite; }
   void ProjectRemoved(const VBProject* project);
   void ComponentRemoved(const VBComponent* component);
 
  private:
   class MainWindowImpl;
   VBE();
+  void PaneClosed(const CodePane* pane);
 
   std::unique_ptr<vbide::VBProjects> mProjects;
   std::unique_ptr<MainWindowImpl> mMainWindow;
-  HWND mMdiClient = 0;
+  vbide::PaneSite mPaneSite;
   HWND mProperties = 0;
   vbide::Events mEvents;
   std::weak_ptr<VBProject> mActiveProject;
