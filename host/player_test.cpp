@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -11,6 +12,7 @@
 #include "host/scenario.h"
 #include "platform/forms/user.h"
 #include "platform/registry/registry.h"
+#include "platform/system/files.h"
 #include "platform/system/services.h"
 #include "platform/vbide/addin_manager.h"
 #include "platform/vbide/command_bars.h"
@@ -138,6 +140,24 @@ TEST_F(PlayerTest, CommandsWorkOnAnEmptyModule) {
                              "disconnect\n");
   EXPECT_EQ(line, 0) << reason << "\n" << mOut.str();
   EXPECT_THAT(mOut.str(), testing::Not(HasSubstr("frmErrorMessage"))) << mOut.str();
+}
+
+// A save that cannot write its files stops the script at the save, which makes the program
+// exit with a failure, and leaves no file half written.
+TEST_F(PlayerTest, ASaveOnAFullDiskFailsTheScript) {
+  struct FullDisk : sys::FileCalls {
+    long Write(int, const void*, size_t) override {
+      errno = ENOSPC;
+      return -1;
+    }
+  } disk;
+  Player player(mOut, mFolder);
+  sys::UseFileCalls full(disk);
+  auto [line, reason] = Play(player, "open Demo/Demo.vbp\nsave Elsewhere\n");
+  EXPECT_EQ(line, 2);
+  EXPECT_THAT(reason, HasSubstr("run-time error 61"));
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(mFolder / "Elsewhere"))
+    EXPECT_FALSE(entry.is_regular_file()) << entry.path();
 }
 
 TEST_F(PlayerTest, ConnectTwiceIsReported) {

@@ -367,6 +367,91 @@ bool WriteWholeFile(std::string_view path, std::string_view bytes) {
   return true;
 }
 
+namespace {
+
+FileCalls gSystemCalls;
+FileCalls* gCalls = &gSystemCalls;
+
+// The file a path names, through symbolic links, so that a save replaces the file and not the
+// link.
+std::string ResolvedTarget(const std::string& path) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+  char* real = ::realpath(path.c_str(), nullptr);
+  if (!real) return path;
+  std::string resolved(real);
+  std::free(real);
+  return resolved;
+}
+
+}  // namespace
+
+int FileCalls::Open(const char* path, int flags, unsigned mode) {
+  return ::open(path, flags, static_cast<mode_t>(mode));
+}
+long FileCalls::Write(int fd, const void* data, size_t size) {
+  return ::write(fd, data, size);
+}
+int FileCalls::Sync(int fd) {
+  return ::fsync(fd);
+}
+int FileCalls::Close(int fd) {
+  return ::close(fd);
+}
+int FileCalls::Rename(const char* from, const char* to) {
+  return ::rename(from, to);
+}
+
+UseFileCalls::UseFileCalls(FileCalls& calls) : mPrevious(gCalls) {
+  gCalls = &calls;
+}
+UseFileCalls::~UseFileCalls() {
+  gCalls = mPrevious;
+}
+
+bool WriteFileAtomically(std::string_view path, std::string_view bytes) {
+  const std::string target = ResolvedTarget(NativePath(path));
+  const std::string folder = ParentOf(target);
+  // Hidden and named after its writer, so that it is never taken for a file of the project.
+  const std::string tmp = folder + "/." + BaseName(target) + ".~save-" +
+                          std::to_string(::getpid()) + "-" + std::to_string(gTempCounter++);
+  struct stat old;
+  const bool existed = ::stat(target.c_str(), &old) == 0;
+  if (existed && !S_ISREG(old.st_mode)) return Fail(ERROR_ACCESS_DENIED);
+  FileCalls& calls = *gCalls;
+  int fd = calls.Open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return FailErrno(target);
+  auto fail = [&](int e) {
+    if (fd >= 0) calls.Close(fd);
+    ::unlink(tmp.c_str());
+    errno = e;
+    return FailErrno(target);
+  };
+  size_t done = 0;
+  while (done < bytes.size()) {
+    long n = calls.Write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return fail(errno);
+    // A write that takes nothing makes no progress: the disk has no room.
+    if (n == 0) return fail(ENOSPC);
+    done += static_cast<size_t>(n);
+  }
+  if (existed && ::fchmod(fd, old.st_mode & 07777) != 0) return fail(errno);
+  if (calls.Sync(fd) != 0) return fail(errno);
+  int closed = calls.Close(fd);
+  fd = -1;
+  if (closed != 0) return fail(errno);
+  if (calls.Rename(tmp.c_str(), target.c_str()) != 0) return fail(errno);
+  // The rename itself reaches the disk with its folder.
+  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  tLastError = ERROR_SUCCESS;
+  return true;
+}
+
 bool CopyFile(std::string_view source, std::string_view target, bool failIfExists) {
   std::string s = NativePath(source), t = NativePath(target);
   struct stat ss;

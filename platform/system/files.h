@@ -84,6 +84,36 @@ std::string ShortPathName(std::string_view path);
 bool ReadWholeFile(std::string_view path, std::string* bytes);
 // Writes the bytes as the file's whole contents, creating the file when it is missing.
 bool WriteWholeFile(std::string_view path, std::string_view bytes);
+// Writes the bytes as the file's whole contents in one step that cannot leave it half written:
+// they go to a temporary file in the same folder, which is flushed to the disk and renamed over
+// the file only when every write, the flush and the close succeeded. The file keeps its
+// permissions (a symbolic link keeps pointing at it). On a failure the old file stays as it was,
+// the temporary file is removed and GetLastError() tells why (ERROR_DISK_FULL for a full disk).
+bool WriteFileAtomically(std::string_view path, std::string_view bytes);
+
+// The system calls a file is written with. A test puts a failing disk in their place through
+// UseFileCalls; everything else uses the system's own.
+class FileCalls {
+ public:
+  virtual ~FileCalls() = default;
+  virtual int Open(const char* path, int flags, unsigned mode);
+  virtual long Write(int fd, const void* data, size_t size);
+  virtual int Sync(int fd);
+  virtual int Close(int fd);
+  virtual int Rename(const char* from, const char* to);
+};
+
+// While it lives, files are written through `calls`.
+class UseFileCalls {
+ public:
+  explicit UseFileCalls(FileCalls& calls);
+  ~UseFileCalls();
+  UseFileCalls(const UseFileCalls&) = delete;
+  UseFileCalls& operator=(const UseFileCalls&) = delete;
+
+ private:
+  FileCalls* mPrevious;
+};
 
 // CopyFile: with failIfExists an existing target fails with ERROR_FILE_EXISTS; otherwise it is
 // replaced (not when it is read-only: ERROR_ACCESS_DENIED). A file is never copied onto itself.

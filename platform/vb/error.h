@@ -22,6 +22,7 @@ inline constexpr int32_t kFileNotFound = 53;
 inline constexpr int32_t kFileAlreadyOpen = 55;
 inline constexpr int32_t kFileAlreadyExists = 58;
 inline constexpr int32_t kBadFileNameOrNumber = 52;
+inline constexpr int32_t kDiskFull = 61;
 inline constexpr int32_t kPermissionDenied = 70;
 inline constexpr int32_t kPathNotFound = 76;
 inline constexpr int32_t kPathFileAccessError = 75;
@@ -54,7 +55,9 @@ class Error : public std::runtime_error {
 [[noreturn]] void Raise(int32_t number, std::string description = {}, std::string source = {});
 
 // The number a class raises for an error of its block: the object-error base plus the block.
-constexpr int32_t ObjectErrorNumber(int32_t block) { return kObjectError + block; }
+constexpr int32_t ObjectErrorNumber(int32_t block) {
+  return kObjectError + block;
+}
 
 // Raises the numbered error of a class's block, with "Brevanto.<className>" style source.
 [[noreturn]] void RaiseObjectError(int32_t block, std::string description, std::string source);

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/system/files.h"
 #include "platform/vb/error.h"
 #include "platform/vb/strings.h"
 #include "platform/vbide/source_words.h"
@@ -344,10 +345,19 @@ std::string ReadFileBytes(const std::filesystem::path& path, const char* source)
 }
 
 void WriteFileBytes(const std::filesystem::path& path, std::string_view bytes, const char* source) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) vb::Raise(vb::err::kPathNotFound, "Path not found: " + path.string(), source);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) vb::Raise(vb::err::kPathFileAccessError, "Cannot write " + path.string(), source);
+  if (sys::WriteFileAtomically(path.string(), bytes)) return;
+  const std::string name = path.string();
+  switch (sys::GetLastError()) {
+    case sys::ERROR_DISK_FULL:
+      vb::Raise(vb::err::kDiskFull, "Disk full: " + name + " was not written", source);
+    case sys::ERROR_PATH_NOT_FOUND:
+      vb::Raise(vb::err::kPathNotFound, "Path not found: " + name, source);
+    case sys::ERROR_ACCESS_DENIED:
+    case sys::ERROR_WRITE_PROTECT:
+      vb::Raise(vb::err::kPermissionDenied, "Permission denied: " + name, source);
+    default:
+      vb::Raise(vb::err::kPathFileAccessError, "Cannot write " + name, source);
+  }
 }
 
 }  // namespace vbide

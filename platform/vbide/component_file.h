@@ -57,7 +57,8 @@ std::string DefaultNameStem(vbext_ComponentType type);
 // A component or project file's bytes as they stand on disk; error 53 for a file that is not
 // there, 75 for one that cannot be read, raised with `source`.
 std::string ReadFileBytes(const std::filesystem::path& path, const char* source);
-// Writes them whole; error 76 for a folder that is not there, 75 for a failed write.
+// Writes them whole, or leaves the file as it was: error 76 for a folder that is not there, 70
+// where writing is not allowed, 61 for a full disk, 75 for any other failed write.
 void WriteFileBytes(const std::filesystem::path& path, std::string_view bytes, const char* source);
 
 }  // namespace vbide

@@ -195,11 +195,27 @@ void VBProject::SaveAs(const std::filesystem::path& projectFileIn) {
   auto projectFile = std::filesystem::absolute(projectFileIn).lexically_normal();
   auto folder = projectFile.parent_path();
   bool samePlace = projectFile == mFileName;
+  // A new component, or one outside the folder it goes to, is saved beside the project under its
+  // name. File names come only from the project's references and from valid names, so that a
+  // name read from a file ("../../x", "/etc/x") never leads a save out of its folder; all are
+  // settled before the first file is written.
+  std::vector<std::string> references;
   for (const auto& component : *mComponents) {
-    if (component->ProjectReference().empty() ||
-        (!samePlace && !IsLocalReference(component->ProjectReference()))) {
-      // A new component, or one outside the folder it goes to: saved beside the project.
-      component->SetProjectReference(component->Name() + FileExtension(component->Type()));
+    std::string reference = component->ProjectReference();
+    if (reference.empty() || (!samePlace && !IsLocalReference(reference))) {
+      if (!IsValidComponentName(component->Name()))
+        vb::Raise(vb::err::kBadFileNameOrNumber,
+                  "The component \"" + component->Name() + "\" has no valid name to save it under",
+                  kSource);
+      reference = component->Name() + FileExtension(component->Type());
+    }
+    references.push_back(std::move(reference));
+  }
+  size_t at = 0;
+  for (const auto& component : *mComponents) {
+    auto& reference = references[at++];
+    if (reference != component->ProjectReference()) {
+      component->SetProjectReference(std::move(reference));
       mListDirty = true;
     }
     auto path = ComponentPath(*component, folder);

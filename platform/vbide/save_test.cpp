@@ -1,0 +1,192 @@
+// Saving never destroys a file: the real save played against a disk that fails at each step, and
+// file names that would lead a save out of its folder.
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "platform/system/files.h"
+#include "platform/vb/error.h"
+#include "platform/vbide/code_module.h"
+#include "platform/vbide/project.h"
+#include "platform/vbide/test_files.h"
+#include "platform/vbide/vbe.h"
+
+namespace vbide {
+namespace {
+
+using testing::DemoProjectFiles;
+using testing::ErrorOf;
+using testing::ReadFile;
+using testing::TempFolder;
+using testing::WriteFile;
+using testing::WriteFiles;
+
+// A disk that fails one step of writing a file: a write once `budget` bytes are taken (with
+// `writeError`; a write that takes nothing when that is 0), or the flush, the close or the
+// rename.
+class FailingDisk : public sys::FileCalls {
+ public:
+  enum class Step { Write, Sync, Close, Rename };
+  FailingDisk(Step step, int error, size_t budget = 0)
+      : mStep(step), mError(error), mBudget(budget) {}
+
+  long Write(int fd, const void* data, size_t size) override {
+    if (mStep != Step::Write) return FileCalls::Write(fd, data, size);
+    if (mBudget == 0) {
+      if (mError == 0) return 0;
+      errno = mError;
+      return -1;
+    }
+    long n = FileCalls::Write(fd, data, std::min(size, mBudget));
+    if (n > 0) mBudget -= static_cast<size_t>(n);
+    return n;
+  }
+  int Sync(int fd) override { return Fails(Step::Sync) ? -1 : FileCalls::Sync(fd); }
+  int Close(int fd) override {
+    int result = FileCalls::Close(fd);
+    return Fails(Step::Close) ? -1 : result;
+  }
+  int Rename(const char* from, const char* to) override {
+    return Fails(Step::Rename) ? -1 : FileCalls::Rename(from, to);
+  }
+
+ private:
+  bool Fails(Step step) {
+    if (step != mStep) return false;
+    errno = mError;
+    return true;
+  }
+  Step mStep;
+  int mError;
+  size_t mBudget;
+};
+
+std::vector<std::string> FilesIn(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+    if (entry.is_regular_file())
+      names.push_back(std::filesystem::relative(entry.path(), folder).string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(SaveTest, AFailingDiskLeavesTheOldFileWholeAndTheSaveFails) {
+  using Step = FailingDisk::Step;
+  struct Case {
+    const char* name;
+    Step step;
+    int error;
+    size_t budget;
+    int32_t number;
+  } cases[] = {
+      {"write fails mid-way", Step::Write, EIO, 100, vb::err::kPathFileAccessError},
+      {"disk full mid-way", Step::Write, ENOSPC, 100, vb::err::kDiskFull},
+      {"disk full at once", Step::Write, ENOSPC, 0, vb::err::kDiskFull},
+      {"a write that takes nothing", Step::Write, 0, 100, vb::err::kDiskFull},
+      {"quota", Step::Write, EDQUOT, 10, vb::err::kDiskFull},
+      {"flush fails", Step::Sync, EIO, 0, vb::err::kPathFileAccessError},
+      {"flush finds the disk full", Step::Sync, ENOSPC, 0, vb::err::kDiskFull},
+      {"close fails", Step::Close, EIO, 0, vb::err::kPathFileAccessError},
+      {"rename fails", Step::Rename, EACCES, 0, vb::err::kPermissionDenied},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    const auto files = DemoProjectFiles();
+    WriteFiles(folder.Path(), files);
+    const auto before = FilesIn(folder.Path());
+    auto vbe = VBE::Create();
+    vbe->Open(folder.Path() / "Demo.vbp");
+    auto project = vbe->ActiveVBProject();
+    auto module = project->VBComponents().Item("mUtil")->CodeModule();
+    // Large enough that the file cannot be written in one go.
+    std::string text;
+    for (int i = 0; i < 2000; ++i) text += "' line " + std::to_string(i) + "\r\n";
+    module->InsertLines(1, text);
+
+    FailingDisk disk(c.step, c.error, c.budget);
+    int32_t number = 0;
+    {
+      sys::UseFileCalls failing(disk);
+      number = ErrorOf([&] { vbe->SaveAll(); });
+    }
+    EXPECT_EQ(number, c.number);
+    for (const auto& [name, bytes] : files)
+      EXPECT_EQ(ReadFile(folder.Path() / name), bytes) << name;
+    EXPECT_EQ(FilesIn(folder.Path()), before);  // no temporary file left behind
+    EXPECT_TRUE(project->IsDirty());
+
+    // The same save on a sound disk goes through.
+    vbe->SaveAll();
+    EXPECT_FALSE(project->IsDirty());
+    EXPECT_EQ(ReadFile(folder.Path() / "mUtil.bas").substr(0, 36),
+              "Attribute VB_Name = \"mUtil\"\n' line 0");
+  }
+}
+
+TEST(SaveTest, ASaveKeepsTheFilesPermissionsAndLinks) {
+  TempFolder folder;
+  WriteFiles(folder.Path(), DemoProjectFiles());
+  namespace fs = std::filesystem;
+  fs::permissions(folder.Path() / "mUtil.bas", fs::perms(0640));
+  // The module reached through a link: the save replaces the file, not the link.
+  fs::rename(folder.Path() / "Form1.frm", folder.Path() / "real.frm");
+  fs::create_symlink("real.frm", folder.Path() / "Form1.frm");
+  auto vbe = VBE::Create();
+  vbe->Open(folder.Path() / "Demo.vbp");
+  auto components = vbe->ActiveVBProject()->VBComponents();
+  components.Item("mUtil")->CodeModule()->InsertLines(1, "' changed");
+  components.Item("Form1")->CodeModule()->InsertLines(1, "' changed");
+  vbe->SaveAll();
+  EXPECT_EQ(fs::status(folder.Path() / "mUtil.bas").permissions(), fs::perms(0640));
+  EXPECT_TRUE(fs::is_symlink(folder.Path() / "Form1.frm"));
+  EXPECT_NE(ReadFile(folder.Path() / "real.frm").find("' changed"), std::string::npos);
+}
+
+// A component's name read from its file can be anything; a file name made of it must not lead
+// out of the folder the project is saved to.
+TEST(SaveTest, SaveToFolderTakesFileNamesOnlyFromReferencesOrValidNames) {
+  TempFolder outside;
+  const std::string escapes[] = {"../../../escaped", (outside.Path() / "escaped").string(),
+                                 "sub/escaped", "a b"};
+  for (const auto& name : escapes) {
+    SCOPED_TRACE(name);
+    // A module from outside the project's folder goes beside the project, under its name.
+    TempFolder folder;
+    WriteFile(folder.Path() / "in" / "P.vbp", "Type=Exe\r\nModule=x; ..\\shared\\Odd.bas\r\n");
+    WriteFile(folder.Path() / "shared" / "Odd.bas",
+              "Attribute VB_Name = \"" + name + "\"\r\nOption Explicit\r\n");
+    auto vbe = VBE::Create();
+    vbe->Open(folder.Path() / "in" / "P.vbp");
+    const auto before = FilesIn(folder.Path());
+    EXPECT_EQ(ErrorOf([&] { vbe->SaveAll(folder.Path() / "out" / "deep"); }),
+              vb::err::kBadFileNameOrNumber);
+    EXPECT_EQ(FilesIn(folder.Path()), before);
+    EXPECT_TRUE(std::filesystem::is_empty(outside.Path()));
+
+    // Imported, it has no reference of its own either.
+    auto project = vbe->VBProjects().Add(vbext_pt_StandardExe);
+    project->VBComponents().Import(folder.Path() / "shared" / "Odd.bas");
+    EXPECT_EQ(ErrorOf([&] { project->SaveAs(folder.Path() / "new" / "New.vbp"); }),
+              vb::err::kBadFileNameOrNumber);
+    EXPECT_EQ(FilesIn(folder.Path()), before);
+    EXPECT_TRUE(std::filesystem::is_empty(outside.Path()));
+  }
+
+  // Saved in place, the project's own reference still names the file.
+  TempFolder folder;
+  WriteFile(folder.Path() / "P.vbp", "Type=Exe\r\nModule=x; Odd.bas\r\nName=\"P\"\r\n");
+  WriteFile(folder.Path() / "Odd.bas", "Attribute VB_Name = \"../x\"\r\nOption Explicit\r\n");
+  auto vbe = VBE::Create();
+  vbe->Open(folder.Path() / "P.vbp");
+  vbe->ActiveVBProject()->VBComponents().Item(1)->CodeModule()->InsertLines(1, "' changed");
+  vbe->SaveAll();
+  EXPECT_EQ(ReadFile(folder.Path() / "Odd.bas"),
+            "Attribute VB_Name = \"../x\"\r\n' changed\r\nOption Explicit\r\n");
+  EXPECT_EQ(FilesIn(folder.Path()), (std::vector<std::string>{"Odd.bas", "P.vbp"}));
+}
+
+}  // namespace
+}  // namespace vbide
