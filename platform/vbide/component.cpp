@@ -67,6 +67,12 @@ void AppendLines(std::string& out, const std::vector<BlockLine>& lines, std::str
   }
 }
 
+bool SameLines(const std::vector<BlockLine>& a, const std::vector<BlockLine>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+    return x.text == y.text && x.eol == y.eol;
+  });
+}
+
 }  // namespace
 
 bool IsValidComponentName(std::string_view name) {
@@ -217,6 +223,7 @@ std::string VBComponent::FileBytes(const std::filesystem::path& path) const {
     }
     AppendLines(text, lines, eol);
   }
+  AppendLines(text, mTailLines, eol);
   AppendLines(text, mAttributeLines, eol);
   if (mCode && mCode->CountOfLines() > 0) {
     if (!text.empty() && text.back() != '\n' && text.back() != '\r') text += eol;
@@ -263,15 +270,26 @@ void VBComponent::LoadBytes(std::string_view bytes, const std::filesystem::path&
   mType = ComponentTypeOfFile(path, source);
   MakeParts();
   mHeadLines = std::move(source.head);
+  mTailLines = std::move(source.tail);
   mAttributeLines = std::move(source.attributes);
   if (mDesigner) {
     if (source.designer.empty())
       vb::Raise(vb::err::kInvalidProcedureCall,
                 "The designer's Begin block is missing in " + path.filename().string(), kSource);
+    // A block the designer would not write back as it stands is refused now, not saved damaged.
+    auto block = source.designer;
     mDesigner->Load(std::move(source.designer));
-  } else if (!source.designer.empty()) {
-    // A block where none belongs is kept with the hidden header.
-    mHeadLines.insert(mHeadLines.end(), source.designer.begin(), source.designer.end());
+    if (!SameLines(mDesigner->Serialize(), block))
+      vb::Raise(vb::err::kInvalidProcedureCall,
+                "The designer's Begin block in " + path.filename().string() +
+                    " cannot be read: it would not be written back as it stands",
+                kSource);
+  } else {
+    // A block where none belongs is kept with the hidden header, in its place.
+    for (auto* part : {&source.designer, &mTailLines})
+      mHeadLines.insert(mHeadLines.end(), std::make_move_iterator(part->begin()),
+                        std::make_move_iterator(part->end()));
+    mTailLines.clear();
   }
   if (mCode) mCode->Load(std::move(source.code));
   mName = ComponentNameOf(mAttributeLines);

@@ -109,6 +109,8 @@ class VBComponent : public std::enable_shared_from_this<VBComponent> {
   // The hidden header: everything before the designer block (VERSION, Object lines, a class's
   // BEGIN … END) and the Attribute lines after it, decoded, with their line breaks.
   std::vector<BlockLine> mHeadLines;
+  // What follows the designer's block before the Attribute lines (further top-level blocks).
+  std::vector<BlockLine> mTailLines;
   std::vector<BlockLine> mAttributeLines;
   std::string mCompanion;      // the companion file's bytes, as read
   std::string mCompanionName;  // its file name as the designer refers to it ("Form1.frx")

@@ -45,40 +45,63 @@ std::vector<BlockLine> SplitKeepingBreaks(std::string_view text) {
   return lines;
 }
 
+namespace {
+
+// Moves the block that opens at lines[i] (a designer's "Begin …" or a class's "BEGIN") into
+// `out`, through the End that closes it; error 5 when none does.
+void TakeBlock(std::vector<BlockLine>& lines, size_t& i, std::vector<BlockLine>& out) {
+  const size_t first = i;
+  int depth = 0;
+  while (i < lines.size()) {
+    const auto& t = lines[i].text;
+    if (StartsWithWord(t, "begin"))
+      ++depth;
+    else if (EqualsWord(t, "end"))
+      --depth;
+    out.push_back(std::move(lines[i++]));
+    if (depth == 0) return;
+  }
+  vb::Raise(vb::err::kInvalidProcedureCall,
+            "The block \"" + std::string(Trim(lines[first].text)) +
+                "\" of the file header is not closed by End",
+            "VBComponent");
+}
+
+bool IsObjectLine(std::string_view s) {
+  return StartsWithWord(s, "object") && s.find('=') != std::string_view::npos;
+}
+
+}  // namespace
+
 ComponentSource ParseComponentSource(std::string_view text) {
   ComponentSource source;
   auto lines = SplitKeepingBreaks(text);
   size_t i = 0;
   const size_t n = lines.size();
   if (i < n && StartsWithWord(lines[i].text, "version")) source.head.push_back(lines[i++]);
-  while (i < n) {
+  while (i < n && source.designer.empty()) {
     const auto& text0 = lines[i].text;
-    if (StartsWithWord(text0, "object") && text0.find('=') != std::string::npos) {
-      source.head.push_back(lines[i++]);
+    if (IsObjectLine(text0)) {
+      source.head.push_back(std::move(lines[i++]));
     } else if (EqualsWord(text0, "begin")) {
       // A class's settings: BEGIN … END, part of the hidden header.
-      while (i < n) {
-        bool end = EqualsWord(lines[i].text, "end");
-        source.head.push_back(lines[i++]);
-        if (end) break;
-      }
+      TakeBlock(lines, i, source.head);
     } else if (StartsWithWord(text0, "begin")) {
-      int depth = 0;
-      while (i < n) {
-        const auto& t = lines[i].text;
-        if (StartsWithWord(t, "begin"))
-          ++depth;
-        else if (EqualsWord(t, "end"))
-          --depth;
-        source.designer.push_back(lines[i++]);
-        if (depth == 0) break;
-      }
-      if (depth != 0)
-        vb::Raise(vb::err::kInvalidProcedureCall,
-                  "The Begin block of the designer is not closed by End", "VBComponent");
+      TakeBlock(lines, i, source.designer);
     } else {
       break;
     }
+  }
+  // What follows the designer's block before the Attribute lines is not the designer's: it is
+  // kept in its place, block by block.
+  while (i < n && !source.designer.empty() && !IsAttributeLine(lines[i].text)) {
+    const auto& t = lines[i].text;
+    if (StartsWithWord(t, "begin"))
+      TakeBlock(lines, i, source.tail);
+    else if (IsObjectLine(t))
+      source.tail.push_back(std::move(lines[i++]));
+    else
+      break;
   }
   while (i < n && IsAttributeLine(lines[i].text)) source.attributes.push_back(lines[i++]);
   source.code.reserve(n - i);

@@ -14,9 +14,14 @@
 
 namespace vbide {
 
+// The parts of a component file in the order they stand in it, so that writing them one after
+// the other gives the file back.
 struct ComponentSource {
-  std::vector<BlockLine> head;        // VERSION, Object = …, a class's BEGIN … END
-  std::vector<BlockLine> designer;    // Begin … End of a designer (empty for modules, classes)
+  std::vector<BlockLine> head;      // VERSION, Object = …, a class's BEGIN … END
+  std::vector<BlockLine> designer;  // the first Begin … End block (empty for modules, classes)
+  // Whatever stands between that block and the Attribute lines (further Begin … End blocks),
+  // kept as it is.
+  std::vector<BlockLine> tail;
   std::vector<BlockLine> attributes;  // Attribute lines after them
   std::vector<CodeModule::Line> code;
 };
@@ -25,8 +30,8 @@ struct ComponentSource {
 // with a break has no empty line after it.
 std::vector<BlockLine> SplitKeepingBreaks(std::string_view text);
 
-// Reads a component's text (UTF-8); error 5 with a description for a designer block that does
-// not close.
+// Reads a component's text (UTF-8); error 5 with a description for a Begin or BEGIN block that
+// does not close.
 ComponentSource ParseComponentSource(std::string_view text);
 
 // The component type of a file by its extension (and, for .frm, its Begin line); error 5 for an

@@ -158,3 +158,92 @@ TEST_F(DesignerTest, PlacingAndRemovingControlsRaisesEvents) {
 
 }  // namespace
 }  // namespace vbide
+
+namespace vbide {
+namespace {
+
+using testing::ErrorOf;
+using testing::ReadFile;
+using testing::TempFolder;
+using testing::WriteFile;
+
+constexpr const char* kFormHead =
+    "VERSION 5.00\r\n"
+    "Begin VB.Form Form1 \r\n"
+    "   Caption         =   \"Form1\"\r\n"
+    "   Begin VB.CommandButton cmdGo \r\n"
+    "      Caption         =   \"Go\"\r\n"
+    "   End\r\n"
+    "End\r\n";
+constexpr const char* kFormRest =
+    "Attribute VB_Name = \"Form1\"\r\n"
+    "Option Explicit\r\n"
+    "Private Sub cmdGo_Click()\r\n"
+    "End Sub\r\n";
+
+// What the stand-in does not understand in a designer file stays where it stood, byte for byte,
+// through a save that changes the code and the controls; a file it cannot read is refused when
+// it is opened.
+TEST(DesignerFileTest, WhatFollowsTheDesignersBlockIsKeptInPlace) {
+  const std::string extras[] = {
+      // A second top-level block.
+      "Begin VB.Form Other \r\n   Caption = \"Other\"\r\n   Begin VB.Label l \r\n   End\r\nEnd\r\n",
+      // A class-style block where none belongs.
+      "BEGIN\r\n  MultiUse = -1  'True\r\nEND\r\n",
+      // Several, with an Object line between them.
+      "Begin X.Y z\r\nEnd\r\nObject = \"{0}#1.0#0\"; \"x.ocx\"\r\nBEGIN\r\nEND\r\n",
+  };
+  for (const auto& extra : extras) {
+    SCOPED_TRACE(extra);
+    TempFolder folder;
+    const std::string file = kFormHead + extra + kFormRest;
+    WriteFile(folder.Path() / "Form1.frm", file);
+    auto vbe = VBE::Create();
+    vbe->Open(folder.Path() / "Form1.frm");
+    auto form = vbe->ActiveVBProject()->VBComponents().Item("Form1");
+    EXPECT_EQ(form->Designer()->VBControls().Count(), 1);
+    EXPECT_EQ(form->CodeModule()->Lines(1, 1), "Option Explicit");
+    EXPECT_EQ(form->FileBytes(folder.Path() / "Form1.frm"), file);
+
+    form->Designer()->VBControls().Item("cmdGo")->Properties().Item("Name").SetValue(
+        vb::Variant("cmdRun"));
+    form->CodeModule()->InsertLines(2, "' changed");
+    vbe->SaveAll();
+    std::string expected = file;
+    expected.replace(expected.find("cmdGo "), 5, "cmdRun");
+    expected.insert(expected.find("Private Sub"), "' changed\r\n");
+    EXPECT_EQ(ReadFile(folder.Path() / "Form1.frm"), expected);
+  }
+}
+
+TEST(DesignerFileTest, AFileWhoseBlocksDoNotCloseIsRefusedAtOpen) {
+  const std::string files[] = {
+      // A stray BEGIN inside the designer's block takes its End.
+      std::string("VERSION 5.00\r\nBegin VB.Form Form1 \r\n   BEGIN\r\nEnd\r\n") + kFormRest,
+      // A stray BEGIN after it would take the code with it.
+      std::string(kFormHead) + "BEGIN\r\n" + kFormRest,
+      // A stray BEGIN before it.
+      std::string("VERSION 5.00\r\nBEGIN\r\nBegin VB.Form Form1 \r\nEnd\r\n") + kFormRest,
+      // No designer block at all.
+      std::string("VERSION 5.00\r\n") + kFormRest,
+  };
+  for (const auto& file : files) {
+    SCOPED_TRACE(file);
+    TempFolder folder;
+    WriteFile(folder.Path() / "Form1.frm", file);
+    auto vbe = VBE::Create();
+    std::string description;
+    try {
+      vbe->Open(folder.Path() / "Form1.frm");
+    } catch (const vb::Error& e) {
+      EXPECT_EQ(e.Number(), 5);
+      description = e.Description();
+    }
+    EXPECT_FALSE(description.empty());
+    EXPECT_EQ(vbe->VBProjects().Count(), 0);
+    EXPECT_EQ(ReadFile(folder.Path() / "Form1.frm"), file);
+  }
+}
+
+}  // namespace
+}  // namespace vbide

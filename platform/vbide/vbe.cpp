@@ -151,7 +151,14 @@ void VBE::Open(const std::filesystem::path& path) {
   } else {
     // A single component opens in a new project of its own.
     auto project = mProjects->Add(vbext_pt_StandardExe);
-    auto component = project->VBComponents().Import(path);
+    std::shared_ptr<VBComponent> component;
+    try {
+      component = project->VBComponents().Import(path);
+    } catch (const vb::Error&) {
+      // A file that cannot be read leaves no empty project behind.
+      mProjects->Remove(project);
+      throw;
+    }
     component->SetProjectReference(path.filename().string());
     project->ComponentsChanged();
   }
