@@ -312,47 +312,40 @@ vb::Variant Connect::AddToAddInCommandBar(std::string& sCaption) {
 }
 
 vb::Variant Connect::AddCommandBarDinamMenu(std::string& sCaption) {
-  TracedProc proc("Connect", "AddCommandBarDinamMenu");
+  // An error ends the pop-up where it stands: the rest of it is not built.
+  auto proc =
+      TracedProc::EndingOnError("Connect", "AddCommandBarDinamMenu", [](const vb::Error& e) {
+        return fmt::format("Ошибка в AddCommandBarDinamMenuErr {} {}", e.Number(), e.Description());
+      });
   proc.Run([&] {
-    try {
-      if (!mVBInstance || !mVBInstance->CommandBars()) {
-        vb::Raise(vb::err::kObjectVariableNotSet);
-      }
-      auto bar = mVBInstance->CommandBars()->Item(kToolBarName);
-      if (!bar) return;
-      vb::Variant list;
-      {
-        CSQLErrorHandler schemes;
-        list = schemes.GetListNameError();
-      }
-      auto popup = bar->Controls().Add(vbide::msoControlPopup);
-      popup->SetCaption(sCaption);
-      popup->SetBeginGroup(true);
-      if (list.IsNull() || !list.IsArray()) {
-        mSchemeItemLast = -1;
-      } else {
-        const vb::Array& names = list.GetArray();
-        mSchemeItemFirst = static_cast<int16_t>(names.LBound());
-        mSchemeItemLast = static_cast<int16_t>(names.UBound());
-        for (int32_t i = names.LBound(); i <= names.UBound(); ++i) {
-          if (i < 0 || i >= kSchemeItems) continue;
-          std::string name = names(i).ToString();
-          AddMenuCommandBarPopup(*popup, SchemeCmd(i), name, name, 0, false, 0);
-        }
-      }
-      AddMenuCommandBarPopup(*popup, Cmd::MenuDimamHandlerSkip, "Skip", "Skip", 0, true, 0);
-      AddMenuCommandBarPopup(*popup, Cmd::MenuHandlerEditErrorHandkerScheme,
-                             "Edit Error Handler Scheme", "Edit Error Handler Scheme", 3049, true,
-                             0);
-    } catch (const forms::ScriptError&) {
-      throw;
-    } catch (const std::exception& e) {
-      vb::Error error(vb::err::kInvalidProcedureCall, e.what());
-      if (const auto* ve = dynamic_cast<const vb::Error*>(&e)) error = *ve;
-      forms::MsgBox(fmt::format("Ошибка в AddCommandBarDinamMenuErr {} {}", error.Number(),
-                                error.Description()),
-                    forms::vbOKOnly, kAppTitle);
+    if (!mVBInstance || !mVBInstance->CommandBars()) {
+      vb::Raise(vb::err::kObjectVariableNotSet);
     }
+    auto bar = mVBInstance->CommandBars()->Item(kToolBarName);
+    if (!bar) return;
+    vb::Variant list;
+    {
+      CSQLErrorHandler schemes;
+      list = schemes.GetListNameError();
+    }
+    auto popup = bar->Controls().Add(vbide::msoControlPopup);
+    popup->SetCaption(sCaption);
+    popup->SetBeginGroup(true);
+    if (list.IsNull() || !list.IsArray()) {
+      mSchemeItemLast = -1;
+    } else {
+      const vb::Array& names = list.GetArray();
+      mSchemeItemFirst = static_cast<int16_t>(names.LBound());
+      mSchemeItemLast = static_cast<int16_t>(names.UBound());
+      for (int32_t i = names.LBound(); i <= names.UBound(); ++i) {
+        if (i < 0 || i >= kSchemeItems) continue;
+        std::string name = names(i).ToString();
+        AddMenuCommandBarPopup(*popup, SchemeCmd(i), name, name, 0, false, 0);
+      }
+    }
+    AddMenuCommandBarPopup(*popup, Cmd::MenuDimamHandlerSkip, "Skip", "Skip", 0, true, 0);
+    AddMenuCommandBarPopup(*popup, Cmd::MenuHandlerEditErrorHandkerScheme,
+                           "Edit Error Handler Scheme", "Edit Error Handler Scheme", 3049, true, 0);
   });
   return {};
 }

@@ -122,12 +122,8 @@ void Connect::OnConnection(vbide::VBE& application, int32_t, vbide::AddIn& addIn
     mExplorerDoc = dynamic_cast<udProjectExplorer*>(mExplorerDocObject.get());
 
     WindowsFormBrevantmar(false);
-  } catch (const forms::ScriptError&) {
-    throw;
   } catch (const std::exception& e) {
-    std::string description = e.what();
-    if (const auto* error = dynamic_cast<const vb::Error*>(&e)) description = error->Description();
-    forms::MsgBox(description, forms::vbOKOnly, kAppTitle);
+    ShowErrorMessage(AsVbError(e).Description());
   }
 }
 

@@ -1,10 +1,10 @@
 #include "storage/connect_reestr.h"
 
-#include <exception>
 #include <vector>
 
 #include <fmt/format.h>
 
+#include "core/errors/traced.h"
 #include "core/os/app_settings.h"
 #include "platform/registry/registry.h"
 #include "platform/vb/error.h"
@@ -20,23 +20,20 @@ constexpr const char* kSource = "Brevanto.cConnectReestr";
   vb::RaiseObjectError(block, description, kSource);
 }
 
-// Runs a member's body: the list's own errors of the first three blocks pass as they are, any
-// other failure becomes the last block with the member's own description.
-template <typename F>
-auto Guarded(const char* description, bool passOwnErrors, F&& body) -> decltype(body()) {
-  try {
-    return body();
-  } catch (const vb::Error& e) {
-    const int32_t block = e.Number() - vb::kObjectError;
-    if (passOwnErrors && e.Source() == kSource && block >= cConnectReestr::kNotInitialized &&
-        block < cConnectReestr::kComponentFailure)
-      throw;
-  } catch (const std::exception&) {
-  }
-  RaiseBlock(cConnectReestr::kComponentFailure, description);
-}
-
-constexpr const char* kComponentFailureText = "cConnectReestr component failure";
+// A member's own errors of the first three blocks pass as they are, any other failure becomes
+// the last block with the member's own description; the members that add or delete a
+// connection let none pass.
+constexpr ClassErrors kErrors{.source = kSource,
+                              .firstOwn = cConnectReestr::kNotInitialized,
+                              .lastOwn = cConnectReestr::kComponentFailure - 1,
+                              .failureBlock = cConnectReestr::kComponentFailure,
+                              .failureDescription = "cConnectReestr component failure"};
+constexpr ClassErrors kAddErrors{.source = kSource,
+                                 .failureBlock = cConnectReestr::kComponentFailure,
+                                 .failureDescription = "Invalid AppName value"};
+constexpr ClassErrors kDeleteErrors{.source = kSource,
+                                    .failureBlock = cConnectReestr::kComponentFailure,
+                                    .failureDescription = "Invalid DelName value"};
 
 bool SamePath(const std::string& a, const std::string& b) {
   return vb::UCase(a) == vb::UCase(b);
@@ -56,7 +53,7 @@ void cConnectReestr::KeyName(const std::string& value) {
 
 vb::Variant cConnectReestr::GetAllConnect() {
   if (mAppSettings == nullptr) RaiseBlock(kNotInitialized, "Object not properly initialized");
-  return Guarded(kComponentFailureText, true, [&]() -> vb::Variant {
+  return Guarded(kErrors, [&]() -> vb::Variant {
     std::vector<std::string> names;
     mAppSettings->GetAllKeys(mKeyName, names);
     if (names.empty()) return vb::Variant();
@@ -73,12 +70,11 @@ vb::Variant cConnectReestr::GetAllConnect() {
 
 void cConnectReestr::SaveConnect(const std::string& Name, const std::string& FileName) {
   if (mAppSettings == nullptr) RaiseBlock(kNotInitialized, "Object not properly initialized");
-  Guarded(kComponentFailureText, true,
-          [&] { mAppSettings->SaveSetting(mKeyName, Name, vb::Variant(FileName)); });
+  Guarded(kErrors, [&] { mAppSettings->SaveSetting(mKeyName, Name, vb::Variant(FileName)); });
 }
 
 bool cConnectReestr::AddNewConnection(const std::string& FileName) {
-  return Guarded("Invalid AppName value", false, [&] {
+  return Guarded(kAddErrors, [&] {
     const vb::Variant list = GetAllConnect();
     const std::string name = GetNewConnectName(list, FileName);
     if (name.empty()) return false;
@@ -88,7 +84,7 @@ bool cConnectReestr::AddNewConnection(const std::string& FileName) {
 }
 
 void cConnectReestr::DeleteConnection(const std::string& FileName) {
-  Guarded("Invalid DelName value", false, [&] {
+  Guarded(kDeleteErrors, [&] {
     const vb::Variant list = GetAllConnect();
     if (!list.IsArray()) return;
     const vb::Array& rows = list.GetArray();

@@ -22,15 +22,6 @@ using ado::adStateOpen;
                        std::string("Brevantix.CSQLTree.") + member);
 }
 
-// Runs one statement whose failure is passed over, as the tree's setup and teardown do.
-template <typename F>
-void Ignoring(F&& statement) {
-  try {
-    statement();
-  } catch (const vb::Error&) {
-  }
-}
-
 ado::RecordsetPtr Run(const ado::CommandPtr& command, std::vector<vb::Variant> values) {
   if (!command) vb::Raise(vb::err::kObjectVariableNotSet);
   return command->Execute(values);
@@ -49,7 +40,7 @@ std::string Num(int32_t value) {
 CSQLTree::CSQLTree() = default;
 
 CSQLTree::~CSQLTree() {
-  Ignoring([&] {
+  ResumeNext([&] {
     if (mRsTree && mRsTree->EditMode() != ado::adEditNone) mRsTree->CancelUpdate();
   });
   mRsTree.reset();
@@ -76,7 +67,7 @@ ado::CommandPtr CSQLTree::MakeCommand(const std::string& text) const {
 }
 
 void CSQLTree::PrepareCommands() {
-  Ignoring([&] {
+  ResumeNext([&] {
     if (mRsTree && mRsTree->State() == adStateOpen) {
       if (mRsTree->EditMode() != ado::adEditNone) mRsTree->CancelUpdate();
       mRsTree->Close();
@@ -84,12 +75,12 @@ void CSQLTree::PrepareCommands() {
   });
   mRsTree.reset();
   if (!mConnection) return;
-  Ignoring([&] {
+  ResumeNext([&] {
     if (mConnection->State() != adStateOpen) mConnection->Open("", "", "", adOptionUnspecified);
   });
   const std::string& t = mTableName;
   mRsTree = std::make_shared<ado::Recordset>();
-  Ignoring([&] {
+  ResumeNext([&] {
     mRsTree->Open("SELECT ID, Name, lft, rgt, Root FROM " + t + " ORDER BY lft", mConnection,
                   adOpenStatic, adLockOptimistic, adOptionUnspecified);
   });
@@ -158,9 +149,9 @@ void CSQLTree::RunAtomically(const ado::ConnectionPtr& conn, const std::function
     change();
     conn->CommitTrans();
   } catch (const vb::Error&) {
-    Ignoring([&] { conn->RollbackTrans(); });
+    ResumeNext([&] { conn->RollbackTrans(); });
     // The cache was read inside the transaction: it must not keep what was rolled back.
-    if (reopenCache) Ignoring([&] { ReopenCache(); });
+    if (reopenCache) ResumeNext([&] { ReopenCache(); });
     throw;
   }
 }
@@ -253,7 +244,7 @@ bool CSQLTree::UpdateNodeName(int32_t NodeID, const std::string& sNewName) {
     return true;
   } catch (const vb::Error&) {
     // A name the table refuses must not stay pending in the cache for the next append.
-    Ignoring([&] {
+    ResumeNext([&] {
       if (mRsTree && mRsTree->EditMode() != ado::adEditNone) mRsTree->CancelUpdate();
     });
     return false;

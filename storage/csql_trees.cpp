@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/errors/traced.h"
 #include "platform/vb/error.h"
 
 namespace brevanto {
@@ -9,36 +10,35 @@ namespace {
 
 // The collection's own error (a repeated or missing key, a position out of range) is not
 // passed on: the caller learns that the class failed in the member named.
-template <typename F>
-decltype(auto) Guarded(const char* member, F&& body) {
-  try {
-    return body();
-  } catch (const vb::Error&) {
-    vb::RaiseObjectError(CSQLTrees::kErrorBlock, "CSQLTrees component failure",
-                         std::string("Brevantix.CSQLTrees.") + member);
-  }
+constexpr ClassErrors MemberErrors(std::string_view source) {
+  return {.source = source,
+          .failureBlock = CSQLTrees::kErrorBlock,
+          .failureDescription = "CSQLTrees component failure"};
 }
+constexpr ClassErrors kAdd = MemberErrors("Brevantix.CSQLTrees.Add");
+constexpr ClassErrors kRemove = MemberErrors("Brevantix.CSQLTrees.Remove");
+constexpr ClassErrors kItem = MemberErrors("Brevantix.CSQLTrees.item");
 
 }  // namespace
 
 void CSQLTrees::Add(Item CSQItem, std::string_view VarKey) {
-  Guarded("Add", [&] { mCol.Add(std::move(CSQItem), VarKey); });
+  Guarded(kAdd, [&] { mCol.Add(std::move(CSQItem), VarKey); });
 }
 
 void CSQLTrees::Remove(std::string_view VarIndex) {
-  Guarded("Remove", [&] { mCol.Remove(VarIndex); });
+  Guarded(kRemove, [&] { mCol.Remove(VarIndex); });
 }
 
 void CSQLTrees::Remove(int32_t VarIndex) {
-  Guarded("Remove", [&] { mCol.Remove(VarIndex); });
+  Guarded(kRemove, [&] { mCol.Remove(VarIndex); });
 }
 
 const CSQLTrees::Item& CSQLTrees::item(std::string_view VarIndex) const {
-  return Guarded("item", [&]() -> const Item& { return mCol.Item(VarIndex); });
+  return Guarded(kItem, [&]() -> const Item& { return mCol.Item(VarIndex); });
 }
 
 const CSQLTrees::Item& CSQLTrees::item(int32_t VarIndex) const {
-  return Guarded("item", [&]() -> const Item& { return mCol.Item(VarIndex); });
+  return Guarded(kItem, [&]() -> const Item& { return mCol.Item(VarIndex); });
 }
 
 int32_t CSQLTrees::Count() const {

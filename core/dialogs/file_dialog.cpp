@@ -1,8 +1,8 @@
 #include "core/dialogs/file_dialog.h"
 
 #include <cmath>
-#include <exception>
 
+#include "core/errors/traced.h"
 #include "platform/forms/control.h"
 #include "platform/forms/dialogs.h"
 #include "platform/vb/error.h"
@@ -21,21 +21,6 @@ constexpr size_t kMaxFilterLength = 32767;
 
 [[noreturn]] void RaiseFailure() {
   RaiseBlock(CFileOpenSaveDialog::kComponentFailure, "CFileOpenSaveDialog component failure");
-}
-
-// The class's own numbered errors and the scripted user's refusals pass as they are; any other
-// failure becomes the component failure.
-template <typename F>
-auto Guarded(F&& body) -> decltype(body()) {
-  try {
-    return body();
-  } catch (const forms::ScriptError&) {
-    throw;
-  } catch (const vb::Error& e) {
-    if (e.Source() == kSource) throw;
-  } catch (const std::exception&) {
-  }
-  RaiseFailure();
 }
 
 // Paths come back native ("/") from this platform's dialogs and with "\" from the add-in's own
@@ -61,6 +46,14 @@ win::LRESULT CentreWindow(win::HWND window, bool absolute) {
   win::MoveWindow(window, at.x, at.y, dialog.right - dialog.left, dialog.bottom - dialog.top, true);
   return 0;
 }
+
+// The class's own numbered errors pass its members as they are; any other failure becomes the
+// component failure.
+constexpr ClassErrors kErrors{.source = kSource,
+                              .firstOwn = CFileOpenSaveDialog::kInvalidWindowHandle,
+                              .lastOwn = CFileOpenSaveDialog::kComponentFailure,
+                              .failureBlock = CFileOpenSaveDialog::kComponentFailure,
+                              .failureDescription = "CFileOpenSaveDialog component failure"};
 
 }  // namespace
 
@@ -136,7 +129,7 @@ win::POINT CentredPosition(const win::RECT& desktop, const win::RECT& dialog, bo
 void CFileOpenSaveDialog::Init(const std::string& filter, int16_t defaultFilter,
                                const std::string& initialDir, const std::string& fileName,
                                const std::string& dialogTitle, int32_t hwndOwner, int32_t flags) {
-  Guarded([&] {
+  Guarded(kErrors, [&] {
     mFilter = filter;
     mDefaultFilter = defaultFilter;
     mFileName = fileName;
@@ -148,7 +141,7 @@ void CFileOpenSaveDialog::Init(const std::string& filter, int16_t defaultFilter,
 }
 
 void CFileOpenSaveDialog::HWndOwner(int32_t value) {
-  Guarded([&] {
+  Guarded(kErrors, [&] {
     if (value > 0 && !win::IsWindow(value))
       RaiseBlock(kInvalidWindowHandle, "Invalid window handle");
     mHWndOwner = value;
@@ -168,7 +161,7 @@ std::string CFileOpenSaveDialog::GetNextFileName(int16_t index) const {
 }
 
 bool CFileOpenSaveDialog::Show(int32_t dialogType) {
-  return Guarded([&] {
+  return Guarded(kErrors, [&] {
     forms::OpenFileName ofn;
     ofn.title = mDialogTitle;
     ofn.defExt = mDefaultExt;

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <exception>
 
 #include "core/dialogs/file_dialog.h"
+#include "core/errors/traced.h"
 #include "platform/forms/dialogs.h"
 #include "platform/vb/codepage.h"
 #include "platform/vb/error.h"
@@ -25,22 +25,15 @@ int16_t gCenterDialog = 1;
   vb::RaiseObjectError(block, description, kSource);
 }
 
-template <typename F>
-auto Guarded(F&& body) -> decltype(body()) {
-  try {
-    return body();
-  } catch (const forms::ScriptError&) {
-    throw;
-  } catch (const vb::Error& e) {
-    if (e.Source() == kSource) throw;
-  } catch (const std::exception&) {
-  }
-  RaiseBlock(CFontDialog::kComponentFailure, "CFontDialog component failure");
-}
-
 int32_t RoundHalfEven(double value) {
   return static_cast<int32_t>(std::nearbyint(value));
 }
+
+constexpr ClassErrors kErrors{.source = kSource,
+                              .firstOwn = CFontDialog::kInvalidWindowHandle,
+                              .lastOwn = CFontDialog::kComponentFailure,
+                              .failureBlock = CFontDialog::kComponentFailure,
+                              .failureDescription = "CFontDialog component failure"};
 
 }  // namespace
 
@@ -72,7 +65,7 @@ CFontDialog::CFontDialog() {
 
 void CFontDialog::Init(forms::StdFont& font, const std::string& dialogTitle, int32_t hwndOwner,
                        int32_t flags) {
-  Guarded([&] {
+  Guarded(kErrors, [&] {
     mFont = &font;
     gTitle = dialogTitle;
     HWndOwner(hwndOwner);
@@ -94,7 +87,7 @@ void CFontDialog::DialogTitle(const std::string& value) {
 }
 
 void CFontDialog::HWndOwner(int32_t value) {
-  Guarded([&] {
+  Guarded(kErrors, [&] {
     if (value > 0 && !win::IsWindow(value))
       RaiseBlock(kInvalidWindowHandle, "Invalid window handle");
     mHWndOwner = value;
@@ -102,7 +95,7 @@ void CFontDialog::HWndOwner(int32_t value) {
 }
 
 bool CFontDialog::Show() {
-  return Guarded([&] {
+  return Guarded(kErrors, [&] {
     if (mFont == nullptr) {
       mOwnFont = std::make_unique<forms::StdFont>();
       mFont = mOwnFont.get();

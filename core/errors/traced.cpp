@@ -5,7 +5,6 @@
 
 #include "core/errors/error_handler.h"
 #include "core/errors/globals.h"
-#include "platform/forms/control.h"
 #include "platform/forms/msgbox.h"
 #include "platform/vb/error.h"
 
@@ -19,19 +18,34 @@ struct AbandonSignal {
   bool clearStack;
 };
 
+// Ends a procedure whose error path told of the error and leaves as an early exit does.
+struct ExitSignal {};
+
 // An error raised while the error path ran: it is not handled by the same procedure again but
 // leaves to the caller as the error it carries.
 struct ErrorPathFailure {
   vb::Error error;
 };
 
-vb::Error AsVbError(const std::exception& e) {
-  if (const auto* ve = dynamic_cast<const vb::Error*>(&e)) return *ve;
-  if (dynamic_cast<const std::bad_alloc*>(&e)) return vb::Error(vb::err::kOutOfMemory);
-  return vb::Error(vb::err::kInvalidProcedureCall, e.what());
+}  // namespace
+
+vb::Error AsVbError(const std::exception& failure) {
+  if (const auto* error = dynamic_cast<const vb::Error*>(&failure)) return *error;
+  if (dynamic_cast<const std::bad_alloc*>(&failure)) return vb::Error(vb::err::kOutOfMemory);
+  return vb::Error(vb::err::kInvalidProcedureCall, failure.what());
 }
 
-}  // namespace
+bool ClassErrors::Own(const std::exception& failure) const {
+  const auto* error = dynamic_cast<const vb::Error*>(&failure);
+  if (error == nullptr || error->Source() != source) return false;
+  const int32_t block = error->Number() - vb::kObjectError;
+  return block >= firstOwn && block <= lastOwn;
+}
+
+void ClassErrors::RaiseFailure() const {
+  vb::RaiseObjectError(failureBlock, std::string(failureDescription),
+                       std::string(failureSource.empty() ? source : failureSource));
+}
 
 TracedProc::TracedProc(std::string name, Policy policy, bool push)
     : mName(std::move(name)), mPolicy(policy), mPush(push) {}
@@ -45,43 +59,47 @@ TracedProc TracedProc::Reporting(std::string qualifiedName) {
   return TracedProc(std::move(qualifiedName), Policy::MessageBox, false);
 }
 
+TracedProc TracedProc::EndingOnError(std::string_view objectName, std::string_view procedureName,
+                                     MessageOf message) {
+  TracedProc proc(objectName, procedureName);
+  proc.mPolicy = Policy::MessageThenExit;
+  proc.mMessage = message;
+  return proc;
+}
+
 TracedProc::~TracedProc() = default;
 
-Flow TracedProc::Attempt(const Step& step) {
+Flow TracedProc::Attempt(const Step& step, Policy policy) {
   for (;;) {
     vb::Error pending(0);
     try {
       return step();
-    } catch (const AbandonSignal&) {
-      throw;
-    } catch (const ErrorPathFailure&) {
-      throw;
-    } catch (const forms::ScriptError&) {
-      // The scripted user could not act: that ends the test or the scenario, it is no error of
-      // the procedure.
-      throw;
     } catch (const std::exception& e) {
+      // The signals of the error path are no std::exception and leave as they are, as do the
+      // scripted user's refusals, which end the test or the scenario.
       pending = AsVbError(e);
     }
 
     vb::Err().Set(pending);
     int32_t answer = CErrorHandler::kAbandon;
-    if (mPolicy == Policy::MessageBox) {
+    if (policy == Policy::MessageBox || policy == Policy::MessageThenExit) {
       try {
-        forms::MsgBox(
-            pending.Description() + "\r\nin " + mName + " at line " + std::to_string(vb::Err().Erl),
-            forms::vbOKOnly, "");
-      } catch (const forms::ScriptError&) {
-        throw;
+        if (policy == Policy::MessageBox) {
+          forms::MsgBox(pending.Description() + "\r\nin " + mName + " at line " +
+                            std::to_string(vb::Err().Erl),
+                        forms::vbOKOnly, "");
+        } else {
+          ShowErrorMessage(mMessage(pending));
+        }
       } catch (const std::exception& e) {
         throw ErrorPathFailure{AsVbError(e)};
       }
-      answer = CErrorHandler::kContinue;
+      vb::Err().Clear();
+      if (policy == Policy::MessageThenExit) throw ExitSignal{};
+      return Flow::Next;
     } else if (gErrorHandler) {
       try {
         answer = gErrorHandler->HandleError("");
-      } catch (const forms::ScriptError&) {
-        throw;
       } catch (const std::exception& e) {
         throw ErrorPathFailure{AsVbError(e)};
       }
@@ -117,7 +135,7 @@ Outcome TracedProc::Run(std::initializer_list<Step> steps) {
     // The push is the procedure's first statement, already under its error path: a trace line
     // that cannot be written is an error like any other (the entry is on the stack by then).
     if (mPush && gErrorHandler) {
-      Attempt([this] { gErrorHandler->CallStackPush(mName, ""); });
+      Attempt([this] { gErrorHandler->CallStackPush(mName, ""); }, Policy::Service);
       mPushed = true;
     }
     for (const Step& step : steps) {
@@ -129,6 +147,8 @@ Outcome TracedProc::Run(std::initializer_list<Step> steps) {
   } catch (const AbandonSignal& signal) {
     if (signal.clearStack && gErrorHandler) gErrorHandler->CallStackClear();
     return Outcome::Abandoned;
+  } catch (const ExitSignal&) {
+    outcome = Outcome::Exited;
   } catch (const ErrorPathFailure& failure) {
     throw failure.error;
   }
@@ -139,15 +159,11 @@ Outcome TracedProc::Run(std::initializer_list<Step> steps) {
 void Outermost(std::string_view where, const std::function<void()>& handler) {
   try {
     handler();
-  } catch (const forms::ScriptError&) {
-    throw;
   } catch (const std::exception& e) {
     vb::Error error = AsVbError(e);
     try {
       forms::MsgBox(error.Description() + "\r\nin " + std::string(where), forms::vbCritical, "");
-    } catch (const forms::ScriptError&) {
-      throw;
-    } catch (...) {
+    } catch (const std::exception&) {
       // Nothing more can be told: the IDE must go on.
     }
   }

@@ -1,7 +1,16 @@
 #pragma once
-// Traced procedures: every procedure of the add-in's windows and modules registers itself on the
-// error service's call stack, runs its body, and on a run-time error asks the service whether
-// to abandon, retry the failing statement or continue with the next one.
+// The add-in's one family of error handling:
+// - traced procedures (TracedProc): every procedure of the add-in's windows and modules
+//   registers itself on the error service's call stack, runs its body, and on a run-time error
+//   asks the service whether to abandon, retry the failing statement or continue with the next
+//   one;
+// - the member guard (Guarded): a member of a class with numbered errors lets the class's own
+//   errors pass and turns any other failure into the class's component failure;
+// - resume-next (ResumeNext): a statement whose failure is passed over;
+// - outermost handlers (Outermost) and the message box of an error a handler passes over.
+//
+// Each of them sees every failure as a vb::Error (AsVbError). The scripted user's refusals are
+// no exceptions of that kind and pass through all of them untouched.
 //
 // The body is a sequence of steps; a step is the unit the error path can repeat (retry) or skip
 // (continue). Inside a step, `Do` runs one statement under the same rules, which is how a loop
@@ -26,9 +35,13 @@
 #include <string_view>
 #include <type_traits>
 
-#include "platform/forms/control.h"
+#include "platform/vb/error.h"
 
 namespace brevanto {
+
+// A failure as the run-time error it stands for: a vb::Error as it is, an exhausted heap as
+// "Out of memory", any other exception as "Invalid procedure call or argument" with its text.
+vb::Error AsVbError(const std::exception& failure);
 
 // What a step tells the procedure: go on with the next step, or leave the procedure now (an
 // early Exit Sub / Exit Function, which pops the call stack like the normal end).
@@ -75,6 +88,14 @@ class TracedProc {
   // given whole, because these handlers name themselves with their own prefix.
   static TracedProc Reporting(std::string qualifiedName);
 
+  // A traced procedure whose body, once registered, tells of an error in a message box with the
+  // OK button and the application title, whose text `message` makes from the error, and then
+  // ends as an early exit does (popping its entry). A failure of the registration itself goes
+  // to the error service as in every traced procedure.
+  using MessageOf = std::string (*)(const vb::Error&);
+  static TracedProc EndingOnError(std::string_view objectName, std::string_view procedureName,
+                                  MessageOf message);
+
   TracedProc(const TracedProc&) = delete;
   TracedProc& operator=(const TracedProc&) = delete;
   TracedProc(TracedProc&&) = default;
@@ -94,17 +115,19 @@ class TracedProc {
   void Do(Step statement);
 
  private:
-  enum class Policy { Service, MessageBox };
+  enum class Policy { Service, MessageBox, MessageThenExit };
   TracedProc(std::string name, Policy policy, bool push);
 
-  // Runs a step under the error path. Returns what the step returned; throws the internal
-  // abandon signal when the procedure must leave.
-  Flow Attempt(const Step& step);
+  // Runs a step under the error path of `policy`. Returns what the step returned; throws the
+  // internal abandon or exit signal when the procedure must leave.
+  Flow Attempt(const Step& step, Policy policy);
+  Flow Attempt(const Step& step) { return Attempt(step, mPolicy); }
 
   std::string mName;
   Policy mPolicy;
   bool mPush;
   bool mPushed = false;
+  MessageOf mMessage = nullptr;
 };
 
 // Runs an outermost handler (a command-bar click, an IDE event, a window procedure, a timer
@@ -118,18 +141,44 @@ void Outermost(std::string_view where, const std::function<void()>& handler);
 void ShowErrorMessage(const std::string& text);
 
 // "On Error Resume Next" for the few helpers that swallow every error after their entry: the
-// statement that fails is passed over and the caller sees the result as it stood. The scripted
-// user's refusals are no errors of the helper and pass on. False when the statement failed.
+// statement that fails is passed over and the caller sees the result as it stood. False when
+// the statement failed.
 template <typename F>
 bool ResumeNext(F&& statement) {
   try {
     statement();
     return true;
-  } catch (const forms::ScriptError&) {
-    throw;
   } catch (const std::exception&) {
     return false;
   }
+}
+
+// The numbered errors of a class (CAppSettings, CFile, cConnectReestr ...), as its members'
+// error handlers treat them: an error raised with the class's source and a block from
+// `firstOwn` to `lastOwn` is the class's own and passes as it is; any other failure becomes the
+// component failure, raised with `failureSource` (the class's source when empty).
+struct ClassErrors {
+  std::string_view source;
+  int32_t firstOwn = 1;  // no own errors pass when firstOwn > lastOwn
+  int32_t lastOwn = 0;
+  int32_t failureBlock = 0;
+  std::string_view failureDescription;
+  std::string_view failureSource = {};
+
+  bool Own(const std::exception& failure) const;
+  [[noreturn]] void RaiseFailure() const;
+};
+
+// The member guard: runs a member's body under its class's rule and returns what the body
+// returns.
+template <typename F>
+decltype(auto) Guarded(const ClassErrors& errors, F&& body) {
+  try {
+    return body();
+  } catch (const std::exception& failure) {
+    if (errors.Own(failure)) throw;
+  }
+  errors.RaiseFailure();
 }
 
 }  // namespace brevanto

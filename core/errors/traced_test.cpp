@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -208,6 +211,82 @@ TEST_F(TracedTest, OutermostStopsWhatNobodyHandledButNotTheScript) {
   EXPECT_THROW(Outermost("x", [] { forms::MsgBox("Nobody answers"); }), forms::ScriptError);
   EXPECT_THROW(TracedProc("A", "B").Run([] { forms::MsgBox("Nobody answers"); }),
                forms::ScriptError);
+}
+
+TEST_F(TracedTest, EndingOnErrorTellsTheErrorAndLeavesAsAnEarlyExit) {
+  forms::TranscriptLog transcript;
+  forms::User::Get().Answer("OK");
+  bool after = false;
+  size_t depth = 0;
+  const Outcome outcome = TracedProc::EndingOnError("Connect", "Popup",
+                                                    [](const vb::Error& e) {
+                                                      return "Failed " +
+                                                             std::to_string(e.Number()) + " " +
+                                                             e.Description();
+                                                    })
+                              .Run({
+                                  [&] { depth = Stack().size(); },
+                                  [] { vb::Raise(5, "Broken"); },
+                                  [&] { after = true; },
+                              });
+  EXPECT_EQ(outcome, Outcome::Exited);
+  EXPECT_EQ(depth, 1u);
+  EXPECT_FALSE(after);
+  EXPECT_TRUE(Stack().empty());  // popped as on any exit
+  EXPECT_EQ(vb::Err().Number, 0);
+  ASSERT_EQ(transcript.Entries().size(), 1u);
+  EXPECT_EQ(transcript.Entries()[0].text, "Failed 5 Broken");
+  EXPECT_EQ(transcript.Entries()[0].title, "Brevanto");
+  EXPECT_EQ(transcript.Entries()[0].style, forms::vbOKOnly);
+}
+
+TEST_F(TracedTest, TheMemberGuardPassesTheClassesOwnErrorsAndNamesEveryOtherFailure) {
+  constexpr ClassErrors kErrors{.source = "Brevanto.CSample",
+                                .firstOwn = 17001,
+                                .lastOwn = 17003,
+                                .failureBlock = 17004,
+                                .failureDescription = "CSample component failure"};
+  EXPECT_EQ(Guarded(kErrors, [] { return 42; }), 42);
+  struct Case {
+    std::function<void()> body;
+    int32_t number;
+    const char* description;
+    const char* source;
+  } cases[] = {
+      {[] { vb::RaiseObjectError(17002, "Own", "Brevanto.CSample"); }, vb::ObjectErrorNumber(17002),
+       "Own", "Brevanto.CSample"},
+      // A block of the class's from another source, a block outside the range, a run-time error
+      // of the platform and a failure of the library all become the component failure.
+      {[] { vb::RaiseObjectError(17002, "Other", "Brevanto.COther"); },
+       vb::ObjectErrorNumber(17004), "CSample component failure", "Brevanto.CSample"},
+      {[] { vb::RaiseObjectError(17009, "Far", "Brevanto.CSample"); }, vb::ObjectErrorNumber(17004),
+       "CSample component failure", "Brevanto.CSample"},
+      {[] { vb::Raise(53); }, vb::ObjectErrorNumber(17004), "CSample component failure",
+       "Brevanto.CSample"},
+      {[] { throw std::bad_alloc(); }, vb::ObjectErrorNumber(17004), "CSample component failure",
+       "Brevanto.CSample"},
+  };
+  for (const Case& c : cases) {
+    try {
+      Guarded(kErrors, c.body);
+      ADD_FAILURE() << "no error";
+    } catch (const vb::Error& e) {
+      EXPECT_EQ(e.Number(), c.number) << c.description;
+      EXPECT_EQ(e.Description(), c.description);
+      EXPECT_EQ(e.Source(), c.source);
+    }
+  }
+  // The scripted user's refusal is nobody's error.
+  EXPECT_THROW(Guarded(kErrors, [] { forms::MsgBox("Nobody answers"); }), forms::ScriptError);
+  EXPECT_THROW(ResumeNext([] { forms::MsgBox("Nobody answers"); }), forms::ScriptError);
+}
+
+TEST_F(TracedTest, EveryFailureIsSeenAsARunTimeError) {
+  EXPECT_EQ(AsVbError(vb::Error(91, "Not set", "X")).Source(), "X");
+  EXPECT_EQ(AsVbError(std::bad_alloc()).Number(), vb::err::kOutOfMemory);
+  const vb::Error other = AsVbError(std::runtime_error("disk on fire"));
+  EXPECT_EQ(other.Number(), vb::err::kInvalidProcedureCall);
+  EXPECT_EQ(other.Description(), "disk on fire");
 }
 
 }  // namespace

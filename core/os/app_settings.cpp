@@ -1,8 +1,8 @@
 #include "core/os/app_settings.h"
 
 #include <cstring>
-#include <exception>
 
+#include "core/errors/traced.h"
 #include "platform/registry/registry.h"
 #include "platform/vb/datetime.h"
 #include "platform/vb/error.h"
@@ -20,21 +20,13 @@ constexpr const char* kSource = "Brevanto.CAppSettings";
   vb::RaiseObjectError(block, description, kSource);
 }
 
-// Runs a member's body: the store's own numbered errors pass as they are, any other failure
-// becomes the component failure.
-template <typename F>
-auto Guarded(F&& body) -> decltype(body()) {
-  try {
-    return body();
-  } catch (const vb::Error& e) {
-    const int32_t block = e.Number() - vb::kObjectError;
-    if (block >= CAppSettings::kInvalidAppName && block <= CAppSettings::kComponentFailure &&
-        e.Source() == kSource)
-      throw;
-  } catch (const std::exception&) {
-  }
-  RaiseBlock(CAppSettings::kComponentFailure, "CAppSettings component failure");
-}
+// The store's own numbered errors pass its members as they are; any other failure becomes the
+// component failure.
+constexpr ClassErrors kErrors{.source = kSource,
+                              .firstOwn = CAppSettings::kInvalidAppName,
+                              .lastOwn = CAppSettings::kComponentFailure,
+                              .failureBlock = CAppSettings::kComponentFailure,
+                              .failureDescription = "CAppSettings component failure"};
 
 }  // namespace
 
@@ -69,7 +61,7 @@ void CAppSettings::RootKey(int32_t value) {
 }
 
 void CAppSettings::DeleteSetting(const std::string& section, const std::string& key) {
-  Guarded([&] {
+  Guarded(kErrors, [&] {
     std::string path = SectionPath(section);
     if (!key.empty()) path += "\\" + key;
     if (reg::RegDeleteKey(static_cast<reg::HKEY>(mRootKey), path) != reg::ERROR_SUCCESS)
@@ -78,7 +70,7 @@ void CAppSettings::DeleteSetting(const std::string& section, const std::string& 
 }
 
 void CAppSettings::GetAllKeys(const std::string& section, std::vector<std::string>& keys) {
-  Guarded([&] {
+  Guarded(kErrors, [&] {
     keys.clear();
     reg::ScopedKey key;
     if (reg::RegOpenKeyEx(static_cast<reg::HKEY>(mRootKey), SectionPath(section), 0,
@@ -101,7 +93,7 @@ void CAppSettings::GetAllKeys(const std::string& section, std::vector<std::strin
 
 vb::Variant CAppSettings::GetSetting(const std::string& section, const std::string& key,
                                      const vb::Variant& defaultValue) {
-  return Guarded([&]() -> vb::Variant {
+  return Guarded(kErrors, [&]() -> vb::Variant {
     reg::ScopedKey open;
     if (reg::RegOpenKeyEx(static_cast<reg::HKEY>(mRootKey), SectionPath(section), 0, reg::KEY_READ,
                           open.Out()) != reg::ERROR_SUCCESS)
@@ -135,7 +127,7 @@ vb::Variant CAppSettings::GetSetting(const std::string& section, const std::stri
 
 void CAppSettings::SaveSetting(const std::string& section, const std::string& key,
                                const vb::Variant& value) {
-  Guarded([&] {
+  Guarded(kErrors, [&] {
     // The data is worked out before the key is touched: a value without a form to store
     // changes nothing.
     reg::DWORD type = reg::REG_SZ;

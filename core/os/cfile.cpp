@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 
+#include "core/errors/traced.h"
 #include "platform/system/files.h"
 #include "platform/vb/codepage.h"
 #include "platform/vb/error.h"
@@ -43,17 +43,6 @@ const char* Description(int32_t block) {
   vb::RaiseObjectError(block, Description(block), kSource);
 }
 
-template <typename F>
-auto Guarded(F&& body) -> decltype(body()) {
-  try {
-    return body();
-  } catch (const vb::Error& e) {
-    if (e.Source() == kSource) throw;
-  } catch (const std::exception&) {
-  }
-  RaiseBlock(CFile::kComponentFailure);
-}
-
 // The system's file search: a pattern or a folder that matches counts as found.
 bool FileExists(const std::string& path) {
   return sys::FileExists(path);
@@ -80,6 +69,12 @@ std::string CanonicalPath(const std::string& path) {
   return std::filesystem::weakly_canonical(sys::NativePath(path)).string();
 }
 
+constexpr ClassErrors kErrors{.source = kSource,
+                              .firstOwn = CFile::kNotInitialized,
+                              .lastOwn = CFile::kComponentFailure,
+                              .failureBlock = CFile::kComponentFailure,
+                              .failureDescription = "CFile component failure"};
+
 }  // namespace
 
 void CFile::CheckInitialized() const {
@@ -96,7 +91,7 @@ void CFile::PathFileName(const std::string& value) {
 }
 
 int32_t CFile::Attributes() const {
-  return Guarded([&] {
+  return Guarded(kErrors, [&] {
     CheckInitialized();
     const auto found = sys::FindFirst(mPathFileName);
     if (!found) RaiseBlock(kFileNotFound);
@@ -105,11 +100,11 @@ int32_t CFile::Attributes() const {
 }
 
 bool CFile::ReadOnly() const {
-  return Guarded([&] { return (Attributes() & sys::FILE_ATTRIBUTE_READONLY) != 0; });
+  return Guarded(kErrors, [&] { return (Attributes() & sys::FILE_ATTRIBUTE_READONLY) != 0; });
 }
 
 std::string CFile::Contents() const {
-  return Guarded([&] {
+  return Guarded(kErrors, [&] {
     CheckInitialized();
     if (!FileExists(mPathFileName)) RaiseBlock(kFileNotFound);
     std::string bytes;
@@ -119,7 +114,7 @@ std::string CFile::Contents() const {
 }
 
 void CFile::Contents(const std::string& text) {
-  Guarded([&] {
+  Guarded(kErrors, [&] {
     CheckInitialized();
     if (HasWildcards(mPathFileName) || !sys::WriteWholeFile(mPathFileName, vb::Utf8ToAnsi(text)))
       RaiseBlock(kComponentFailure);
@@ -147,7 +142,7 @@ std::string CFile::FilePath() const {
 }
 
 std::string CFile::ShortFileName() const {
-  return Guarded([&] {
+  return Guarded(kErrors, [&] {
     CheckInitialized();
     if (!FileExists(mPathFileName)) RaiseBlock(kFileNotFound);
     return sys::ShortPathName(mPathFileName);
@@ -155,7 +150,7 @@ std::string CFile::ShortFileName() const {
 }
 
 int32_t CFile::Size() const {
-  return Guarded([&] {
+  return Guarded(kErrors, [&] {
     CheckInitialized();
     if (!FileExists(mPathFileName)) RaiseBlock(kFileNotFound);
     const std::int64_t length = sys::FileLength(mPathFileName);
@@ -165,7 +160,7 @@ int32_t CFile::Size() const {
 }
 
 void CFile::Copy(const std::string& destination) const {
-  Guarded([&] {
+  Guarded(kErrors, [&] {
     CheckInitialized();
     if (destination.empty()) RaiseBlock(kInvalidFileName);
     const std::string source = vb::Trim(mPathFileName);
@@ -176,7 +171,7 @@ void CFile::Copy(const std::string& destination) const {
 }
 
 void CFile::Delete() const {
-  Guarded([&] {
+  Guarded(kErrors, [&] {
     CheckInitialized();
     const std::string path = vb::Trim(mPathFileName);
     if (!LiteralExists(path)) RaiseBlock(kFileNotFound);
@@ -185,7 +180,7 @@ void CFile::Delete() const {
 }
 
 void CFile::Move(const std::string& destination) const {
-  Guarded([&] {
+  Guarded(kErrors, [&] {
     CheckInitialized();
     if (destination.empty()) RaiseBlock(kInvalidFileName);
     const std::string source = vb::Trim(mPathFileName);
@@ -196,14 +191,14 @@ void CFile::Move(const std::string& destination) const {
 }
 
 bool CFile::Exists() const {
-  return Guarded([&] {
+  return Guarded(kErrors, [&] {
     CheckInitialized();
     return FileExists(mPathFileName);
   });
 }
 
 bool CFile::IdenticalWith(const std::string& other) const {
-  return Guarded([&] {
+  return Guarded(kErrors, [&] {
     CheckInitialized();
     if (other.empty()) RaiseBlock(kInvalidFileName);
     if (!FileExists(mPathFileName) || !FileExists(other)) RaiseBlock(kFileNotFound);

@@ -1,10 +1,9 @@
 #include "core/os/cshell.h"
 
-#include <exception>
 #include <filesystem>
 #include <vector>
 
-#include "platform/forms/control.h"
+#include "core/errors/traced.h"
 #include "platform/registry/registry.h"
 #include "platform/system/services.h"
 #include "platform/vb/error.h"
@@ -53,20 +52,6 @@ const char* Description(int32_t block) {
   vb::RaiseObjectError(block, Description(block), kSource);
 }
 
-template <typename F>
-void Guarded(F&& body) {
-  try {
-    body();
-    return;
-  } catch (const forms::ScriptError&) {
-    throw;
-  } catch (const vb::Error& e) {
-    if (e.Source() == kSource) throw;
-  } catch (const std::exception&) {
-  }
-  RaiseBlock(CShell::kComponentFailure);
-}
-
 void CheckShellResult(int code, bool fullTable) {
   const int32_t block = ShellFailureBlock(code, fullTable);
   if (block != 0) RaiseBlock(block);
@@ -100,6 +85,12 @@ std::string MachineText(const std::string& subKey) {
 std::string ProgramPath(const std::string& pathFileName) {
   return std::filesystem::absolute(sys::NativePath(pathFileName)).string();
 }
+
+constexpr ClassErrors kErrors{.source = kSource,
+                              .firstOwn = CShell::kFileNotFound,
+                              .lastOwn = CShell::kComponentFailure,
+                              .failureBlock = CShell::kComponentFailure,
+                              .failureDescription = "CShell component failure"};
 
 }  // namespace
 
@@ -194,27 +185,28 @@ std::string DocumentVerb(std::string_view pathFileName) {
 void CShell::CreateNewMailMessage(const std::string& recipientAddress,
                                   const std::string& ccRecipientAddress, const std::string& subject,
                                   const std::string& body) {
-  Guarded([&] {
+  Guarded(kErrors, [&] {
     const std::string link = MailToLink(recipientAddress, ccRecipientAddress, subject, body);
     CheckShellResult(sys::ShellExecute("open", link, "", ""), false);
   });
 }
 
 void CShell::ExploreFolder(const std::string& folderName) {
-  Guarded([&] { CheckShellResult(sys::ShellExecute("explore", folderName, "", ""), true); });
+  Guarded(kErrors,
+          [&] { CheckShellResult(sys::ShellExecute("explore", folderName, "", ""), true); });
 }
 
 void CShell::OpenFolder(const std::string& folderName) {
-  Guarded([&] { CheckShellResult(sys::ShellExecute("open", folderName, "", ""), true); });
+  Guarded(kErrors, [&] { CheckShellResult(sys::ShellExecute("open", folderName, "", ""), true); });
 }
 
 void CShell::OpenUrl(const std::string& url) {
-  Guarded([&] { CheckShellResult(sys::ShellExecute("open", url, "", ""), false); });
+  Guarded(kErrors, [&] { CheckShellResult(sys::ShellExecute("open", url, "", ""), false); });
 }
 
 void CShell::LaunchProgram(const std::string& pathFileName, const vb::Variant& parameters,
                            bool waitToFinish, const std::string& startDirectory) {
-  Guarded([&] {
+  Guarded(kErrors, [&] {
     CheckExists(pathFileName);
     const std::string arguments = parameters.IsEmpty() ? std::string() : parameters.ToString();
     const std::string program = ProgramPath(pathFileName);
@@ -231,7 +223,7 @@ void CShell::LaunchProgram(const std::string& pathFileName, const vb::Variant& p
 }
 
 void CShell::OpenDocument(const std::string& pathFileName) {
-  Guarded([&] {
+  Guarded(kErrors, [&] {
     CheckExists(pathFileName);
     const std::string verb = DocumentVerb(pathFileName);
     CheckShellResult(sys::ShellExecute(verb, pathFileName, "", ProgramFolder(pathFileName)), true);
@@ -239,7 +231,7 @@ void CShell::OpenDocument(const std::string& pathFileName) {
 }
 
 void CShell::ShowProperties(const std::string& pathFileName, int32_t hwndOwner) {
-  Guarded([&] {
+  Guarded(kErrors, [&] {
     CheckExists(pathFileName);
     // The sheet's owner is the caller's window, else the desktop; the platform's sheet is not
     // owned by any window of ours, so only the outcome matters here.

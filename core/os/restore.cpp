@@ -1,8 +1,8 @@
 #include "core/os/restore.h"
 
 #include <cmath>
-#include <exception>
 
+#include "core/errors/traced.h"
 #include "core/os/app_settings.h"
 #include "platform/forms/form.h"
 #include "platform/vb/error.h"
@@ -16,21 +16,18 @@ namespace {
 constexpr const char* kFormSource = "Brevanto.CFormRestore";
 constexpr const char* kFontSource = "Brevanto.CFontRestore";
 
-// Runs a member's body: the class's own numbered errors pass as they are, any other failure
-// becomes its component failure.
-template <typename F>
-void Guarded(int32_t firstBlock, int32_t failureBlock, const char* source, const char* failure,
-             F&& body) {
-  try {
-    body();
-    return;
-  } catch (const vb::Error& e) {
-    const int32_t block = e.Number() - vb::kObjectError;
-    if (block >= firstBlock && block <= failureBlock && e.Source() == source) throw;
-  } catch (const std::exception&) {
-  }
-  vb::RaiseObjectError(failureBlock, failure, source);
-}
+// The classes' own numbered errors pass their members as they are; any other failure becomes
+// the component failure.
+constexpr ClassErrors kFormErrors{.source = kFormSource,
+                                  .firstOwn = CFormRestore::kNotInitialized,
+                                  .lastOwn = CFormRestore::kComponentFailure,
+                                  .failureBlock = CFormRestore::kComponentFailure,
+                                  .failureDescription = "CFormRestore component failure"};
+constexpr ClassErrors kFontErrors{.source = kFontSource,
+                                  .firstOwn = CFontRestore::kNotInitialized,
+                                  .lastOwn = CFontRestore::kComponentFailure,
+                                  .failureBlock = CFontRestore::kComponentFailure,
+                                  .failureDescription = "CFontRestore component failure"};
 
 // A stored value as a number: a number as it is, a text by the number it begins with.
 double NumberOf(const vb::Variant& value) {
@@ -69,7 +66,7 @@ void CFormRestore::KeyName(const std::string& value) {
 void CFormRestore::SavePosition(forms::Form& form) {
   if (mAppSettings == nullptr)
     vb::RaiseObjectError(kNotInitialized, "Object not properly initialized", kFormSource);
-  Guarded(kNotInitialized, kComponentFailure, kFormSource, "CFormRestore component failure", [&] {
+  Guarded(kFormErrors, [&] {
     win::WINDOWPLACEMENT wp;
     if (!win::GetWindowPlacement(form.hWnd(), &wp)) return;
     const std::string section = mKeyName + "\\" + form.Name();
@@ -92,7 +89,7 @@ void CFormRestore::SavePosition(forms::Form& form) {
 void CFormRestore::GetPosition(forms::Form& form) {
   if (mAppSettings == nullptr)
     vb::RaiseObjectError(kNotInitialized, "Object not properly initialized", kFormSource);
-  Guarded(kNotInitialized, kComponentFailure, kFormSource, "CFormRestore component failure", [&] {
+  Guarded(kFormErrors, [&] {
     const std::string section = mKeyName + "\\" + form.Name();
     auto read = [&](const char* name, const char* defaultText) {
       return LongOf(mAppSettings->GetSetting(section, name, vb::Variant(defaultText)));
@@ -183,7 +180,7 @@ void CFontRestore::KeyName(const std::string& value) {
 void CFontRestore::SaveFont(const forms::Control& control) {
   if (mAppSettings == nullptr)
     vb::RaiseObjectError(kNotInitialized, "Object not properly initialized", kFontSource);
-  Guarded(kNotInitialized, kComponentFailure, kFontSource, "CFontRestore component failure", [&] {
+  Guarded(kFontErrors, [&] {
     const forms::StdFont& font = control.Font();
     const std::string section = mKeyName + "\\" + control.Name();
     auto flag = [](bool on) { return vb::Variant(on ? "1" : "0"); };
@@ -201,7 +198,7 @@ void CFontRestore::SaveFont(const forms::Control& control) {
 void CFontRestore::GetFont(forms::Control& control) {
   if (mAppSettings == nullptr)
     vb::RaiseObjectError(kNotInitialized, "Object not properly initialized", kFontSource);
-  Guarded(kNotInitialized, kComponentFailure, kFontSource, "CFontRestore component failure", [&] {
+  Guarded(kFontErrors, [&] {
     forms::StdFont& font = control.Font();
     const std::string section = mKeyName + "\\" + control.Name();
     auto get = [&](const char* name, const char* defaultText) {

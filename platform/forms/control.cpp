@@ -19,7 +19,20 @@ int ToPixels(Twips twips, int twipsPerPixel) {
   return static_cast<int>(std::lround(twips / twipsPerPixel));
 }
 
+std::string& LastScriptError() {
+  static std::string last;
+  return last;
+}
+
 }  // namespace
+
+ScriptError::ScriptError(std::string message) : mMessage(std::move(message)) {
+  LastScriptError() = mMessage;
+}
+
+const std::string& ScriptError::Last() {
+  return LastScriptError();
+}
 
 Control::Control(Control* container, std::string name, std::string typeName, int16_t index)
     : mName(std::move(name)), mTypeName(std::move(typeName)), mIndex(index), mContainer(container) {

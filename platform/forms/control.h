@@ -144,11 +144,19 @@ class Event {
 };
 
 // A scripted user action that cannot be carried out: an unscripted modal form or message box,
-// a control that is not there, disabled or of the wrong kind. It is not a VB run-time error:
-// the add-in's error handlers do not see it, it ends the test or the host's scenario.
-class ScriptError : public std::runtime_error {
+// a control that is not there, disabled or of the wrong kind. It is not a VB run-time error and
+// no std::exception either, so that no error handler of the add-in, which catch those, can take
+// it for one: it ends the test or the host's scenario.
+class ScriptError {
  public:
-  using std::runtime_error::runtime_error;
+  explicit ScriptError(std::string message);
+  const char* what() const noexcept { return mMessage.c_str(); }
+
+  // The text of the last refusal, for a test harness that sees an exception it cannot read.
+  static const std::string& Last();
+
+ private:
+  std::string mMessage;
 };
 
 class Control {
