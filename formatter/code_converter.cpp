@@ -367,7 +367,7 @@ std::string Convert(std::string_view text, int32_t charset) {
   head.font.size = 10;
   head.colors = {0x00BB00, 0x0000BB, 0xBB0000};  // comments green, literals red, keywords blue
   std::string rtf = forms::rtf::WriteHead(head);
-  forms::rtf::AppendUnicode(rtf, work, forms::rtf::CodePageOfCharset(charset));
+  forms::rtf::AppendUnicode(rtf, work, vb::CodePageOfCharset(charset));
   rtf += "\r\n\\par }";
   return rtf;
 }

@@ -6,7 +6,7 @@
 
 #include "platform/vb/code_reader.h"
 #include "platform/vb/strings.h"
-#include "platform/vb/utf8.h"
+#include "platform/vb/text.h"
 
 namespace brevanto {
 

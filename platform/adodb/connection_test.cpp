@@ -85,6 +85,11 @@ TEST_F(LibraryTest, TextComparesAndSortsWithoutRegardToCase) {
   for (; !rs->Eof(); rs->MoveNext()) order.push_back(rs->Fields("NAME").Value().GetString());
   EXPECT_EQ(order, (std::vector<std::string>{"Alpha", "beta", "Delta", "ÉCOLE", "gamma",
                                              "User Database"}));
+
+  // The runtime's one case rule: "ß" is "ss"; a malformed byte is itself.
+  conn->Execute("INSERT INTO NameMDB (Name) VALUES ('Straße')");
+  EXPECT_EQ(Scalar("SELECT Count(*) FROM NameMDB WHERE Name = 'STRASSE'").GetLong(), 1);
+  EXPECT_EQ(Scalar("SELECT Count(*) FROM NameMDB WHERE Name = 'Strase'").GetLong(), 0);
 }
 
 TEST_F(LibraryTest, YesNoIsStoredAsMinusOneAndZero) {

@@ -1,9 +1,7 @@
 #include "platform/adodb/database.h"
 
 #include <sys/stat.h>
-#include <unicode/ucasemap.h>
 #include <unicode/ucol.h>
-#include <unicode/ustring.h>
 
 #include <algorithm>
 #include <cctype>
@@ -16,6 +14,7 @@
 
 #include "platform/adodb/jet_sql.h"
 #include "platform/vb/error.h"
+#include "platform/vb/text.h"
 
 namespace ado::detail {
 namespace {
@@ -24,56 +23,9 @@ constexpr std::string_view kTooSmall =
     "The field is too small to accept the amount of data you attempted to add.  Try inserting or "
     "pasting less data.";
 
-bool IsAscii(std::string_view s) {
-  return std::all_of(s.begin(), s.end(), [](char c) { return (c & 0x80) == 0; });
-}
-
 // Valid UTF-8 without NUL bytes: such text is stored as TEXT; anything else as the bytes it is.
 bool IsPlainText(std::string_view s) {
-  size_t i = 0;
-  while (i < s.size()) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c == 0) return false;
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    size_t need;
-    uint32_t min;
-    if (c >= 0xC2 && c <= 0xDF) {
-      need = 1;
-      min = 0x80;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      need = 2;
-      min = 0x800;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      need = 3;
-      min = 0x10000;
-    } else {
-      return false;
-    }
-    if (i + need >= s.size()) return false;
-    uint32_t cp = c & (0x3F >> need);
-    for (size_t k = 1; k <= need; ++k) {
-      unsigned char cc = static_cast<unsigned char>(s[i + k]);
-      if ((cc & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    i += need + 1;
-  }
-  return true;
-}
-
-std::u16string ToUtf16(std::string_view s) {
-  std::u16string out(s.size() + 1, u'\0');
-  int32_t length = 0;
-  UErrorCode status = U_ZERO_ERROR;
-  u_strFromUTF8WithSub(reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()),
-                       &length, s.data(), static_cast<int32_t>(s.size()), 0xFFFD, nullptr, &status);
-  if (U_FAILURE(status)) return std::u16string(s.begin(), s.end());
-  out.resize(static_cast<size_t>(length));
-  return out;
+  return s.find('\0') == std::string_view::npos && vb::utf8::IsValid(s);
 }
 
 int CollateText(void*, int n1, const void* p1, int n2, const void* p2) {
@@ -151,28 +103,6 @@ void TypeFromDeclaration(ColumnInfo& c) {
 
 namespace {
 
-// Case folding, then code point order: decides equality.
-int CompareFolded(std::string_view a, std::string_view b) {
-  if (IsAscii(a) && IsAscii(b)) {
-    size_t n = std::min(a.size(), b.size());
-    for (size_t i = 0; i < n; ++i) {
-      int x = std::tolower(static_cast<unsigned char>(a[i]));
-      int y = std::tolower(static_cast<unsigned char>(b[i]));
-      if (x != y) return x < y ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-  }
-  std::u16string ua = ToUtf16(a);
-  std::u16string ub = ToUtf16(b);
-  UErrorCode status = U_ZERO_ERROR;
-  int r =
-      u_strCaseCompare(reinterpret_cast<const UChar*>(ua.data()), static_cast<int32_t>(ua.size()),
-                       reinterpret_cast<const UChar*>(ub.data()), static_cast<int32_t>(ub.size()),
-                       U_FOLD_CASE_DEFAULT | U_COMPARE_CODE_POINT_ORDER, &status);
-  if (U_FAILURE(status)) return a < b ? -1 : (a == b ? 0 : 1);
-  return r < 0 ? -1 : (r > 0 ? 1 : 0);
-}
-
 // The language-neutral sort order at secondary strength: letters sort as a dictionary sorts
 // them ("École" among the E's), and letter case makes no difference.
 // It is closed when the library is unloaded: the IDE loads and unloads the add-in, and this
@@ -194,33 +124,16 @@ const UCollator* SortOrder() {
 }  // namespace
 
 int CompareNoCase(std::string_view a, std::string_view b) {
-  if (a == b) return 0;
+  // Equality is the runtime's case rule; the sort order only places texts that differ.
+  if (vb::EqualsNoCase(a, b)) return 0;
   if (const UCollator* collator = SortOrder()) {
     UErrorCode status = U_ZERO_ERROR;
     UCollationResult r = ucol_strcollUTF8(collator, a.data(), static_cast<int32_t>(a.size()),
                                           b.data(), static_cast<int32_t>(b.size()), &status);
     if (U_SUCCESS(status) && r != UCOL_EQUAL) return r == UCOL_LESS ? -1 : 1;
   }
-  // Texts the sort order cannot tell apart are equal only when they differ in case alone.
-  return CompareFolded(a, b);
-}
-
-std::string FoldCase(std::string_view s) {
-  if (IsAscii(s)) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-  }
-  UErrorCode status = U_ZERO_ERROR;
-  UCaseMap* map = ucasemap_open(nullptr, U_FOLD_CASE_DEFAULT, &status);
-  if (U_FAILURE(status)) return std::string(s);
-  std::string out(s.size() * 3 + 4, '\0');
-  int32_t length = ucasemap_utf8FoldCase(map, out.data(), static_cast<int32_t>(out.size()),
-                                         s.data(), static_cast<int32_t>(s.size()), &status);
-  ucasemap_close(map);
-  if (U_FAILURE(status)) return std::string(s);
-  out.resize(static_cast<size_t>(length));
-  return out;
+  // Texts the sort order cannot tell apart go by their folded forms.
+  return vb::CompareNoCase(a, b);
 }
 
 [[noreturn]] void RaiseEngine(int32_t number, std::string description) {

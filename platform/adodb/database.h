@@ -97,10 +97,10 @@ void FinishColumnTypes(std::vector<ColumnInfo>& columns,
 vb::Variant ReadColumn(sqlite3_stmt* stmt, int index, const ColumnInfo& column);
 void BindValue(sqlite3_stmt* stmt, int index, const vb::Variant& value);
 
-// Text comparison without regard to case (dictionary order at secondary strength, ties broken
-// by case folding): the collation of text columns, and the comparison of Filter and Find.
+// Text comparison without regard to case: equal by the runtime's case rule (vb::EqualsNoCase),
+// else in dictionary order at secondary strength, ties broken by the folded forms. The collation
+// of text columns, and the comparison of Filter and Find.
 int CompareNoCase(std::string_view a, std::string_view b);
-std::string FoldCase(std::string_view s);
 
 // Text of an error raised with the engine as its source.
 [[noreturn]] void RaiseEngine(int32_t number, std::string description);

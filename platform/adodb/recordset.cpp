@@ -11,6 +11,7 @@
 #include "platform/adodb/adodb.h"
 #include "platform/adodb/database.h"
 #include "platform/vb/error.h"
+#include "platform/vb/text.h"
 
 namespace ado {
 
@@ -106,7 +107,7 @@ bool LikeMatch(std::string_view text, std::string_view pattern) {
 bool Compare(const vb::Variant& field, const std::string& op, const vb::Variant& value) {
   if (field.IsNull() || field.IsEmpty()) return false;
   if (op == "LIKE") {
-    return LikeMatch(detail::FoldCase(field.ToString()), detail::FoldCase(value.ToString()));
+    return LikeMatch(vb::FoldCase(field.ToString()), vb::FoldCase(value.ToString()));
   }
   int c;
   if (IsNumeric(value) && (IsNumeric(field) || (field.IsString() && [&] {
@@ -238,8 +239,7 @@ void Recordset::Open(std::string_view source, ConnectionPtr connection, CursorTy
   OpenStatement(sql, {});
 }
 
-void Recordset::Open(const CommandPtr& command, CursorTypeEnum cursorType,
-                     LockTypeEnum lockType) {
+void Recordset::Open(const CommandPtr& command, CursorTypeEnum cursorType, LockTypeEnum lockType) {
   if (mOpen) Raise(err::kObjectOpen, "Operation is not allowed when the object is open.");
   if (!command) Raise(err::kArgumentsWrong, kWrongArguments);
   mSource = command->CommandText();

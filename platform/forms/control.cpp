@@ -7,7 +7,7 @@
 
 #include "platform/forms/form.h"
 #include "platform/vb/error.h"
-#include "platform/vb/utf8.h"
+#include "platform/vb/text.h"
 #include "platform/win/message.h"
 #include "platform/win/window.h"
 

@@ -9,7 +9,7 @@
 #include "platform/vb/error.h"
 #include "platform/vb/numbers.h"
 #include "platform/vb/strings.h"
-#include "platform/vb/utf8.h"
+#include "platform/vb/text.h"
 
 namespace forms {
 

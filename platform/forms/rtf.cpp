@@ -1,125 +1,30 @@
 #include "platform/forms/rtf.h"
 
-#include <unicode/ucnv.h>
-
 #include <cmath>
 #include <map>
-#include <memory>
 #include <optional>
 #include <unordered_map>
 
 #include <fmt/format.h>
 
 #include "platform/vb/codepage.h"
-#include "platform/vb/utf8.h"
+#include "platform/vb/text.h"
 
 namespace forms::rtf {
 
 namespace {
 
-// Bytes of a malformed UTF-8 sequence come back from vb::utf8::Next as U+DC00 plus the byte; they
-// are written back as the byte itself so that such text survives a round trip.
-constexpr char32_t kRawByteBase = 0xDC00;
+std::u32string Decode(std::string_view bytes, int32_t codePage) {
+  return ToU32(vb::AnsiToUtf8(bytes, static_cast<vb::CodePage>(codePage)));
+}
 
-struct ConverterCloser {
-  void operator()(UConverter* c) const { ucnv_close(c); }
-};
+int32_t CharsetPage(int32_t charset) {
+  return static_cast<int32_t>(vb::CodePageOfCharset(charset));
+}
 
-// One Windows code page, both ways. Windows-1252 and -1251 go through the VB runtime's own
-// tables (so that their undefined bytes map as Windows maps them); others through ICU.
-class CodePage {
- public:
-  explicit CodePage(int32_t cp) : mCodePage(cp) {
-    if (cp == 1252 || cp == 1251) return;
-    UErrorCode status = U_ZERO_ERROR;
-    UConverter* c = ucnv_open(fmt::format("windows-{}", cp).c_str(), &status);
-    if (U_FAILURE(status)) {
-      status = U_ZERO_ERROR;
-      c = ucnv_open(fmt::format("cp{}", cp).c_str(), &status);
-    }
-    if (U_FAILURE(status)) {
-      // A code page this machine does not know reads as Windows-1252 rather than failing.
-      mCodePage = 1252;
-      return;
-    }
-    mConverter.reset(c);
-  }
-
-  int32_t Number() const { return mCodePage; }
-
-  std::u32string Decode(std::string_view bytes) const {
-    std::string utf8;
-    if (!mConverter) {
-      utf8 = vb::AnsiToUtf8(bytes, VbPage());
-    } else {
-      UErrorCode status = U_ZERO_ERROR;
-      std::u16string u16(bytes.size() * 2 + 4, u'\0');
-      ucnv_reset(mConverter.get());
-      int32_t n = ucnv_toUChars(mConverter.get(), reinterpret_cast<UChar*>(u16.data()),
-                                static_cast<int32_t>(u16.size()), bytes.data(),
-                                static_cast<int32_t>(bytes.size()), &status);
-      if (U_FAILURE(status)) return std::u32string(bytes.size(), U'?');
-      u16.resize(static_cast<size_t>(n));
-      std::u32string out;
-      for (size_t i = 0; i < u16.size(); ++i) {
-        char32_t c = u16[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < u16.size()) {
-          c = 0x10000 + ((c - 0xD800) << 10) + (u16[i + 1] - 0xDC00);
-          ++i;
-        }
-        out.push_back(c);
-      }
-      return out;
-    }
-    return ToU32(utf8);
-  }
-
-  // The bytes of one character in this code page, nothing when the page cannot hold it.
-  std::optional<std::string> Encode(char32_t c) const {
-    if (c == U'?') return std::string("?");
-    std::string bytes;
-    if (!mConverter) {
-      std::string utf8;
-      vb::utf8::Append(utf8, c);
-      bytes = vb::Utf8ToAnsi(utf8, VbPage());
-    } else {
-      std::u16string u16;
-      if (c >= 0x10000) {
-        u16.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
-        u16.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
-      } else {
-        u16.push_back(static_cast<char16_t>(c));
-      }
-      char buffer[16];
-      UErrorCode status = U_ZERO_ERROR;
-      ucnv_reset(mConverter.get());
-      // Substitution would hide a character the page lacks; ask for failure instead.
-      ucnv_setFromUCallBack(mConverter.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
-                            &status);
-      int32_t n = ucnv_fromUChars(mConverter.get(), buffer, sizeof buffer,
-                                  reinterpret_cast<const UChar*>(u16.data()),
-                                  static_cast<int32_t>(u16.size()), &status);
-      if (U_FAILURE(status) || n <= 0) return std::nullopt;
-      bytes.assign(buffer, static_cast<size_t>(n));
-    }
-    if (bytes.empty() || bytes == "?") return std::nullopt;
-    return bytes;
-  }
-
- private:
-  vb::CodePage VbPage() const {
-    return mCodePage == 1251 ? vb::CodePage::Windows1251 : vb::CodePage::Windows1252;
-  }
-
-  int32_t mCodePage;
-  std::unique_ptr<UConverter, ConverterCloser> mConverter;
-};
-
-const CodePage& CodePageFor(int32_t cp) {
-  static std::map<int32_t, std::unique_ptr<CodePage>> pages;
-  auto& slot = pages[cp];
-  if (!slot) slot = std::make_unique<CodePage>(cp);
-  return *slot;
+// A UTF-16 unit as \uN writes it: a signed 16-bit number.
+int16_t UnitValue(char16_t unit) {
+  return static_cast<int16_t>(unit);
 }
 
 int32_t ToColor(int r, int g, int b) {
@@ -405,7 +310,7 @@ class Reader {
 
   void FlushBytes() {
     if (mBytes.empty()) return;
-    std::u32string chars = CodePageFor(mBytesPage).Decode(mBytes);
+    std::u32string chars = Decode(mBytes, mBytesPage);
     mBytes.clear();
     for (char32_t c : chars) Emit(c, mBytesColor);
   }
@@ -457,8 +362,8 @@ class Reader {
   // Bytes of a font name given as \'hh are in the font's own code page.
   void FlushFontBytes() {
     if (mFontBytes.empty()) return;
-    int32_t cp = mFontCharset > 1 ? CodePageOfCharset(mFontCharset) : mAnsiCodePage;
-    mFontName += ToUtf8(CodePageFor(cp).Decode(mFontBytes));
+    int32_t cp = mFontCharset > 1 ? CharsetPage(mFontCharset) : mAnsiCodePage;
+    mFontName += vb::AnsiToUtf8(mFontBytes, static_cast<vb::CodePage>(cp));
     mFontBytes.clear();
   }
 
@@ -480,7 +385,7 @@ class Reader {
     int32_t number = State().font >= 0 ? State().font : mDefaultFontNumber;
     auto it = mFonts.find(number);
     if (it != mFonts.end() && it->second.charset > 0 && it->second.charset != 1)
-      return CodePageOfCharset(it->second.charset);
+      return CharsetPage(it->second.charset);
     return mAnsiCodePage;
   }
 
@@ -551,60 +456,6 @@ void AppendControl(std::string& out, std::string_view word) {
 
 }  // namespace
 
-int32_t CodePageOfCharset(int32_t charset) {
-  switch (charset) {
-    case 128:
-      return 932;
-    case 129:
-      return 949;
-    case 134:
-      return 936;
-    case 136:
-      return 950;
-    case 161:
-      return 1253;
-    case 162:
-      return 1254;
-    case 163:
-      return 1258;
-    case 177:
-      return 1255;
-    case 178:
-      return 1256;
-    case 186:
-      return 1257;
-    case 204:
-      return 1251;
-    case 222:
-      return 874;
-    case 238:
-      return 1250;
-    default:
-      return 1252;
-  }
-}
-
-std::u32string ToU32(std::string_view utf8) {
-  std::u32string out;
-  out.reserve(utf8.size());
-  size_t pos = 0;
-  while (pos < utf8.size()) out.push_back(vb::utf8::Next(utf8, pos));
-  return out;
-}
-
-std::string ToUtf8(std::u32string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char32_t c : text) {
-    if (c >= kRawByteBase + 0x80 && c <= kRawByteBase + 0xFF) {
-      out.push_back(static_cast<char>(c - kRawByteBase));
-    } else {
-      vb::utf8::Append(out, c);
-    }
-  }
-  return out;
-}
-
 bool IsRtf(std::string_view text) {
   size_t first = text.find_first_not_of(" \t\r\n");
   return first != std::string_view::npos && text.substr(first, 5) == "{\\rtf";
@@ -642,8 +493,7 @@ std::string WriteHead(const Head& head) {
   return out;
 }
 
-void AppendUnicode(std::string& out, std::string_view utf8, int32_t codePage) {
-  const CodePage& page = CodePageFor(codePage);
+void AppendUnicode(std::string& out, std::string_view utf8, vb::CodePage codePage) {
   size_t pos = 0;
   while (pos < utf8.size()) {
     unsigned char byte = static_cast<unsigned char>(utf8[pos]);
@@ -655,22 +505,16 @@ void AppendUnicode(std::string& out, std::string_view utf8, int32_t codePage) {
     char32_t c = vb::utf8::Next(utf8, pos);
     // Only a character of the Basic Multilingual Plane can have bytes in a Windows code page.
     std::optional<std::string> bytes;
-    if (c < 0x10000 && !(c >= 0xD800 && c < 0xE000)) bytes = page.Encode(c);
-    char16_t units[2] = {static_cast<char16_t>(c), 0};
-    int count = 1;
-    if (c >= 0x10000) {
-      units[0] = static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-      units[1] = static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-      count = 2;
-    }
-    for (int i = 0; i < count; ++i) {
-      int16_t value = static_cast<int16_t>(units[i]);
+    if (c < 0x10000) bytes = vb::CharToAnsi(c, codePage);
+    std::u16string units;
+    vb::utf16::Append(units, c);
+    for (char16_t unit : units) {
       if (!bytes) {
-        out += fmt::format("\\u{}?", value);
+        out += fmt::format("\\u{}?", UnitValue(unit));
         continue;
       }
       if (bytes->size() > 1) out += fmt::format("\\uc{}", bytes->size());
-      out += fmt::format("\\u{}", value);
+      out += fmt::format("\\u{}", UnitValue(unit));
       for (char b : *bytes) out += fmt::format("\\'{:02x}", static_cast<unsigned char>(b));
       if (bytes->size() > 1) out += "\\uc1 ";
     }
@@ -678,8 +522,7 @@ void AppendUnicode(std::string& out, std::string_view utf8, int32_t codePage) {
 }
 
 std::string Write(const Document& doc) {
-  const int32_t codePage = CodePageOfCharset(doc.font.charset);
-  const CodePage& page = CodePageFor(codePage);
+  const vb::CodePage page = vb::UsableCodePage(vb::CodePageOfCharset(doc.font.charset));
 
   std::vector<int32_t> table;  // colour table entries after the default one
   std::unordered_map<int32_t, size_t> index;
@@ -689,7 +532,7 @@ std::string Write(const Document& doc) {
     index[c] = table.size();
   }
 
-  std::string out = WriteHead({page.Number(), 1033, doc.font, table});
+  std::string out = WriteHead({static_cast<int32_t>(page), 1033, doc.font, table});
   out.reserve(doc.text.size() + 256);
 
   int32_t current = 0;
@@ -712,16 +555,14 @@ std::string Write(const Document& doc) {
       out += static_cast<char>(c);
     } else if (c < 0x20) {
       out += fmt::format("\\'{:02x}", static_cast<unsigned>(c));
-    } else if (c >= kRawByteBase + 0x80 && c <= kRawByteBase + 0xFF) {
-      out += fmt::format("\\'{:02x}", static_cast<unsigned>(c - kRawByteBase));
-    } else if (auto bytes = page.Encode(c)) {
+    } else if (vb::utf8::IsRawByte(c)) {
+      out += fmt::format("\\'{:02x}", static_cast<unsigned>(c - vb::utf8::kRawByteBase));
+    } else if (auto bytes = vb::CharToAnsi(c, page)) {
       for (char b : *bytes) out += fmt::format("\\'{:02x}", static_cast<unsigned char>(b));
-    } else if (c >= 0x10000) {
-      char32_t v = c - 0x10000;
-      out += fmt::format("\\u{}?\\u{}?", static_cast<int16_t>(0xD800 + (v >> 10)),
-                         static_cast<int16_t>(0xDC00 + (v & 0x3FF)));
     } else {
-      out += fmt::format("\\u{}?", static_cast<int16_t>(static_cast<uint16_t>(c)));
+      std::u16string units;
+      vb::utf16::Append(units, c);
+      for (char16_t unit : units) out += fmt::format("\\u{}?", UnitValue(unit));
     }
   }
   out += "\\par\r\n}\r\n";

@@ -10,6 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/vb/codepage.h"
+#include "platform/vb/text.h"
+
 namespace forms::rtf {
 
 // The font a rich-text document is set in.
@@ -57,13 +60,14 @@ std::string WriteHead(const Head& head);
 // Appends body text: ASCII as it stands (the writer's own control words included), every other
 // character as \uN for readers that know Unicode, followed by its bytes in `codePage` for
 // those that do not (\ucN first when there is more than one), or "?" when the page lacks it.
-void AppendUnicode(std::string& out, std::string_view utf8, int32_t codePage);
+void AppendUnicode(std::string& out, std::string_view utf8, vb::CodePage codePage);
 
-// The Windows code page of a character set (1252 for ANSI and unknown sets).
-int32_t CodePageOfCharset(int32_t charset);
-
-// UTF-8 and code-point conversions used by the rich-text box.
-std::u32string ToU32(std::string_view utf8);
-std::string ToUtf8(std::u32string_view text);
+// UTF-8 and code-point conversions used by the rich-text box (see vb::utf32).
+inline std::u32string ToU32(std::string_view utf8) {
+  return vb::utf32::FromUtf8(utf8);
+}
+inline std::string ToUtf8(std::u32string_view text) {
+  return vb::utf32::ToUtf8(text);
+}
 
 }  // namespace forms::rtf

@@ -1,70 +1,11 @@
 #include "platform/registry/keys.h"
 
-#include <unicode/uchar.h>
-#include <unicode/unistr.h>
+#include "platform/vb/text.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace reg::detail {
-
-namespace {
-
-bool IsAscii(std::string_view s) {
-  return std::all_of(s.begin(), s.end(),
-                     [](char c) { return (static_cast<unsigned char>(c) & 0x80) == 0; });
-}
-
-}  // namespace
-
-bool IsValidUtf8(std::string_view s) {
-  size_t i = 0;
-  const size_t n = s.size();
-  while (i < n) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    size_t need;
-    unsigned char lo = 0x80, hi = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) {
-      need = 1;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      need = 2;
-      if (c == 0xE0) lo = 0xA0;
-      if (c == 0xED) hi = 0x9F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      need = 3;
-      if (c == 0xF0) lo = 0x90;
-      if (c == 0xF4) hi = 0x8F;
-    } else {
-      return false;
-    }
-    if (i + need >= n) return false;
-    for (size_t k = 1; k <= need; ++k) {
-      unsigned char t = static_cast<unsigned char>(s[i + k]);
-      if (k == 1 ? (t < lo || t > hi) : (t < 0x80 || t > 0xBF)) return false;
-    }
-    i += need + 1;
-  }
-  return true;
-}
-
-std::string FoldName(std::string_view name) {
-  if (IsAscii(name)) {
-    std::string out(name);
-    for (char& c : out)
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-  }
-  if (!IsValidUtf8(name)) return std::string(name);
-  std::string out;
-  icu::UnicodeString::fromUTF8(icu::StringPiece(name.data(), static_cast<int32_t>(name.size())))
-      .foldCase(U_FOLD_CASE_DEFAULT)
-      .toUTF8String(out);
-  return out;
-}
 
 Key::~Key() {
   // Each key's sub-keys are moved onto one list before it goes, so no destructor runs below
@@ -81,12 +22,12 @@ Key::~Key() {
 }
 
 Key* Key::FindSubKey(std::string_view n) const {
-  auto it = subKeys.find(FoldName(n));
+  auto it = subKeys.find(vb::FoldCase(n));
   return it == subKeys.end() ? nullptr : it->second.get();
 }
 
 Key* Key::AddSubKey(std::string_view n) {
-  auto& slot = subKeys[FoldName(n)];
+  auto& slot = subKeys[vb::FoldCase(n)];
   if (!slot) {
     slot = std::make_unique<Key>();
     slot->name = std::string(n);
@@ -95,7 +36,7 @@ Key* Key::AddSubKey(std::string_view n) {
 }
 
 Value* Key::FindValue(std::string_view n) {
-  std::string folded = FoldName(n);
+  std::string folded = vb::FoldCase(n);
   for (Value& v : values)
     if (v.folded == folded) return &v;
   return nullptr;
@@ -106,14 +47,14 @@ void Key::SetValue(std::string_view n, std::uint32_t type, std::vector<std::uint
   if (!v) {
     v = &values.emplace_back();
     v->name = std::string(n);
-    v->folded = FoldName(n);
+    v->folded = vb::FoldCase(n);
   }
   v->type = type;
   v->data = std::move(data);
 }
 
 bool Key::DeleteValue(std::string_view n) {
-  std::string folded = FoldName(n);
+  std::string folded = vb::FoldCase(n);
   auto it = std::find_if(values.begin(), values.end(),
                          [&](const Value& v) { return v.folded == folded; });
   if (it == values.end()) return false;
@@ -129,9 +70,9 @@ Hive::Hive() {
 
 std::optional<int> RootIndex(std::string_view name, std::vector<std::string>* prefix) {
   prefix->clear();
-  std::string folded = FoldName(name);
+  std::string folded = vb::FoldCase(name);
   for (int i = 0; i < kRootCount; ++i)
-    if (folded == FoldName(kRootNames[i])) return i;
+    if (folded == vb::FoldCase(kRootNames[i])) return i;
   if (folded == "hkey_classes_root") {
     *prefix = {"SOFTWARE", "Classes"};
     return 0;

@@ -15,13 +15,8 @@ namespace reg::detail {
 // refused, so that no file and no caller can make a tree that some program cannot walk.
 inline constexpr size_t kMaxKeyDepth = 512;
 
-// Well-formed UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool IsValidUtf8(std::string_view s);
-
-// The folded form of a name, used as the key of every lookup. Text that is not valid UTF-8 is
-// used byte for byte, so no two different names ever fold alike by accident.
-std::string FoldName(std::string_view name);
-
+// Names are looked up by their folded form (vb::FoldCase), and keep the spelling they were
+// created with.
 struct Value {
   std::string name;
   std::string folded;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/vb/text.h"
+
 namespace reg::detail {
 
 namespace {
@@ -48,7 +50,7 @@ void AppendQuoted(std::string& out, std::string_view text) {
 bool IsPlainString(const std::vector<std::uint8_t>& data) {
   if (data.empty() || data.back() != 0) return false;
   std::string_view text(reinterpret_cast<const char*>(data.data()), data.size() - 1);
-  return text.find('\0') == std::string_view::npos && IsValidUtf8(text);
+  return text.find('\0') == std::string_view::npos && vb::utf8::IsValid(text);
 }
 
 void AppendValue(std::string& out, const Value& v) {

@@ -13,12 +13,12 @@
 
 #include "platform/registry/hive.h"
 #include "platform/registry/keys.h"
+#include "platform/vb/text.h"
 
 namespace reg {
 
 namespace {
 
-using detail::FoldName;
 using detail::Hive;
 using detail::Key;
 using detail::Value;
@@ -188,8 +188,8 @@ LONG CopyData(const Value& v, DWORD* type, std::uint8_t* data, DWORD* cbData) {
 }
 
 bool IsClassesRoot(const Location& loc) {
-  return loc.root == 0 && loc.path.size() == 2 && FoldName(loc.path[0]) == "software" &&
-         FoldName(loc.path[1]) == "classes";
+  return loc.root == 0 && loc.path.size() == 2 && vb::FoldCase(loc.path[0]) == "software" &&
+         vb::FoldCase(loc.path[1]) == "classes";
 }
 
 // A read of an open key: under the lock, with the file's latest state, once the handle has the
@@ -362,7 +362,7 @@ LONG RegDeleteKey(HKEY key, std::string_view subKey) {
     Key* k = parent ? parent->FindSubKey(target.path.back()) : nullptr;
     if (!k) return Walk(r.Tree(), baseLoc) ? ERROR_FILE_NOT_FOUND : ERROR_KEY_DELETED;
     if (!k->subKeys.empty()) return ERROR_ACCESS_DENIED;
-    parent->subKeys.erase(FoldName(target.path.back()));
+    parent->subKeys.erase(vb::FoldCase(target.path.back()));
     *changed = true;
     return ERROR_SUCCESS;
   });

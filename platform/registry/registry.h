@@ -2,8 +2,8 @@
 // The registry: keys, typed values and predefined roots, with the calls of the Win32 registry
 // API in their own shape and with their own error codes.
 //
-// Names of keys and values are compared without regard to case (Unicode case folding) and keep
-// the case they were created with. String data are UTF-8; a REG_SZ value holds its text and a
+// Names of keys and values are compared without regard to case, by the runtime's one case rule
+// (vb::FoldCase: full Unicode case folding), and keep the case they were created with. String data are UTF-8; a REG_SZ value holds its text and a
 // terminating NUL exactly as the caller wrote it. Name lengths and buffer capacities count bytes
 // of UTF-8, the way the ANSI calls count characters.
 //

@@ -380,6 +380,14 @@ TEST_F(RegistryTest, NamesIgnoreCaseAndKeepTheirOwn) {
   HKEY soft = 0;
   ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "software", 0, KEY_READ, &soft), 0);
   EXPECT_EQ(SubKeyNames(soft), (std::vector<std::string>{"Ключ"}));
+  // The runtime's one case rule: "ß" is "ss".
+  ASSERT_EQ(SetString(k, "Straße", "third"), 0);
+  EXPECT_EQ(QueryString(k, "STRASSE", &text), 0);
+  EXPECT_EQ(text, "third");
+  HKEY street = 0;
+  ASSERT_EQ(RegCreateKeyEx(k, "Straße", 0, KEY_ALL_ACCESS, &street, &disposition), 0);
+  ASSERT_EQ(RegCreateKeyEx(k, "STRASSE", 0, KEY_ALL_ACCESS, &street, &disposition), 0);
+  EXPECT_EQ(disposition, REG_OPENED_EXISTING_KEY);
 }
 
 TEST_F(RegistryTest, ClassesRootIsTheMachineClassesKey) {

@@ -1,22 +1,37 @@
 #pragma once
-// ANSI code pages of VB6 source files, converted with ICU. Every byte of Windows-1252 and
-// Windows-1251 maps to one code point and back, so a file read and written again is
-// byte-identical (the five undefined Windows-1252 bytes map to U+0081, U+008D, U+008F, U+0090
-// and U+009D, as Windows maps them).
+// Windows code pages, converted with ICU: the ANSI code page VB6 source files are read and
+// written in, and the code page of each Windows character set. Every byte of a single-byte code
+// page maps to one code point and back, so a file read and written again is byte-identical (the
+// five undefined Windows-1252 bytes map to U+0081, U+008D, U+008F, U+0090 and U+009D, as Windows
+// maps them, and so does every byte another single-byte page leaves undefined).
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace vb {
 
-enum class CodePage { Windows1252 = 1252, Windows1251 = 1251 };
+// A Windows code page by its number. The two named ones are those a VB6 project is read in; any
+// other Windows code page (874, 932, 936, 949, 950, 1250-1258, ...) is given by its number.
+enum class CodePage : int32_t { Windows1252 = 1252, Windows1251 = 1251 };
 
 // The code page in which VB6 source files are read and written (default Windows-1252).
 CodePage DefaultCodePage();
 void SetDefaultCodePage(CodePage cp);
 
+// The code page itself when this machine can convert it, else Windows-1252, which every reader
+// takes. The conversions below fall back the same way.
+CodePage UsableCodePage(CodePage cp);
+
 std::string AnsiToUtf8(std::string_view bytes, CodePage cp = DefaultCodePage());
 // Characters that the code page cannot hold become "?", as Windows does.
 std::string Utf8ToAnsi(std::string_view text, CodePage cp = DefaultCodePage());
+// The bytes of one character in the code page; nothing when the page cannot hold it.
+std::optional<std::string> CharToAnsi(char32_t c, CodePage cp);
+
+// The code page of a Windows character set (the charset of a font or of RTF's \fcharset):
+// Windows-1252 for ANSI (0), DEFAULT (1) and any set not listed.
+CodePage CodePageOfCharset(int32_t charset);
 
 }  // namespace vb

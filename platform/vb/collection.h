@@ -14,11 +14,8 @@
 
 namespace vb {
 
-// The key under which a collection files a text key: Unicode case folding.
-std::string FoldKey(std::string_view key);
-
-// Keys are filed folded; lookups with any spelling of a key find it without building the folded
-// text first.
+// Keys are filed folded (FoldCase); lookups with any spelling of a key find it without building the
+// folded text first.
 struct NoCaseHash {
   using is_transparent = void;
   size_t operator()(std::string_view s) const { return HashNoCase(s); }
@@ -98,7 +95,7 @@ T& Collection<T>::AddBefore(int32_t position, T item, std::string_view key) {
   if (position < 1 || position > Count() + 1) Raise(err::kSubscriptOutOfRange);
   std::string folded;
   if (!key.empty()) {
-    folded = FoldKey(key);
+    folded = FoldCase(key);
     if (mIndex.find(folded) != mIndex.end()) Raise(err::kKeyAlreadyAssociated);
   }
   size_t at = static_cast<size_t>(position - 1);

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/vb/error.h"
-#include "platform/vb/utf8.h"
+#include "platform/vb/text.h"
 
 namespace vb {
 

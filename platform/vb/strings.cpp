@@ -5,9 +5,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/vb/collection.h"
 #include "platform/vb/error.h"
-#include "platform/vb/utf8.h"
+#include "platform/vb/text.h"
 
 namespace vb {
 
@@ -22,19 +21,6 @@ inline char AsciiUpper(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
 }
 
-inline bool IsEscapedByte(char32_t cp) {
-  return cp >= 0xDC80 && cp <= 0xDCFF;
-}
-
-// Simple (one code point to one code point) case folding: the character count stays the same, so
-// positions found in a folded text are positions in the original. This is also how VB's text
-// compare behaves: "ß" does not equal "SS".
-inline char32_t FoldChar(char32_t cp) {
-  if (cp < 0x80) return (cp >= 'A' && cp <= 'Z') ? cp + 32 : cp;
-  if (IsEscapedByte(cp)) return cp;
-  return static_cast<char32_t>(u_foldCase(static_cast<UChar32>(cp), U_FOLD_CASE_DEFAULT));
-}
-
 // Maps every well-formed character through `map`; malformed bytes are copied unchanged.
 template <typename Map>
 std::string MapChars(std::string_view s, Map map) {
@@ -44,7 +30,7 @@ std::string MapChars(std::string_view s, Map map) {
   while (pos < s.size()) {
     size_t start = pos;
     char32_t cp = utf8::Next(s, pos);
-    if (IsEscapedByte(cp) && pos - start == 1) {
+    if (utf8::IsRawByte(cp)) {
       out.push_back(s[start]);
     } else {
       utf8::Append(out, map(cp));
@@ -53,14 +39,38 @@ std::string MapChars(std::string_view s, Map map) {
   return out;
 }
 
-std::string FoldText(std::string_view s) {
-  if (utf8::IsAscii(s)) {
-    std::string out(s);
-    for (char& c : out) c = AsciiLower(c);
-    return out;
+// A text in its folded form (see FoldCase), with where each of its characters begins in both
+// forms: a match found in the folded text counts only when it covers whole characters.
+class FoldedText {
+ public:
+  explicit FoldedText(std::string_view s) {
+    mText.reserve(s.size());
+    for (size_t pos = 0; pos < s.size();) {
+      mStarts.push_back({mText.size(), pos});
+      AppendFolded(mText, s, pos);
+    }
+    mStarts.push_back({mText.size(), s.size()});
   }
-  return MapChars(s, FoldChar);
-}
+
+  const std::string& Text() const { return mText; }
+
+  // The number of characters before a folded offset that begins one; npos when none does.
+  size_t CharsBefore(size_t folded) const {
+    auto it = std::lower_bound(mStarts.begin(), mStarts.end(), folded,
+                               [](const Start& st, size_t f) { return st.folded < f; });
+    if (it == mStarts.end() || it->folded != folded) return npos;
+    return static_cast<size_t>(it - mStarts.begin());
+  }
+  size_t OriginalOffset(size_t chars) const { return mStarts[chars].original; }
+
+ private:
+  struct Start {
+    size_t folded;
+    size_t original;
+  };
+  std::string mText;
+  std::vector<Start> mStarts;
+};
 
 bool AsciiEqualNoCase(const char* a, const char* b, size_t n) {
   for (size_t i = 0; i < n; ++i)
@@ -96,24 +106,18 @@ std::vector<Match> FindAll(std::string_view s, std::string_view find, Compare co
     }
     return matches;
   }
-  // Search the folded texts, then walk the folded and the original text side by side (they hold
-  // the same characters) to turn folded byte offsets into original ones.
-  std::string fs = FoldText(s);
-  std::string ff = FoldText(find);
-  size_t foldedPos = 0;
-  size_t originalPos = 0;
-  auto advanceTo = [&](size_t foldedTarget) {
-    while (foldedPos < foldedTarget) {
-      foldedPos += utf8::CharLength(fs, foldedPos);
-      originalPos += utf8::CharLength(s, originalPos);
+  const FoldedText text(s);
+  const std::string folded = FoldCase(find);
+  for (size_t p = text.Text().find(folded); p != npos && matches.size() < maxCount;) {
+    size_t begin = text.CharsBefore(p);
+    size_t end = text.CharsBefore(p + folded.size());
+    if (begin == npos || end == npos) {
+      p = text.Text().find(folded, p + 1);
+      continue;
     }
-    return originalPos;
-  };
-  for (size_t p = fs.find(ff); p != npos && matches.size() < maxCount;
-       p = fs.find(ff, p + ff.size())) {
-    size_t begin = advanceTo(p);
-    size_t end = advanceTo(p + ff.size());
-    matches.push_back({begin, end - begin});
+    size_t offset = text.OriginalOffset(begin);
+    matches.push_back({offset, text.OriginalOffset(end) - offset});
+    p = text.Text().find(folded, p + folded.size());
   }
   return matches;
 }
@@ -123,10 +127,6 @@ void CheckStart(int32_t start) {
 }
 
 }  // namespace
-
-std::string FoldKey(std::string_view key) {
-  return FoldText(key);
-}
 
 int32_t Len(std::string_view s) {
   return static_cast<int32_t>(utf8::Count(s));
@@ -187,24 +187,25 @@ int32_t InStrRev(std::string_view s, std::string_view find, int32_t start, Compa
   if (find.empty()) return start;
   // The search covers the first `start` characters: a match must end at or before start.
   std::string_view head = s.substr(0, utf8::Offset(s, static_cast<size_t>(start)));
-  size_t p;
-  std::string folded;
   if (compare == Compare::Binary) {
-    p = head.rfind(find);
-  } else if (utf8::IsAscii(head) && utf8::IsAscii(find)) {
-    p = npos;
-    for (size_t i = head.size() >= find.size() ? head.size() - find.size() + 1 : 0; i-- > 0;)
-      if (AsciiEqualNoCase(head.data() + i, find.data(), find.size())) {
-        p = i;
-        break;
-      }
-  } else {
-    folded = FoldText(head);
-    head = folded;
-    p = head.rfind(FoldText(find));
+    size_t p = head.rfind(find);
+    return p == npos ? 0 : static_cast<int32_t>(utf8::Count(head.substr(0, p))) + 1;
   }
-  if (p == npos) return 0;
-  return static_cast<int32_t>(utf8::Count(head.substr(0, p))) + 1;
+  if (utf8::IsAscii(head) && utf8::IsAscii(find)) {
+    for (size_t i = head.size() >= find.size() ? head.size() - find.size() + 1 : 0; i-- > 0;)
+      if (AsciiEqualNoCase(head.data() + i, find.data(), find.size()))
+        return static_cast<int32_t>(i) + 1;
+    return 0;
+  }
+  const FoldedText text(head);
+  const std::string folded = FoldCase(find);
+  for (size_t p = text.Text().rfind(folded); p != npos;
+       p = p == 0 ? npos : text.Text().rfind(folded, p - 1)) {
+    size_t begin = text.CharsBefore(p);
+    if (begin != npos && text.CharsBefore(p + folded.size()) != npos)
+      return static_cast<int32_t>(begin) + 1;
+  }
+  return 0;
 }
 
 std::string Trim(std::string_view s) {
@@ -299,65 +300,10 @@ std::string Join(const std::vector<std::string>& parts, std::string_view delimit
 }
 
 int StrComp(std::string_view a, std::string_view b, Compare compare) {
-  if (compare == Compare::Binary) {
-    // Byte order of UTF-8 is code point order.
-    int c = a.compare(b);
-    return c < 0 ? -1 : (c > 0 ? 1 : 0);
-  }
-  size_t i = 0;
-  size_t j = 0;
-  while (i < a.size() && j < b.size()) {
-    char32_t x;
-    char32_t y;
-    unsigned char ca = static_cast<unsigned char>(a[i]);
-    unsigned char cb = static_cast<unsigned char>(b[j]);
-    if (ca < 0x80 && cb < 0x80) {
-      x = static_cast<unsigned char>(AsciiLower(a[i++]));
-      y = static_cast<unsigned char>(AsciiLower(b[j++]));
-    } else {
-      x = FoldChar(utf8::Next(a, i));
-      y = FoldChar(utf8::Next(b, j));
-    }
-    if (x != y) return x < y ? -1 : 1;
-  }
-  if (i < a.size()) return 1;
-  if (j < b.size()) return -1;
-  return 0;
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() == b.size() && AsciiEqualNoCase(a.data(), b.data(), a.size())) return true;
-  // Different byte lengths can still fold equal ("K" and the Kelvin sign), but only with
-  // non-ASCII text on one side.
-  if (utf8::IsAscii(a) && utf8::IsAscii(b)) return false;
-  return StrComp(a, b, Compare::Text) == 0;
-}
-
-size_t HashNoCase(std::string_view s) {
-  // FNV-1a over the folded text's bytes, folding one character at a time.
-  uint64_t h = 14695981039346656037ull;
-  auto mix = [&h](unsigned char byte) {
-    h ^= byte;
-    h *= 1099511628211ull;
-  };
-  for (size_t pos = 0; pos < s.size();) {
-    unsigned char c = static_cast<unsigned char>(s[pos]);
-    if (c < 0x80) {
-      mix(static_cast<unsigned char>(AsciiLower(static_cast<char>(c))));
-      ++pos;
-      continue;
-    }
-    size_t start = pos;
-    char32_t cp = utf8::Next(s, pos);
-    if (IsEscapedByte(cp) && pos - start == 1) {
-      mix(c);
-      continue;
-    }
-    std::string encoded;
-    utf8::Append(encoded, FoldChar(cp));
-    for (char b : encoded) mix(static_cast<unsigned char>(b));
-  }
-  return static_cast<size_t>(h);
+  if (compare == Compare::Text) return CompareNoCase(a, b);
+  // Byte order of UTF-8 is code point order.
+  int c = a.compare(b);
+  return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
 std::string Space(int32_t count) {

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/vb/text.h"
+
 namespace vb {
 
 enum class Compare { Binary = 0, Text = 1 };
@@ -44,12 +46,9 @@ std::string Replace(std::string_view s, std::string_view find, std::string_view 
 std::vector<std::string> Split(std::string_view s, std::string_view delimiter = " ",
                                int32_t limit = -1, Compare compare = Compare::Binary);
 std::string Join(const std::vector<std::string>& parts, std::string_view delimiter = " ");
-// StrComp: -1, 0 or 1.
+// StrComp: -1, 0 or 1. Compare::Text here and in every function above follows the case rule of
+// platform/vb/text.h; a text-compare match covers whole characters.
 int StrComp(std::string_view a, std::string_view b, Compare compare = Compare::Binary);
-// Case-insensitive equality with Unicode case folding.
-bool EqualsNoCase(std::string_view a, std::string_view b);
-// A hash that agrees with EqualsNoCase: equal without regard to case, equal hash.
-size_t HashNoCase(std::string_view s);
 std::string Space(int32_t count);
 std::string String(int32_t count, std::string_view character);  // first character repeated
 std::string Chr(int32_t code);                                  // Unicode code point as UTF-8

@@ -81,7 +81,8 @@ TEST(Strings, InStr) {
       {1, kCyrillic, "МИР", Compare::Text, 9},
       {1, "ПРИВЕТ мир", "привет", Compare::Text, 1},
       {3, kCyrillic, "П", Compare::Text, 0},
-      {1, "x Straße", "STRASSE", Compare::Text, 0},  // folding keeps one character per character
+      {1, "x Straße", "STRASSE", Compare::Text, 3},  // "ß" is "ss", as VB's text compare has it
+      {1, "Maße", "s", Compare::Text, 0},            // a match covers whole characters
       {1, "KELVIN", "\u212A", Compare::Text, 1},     // the Kelvin sign folds to k
       {2, "ab", "", Compare::Binary, 2},
       {3, "ab", "", Compare::Binary, 3},
@@ -167,7 +168,7 @@ TEST(Strings, ComparisonWithAndWithoutCase) {
   EXPECT_TRUE(EqualsNoCase("Ёжик", "ёЖИК"));
   EXPECT_TRUE(EqualsNoCase("k", "\u212A"));
   EXPECT_FALSE(EqualsNoCase("abc", "abd"));
-  EXPECT_FALSE(EqualsNoCase("straße", "STRASSE"));
+  EXPECT_TRUE(EqualsNoCase("straße", "STRASSE"));
   EXPECT_EQ(HashNoCase("Ёжик Kelvin"), HashNoCase("ёЖИК \u212Aelvin"));
 }
 

@@ -68,7 +68,7 @@ bool IsCommentOrBlank(std::string_view logical) {
 std::string FoldName(std::string_view name) {
   bool ascii = std::all_of(name.begin(), name.end(),
                            [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  if (!ascii) return vb::FoldKey(name);
+  if (!ascii) return vb::FoldCase(name);
   std::string key(name);
   for (auto& c : key) c = Lower(c);
   return key;
