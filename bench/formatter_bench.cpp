@@ -16,7 +16,6 @@
 #include "platform/registry/registry.h"
 #include "platform/vbide/code_module.h"
 
-
 namespace {
 
 using brevanto::FormatTextOptions;

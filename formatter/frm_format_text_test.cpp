@@ -38,7 +38,8 @@ class FrmFormatTextTest : public testing::FormatterTest {
         "INSERT INTO FormatText VALUES ('END SUB', Yes, 0, 0);"
         "INSERT INTO FormatText VALUES ('IF', Yes, 0, 0);"
         "INSERT INTO FormatText VALUES ('END IF', Yes, 0, 0);");
-    mModule = Component(1, "Module1", "Option Explicit\r\nSub A()\r\nIf x Then\r\ny = 1\r\nEnd If\r\nEnd Sub");
+    mModule = Component(1, "Module1",
+                        "Option Explicit\r\nSub A()\r\nIf x Then\r\ny = 1\r\nEnd If\r\nEnd Sub");
     auto pane = mModule->CodeModule()->CodePane();
     pane->Show();
     pane->SetSelection(4, 1, 4, 1);
@@ -249,7 +250,8 @@ TEST_F(FrmFormatTextTest, RunFormatsTheChosenScopeAndSavesTheOptionsWithTheirTyp
       .Press("btmRun");
   mDialog.Show(forms::vbModal);
 
-  EXPECT_EQ(Code(mModule), "Option Explicit\r\n\r\nSub A()\r\nIf x Then\r\n  y = 1\r\nEnd If\r\nEnd Sub");
+  EXPECT_EQ(Code(mModule),
+            "Option Explicit\r\n\r\nSub A()\r\nIf x Then\r\n  y = 1\r\nEnd If\r\nEnd Sub");
   EXPECT_EQ(mConnect.hides, 1);
   EXPECT_FALSE(mDialog.IsLoaded());
   EXPECT_FALSE(mConnect.flag);
@@ -259,11 +261,16 @@ TEST_F(FrmFormatTextTest, RunFormatsTheChosenScopeAndSavesTheOptionsWithTheirTyp
   EXPECT_EQ(mFormatText::Options.txtCharacrers, 60);
 
   const std::pair<const char*, const char*> stored[] = {
-      {"chkEnableCodeLines", "REG_DWORD 1"}, {"chkInsertBlank", "REG_DWORD 1"},
-      {"chkIndentCase", "REG_DWORD 1"},      {"chkIndentEntire", "REG_DWORD 0"},
-      {"txtPcs", "REG_SZ 2"},                {"txtCharacrers", "REG_SZ 60"},
-      {"txtAdditionalTabs", "REG_SZ 1"},     {"OptCompactWrapped", "REG_SZ 0"},
-      {"OptWrapCode", "REG_SZ 1"},           {"OptTabChfracters", "REG_SZ 0"},
+      {"chkEnableCodeLines", "REG_DWORD 1"},
+      {"chkInsertBlank", "REG_DWORD 1"},
+      {"chkIndentCase", "REG_DWORD 1"},
+      {"chkIndentEntire", "REG_DWORD 0"},
+      {"txtPcs", "REG_SZ 2"},
+      {"txtCharacrers", "REG_SZ 60"},
+      {"txtAdditionalTabs", "REG_SZ 1"},
+      {"OptCompactWrapped", "REG_SZ 0"},
+      {"OptWrapCode", "REG_SZ 1"},
+      {"OptTabChfracters", "REG_SZ 0"},
       {"OptSpaceCharacters", "REG_SZ 1"},
   };
   for (const auto& [name, value] : stored) EXPECT_EQ(Stored(name), value) << name;
@@ -330,8 +337,9 @@ TEST_F(FrmFormatTextTest, AGridEditPendingAtRunIsWrittenAfterTheRun) {
   mDialog.Show(forms::vbModal);
 
   // One blank line, as the table said before the edit.
-  EXPECT_EQ(Code(mModule),
-            "Option Explicit\r\n\r\nSub A()\r\n    If x Then\r\n        y = 1\r\n    End If\r\nEnd Sub");
+  EXPECT_EQ(
+      Code(mModule),
+      "Option Explicit\r\n\r\nSub A()\r\n    If x Then\r\n        y = 1\r\n    End If\r\nEnd Sub");
   EXPECT_EQ(StoredKeywords()[0], "SUB True 3 0");
 }
 

@@ -3,9 +3,9 @@
 // API in their own shape and with their own error codes.
 //
 // Names of keys and values are compared without regard to case, by the runtime's one case rule
-// (vb::FoldCase: full Unicode case folding), and keep the case they were created with. String data are UTF-8; a REG_SZ value holds its text and a
-// terminating NUL exactly as the caller wrote it. Name lengths and buffer capacities count bytes
-// of UTF-8, the way the ANSI calls count characters.
+// (vb::FoldCase: full Unicode case folding), and keep the case they were created with. String data
+// are UTF-8; a REG_SZ value holds its text and a terminating NUL exactly as the caller wrote it.
+// Name lengths and buffer capacities count bytes of UTF-8, the way the ANSI calls count characters.
 //
 // Sub-keys enumerate in alphabetical order without regard to case, values in the order in which
 // they were first written; both orders survive a reload of the hive.

@@ -5,6 +5,7 @@
 namespace vb {
 
 std::string DefaultDescription(int32_t number) {
+  // clang-format off
   switch (number) {
     case 3: return "Return without GoSub";
     case 5: return "Invalid procedure call or argument";
@@ -38,6 +39,7 @@ std::string DefaultDescription(int32_t number) {
     case 50289: return "Can't perform operation since the project is protected.";
     default: return "Application-defined or object-defined error";
   }
+  // clang-format on
 }
 
 static std::string WhatText(int32_t number, const std::string& description) {
@@ -45,7 +47,8 @@ static std::string WhatText(int32_t number, const std::string& description) {
 }
 
 Error::Error(int32_t number, std::string description, std::string source)
-    : std::runtime_error(WhatText(number, description.empty() ? DefaultDescription(number) : description)),
+    : std::runtime_error(
+          WhatText(number, description.empty() ? DefaultDescription(number) : description)),
       mNumber(number),
       mDescription(description.empty() ? DefaultDescription(number) : std::move(description)),
       mSource(std::move(source)) {}

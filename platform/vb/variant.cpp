@@ -12,7 +12,9 @@ namespace vb {
 
 Variant::Variant(Array a) : mValue(ArrayBox{std::make_unique<Array>(std::move(a))}) {}
 
-Variant::Variant(const Variant& other) { *this = other; }
+Variant::Variant(const Variant& other) {
+  *this = other;
+}
 
 Variant& Variant::operator=(const Variant& other) {
   if (this == &other) return *this;
@@ -32,6 +34,7 @@ Variant& Variant::operator=(const Variant& other) {
 Variant::~Variant() = default;
 
 VarType Variant::Type() const noexcept {
+  // clang-format off
   switch (mValue.index()) {
     case 0: return VarType::Empty;
     case 1: return VarType::Null;
@@ -43,6 +46,7 @@ VarType Variant::Type() const noexcept {
     case 7: return VarType::String;
     default: return VarType::Array;
   }
+  // clang-format on
 }
 
 bool Variant::IsNumber() const noexcept {
@@ -58,16 +62,33 @@ const T& Strict(const S& storage) {
 }
 }  // namespace
 
-int16_t Variant::GetInteger() const { return Strict<int16_t>(mValue); }
-int32_t Variant::GetLong() const { return Strict<int32_t>(mValue); }
-double Variant::GetDouble() const { return Strict<double>(mValue); }
-bool Variant::GetBoolean() const { return Strict<bool>(mValue); }
-Date Variant::GetDate() const { return Strict<Date>(mValue); }
-const std::string& Variant::GetString() const { return Strict<std::string>(mValue); }
-const Array& Variant::GetArray() const { return *Strict<ArrayBox>(mValue).array; }
-Array& Variant::GetArray() { return *const_cast<ArrayBox&>(Strict<ArrayBox>(mValue)).array; }
+int16_t Variant::GetInteger() const {
+  return Strict<int16_t>(mValue);
+}
+int32_t Variant::GetLong() const {
+  return Strict<int32_t>(mValue);
+}
+double Variant::GetDouble() const {
+  return Strict<double>(mValue);
+}
+bool Variant::GetBoolean() const {
+  return Strict<bool>(mValue);
+}
+Date Variant::GetDate() const {
+  return Strict<Date>(mValue);
+}
+const std::string& Variant::GetString() const {
+  return Strict<std::string>(mValue);
+}
+const Array& Variant::GetArray() const {
+  return *Strict<ArrayBox>(mValue).array;
+}
+Array& Variant::GetArray() {
+  return *const_cast<ArrayBox&>(Strict<ArrayBox>(mValue)).array;
+}
 
 double Variant::ToDouble() const {
+  // clang-format off
   switch (Type()) {
     case VarType::Empty: return 0.0;
     case VarType::Null: Raise(err::kInvalidUseOfNull);
@@ -83,6 +104,7 @@ double Variant::ToDouble() const {
     }
     default: Raise(err::kTypeMismatch);
   }
+  // clang-format on
 }
 
 int32_t Variant::ToLong() const {
@@ -106,6 +128,7 @@ bool Variant::ToBoolean() const {
 }
 
 std::string Variant::ToString() const {
+  // clang-format off
   switch (Type()) {
     case VarType::Empty: return {};
     case VarType::Null: Raise(err::kInvalidUseOfNull);
@@ -117,13 +140,16 @@ std::string Variant::ToString() const {
     case VarType::String: return std::get<std::string>(mValue);
     default: Raise(err::kTypeMismatch);
   }
+  // clang-format on
 }
 
 bool operator==(const Variant::ArrayBox& a, const Variant::ArrayBox& b) {
   return *a.array == *b.array;
 }
 
-bool operator==(const Variant& a, const Variant& b) { return a.mValue == b.mValue; }
+bool operator==(const Variant& a, const Variant& b) {
+  return a.mValue == b.mValue;
+}
 
 // ---------------------------------------------------------------------------------------------
 
@@ -148,7 +174,9 @@ int32_t Array::UBound(int dimension) const {
   return mUpper[dimension - 1];
 }
 
-int32_t Array::Extent(int dimension) const { return UBound(dimension) - LBound(dimension) + 1; }
+int32_t Array::Extent(int dimension) const {
+  return UBound(dimension) - LBound(dimension) + 1;
+}
 
 size_t Array::Offset(int32_t i, int32_t j) const {
   if (i < mLower[0] || i > mUpper[0]) Raise(err::kSubscriptOutOfRange);
@@ -185,7 +213,8 @@ void Array::RedimPreserve(int32_t newUpper) {
   }
   Array grown(mLower[0], mUpper[0], mLower[1], newUpper);
   for (int32_t i = mLower[0]; i <= mUpper[0]; ++i)
-    for (int32_t j = mLower[1]; j <= std::min(mUpper[1], newUpper); ++j) grown(i, j) = (*this)(i, j);
+    for (int32_t j = mLower[1]; j <= std::min(mUpper[1], newUpper); ++j)
+      grown(i, j) = (*this)(i, j);
   *this = std::move(grown);
 }
 
