@@ -1,7 +1,9 @@
 #include "platform/vbide/code_module.h"
 
 #include <algorithm>
+#include <map>
 
+#include "platform/vb/code_reader.h"
 #include "platform/vb/collection.h"
 #include "platform/vb/error.h"
 #include "platform/vbide/code_pane.h"
@@ -11,58 +13,47 @@ namespace vbide {
 
 namespace {
 
+namespace code = vb::code;
+
 constexpr std::string_view kSource = "CodeModule";
 
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t';
+using DeclKind = CodeModule::DeclKind;
+
+DeclKind DeclKindOf(code::ProcKind kind) {
+  switch (kind) {
+    case code::ProcKind::Sub:
+      return DeclKind::Sub;
+    case code::ProcKind::Function:
+      return DeclKind::Function;
+    case code::ProcKind::PropertyGet:
+      return DeclKind::Get;
+    case code::ProcKind::PropertyLet:
+      return DeclKind::Let;
+    case code::ProcKind::PropertySet:
+      return DeclKind::Set;
+    default:
+      return DeclKind::Other;
+  }
 }
 
-// Letters of other scripts come as UTF-8 bytes above 0x7F; VB takes them as letters.
-bool IsIdentChar(char c) {
-  auto u = static_cast<unsigned char>(c);
-  return u >= 0x80 || (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') ||
-         c == '_';
-}
-
-std::string_view TrimLeft(std::string_view s) {
-  size_t i = 0;
-  while (i < s.size() && IsBlank(s[i])) ++i;
-  return s.substr(i);
-}
-
-std::string_view TrimRight(std::string_view s) {
-  size_t n = s.size();
-  while (n > 0 && IsBlank(s[n - 1])) --n;
-  return s.substr(0, n);
-}
-
-char Lower(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-// Takes `word` (ASCII, lower case) off the front of s when it stands there as a whole word,
-// with the blanks after it.
-bool TakeWord(std::string_view& s, std::string_view word) {
-  if (s.size() < word.size()) return false;
-  for (size_t i = 0; i < word.size(); ++i)
-    if (Lower(s[i]) != word[i]) return false;
-  if (s.size() > word.size() && IsIdentChar(s[word.size()])) return false;
-  s = TrimLeft(s.substr(word.size()));
-  return true;
-}
-
-// A physical line that goes on in the next one: it ends with a blank and "_".
-bool Continues(std::string_view line) {
-  line = TrimRight(line);
-  if (line.empty() || line.back() != '_') return false;
-  return line.size() == 1 || IsBlank(line[line.size() - 2]);
+vbext_ProcKind ProcKindOf(code::ProcKind kind) {
+  switch (kind) {
+    case code::ProcKind::PropertyGet:
+      return vbext_pk_Get;
+    case code::ProcKind::PropertyLet:
+      return vbext_pk_Let;
+    case code::ProcKind::PropertySet:
+      return vbext_pk_Set;
+    default:
+      return vbext_pk_Proc;
+  }
 }
 
 // Blank lines and comments are not statements: they go with the procedure below them.
-bool IsCommentOrBlank(std::string_view logical) {
-  auto s = TrimLeft(logical);
-  if (s.empty() || s.front() == '\'') return true;
-  return TakeWord(s, "rem");
+bool IsCommentOrBlank(std::string_view line) {
+  code::Scanner scanner(line);
+  code::Token first;
+  return !scanner.Next(first) || first.kind == code::TokenKind::Comment;
 }
 
 std::string FoldName(std::string_view name) {
@@ -70,7 +61,8 @@ std::string FoldName(std::string_view name) {
                            [](char c) { return static_cast<unsigned char>(c) < 0x80; });
   if (!ascii) return vb::FoldCase(name);
   std::string key(name);
-  for (auto& c : key) c = Lower(c);
+  for (auto& c : key)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return key;
 }
 
@@ -79,50 +71,123 @@ void CheckLine(int32_t line, int32_t last) {
 }
 
 // The member an attribute line belongs to: "Attribute Name.VB_UserMemId = 0" gives "Name".
-std::string AttributeMember(std::string_view hiddenLine) {
-  auto s = TrimLeft(hiddenLine);
-  if (!TakeWord(s, "attribute")) return {};
-  size_t dot = s.find('.');
-  size_t eq = s.find('=');
-  if (dot == std::string_view::npos || (eq != std::string_view::npos && eq < dot)) return {};
-  return std::string(TrimRight(s.substr(0, dot)));
+std::string_view AttributeMember(std::string_view hiddenLine) {
+  code::Scanner scanner(hiddenLine);
+  code::Token word, name, dot;
+  if (!scanner.Next(word) || !code::IsKeyword(word.text, "Attribute")) return {};
+  if (!scanner.Next(name) || !scanner.Next(dot) || dot.text != ".") return {};
+  if (name.kind == code::TokenKind::Bracket) return name.text.substr(1, name.text.size() - 2);
+  return name.kind == code::TokenKind::Name ? name.text : std::string_view{};
+}
+
+// A name as a declaration writes it, without its brackets or type suffix.
+std::string_view BareName(const code::Token& t) {
+  std::string_view n = t.text;
+  if (t.kind == code::TokenKind::Bracket) return n.substr(1, n.size() - 2);
+  if (!n.empty() && !code::IsNameChar(n.back())) n.remove_suffix(1);
+  return n;
+}
+
+// The names one statement of the declarations section declares: the variables of Dim, Public,
+// Private, Global and Static, the constants of Const, an Event's or a Declare's name.
+template <typename Sink>
+void DeclaredNames(const std::vector<code::Token>& ts, Sink& sink) {
+  size_t i = 0;
+  auto word = [&](std::string_view keyword) {
+    return i < ts.size() && ts[i].kind == code::TokenKind::Name &&
+           code::IsKeyword(ts[i].text, keyword);
+  };
+  auto name = [&] {
+    return i < ts.size() &&
+           (ts[i].kind == code::TokenKind::Name || ts[i].kind == code::TokenKind::Bracket);
+  };
+  bool scoped = false;
+  while (word("Public") || word("Private") || word("Global") || word("Dim") || word("Friend") ||
+         word("Static")) {
+    ++i;
+    scoped = true;
+  }
+  if (word("Event") || word("Declare")) {
+    ++i;
+    if (word("Sub") || word("Function")) ++i;
+    if (name()) sink(BareName(ts[i]));
+    return;
+  }
+  if (word("Const")) {
+    ++i;
+  } else if (!scoped || word("Type") || word("Enum") || word("Sub") || word("Function") ||
+             word("Property")) {
+    return;
+  }
+  // A list of names; a comma outside parentheses starts the next one.
+  while (i < ts.size()) {
+    if (word("WithEvents")) ++i;
+    if (name()) sink(BareName(ts[i]));
+    int depth = 0;
+    for (; i < ts.size(); ++i) {
+      const auto& text = ts[i].text;
+      if (text == "(") ++depth;
+      if (text == ")") --depth;
+      if (text == "," && depth == 0) break;
+    }
+    ++i;
+  }
+}
+
+template <typename Sink>
+void ForEachDeclaredName(std::string_view line, Sink&& sink) {
+  std::vector<code::Token> tokens;
+  code::Scanner scanner(line);
+  code::Token t;
+  while (scanner.Next(t)) {
+    if (t.kind == code::TokenKind::Comment) break;
+    if (t.kind == code::TokenKind::Separator) {
+      DeclaredNames(tokens, sink);
+      tokens.clear();
+    } else {
+      tokens.push_back(t);
+    }
+  }
+  DeclaredNames(tokens, sink);
+}
+
+// Calls visit(first, last, text) for each logical line of the first n lines, with its 0-based
+// first and last physical lines: a line continued with " _" is joined with the lines it goes on
+// in. Stops when visit returns false.
+template <typename Lines, typename Visit>
+void ForEachLogicalLine(const Lines& lines, size_t n, std::string& joined, Visit&& visit) {
+  for (size_t i = 0; i < n; ++i) {
+    const size_t first = i;
+    std::string_view text = lines[i].text;
+    if (code::IsContinued(text) && i + 1 < n) {
+      joined.assign(code::WithoutContinuation(text));
+      while (true) {
+        std::string_view part = lines[++i].text;
+        if (code::IsContinued(part) && i + 1 < n) {
+          joined += code::WithoutContinuation(part);
+        } else {
+          joined += part;
+          break;
+        }
+      }
+      text = joined;
+    }
+    if (!visit(first, i, text)) return;
+  }
 }
 
 }  // namespace
 
 bool ParseProcHeader(std::string_view logicalLine, std::string& name, vbext_ProcKind& kind) {
-  auto s = TrimLeft(logicalLine);
-  if (!TakeWord(s, "public") && !TakeWord(s, "private")) TakeWord(s, "friend");
-  TakeWord(s, "static");
-  if (TakeWord(s, "sub") || TakeWord(s, "function")) {
-    kind = vbext_pk_Proc;
-  } else if (TakeWord(s, "property")) {
-    if (TakeWord(s, "get"))
-      kind = vbext_pk_Get;
-    else if (TakeWord(s, "let"))
-      kind = vbext_pk_Let;
-    else if (TakeWord(s, "set"))
-      kind = vbext_pk_Set;
-    else
-      return false;
-  } else {
-    return false;
-  }
-  size_t n = 0;
-  while (n < s.size() && IsIdentChar(s[n])) ++n;
-  if (n == 0) return false;
-  name.assign(s.substr(0, n));
+  code::ProcDeclaration d;
+  if (!code::ReadProcDeclaration(logicalLine, d)) return false;
+  name.assign(d.name);
+  kind = ProcKindOf(d.kind);
   return true;
 }
 
 bool IsProcEnd(std::string_view logicalLine) {
-  auto s = TrimLeft(logicalLine);
-  // A line number may stand in front of any statement.
-  size_t digits = 0;
-  while (digits < s.size() && s[digits] >= '0' && s[digits] <= '9') ++digits;
-  if (digits > 0 && digits < s.size() && IsBlank(s[digits])) s = TrimLeft(s.substr(digits));
-  if (!TakeWord(s, "end")) return false;
-  return TakeWord(s, "sub") || TakeWord(s, "function") || TakeWord(s, "property");
+  return code::ReadProcEnd(logicalLine) != code::ProcKind::None;
 }
 
 void CodeModule::LineBuffer::Assign(std::vector<Line> lines) {
@@ -241,7 +306,7 @@ void CodeModule::DeleteLines(int32_t startLine, int32_t count) {
   IndexDeleted(startLine, count);
   for (int32_t l = startLine; l < startLine + count; ++l) {
     auto& hidden = mLines[static_cast<size_t>(l - 1)].hidden;
-    if (!hidden.empty()) mOrphanHidden.push_back(std::move(hidden));
+    if (hidden) mOrphanHidden.push_back(std::move(hidden));
   }
   mLines.Erase(static_cast<size_t>(startLine - 1), static_cast<size_t>(count));
   Changed();
@@ -256,9 +321,13 @@ void CodeModule::ReplaceLine(int32_t line, std::string_view text) {
     IndexReplaced(line, target.text, lines.front().text);
   else
     mIndex.valid = false;
+  // Attribute lines go back after their declaration, wherever the new text puts it.
+  if (target.hidden && target.hidden->anchor.kind != DeclKind::Other)
+    mOrphanHidden.push_back(std::move(target.hidden));
   target.text = std::move(lines.front().text);
   if (lines.size() > 1) {
-    // The old line's break and attribute lines go with the last of the new lines.
+    // The old line's break (and attribute lines of no known declaration) go with the last of the
+    // new lines.
     lines.back().eol = std::move(target.eol);
     lines.back().hidden = std::move(target.hidden);
     target.eol = mNewEol;
@@ -344,51 +413,39 @@ size_t CodeModule::Index::FirstStartingAfter(int32_t line) const {
 const CodeModule::Index& CodeModule::GetIndex() const {
   if (mIndex.valid) return mIndex;
   Index index;
-  const int32_t n = CountOfLines();
+  const auto n = static_cast<size_t>(CountOfLines());
   int32_t lastStatement = 0;  // last line of the last statement before the first procedure
   bool inProc = false;
-  std::string logical, name;
-  for (int32_t i = 0; i < n; ++i) {
-    int32_t first = i;
-    std::string_view text = mLines[static_cast<size_t>(i)].text;
-    std::string_view current = text;
-    if (Continues(text)) {
-      logical.clear();
-      while (true) {
-        auto part = TrimRight(mLines[static_cast<size_t>(i)].text);
-        if (Continues(part) && i + 1 < n) {
-          logical.append(part.substr(0, part.size() - 1));
-          ++i;
-        } else {
-          logical.append(part);
-          break;
-        }
-      }
-      current = logical;
-    }
-    vbext_ProcKind kind;
-    if (ParseProcHeader(current, name, kind)) {
+  std::string joined;
+  ForEachLogicalLine(mLines, n, joined, [&](size_t first, size_t last, std::string_view text) {
+    const auto firstLine = static_cast<int32_t>(first) + 1;
+    const auto lastLine = static_cast<int32_t>(last) + 1;
+    code::ProcDeclaration d;
+    if (code::ReadProcDeclaration(text, d)) {
       // A declaration inside an unclosed procedure closes it where the new one begins.
       int32_t start;
       if (index.procs.empty())
         start = lastStatement + 1;
       else if (inProc)
-        start = first + 1;
+        start = firstLine;
       else
         start = index.procs.back().end + 1;
-      if (inProc) index.procs.back().end = first;
-      index.procs.push_back({name, FoldName(name), kind, start, first + 1, i + 1, n, inProc});
+      if (inProc) index.procs.back().end = firstLine - 1;
+      index.procs.push_back({std::string(d.name), FoldName(d.name), ProcKindOf(d.kind),
+                             DeclKindOf(d.kind), start, firstLine, lastLine,
+                             static_cast<int32_t>(n), inProc});
       inProc = true;
     } else if (inProc) {
-      if (IsProcEnd(current)) {
-        index.procs.back().end = i + 1;
+      if (code::ReadProcEnd(text) != code::ProcKind::None) {
+        index.procs.back().end = lastLine;
         inProc = false;
       }
-    } else if (index.procs.empty() && !IsCommentOrBlank(current)) {
-      lastStatement = i + 1;
+    } else if (index.procs.empty() && !IsCommentOrBlank(text)) {
+      lastStatement = lastLine;
     }
-  }
-  index.declarationLines = index.procs.empty() ? n : lastStatement;
+    return true;
+  });
+  index.declarationLines = index.procs.empty() ? static_cast<int32_t>(n) : lastStatement;
   for (size_t k = 0; k < index.procs.size(); ++k) index.byName[index.procs[k].key].push_back(k);
   index.shifts.assign(index.procs.size() + 1, 0);
   index.valid = true;
@@ -397,14 +454,13 @@ const CodeModule::Index& CodeModule::GetIndex() const {
 }
 
 bool CodeModule::IsStructural(std::string_view text) const {
-  if (Continues(text) || IsProcEnd(text)) return true;
-  std::string name;
-  vbext_ProcKind kind;
-  return ParseProcHeader(text, name, kind);
+  if (code::IsContinued(text) || code::ReadProcEnd(text) != code::ProcKind::None) return true;
+  code::ProcDeclaration d;
+  return code::ReadProcDeclaration(text, d);
 }
 
 bool CodeModule::PreviousContinues(int32_t line) const {
-  return line > 1 && Continues(mLines[static_cast<size_t>(line - 2)].text);
+  return line > 1 && code::IsContinued(mLines[static_cast<size_t>(line - 2)].text);
 }
 
 // Called before the lines go in at `line`.
@@ -511,6 +567,55 @@ void CodeModule::IndexReplaced(int32_t line, const std::string& oldText,
 
 void CodeModule::BeforeChange() {
   if (mParent) mParent->CheckUnlocked();
+  if (!mAnchored) AnchorAttributes();
+}
+
+template <typename Visit>
+void CodeModule::ForEachDeclaration(bool members, Visit&& visit) const {
+  const auto& index = GetIndex();
+  std::map<std::pair<DeclKind, std::string>, int32_t> seen;  // occurrences so far
+  Anchor anchor;
+  if (members) {
+    anchor.kind = DeclKind::Member;
+    std::string joined;
+    ForEachLogicalLine(mLines, static_cast<size_t>(index.declarationLines), joined,
+                       [&](size_t, size_t last, std::string_view text) {
+                         ForEachDeclaredName(text, [&](std::string_view name) {
+                           anchor.key = FoldName(name);
+                           anchor.occurrence = seen[{DeclKind::Member, anchor.key}]++;
+                           visit(anchor, static_cast<int32_t>(last) + 1);
+                         });
+                         return true;
+                       });
+  }
+  for (size_t k = 0; k < index.procs.size(); ++k) {
+    const auto& p = index.procs[k];
+    anchor.kind = p.declKind;
+    anchor.key = p.key;
+    anchor.occurrence = seen[{p.declKind, p.key}]++;
+    visit(anchor, p.headerEnd + index.ShiftOf(k));
+  }
+}
+
+void CodeModule::AnchorAttributes() {
+  mAnchored = true;
+  const auto& index = GetIndex();
+  bool members = false;
+  for (size_t i = 0; i < mLines.size(); ++i) {
+    auto& hidden = mLines[i].hidden;
+    if (!hidden) continue;
+    std::string_view text = hidden->text;
+    hidden->anchor = {DeclKind::Other,
+                      FoldName(AttributeMember(text.substr(0, text.find_first_of("\r\n")))), 0};
+    members = members || static_cast<int32_t>(i) < index.declarationLines;
+  }
+  ForEachDeclaration(members, [&](const Anchor& anchor, int32_t line) {
+    auto& hidden = mLines[static_cast<size_t>(line - 1)].hidden;
+    if (!hidden || hidden->anchor.kind != DeclKind::Other) return;
+    // A statement may declare several members: the block is the one of the member it names.
+    if (anchor.kind == DeclKind::Member && anchor.key != hidden->anchor.key) return;
+    hidden->anchor = anchor;
+  });
 }
 
 void CodeModule::Changed() {
@@ -525,6 +630,7 @@ void CodeModule::Load(std::vector<Line> lines) {
       mNewEol = line.eol;
       break;
     }
+  mAnchored = std::none_of(lines.begin(), lines.end(), [](const Line& l) { return l.hidden; });
   mLines.Assign(std::move(lines));
   mOrphanHidden.clear();
   mIndex.valid = false;
@@ -533,50 +639,57 @@ void CodeModule::Load(std::vector<Line> lines) {
 }
 
 std::string CodeModule::Serialize(std::string_view defaultEol) const {
-  // Attribute lines whose line was deleted go back after their member's declaration.
-  std::vector<std::string> extra(mLines.size());
+  // Attribute lines whose line was deleted or rewritten go back after their declaration: the
+  // same member, kind and occurrence, or for a block of no known declaration the first
+  // declaration of its member. Blocks whose declaration is gone go with it.
+  std::vector<std::pair<size_t, const Attributes*>> placed;  // after which line (0-based)
   if (!mOrphanHidden.empty()) {
-    const auto& index = GetIndex();
-    for (const auto& hidden : mOrphanHidden) {
-      size_t begin = 0;
-      while (begin < hidden.size()) {
-        size_t end = hidden.find_first_of("\r\n", begin);
-        if (end == std::string::npos) end = hidden.size();
-        size_t next = end;
-        if (next < hidden.size() && hidden[next] == '\r') ++next;
-        if (next < hidden.size() && hidden[next] == '\n') ++next;
-        if (next == end) next = hidden.size();
-        std::string_view one(hidden.data() + begin, next - begin);
-        auto member = AttributeMember(one.substr(0, end - begin));
-        auto it = member.empty() ? index.byName.end() : index.byName.find(FoldName(member));
-        if (it != index.byName.end()) {
-          auto at = static_cast<size_t>(index.At(it->second.front()).headerEnd - 1);
-          const auto& already = mLines[at].hidden;
-          std::string line(one);
-          if (line.size() == end - begin) line += defaultEol;
-          if (already.find(line) == std::string::npos && extra[at].find(line) == std::string::npos)
-            extra[at] += line;
-        }
-        begin = next;
-      }
+    std::unordered_map<std::string, std::vector<const Attributes*>> waiting;
+    bool members = false;
+    for (const auto& block : mOrphanHidden) {
+      waiting[block->anchor.key].push_back(block.get());
+      members = members || block->anchor.kind == DeclKind::Member;
     }
+    ForEachDeclaration(members, [&](const Anchor& anchor, int32_t line) {
+      auto it = waiting.find(anchor.key);
+      if (it == waiting.end()) return;
+      for (auto& block : it->second) {
+        if (block == nullptr) continue;
+        const Anchor& want = block->anchor;
+        if (want.kind == DeclKind::Other ||
+            (want.kind == anchor.kind && want.occurrence == anchor.occurrence)) {
+          placed.emplace_back(static_cast<size_t>(line - 1), block);
+          block = nullptr;
+        }
+      }
+    });
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
   }
   size_t total = 0;
-  for (size_t i = 0; i < mLines.size(); ++i)
-    total += mLines[i].text.size() + mLines[i].eol.size() + mLines[i].hidden.size();
+  for (size_t i = 0; i < mLines.size(); ++i) {
+    total += mLines[i].text.size() + mLines[i].eol.size();
+    if (mLines[i].hidden) total += mLines[i].hidden->text.size();
+  }
+  for (const auto& p : placed) total += p.second->text.size() + defaultEol.size();
   std::string out;
-  out.reserve(total + 64);
+  out.reserve(total);
+  auto next = placed.begin();
   for (size_t i = 0; i < mLines.size(); ++i) {
     const auto& line = mLines[i];
     out += line.text;
     bool last = i + 1 == mLines.size();
-    bool hasHidden = !line.hidden.empty() || !extra[i].empty();
+    bool more = line.hidden || (next != placed.end() && next->first == i);
     if (!line.eol.empty())
       out += line.eol;
-    else if (!last || hasHidden)
+    else if (!last || more)
       out += defaultEol;
-    out += line.hidden;
-    out += extra[i];
+    if (line.hidden) out += line.hidden->text;
+    for (; next != placed.end() && next->first == i; ++next) {
+      if (out.back() != '\n' && out.back() != '\r') out += defaultEol;
+      out += next->second->text;
+      if (!last && out.back() != '\n' && out.back() != '\r') out += defaultEol;
+    }
   }
   return out;
 }

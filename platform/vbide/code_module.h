@@ -30,13 +30,28 @@ enum vbext_ProcKind : int32_t {
 
 class CodeModule : public std::enable_shared_from_this<CodeModule> {
  public:
+  // What a block of member attribute lines followed in the file: a procedure of one kind, or a
+  // statement of the declarations section that declares the member (a variable, an event, a
+  // constant, a Declare). The occurrence tells copies of one declaration apart (under #If and
+  // #Else). `Other` is anything else: such a block stays with its line.
+  enum class DeclKind : uint8_t { Other, Sub, Function, Get, Let, Set, Member };
+  struct Anchor {
+    DeclKind kind = DeclKind::Other;
+    std::string key;  // the member's folded name
+    int32_t occurrence = 0;
+  };
+  // Member attribute lines, hidden from the code: whole lines with their breaks, and the
+  // declaration they belong after.
+  struct Attributes {
+    std::string text;
+    Anchor anchor;
+  };
   // A line of code with the line break that followed it in the file ("\r\n", "\n", "\r" or none)
-  // and the member attribute lines that the file had right after it (hidden; line breaks
-  // included).
+  // and the member attribute lines that the file had right after it.
   struct Line {
     std::string text;
     std::string eol;
-    std::string hidden;
+    std::shared_ptr<Attributes> hidden;
   };
 
   // The lines with a gap at the place of the last edit: an engine that edits a module from top
@@ -112,6 +127,7 @@ class CodeModule : public std::enable_shared_from_this<CodeModule> {
     std::string name;
     std::string key;  // folded name
     vbext_ProcKind kind;
+    DeclKind declKind;   // Sub and Function apart
     int32_t start;       // 1-based
     int32_t body;        // 1-based
     int32_t headerEnd;   // 1-based last line of the declaration
@@ -139,6 +155,13 @@ class CodeModule : public std::enable_shared_from_this<CodeModule> {
   const Index& GetIndex() const;
   Proc FindProc(std::string_view procName, vbext_ProcKind kind, size_t* at = nullptr) const;
   void BeforeChange();
+  // Gives every block of attribute lines its anchor, from the module as it was read; done before
+  // the first edit, which may move or take away the declarations.
+  void AnchorAttributes();
+  // Calls visit(anchor, line) with the 1-based last line of every declaration that attribute
+  // lines can follow; the statements of the declarations section only with `members`.
+  template <typename Visit>
+  void ForEachDeclaration(bool members, Visit&& visit) const;
   void Changed();
   // Whether the line takes part in the procedure structure.
   bool IsStructural(std::string_view text) const;
@@ -150,8 +173,11 @@ class CodeModule : public std::enable_shared_from_this<CodeModule> {
 
   VBComponent* mParent;
   LineBuffer mLines;
-  // Attribute lines of deleted lines, waiting for their member to come back before a save.
-  std::vector<std::string> mOrphanHidden;
+  // Attribute lines of deleted or rewritten lines, waiting for their declaration to come back
+  // before a save.
+  std::vector<std::shared_ptr<Attributes>> mOrphanHidden;
+  // The attribute blocks have their anchors (or there are none).
+  bool mAnchored = true;
   std::string mNewEol = "\r\n";
   bool mDirty = false;
   mutable Index mIndex;

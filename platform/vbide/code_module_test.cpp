@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 
 #include "platform/vb/error.h"
@@ -215,6 +216,134 @@ TEST(CodeModuleTest, MemberAttributesSurviveEditsOfTheirProcedure) {
   m->DeleteLines(m->ProcBodyLine("Value", vbext_pk_Let), 2);
   m->DeleteLines(m->ProcBodyLine("Value", vbext_pk_Set), 2);
   EXPECT_EQ(m->Serialize("\r\n").find("VB_UserMemId"), std::string::npos);
+}
+
+// Attribute lines of every kind of declaration: variables (one of two in a statement), an
+// event, a Property Get after its Let, a function declared twice under #If (the second copy
+// continued), a Sub whose End follows at once.
+constexpr std::string_view kAttributed =
+    "Option Explicit\r\n"
+    "Public Caption As String, Count As Long\r\n"
+    "Attribute Count.VB_VarUserMemId = 0\r\n"
+    "Private WithEvents mTimer As Timer\r\n"
+    "Attribute mTimer.VB_VarHelpID = -1\r\n"
+    "Public Event Changed(ByVal what As String)\r\n"
+    "Attribute Changed.VB_Description = \"Raised after a change\"\r\n"
+    "\r\n"
+    "Public Property Let Value(ByVal v As Long)\r\n"
+    "    mValue = v\r\n"
+    "End Property\r\n"
+    "Public Property Get Value() As Long\r\n"
+    "Attribute Value.VB_Description = \"The value\"\r\n"
+    "Attribute  Value.VB_UserMemId=0\r\n"
+    "    Value = mValue\r\n"
+    "End Property\r\n"
+    "#If VBA7 Then\r\n"
+    "Public Function Handle() As LongPtr\r\n"
+    "Attribute Handle.VB_Description = \"64 bits\"\r\n"
+    "#Else\r\n"
+    "Public Function Handle( _\r\n"
+    "    ) As Long\r\n"
+    "Attribute Handle.VB_Description = \"32 bits\"\r\n"
+    "#End If\r\n"
+    "    Handle = 0\r\n"
+    "End Function\r\n"
+    "Public Sub Refresh()\r\n"
+    "Attribute Refresh.VB_UserMemId = -550\r\n"
+    "End Sub\r\n";
+
+// Every attribute line comes back after the declaration it followed (member, kind and
+// occurrence), byte for byte, however the lines around it are rewritten.
+TEST(CodeModuleTest, AttributeLinesFollowTheirDeclarationThroughRewrites) {
+  // The file with every code line indented as `indent` says; attribute lines as they were.
+  auto file = [](std::string_view indent) {
+    std::string out;
+    auto lines = vb::Split(kAttributed, "\r\n");
+    lines.pop_back();  // after the last line break
+    for (const auto& line : lines) {
+      bool attribute = line.rfind("Attribute", 0) == 0;
+      out += (attribute ? "" : std::string(indent)) + line + "\r\n";
+    }
+    return out;
+  };
+  struct Case {
+    const char* what;
+    std::function<void(CodeModule&)> edit;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"the whole module deleted and inserted again",
+       [](CodeModule& m) {
+         auto all = m.Lines(1, m.CountOfLines());
+         m.DeleteLines(1, m.CountOfLines());
+         m.InsertLines(1, all);
+       },
+       file("")},
+      {"each line deleted and inserted again, from the top",
+       [](CodeModule& m) {
+         for (int32_t i = 1; i <= m.CountOfLines(); ++i) {
+           auto line = m.Lines(i, 1);
+           m.DeleteLines(i);
+           m.InsertLines(i, line);
+         }
+       },
+       file("")},
+      {"each procedure deleted and inserted again, from the bottom",
+       [](CodeModule& m) {
+         for (auto [name, kind] : {std::pair{"Refresh", vbext_pk_Proc},
+                                   {"Handle", vbext_pk_Proc},
+                                   {"Value", vbext_pk_Get},
+                                   {"Value", vbext_pk_Let}}) {
+           int32_t start = m.ProcStartLine(name, kind);
+           int32_t count = m.ProcCountLines(name, kind);
+           auto text = m.Lines(start, count);
+           m.DeleteLines(start, count);
+           m.InsertLines(start, text);
+         }
+       },
+       file("")},
+      {"every line replaced, indented",
+       [](CodeModule& m) {
+         for (int32_t i = 1; i <= m.CountOfLines(); ++i) m.ReplaceLine(i, "  " + m.Lines(i, 1));
+       },
+       file("  ")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto m = ModuleOf(kAttributed);
+    ASSERT_EQ(m->Serialize("\r\n"), file(""));
+    c.edit(*m);
+    EXPECT_EQ(m->Serialize("\r\n"), c.expected);
+  }
+}
+
+TEST(CodeModuleTest, AttributeLinesStayRightAfterADeclarationRewrittenAsSeveralLines) {
+  auto m = ModuleOf(
+      "Public Function Sum(a As Long, b As Long) As Long\r\n"
+      "Attribute Sum.VB_Description = \"Adds\"\r\n"
+      "    Sum = a + b\r\n"
+      "End Function\r\n");
+  m->ReplaceLine(1, "Public Function Sum(a As Long, b As Long) As Long\r\n    ' header");
+  EXPECT_EQ(m->Serialize("\r\n"),
+            "Public Function Sum(a As Long, b As Long) As Long\r\n"
+            "Attribute Sum.VB_Description = \"Adds\"\r\n"
+            "    ' header\r\n"
+            "    Sum = a + b\r\n"
+            "End Function\r\n");
+  // Continued over two lines, the declaration ends on the second.
+  m->DeleteLines(1);
+  m->InsertLines(1, "Public Function Sum(a As Long, _\r\n    b As Long) As Long");
+  EXPECT_EQ(m->Serialize("\r\n"),
+            "Public Function Sum(a As Long, _\r\n"
+            "    b As Long) As Long\r\n"
+            "Attribute Sum.VB_Description = \"Adds\"\r\n"
+            "    ' header\r\n"
+            "    Sum = a + b\r\n"
+            "End Function\r\n");
+  // Without its declaration the attribute has no place: it goes with the member.
+  m->DeleteLines(1, m->CountOfLines());
+  m->InsertLines(1, "Public Function Total() As Long\r\nEnd Function");
+  EXPECT_EQ(m->Serialize("\r\n"), "Public Function Total() As Long\r\nEnd Function\r\n");
 }
 
 TEST(CodeModuleTest, HeaderParsing) {

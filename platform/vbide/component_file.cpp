@@ -109,8 +109,9 @@ ComponentSource ParseComponentSource(std::string_view text) {
     auto& line = lines[i];
     if (!source.code.empty() && IsAttributeLine(line.text)) {
       auto& hidden = source.code.back().hidden;
-      hidden += line.text;
-      hidden += line.eol;
+      if (!hidden) hidden = std::make_shared<CodeModule::Attributes>();
+      hidden->text += line.text;
+      hidden->text += line.eol;
     } else {
       source.code.push_back({std::move(line.text), std::move(line.eol), {}});
     }
