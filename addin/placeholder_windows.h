@@ -43,14 +43,6 @@ class TwoButtonWindow : public ToolWindow {
   forms::CommandButton btmCancel{this, "btmCancel"};
 };
 
-class frmGetFromMarlith : public TwoButtonWindow {
- public:
-  frmGetFromMarlith();
-
- private:
-  void HideMe() override { mConnect->HideGetFromMarlith(); }
-};
-
 class frmStoreToMarlith : public TwoButtonWindow {
  public:
   frmStoreToMarlith();

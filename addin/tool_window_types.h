@@ -10,10 +10,10 @@
 #include "errorschemes/frm_remove_error_handler_code.h"
 #include "formatter/frm_format_text.h"
 #include "library/frm_fragment_builder.h"
+#include "library/frm_get_from_marlith.h"
 
 namespace brevanto {
 
-using frmGetFromMarlith = placeholder::frmGetFromMarlith;
 using frmStoreToMarlith = placeholder::frmStoreToMarlith;
 using frmProcedureBuilder = placeholder::frmProcedureBuilder;
 using frmPropertyBuilder = placeholder::frmPropertyBuilder;
