@@ -40,9 +40,6 @@ TwoButtonWindow::TwoButtonWindow(std::string name, std::string caption, const ch
   btmCancel.Click.Connect(close("btmCancel"));
 }
 
-frmStoreToMarlith::frmStoreToMarlith()
-    : TwoButtonWindow("frmStoreToMarlith", "Store to Snippets", "btmNext") {}
-
 frmProcedureBuilder::frmProcedureBuilder()
     : TwoButtonWindow("frmProcedureBuilder", "Procedure Builder", "btmOK") {}
 

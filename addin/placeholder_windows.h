@@ -43,14 +43,6 @@ class TwoButtonWindow : public ToolWindow {
   forms::CommandButton btmCancel{this, "btmCancel"};
 };
 
-class frmStoreToMarlith : public TwoButtonWindow {
- public:
-  frmStoreToMarlith();
-
- private:
-  void HideMe() override { mConnect->HideStoreToMarlith(); }
-};
-
 class frmProcedureBuilder : public TwoButtonWindow {
  public:
   frmProcedureBuilder();

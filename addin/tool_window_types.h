@@ -11,10 +11,10 @@
 #include "formatter/frm_format_text.h"
 #include "library/frm_fragment_builder.h"
 #include "library/frm_get_from_marlith.h"
+#include "library/frm_store_to_marlith.h"
 
 namespace brevanto {
 
-using frmStoreToMarlith = placeholder::frmStoreToMarlith;
 using frmProcedureBuilder = placeholder::frmProcedureBuilder;
 using frmPropertyBuilder = placeholder::frmPropertyBuilder;
 using frmClassBuilder = placeholder::frmClassBuilder;

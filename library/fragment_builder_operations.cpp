@@ -126,11 +126,7 @@ void frmFragmentBuilder::DeleteFolder(const std::string& connName, int32_t /*id*
         return answer == forms::vbYes ? Flow::Next : Flow::Exit;
       },
       [&] { Tree(connName).DeleteNode(nodeId); },
-      [&] {
-        const int16_t level = fgTree.RowOutlineLevel(row);
-        fgTree.RemoveItem(row);
-        while (row < fgTree.Rows() && fgTree.RowOutlineLevel(row) > level) fgTree.RemoveItem(row);
-      },
+      [&] { RemoveRowWithSubtree(fgTree, row); },
   });
 }
 

@@ -20,8 +20,6 @@ namespace brevanto {
 namespace {
 
 constexpr const char* kObject = "frmFragmentBuilder";
-// The room the outline takes per level, in twips.
-constexpr int32_t kLevelIndent = 195;
 
 // The kind label of a stored component.
 std::string KindLabel(const std::string& classObj, const std::string& titleObj) {
@@ -205,10 +203,7 @@ void frmFragmentBuilder::fgTree_MouseMove(int16_t /*Button*/, int16_t /*Shift*/,
     if (row == mMouseRow) return;
     mMouseRow = row;
     if (row == -1) return;
-    const std::string& text = fgTree.TextMatrix(row, 0);
-    const forms::Twips needed = forms::TextWidth(fgTree.CellFont(row, 0), text) +
-                                (fgTree.RowOutlineLevel(row) + 2) * kLevelIndent;
-    fgTree.SetToolTipText(needed > fgTree.ColWidth(0) ? text : "");
+    fgTree.SetToolTipText(RowTooltip(fgTree, row, 0));
   });
 }
 

@@ -360,8 +360,7 @@ void frmFragmentBuilder::fgTree_AfterCollapse(int32_t Row, int16_t State) {
   TracedProc proc(kObject, "fgTree_AfterCollapse");
   proc.Run([&] {
     if (Row <= -1) return;
-    mPictures.Set(fgTree, Row, 0,
-                  State == forms::flexOutlineCollapsed ? kClosedFolderBitmap : kOpenFolderBitmap);
+    mPictures.ShowFolderState(fgTree, Row, 0, State);
     fgTree.SetRow(Row);
   });
 }

@@ -258,9 +258,7 @@ void frmGetFromMarlith::btmCollapse_Click() {
 void frmGetFromMarlith::fgTree_AfterCollapse(int32_t Row, int16_t State) {
   TracedProc proc(kObject, "fgTree_AfterCollapse");
   proc.Run([&] {
-    if (Row <= -1) return;
-    mPictures.Set(fgTree, Row, kColTree,
-                  State == forms::flexOutlineCollapsed ? kClosedFolderBitmap : kOpenFolderBitmap);
+    if (Row > -1) mPictures.ShowFolderState(fgTree, Row, kColTree, State);
   });
 }
 

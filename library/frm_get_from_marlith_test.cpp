@@ -46,7 +46,7 @@ class InsertSnippetTest : public testing::LibraryTest {
     dialog->VBInstance = vbe.get();
     dialog->mConnect = &connect;
     connect.window = dialog.get();
-    forms::Load(*dialog);
+    dialog->Show(forms::vbModeless);
     return *dialog;
   }
   // Each row as "level|tree|tick|name".

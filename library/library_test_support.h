@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -244,8 +245,9 @@ class LibraryTest : public ::testing::Test {
     vb::PinNow(vb::Date{vb::DateSerial(2026, 12, 13).serial + vb::TimeSerial(9, 5, 3).serial});
     vb::Err().Clear();
     gErrorHandler = std::make_unique<CErrorHandler>();
-    gErrorHandler->Init(CErrorHandler::kActionDialog, File("Error Log.txt"), true, false, 2,
-                        File("Tracing Log.txt"));
+    // The log keeps what the error dialog showed, for the report of a check that failed.
+    gErrorHandler->Init(CErrorHandler::kActionErrorLog | CErrorHandler::kActionDialog,
+                        File("Error Log.txt"), true, false, 2, File("Tracing Log.txt"));
     gAppSettings = std::make_unique<CAppSettings>();
     gAppSettings->Init("Dorsvik", "Brevanto");
     gConnectionMDBs = std::make_unique<cConnectionMDBs>();
@@ -256,6 +258,8 @@ class LibraryTest : public ::testing::Test {
   }
 
   void TearDown() override {
+    if (HasFailure() && std::filesystem::exists(File("Error Log.txt")))
+      std::cerr << ReadBytes(File("Error Log.txt"));
     trees.reset();
     project.reset();
     vbe.reset();

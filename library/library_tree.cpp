@@ -1,5 +1,8 @@
 #include "library/library_tree.h"
 
+#include <cmath>
+
+#include "library/stored_kind.h"
 #include "platform/forms/flexgrid.h"
 #include "platform/win/resource.h"
 #include "storage/connection_mdb.h"
@@ -27,6 +30,12 @@ int32_t TreePictures::Bitmap(const forms::VSFlexGrid& grid, int32_t row, int32_t
   for (const auto& [bitmap, loaded] : mPictures)
     if (loaded == picture) return bitmap;
   return 0;
+}
+
+void TreePictures::ShowFolderState(forms::VSFlexGrid& grid, int32_t row, int32_t col,
+                                   int16_t state) {
+  Set(grid, row, col,
+      state == forms::flexOutlineCollapsed ? kClosedFolderBitmap : kOpenFolderBitmap);
 }
 
 void LoadOpenLibraries(
@@ -60,6 +69,21 @@ std::string DataPart(const std::string& data, int index) {
     ++start;
   }
   return data.substr(start, data.find('.', start) - start);
+}
+
+void RemoveRowWithSubtree(forms::VSFlexGrid& grid, int32_t row) {
+  const int16_t level = grid.RowOutlineLevel(row);
+  grid.RemoveItem(row);
+  while (row < grid.Rows() && grid.RowOutlineLevel(row) > level) grid.RemoveItem(row);
+}
+
+std::string RowTooltip(const forms::VSFlexGrid& grid, int32_t row, double extra) {
+  // The outline takes this much room per level, in twips.
+  constexpr double kLevelIndent = 195;
+  const std::string& text = grid.TextMatrix(row, 0);
+  const double needed = std::round(forms::TextWidth(grid.CellFont(row, 0), text) +
+                                   (grid.RowOutlineLevel(row) + 2) * kLevelIndent + extra);
+  return needed > grid.ColWidth(0) ? text : std::string();
 }
 
 }  // namespace brevanto

@@ -27,8 +27,8 @@ class TreePictures {
   void Set(forms::VSFlexGrid& grid, int32_t row, int32_t col, int32_t bitmap);
   // The bitmap the cell shows, 0 for none.
   int32_t Bitmap(const forms::VSFlexGrid& grid, int32_t row, int32_t col) const;
-  // Forgets the loaded pictures (the window system they belong to is gone).
-  void Clear() { mPictures.clear(); }
+  // The folder picture of a row the person collapsed or expanded.
+  void ShowFolderState(forms::VSFlexGrid& grid, int32_t row, int32_t col, int16_t state);
 
  private:
   std::map<int32_t, forms::StdPicture> mPictures;
@@ -49,5 +49,12 @@ int32_t BlockBase(forms::VSFlexGrid& grid, const std::string& connName, int32_t 
 
 // The parts of a row's hidden text, split at "." (connection names hold no point).
 std::string DataPart(const std::string& data, int index);
+
+// Removes a row and the rows below it that lie deeper in the outline.
+void RemoveRowWithSubtree(forms::VSFlexGrid& grid, int32_t row);
+
+// The tooltip a row shows: its text when the text, indented by its level, needs more room than
+// its cell (`extra` twips of room added to the measure), else "".
+std::string RowTooltip(const forms::VSFlexGrid& grid, int32_t row, double extra);
 
 }  // namespace brevanto
