@@ -294,7 +294,6 @@ class Recordset : public std::enable_shared_from_this<Recordset> {
   friend class Connection;
   friend class Command;
   struct Row;
-  struct Criterion;
 
   void OpenStatement(std::string_view sql, const std::vector<vb::Variant>& values);
   void PrepareOpen(CursorTypeEnum cursorType, LockTypeEnum lockType);
@@ -310,8 +309,6 @@ class Recordset : public std::enable_shared_from_this<Recordset> {
   const vb::Variant& CellValue(size_t column) const;
   void SetCellValue(size_t column, const vb::Variant& value);
   const vb::Variant& CellOriginal(size_t column) const;
-  bool Matches(const Row& row, const std::vector<std::vector<Criterion>>& filter) const;
-  std::vector<std::vector<Criterion>> ParseCriteria(std::string_view criteria) const;
   vb::Variant StoredValue(size_t column, const vb::Variant& value) const;
 
   ConnectionPtr mConnection;

@@ -82,10 +82,7 @@ Parameter& Parameters::Item(std::string_view name) {
 
 void Parameters::Append(ParameterPtr parameter) {
   if (!parameter) {
-    detail::RaiseAdo(err::kArgumentsWrong,
-                     "Arguments are of the wrong type, are out of acceptable range, or are in "
-                     "conflict with one another.",
-                     "Parameters");
+    detail::RaiseAdo(err::kArgumentsWrong, std::string(detail::kWrongArguments), "Parameters");
   }
   if (mDerived) {
     mItems.clear();
@@ -184,10 +181,7 @@ RecordsetPtr Command::Execute(const vb::Variant& parameters, int32_t* recordsAff
   if (parameters.IsArray()) {
     const vb::Array& a = parameters.GetArray();
     if (a.Dimensions() != 1) {
-      detail::RaiseAdo(err::kArgumentsWrong,
-                       "Arguments are of the wrong type, are out of acceptable range, or are in "
-                       "conflict with one another.",
-                       "Command");
+      detail::RaiseAdo(err::kArgumentsWrong, std::string(detail::kWrongArguments), "Command");
     }
     for (int32_t i = a.LBound(); i <= a.UBound(); ++i) values.push_back(a(i));
   } else if (!parameters.IsEmpty()) {

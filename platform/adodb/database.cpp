@@ -123,6 +123,17 @@ const UCollator* SortOrder() {
 
 }  // namespace
 
+bool IsNumeric(const vb::Variant& value) {
+  return value.IsNumber() || value.Type() == vb::VarType::Boolean ||
+         value.Type() == vb::VarType::Date;
+}
+
+double AsNumber(const vb::Variant& value) {
+  if (value.Type() == vb::VarType::Date) return value.GetDate().serial;
+  if (value.Type() == vb::VarType::Boolean) return value.GetBoolean() ? -1.0 : 0.0;
+  return value.ToDouble();
+}
+
 int CompareNoCase(std::string_view a, std::string_view b) {
   // Equality is the runtime's case rule; the sort order only places texts that differ.
   if (vb::EqualsNoCase(a, b)) return 0;
@@ -471,10 +482,7 @@ void BindValue(sqlite3_stmt* stmt, int index, const vb::Variant& value) {
       break;
     }
     default:
-      RaiseAdo(err::kArgumentsWrong,
-               "Arguments are of the wrong type, are out of acceptable range, or are in conflict "
-               "with one another.",
-               "Parameter");
+      RaiseAdo(err::kArgumentsWrong, std::string(kWrongArguments), "Parameter");
   }
 }
 

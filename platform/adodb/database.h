@@ -18,6 +18,10 @@ namespace ado::detail {
 
 inline constexpr const char* kEngineSource = "Microsoft JET Database Engine";
 
+inline constexpr std::string_view kWrongArguments =
+    "Arguments are of the wrong type, are out of acceptable range, or are in conflict with one "
+    "another.";
+
 // What a result column is, as a Field reports it.
 struct ColumnInfo {
   std::string name;
@@ -101,6 +105,10 @@ void BindValue(sqlite3_stmt* stmt, int index, const vb::Variant& value);
 // else in dictionary order at secondary strength, ties broken by the folded forms. The collation
 // of text columns, and the comparison of Filter and Find.
 int CompareNoCase(std::string_view a, std::string_view b);
+
+// A Yes/No, a date or a number, which Jet takes as a number: Yes is -1, a date its serial.
+bool IsNumeric(const vb::Variant& value);
+double AsNumber(const vb::Variant& value);
 
 // Text of an error raised with the engine as its source.
 [[noreturn]] void RaiseEngine(int32_t number, std::string description);

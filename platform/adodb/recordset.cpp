@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "platform/adodb/adodb.h"
+#include "platform/adodb/criteria.h"
 #include "platform/adodb/database.h"
 #include "platform/vb/error.h"
 #include "platform/vb/text.h"
@@ -21,24 +22,17 @@ struct Recordset::Row {
   bool deleted = false;
 };
 
-// One comparison of a Filter or Find criterion.
-struct Recordset::Criterion {
-  size_t column = 0;
-  std::string op;  // = <> < > <= >= LIKE
-  vb::Variant value;
-};
-
 namespace {
 
 constexpr const char* kNoCurrent =
     "Either BOF or EOF is True, or the current record has been deleted. Requested operation "
     "requires a current record.";
-constexpr const char* kWrongArguments =
-    "Arguments are of the wrong type, are out of acceptable range, or are in conflict with one "
-    "another.";
+using detail::AsNumber;
+using detail::IsNumeric;
+using detail::kWrongArguments;
 
-[[noreturn]] void Raise(int32_t number, std::string description) {
-  detail::RaiseAdo(number, std::move(description), "Recordset");
+[[noreturn]] void Raise(int32_t number, std::string_view description) {
+  detail::RaiseAdo(number, std::string(description), "Recordset");
 }
 
 std::string QuoteName(std::string_view name) {
@@ -71,65 +65,6 @@ size_t CharacterCount(std::string_view s) {
     if ((c & 0xC0) != 0x80) ++n;
   }
   return n;
-}
-
-bool IsNumeric(const vb::Variant& v) {
-  return v.IsNumber() || v.Type() == vb::VarType::Boolean || v.Type() == vb::VarType::Date;
-}
-
-double AsNumber(const vb::Variant& v) {
-  if (v.Type() == vb::VarType::Date) return v.GetDate().serial;
-  if (v.Type() == vb::VarType::Boolean) return v.GetBoolean() ? -1.0 : 0.0;
-  return v.ToDouble();
-}
-
-// LIKE with * or % for any run of characters and ? or _ for one, without regard to case.
-bool LikeMatch(std::string_view text, std::string_view pattern) {
-  size_t t = 0, p = 0, star = std::string_view::npos, mark = 0;
-  while (t < text.size()) {
-    if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == '_' || pattern[p] == text[t])) {
-      ++t;
-      ++p;
-    } else if (p < pattern.size() && (pattern[p] == '*' || pattern[p] == '%')) {
-      star = p++;
-      mark = t;
-    } else if (star != std::string_view::npos) {
-      p = star + 1;
-      t = ++mark;
-    } else {
-      return false;
-    }
-  }
-  while (p < pattern.size() && (pattern[p] == '*' || pattern[p] == '%')) ++p;
-  return p == pattern.size();
-}
-
-bool Compare(const vb::Variant& field, const std::string& op, const vb::Variant& value) {
-  if (field.IsNull() || field.IsEmpty()) return false;
-  if (op == "LIKE") {
-    return LikeMatch(vb::FoldCase(field.ToString()), vb::FoldCase(value.ToString()));
-  }
-  int c;
-  if (IsNumeric(value) && (IsNumeric(field) || (field.IsString() && [&] {
-                             try {
-                               field.ToDouble();
-                               return true;
-                             } catch (const vb::Error&) {
-                               return false;
-                             }
-                           }()))) {
-    double a = AsNumber(field);
-    double b = AsNumber(value);
-    c = a < b ? -1 : (a > b ? 1 : 0);
-  } else {
-    c = detail::CompareNoCase(field.ToString(), value.ToString());
-  }
-  if (op == "=") return c == 0;
-  if (op == "<>") return c != 0;
-  if (op == "<") return c < 0;
-  if (op == ">") return c > 0;
-  if (op == "<=") return c <= 0;
-  return c >= 0;
 }
 
 }  // namespace
@@ -746,160 +681,14 @@ void Recordset::Delete() {
 
 // ---- Filter and Find ------------------------------------------------------------------------
 
-std::vector<std::vector<Recordset::Criterion>> Recordset::ParseCriteria(
-    std::string_view text) const {
-  size_t i = 0;
-  auto fail = [&]() -> void { Raise(err::kArgumentsWrong, kWrongArguments); };
-  auto skipBlanks = [&] {
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-  };
-  auto keyword = [&](std::string_view word) {
-    skipBlanks();
-    if (text.size() - i < word.size()) return false;
-    for (size_t k = 0; k < word.size(); ++k) {
-      if (std::toupper(static_cast<unsigned char>(text[i + k])) != word[k]) return false;
-    }
-    size_t end = i + word.size();
-    if (end < text.size() &&
-        (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '_')) {
-      return false;
-    }
-    i = end;
-    return true;
-  };
-  auto comparison = [&]() -> Criterion {
-    skipBlanks();
-    std::string name;
-    if (i < text.size() && text[i] == '[') {
-      size_t close = text.find(']', i);
-      if (close == std::string_view::npos) fail();
-      name = std::string(text.substr(i + 1, close - i - 1));
-      i = close + 1;
-    } else {
-      while (i < text.size() && (std::isalnum(static_cast<unsigned char>(text[i])) ||
-                                 text[i] == '_' || (text[i] & 0x80))) {
-        name += text[i++];
-      }
-    }
-    if (name.empty()) fail();
-    Criterion c;
-    bool found = false;
-    for (size_t k = 0; k < mColumns.size(); ++k) {
-      if (detail::CompareNoCase(mColumns[k].name, name) == 0) {
-        c.column = k;
-        found = true;
-        break;
-      }
-    }
-    if (!found) fail();
-    skipBlanks();
-    if (keyword("LIKE")) {
-      c.op = "LIKE";
-    } else {
-      for (std::string_view op : {"<=", ">=", "<>", "=", "<", ">"}) {
-        if (text.substr(i, op.size()) == op) {
-          c.op = std::string(op);
-          i += op.size();
-          break;
-        }
-      }
-    }
-    if (c.op.empty()) fail();
-    skipBlanks();
-    if (i < text.size() && (text[i] == '\'' || text[i] == '"' || text[i] == '#')) {
-      char quote = text[i++];
-      std::string body;
-      while (true) {
-        if (i >= text.size()) fail();
-        if (text[i] == quote) {
-          if (quote != '#' && i + 1 < text.size() && text[i + 1] == quote) {
-            body += quote;
-            i += 2;
-            continue;
-          }
-          ++i;
-          break;
-        }
-        body += text[i++];
-      }
-      if (quote == '#') fail();  // dates are not compared by the add-in's criteria
-      c.value = std::move(body);
-    } else {
-      size_t start = i;
-      while (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i])) &&
-             text[i] != ')') {
-        ++i;
-      }
-      std::string literal(text.substr(start, i - start));
-      if (literal.empty()) fail();
-      try {
-        size_t used = 0;
-        double d = std::stod(literal, &used);
-        if (used != literal.size()) fail();
-        if (d == std::floor(d) && std::fabs(d) < 2147483648.0) {
-          c.value = static_cast<int32_t>(d);
-        } else {
-          c.value = d;
-        }
-      } catch (const std::logic_error&) {
-        if (detail::CompareNoCase(literal, "Null") == 0) {
-          c.value = vb::Null;
-        } else {
-          fail();
-        }
-      }
-    }
-    return c;
-  };
-
-  std::vector<std::vector<Criterion>> groups(1);
-  std::function<void(std::vector<Criterion>&)> andList = [&](std::vector<Criterion>& group) {
-    while (true) {
-      skipBlanks();
-      if (i < text.size() && text[i] == '(') {
-        ++i;
-        andList(group);
-        skipBlanks();
-        if (i >= text.size() || text[i] != ')') fail();
-        ++i;
-      } else {
-        group.push_back(comparison());
-      }
-      if (!keyword("AND")) break;
-    }
-  };
-  while (true) {
-    andList(groups.back());
-    skipBlanks();
-    if (i >= text.size()) break;
-    if (!keyword("OR")) fail();
-    groups.emplace_back();
-  }
-  return groups;
-}
-
-bool Recordset::Matches(const Row& row, const std::vector<std::vector<Criterion>>& filter) const {
-  for (const auto& group : filter) {
-    bool all = true;
-    for (const Criterion& c : group) {
-      if (!Compare(row.values[c.column], c.op, c.value)) {
-        all = false;
-        break;
-      }
-    }
-    if (all) return true;
-  }
-  return false;
-}
-
 void Recordset::ApplyFilter() {
-  std::vector<std::vector<Criterion>> criteria;
+  detail::Criteria criteria;
   bool filtered = mFilter.IsString() && !mFilter.GetString().empty();
-  if (filtered) criteria = ParseCriteria(mFilter.GetString());
+  if (filtered) criteria = detail::ParseCriteria(mFilter.GetString(), mColumns);
   mView.clear();
   for (size_t i = 0; i < mRows.size(); ++i) {
     if (mRows[i]->deleted) continue;
-    if (filtered && !Matches(*mRows[i], criteria)) continue;
+    if (filtered && !detail::Matches(mRows[i]->values, criteria)) continue;
     mView.push_back(i);
   }
   SetPosition(0);
@@ -912,7 +701,8 @@ void Recordset::SetFilter(const vb::Variant& filter) {
                (filter.IsNumber() && filter.ToDouble() == static_cast<double>(adFilterNone));
   if (!clear && !filter.IsString()) Raise(err::kArgumentsWrong, kWrongArguments);
   SaveBeforeMove();
-  if (!clear) ParseCriteria(filter.GetString());  // refuse a bad criterion before changing
+  if (!clear)
+    detail::ParseCriteria(filter.GetString(), mColumns);  // refuse a bad criterion before changing
   mFilter = clear ? vb::Variant() : filter;
   ApplyFilter();
 }
@@ -920,7 +710,7 @@ void Recordset::SetFilter(const vb::Variant& filter) {
 void Recordset::Find(std::string_view criteria, int32_t skipRecords,
                      SearchDirectionEnum direction) {
   CheckOpen();
-  auto parsed = ParseCriteria(criteria);
+  auto parsed = detail::ParseCriteria(criteria, mColumns);
   if (parsed.size() != 1 || parsed[0].size() != 1) Raise(err::kArgumentsWrong, kWrongArguments);
   if (direction == adSearchBackward) CheckBackward();
   CheckCurrent();
@@ -928,7 +718,7 @@ void Recordset::Find(std::string_view criteria, int32_t skipRecords,
   int64_t size = static_cast<int64_t>(mView.size());
   int64_t step = direction == adSearchBackward ? -1 : 1;
   for (int64_t p = mPosition + step * skipRecords; p >= 0 && p < size; p += step) {
-    if (Matches(*mRows[mView[static_cast<size_t>(p)]], parsed)) {
+    if (detail::Matches(mRows[mView[static_cast<size_t>(p)]]->values, parsed)) {
       SetPosition(p);
       return;
     }
