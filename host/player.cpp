@@ -124,6 +124,8 @@ std::filesystem::path Player::Resolve(const std::string& path) const {
 }
 
 void Player::Play(const std::vector<Action>& actions) {
+  // The form scripts of an earlier play were checked at its end, and its actions are gone.
+  mFormScripts.clear();
   for (const auto& action : actions) {
     mTranscript->Flush();
     mTranscript->Line("> " + Describe(action));

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -14,6 +16,7 @@
 #include "platform/registry/registry.h"
 #include "platform/system/files.h"
 #include "platform/system/services.h"
+#include "platform/vb/strings.h"
 #include "platform/vbide/addin_manager.h"
 #include "platform/vbide/command_bars.h"
 #include "platform/vbide/project.h"
@@ -158,6 +161,123 @@ TEST_F(PlayerTest, ASaveOnAFullDiskFailsTheScript) {
   EXPECT_THAT(reason, HasSubstr("run-time error 61"));
   for (const auto& entry : std::filesystem::recursive_directory_iterator(mFolder / "Elsewhere"))
     EXPECT_FALSE(entry.is_regular_file()) << entry.path();
+}
+
+// Each member attribute line of a component file, with the declaration it follows (its logical
+// line, without blanks): where the IDE keeps the procedure attributes of the user.
+std::vector<std::pair<std::string, std::string>> AttributePlaces(const std::string& file) {
+  std::vector<std::pair<std::string, std::string>> places;
+  std::string statement, last;
+  bool continued = false;
+  for (const auto& line : vb::Split(file, "\r\n")) {
+    bool member = line.rfind("Attribute ", 0) == 0 && line.find('.') < line.find('=');
+    if (member) {
+      places.emplace_back(last, line);
+      continue;
+    }
+    if (!continued) statement.clear();
+    continued = line.size() >= 2 && line.substr(line.size() - 2) == " _";
+    for (char c : std::string_view(line).substr(0, line.size() - (continued ? 1 : 0)))
+      if (c != ' ') statement += c;
+    last = statement;
+  }
+  return places;
+}
+
+// A class with every placement of hidden attribute lines, formatted, given error handlers and
+// rid of them again through the add-in's own commands: every attribute line stays after its
+// declaration.
+TEST_F(PlayerTest, AttributeLinesStayWithTheirDeclarationsThroughFormattingAndHandlers) {
+  const std::string cls =
+      "VERSION 1.0 CLASS\r\n"
+      "BEGIN\r\n"
+      "  MultiUse = -1  'True\r\n"
+      "END\r\n"
+      "Attribute VB_Name = \"CAttr\"\r\n"
+      "Attribute VB_GlobalNameSpace = False\r\n"
+      "Attribute VB_Creatable = True\r\n"
+      "Attribute VB_PredeclaredId = False\r\n"
+      "Attribute VB_Exposed = True\r\n"
+      "Option Explicit\r\n"
+      "Public Caption As String, Count As Long\r\n"
+      "Attribute Count.VB_VarUserMemId = 0\r\n"
+      "Private WithEvents mTimer As Timer\r\n"
+      "Attribute mTimer.VB_VarHelpID = -1\r\n"
+      "Public Event Changed(ByVal what As String)\r\n"
+      "Attribute Changed.VB_Description = \"Raised after a change\"\r\n"
+      "Private mValue As Long\r\n"
+      "\r\n"
+      "Public Property Let Value(ByVal v As Long)\r\n"
+      "mValue = v\r\n"
+      "RaiseEvent Changed(\"Value\")\r\n"
+      "End Property\r\n"
+      "\r\n"
+      "Public Property Get Value() As Long\r\n"
+      "Attribute Value.VB_Description = \"The value\"\r\n"
+      "Attribute Value.VB_UserMemId = 0\r\n"
+      "Value = mValue\r\n"
+      "End Property\r\n"
+      "\r\n"
+      "#If VBA7 Then\r\n"
+      "Public Function Handle(ByVal h As LongPtr) As LongPtr\r\n"
+      "Attribute Handle.VB_Description = \"64 bits\"\r\n"
+      "#Else\r\n"
+      "Public Function Handle(ByVal h As Long) _\r\n"
+      "As Long\r\n"
+      "Attribute Handle.VB_Description = \"32 bits\"\r\n"
+      "#End If\r\n"
+      "Handle = h + mValue\r\n"
+      "End Function\r\n"
+      "\r\n"
+      "Public Function NewEnum() As IUnknown\r\n"
+      "Attribute NewEnum.VB_UserMemId = -4\r\n"
+      "Attribute NewEnum.VB_MemberFlags = \"40\"\r\n"
+      "Set NewEnum = Nothing\r\n"
+      "End Function\r\n";
+  std::filesystem::create_directory(mFolder / "Attr");
+  std::ofstream(mFolder / "Attr" / "Attr.vbp", std::ios::binary)
+      << "Type=Exe\r\nClass=CAttr; CAttr.cls\r\nName=\"Attr\"\r\n";
+  std::ofstream(mFolder / "Attr" / "CAttr.cls", std::ios::binary) << cls;
+  auto read = [&] {
+    std::ifstream in(mFolder / "Attr" / "CAttr.cls", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const auto places = AttributePlaces(cls);
+  ASSERT_EQ(places.size(), 9u);
+
+  vbide::RegisterServer(BREVANTO_ADDIN_LIBRARY);
+  Player player(mOut, mFolder);
+  const char* const steps[] = {
+      "form frmFormatText\n"
+      "  choose ComModule Current Project   [Attr]\n"
+      "  press btmRun\n"
+      "end\n"
+      "click Brevanto/Code Formatter\n",
+      "form frmInsertErrorHandlerCode\n"
+      "  choose ComInsertIN Current Project   [Attr]\n"
+      "  choose ComModule Standard\n"
+      "  press btmBegin\n"
+      "end\n"
+      "# The copies of Handle's declaration are not closed before its code: it is named.\n"
+      "answer OK\n"
+      "click Brevanto/Insert Error Handler Code\n",
+      "form frmRemoveErrorHandlerCode\n"
+      "  choose ComRemoveFrom Current Project   [Attr]\n"
+      "  press btmBegin\n"
+      "end\n"
+      "click Brevanto/Remove Error Handler Code\n",
+  };
+  ASSERT_EQ(Play(player, "open Attr/Attr.vbp\nconnect\n").first, 0) << mOut.str();
+  std::string before = read();
+  for (const char* step : steps) {
+    SCOPED_TRACE(step);
+    auto [line, reason] = Play(player, std::string(step) + "save\n");
+    ASSERT_EQ(line, 0) << reason << "\n" << mOut.str();
+    std::string after = read();
+    EXPECT_NE(after, before);  // the step did change the code
+    EXPECT_EQ(AttributePlaces(after), places) << after;
+    before = after;
+  }
 }
 
 TEST_F(PlayerTest, ConnectTwiceIsReported) {
