@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <utility>
 
 #include <fmt/format.h>
@@ -416,10 +417,16 @@ void Form::FocusFirst() {
 }
 
 void Form::PopupMenu(Menu& menu) {
+  // The items of its sub-menus can be chosen too, as a person opens a sub-menu to reach them.
   std::vector<Menu*> items;
-  for (Menu* item : menu.Items()) {
-    if (item->Visible()) items.push_back(item);
-  }
+  std::function<void(Menu&)> collect = [&](Menu& parent) {
+    for (Menu* item : parent.Items()) {
+      if (!item->Visible()) continue;
+      items.push_back(item);
+      collect(*item);
+    }
+  };
+  collect(menu);
   const std::string what = fmt::format("pop-up menu {} of form {}", menu.QualifiedName(), mName);
   const std::string reply = User::Get().TakeAnswer(what);
   Menu* chosen = nullptr;

@@ -95,8 +95,8 @@ class Form : public Control {
   Control* ActiveControl() const { return mActiveControl; }
   Form* Owner() const { return mOwner; }
 
-  // Shows a pop-up menu and lets the person choose one of its items; the chosen item's Click
-  // runs before PopupMenu returns, as in VB.
+  // Shows a pop-up menu and lets the person choose one of its items, or of its sub-menus'
+  // items; the chosen item's Click runs before PopupMenu returns, as in VB.
   void PopupMenu(Menu& menu);
 
   const char* WindowClass() const override { return "ThunderRT6FormDC"; }
