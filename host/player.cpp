@@ -8,6 +8,9 @@
 
 #include "addin/server.h"
 #include "platform/forms/control.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/flexgrid.h"
+#include "platform/forms/form.h"
 #include "platform/forms/user.h"
 #include "platform/system/services.h"
 #include "platform/vb/error.h"
@@ -40,6 +43,51 @@ bool Shown(vbide::CommandBarControl& control) {
     if (!current && !bar.Visible()) return false;
   }
   return true;
+}
+
+// The component of that name in the open projects, or none.
+std::shared_ptr<vbide::VBComponent> FindComponent(vbide::VBE& vbe, const std::string& name) {
+  for (const auto& project : vbe.VBProjects()) {
+    for (const auto& item : project->VBComponents()) {
+      if (vb::EqualsNoCase(item->Name(), name)) return item;
+    }
+  }
+  return nullptr;
+}
+
+int32_t ComponentKind(const std::string& kind) {
+  static const std::pair<const char*, int32_t> kKinds[] = {
+      {"module", vbide::vbext_ct_StdModule},
+      {"class", vbide::vbext_ct_ClassModule},
+      {"form", vbide::vbext_ct_VBForm},
+      {"mdiform", vbide::vbext_ct_VBMDIForm},
+      {"usercontrol", vbide::vbext_ct_UserControl},
+      {"propertypage", vbide::vbext_ct_PropPage},
+      {"userdocument", vbide::vbext_ct_DocObject}};
+  for (const auto& [word, type] : kKinds) {
+    if (vb::EqualsNoCase(kind, word)) return type;
+  }
+  return 0;
+}
+
+// The project explorer's document when its tool window is shown: a form of the add-in's.
+forms::Form* ShownExplorer(vbide::VBE& vbe) {
+  if (!vbe.Windows()) return nullptr;
+  for (int32_t i = 1; i <= vbe.Windows()->Count(); ++i) {
+    auto window = vbe.Windows()->Item(i);
+    if (window->Closed() || !window->Visible()) continue;
+    auto* form = dynamic_cast<forms::Form*>(window->DocumentObject().get());
+    if (form && form->Name() == "udProjectExplorer") return form;
+  }
+  return nullptr;
+}
+
+// The first row shown whose text is `text`, -1 for none.
+int32_t ShownRow(const forms::VSFlexGrid& grid, const std::string& text) {
+  for (int32_t row = 0; row < grid.Rows(); ++row) {
+    if (!grid.RowHidden(row) && grid.TextMatrix(row, 0) == text) return row;
+  }
+  return -1;
 }
 
 }  // namespace
@@ -244,6 +292,102 @@ void Player::Run(const Action& action) {
     case Action::Kind::Save:
       mVbe->SaveAll(action.text.empty() ? std::filesystem::path() : Resolve(action.text));
       break;
+    case Action::Kind::Close: {
+      auto component = FindComponent(*mVbe, action.text);
+      if (!component) fail(fmt::format("no open project has a component {}", action.text));
+      auto module = component->CodeModule();
+      if (!module || !module->ExistingPane() || !module->ExistingPane()->IsOpen())
+        fail(fmt::format("the code window of {} is not open", component->Name()));
+      module->ExistingPane()->Close();
+      break;
+    }
+    case Action::Kind::Component:
+      RunComponent(action);
+      break;
+    case Action::Kind::Type:
+      if (win::GetFocus() == 0) fail("no window has the keyboard");
+      win::SendKeys(action.text);
+      break;
+    case Action::Kind::Explorer:
+      RunExplorer(action);
+      break;
+  }
+}
+
+void Player::RunComponent(const Action& action) {
+  auto fail = [&](const std::string& reason) {
+    throw ScenarioError(action.line, fmt::format("{}: {}", Describe(action), reason));
+  };
+  if (action.verb == "add") {
+    const int32_t type = ComponentKind(action.text);
+    if (type == 0) fail(fmt::format("there is no kind of component \"{}\"", action.text));
+    auto project = mVbe->ActiveVBProject();
+    if (!project) fail("there is no active project");
+    // As the Project menu does it: the new component comes up at once.
+    project->VBComponents().Add(type)->Activate();
+    return;
+  }
+  auto component = FindComponent(*mVbe, action.text);
+  if (!component) fail(fmt::format("no open project has a component {}", action.text));
+  auto project = component->Project();
+  const std::string name = component->Name();
+  if (action.verb == "select") {
+    mVbe->SetActiveVBProject(project);
+    mVbe->SetSelectedVBComponent(component);
+  } else if (action.verb == "remove") {
+    component->Collection()->Remove(component);
+    mTranscript->Line(fmt::format("component {} removed from {}", name, project->Name()));
+  } else {
+    component->SetName(action.newName);
+    mTranscript->Line(fmt::format("component {} renamed {}", name, component->Name()));
+  }
+}
+
+void Player::RunExplorer(const Action& action) {
+  auto fail = [&](const std::string& reason) {
+    throw ScenarioError(action.line, fmt::format("{}: {}", Describe(action), reason));
+  };
+  forms::Form* explorer = ShownExplorer(*mVbe);
+  if (!explorer) fail("the project explorer is not shown");
+  auto* grid = dynamic_cast<forms::VSFlexGrid*>(explorer->FindControl("fgTree"));
+  if (!grid) fail("the project explorer has no tree");
+  if (action.verb.empty()) {
+    // The rows as the person sees them: opened nodes with "-", closed ones with "+", the current
+    // row marked.
+    mTranscript->Line("explorer:");
+    for (int32_t row = 0; row < grid->Rows(); ++row) {
+      if (grid->RowHidden(row)) continue;
+      const int32_t level = grid->RowOutlineLevel(row);
+      const bool parent = row + 1 < grid->Rows() && grid->RowOutlineLevel(row + 1) > level;
+      const char* node = !parent                                                 ? "  "
+                         : grid->IsCollapsed(row) == forms::flexOutlineCollapsed ? "+ "
+                                                                                 : "- ";
+      mTranscript->Line(fmt::format("  {}{}{}{}", std::string(2 * static_cast<size_t>(level), ' '),
+                                    node, grid->TextMatrix(row, 0),
+                                    row == grid->Row() ? "   <" : ""));
+    }
+    return;
+  }
+  if (action.verb == "press") {
+    forms::Control* button = explorer->FindControl(action.text);
+    if (!button) fail(fmt::format("the project explorer has no button {}", action.text));
+    if (!button->IsUsable()) fail(fmt::format("{} is disabled", action.text));
+    button->UserPress();
+    return;
+  }
+  const int32_t row = ShownRow(*grid, action.text);
+  if (row < 0) fail(fmt::format("the project explorer shows no row \"{}\"", action.text));
+  if (action.verb == "click") {
+    grid->UserSelect(row);
+    return;
+  }
+  grid->UserDblClick(row);
+  // What came to the front: the code window with its caret.
+  if (auto pane = mVbe->ActiveCodePane()) {
+    int32_t line = 0, column = 0, endLine = 0, endColumn = 0;
+    pane->GetSelection(line, column, endLine, endColumn);
+    mTranscript->Line(fmt::format("code window {} in front, caret at line {}, column {}",
+                                  pane->Window().Caption(), line, column));
   }
 }
 

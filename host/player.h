@@ -39,6 +39,8 @@ class Player {
  private:
   class Transcript;
   void Run(const Action& action);
+  void RunComponent(const Action& action);
+  void RunExplorer(const Action& action);
   void ReportJournal();
   std::filesystem::path Resolve(const std::string& path) const;
 

@@ -91,6 +91,11 @@ TEST_F(PlayerTest, ActionsThatCannotBeCarriedOutNameTheirLine) {
       {"open Demo/Demo.vbp\n\nclick Menu Bar/Project/Add Nothing\n", 3, "run-time error 5"},
       {"# asked for nothing\nanswer Yes\n", 2, "nothing asked for this answer"},
       {"form frmAbout\n  close\nend\n", 1, "form frmAbout was not shown"},
+      {"open Demo/Demo.vbp\nclose modMain\n", 2, "the code window of modMain is not open"},
+      {"open Demo/Demo.vbp\ncomponent add spreadsheet\n", 2, "no kind of component"},
+      {"component add module\n", 1, "there is no active project"},
+      {"open Demo/Demo.vbp\ncomponent remove modNothing\n", 2, "no open project has"},
+      {"open Demo/Demo.vbp\nexplorer\n", 2, "the project explorer is not shown"},
   };
   for (const auto& c : cases) {
     forms::User::Get().Reset();
@@ -99,6 +104,30 @@ TEST_F(PlayerTest, ActionsThatCannotBeCarriedOutNameTheirLine) {
     EXPECT_EQ(line, c.line) << c.script;
     EXPECT_THAT(reason, HasSubstr(c.reasonPart)) << c.script;
   }
+}
+
+TEST_F(PlayerTest, TheIdesOwnActionsChangeTheProject) {
+  Player player(mOut, mFolder);
+  auto [line, reason] = Play(player,
+                             "open Demo/Demo.vbp\n"
+                             "component add class\n"
+                             "component rename Class1 CInvoice\n"
+                             "type Sub Total{(}{)}~End Sub~\n"
+                             "close CInvoice\n"
+                             "component select frmMain\n"
+                             "component remove modMain\n");
+  EXPECT_EQ(line, 0) << reason;
+  auto& ide = player.Ide();
+  auto invoice = ide.VBProjects().Item(1)->VBComponents().Item("CInvoice");
+  auto code = invoice->CodeModule();
+  EXPECT_EQ(code->Lines(1, code->CountOfLines()), "Sub Total()\r\nEnd Sub\r\n");
+  EXPECT_FALSE(invoice->CodeModule()->CodePane()->IsOpen());
+  EXPECT_EQ(ide.SelectedVBComponent()->Name(), "frmMain");
+  EXPECT_EQ(ide.VBProjects().Item(1)->VBComponents().Count(), 3);
+  EXPECT_THAT(mOut.str(), HasSubstr("component Class1 added to Demo\n"
+                                    "> component rename Class1 CInvoice\n"
+                                    "component Class1 renamed CInvoice\n"));
+  EXPECT_THAT(mOut.str(), HasSubstr("component modMain removed from Demo\n"));
 }
 
 TEST_F(PlayerTest, ClicksShowTheToolbarsMadeAndWhatReachedTheDesktop) {

@@ -156,7 +156,9 @@ std::vector<Action> ParseScenario(std::string_view text) {
       continue;
     }
 
-    if (IsFormAction(keyword)) {
+    // A close with a name is the IDE's: the component's code window.
+    const bool closeCode = keyword == "close" && !reader.RestTrimmed().empty();
+    if (IsFormAction(keyword) && !closeCode) {
       reader.Fail(fmt::format("\"{}\" belongs between form NAME and end", keyword));
     }
     Action action;
@@ -200,6 +202,40 @@ std::vector<Action> ParseScenario(std::string_view text) {
     } else if (keyword == "save") {
       action.kind = Action::Kind::Save;
       action.text = reader.RestTrimmed();
+    } else if (closeCode) {
+      action.kind = Action::Kind::Close;
+      action.text = std::string(reader.RequiredWord("a component", "close"));
+      reader.ExpectEnd("close");
+    } else if (keyword == "component") {
+      action.kind = Action::Kind::Component;
+      action.verb = std::string(reader.RequiredWord("select, add, remove or rename", "component"));
+      if (action.verb != "select" && action.verb != "add" && action.verb != "remove" &&
+          action.verb != "rename") {
+        reader.Fail(
+            fmt::format("component takes select, add, remove or rename, not \"{}\"", action.verb));
+      }
+      const std::string what = action.verb == "add" ? "a kind" : "a component";
+      action.text = std::string(reader.RequiredWord(what, "component " + action.verb));
+      if (action.verb == "rename")
+        action.newName = std::string(reader.RequiredWord("the new name", "component rename"));
+      reader.ExpectEnd("component " + action.verb);
+    } else if (keyword == "type") {
+      action.kind = Action::Kind::Type;
+      action.text = reader.RestExact();
+      if (action.text.empty()) reader.Fail("type needs the keys");
+    } else if (keyword == "explorer") {
+      action.kind = Action::Kind::Explorer;
+      action.verb = std::string(reader.Word());
+      if (action.verb == "click" || action.verb == "dblclick") {
+        action.text = reader.RestExact();
+        if (action.text.empty()) reader.Fail("explorer " + action.verb + " needs the row's text");
+      } else if (action.verb == "press") {
+        action.text = std::string(reader.RequiredWord("a button", "explorer press"));
+        reader.ExpectEnd("explorer press");
+      } else if (!action.verb.empty()) {
+        reader.Fail(
+            fmt::format("explorer takes click, dblclick or press, not \"{}\"", action.verb));
+      }
     } else if (keyword == "end") {
       reader.Fail("end without form");
     } else {
@@ -238,6 +274,15 @@ std::string Describe(const Action& action) {
       return fmt::format("wait {}", action.ms);
     case Action::Kind::Save:
       return action.text.empty() ? "save" : "save " + action.text;
+    case Action::Kind::Close:
+      return "close " + action.text;
+    case Action::Kind::Component:
+      return "component " + action.verb + " " + action.text +
+             (action.newName.empty() ? "" : " " + action.newName);
+    case Action::Kind::Type:
+      return "type " + action.text;
+    case Action::Kind::Explorer:
+      return action.verb.empty() ? "explorer" : "explorer " + action.verb + " " + action.text;
   }
   return {};
 }

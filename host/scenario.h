@@ -15,6 +15,13 @@
 //   save
 //   disconnect
 //
+// What the person does in the IDE itself: `close COMPONENT` (its code window), `component select
+// NAME`, `component add KIND` (module, class, form, mdiform, usercontrol, propertypage,
+// userdocument), `component remove NAME`, `component rename NAME NEWNAME`, and `type KEYS` (in
+// the notation of SendKeys, to the focused window). The project explorer: `explorer` prints the
+// rows it shows, `explorer click TEXT` and `explorer dblclick TEXT` act on the row of that text,
+// `explorer press BUTTON` presses one of its buttons.
+//
 // Words are separated by blanks. The TEXT of `set` and `cell`, the ITEM of `choose` and the
 // REPLY of `answer` are the rest of the line exactly as written after the one blank that ends
 // the word before them, inner and trailing blanks included. Paths (of `open`, `click`, `save`)
@@ -31,11 +38,28 @@
 namespace host {
 
 struct Action {
-  enum class Kind { Open, Connect, Disconnect, Code, Click, Form, Answer, Wait, Save };
+  enum class Kind {
+    Open,
+    Connect,
+    Disconnect,
+    Code,
+    Click,
+    Form,
+    Answer,
+    Wait,
+    Save,
+    Close,
+    Component,
+    Type,
+    Explorer
+  };
   Kind kind = Kind::Connect;
   int32_t line = 0;        // where it stands in the script
-  std::string text;        // Open, Save: the path; Code, Form: the name; Click: the caption path;
-                           // Answer: the reply
+  std::string text;        // Open, Save: the path; Code, Form, Close: the name; Click: the
+                           // caption path; Answer: the reply; Type: the keys; Component: the
+                           // component or the kind added; Explorer: the row or the button
+  std::string verb;        // Component, Explorer: what is done ("add", "dblclick", ...)
+  std::string newName;     // Component rename
   int32_t codeLine = 0;    // Code: 0 when not given
   int32_t codeColumn = 0;  // Code: 0 when not given
   uint32_t ms = 0;         // Wait

@@ -49,6 +49,37 @@ TEST(Scenario, ReadsEveryActionWithItsLine) {
   EXPECT_EQ(actions[9].line, 12);
 }
 
+TEST(Scenario, ReadsTheIdesOwnActionsAndTheExplorers) {
+  struct Case {
+    const char* line;
+    Kind kind;
+    const char* verb;
+    const char* text;
+    const char* newName;
+  };
+  const Case cases[] = {
+      {"close modMain", Kind::Close, "", "modMain", ""},
+      {"component select frmMain", Kind::Component, "select", "frmMain", ""},
+      {"component add class", Kind::Component, "add", "class", ""},
+      {"component remove Module1", Kind::Component, "remove", "Module1", ""},
+      {"component rename Class1 CInvoice", Kind::Component, "rename", "Class1", "CInvoice"},
+      {"type Sub A{(}{)}~ ", Kind::Type, "", "Sub A{(}{)}~ ", ""},
+      {"explorer", Kind::Explorer, "", "", ""},
+      {"explorer click Total [Proc]", Kind::Explorer, "click", "Total [Proc]", ""},
+      {"explorer dblclick Demo[Demo.vbp]", Kind::Explorer, "dblclick", "Demo[Demo.vbp]", ""},
+      {"explorer press btnRefresh", Kind::Explorer, "press", "btnRefresh", ""},
+  };
+  for (const Case& c : cases) {
+    auto actions = ParseScenario(std::string(c.line) + "\n");
+    ASSERT_EQ(actions.size(), 1u) << c.line;
+    EXPECT_EQ(actions[0].kind, c.kind) << c.line;
+    EXPECT_EQ(actions[0].verb, c.verb) << c.line;
+    EXPECT_EQ(actions[0].text, c.text) << c.line;
+    EXPECT_EQ(actions[0].newName, c.newName) << c.line;
+    EXPECT_EQ(Describe(actions[0]), c.line) << "written back as the script has it";
+  }
+}
+
 TEST(Scenario, FormBlockQueuesItsActionsInOrder) {
   auto actions = ParseScenario(
       "form frmSearch\n"
@@ -140,6 +171,16 @@ TEST(Scenario, ErrorsNameTheLineAndTheReason) {
       {"form frmA\n  cell fg 1\nend\n", 2, "cell needs the column"},
       {"form frmA\n  choose cbo\nend\n", 2, "choose needs an item"},
       {"form\n", 1, "form needs a form name"},
+      {"close\n", 1, "belongs between form NAME and end"},
+      {"close a b\n", 1, "close takes nothing more"},
+      {"component\n", 1, "component needs select, add, remove or rename"},
+      {"component move x\n", 1, "component takes select, add, remove or rename"},
+      {"component rename Class1\n", 1, "needs the new name"},
+      {"component add\n", 1, "component add needs a kind"},
+      {"type\n", 1, "type needs the keys"},
+      {"explorer shake\n", 1, "explorer takes click, dblclick or press"},
+      {"explorer click\n", 1, "needs the row's text"},
+      {"explorer press\n", 1, "explorer press needs a button"},
   };
   for (const auto& c : cases) {
     try {

@@ -4,6 +4,7 @@
 
 #include "platform/vb/error.h"
 #include "platform/vb/strings.h"
+#include "platform/vb/text.h"
 #include "platform/vbide/code_module.h"
 #include "platform/vbide/component.h"
 #include "platform/vbide/project.h"
@@ -84,6 +85,8 @@ class CodePane::PaneWindow : public IdeWindow {
   win::LRESULT Procedure(win::HWND hwnd, win::UINT msg, win::WPARAM w, win::LPARAM l) {
     if (msg == win::WM_KEYDOWN) {
       mPane->OnKey(static_cast<int32_t>(w));
+    } else if (msg == win::WM_CHAR) {
+      mPane->OnChar(static_cast<uint32_t>(w));
     } else if (msg == win::WM_DESTROY && hwnd == mHwnd) {
       mHwnd = 0;
       if (PaneSite* site = SiteOf(mPane->mModule)) site->closed(mPane);
@@ -189,11 +192,67 @@ void CodePane::OnKey(int32_t virtualKey) {
       --column;
     else if (line > 1)
       --line, column = lineLength(line) + 1;
+  } else if (virtualKey == static_cast<int32_t>(win::VK_UP) ||
+             virtualKey == static_cast<int32_t>(win::VK_DOWN)) {
+    line = std::clamp(line + (virtualKey == static_cast<int32_t>(win::VK_UP) ? -1 : 1), 1,
+                      std::max(1, count));
+    column = std::min(column, lineLength(line) + 1);
+  } else if (virtualKey == static_cast<int32_t>(win::VK_HOME)) {
+    column = 1;
+  } else if (virtualKey == static_cast<int32_t>(win::VK_END)) {
+    column = lineLength(line) + 1;
   } else {
     return;
   }
   mStartLine = mEndLine = line;
   mStartColumn = mEndColumn = column;
+}
+
+void CodePane::OnChar(uint32_t character) {
+  constexpr uint32_t kBackspace = 8;
+  constexpr uint32_t kTab = 9;
+  constexpr uint32_t kEnter = 13;
+  if (!mModule) return;
+  if (character < ' ' && character != kBackspace && character != kTab && character != kEnter)
+    return;
+  // The caret's line exists from the first character on (an empty module has none).
+  const int32_t line = std::clamp(mEndLine, 1, mModule->CountOfLines() + 1);
+  if (line > mModule->CountOfLines()) mModule->InsertLines(line, "");
+  const std::string text = mModule->RawLines()[line - 1].text;
+  const int32_t column = std::min(mEndColumn, vb::Len(text) + 1);
+  const std::string before = vb::Left(text, column - 1);
+  const std::string after = vb::Mid(text, column);
+  auto put = [&](const std::string& newText) { mModule->ReplaceLine(line, newText); };
+  int32_t caretLine = line, caretColumn = column;
+  if (character == kEnter) {
+    put(before);
+    mModule->InsertLines(line + 1, after);
+    ++caretLine;
+    caretColumn = 1;
+  } else if (character == kBackspace) {
+    if (column > 1) {
+      put(vb::Left(before, column - 2) + after);
+      --caretColumn;
+    } else if (line > 1) {
+      const std::string above = mModule->RawLines()[line - 2].text;
+      mModule->DeleteLines(line, 1);
+      mModule->ReplaceLine(line - 1, above + text);
+      --caretLine;
+      caretColumn = vb::Len(above) + 1;
+    }
+  } else {
+    // The editor puts blanks for a tab.
+    std::string typed;
+    if (character == kTab) {
+      typed = "    ";
+    } else {
+      vb::utf8::Append(typed, static_cast<char32_t>(character));
+    }
+    put(before + typed + after);
+    caretColumn += vb::Len(typed);
+  }
+  mStartLine = mEndLine = caretLine;
+  mStartColumn = mEndColumn = caretColumn;
 }
 
 }  // namespace vbide

@@ -72,6 +72,9 @@ class CodePane : public std::enable_shared_from_this<CodePane> {
 
   void ClampToModule();
   void OnKey(int32_t virtualKey);
+  // A character typed at the caret: text goes in, Enter splits the line, Backspace takes the
+  // character before the caret (or joins the line to the one above).
+  void OnChar(uint32_t character);
 
   vbide::CodeModule* mModule;
   std::unique_ptr<PaneWindow> mWindow;

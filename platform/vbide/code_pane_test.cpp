@@ -92,6 +92,23 @@ TEST_F(CodePaneTest, ArrowKeysMoveTheCaretOfTheFocusedCodeWindow) {
   EXPECT_EQ(std::vector<int32_t>({sl, sc, el, ec}), std::vector<int32_t>({2, 3, 2, 3}));
 }
 
+TEST_F(CodePaneTest, TypingWritesAtTheCaretOfTheFocusedCodeWindow) {
+  auto pane = mCode->CodePane();
+  pane->Show();
+  pane->SetSelection(2, 2, 2, 2);
+  win::SendKeys("XY", true);
+  EXPECT_EQ(mCode->Lines(2, 1), "aXYb");
+  win::SendKeys("{BACKSPACE}~  z", true);  // Enter splits the line at the caret
+  EXPECT_EQ(mCode->Lines(2, 2), "aX\r\n  zb");
+  win::SendKeys("{HOME}{BACKSPACE}{END}{DOWN}{UP}", true);  // Backspace at column 1 joins
+  EXPECT_EQ(mCode->Lines(2, 2), "aX  zb\r\n");
+  int32_t sl, sc, el, ec;
+  pane->GetSelection(sl, sc, el, ec);
+  EXPECT_EQ(std::vector<int32_t>({sl, sc}), std::vector<int32_t>({2, 1}))
+      << "down to an empty line and back";
+  EXPECT_EQ(mCode->CountOfLines(), 5);
+}
+
 TEST_F(CodePaneTest, SelectionAndTopLineStayInsideTheModule) {
   auto pane = mCode->CodePane();
   pane->SetSelection(4, 1, 5, 8);
