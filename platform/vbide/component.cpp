@@ -353,10 +353,12 @@ std::shared_ptr<VBComponent> VBComponents::Add(int32_t componentType) {
   auto component = std::make_shared<VBComponent>(this, type);
   component->LoadBytes(vb::Utf8ToAnsi(NewComponentText(type, name)), name + FileExtension(type));
   component->mHeaderDirty = true;
+  auto* vbe = mProject ? mProject->VBEPointer() : nullptr;
+  if (vbe && vbe->RequireVariableDeclaration() && component->CodeModule())
+    component->CodeModule()->InsertLines(1, "Option Explicit");
   mItems.push_back(component);
   if (mProject) mProject->ComponentsChanged();
-  if (auto* vbe = mProject ? mProject->VBEPointer() : nullptr)
-    vbe->Events().RaiseComponentAdded(component);
+  if (vbe) vbe->Events().RaiseComponentAdded(component);
   return component;
 }
 

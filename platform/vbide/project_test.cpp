@@ -152,6 +152,18 @@ TEST_F(ProjectTest, NewComponentsGetDefaultNamesAndAreSaved) {
   EXPECT_EQ(again->ActiveVBProject()->VBComponents().Count(), 6);
 }
 
+TEST_F(ProjectTest, RequireVariableDeclarationStartsEveryNewComponentWithOptionExplicit) {
+  auto& components = mProject->VBComponents();
+  EXPECT_EQ(components.Add(vbext_ct_StdModule)->CodeModule()->CountOfLines(), 0);
+  mVbe->SetRequireVariableDeclaration(true);
+  for (auto type : {vbext_ct_StdModule, vbext_ct_ClassModule, vbext_ct_VBForm}) {
+    auto module = components.Add(type)->CodeModule();
+    EXPECT_EQ(module->CountOfLines(), 1) << type;
+    EXPECT_EQ(module->Lines(1, 1), "Option Explicit") << type;
+    EXPECT_EQ(module->CountOfDeclarationLines(), 1) << type;
+  }
+}
+
 TEST_F(ProjectTest, ComponentNamesAreCheckedAsTheIdeDoes) {
   auto util = mProject->VBComponents().Item("mUtil");
   struct Case {

@@ -43,6 +43,10 @@ class VBE : public std::enable_shared_from_this<VBE> {
   HWND MDIClientHWnd() const { return mPaneSite.mdiClient; }
   HWND PropertiesHWnd() const { return mProperties; }
   vbide::Events& Events() { return mEvents; }
+  // Tools › Options › "Require Variable Declaration": every component added from now on starts
+  // with the line "Option Explicit". Off in a new IDE.
+  bool RequireVariableDeclaration() const { return mRequireVariableDeclaration; }
+  void SetRequireVariableDeclaration(bool value) { mRequireVariableDeclaration = value; }
 
   // Owned by the command bars, tool windows and add-in manager; the host attaches them.
   std::shared_ptr<vbide::CommandBars> CommandBars() const { return mCommandBars; }
@@ -74,6 +78,7 @@ class VBE : public std::enable_shared_from_this<VBE> {
   vbide::PaneSite mPaneSite;
   HWND mProperties = 0;
   vbide::Events mEvents;
+  bool mRequireVariableDeclaration = false;
   std::weak_ptr<VBProject> mActiveProject;
   std::weak_ptr<CodePane> mActivePane;
   std::weak_ptr<VBComponent> mSelected;
