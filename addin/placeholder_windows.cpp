@@ -40,9 +40,6 @@ TwoButtonWindow::TwoButtonWindow(std::string name, std::string caption, const ch
   btmCancel.Click.Connect(close("btmCancel"));
 }
 
-frmProcedureBuilder::frmProcedureBuilder()
-    : TwoButtonWindow("frmProcedureBuilder", "Procedure Builder", "btmOK") {}
-
 frmPropertyBuilder::frmPropertyBuilder()
     : TwoButtonWindow("frmPropertyBuilder", "Property Builder", "btmOK") {}
 

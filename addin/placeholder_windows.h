@@ -43,14 +43,6 @@ class TwoButtonWindow : public ToolWindow {
   forms::CommandButton btmCancel{this, "btmCancel"};
 };
 
-class frmProcedureBuilder : public TwoButtonWindow {
- public:
-  frmProcedureBuilder();
-
- private:
-  void HideMe() override { mConnect->HideProcedureBuilder(); }
-};
-
 class frmPropertyBuilder : public TwoButtonWindow {
  public:
   frmPropertyBuilder();

@@ -5,6 +5,7 @@
 
 #include "addin/frm_about.h"
 #include "addin/placeholder_windows.h"
+#include "builders/frm_procedure_builder.h"
 #include "errorschemes/frm_error_handler_scheme.h"
 #include "errorschemes/frm_insert_error_handler_code.h"
 #include "errorschemes/frm_remove_error_handler_code.h"
@@ -15,7 +16,6 @@
 
 namespace brevanto {
 
-using frmProcedureBuilder = placeholder::frmProcedureBuilder;
 using frmPropertyBuilder = placeholder::frmPropertyBuilder;
 using frmClassBuilder = placeholder::frmClassBuilder;
 using frmEnumBuilder = placeholder::frmEnumBuilder;

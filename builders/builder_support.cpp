@@ -1,0 +1,89 @@
+#include "builders/builder_support.h"
+
+#include <vector>
+
+#include "core/dialogs/mfunctions.h"
+#include "core/os/restore.h"
+#include "formatter/code_converter.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/richtextbox.h"
+#include "platform/vb/strings.h"
+
+namespace brevanto::builders {
+
+vb::Variant ListOf(std::initializer_list<const char*> items) {
+  vb::Array list(0, static_cast<int32_t>(items.size()) - 1);
+  int32_t i = 0;
+  for (const char* item : items) list(i++) = vb::Variant(item);
+  return vb::Variant(std::move(list));
+}
+
+vb::Variant SplitList(const std::string& joined) {
+  const std::vector<std::string> names = vb::Split(joined, "|");
+  vb::Array list(0, static_cast<int32_t>(names.size()) - 1);
+  for (size_t i = 0; i < names.size(); ++i) list(static_cast<int32_t>(i)) = vb::Variant(names[i]);
+  return vb::Variant(std::move(list));
+}
+
+void FillSelecting(forms::ComboBox& combo, const vb::Variant& items, const std::string& saved,
+                   std::string_view fallback) {
+  mFunctions::AddListInCombobox(combo, items, vb::Variant(saved));
+  if (combo.ListIndex() >= 0) return;
+  for (int32_t i = 0; i < combo.ListCount(); ++i) {
+    if (vb::EqualsNoCase(combo.List(i), fallback)) {
+      combo.SetListIndex(i);
+      return;
+    }
+  }
+}
+
+void ListAdd(forms::ListBox& list, const std::string& entry) {
+  list.AddItem(entry);
+  list.SetListIndex(list.NewIndex());
+}
+
+void ListDelete(forms::ListBox& list) {
+  const int32_t selected = list.ListIndex();
+  if (selected < 0) return;
+  list.RemoveItem(selected);
+  if (list.ListCount() > 0) list.SetListIndex(list.ListCount() - 1);
+}
+
+void ListMoveUp(forms::ListBox& list) {
+  const int32_t selected = list.ListIndex();
+  if (selected < 1) return;
+  // The entry above goes below: the selected one moves up and stays selected.
+  const std::string above = list.List(selected - 1);
+  list.RemoveItem(selected - 1);
+  list.AddItem(above, selected);
+  list.SetListIndex(selected - 1);
+}
+
+void ListMoveDown(forms::ListBox& list) {
+  const int32_t selected = list.ListIndex();
+  if (selected < 0) return;
+  const std::string entry = list.List(selected);
+  list.RemoveItem(selected);
+  const int32_t at = list.ListCount() >= selected + 1 ? selected + 1 : list.ListCount();
+  list.AddItem(entry, at);
+  list.SetListIndex(at);
+}
+
+std::vector<std::string> ListEntries(const forms::ListBox& list) {
+  std::vector<std::string> entries;
+  if (list.ListIndex() < 0) return entries;
+  entries.reserve(static_cast<size_t>(list.ListCount()));
+  for (int32_t i = 0; i < list.ListCount(); ++i) entries.push_back(list.List(i));
+  return entries;
+}
+
+void PreparePreview(forms::RichTextBox& preview, CFontRestore& fonts) {
+  preview.SetRightMargin(preview.Width() * 6);
+  fonts.GetFont(preview);
+}
+
+void ShowCodePreview(forms::RichTextBox& preview, const std::string& code) {
+  preview.SetTextRTF(mCodeConverter::MakeRTF(code, preview.Font().Charset()));
+}
+
+}  // namespace brevanto::builders

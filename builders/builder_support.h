@@ -1,0 +1,57 @@
+#pragma once
+// What the builder dialogs share: their drop-down lists filled from the settings, the member
+// lists kept with one entry selected, the preview box made ready, and the comment rules that
+// frame their headers.
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "platform/vb/variant.h"
+
+namespace forms {
+class ComboBox;
+class ListBox;
+class RichTextBox;
+}  // namespace forms
+
+namespace brevanto {
+
+class CFontRestore;
+
+namespace builders {
+
+// The rules above and below a header comment: an apostrophe and 26 equals signs or hyphens.
+inline constexpr std::string_view kEqualsRule = "'==========================";
+inline constexpr std::string_view kHyphenRule = "'--------------------------";
+inline constexpr std::string_view kCrLf = "\r\n";
+
+// The texts as a list from 0, as the list filler takes it.
+vb::Variant ListOf(std::initializer_list<const char*> items);
+// A text of names joined by "|" as such a list; an empty text gives an empty list.
+vb::Variant SplitList(const std::string& joined);
+
+// Fills the drop-down list and selects the entry equal to the saved text, without regard to
+// case. A saved text that names no entry (an item since removed from a table, a value written by
+// hand) selects the entry of the window's own default instead, so that no list is left without
+// a choice; only when neither is there does the list stay without a selection.
+void FillSelecting(forms::ComboBox& combo, const vb::Variant& items, const std::string& saved,
+                   std::string_view fallback);
+
+// The member lists of the procedure and enum builders keep one entry selected while they hold
+// any: Add selects the new last entry, Del the last remaining one, Up and Down the moved one.
+void ListAdd(forms::ListBox& list, const std::string& entry);
+void ListDelete(forms::ListBox& list);
+void ListMoveUp(forms::ListBox& list);
+void ListMoveDown(forms::ListBox& list);
+// The entries in order, or none while nothing is selected.
+std::vector<std::string> ListEntries(const forms::ListBox& list);
+
+// Generated lines are never wrapped at the preview's edge, and the preview shows the font the
+// settings dialog chose for the box's name.
+void PreparePreview(forms::RichTextBox& preview, CFontRestore& fonts);
+// The coloured preview of generated code in the box's character set.
+void ShowCodePreview(forms::RichTextBox& preview, const std::string& code);
+
+}  // namespace builders
+}  // namespace brevanto

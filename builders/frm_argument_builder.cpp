@@ -1,0 +1,203 @@
+#include "builders/frm_argument_builder.h"
+
+#include "builders/code_text.h"
+#include "core/code/mglobals.h"
+#include "core/dialogs/mfunctions.h"
+#include "core/errors/traced.h"
+#include "core/os/app_settings.h"
+#include "core/os/restore.h"
+#include "core/os/settings_options.h"
+
+namespace brevanto {
+
+namespace {
+constexpr const char* kObject = "frmArgumentBuilder";
+}  // namespace
+
+frmArgumentBuilder::frmArgumentBuilder() : forms::Form(kObject) {
+  SetCaption("Argument Builder");
+  SetBorderStyle(forms::vbFixedDialog);
+  SetScaleWidth(5760);
+  SetScaleHeight(2640);
+
+  C1EAll.Move(0, 0, 5760, 2640);
+  lblResult.SetCaption("Result");
+  lblResult.Move(120, 120, 5520, 315);
+  chkOptional.SetCaption("Optional");
+  chkOptional.Move(120, 540, 1215, 255);
+  OptByVal.SetCaption("ByVal");
+  OptByVal.Move(1440, 540, 1095, 255);
+  OptByRef.SetCaption("ByRef");
+  OptByRef.Move(2640, 540, 1095, 255);
+  chkParamArray.SetCaption("Param Array");
+  chkParamArray.Move(3840, 540, 1455, 255);
+  ComType.SetTag("Type");
+  ComType.SetStyle(forms::vbComboDropdownList);
+  ComType.Move(1440, 900, 4200, 315);
+  txtName.SetTag("Name");
+  txtName.SetText("N");
+  txtName.Move(1440, 1320, 2775, 315);
+  chkArray.SetCaption("Array");
+  chkArray.Move(4320, 1350, 1215, 255);
+  txtDefaultValue.SetTag("Default Value");
+  txtDefaultValue.Move(1440, 1740, 4200, 315);
+  btmOK.SetCaption("OK");
+  btmOK.SetDefault(true);
+  btmOK.Move(1920, 2160, 1095, 375);
+  btmCansel.SetCaption("Cansel");
+  btmCansel.SetCancel(true);
+  btmCansel.Move(3120, 2160, 1095, 375);
+  btmHelp.SetCaption("Help");
+  btmHelp.Move(4320, 2160, 1095, 375);
+
+  On(Load, &frmArgumentBuilder::Form_Load);
+  On(Activate, &frmArgumentBuilder::Form_Activate);
+  On(Unload, &frmArgumentBuilder::Form_Unload);
+  On(chkOptional.Click, &frmArgumentBuilder::chkOptional_Click);
+  On(chkParamArray.Click, &frmArgumentBuilder::chkParamArray_Click);
+  On(chkArray.Click, &frmArgumentBuilder::chkArray_Click);
+  On(OptByRef.Click, &frmArgumentBuilder::ShowResult);
+  On(OptByVal.Click, &frmArgumentBuilder::ShowResult);
+  On(ComType.Click, &frmArgumentBuilder::ShowResult);
+  On(txtName.Change, &frmArgumentBuilder::ShowResult);
+  On(txtDefaultValue.Change, &frmArgumentBuilder::ShowResult);
+  On(btmOK.Click, &frmArgumentBuilder::btmOK_Click);
+  On(btmCansel.Click, &frmArgumentBuilder::btmCansel_Click);
+  On(btmHelp.Click, &frmArgumentBuilder::btmHelp_Click);
+}
+
+frmArgumentBuilder::~frmArgumentBuilder() = default;
+
+void frmArgumentBuilder::Form_Load() {
+  TracedProc proc(kObject, "Form_Load");
+  proc.Run({
+      [&] {
+        mFormRestore = std::make_unique<CFormRestore>();
+        mFormRestore->Init(gAppSettings.get(), true);
+        mFormRestore->GetPosition(*this);
+      },
+      [&] { LoadParametr(); },
+      [&] { ShowResult(); },
+  });
+}
+
+void frmArgumentBuilder::LoadParametr() {
+  TracedProc proc(kObject, "LoadParametr");
+  proc.Run({
+      [&] { chkOptional.SetValue(options::ReadCheck(options::chkOptional)); },
+      [&] { OptByRef.SetValue(options::ReadOption(options::OptByRef)); },
+      // Set after ByRef, so that ByVal wins when both are stored as selected.
+      [&] { OptByVal.SetValue(options::ReadOption(options::OptByVal)); },
+      [&] { txtDefaultValue.SetEnabled(chkOptional.Value() == forms::vbChecked); },
+  });
+}
+
+void frmArgumentBuilder::Form_Activate() {
+  TracedProc proc(kObject, "Form_Activate");
+  proc.Run({
+      [&] {
+        if (mFormRestore) mFormRestore->GetPosition(*this);
+      },
+      [&] {
+        if (mTypesFilled) return;
+        mTypesFilled = true;
+        mFunctions::AddListInCombobox(ComType, mTableType);
+      },
+  });
+}
+
+void frmArgumentBuilder::Form_Unload(int16_t& /*Cancel*/) {
+  TracedProc proc(kObject, "Form_Unload");
+  proc.Run([&] { mFormRestore.reset(); });
+}
+
+void frmArgumentBuilder::chkOptional_Click() {
+  CheckBox_Click("chkOptional_Click");
+}
+void frmArgumentBuilder::chkParamArray_Click() {
+  CheckBox_Click("chkParamArray_Click");
+}
+void frmArgumentBuilder::chkArray_Click() {
+  CheckBox_Click("chkArray_Click");
+}
+
+void frmArgumentBuilder::CheckBox_Click(const char* procName) {
+  TracedProc proc(kObject, procName);
+  proc.Run({
+      [&] { EnabledField(); },
+      [&] { ShowResult(); },
+  });
+}
+
+void frmArgumentBuilder::EnabledField() {
+  TracedProc proc(kObject, "EnabledField");
+  proc.Run([&] {
+    const bool array = chkArray.Value() == forms::vbChecked;
+    const bool paramArray = chkParamArray.Value() == forms::vbChecked;
+    // Disabling keeps every value: it counts again as soon as its control is enabled.
+    const bool plain = !array && !paramArray;
+    chkOptional.SetEnabled(plain);
+    OptByRef.SetEnabled(plain);
+    OptByVal.SetEnabled(plain);
+    chkParamArray.SetEnabled(!array);
+    ComType.SetEnabled(plain);
+    txtDefaultValue.SetEnabled(plain && chkOptional.Value() == forms::vbChecked);
+  });
+}
+
+void frmArgumentBuilder::ShowResult() {
+  TracedProc proc(kObject, "ShowResult");
+  proc.Run([&] { lblResult.SetCaption(GeneratorStrok()); });
+}
+
+std::string frmArgumentBuilder::GeneratorStrok() {
+  builders::ArgumentSpec spec;
+  TracedProc proc(kObject, "GeneratorStrok");
+  proc.Run([&] {
+    spec.optional = chkOptional.Enabled() && chkOptional.Value() == forms::vbChecked;
+    spec.byRef = OptByRef.Enabled() && OptByRef.Value();
+    spec.byVal = OptByVal.Enabled() && OptByVal.Value();
+    spec.paramArray = chkParamArray.Value() == forms::vbChecked;
+    spec.array = chkArray.Value() == forms::vbChecked;
+    spec.typeEnabled = ComType.Enabled();
+    spec.type = ComType.Text();
+    spec.defaultEnabled = txtDefaultValue.Enabled();
+    spec.defaultValue = txtDefaultValue.Text();
+    spec.name = txtName.Text();
+  });
+  return builders::ArgumentText(spec);
+}
+
+bool frmArgumentBuilder::CheckField() {
+  bool passed = false;
+  TracedProc proc(kObject, "CheckField");
+  proc.Run(
+      [&] { passed = mFunctions::CheckNameField(txtName, txtName.Text(), txtName.Tag(), true); });
+  return passed;
+}
+
+void frmArgumentBuilder::btmOK_Click() {
+  TracedProc proc(kObject, "btmOK_Click");
+  proc.Run({
+      [&] { return CheckField() ? Flow::Next : Flow::Exit; },
+      [&] { SetTag(GeneratorStrok()); },
+      [&] { mFormRestore->SavePosition(*this); },
+      [&] { Hide(); },
+  });
+}
+
+void frmArgumentBuilder::btmCansel_Click() {
+  TracedProc proc(kObject, "btmCansel_Click");
+  proc.Run({
+      [&] { mFormRestore->SavePosition(*this); },
+      [&] { SetTag(""); },
+      [&] { Hide(); },
+  });
+}
+
+void frmArgumentBuilder::btmHelp_Click() {
+  TracedProc proc(kObject, "btmHelp_Click");
+  proc.Run([&] { mGlobals::RunHelpBrevantmar("Procedure_Builder.htm"); });
+}
+
+}  // namespace brevanto
