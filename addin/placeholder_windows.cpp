@@ -40,9 +40,6 @@ TwoButtonWindow::TwoButtonWindow(std::string name, std::string caption, const ch
   btmCancel.Click.Connect(close("btmCancel"));
 }
 
-frmPropertyBuilder::frmPropertyBuilder()
-    : TwoButtonWindow("frmPropertyBuilder", "Property Builder", "btmOK") {}
-
 frmClassBuilder::frmClassBuilder()
     : TwoButtonWindow("frmClassBuilder", "Collection Builder", "btmOK") {}
 

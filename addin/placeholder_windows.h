@@ -43,14 +43,6 @@ class TwoButtonWindow : public ToolWindow {
   forms::CommandButton btmCancel{this, "btmCancel"};
 };
 
-class frmPropertyBuilder : public TwoButtonWindow {
- public:
-  frmPropertyBuilder();
-
- private:
-  void HideMe() override { mConnect->HidePropertyBuilder(); }
-};
-
 class frmClassBuilder : public TwoButtonWindow {
  public:
   frmClassBuilder();

@@ -6,6 +6,7 @@
 #include "addin/frm_about.h"
 #include "addin/placeholder_windows.h"
 #include "builders/frm_procedure_builder.h"
+#include "builders/frm_property_builder.h"
 #include "errorschemes/frm_error_handler_scheme.h"
 #include "errorschemes/frm_insert_error_handler_code.h"
 #include "errorschemes/frm_remove_error_handler_code.h"
@@ -16,7 +17,6 @@
 
 namespace brevanto {
 
-using frmPropertyBuilder = placeholder::frmPropertyBuilder;
 using frmClassBuilder = placeholder::frmClassBuilder;
 using frmEnumBuilder = placeholder::frmEnumBuilder;
 using frmSettings = placeholder::frmSettings;

@@ -1,0 +1,292 @@
+#include "builders/frm_property_builder.h"
+
+#include "builders/builder_support.h"
+#include "core/code/mfunctions_code.h"
+#include "core/code/mglobals.h"
+#include "core/connect_interface.h"
+#include "core/dialogs/mfunctions.h"
+#include "core/errors/traced.h"
+#include "core/os/app_settings.h"
+#include "core/os/restore.h"
+#include "core/os/settings_options.h"
+#include "storage/sql_types.h"
+
+namespace brevanto {
+
+namespace {
+
+constexpr const char* kObject = "frmPropertyBuilder";
+// The first procedure's declaration follows the member variable, an empty line and the six
+// header lines.
+constexpr int32_t kHeaderCaretOffset = 8;
+
+}  // namespace
+
+frmPropertyBuilder::frmPropertyBuilder() : forms::Form(kObject) {
+  SetCaption("Property Builder");
+  SetBorderStyle(forms::vbFixedDialog);
+  SetScaleWidth(7095);
+  SetScaleHeight(6735);
+
+  RicViewPropertyBuilder.Move(120, 120, 6855, 2895);
+  RicViewPropertyBuilder.SetLocked(true);
+  RicViewPropertyBuilder.SetScrollBars(3);
+
+  C1EAll.Move(0, 3120, 7095, 3615);
+  ComAccessibility.SetTag("Accessibility");
+  ComAccessibility.SetStyle(forms::vbComboDropdownList);
+  ComAccessibility.Move(1680, 120, 1935, 315);
+  ComStatic.SetTag("Static");
+  ComStatic.SetStyle(forms::vbComboDropdownList);
+  ComStatic.Move(4680, 120, 2295, 315);
+  chkGet.SetCaption("Get");
+  chkGet.SetValue(forms::vbChecked);
+  chkGet.Move(1680, 540, 1215, 255);
+  chkLetSet.SetCaption("Let/Set");
+  chkLetSet.SetValue(forms::vbChecked);
+  chkLetSet.Move(3000, 540, 1215, 255);
+  txtName.SetTag("Name");
+  txtName.SetText("Name");
+  txtName.Move(1680, 900, 5295, 315);
+  ComValueType.SetTag("Value Type");
+  ComValueType.SetStyle(forms::vbComboDropdownList);
+  ComValueType.Move(1680, 1320, 5295, 315);
+  txtMemberVariable.SetTag("Member Variable");
+  txtMemberVariable.SetText("MemberVariable");
+  txtMemberVariable.Move(1680, 1740, 4095, 315);
+  chkHeader.SetCaption("Header");
+  chkHeader.SetValue(forms::vbChecked);
+  chkHeader.Move(5880, 1770, 1095, 255);
+  ComModule.SetTag("Module");
+  ComModule.SetStyle(forms::vbComboDropdownList);
+  ComModule.Move(1680, 2160, 5295, 315);
+  txtDescription.SetTag("Description");
+  txtDescription.SetText("Description");
+  txtDescription.Move(1680, 2580, 5295, 315);
+  btmOK.SetCaption("OK");
+  btmOK.SetDefault(true);
+  btmOK.Move(3480, 3060, 1095, 375);
+  btmCancel.SetCaption("Cancel");
+  btmCancel.SetCancel(true);
+  btmCancel.Move(4680, 3060, 1095, 375);
+  btmHelp.SetCaption("Help");
+  btmHelp.Move(5880, 3060, 1095, 375);
+
+  auto preview = [this](const char* procName) {
+    return [this, procName] {
+      TracedProc proc(kObject, procName);
+      proc.Run([&] { ViewTextRichtextboxWindow(); });
+    };
+  };
+  On(Load, &frmPropertyBuilder::Form_Load);
+  On(Unload, &frmPropertyBuilder::Form_Unload);
+  ComValueType.Click.Connect([this] { TakeTypePrefix("ComValueType_Click"); });
+  txtName.Change.Connect([this] { TakeTypePrefix("txtName_Change"); });
+  chkGet.Click.Connect(preview("chkGet_Click"));
+  chkLetSet.Click.Connect(preview("chkLetSet_Click"));
+  chkHeader.Click.Connect(preview("chkHeader_Click"));
+  ComAccessibility.Click.Connect(preview("ComAccessibility_Click"));
+  ComStatic.Click.Connect(preview("ComStatic_Click"));
+  ComModule.Click.Connect(preview("ComModule_Click"));
+  txtDescription.Change.Connect(preview("txtDescription_Change"));
+  txtMemberVariable.Change.Connect(preview("txtMemberVariable_Change"));
+  On(btmOK.Click, &frmPropertyBuilder::btmOK_Click);
+  On(btmCancel.Click, &frmPropertyBuilder::btmCancel_Click);
+  On(btmHelp.Click, &frmPropertyBuilder::btmHelp_Click);
+}
+
+frmPropertyBuilder::~frmPropertyBuilder() = default;
+
+// ---- Opening and closing ---------------------------------------------------------------------
+
+void frmPropertyBuilder::Form_Load() {
+  TracedProc proc(kObject, "Form_Load");
+  proc.Run({
+      [&] {
+        mFormRestore = std::make_unique<CFormRestore>();
+        mFormRestore->Init(gAppSettings.get(), true);
+        mFormRestore->GetPosition(*this);
+      },
+      [&] {
+        mFontRestore = std::make_unique<CFontRestore>();
+        mFontRestore->Init(gAppSettings.get());
+        builders::PreparePreview(RicViewPropertyBuilder, *mFontRestore);
+      },
+      [&] { mDataType = std::make_unique<CSQLDataType>(); },
+      [&] { LoadParametr(); },
+      [&] { ComModule.Clear(); },
+      [&] {
+        mFunctions::AddListInCombobox(
+            ComModule, builders::SplitList(mGlobals::GetProjectComponent(*VBInstance, 2)),
+            vb::Variant(mGlobals::SelectedVBComponentName(*VBInstance)));
+      },
+      [&] { ViewTextRichtextboxWindow(); },
+  });
+}
+
+void frmPropertyBuilder::LoadParametr() {
+  TracedProc proc(kObject, "LoadParametr");
+  proc.Run({
+      [&] { mTypes = mDataType->GetAllTypeMemberVariable(vb::Variant("")); },
+      [&] {
+        builders::FillSelecting(ComStatic, builders::ListOf({"", "Static"}),
+                                options::ReadText(options::ComStaticProperty),
+                                options::ComStaticProperty.readerDefault);
+      },
+      [&] {
+        builders::FillSelecting(ComAccessibility,
+                                builders::ListOf({"", "Public", "Private", "Friend"}),
+                                options::ReadText(options::ComAccessibilityProperty),
+                                options::ComAccessibilityProperty.readerDefault);
+      },
+      [&] {
+        // An empty member type table is a state the settings dialog can leave: the list stays
+        // empty and OK asks for a value type.
+        vb::Variant names;
+        if (mTypes.IsArray()) {
+          const vb::Array& rows = mTypes.GetArray();
+          vb::Array list(0, rows.UBound(1));
+          for (int32_t row = 0; row <= rows.UBound(1); ++row) list(row) = rows(row, 0);
+          names = vb::Variant(std::move(list));
+        }
+        builders::FillSelecting(ComValueType, names,
+                                options::ReadText(options::ComValueTipeProperty),
+                                options::ComValueTipeProperty.readerDefault);
+      },
+      [&] { chkGet.SetValue(options::ReadCheck(options::chkGet)); },
+      [&] { chkLetSet.SetValue(options::ReadCheck(options::chkLetSet)); },
+      [&] { txtDescription.SetText(options::ReadText(options::txtDescriptionProperty)); },
+      [&] { chkHeader.SetValue(options::ReadCheck(options::chkHeaderProperty)); },
+  });
+}
+
+void frmPropertyBuilder::Form_Unload(int16_t& /*Cancel*/) {
+  TracedProc proc(kObject, "Form_Unload");
+  proc.Run({
+      [&] {
+        if (mConnect != nullptr) mConnect->WindowsFormBrevantmar(false);
+      },
+      [&] {
+        if (mFormRestore) mFormRestore->SavePosition(*this);
+      },
+      [&] {
+        mDataType.reset();
+        mFormRestore.reset();
+        mFontRestore.reset();
+      },
+  });
+}
+
+// ---- Inputs, preview and text ------------------------------------------------------------------
+
+std::string frmPropertyBuilder::PrefixOf(int32_t row) const {
+  if (!mTypes.IsArray() || row < 0 || row > mTypes.GetArray().UBound(1)) return {};
+  // A type added in the settings dialog has no prefix until one is typed in: Null.
+  const vb::Variant& prefix = mTypes.GetArray()(row, 1);
+  return prefix.IsNull() ? std::string() : prefix.ToString();
+}
+
+void frmPropertyBuilder::TakeTypePrefix(const char* procName) {
+  TracedProc proc(kObject, procName);
+  proc.Run({
+      [&] {
+        // With no type chosen there is no prefix to take: the box keeps what it holds.
+        if (ComValueType.ListIndex() >= 0)
+          txtMemberVariable.SetText(PrefixOf(ComValueType.ListIndex()));
+      },
+      [&] { ViewTextRichtextboxWindow(); },
+  });
+}
+
+void frmPropertyBuilder::ViewTextRichtextboxWindow() {
+  TracedProc proc(kObject, "ViewTextRichtextboxWindow");
+  proc.Run([&] {
+    const builders::PropertyText text = GeneratorTextProperty();
+    builders::ShowCodePreview(RicViewPropertyBuilder, text.declaration + text.procedures);
+  });
+}
+
+builders::PropertyText frmPropertyBuilder::GeneratorTextProperty() {
+  builders::PropertySpec spec;
+  TracedProc proc(kObject, "GeneratorTextProperty");
+  proc.Run({
+      [&] {
+        spec.accessibility = ComAccessibility.Text();
+        spec.statik = ComStatic.Text();
+        spec.get = chkGet.Value() == forms::vbChecked;
+        spec.letSet = chkLetSet.Value() == forms::vbChecked;
+        spec.name = txtName.Text();
+        spec.valueType = ComValueType.Text();
+        spec.memberVariable = txtMemberVariable.Text();
+        // With no type chosen, the parameter takes the first type's prefix.
+        spec.parameter = PrefixOf(ComValueType.ListIndex() >= 0 ? ComValueType.ListIndex() : 0);
+        spec.header = chkHeader.Value() == forms::vbChecked;
+        spec.description = txtDescription.Text();
+      },
+      [&] {
+        if (spec.header) spec.date = mFunctions::IncludeDate();
+      },
+      [&] {
+        if (spec.header) spec.author = mFunctions::IncludeAuthor();
+      },
+  });
+  return builders::PropertyCode(spec);
+}
+
+// ---- Validation and the buttons ----------------------------------------------------------------
+
+bool frmPropertyBuilder::CheckField() {
+  bool passed = false;
+  TracedProc proc(kObject, "CheckField");
+  proc.Run({
+      [&] {
+        return mFunctions::CheckNameField(txtName, txtName.Text(), txtName.Tag(), true)
+                   ? Flow::Next
+                   : Flow::Exit;
+      },
+      [&] {
+        return mFunctions::CheckNameField(txtMemberVariable, txtMemberVariable.Text(),
+                                          txtMemberVariable.Tag(), true)
+                   ? Flow::Next
+                   : Flow::Exit;
+      },
+      [&] {
+        // The writing procedure's parameter is named by the type's prefix: without a type, or
+        // with a type whose prefix is empty, it would have no name.
+        if (ComValueType.ListIndex() >= 0 && !PrefixOf(ComValueType.ListIndex()).empty())
+          return Flow::Next;
+        ComValueType.SetFocus();
+        mFunctions::myBreak(4, ComValueType.Tag(), "", "");
+        return Flow::Exit;
+      },
+      [&] { passed = true; },
+  });
+  return passed;
+}
+
+void frmPropertyBuilder::btmOK_Click() {
+  TracedProc proc(kObject, "btmOK_Click");
+  proc.Run({
+      [&] { return CheckField() ? Flow::Next : Flow::Exit; },
+      [&] {
+        const builders::PropertyText text = GeneratorTextProperty();
+        const int32_t caretOffset = chkHeader.Value() == forms::vbChecked ? kHeaderCaretOffset : 0;
+        mGlobals::InsertTextActiveVbComponent(*VBInstance, ComModule.Text(),
+                                              text.declaration + text.procedures,
+                                              mGlobals::kAfterDeclarations, "", 1, caretOffset);
+      },
+      [&] { mConnect->HidePropertyBuilder(); },
+  });
+}
+
+void frmPropertyBuilder::btmCancel_Click() {
+  TracedProc proc(kObject, "btmCancel_Click");
+  proc.Run([&] { mConnect->HidePropertyBuilder(); });
+}
+
+void frmPropertyBuilder::btmHelp_Click() {
+  TracedProc proc(kObject, "btmHelp_Click");
+  proc.Run([&] { mGlobals::RunHelpBrevantmar("Property_Builder.htm"); });
+}
+
+}  // namespace brevanto

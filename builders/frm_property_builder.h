@@ -1,0 +1,78 @@
+#pragma once
+// frmPropertyBuilder: writes one property (its private member variable, a Property Get when
+// asked and a Property Let or Set) after the declarations of a component of the active project.
+// The value types and the prefixes of their member variables come from the personal database.
+
+#include <memory>
+#include <string>
+
+#include "builders/code_text.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/form.h"
+#include "platform/forms/richtextbox.h"
+#include "platform/vb/variant.h"
+
+namespace vbide {
+class VBE;
+}
+
+namespace brevanto {
+
+class CFontRestore;
+class CFormRestore;
+class CSQLDataType;
+class IConnect;
+
+class frmPropertyBuilder : public forms::Form {
+ public:
+  frmPropertyBuilder();
+  ~frmPropertyBuilder() override;
+
+  // Handed over by the Show procedure before the dialog is shown.
+  vbide::VBE* VBInstance = nullptr;
+  IConnect* mConnect = nullptr;
+
+  forms::RichTextBox RicViewPropertyBuilder{this, "RicViewPropertyBuilder"};
+  forms::C1Elastic C1EAll{this, "C1EAll"};
+  forms::ComboBox ComAccessibility{&C1EAll, "ComAccessibility"};
+  forms::ComboBox ComStatic{&C1EAll, "ComStatic"};
+  forms::CheckBox chkGet{&C1EAll, "chkGet"};
+  forms::CheckBox chkLetSet{&C1EAll, "chkLetSet"};
+  forms::TextBox txtName{&C1EAll, "txtName"};
+  forms::ComboBox ComValueType{&C1EAll, "ComValueType"};
+  forms::TextBox txtMemberVariable{&C1EAll, "txtMemberVariable"};
+  forms::CheckBox chkHeader{&C1EAll, "chkHeader"};
+  forms::ComboBox ComModule{&C1EAll, "ComModule"};
+  forms::TextBox txtDescription{&C1EAll, "txtDescription"};
+  forms::ButtonPlus btmOK{&C1EAll, "btmOK"};
+  forms::ButtonPlus btmCancel{&C1EAll, "btmCancel"};
+  forms::ButtonPlus btmHelp{&C1EAll, "btmHelp"};
+
+  // The declaration text and the procedure text from the current inputs.
+  builders::PropertyText GeneratorTextProperty();
+  // Validation in the dialog's order; true when every check passes.
+  bool CheckField();
+
+ private:
+  void Form_Load();
+  void Form_Unload(int16_t& Cancel);
+  void LoadParametr();
+  void ViewTextRichtextboxWindow();
+  // The prefix of the selected value type's member variable goes into its box.
+  void TakeTypePrefix(const char* procName);
+
+  void btmOK_Click();
+  void btmCancel_Click();
+  void btmHelp_Click();
+
+  // The prefix of the member type row at that index, "" when there is none.
+  std::string PrefixOf(int32_t row) const;
+
+  // Rows of (type name, member prefix) in name order; Null when the table is empty.
+  vb::Variant mTypes;
+  std::unique_ptr<CSQLDataType> mDataType;
+  std::unique_ptr<CFormRestore> mFormRestore;
+  std::unique_ptr<CFontRestore> mFontRestore;
+};
+
+}  // namespace brevanto
