@@ -40,9 +40,6 @@ TwoButtonWindow::TwoButtonWindow(std::string name, std::string caption, const ch
   btmCancel.Click.Connect(close("btmCancel"));
 }
 
-frmClassBuilder::frmClassBuilder()
-    : TwoButtonWindow("frmClassBuilder", "Collection Builder", "btmOK") {}
-
 frmEnumBuilder::frmEnumBuilder() : TwoButtonWindow("frmEnumBuilder", "Enum Builder", "btmOK") {}
 
 frmSettings::frmSettings() : forms::Form("frmSettings") {

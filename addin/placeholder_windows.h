@@ -43,14 +43,6 @@ class TwoButtonWindow : public ToolWindow {
   forms::CommandButton btmCancel{this, "btmCancel"};
 };
 
-class frmClassBuilder : public TwoButtonWindow {
- public:
-  frmClassBuilder();
-
- private:
-  void HideMe() override { mConnect->HideClassBuilder(); }
-};
-
 class frmEnumBuilder : public TwoButtonWindow {
  public:
   frmEnumBuilder();

@@ -5,6 +5,7 @@
 
 #include "addin/frm_about.h"
 #include "addin/placeholder_windows.h"
+#include "builders/frm_class_builder.h"
 #include "builders/frm_procedure_builder.h"
 #include "builders/frm_property_builder.h"
 #include "errorschemes/frm_error_handler_scheme.h"
@@ -17,7 +18,6 @@
 
 namespace brevanto {
 
-using frmClassBuilder = placeholder::frmClassBuilder;
 using frmEnumBuilder = placeholder::frmEnumBuilder;
 using frmSettings = placeholder::frmSettings;
 
