@@ -40,8 +40,6 @@ TwoButtonWindow::TwoButtonWindow(std::string name, std::string caption, const ch
   btmCancel.Click.Connect(close("btmCancel"));
 }
 
-frmEnumBuilder::frmEnumBuilder() : TwoButtonWindow("frmEnumBuilder", "Enum Builder", "btmOK") {}
-
 frmSettings::frmSettings() : forms::Form("frmSettings") {
   SetCaption("Setttings");
   SetBorderStyle(forms::vbFixedDialog);

@@ -43,14 +43,6 @@ class TwoButtonWindow : public ToolWindow {
   forms::CommandButton btmCancel{this, "btmCancel"};
 };
 
-class frmEnumBuilder : public TwoButtonWindow {
- public:
-  frmEnumBuilder();
-
- private:
-  void HideMe() override { mConnect->HideEnum(); }
-};
-
 // The settings dialog lists its pages and opens the one whose caption is in its tag; it closes
 // itself and leaves the one-tool-window flag alone.
 class frmSettings : public forms::Form {

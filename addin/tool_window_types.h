@@ -6,6 +6,7 @@
 #include "addin/frm_about.h"
 #include "addin/placeholder_windows.h"
 #include "builders/frm_class_builder.h"
+#include "builders/frm_enum_builder.h"
 #include "builders/frm_procedure_builder.h"
 #include "builders/frm_property_builder.h"
 #include "errorschemes/frm_error_handler_scheme.h"
@@ -18,7 +19,6 @@
 
 namespace brevanto {
 
-using frmEnumBuilder = placeholder::frmEnumBuilder;
 using frmSettings = placeholder::frmSettings;
 
 }  // namespace brevanto
