@@ -1,0 +1,244 @@
+// Generated code put into modules of the shapes real VB6 code has: the text lands exactly where
+// the builder asks, the IDE reads every procedure the module had as before (shifted when the text
+// went above it), and reads the new procedures where the text declares them.
+
+#include <gtest/gtest.h>
+#include <rapidcheck.h>
+#include <rapidcheck/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "builders/builders_test_support.h"
+#include "builders/code_text.h"
+#include "core/code/mglobals.h"
+#include "platform/vb/strings.h"
+
+namespace brevanto::builders {
+namespace {
+
+std::string Identifier() {
+  static const char* const kWords[] = {"Total", "mValue", "Item_Count", "x",
+                                       "Name",  "Colors", "sText2",     "Print_Report"};
+  return *rc::gen::elementOf(std::vector<std::string>(std::begin(kWords), std::end(kWords)));
+}
+
+std::string FreeText() {
+  static const char* const kTexts[] = {
+      "",     "Adds up.", "it's \"quoted\"", "see below _", "Procedure    : inside",
+      "a: b", "' nested"};
+  return *rc::gen::elementOf(std::vector<std::string>(std::begin(kTexts), std::end(kTexts)));
+}
+
+// The declarations section of a module, one shape after another.
+std::vector<std::string> Declarations() {
+  std::vector<std::string> lines;
+  const int count = *rc::gen::inRange(0, 6);
+  for (int i = 0; i < count; ++i) {
+    switch (*rc::gen::inRange(0, 9)) {
+      case 0:
+        lines.push_back("Option Explicit");
+        break;
+      case 1:
+        lines.push_back("Private mCount As Long");
+        break;
+      case 2:
+        lines.insert(
+            lines.end(),
+            {"#If Win64 Then",
+             "Private Declare PtrSafe Function GetTickCount Lib \"kernel32\" () As Long", "#Else",
+             "Private Declare Function GetTickCount Lib \"kernel32\" () As Long", "#End If"});
+        break;
+      case 3:
+        lines.insert(lines.end(),
+                     {"Private Type TPoint", "    X As Long", "    Y As Long", "End Type"});
+        break;
+      case 4:
+        lines.insert(lines.end(), {"' a comment continued _", "  onto this line"});
+        break;
+      case 5:
+        lines.push_back("Public Const kMax As Long = 10 ' the most: 10");
+        break;
+      case 6:
+        lines.insert(lines.end(), {"Public Enum EKind", "    kOne = 1", "End Enum"});
+        break;
+      case 7:
+        lines.push_back("' " + std::string(1021, 'x'));  // the longest line the IDE takes
+        break;
+      default:
+        lines.push_back("");
+        break;
+    }
+  }
+  return lines;
+}
+
+std::vector<std::string> Procedures() {
+  std::vector<std::string> lines;
+  const int count = *rc::gen::inRange(0, 4);
+  for (int i = 0; i < count; ++i) {
+    const std::string n = "P" + std::to_string(i);
+    switch (*rc::gen::inRange(0, 6)) {
+      case 0:
+        lines.push_back("Sub " + n + "(): End Sub");
+        break;
+      case 1:
+        lines.insert(lines.end(), {"' " + n + " retries", "Public Sub " + n + "()",
+                                   "Retry:", "10  x = 1: GoTo Retry", "End Sub"});
+        break;
+      case 2:
+        lines.insert(lines.end(),
+                     {"Property Get " + n + "() As Long", "    " + n + " = 1", "End Property", "",
+                      "Property Let " + n + "(ByVal v As Long)", "End Property"});
+        break;
+      case 3:
+        lines.insert(lines.end(),
+                     {"Private Function " + n + "(ByVal a As Long, _",
+                      "    ByVal b As Long) As Long", "    " + n + " = a + b", "End Function"});
+        break;
+      case 4:
+        lines.insert(lines.end(),
+                     {"#If DEBUG Then", "Sub " + n + "(ByVal s As String)", "#Else",
+                      "Sub " + n + "()", "#End If", "    Debug.Print \"End Sub\"", "End Sub"});
+        break;
+      default:
+        lines.insert(lines.end(), {"Sub " + n + "()", "    MsgBox \"a \"\" b\" ' End Sub",
+                                   "End Sub", "' after the end"});
+        break;
+    }
+  }
+  return lines;
+}
+
+// What a builder writes, and where: 1 at the end, 2 after the declarations.
+struct Generated {
+  std::string text;
+  int32_t position = 1;
+};
+
+Generated AnyBuilder() {
+  const std::string date = *rc::gen::element<std::string>("", "3/14/2026 9:26:53 AM");
+  switch (*rc::gen::inRange(0, 3)) {
+    case 0: {
+      ProcedureSpec spec;
+      spec.accessibility = *rc::gen::element<std::string>("", "Public", "Private", "Friend");
+      spec.statik = *rc::gen::element<std::string>("", "Static");
+      spec.kind = *rc::gen::element<std::string>("Sub", "Function");
+      spec.name = Identifier() + "New";
+      spec.returnTypeEnabled = spec.kind == "Function";
+      spec.returnType = *rc::gen::element<std::string>("(None)", "Long", "String");
+      if (*rc::gen::arbitrary<bool>()) spec.arguments.push_back("ByVal n  As Long");
+      if (*rc::gen::arbitrary<bool>())
+        spec.arguments.push_back("Optional ByRef s  As String = \"\"");
+      spec.header = *rc::gen::arbitrary<bool>();
+      spec.description = FreeText();
+      spec.date = date;
+      return {ProcedureText(spec), 1};
+    }
+    case 1: {
+      PropertySpec spec;
+      spec.accessibility = *rc::gen::element<std::string>("", "Public", "Friend");
+      spec.statik = *rc::gen::element<std::string>("", "Static");
+      spec.get = *rc::gen::arbitrary<bool>();
+      spec.letSet = *rc::gen::arbitrary<bool>();
+      spec.name = Identifier() + "Prop";
+      spec.valueType = *rc::gen::element<std::string>("Long", "Object", "Variant");
+      spec.memberVariable = *rc::gen::element<std::string>("lng", "m_", "obj");
+      spec.parameter = spec.memberVariable + "Value";
+      spec.header = *rc::gen::arbitrary<bool>();
+      spec.description = FreeText();
+      spec.date = date;
+      const PropertyText text = PropertyCode(spec);
+      return {text.declaration + text.procedures, 2};
+    }
+    default: {
+      EnumSpec spec;
+      spec.accessibility = *rc::gen::element<std::string>("", "Public", "Private");
+      spec.name = Identifier() + "Kind";
+      spec.members = {"nn_A = 1", "nn_B"};
+      spec.header = *rc::gen::arbitrary<bool>();
+      spec.description = FreeText();
+      spec.date = date;
+      return {EnumText(spec), 2};
+    }
+  }
+}
+
+// The lines InsertLines makes of a text: a final line break adds none.
+std::vector<std::string> InsertedLines(const std::string& text) {
+  std::vector<std::string> lines = vb::Split(text, "\r\n");
+  if (!lines.empty() && lines.back().empty() && text.ends_with("\r\n")) lines.pop_back();
+  return lines;
+}
+
+// The procedures the IDE reads: name, kind and declaration line, in module order.
+std::vector<std::tuple<std::string, int32_t, int32_t>> ReadProcedures(vbide::CodeModule& module) {
+  std::vector<std::tuple<std::string, int32_t, int32_t>> found;
+  for (int32_t line = module.CountOfDeclarationLines() + 1; line <= module.CountOfLines(); ++line) {
+    vbide::vbext_ProcKind kind{};
+    const std::string name = module.ProcOfLine(line, kind);
+    if (name.empty()) continue;
+    const int32_t body = module.ProcBodyLine(name, kind);
+    const auto entry = std::make_tuple(name, static_cast<int32_t>(kind), body);
+    if (found.empty() || found.back() != entry) found.push_back(entry);
+  }
+  return found;
+}
+
+class InsertionProperties : public testing::BuildersTest {};
+
+TEST_F(InsertionProperties, GeneratedCodeLandsWhereAskedAndLeavesTheModuleReadAsBefore) {
+  const auto result = rc::check([this] {
+    std::vector<std::string> original = Declarations();
+    const std::vector<std::string> procedures = Procedures();
+    original.insert(original.end(), procedures.begin(), procedures.end());
+    std::string code;
+    for (size_t i = 0; i < original.size(); ++i) code += (i > 0 ? "\r\n" : "") + original[i];
+
+    auto module = mModule->CodeModule();
+    module->DeleteLines(1, module->CountOfLines());
+    if (!code.empty()) module->InsertLines(1, code);
+    const int32_t declarations = module->CountOfDeclarationLines();
+    const auto before = ReadProcedures(*module);
+
+    const Generated generated = AnyBuilder();
+    mGlobals::InsertTextActiveVbComponent(*mVbe, "modMain", generated.text, generated.position, "",
+                                          1, 0);
+
+    const std::vector<std::string> inserted = InsertedLines(generated.text);
+    const int32_t at =
+        generated.position == 1 ? static_cast<int32_t>(original.size()) : declarations;
+    std::vector<std::string> expected = original;
+    expected.insert(expected.begin() + at, inserted.begin(), inserted.end());
+    RC_ASSERT(vb::Split(module->Lines(1, module->CountOfLines()), "\r\n") == expected);
+
+    // The module's own procedures keep their reading, below the text shifted by its length.
+    const auto after = ReadProcedures(*module);
+    const auto shift = static_cast<int32_t>(inserted.size());
+    std::vector<std::tuple<std::string, int32_t, int32_t>> kept;
+    for (const auto& entry : after) {
+      if (std::get<2>(entry) > at && std::get<2>(entry) <= at + shift) continue;  // the new ones
+      kept.push_back(entry);
+    }
+    std::vector<std::tuple<std::string, int32_t, int32_t>> shifted = before;
+    for (auto& entry : shifted) {
+      if (std::get<2>(entry) > at) std::get<2>(entry) += shift;
+    }
+    RC_ASSERT(kept == shifted);
+
+    // The new procedures are read where the text declares them; an enum and a member variable
+    // stay in the declarations section.
+    for (const testing::DeclaredProcedure& p : testing::DeclaredProcedures(generated.text)) {
+      const auto kind = static_cast<vbide::vbext_ProcKind>(p.kind);
+      RC_ASSERT(module->ProcBodyLine(p.name, kind) == at + p.line);
+    }
+    if (generated.position == 2) {
+      const bool isEnum = testing::DeclaredProcedures(generated.text).empty();
+      RC_ASSERT(module->CountOfDeclarationLines() >= at + (isEnum ? shift : 1));
+    }
+  });
+  EXPECT_TRUE(result);
+}
+
+}  // namespace
+}  // namespace brevanto::builders
