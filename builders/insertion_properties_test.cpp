@@ -192,8 +192,10 @@ TEST_F(InsertionProperties, GeneratedCodeLandsWhereAskedAndLeavesTheModuleReadAs
     std::vector<std::string> original = Declarations();
     const std::vector<std::string> procedures = Procedures();
     original.insert(original.end(), procedures.begin(), procedures.end());
+    // Every line ends with its own line break: InsertLines takes a final break as the end of the
+    // last line, so a module that ends in a blank line needs one break more than a join gives.
     std::string code;
-    for (size_t i = 0; i < original.size(); ++i) code += (i > 0 ? "\r\n" : "") + original[i];
+    for (const std::string& line : original) code += line + "\r\n";
 
     auto module = mModule->CodeModule();
     module->DeleteLines(1, module->CountOfLines());
