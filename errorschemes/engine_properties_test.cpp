@@ -1,15 +1,18 @@
 // Insertion and removal checked on generated procedures of the shapes real code has: copies of
 // the declaration under #If, handlers of the procedure's own, procedures on one line, indented
 // procedures, bare line-number labels, comments continued into a blank line, long continued
-// statements. A second insertion changes nothing, removal after insertion gives what removal
-// alone gives, numbers never repeat or fall below 0, no statement is lost, every procedure has
-// both blocks or none, no label is defined twice or jumped to without existing, and no line
-// grows past what the IDE holds.
+// statements, attribute lines after each copy of the declaration. A second insertion changes
+// nothing, removal after insertion gives what removal alone gives, numbers never repeat or fall
+// below 0, no statement is lost, every procedure has both blocks or none, no label is defined
+// twice or jumped to without existing, no line grows past what the IDE holds, and written back
+// into a module the procedure keeps every attribute line after its copy of the declaration.
 
 #include <gtest/gtest.h>
 #include <rapidcheck.h>
 #include <rapidcheck/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,6 +21,9 @@
 #include "errorschemes/engine_test_support.h"
 #include "errorschemes/insertion_engine.h"
 #include "platform/vb/strings.h"
+#include "platform/vbide/code_module.h"
+#include "platform/vbide/component_file.h"
+#include "platform/vbide/test_attributes.h"
 
 namespace brevanto::errorschemes {
 namespace {
@@ -40,6 +46,8 @@ struct Generated {
   std::string ownLabel;
   bool oneLine = false;
   bool longLine = false;
+  // Where each copy of the declaration ends: the lines a file has attribute lines after.
+  std::vector<size_t> declarationEnds;
 };
 
 void Body(Generated& g, const std::string& indent, int depth) {
@@ -191,20 +199,24 @@ Generated Procedure() {
     case 0:
       g.kind = "Sub";
       declaration = {"Sub Foo()"};
+      g.declarationEnds = {0};
       break;
     case 1:
       g.kind = "Function";
       declaration = {"Private Function Foo(ByVal a As Long) As Long"};
+      g.declarationEnds = {0};
       break;
     case 2:
       g.kind = "Property";
       declaration = {"Public Property Let Foo( _", "    ByVal a As Long)"};
+      g.declarationEnds = {1};
       break;
     default:
       // Copies of the declaration under #If; the "#If VBA7 Then" stands above the procedure.
       g.kind = "Function";
       declaration = {"Public Function Foo(ByVal h As LongPtr) As LongPtr", "#Else",
                      "Public Function Foo( _", "    ByVal h As Long) As Long", "#End If"};
+      g.declarationEnds = {0, 3};
       break;
   }
   for (const std::string& line : declaration) {
@@ -388,6 +400,26 @@ size_t NonBlankLines(const std::string& text) {
   return n;
 }
 
+// The procedure in a module whose file has attribute lines after each copy of its declaration,
+// rewritten there as a run writes it back: every attribute line stays after its copy.
+void CheckAttributesStay(const Generated& g, const std::string& text,
+                         const std::string& rewritten) {
+  std::string file = "Attribute VB_Name = \"Module1\"\r\nOption Explicit\r\n#If VBA7 Then\r\n";
+  const auto lines = Lines(text);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    file.append(lines[i]).append("\r\n");
+    if (std::find(g.declarationEnds.begin(), g.declarationEnds.end(), i) != g.declarationEnds.end())
+      file += "Attribute Foo.VB_Description = \"copy " + std::to_string(i) + "\"\r\n";
+  }
+  auto module = std::make_shared<vbide::CodeModule>(nullptr);
+  module->Load(vbide::ParseComponentSource(file).code);
+  module->DeleteLines(3, module->CountOfLines() - 2);
+  module->InsertLines(3, rewritten);
+  const auto places = vbide::testing::AttributePlaces(file);
+  RC_ASSERT(places.size() == g.declarationEnds.size());
+  RC_ASSERT(vbide::testing::AttributePlaces(module->Serialize("\r\n")) == places);
+}
+
 RC_GTEST_PROP(EngineProperties, InsertionIsIdempotentAndReversible, ()) {
   const Generated g = Procedure();
   const std::string text = Text(g.lines);
@@ -409,6 +441,7 @@ RC_GTEST_PROP(EngineProperties, InsertionIsIdempotentAndReversible, ()) {
   }
   RC_ASSERT(alone.status == EngineStatus::Rewritten);
   RC_ASSERT(RemoveScheme(JoinLines(alone.lines), "").lines == alone.lines);
+  CheckAttributesStay(g, text, JoinLines(alone.lines));
   // Nothing is lost: every line that is not blank comes back, and so does every blank line that
   // ends a comment.
   RC_ASSERT(alone.lines.size() == NonBlankLines(text) + g.keptBlankLines);
@@ -429,6 +462,7 @@ RC_GTEST_PROP(EngineProperties, InsertionIsIdempotentAndReversible, ()) {
   RC_ASSERT(twice.status == EngineStatus::Rewritten);
   RC_ASSERT(twice.text == once.text);
   RC_ASSERT(RemoveScheme(once.text, "").lines == alone.lines);
+  CheckAttributesStay(g, text, once.text);
   // The run's removal names the scheme's label: the procedure's own handler stays on.
   RC_ASSERT(RemoveScheme(once.text, "Foo_Err").lines == RemoveScheme(text, "Foo_Err").lines);
 

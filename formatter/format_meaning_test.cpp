@@ -7,10 +7,14 @@
 
 #include <cctype>
 #include <functional>
+#include <memory>
 #include <random>
 #include <regex>
 
 #include "formatter/text_formatter.h"
+#include "platform/vbide/code_module.h"
+#include "platform/vbide/component_file.h"
+#include "platform/vbide/test_attributes.h"
 
 namespace brevanto {
 namespace {
@@ -495,7 +499,8 @@ TEST(FormatMeaningTest, RandomModulesKeepTheirMeaning) {
     std::string out = indent() + "s = s";
     size_t lines = 2 + pick(4);
     for (size_t l = 0; l < lines; ++l) {
-      size_t width = 300 + pick(700);
+      // Room for the last piece, the indent and the continuation: no line over 1,023.
+      size_t width = 300 + pick(650);
       std::string line;
       while (line.size() < width) line += " & \"word " + std::to_string(pick(1000)) + " and more\"";
       out += line + (l + 1 < lines ? " _\r\n" + indent() : (chance(30) ? " ' ok\r\n" : "\r\n"));
@@ -546,6 +551,8 @@ TEST(FormatMeaningTest, RandomModulesKeepTheirMeaning) {
 
   for (int round = 0; round < 200; ++round) {
     std::string code = "Option Explicit\r\n";
+    if (chance(30))
+      code += "Public Value As Long, Name As String\r\nAttribute Value.VB_VarUserMemId = 0\r\n";
     size_t procedures = 1 + pick(3);
     for (size_t p = 0; p < procedures; ++p) {
       if (chance(30)) code += "'errMarker: Standard\r\n";
@@ -556,13 +563,20 @@ TEST(FormatMeaningTest, RandomModulesKeepTheirMeaning) {
         // A whole procedure on one line.
         code += indent() + "Public Function One" + name + "() As Long: One" + name +
                 " = 1: End Function\r\n";
+        if (chance(50)) code += "Attribute One" + name + ".VB_UserMemId = 0\r\n";
       }
+      // Attribute lines of the member after its declaration, hidden from the code the IDE shows.
+      auto attribute = [&](const std::string& member, const std::string& value) {
+        return "Attribute " + member + ".VB_Description = \"" + value + "\"\r\n";
+      };
       if (chance(20)) {
         // The declaration twice, one for each branch of a conditional.
         code += "#If VBA7 Then\r\n" + indent() + head + name + "(ByVal h As LongPtr)\r\n" +
-                "#Else\r\n" + indent() + head + name + "(ByVal h As Long)\r\n#End If\r\n";
+                (chance(50) ? attribute(name, "64 bits") : "") + "#Else\r\n" + indent() + head +
+                name + "(ByVal h As Long)\r\n" + (chance(50) ? attribute(name, "32 bits") : "") +
+                "#End If\r\n";
       } else {
-        code += indent() + head + name + "()\r\n";
+        code += indent() + head + name + "()\r\n" + (chance(30) ? attribute(name, "one") : "");
       }
       // A handler of the procedure's own, under the label a scheme would use.
       const bool handler = chance(25);
@@ -592,6 +606,11 @@ TEST(FormatMeaningTest, RandomModulesKeepTheirMeaning) {
       r.After = chance(30) ? static_cast<int32_t>(pick(3)) : 0;
     }
     TextFormatter formatter(options, records, static_cast<int32_t>(1 + pick(8)));
+    // The file as the IDE reads it, and the code it shows the formatter.
+    const std::string file = code;
+    auto module = std::make_shared<vbide::CodeModule>(nullptr);
+    module->Load(vbide::ParseComponentSource(file).code);
+    code = module->Lines(1, module->CountOfLines()) + "\r\n";
     bool found = false;
     int32_t blank = 0;
     std::string once = formatter.Format(code, {found, blank});
@@ -608,6 +627,15 @@ TEST(FormatMeaningTest, RandomModulesKeepTheirMeaning) {
           << "\n  now: " << Describe(after[i]) << "\n"
           << code << "\n"
           << once;
+    // Written back as the run writes it, the module keeps every attribute line after its
+    // declaration.
+    module->DeleteLines(1, module->CountOfLines());
+    module->InsertLines(1, once);
+    ASSERT_EQ(vbide::testing::AttributePlaces(module->Serialize("\r\n")),
+              vbide::testing::AttributePlaces(file))
+        << "round " << round << "\n"
+        << file << "\n"
+        << once;
   }
 }
 

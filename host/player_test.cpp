@@ -16,10 +16,10 @@
 #include "platform/registry/registry.h"
 #include "platform/system/files.h"
 #include "platform/system/services.h"
-#include "platform/vb/strings.h"
 #include "platform/vbide/addin_manager.h"
 #include "platform/vbide/command_bars.h"
 #include "platform/vbide/project.h"
+#include "platform/vbide/test_attributes.h"
 #include "platform/vbide/vbe.h"
 #include "platform/win/window.h"
 
@@ -192,27 +192,6 @@ TEST_F(PlayerTest, ASaveOnAFullDiskFailsTheScript) {
     EXPECT_FALSE(entry.is_regular_file()) << entry.path();
 }
 
-// Each member attribute line of a component file, with the declaration it follows (its logical
-// line, without blanks): where the IDE keeps the procedure attributes of the user.
-std::vector<std::pair<std::string, std::string>> AttributePlaces(const std::string& file) {
-  std::vector<std::pair<std::string, std::string>> places;
-  std::string statement, last;
-  bool continued = false;
-  for (const auto& line : vb::Split(file, "\r\n")) {
-    bool member = line.rfind("Attribute ", 0) == 0 && line.find('.') < line.find('=');
-    if (member) {
-      places.emplace_back(last, line);
-      continue;
-    }
-    if (!continued) statement.clear();
-    continued = line.size() >= 2 && line.substr(line.size() - 2) == " _";
-    for (char c : std::string_view(line).substr(0, line.size() - (continued ? 1 : 0)))
-      if (c != ' ') statement += c;
-    last = statement;
-  }
-  return places;
-}
-
 // A class with every placement of hidden attribute lines, formatted, given error handlers and
 // rid of them again through the add-in's own commands: every attribute line stays after its
 // declaration.
@@ -271,7 +250,7 @@ TEST_F(PlayerTest, AttributeLinesStayWithTheirDeclarationsThroughFormattingAndHa
     std::ifstream in(mFolder / "Attr" / "CAttr.cls", std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   };
-  const auto places = AttributePlaces(cls);
+  const auto places = vbide::testing::AttributePlaces(cls);
   ASSERT_EQ(places.size(), 9u);
 
   vbide::RegisterServer(BREVANTO_ADDIN_LIBRARY);
@@ -304,7 +283,7 @@ TEST_F(PlayerTest, AttributeLinesStayWithTheirDeclarationsThroughFormattingAndHa
     ASSERT_EQ(line, 0) << reason << "\n" << mOut.str();
     std::string after = read();
     EXPECT_NE(after, before);  // the step did change the code
-    EXPECT_EQ(AttributePlaces(after), places) << after;
+    EXPECT_EQ(vbide::testing::AttributePlaces(after), places) << after;
     before = after;
   }
 }

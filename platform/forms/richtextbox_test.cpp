@@ -137,6 +137,72 @@ TEST(RichTextBoxRtf, ReadsWhatOtherWritersProduce) {
   }
 }
 
+// \uN is one UTF-16 unit as a signed 16-bit number: a pair of surrogates is one character, a
+// surrogate without its partner or a number out of range is no character and reads as U+FFFD.
+// Nothing that is not a character reaches the text.
+TEST(RichTextBoxRtf, UnicodeEscapesAreRangeCheckedAndSurrogatesPaired) {
+  struct Case {
+    const char* name;
+    std::string body;
+    std::string text;
+  };
+  const std::string replacement = "\xEF\xBF\xBD";
+  const std::vector<Case> cases = {
+      {"a pair", "a\\u-10179?\\u-8704?b",
+       "a\xF0\x9F\x98\x80"
+       "b"},
+      {"a pair written unsigned", "\\u55357?\\u56832?", "\xF0\x9F\x98\x80"},
+      {"a high surrogate alone", "a\\u-10179?b", "a" + replacement + "b"},
+      {"a high surrogate at the end", "a\\u-10179?", "a" + replacement},
+      {"a high surrogate before a paragraph", "\\u-10179?\\par x", replacement + "\r\nx"},
+      {"two high surrogates, then a low one", "\\u-10179?\\u-10179?\\u-8704?",
+       replacement + "\xF0\x9F\x98\x80"},
+      {"a low surrogate alone", "a\\u-8704?b", "a" + replacement + "b"},
+      {"a low surrogate that looks like a byte read as such", "\\u-9088?", replacement},  // U+DC80
+      {"above 16 bits", "\\u70000?x", replacement + "x"},
+      {"below -32768", "\\u-40000?x", replacement + "x"},
+      {"far out of range", "\\u99999999999?x", replacement + "x"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RichTextBox box(nullptr, "RicPreView");
+    box.SetTextRTF("{\\rtf1\\ansi\\uc1 " + c.body + "}");
+    EXPECT_EQ(box.Text(), c.text);
+    // What the box holds goes out and comes back as it is.
+    RichTextBox copy(nullptr, "RicCopy");
+    copy.SetTextRTF(box.TextRTF());
+    EXPECT_EQ(copy.Text(), box.Text());
+  }
+}
+
+// A font name is read in the code page of its character set and written back in it, so that a
+// document read and written again is the same document, and readers of plain RTF see the name.
+TEST(RichTextBoxRtf, FontNamesGoBackInTheirCodePage) {
+  // "Курьер" in Windows-1251, a font of charset 204.
+  const std::string rtf =
+      "{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0\\fnil\\fcharset204 "
+      "\\'ca\\'f3\\'f0\\'fc\\'e5\\'f0;}}\r\n\\viewkind4\\uc1\\pard\\f0\\fs20 x\\par\r\n}\r\n";
+  RichTextBox box(nullptr, "RicPreView");
+  box.SetTextRTF(rtf);
+  const std::string written = box.TextRTF();
+  EXPECT_NE(written.find("\\fcharset204 \\'ca\\'f3\\'f0\\'fc\\'e5\\'f0;"), std::string::npos)
+      << written;
+  for (char c : written) EXPECT_LT(static_cast<unsigned char>(c), 0x80) << written;
+  RichTextBox again(nullptr, "RicCopy");
+  again.SetTextRTF(written);
+  EXPECT_EQ(again.TextRTF(), written);
+
+  // A name with a character its code page lacks goes as \uN, and comes back whole.
+  const std::string mixed =
+      "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fcharset0 A\\u8364?\\u1046?B;}}\\f0 x}";
+  RichTextBox euro(nullptr, "RicPreView");
+  euro.SetTextRTF(mixed);
+  RichTextBox back(nullptr, "RicCopy");
+  back.SetTextRTF(euro.TextRTF());
+  EXPECT_EQ(back.TextRTF(), euro.TextRTF());
+  EXPECT_NE(euro.TextRTF().find("A\\'80\\u1046?B;"), std::string::npos) << euro.TextRTF();
+}
+
 TEST(RichTextBoxFind, FindAndSelColorColourTheSpans) {
   RichTextBox box(nullptr, "RicHeader");
   const std::string text = "x = 1 ' set <a> {Date}\r\n' {UserName\r\ny";

@@ -22,6 +22,15 @@ int32_t CharsetPage(int32_t charset) {
   return static_cast<int32_t>(vb::CodePageOfCharset(charset));
 }
 
+constexpr char32_t kReplacement = U'\uFFFD';
+
+// The code page a font's name is written in: its character set's, or the document's for the
+// ANSI and default sets.
+vb::CodePage FontNamePage(int32_t charset, int32_t documentPage) {
+  return vb::UsableCodePage(
+      static_cast<vb::CodePage>(charset > 1 ? CharsetPage(charset) : documentPage));
+}
+
 // A UTF-16 unit as \uN writes it: a signed 16-bit number.
 int16_t UnitValue(char16_t unit) {
   return static_cast<int16_t>(unit);
@@ -111,6 +120,7 @@ class Reader {
       }
     }
     FlushBytes();
+    Emit(std::nullopt, 0);
     // The last paragraph mark ends the document; it is no text of its own.
     if (mLastParEnd && *mLastParEnd == doc.text.size() && doc.text.size() >= 2) {
       doc.text.resize(doc.text.size() - 2);
@@ -243,6 +253,13 @@ class Reader {
           mFontCharset = -1;
         } else if (word == "fcharset" && param) {
           mFontCharset = *param;
+        } else if (word == "u" && param) {
+          // A character of the name that its code page lacks.
+          FlushFontBytes();
+          Unit(*param);
+          mPendingSkip = st.skipAfterUnicode;
+        } else if (word == "uc" && param) {
+          st.skipAfterUnicode = std::max(0, *param);
         }
         return;
       case Destination::ColorTable:
@@ -274,26 +291,45 @@ class Reader {
       st.skipAfterUnicode = std::max(0, *param);
     } else if (word == "u" && param) {
       FlushBytes();
-      int32_t v = *param;
-      if (v < 0) v += 65536;
-      char32_t c = static_cast<char32_t>(v);
-      if (c >= 0xD800 && c < 0xDC00) {
-        mHighSurrogate = c;
-      } else if (c >= 0xDC00 && c < 0xE000 && mHighSurrogate) {
-        Char(0x10000 + ((*mHighSurrogate - 0xD800) << 10) + (c - 0xDC00));
-        mHighSurrogate.reset();
-      } else {
-        Char(c);
-      }
+      Unit(*param);
       mPendingSkip = st.skipAfterUnicode;
     } else if (auto symbol = SymbolWord(word)) {
       Char(*symbol);
     }
   }
 
+  // \uN: one UTF-16 unit as a signed 16-bit number. A lead surrogate waits for its trail; a
+  // surrogate without its partner or a number out of range is no character and stands as
+  // U+FFFD, so that only characters reach the text (a lone trail surrogate would otherwise pass
+  // for a malformed byte of the text).
+  void Unit(int32_t value) {
+    if (value < -32768 || value > 65535) {
+      Char(kReplacement);
+      return;
+    }
+    const char32_t unit = static_cast<char32_t>(value < 0 ? value + 65536 : value);
+    if (vb::utf16::IsLead(unit)) {
+      if (mHighSurrogate) {
+        mHighSurrogate.reset();
+        Char(kReplacement);
+      }
+      mHighSurrogate = unit;
+    } else if (vb::utf16::IsTrail(unit)) {
+      if (mHighSurrogate) {
+        const char32_t lead = *mHighSurrogate;
+        mHighSurrogate.reset();
+        Char(vb::utf16::Combine(lead, unit));
+      } else {
+        Char(kReplacement);
+      }
+    } else {
+      Char(unit);
+    }
+  }
+
   void Byte(char b) {
     GroupState& st = State();
-    if (st.dest == Destination::Body && mPendingSkip > 0) {
+    if ((st.dest == Destination::Body || st.dest == Destination::FontTable) && mPendingSkip > 0) {
       --mPendingSkip;
       return;
     }
@@ -321,6 +357,15 @@ class Reader {
       case Destination::Skip:
         return;
       case Destination::FontTable:
+        // The fallback after a \uN in a font's name is no part of it.
+        if (mPendingSkip > 0) {
+          --mPendingSkip;
+          return;
+        }
+        if (mHighSurrogate) {
+          mHighSurrogate.reset();
+          vb::utf8::Append(mFontName, kReplacement);
+        }
         if (c == U';') {
           FinishFontEntry();
         } else {
@@ -345,9 +390,16 @@ class Reader {
     Emit(c, st.color);
   }
 
-  void Emit(char32_t c, int32_t color) {
+  // Puts a character into the text (none: only what is pending). A lead surrogate that is
+  // followed by anything but its trail had no partner.
+  void Emit(std::optional<char32_t> c, int32_t color) {
+    if (mHighSurrogate) {
+      mHighSurrogate.reset();
+      Emit(kReplacement, color);
+    }
+    if (!c) return;
     if (!mFirstTextFont) mFirstTextFont = FontState{State().font, State().fontSize};
-    mDoc->text.push_back(c);
+    mDoc->text.push_back(*c);
     mDoc->colors.push_back(color);
   }
 
@@ -362,8 +414,7 @@ class Reader {
   // Bytes of a font name given as \'hh are in the font's own code page.
   void FlushFontBytes() {
     if (mFontBytes.empty()) return;
-    int32_t cp = mFontCharset > 1 ? CharsetPage(mFontCharset) : mAnsiCodePage;
-    mFontName += vb::AnsiToUtf8(mFontBytes, static_cast<vb::CodePage>(cp));
+    mFontName += vb::AnsiToUtf8(mFontBytes, FontNamePage(mFontCharset, mAnsiCodePage));
     mFontBytes.clear();
   }
 
@@ -475,10 +526,32 @@ Document Parse(std::string_view rtf, const DocumentFont& defaultFont) {
 std::string WriteHead(const Head& head) {
   std::string out;
   out += fmt::format("{{\\rtf1\\ansi\\ansicpg{}\\deff0\\deflang{}", head.codePage, head.language);
+  // The font's name in the code page its reader takes it in: \'hh for the characters of that
+  // page, \uN for the others.
+  const vb::CodePage namePage = FontNamePage(head.font.charset, head.codePage);
+  const std::string& name = head.font.name;
   std::string fontName;
-  for (char c : head.font.name) {
-    if (c == '\\' || c == '{' || c == '}') fontName += '\\';
-    fontName += c;
+  for (size_t pos = 0; pos < name.size();) {
+    const char c = name[pos];
+    if (static_cast<unsigned char>(c) < 0x80) {
+      if (c == '\\' || c == '{' || c == '}') fontName += '\\';
+      fontName += c;
+      ++pos;
+      continue;
+    }
+    const char32_t ch = vb::utf8::Next(name, pos);
+    std::optional<std::string> bytes;
+    if (vb::utf8::IsRawByte(ch))
+      bytes = std::string(1, static_cast<char>(ch - vb::utf8::kRawByteBase));
+    else if (ch < 0x10000)
+      bytes = vb::CharToAnsi(ch, namePage);
+    if (bytes) {
+      for (char b : *bytes) fontName += fmt::format("\\'{:02x}", static_cast<unsigned char>(b));
+    } else {
+      std::u16string units;
+      vb::utf16::Append(units, ch);
+      for (char16_t unit : units) fontName += fmt::format("\\u{}?", UnitValue(unit));
+    }
   }
   out +=
       fmt::format("{{\\fonttbl{{\\f0\\fnil\\fcharset{} {};}}}}\r\n", head.font.charset, fontName);
