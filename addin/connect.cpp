@@ -12,6 +12,9 @@
 #include "explorer/cls_event_code.h"
 #include "explorer/ud_project_explorer.h"
 #include "explorer/watchers.h"
+#include "naming/control_events.h"
+#include "naming/frm_add_control.h"
+#include "naming/frm_control_name.h"
 #include "platform/forms/msgbox.h"
 #include "platform/system/services.h"
 #include "platform/vb/error.h"
@@ -243,25 +246,21 @@ void Connect::ctrVBComponentsEvents_ItemAdded(const std::shared_ptr<vbide::VBCom
   });
 }
 
-// Naming a control dropped on a form comes with the control-naming dialogs; until then a new
-// control keeps the name the IDE gave it.
-void Connect::ctrBrevantmarEvents_ItemAdded(const std::shared_ptr<vbide::VBControl>&) {}
+void Connect::ctrBrevantmarEvents_ItemAdded(const std::shared_ptr<vbide::VBControl>& control) {
+  Outermost(naming::kItemAdded, [&] { naming::ItemAdded(*this, mFrmAddControl, control); });
+}
 
 void Connect::ctrBrevantmarEvents_ItemRemoved(const std::shared_ptr<vbide::VBControl>&) {}
 
-void Connect::ctrBrevantmarEvents_ItemRenamed(const std::shared_ptr<vbide::VBControl>&,
-                                              const std::string&, int32_t) {}
+void Connect::ctrBrevantmarEvents_ItemRenamed(const std::shared_ptr<vbide::VBControl>& control,
+                                              const std::string& oldName, int32_t) {
+  Outermost(naming::kItemRenamed, [&] { naming::ItemRenamed(*this, control, oldName); });
+}
 
-// The rename dialog comes with the control-naming dialogs; the flag and the refresh already
-// behave as they will around it.
-void Connect::ShowControlName(const std::string&, const std::string&, const std::string&) {
-  TracedProc proc("Connect", "ShowControlName");
-  proc.Run({
-      [&] { return mWindowsFormBrevantmar ? Flow::Exit : Flow::Next; },
-      [&] { WindowsFormBrevantmar(true); },
-      [&] { WindowsFormBrevantmar(false); },
-      [&] { RefreshTreeExplorer(true); },
-  });
+void Connect::ShowControlName(const std::string& oldName, const std::string& NewName,
+                              const std::string& NameComponent,
+                              const std::shared_ptr<vbide::VBComponent>& component) {
+  naming::ShowControlName(*this, mFrmControlName, oldName, NewName, NameComponent, component);
 }
 
 void Connect::InsertErrStrInComponent(std::string& sName) {

@@ -29,6 +29,8 @@ class VBControl;
 namespace brevanto {
 
 class udProjectExplorer;
+class frmAddControl;
+class frmControlName;
 class cWinProperties;
 class cMDIClient;
 class TracedProc;
@@ -168,7 +170,8 @@ class Connect : public vbide::AddInConnection, public IConnect {
   vb::Variant AddCommandBarDinamMenu(std::string& sCaption) override;
   void EnableDisableCmd(bool bEnable) override;
   void ShowControlName(const std::string& oldName, const std::string& NewName,
-                       const std::string& NameComponent) override;
+                       const std::string& NameComponent,
+                       const std::shared_ptr<vbide::VBComponent>& component = nullptr) override;
   int32_t CursorProcKind() const override { return mCursorProcKind; }
   void CursorProcKind(int32_t value) override { mCursorProcKind = value; }
 
@@ -283,6 +286,8 @@ class Connect : public vbide::AddInConnection, public IConnect {
   std::unique_ptr<frmGetFromMarlith> mFrmGetFromMarlith;
   std::unique_ptr<frmStoreToMarlith> mFrmStoreToMarlith;
   std::unique_ptr<frmAbout> mFrmAbout;
+  std::unique_ptr<frmAddControl> mFrmAddControl;
+  std::unique_ptr<frmControlName> mFrmControlName;
   std::vector<std::unique_ptr<forms::Form>> mReleased;
 };
 

@@ -604,6 +604,28 @@ TEST_F(ConnectTest, TheExplorerShownAtDisconnectionComesBackWithTheNextProject) 
   EXPECT_FALSE(mGlobals::gProjectExplorerVisible());
 }
 
+// A control dropped on a form is named from its type's prefix; renaming it later offers to carry
+// the name into the form's code.
+TEST_F(ConnectTest, ControlsPlacedAndRenamedOnAFormReachTheNamingDialogs) {
+  Connect& connect = Connected();
+  auto project = mVbe->VBProjects().Add(vbide::vbext_pt_StandardExe);
+  auto form = project->VBComponents().Add(vbide::vbext_ct_VBForm);
+  Boxes boxes;
+  forms::User::Get().ForForm("frmAddControl").Set("txtText", "Save").Press("btmOK");
+  auto button = form->Designer()->VBControls().Add("VB.CommandButton");
+  EXPECT_EQ(button->Name(), "cmdSave");
+  EXPECT_FALSE(connect.WindowsFormBrevantmar());
+
+  form->CodeModule()->InsertLines(
+      1, "Private Sub cmdSave_Click()\r\n    cmdSave.Enabled = False\r\nEnd Sub");
+  forms::User::Get().ForForm("frmControlName").Press("btmYes");
+  button->Properties().Item("Name").SetValue("cmdStore");
+  EXPECT_EQ(form->CodeModule()->Lines(1, 3),
+            "Private Sub cmdStore_Click()\r\n    cmdStore.Enabled = False\r\nEnd Sub");
+  EXPECT_EQ(boxes.shown, (std::vector<std::string>{"frmAddControl", "frmControlName"}));
+  EXPECT_FALSE(connect.WindowsFormBrevantmar());
+}
+
 TEST_F(ConnectTest, DisconnectionAfterAConnectionThatStoppedEarly) {
   // Another window holds the explorer's identifier: the connection stops before the last step.
   CAppSettings settings;

@@ -1,0 +1,160 @@
+#include "naming/control_events.h"
+
+#include "core/connect_interface.h"
+#include "core/errors/traced.h"
+#include "naming/frm_add_control.h"
+#include "naming/frm_control_name.h"
+#include "platform/vb/error.h"
+#include "platform/vb/strings.h"
+#include "platform/vbide/component.h"
+#include "platform/vbide/designer.h"
+#include "storage/sql_types.h"
+
+namespace brevanto::naming {
+
+namespace {
+
+// Shows a modal dialog and releases it once it is closed, however it was closed.
+template <class Dialog>
+void ShowAndRelease(std::unique_ptr<Dialog>& dialog) {
+  struct Release {
+    std::unique_ptr<Dialog>& dialog;
+    ~Release() {
+      if (!dialog) return;
+      ResumeNext([&] {
+        if (dialog->IsLoaded()) forms::Unload(*dialog);
+      });
+      dialog.reset();
+    }
+  } release{dialog};
+  dialog->Show(forms::vbModal);
+}
+
+}  // namespace
+
+std::shared_ptr<vbide::VBComponent> HoldingComponent(const vbide::VBControl& control) {
+  const vbide::VBForm* designer = control.Designer();
+  return designer ? designer->Parent() : nullptr;
+}
+
+void ItemAdded(IConnect& connect, std::unique_ptr<frmAddControl>& dialog,
+               const std::shared_ptr<vbide::VBControl>& control) {
+  std::string className;
+  bool accepted = false;
+  auto proc = TracedProc::Reporting(kItemAdded);
+  proc.Run({
+      [&] { return connect.WindowsFormBrevantmar() ? Flow::Exit : Flow::Next; },
+      [&] { connect.WindowsFormBrevantmar(true); },
+      [&] { className = control->ClassName(); },
+      [&] {
+        connect.ItemAddedTag("");
+        for (vbide::Property& property : control->Properties()) {
+          const std::string name = property.Name();
+          if (vb::EqualsNoCase(name, "Caption") || vb::EqualsNoCase(name, "Text"))
+            connect.ItemAddedTag(name);
+        }
+      },
+      [&] {
+        connect.ItemAddedText("");
+        connect.ItemAddedText(control->Properties().Item("Name").Value().ToString());
+      },
+      [&] {
+        // Cleared first: a personal database that cannot be read must not leave the prefix of
+        // the control named before.
+        connect.ItemAddedName("");
+        CSQLControlType controlTypes;
+        connect.ItemAddedName(controlTypes.GetPrefixControl(vb::Variant(className)));
+      },
+      [&] {
+        if (connect.ItemAddedName().empty()) connect.ItemAddedName(vb::Left(className, 3));
+      },
+      [&] {
+        if (!dialog) dialog = std::make_unique<frmAddControl>();
+        dialog->VBInstance = connect.VBInstance();
+        dialog->mConnect = &connect;
+        auto component = HoldingComponent(*control);
+        dialog->NameCodeModule(component ? component->Name() : std::string());
+        dialog->Designer(component ? component->Designer() : nullptr);
+      },
+      [&] {
+        if (!dialog) vb::Raise(vb::err::kObjectVariableNotSet);
+        dialog->txtName.SetText(connect.ItemAddedName());
+        const std::string tag = connect.ItemAddedTag();
+        if (!tag.empty()) {
+          dialog->txtText.SetEnabled(true);
+          dialog->txtText.SetTag(tag);
+          dialog->txtText.SetText(connect.ItemAddedText());
+        } else {
+          dialog->txtText.SetEnabled(false);
+        }
+      },
+      [&] {
+        // Only OK answers 1: a dialog closed from its frame is a Cancel, whatever the last
+        // showing answered.
+        connect.ReturnOkCancel(kReturnCancel);
+        if (!dialog) vb::Raise(vb::err::kObjectVariableNotSet);
+        ShowAndRelease(dialog);
+      },
+      [&] {
+        accepted = connect.ReturnOkCancel() == kReturnOk;
+        // Written while the flag is still set, so that the IDE's rename notification does not
+        // ask to rename code that does not exist yet.
+        if (accepted) control->Properties().Item("Name").SetValue(connect.ItemAddedName());
+      },
+      [&] {
+        const std::string tag = connect.ItemAddedTag();
+        if (accepted && !tag.empty())
+          control->Properties().Item(tag).SetValue(connect.ItemAddedText());
+      },
+      [&] { connect.WindowsFormBrevantmar(false); },
+      [&] {
+        if (accepted) connect.RefreshTreeExplorer(true);
+      },
+  });
+}
+
+void ItemRenamed(IConnect& connect, const std::shared_ptr<vbide::VBControl>& control,
+                 const std::string& oldName) {
+  std::string newName;
+  std::shared_ptr<vbide::VBComponent> component;
+  auto proc = TracedProc::Reporting(kItemRenamed);
+  proc.Run({
+      [&] { newName = control->Properties().Item("Name").Value().ToString(); },
+      [&] { component = HoldingComponent(*control); },
+      [&] {
+        connect.ShowControlName(oldName, newName, component ? component->Name() : std::string(),
+                                component);
+      },
+  });
+}
+
+void ShowControlName(IConnect& connect, std::unique_ptr<frmControlName>& dialog,
+                     const std::string& oldName, const std::string& newName,
+                     const std::string& nameComponent,
+                     const std::shared_ptr<vbide::VBComponent>& component) {
+  TracedProc proc("Connect", "ShowControlName");
+  proc.Run({
+      [&] { return connect.WindowsFormBrevantmar() ? Flow::Exit : Flow::Next; },
+      [&] {
+        ResumeNext([&] { connect.WindowsFormBrevantmar(true); });
+        ResumeNext([&] {
+          if (!dialog) dialog = std::make_unique<frmControlName>();
+          dialog->VBInstance = connect.VBInstance();
+          dialog->mConnect = &connect;
+        });
+        if (dialog) {
+          ResumeNext([&] { dialog->lblOldName.SetCaption(oldName); });
+          ResumeNext([&] { dialog->lblNewName.SetCaption(newName); });
+          ResumeNext([&] { dialog->NameComponent(nameComponent); });
+          ResumeNext([&] { dialog->Component(component); });
+        }
+        ResumeNext([&] {
+          if (dialog) ShowAndRelease(dialog);
+        });
+        ResumeNext([&] { connect.WindowsFormBrevantmar(false); });
+        ResumeNext([&] { connect.RefreshTreeExplorer(true); });
+      },
+  });
+}
+
+}  // namespace brevanto::naming

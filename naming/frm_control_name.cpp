@@ -1,0 +1,98 @@
+#include "naming/frm_control_name.h"
+
+#include "core/connect_interface.h"
+#include "core/errors/traced.h"
+#include "core/os/app_settings.h"
+#include "core/os/restore.h"
+#include "naming/control_name.h"
+#include "platform/vb/error.h"
+#include "platform/vbide/vbe.h"
+
+namespace brevanto {
+
+namespace {
+constexpr const char* kObject = "frmControlName";
+}  // namespace
+
+frmControlName::frmControlName() : forms::Form(kObject) {
+  SetCaption("Control Name  Change");
+  SetBorderStyle(forms::vbFixedDialog);
+  SetScaleWidth(4695);
+  SetScaleHeight(2175);
+
+  C1EAll.Move(0, 0, 4695, 2175);
+  lblOldName.SetTag("Old Name:");
+  lblOldName.Move(1320, 120, 3255, 315);
+  lblNewName.SetTag("New Name:");
+  lblNewName.Move(1320, 540, 3255, 315);
+  lblText.SetCaption("Update code to reflect the new control name?");
+  lblText.Move(120, 1020, 4455, 315);
+  btmYes.SetCaption("Yes");
+  btmYes.SetDefault(true);
+  btmYes.Move(2040, 1560, 1215, 435);
+  btmNo.SetCaption("No");
+  btmNo.SetCancel(true);
+  btmNo.Move(3360, 1560, 1215, 435);
+
+  On(Load, &frmControlName::Form_Load);
+  On(Unload, &frmControlName::Form_Unload);
+  On(btmYes.Click, &frmControlName::btmYes_Click);
+  On(btmNo.Click, &frmControlName::btmNo_Click);
+}
+
+frmControlName::~frmControlName() = default;
+
+void frmControlName::Form_Load() {
+  TracedProc proc(kObject, "Form_Load");
+  proc.Run([&] {
+    mFormRestore = std::make_unique<CFormRestore>();
+    mFormRestore->Init(gAppSettings.get(), true);
+    mFormRestore->GetPosition(*this);
+  });
+}
+
+void frmControlName::Form_Unload(int16_t& /*Cancel*/) {
+  TracedProc proc(kObject, "Form_Unload");
+  proc.Run({
+      [&] {
+        if (mConnect) mConnect->WindowsFormBrevantmar(false);
+      },
+      [&] {
+        if (mFormRestore) mFormRestore->SavePosition(*this);
+      },
+      [&] { mFormRestore.reset(); },
+  });
+}
+
+std::shared_ptr<vbide::CodeModule> frmControlName::OwnModule() const {
+  std::shared_ptr<vbide::VBComponent> component = mComponent.lock();
+  if (!component) {
+    // A form of the same name in another project of the group must not have its code renamed.
+    auto project = VBInstance ? VBInstance->ActiveVBProject() : nullptr;
+    if (!project) vb::Raise(vb::err::kObjectVariableNotSet);
+    component = project->VBComponents().Item(mNameComponent);
+    auto designer = component->Designer();
+    if (!designer) vb::Raise(vb::err::kSubscriptOutOfRange);
+    designer->VBControls().Item(lblNewName.Caption());
+  }
+  return component->CodeModule();
+}
+
+void frmControlName::btmYes_Click() {
+  std::shared_ptr<vbide::CodeModule> module;
+  TracedProc proc(kObject, "btmYes_Click");
+  proc.Run({
+      [&] { module = OwnModule(); },
+      [&] {
+        mControlName::RunUpdateCodeName(module.get(), lblOldName.Caption(), lblNewName.Caption());
+      },
+      [&] { Hide(); },
+  });
+}
+
+void frmControlName::btmNo_Click() {
+  TracedProc proc(kObject, "btmNo_Click");
+  proc.Run([&] { Hide(); });
+}
+
+}  // namespace brevanto

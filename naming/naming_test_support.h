@@ -1,0 +1,135 @@
+#pragma once
+// What the control-naming checks share: the storage world with the shipped personal database,
+// the error service as the add-in starts it, a fresh window system on the manual clock, an IDE
+// with a project holding a form with controls and code, and an add-in object that keeps the
+// exchange properties and the flag and passes the IDE's control events on as the add-in does.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/errors/error_handler.h"
+#include "core/errors/globals.h"
+#include "core/null_connect.h"
+#include "naming/control_events.h"
+#include "naming/frm_add_control.h"
+#include "naming/frm_control_name.h"
+#include "platform/vbide/vbe.h"
+#include "platform/win/timer.h"
+#include "platform/win/window.h"
+#include "storage/test_support.h"
+
+namespace brevanto::testing {
+
+class NamingConnect : public NullConnect {
+ public:
+  NamingConnect() { flag = false; }
+
+  vbide::VBE* VBInstance() const override { return vbe; }
+  int32_t ReturnOkCancel() const override { return returnOkCancel; }
+  void ReturnOkCancel(int32_t value) override { returnOkCancel = value; }
+  const std::string& ItemAddedName() const override { return name; }
+  void ItemAddedName(const std::string& value) override { name = value; }
+  const std::string& ItemAddedTag() const override { return tag; }
+  void ItemAddedTag(const std::string& value) override { tag = value; }
+  const std::string& ItemAddedText() const override { return text; }
+  void ItemAddedText(const std::string& value) override { text = value; }
+  void RefreshTreeExplorer(bool twitch) override { refreshes.push_back(twitch); }
+  void ShowSettings(const std::string& page) override { settingsPages.push_back(page); }
+  void ShowControlName(const std::string& oldName, const std::string& newName,
+                       const std::string& nameComponent,
+                       const std::shared_ptr<vbide::VBComponent>& component) override {
+    ++renameOffers;
+    naming::ShowControlName(*this, renameDialog, oldName, newName, nameComponent, component);
+  }
+
+  // The IDE's control events reach the naming as they reach the add-in object.
+  void Listen(vbide::VBE& ide) {
+    vbe = &ide;
+    events = ide.Events().VBControlsEvents(nullptr, nullptr);
+    added = events->ItemAdded.Connect(
+        [this](std::shared_ptr<vbide::VBControl> c) { naming::ItemAdded(*this, addDialog, c); });
+    renamed =
+        events->ItemRenamed.Connect([this](std::shared_ptr<vbide::VBControl> c, std::string oldName,
+                                           int32_t) { naming::ItemRenamed(*this, c, oldName); });
+  }
+
+  vbide::VBE* vbe = nullptr;
+  int32_t returnOkCancel = 0;
+  std::string name, tag, text;
+  std::vector<bool> refreshes;
+  std::vector<std::string> settingsPages;
+  int renameOffers = 0;
+  std::unique_ptr<frmAddControl> addDialog;
+  std::unique_ptr<frmControlName> renameDialog;
+  std::shared_ptr<vbide::VBControlsEvents> events;
+  vbide::Subscription added, renamed;
+};
+
+class NamingTest : public StorageTest {
+ protected:
+  void SetUp() override {
+    StorageTest::SetUp();
+    win::ResetWindowSystem();
+    win::Clock::UseManualClock();
+    gErrorHandler = std::make_unique<CErrorHandler>();
+    gErrorHandler->Init(CErrorHandler::kActionDialog, File("Error Log.txt"), true, false, 2,
+                        File("Tracing Log.txt"));
+    Pool("PersonalBrevantix", MakeFromSources("Personal.MDB", {"Personal.sql"}));
+    mVbe = vbide::VBE::Create();
+    mProject = mVbe->VBProjects().Add(vbide::vbext_pt_StandardExe);
+    mProject->SetName("Demo");
+    mForm = mProject->VBComponents().Add(vbide::vbext_ct_VBForm);
+  }
+
+  void TearDown() override {
+    mConnect.reset();
+    mForm.reset();
+    mProject.reset();
+    mVbe.reset();
+    gErrorHandler.reset();
+    win::ResetWindowSystem();
+    StorageTest::TearDown();
+  }
+
+  // The add-in object, listening from now on.
+  NamingConnect& Connected() {
+    mConnect = std::make_unique<NamingConnect>();
+    mConnect->Listen(*mVbe);
+    return *mConnect;
+  }
+
+  vbide::VBControls& Controls(const std::shared_ptr<vbide::VBComponent>& form = nullptr) {
+    return (form ? form : mForm)->Designer()->VBControls();
+  }
+
+  static std::string Code(const std::shared_ptr<vbide::VBComponent>& component) {
+    auto module = component->CodeModule();
+    return module->Lines(1, module->CountOfLines());
+  }
+
+  // The component's code, as if read from its file.
+  static void SetCode(const std::shared_ptr<vbide::VBComponent>& component,
+                      const std::string& code) {
+    component->CodeModule()->InsertLines(1, code);
+    component->CodeModule()->ClearDirty();
+  }
+
+  // Runs a statement on the personal database.
+  static void PersonalSql(const std::string& sql) {
+    gConnectionMDBs->item("PersonalBrevantix")->mConnectMDB()->Execute(sql);
+  }
+
+  // Every message box shown since the last call, and forgets them.
+  std::vector<std::string> TakeBoxes() { return std::exchange(mBoxes.prompts, {}); }
+
+  std::shared_ptr<vbide::VBE> mVbe;
+  std::shared_ptr<vbide::VBProject> mProject;
+  std::shared_ptr<vbide::VBComponent> mForm;
+  std::unique_ptr<NamingConnect> mConnect;
+};
+
+}  // namespace brevanto::testing
