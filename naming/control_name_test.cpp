@@ -318,10 +318,16 @@ TEST_F(ControlNameTest, ARenameChangesExactlyTheControlsProceduresAndReferences)
     }
     code += "Private Sub Form_Unload(Cancel As Integer)\r\nEnd Sub\r\n";
     expected += "Private Sub Form_Unload(Cancel As Integer)\r\nEnd Sub\r\n";
-    // Attribute lines of a member, hidden from the code, stay where they were.
-    code = vb::Replace(
-        code, "Private Sub {C}_Click()\r\n",
-        "Private Sub {C}_Click()\r\nAttribute {C}_Click.VB_Description = \"Click\"\r\n");
+    // Attribute lines of members, hidden from the code, stay with the members that keep their
+    // names.
+    for (const char* member : {"Form_Unload", "My{C}_Click"}) {
+      const std::string declaration = std::string("Private Sub ") + member;
+      const size_t at = code.find(declaration);
+      if (at != std::string::npos) {
+        const size_t eol = code.find("\r\n", at) + 2;
+        code.insert(eol, std::string("Attribute ") + member + ".VB_Description = \"Kept\"\r\n");
+      }
+    }
     code = Fill(code, oldName, newName);
     expected = Fill(expected, oldName, newName);
 
