@@ -137,6 +137,13 @@ void Property::SetValue(const vb::Variant& value) {
   auto* designer = mControl->Designer();
   if (auto component = designer ? designer->Parent() : nullptr) component->CheckUnlocked();
   if (mLine < 0) {
+    // The designer's own name is its component's: the IDE renames the component, and tells of
+    // it as a component renamed, not as a control.
+    auto component = designer ? designer->Parent() : nullptr;
+    if (component && &designer->Root() == mControl) {
+      component->SetName(value.ToString());
+      return;
+    }
     mControl->Rename(value.ToString());
     return;
   }

@@ -104,6 +104,22 @@ TEST_F(DesignerTest, RenamingAControlRaisesItemRenamedAtOnce) {
   EXPECT_EQ(ReadFile(mFolder.Path() / "Form1.frx"), mFiles["Form1.frx"]);
 }
 
+// The form's own Name is the component's: the Properties window renames the component.
+TEST_F(DesignerTest, WritingTheDesignersOwnNameRenamesItsComponent) {
+  auto controlEvents = mVbe->Events().VBControlsEvents(nullptr, nullptr);
+  auto componentEvents = mVbe->Events().VBComponentsEvents(nullptr);
+  std::vector<std::string> log;
+  auto controls = controlEvents->ItemRenamed.Connect(
+      [&](auto, std::string oldName, auto) { log.push_back("control " + oldName); });
+  auto components = componentEvents->ItemRenamed.Connect(
+      [&](auto c, std::string oldName) { log.push_back(oldName + ">" + c->Name()); });
+  mDesigner->Root().Properties().Item("Name").SetValue("frmMain");
+  EXPECT_EQ(log, std::vector<std::string>{"Form1>frmMain"});
+  EXPECT_EQ(mForm->Name(), "frmMain");
+  EXPECT_EQ(mDesigner->Root().Name(), "frmMain");
+  EXPECT_EQ(ErrorOf([&] { mDesigner->Root().Properties().Item("Name").SetValue("mUtil"); }), 32813);
+}
+
 TEST_F(DesignerTest, PropertiesAreWrittenBackInTheFilesForm) {
   auto frame = mDesigner->VBControls().Item("Frame1");
   frame->Properties().Item("Caption").SetValue("Gro\"up");
