@@ -311,6 +311,9 @@ void Player::Run(const Action& action) {
     case Action::Kind::Explorer:
       RunExplorer(action);
       break;
+    case Action::Kind::Control:
+      RunControl(action);
+      break;
   }
 }
 
@@ -341,6 +344,34 @@ void Player::RunComponent(const Action& action) {
     component->SetName(action.newName);
     mTranscript->Line(fmt::format("component {} renamed {}", name, component->Name()));
   }
+}
+
+// What the person does on a form's designer. The add-in may rename a control while it is placed,
+// so the transcript names it as it stands afterwards.
+void Player::RunControl(const Action& action) {
+  auto fail = [&](const std::string& reason) {
+    throw ScenarioError(action.line, fmt::format("{}: {}", Describe(action), reason));
+  };
+  auto component = FindComponent(*mVbe, action.text);
+  if (!component) fail(fmt::format("no open project has a component {}", action.text));
+  auto designer = component->Designer();
+  if (!designer) fail(fmt::format("{} has no designer", component->Name()));
+  if (action.verb == "add") {
+    component->Activate();
+    auto control = designer->VBControls().Add(action.control);
+    mTranscript->Flush();
+    mTranscript->Line(fmt::format("control {} placed on {}", control->Name(), component->Name()));
+    return;
+  }
+  std::shared_ptr<vbide::VBControl> control;
+  for (const auto& item : designer->VBControls()) {
+    if (!control && vb::EqualsNoCase(item->Name(), action.control)) control = item;
+  }
+  if (!control) fail(fmt::format("{} has no control {}", component->Name(), action.control));
+  const std::string oldName = control->Name();
+  control->Properties().Item("Name").SetValue(action.newName);
+  mTranscript->Flush();
+  mTranscript->Line(fmt::format("control {} renamed {}", oldName, control->Name()));
 }
 
 void Player::RunExplorer(const Action& action) {

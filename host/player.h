@@ -41,6 +41,7 @@ class Player {
   void Run(const Action& action);
   void RunComponent(const Action& action);
   void RunExplorer(const Action& action);
+  void RunControl(const Action& action);
   void ReportJournal();
   std::filesystem::path Resolve(const std::string& path) const;
 

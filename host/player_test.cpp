@@ -96,6 +96,10 @@ TEST_F(PlayerTest, ActionsThatCannotBeCarriedOutNameTheirLine) {
       {"component add module\n", 1, "there is no active project"},
       {"open Demo/Demo.vbp\ncomponent remove modNothing\n", 2, "no open project has"},
       {"open Demo/Demo.vbp\nexplorer\n", 2, "the project explorer is not shown"},
+      {"open Demo/Demo.vbp\ncontrol add modMain Label\n", 2, "modMain has no designer"},
+      {"open Demo/Demo.vbp\ncontrol rename frmMain cmdNothing cmdX\n", 2,
+       "frmMain has no control cmdNothing"},
+      {"open Demo/Demo.vbp\ncontrol rename frmMain chkUpper 2nd\n", 2, "run-time error 380"},
   };
   for (const auto& c : cases) {
     forms::User::Get().Reset();
@@ -128,6 +132,20 @@ TEST_F(PlayerTest, TheIdesOwnActionsChangeTheProject) {
                                     "> component rename Class1 CInvoice\n"
                                     "component Class1 renamed CInvoice\n"));
   EXPECT_THAT(mOut.str(), HasSubstr("component modMain removed from Demo\n"));
+}
+
+TEST_F(PlayerTest, ControlsArePlacedAndRenamedOnAFormsDesigner) {
+  Player player(mOut, mFolder);
+  auto [line, reason] = Play(player,
+                             "open Demo/Demo.vbp\n"
+                             "control add frmMain CommandButton\n"
+                             "control rename frmMain Command1 cmdClear\n");
+  EXPECT_EQ(line, 0) << reason;
+  auto form = player.Ide().VBProjects().Item(1)->VBComponents().Item("frmMain");
+  EXPECT_EQ(form->Designer()->VBControls().Item("cmdClear")->ClassName(), "CommandButton");
+  EXPECT_THAT(mOut.str(), HasSubstr("control Command1 placed on frmMain\n"
+                                    "> control rename frmMain Command1 cmdClear\n"
+                                    "control Command1 renamed cmdClear\n"));
 }
 
 TEST_F(PlayerTest, ClicksShowTheToolbarsMadeAndWhatReachedTheDesktop) {

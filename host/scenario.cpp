@@ -236,6 +236,19 @@ std::vector<Action> ParseScenario(std::string_view text) {
         reader.Fail(
             fmt::format("explorer takes click, dblclick or press, not \"{}\"", action.verb));
       }
+    } else if (keyword == "control") {
+      action.kind = Action::Kind::Control;
+      action.verb = std::string(reader.RequiredWord("add or rename", "control"));
+      if (action.verb != "add" && action.verb != "rename") {
+        reader.Fail(fmt::format("control takes add or rename, not \"{}\"", action.verb));
+      }
+      const std::string what = "control " + action.verb;
+      action.text = std::string(reader.RequiredWord("a form", what));
+      action.control =
+          std::string(reader.RequiredWord(action.verb == "add" ? "a class" : "a control", what));
+      if (action.verb == "rename")
+        action.newName = std::string(reader.RequiredWord("the new name", what));
+      reader.ExpectEnd(what);
     } else if (keyword == "end") {
       reader.Fail("end without form");
     } else {
@@ -283,6 +296,9 @@ std::string Describe(const Action& action) {
       return "type " + action.text;
     case Action::Kind::Explorer:
       return action.verb.empty() ? "explorer" : "explorer " + action.verb + " " + action.text;
+    case Action::Kind::Control:
+      return fmt::format("control {} {} {}{}", action.verb, action.text, action.control,
+                         action.newName.empty() ? "" : " " + action.newName);
   }
   return {};
 }

@@ -22,6 +22,10 @@
 // rows it shows, `explorer click TEXT` and `explorer dblclick TEXT` act on the row of that text,
 // `explorer press BUTTON` presses one of its buttons.
 //
+// On a form's designer: `control add FORM CLASS` places a control of that class
+// (`CommandButton`, `TextBox`, `MSComctlLib.TreeView` ...) as the toolbox does, and
+// `control rename FORM NAME NEWNAME` gives a control a new name as the Properties window does.
+//
 // Words are separated by blanks. The TEXT of `set` and `cell`, the ITEM of `choose` and the
 // REPLY of `answer` are the rest of the line exactly as written after the one blank that ends
 // the word before them, inner and trailing blanks included. Paths (of `open`, `click`, `save`)
@@ -51,15 +55,18 @@ struct Action {
     Close,
     Component,
     Type,
-    Explorer
+    Explorer,
+    Control
   };
   Kind kind = Kind::Connect;
   int32_t line = 0;        // where it stands in the script
   std::string text;        // Open, Save: the path; Code, Form, Close: the name; Click: the
                            // caption path; Answer: the reply; Type: the keys; Component: the
-                           // component or the kind added; Explorer: the row or the button
+                           // component or the kind added; Explorer: the row or the button;
+                           // Control: the form
   std::string verb;        // Component, Explorer: what is done ("add", "dblclick", ...)
-  std::string newName;     // Component rename
+  std::string newName;     // Component and Control rename
+  std::string control;     // Control: the class placed or the control renamed
   int32_t codeLine = 0;    // Code: 0 when not given
   int32_t codeColumn = 0;  // Code: 0 when not given
   uint32_t ms = 0;         // Wait

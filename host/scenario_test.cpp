@@ -68,6 +68,8 @@ TEST(Scenario, ReadsTheIdesOwnActionsAndTheExplorers) {
       {"explorer click Total [Proc]", Kind::Explorer, "click", "Total [Proc]", ""},
       {"explorer dblclick Demo[Demo.vbp]", Kind::Explorer, "dblclick", "Demo[Demo.vbp]", ""},
       {"explorer press btnRefresh", Kind::Explorer, "press", "btnRefresh", ""},
+      {"control add frmMain CommandButton", Kind::Control, "add", "frmMain", ""},
+      {"control rename frmMain Command1 cmdOK", Kind::Control, "rename", "frmMain", "cmdOK"},
   };
   for (const Case& c : cases) {
     auto actions = ParseScenario(std::string(c.line) + "\n");
@@ -181,6 +183,11 @@ TEST(Scenario, ErrorsNameTheLineAndTheReason) {
       {"explorer shake\n", 1, "explorer takes click, dblclick or press"},
       {"explorer click\n", 1, "needs the row's text"},
       {"explorer press\n", 1, "explorer press needs a button"},
+      {"control\n", 1, "control needs add or rename"},
+      {"control paint frmMain\n", 1, "control takes add or rename"},
+      {"control add frmMain\n", 1, "control add needs a class"},
+      {"control rename frmMain Command1\n", 1, "control rename needs the new name"},
+      {"control add frmMain Label now\n", 1, "control add takes nothing more"},
   };
   for (const auto& c : cases) {
     try {
