@@ -188,16 +188,25 @@ void udProjectExplorer::AddItemInTree(const cNameProcedures& member, int32_t bit
       [&] { fgTree.SetRowOutlineLevel(at, level); },
       [&] { fgTree.SetIsSubtotal(at, true); },
       [&] {
-        fgTree.SetTextMatrix(at, kColProject, vbProjectName);
-        fgTree.SetTextMatrix(at, kColFile, fullFileName);
-        fgTree.SetTextMatrix(at, kColComponent, componentName);
-        fgTree.SetTextMatrix(at, kColType, std::to_string(typeNumber));
-        fgTree.SetTextMatrix(at, kColStartLine, std::to_string(member.ProcStartLine()));
-        fgTree.SetTextMatrix(at, kColBodyLine, std::to_string(member.ProcBodyLine()));
-        fgTree.SetTextMatrix(at, kColCountLines, std::to_string(member.ProcCountLines()));
-        fgTree.SetTextMatrix(at, kColView, viewKind);
+        WriteMemberColumns(at, member, vbProjectName, fullFileName, componentName, typeNumber,
+                           viewKind);
       },
   });
+}
+
+void udProjectExplorer::WriteMemberColumns(int32_t row, const cNameProcedures& member,
+                                           const std::string& vbProjectName,
+                                           const std::string& fullFileName,
+                                           const std::string& componentName, int32_t typeNumber,
+                                           const std::string& viewKind) {
+  fgTree.SetTextMatrix(row, kColProject, vbProjectName);
+  fgTree.SetTextMatrix(row, kColFile, fullFileName);
+  fgTree.SetTextMatrix(row, kColComponent, componentName);
+  fgTree.SetTextMatrix(row, kColType, std::to_string(typeNumber));
+  fgTree.SetTextMatrix(row, kColStartLine, std::to_string(member.ProcStartLine()));
+  fgTree.SetTextMatrix(row, kColBodyLine, std::to_string(member.ProcBodyLine()));
+  fgTree.SetTextMatrix(row, kColCountLines, std::to_string(member.ProcCountLines()));
+  fgTree.SetTextMatrix(row, kColView, viewKind);
 }
 
 void udProjectExplorer::ChangeColFgTree(int32_t firstRow, int32_t difference) {
@@ -235,6 +244,7 @@ void udProjectExplorer::LoadParticleTree(const std::string& projectName,
   int32_t typeNumber = 0;
   std::shared_ptr<cComponentes> component;
   std::shared_ptr<cProjectes> project;
+  int32_t oldRows = 0;
   proc.Run({
       [&] {
         row = FindItemRow(projectName, componentName);
@@ -247,33 +257,67 @@ void udProjectExplorer::LoadParticleTree(const std::string& projectName,
         typeNumber = Number(fgTree.TextMatrix(row, kColType));
       },
       [&] {
-        while (row + 1 < fgTree.Rows() && fgTree.RowOutlineLevel(row + 1) == kLevelMember)
-          fgTree.RemoveItem(row + 1);
+        while (row + 1 + oldRows < fgTree.Rows() &&
+               fgTree.RowOutlineLevel(row + 1 + oldRows) == kLevelMember) {
+          ++oldRows;
+        }
       },
       [&] {
         project = ProjectOfRow(rowProject, rowFile);
-        if (!project) return Flow::Exit;
-        auto group = project->Find(std::to_string(typeNumber));
+        auto group = project ? project->Find(std::to_string(typeNumber)) : nullptr;
         if (group) component = group->Find(rowComponent);
-        return component ? Flow::Next : Flow::Exit;
+        if (component) return Flow::Next;
+        // A component that the model does not hold loses its member rows and gets none.
+        for (; oldRows > 0; --oldRows) fgTree.RemoveItem(row + 1);
+        return Flow::Exit;
       },
       [&] {
         const GroupKind* kind = GroupKindOf(typeNumber);
         const std::string viewKind = kind != nullptr ? kind->viewKind : "1";
         const std::string componentKey =
             project->Name() + "." + std::to_string(typeNumber) + "." + rowComponent;
-        int32_t insertAt = row + 1;
+        // The rows come out as if every old member row were deleted and the new ones inserted
+        // below the component, but the rows that are there are written over and only the
+        // difference is inserted or deleted, so that an edit costs what its component holds and
+        // not what stands below it in the grid.
+        int32_t at = row + 1;
         for (const auto& member : *component) {
           int32_t bitmap = 0;
           if (!MemberShown(member->vbext(), &bitmap)) continue;
-          // Past the last row the rows are appended, in order.
-          AddItemInTree(*member, bitmap, kLevelMember, rowProject, rowFile, rowComponent,
-                        typeNumber, viewKind, componentKey,
-                        insertAt < fgTree.Rows() ? insertAt : 0);
-          ++insertAt;
+          if (oldRows > 0) {
+            proc.Do([&] {
+              RewriteMemberRow(at, *member, bitmap, rowProject, rowFile, rowComponent, typeNumber,
+                               viewKind, componentKey);
+            });
+            --oldRows;
+          } else {
+            // Past the last row the rows are appended, in order.
+            AddItemInTree(*member, bitmap, kLevelMember, rowProject, rowFile, rowComponent,
+                          typeNumber, viewKind, componentKey, at < fgTree.Rows() ? at : 0);
+          }
+          ++at;
         }
+        for (; oldRows > 0; --oldRows) fgTree.RemoveItem(at);
       },
   });
+}
+
+void udProjectExplorer::RewriteMemberRow(int32_t row, const cNameProcedures& member, int32_t bitmap,
+                                         const std::string& vbProjectName,
+                                         const std::string& fullFileName,
+                                         const std::string& componentName, int32_t typeNumber,
+                                         const std::string& viewKind,
+                                         const std::string& componentKey) {
+  // What a row that AddItem made new would hold; the member columns are written as
+  // AddItemInTree writes them.
+  fgTree.SetTextMatrix(row, kColCaption, member.NameAndType());
+  fgTree.SetTextMatrix(row, kColKey, componentKey + "." + member.NameAndType());
+  fgTree.SetCellPicture(row, kColCaption, Picture(bitmap));
+  fgTree.SetIsSubtotal(row, true);
+  fgTree.SetIsCollapsed(row, forms::flexOutlineExpanded);
+  fgTree.SetTextMatrix(row, kColDeclarationLines, "");
+  fgTree.SetTextMatrix(row, kColLines, "");
+  WriteMemberColumns(row, member, vbProjectName, fullFileName, componentName, typeNumber, viewKind);
 }
 
 void udProjectExplorer::SaveCollapsedExpanded() {

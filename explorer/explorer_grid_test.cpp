@@ -201,6 +201,28 @@ TEST_F(ExplorerGridTest, LoadParticleTreeRewritesOneComponentsMemberRowsAsAFullL
   EXPECT_EQ(doc.fgTree.RowOutlineLevel(row + 1), 1);
 }
 
+TEST_F(ExplorerGridTest, RowSearchesFollowRowsThatMovedBelowAReloadedComponent) {
+  Example();
+  udProjectExplorer& doc = Loaded();
+  auto project = mVbe->VBProjects().Item(1);
+  mVbe->SetActiveVBProject(project);
+  const int32_t main = doc.FindItemRow("Demo", "modMain");
+  ASSERT_GT(main, 0);
+  auto item = project->VBComponents().Item("CItem")->CodeModule();
+  for (const auto& [code, shift] :
+       {std::pair{"Sub A()\r\nEnd Sub\r\nSub B()\r\nEnd Sub", 2}, std::pair{"", 0}}) {
+    if (*code != '\0') {
+      item->InsertLines(2, code);
+    } else {
+      item->DeleteLines(2, 4);
+    }
+    doc.RefreshMyComponent("Demo[Demo.vbp]", 2, "CItem");
+    doc.LoadParticleTree("Demo", "CItem");
+    EXPECT_EQ(doc.FindItemRow("Demo", "modMain"), main + shift);
+    EXPECT_EQ(doc.fgTree.TextMatrix(main + shift, kColCaption), "modMain");
+  }
+}
+
 TEST_F(ExplorerGridTest, AComponentWhoseRowNamesNoProjectRecordLosesItsMemberRows) {
   Example();
   udProjectExplorer& doc = Loaded();

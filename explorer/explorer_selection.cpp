@@ -91,7 +91,22 @@ std::string udProjectExplorer::ComponentKey(const std::string& componentName, in
 
 int32_t udProjectExplorer::FindKeyRow(const std::string& key) const {
   if (key.empty()) return -1;
-  return fgTree.FindRow(vb::Variant(key), fgTree.FixedRows(), kColKey, false, true);
+  // Every key stands on one row at most, so a row that still holds the key is the row the
+  // search would find; a code window's events ask for the same few keys again and again, and
+  // the search need not walk the grid each time.
+  if (auto hint = mRowOfKey.find(key); hint != mRowOfKey.end()) {
+    const int32_t row = hint->second;
+    if (row >= fgTree.FixedRows() && row < fgTree.Rows() &&
+        vb::EqualsNoCase(fgTree.TextMatrix(row, kColKey), key)) {
+      return row;
+    }
+  }
+  const int32_t row = fgTree.FindRow(vb::Variant(key), fgTree.FixedRows(), kColKey, false, true);
+  if (row >= 0) {
+    if (mRowOfKey.size() >= kRowHints) mRowOfKey.clear();
+    mRowOfKey[key] = row;
+  }
+  return row;
 }
 
 int32_t udProjectExplorer::FindItemRow(const std::string&, const std::string& componentName) {

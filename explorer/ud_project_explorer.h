@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "explorer/explorer_model.h"
@@ -251,6 +252,16 @@ class udProjectExplorer : public vbide::DocumentObject, public forms::Form {
   // The member row's picture and whether its filter button shows it; false for kinds without a
   // row.
   bool MemberShown(int32_t kind, int32_t* bitmap) const;
+  // Columns 2 to 9 of a member row.
+  void WriteMemberColumns(int32_t row, const cNameProcedures& member,
+                          const std::string& vbProjectName, const std::string& fullFileName,
+                          const std::string& componentName, int32_t typeNumber,
+                          const std::string& viewKind);
+  // A member row written over with another member, as AddItemInTree would make it.
+  void RewriteMemberRow(int32_t row, const cNameProcedures& member, int32_t bitmap,
+                        const std::string& vbProjectName, const std::string& fullFileName,
+                        const std::string& componentName, int32_t typeNumber,
+                        const std::string& viewKind, const std::string& componentKey);
   // The project record that a grid row's project name and file stand for, none when no record
   // does.
   std::shared_ptr<cProjectes> ProjectOfRow(const std::string& projectName,
@@ -276,6 +287,9 @@ class udProjectExplorer : public vbide::DocumentObject, public forms::Form {
   bool mNavigating = false;
   int32_t mMouseRow = 0;
   std::vector<int16_t> mCollapsed;
+  // Where the row searches last found a key; checked against the grid before it is believed.
+  static constexpr size_t kRowHints = 256;
+  mutable std::unordered_map<std::string, int32_t> mRowOfKey;
   ExplorerPictures mPictures;
 };
 

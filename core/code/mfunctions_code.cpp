@@ -99,10 +99,17 @@ int32_t GetProcKind(vbide::CodeModule& module, std::string_view procName, int32_
 }
 
 void GetProcLines(vbide::CodeModule& module, std::string_view procName, int32_t line, int32_t& kind,
-                  int32_t& bodyLine, int32_t& countLines, int32_t& startLine) {
-  constexpr std::array<vbide::vbext_ProcKind, 4> kOrder = {
-      vbide::vbext_pk_Proc, vbide::vbext_pk_Set, vbide::vbext_pk_Let, vbide::vbext_pk_Get};
-  for (const vbide::vbext_ProcKind k : kOrder) {
+                  int32_t& bodyLine, int32_t& countLines, int32_t& startLine, int32_t likely) {
+  // The procedures of one name and different kinds hold lines apart, so at most one kind holds
+  // the line and the order in which they are tried changes only what it costs: a kind that
+  // is not there is an error of the IDE.
+  std::array<vbide::vbext_ProcKind, 4> order = {vbide::vbext_pk_Proc, vbide::vbext_pk_Set,
+                                                vbide::vbext_pk_Let, vbide::vbext_pk_Get};
+  if (likely >= 0) {
+    auto it = std::find(order.begin(), order.end(), static_cast<vbide::vbext_ProcKind>(likely));
+    if (it != order.end()) std::rotate(order.begin(), it, it + 1);
+  }
+  for (const vbide::vbext_ProcKind k : order) {
     try {
       const int32_t count = module.ProcCountLines(procName, k);
       const int32_t start = module.ProcStartLine(procName, k);
@@ -144,7 +151,7 @@ vb::Variant AllNameProcedures(vbide::CodeModule* module, std::string_view contro
           vbide::vbext_ProcKind ideKind = vbide::vbext_pk_Proc;
           Row row{module->ProcOfLine(line, ideKind), -1, 0, 0, 0};
           GetProcLines(*module, row.name, line, row.kind, row.bodyLine, row.countLines,
-                       row.startLine);
+                       row.startLine, ideKind);
           if (row.kind < 0 || row.countLines < 1) {
             ++line;
             continue;

@@ -1,0 +1,190 @@
+// The project explorer over a generated project group in the IDE stand-in: the full read of the
+// IDE into the model with the grid's load (what showing the explorer and Refresh cost), and the
+// reconciliation after an edit of one component (what every key released in a code window
+// costs). The group has 300 components and 20,000 members; the edit benchmarks also run on a
+// group a tenth of that size, so that the two figures show whether an edit costs in proportion
+// to its component or to the whole group.
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "core/code/mglobals.h"
+#include "core/errors/error_handler.h"
+#include "core/errors/globals.h"
+#include "core/os/app_settings.h"
+#include "explorer/cls_event_code.h"
+#include "explorer/ud_project_explorer.h"
+#include "platform/registry/registry.h"
+#include "platform/vbide/ide_services.h"
+#include "platform/vbide/tool_windows.h"
+#include "platform/vbide/vbe.h"
+#include "platform/win/timer.h"
+#include "platform/win/window.h"
+
+namespace {
+
+using namespace brevanto;
+
+constexpr int kProjects = 3;
+
+// Every kind of component the grid shows, in turn.
+constexpr int32_t kKinds[] = {vbide::vbext_ct_StdModule, vbide::vbext_ct_ClassModule,
+                              vbide::vbext_ct_VBForm,    vbide::vbext_ct_UserControl,
+                              vbide::vbext_ct_VBMDIForm, vbide::vbext_ct_PropPage,
+                              vbide::vbext_ct_DocObject};
+
+// A module of `members` procedures: subs and functions, a Property Get/Let pair every tenth,
+// declarations at the top.
+std::string ModuleCode(int component, int members) {
+  std::string code = "Option Explicit\r\nPrivate mValue As Long\r\n";
+  for (int m = 0; m < members; ++m) {
+    const std::string n = std::to_string(component) + "_" + std::to_string(m);
+    if (m % 10 == 9 && m + 1 < members) {
+      code += "\r\nPublic Property Get Value" + n + "() As Long\r\n    Value" + n +
+              " = mValue\r\nEnd Property\r\n";
+      code += "\r\nPublic Property Let Value" + n + "(ByVal v As Long)\r\n    mValue = v\r\n" +
+              "End Property\r\n";
+      ++m;
+    } else {
+      code += "\r\n' step " + n + "\r\nPublic Function Calc" + n +
+              "(ByVal a As Long) As Long\r\n    Calc" + n + " = a * mValue\r\nEnd Function\r\n";
+    }
+  }
+  return code;
+}
+
+// The add-in's services, a group of three projects with `components` components and `members`
+// members in all, and the explorer shown on it, as the Project Explorer command leaves it.
+class Explorer {
+ public:
+  Explorer(int components, int members) {
+    std::filesystem::create_directories(mFolder);
+    reg::UseHiveFile((mFolder / "registry.reg").string());
+    win::ResetWindowSystem();
+    win::Clock::UseManualClock(1000);
+    gErrorHandler = std::make_unique<CErrorHandler>();
+    gErrorHandler->Init(CErrorHandler::kActionDialog, (mFolder / "Error Log.txt").string(), true,
+                        false, 2, (mFolder / "Tracing Log.txt").string());
+    gAppSettings = std::make_unique<CAppSettings>();
+    gAppSettings->Init("Dorsvik", "Brevanto");
+    mVbe = vbide::VBE::Create();
+    vbide::AttachIdeServices(*mVbe);
+    for (int p = 0; p < kProjects; ++p) {
+      auto project = mVbe->VBProjects().Add(vbide::vbext_pt_StandardExe);
+      project->SetName("Project" + std::to_string(p + 1));
+    }
+    for (int c = 0; c < components; ++c) {
+      auto project = mVbe->VBProjects().Item(c % kProjects + 1);
+      const int share = members / components + (c < members % components ? 1 : 0);
+      auto component = project->VBComponents().Add(kKinds[c % std::size(kKinds)]);
+      component->SetName("Part" + std::to_string(c));
+      component->CodeModule()->InsertLines(1, ModuleCode(c, share));
+    }
+    gEventCode = std::make_shared<clsEventCODE>();
+    mDoc = std::make_unique<udProjectExplorer>();
+    mGlobals::gProjectExplorerVisible(true);
+    mDoc->VBInstance(mVbe.get());
+    mDoc->SetTreeVBA(gEventCode);
+  }
+
+  ~Explorer() {
+    mDoc.reset();
+    gEventCode.reset();
+    if (mVbe && mVbe->Windows()) mVbe->Windows()->CloseAll();
+    mVbe.reset();
+    gAppSettings.reset();
+    gErrorHandler.reset();
+    win::ResetWindowSystem();
+    std::filesystem::remove_all(mFolder);
+  }
+
+  udProjectExplorer& Doc() { return *mDoc; }
+  vbide::VBE& Vbe() { return *mVbe; }
+
+  // The person works in the code window of the last component, in the middle of the group.
+  std::shared_ptr<vbide::CodeModule> Edited() {
+    auto project = mVbe->VBProjects().Item(kProjects);
+    auto component = project->VBComponents().Item(project->VBComponents().Count() / 2);
+    mVbe->SetActiveVBProject(project);
+    mVbe->SetSelectedVBComponent(component);
+    component->CodeModule()->CodePane()->Show();
+    return component->CodeModule();
+  }
+
+ private:
+  std::filesystem::path mFolder =
+      std::filesystem::temp_directory_path() / ("explorer_bench_" + std::to_string(::getpid()));
+  std::shared_ptr<vbide::VBE> mVbe;
+  std::unique_ptr<udProjectExplorer> mDoc;
+};
+
+// Showing the explorer or pressing Refresh: the IDE read into the model, the grid loaded.
+void BM_FullReadAndLoad(benchmark::State& state) {
+  Explorer explorer(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  udProjectExplorer& doc = explorer.Doc();
+  for (auto _ : state) {
+    doc.ProjectTree();
+    doc.LoadTree();
+  }
+  state.counters["rows"] = doc.fgTree.Rows();
+}
+BENCHMARK(BM_FullReadAndLoad)->Args({300, 20'000})->Unit(benchmark::kMillisecond);
+
+// Where the person edits: the body line of the module's second procedure.
+int32_t SecondProcedure(vbide::CodeModule& code) {
+  vbide::vbext_ProcKind kind = vbide::vbext_pk_Proc;
+  const std::string first = code.ProcOfLine(code.CountOfDeclarationLines() + 1, kind);
+  const int32_t after = code.ProcStartLine(first, kind) + code.ProcCountLines(first, kind);
+  const std::string second = code.ProcOfLine(after, kind);
+  return code.ProcBodyLine(second, kind);
+}
+
+// A line typed inside a procedure and deleted again: the member rows below it move in place.
+void BM_ReconcileLineTyped(benchmark::State& state) {
+  Explorer explorer(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  udProjectExplorer& doc = explorer.Doc();
+  auto code = explorer.Edited();
+  doc.Shown();
+  const int32_t line = SecondProcedure(*code) + 1;
+  for (auto _ : state) {
+    code->InsertLines(line, "    mValue = mValue + 1");
+    code->CodePane()->SetSelection(line, 5, line, 5);
+    doc.cTreeVBA_Tree(kTreeCode, 1);
+    code->DeleteLines(line, 1);
+    doc.cTreeVBA_Tree(kTreeCode, 1);
+  }
+  state.SetItemsProcessed(state.iterations() * 2);
+}
+BENCHMARK(BM_ReconcileLineTyped)
+    ->Args({30, 2'000})
+    ->Args({300, 20'000})
+    ->Unit(benchmark::kMicrosecond);
+
+// A procedure typed above the second one and deleted again: the component is read again and its
+// member rows are written anew.
+void BM_ReconcileProcedureAdded(benchmark::State& state) {
+  Explorer explorer(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  udProjectExplorer& doc = explorer.Doc();
+  auto code = explorer.Edited();
+  doc.Shown();
+  const int32_t line = SecondProcedure(*code);
+  for (auto _ : state) {
+    code->InsertLines(line, "Private Sub Typed()\r\n    mValue = 0\r\nEnd Sub");
+    code->CodePane()->SetSelection(line + 1, 5, line + 1, 5);
+    doc.cTreeVBA_Tree(kTreeCode, 1);
+    code->DeleteLines(line, 3);
+    code->CodePane()->SetSelection(line + 1, 5, line + 1, 5);
+    doc.cTreeVBA_Tree(kTreeCode, 1);
+  }
+  state.SetItemsProcessed(state.iterations() * 2);
+}
+BENCHMARK(BM_ReconcileProcedureAdded)
+    ->Args({30, 2'000})
+    ->Args({300, 20'000})
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
