@@ -16,6 +16,7 @@
 #include "core/os/app_settings.h"
 #include "explorer/cls_event_code.h"
 #include "explorer/ud_project_explorer.h"
+#include "explorer/watchers.h"
 #include "library/template_library.h"
 #include "platform/adodb/adodb.h"
 #include "platform/forms/user.h"
@@ -624,6 +625,43 @@ TEST_F(ConnectTest, ControlsPlacedAndRenamedOnAFormReachTheNamingDialogs) {
             "Private Sub cmdStore_Click()\r\n    cmdStore.Enabled = False\r\nEnd Sub");
   EXPECT_EQ(boxes.shown, (std::vector<std::string>{"frmAddControl", "frmControlName"}));
   EXPECT_FALSE(connect.WindowsFormBrevantmar());
+}
+
+TEST_F(ConnectTest, TheWatchersHookTheIdesWindowsAtConnectionAndLetThemGoAtDisconnection) {
+  auto pane = ModuleWithCaret(kModule, 1, 1);
+  const win::HWND code = pane->Window().HWnd();
+  const win::HWND client = mVbe->MDIClientHWnd();
+  const win::HWND properties = mVbe->PropertiesHWnd();
+  const win::WNDPROC procs[] = {win::GetWindowLong(code, win::GWL_WNDPROC),
+                                win::GetWindowLong(client, win::GWL_WNDPROC),
+                                win::GetWindowLong(properties, win::GWL_WNDPROC)};
+
+  // The code window open at connection gets its watcher without a report; the Properties
+  // window and the MDI client are hooked too.
+  Connect& connect = Connected();
+  ASSERT_TRUE(gVbaWindows);
+  ASSERT_EQ(gVbaWindows->Count(), 1);
+  EXPECT_TRUE(gVbaWindows->item(code)->Hooked());
+  EXPECT_EQ(gEventCode->NameGlobalProcesses(), "VB6");
+  EXPECT_EQ(gEventCode->PendingTimers(), 0u);
+  int32_t at = 0;
+  for (win::HWND hwnd : {code, client, properties})
+    EXPECT_NE(win::GetWindowLong(hwnd, win::GWL_WNDPROC), procs[at++]);
+
+  // With the explorer shown, the code window's unhooking reports a project change whose timer
+  // outlives the broker: it fires into nothing.
+  connect.ShowProjectExplorer();
+  Disconnect();
+  EXPECT_FALSE(gVbaWindows);
+  EXPECT_FALSE(gEventCode);
+  at = 0;
+  for (win::HWND hwnd : {code, client, properties})
+    EXPECT_EQ(win::GetWindowLong(hwnd, win::GWL_WNDPROC), procs[at++]);
+  // Neither that timer nor a key in the window reaches a watcher or broker that is gone.
+  win::Clock::Advance(500);
+  win::PostMessage(code, win::WM_KEYUP, win::VK_RIGHT, 0);
+  win::DoEvents();
+  EXPECT_EQ(win::GetWindowLong(code, win::GWL_WNDPROC), procs[0]);
 }
 
 TEST_F(ConnectTest, DisconnectionAfterAConnectionThatStoppedEarly) {
