@@ -362,7 +362,10 @@ void udProjectExplorer::RefreshMyComponent(const std::string& projectKey, int32_
   proc.Run({
       [&] { record = mModel->item(projectKey)->item(typeNumber)->item(componentName); },
       [&] {
-        for (const auto& member : record->NewEnum()) record->Remove(member->NameAndType());
+        // From the last: the members behind a removed one need not move up.
+        const auto members = record->NewEnum();
+        for (auto member = members.rbegin(); member != members.rend(); ++member)
+          record->Remove((*member)->NameAndType());
       },
       [&] {
         auto project = mVBInstance != nullptr ? mVBInstance->ActiveVBProject() : nullptr;
