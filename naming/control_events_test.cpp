@@ -8,6 +8,7 @@
 
 #include "naming/naming_test_support.h"
 #include "platform/forms/user.h"
+#include "platform/system/services.h"
 #include "platform/vb/strings.h"
 
 namespace brevanto::testing {
@@ -165,6 +166,24 @@ TEST_F(ControlEventsTest, CancelAndTheCloseBoxKeepTheIDEsName) {
   EXPECT_EQ(connect.returnOkCancel, 2);
   EXPECT_EQ(connect.refreshes.size(), 1u);
   EXPECT_FALSE(connect.flag);
+}
+
+// "Standards" opens the settings on the control types and leaves the prefix offered as it is;
+// "Help" opens the naming topic.
+TEST_F(ControlEventsTest, StandardsAndHelpKeepTheDialogAndItsOffer) {
+  auto& connect = Connected();
+  sys::ClearJournal();
+  forms::User::Get()
+      .ForForm("frmAddControl")
+      .Press("btmStandards")
+      .Press("btmHelp")
+      .Set("txtText", "Save")
+      .Press("btmOK");
+  auto control = Controls().Add("VB.CommandButton");
+  EXPECT_EQ(connect.settingsPages, std::vector<std::string>{"Control Type"});
+  ASSERT_EQ(sys::Journal().size(), 1u);
+  EXPECT_EQ(sys::Journal()[0].detail, "Controls.htm");
+  EXPECT_EQ(control->Name(), "cmdSave");
 }
 
 TEST_F(ControlEventsTest, AControlPlacedWhileAToolWindowIsOpenKeepsItsName) {
