@@ -151,12 +151,27 @@ void ForEachDeclaredName(std::string_view line, Sink&& sink) {
   DeclaredNames(tokens, sink);
 }
 
-// Calls visit(first, last, text) for each logical line of the first n lines, with its 0-based
+// Calls visit(line) for each line of a text split at CR LF, a lone CR or a lone LF: a final line
+// break adds no line, and an empty text is one empty line.
+template <typename Visit>
+void ForEachLineOf(std::string_view text, Visit&& visit) {
+  size_t begin = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r' && text[i] != '\n') continue;
+    visit(text.substr(begin, i - begin));
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    begin = i + 1;
+  }
+  if (text.empty() || begin < text.size()) visit(text.substr(begin));
+}
+
+// Calls visit(first, last, text) for each logical line of lines [begin, n), with its 0-based
 // first and last physical lines: a line continued with " _" is joined with the lines it goes on
 // in. Stops when visit returns false.
 template <typename Lines, typename Visit>
-void ForEachLogicalLine(const Lines& lines, size_t n, std::string& joined, Visit&& visit) {
-  for (size_t i = 0; i < n; ++i) {
+void ForEachLogicalLine(const Lines& lines, size_t begin, size_t n, std::string& joined,
+                        Visit&& visit) {
+  for (size_t i = begin; i < n; ++i) {
     const size_t first = i;
     std::string_view text = lines[i].text;
     if (code::IsContinued(text) && i + 1 < n) {
@@ -216,14 +231,31 @@ void CodeModule::LineBuffer::MoveGap(size_t position) {
   }
 }
 
-void CodeModule::LineBuffer::Insert(size_t position, std::vector<Line>&& lines) {
+CodeModule::Line* CodeModule::LineBuffer::Open(size_t position, size_t count) {
   MoveGap(position);
-  if (Gap() < lines.size()) {
-    size_t extra = std::max(lines.size() - Gap(), size() / 16 + 64);
+  if (Gap() < count) {
+    // Within the capacity a larger gap moves only the lines after it; beyond it the buffer
+    // doubles, so that an engine that adds lines to every procedure seldom moves the module,
+    // and never asks for fresh memory for a few lines.
+    const size_t need = count - Gap();
+    size_t extra = std::max(need, mBuf.size() / 8 + 64);
+    if (mBuf.size() + extra > mBuf.capacity()) {
+      if (mBuf.size() + need <= mBuf.capacity())
+        extra = std::max(need, (mBuf.capacity() - mBuf.size()) / 2);
+      else
+        mBuf.reserve(std::max(mBuf.capacity() * 3 / 2, mBuf.size() + extra));
+    }
     mBuf.insert(mBuf.begin() + static_cast<std::ptrdiff_t>(mGapEnd), extra, Line{});
     mGapEnd += extra;
   }
-  for (auto& line : lines) mBuf[mGapStart++] = std::move(line);
+  Line* first = &mBuf[mGapStart];
+  mGapStart += count;
+  return first;
+}
+
+void CodeModule::LineBuffer::Insert(size_t position, std::vector<Line>&& lines) {
+  Line* to = Open(position, lines.size());
+  for (auto& line : lines) *to++ = std::move(line);
 }
 
 void CodeModule::LineBuffer::Erase(size_t position, size_t count) {
@@ -276,24 +308,27 @@ std::string CodeModule::Lines(int32_t startLine, int32_t count) const {
 
 std::vector<CodeModule::Line> CodeModule::SplitText(std::string_view text) const {
   std::vector<Line> lines;
-  size_t begin = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\r' && text[i] != '\n') continue;
-    lines.push_back({std::string(text.substr(begin, i - begin)), mNewEol, {}});
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    begin = i + 1;
-  }
-  if (text.empty() || begin < text.size())
-    lines.push_back({std::string(text.substr(begin)), mNewEol, {}});
+  ForEachLineOf(text, [&](std::string_view piece) {
+    lines.push_back({std::string(piece), mNewEol, {}});
+  });
   return lines;
 }
 
 void CodeModule::InsertLines(int32_t line, std::string_view text) {
   CheckLine(line, CountOfLines() + 1);
   BeforeChange();
-  auto lines = SplitText(text);
-  IndexInserted(line, lines);
-  mLines.Insert(static_cast<size_t>(line - 1), std::move(lines));
+  // The lines go straight into the gap of the buffer: a whole module's text makes no list of
+  // its own on the way.
+  size_t count = 0;
+  ForEachLineOf(text, [&](std::string_view) { ++count; });
+  Line* to = mLines.Open(static_cast<size_t>(line - 1), count);
+  ForEachLineOf(text, [&](std::string_view piece) {
+    to->text.assign(piece);
+    to->eol = mNewEol;
+    to->hidden.reset();
+    ++to;
+  });
+  Edited(line, 0, static_cast<int32_t>(count));
   Changed();
 }
 
@@ -303,12 +338,12 @@ void CodeModule::DeleteLines(int32_t startLine, int32_t count) {
   if (count == 0) return;
   CheckLine(startLine + count - 1, CountOfLines());
   BeforeChange();
-  IndexDeleted(startLine, count);
   for (int32_t l = startLine; l < startLine + count; ++l) {
     auto& hidden = mLines[static_cast<size_t>(l - 1)].hidden;
     if (hidden) mOrphanHidden.push_back(std::move(hidden));
   }
   mLines.Erase(static_cast<size_t>(startLine - 1), static_cast<size_t>(count));
+  Edited(startLine, count, 0);
   Changed();
 }
 
@@ -317,10 +352,7 @@ void CodeModule::ReplaceLine(int32_t line, std::string_view text) {
   BeforeChange();
   auto lines = SplitText(text);
   auto& target = mLines[static_cast<size_t>(line - 1)];
-  if (lines.size() == 1)
-    IndexReplaced(line, target.text, lines.front().text);
-  else
-    mIndex.valid = false;
+  const auto count = static_cast<int32_t>(lines.size());
   // Attribute lines go back after their declaration, wherever the new text puts it.
   if (target.hidden && target.hidden->anchor.kind != DeclKind::Other)
     mOrphanHidden.push_back(std::move(target.hidden));
@@ -334,6 +366,7 @@ void CodeModule::ReplaceLine(int32_t line, std::string_view text) {
     lines.erase(lines.begin());
     mLines.Insert(static_cast<size_t>(line), std::move(lines));
   }
+  Edited(line, 1, count);
   Changed();
 }
 
@@ -410,159 +443,169 @@ size_t CodeModule::Index::FirstStartingAfter(int32_t line) const {
   return lo;
 }
 
+size_t CodeModule::Index::FirstEndingAtOrAfter(int32_t line) const {
+  size_t lo = 0, hi = procs.size();
+  while (lo < hi) {
+    size_t mid = lo + (hi - lo) / 2;
+    if (procs[mid].end + ShiftOf(mid) < line)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  return lo;
+}
+
 const CodeModule::Index& CodeModule::GetIndex() const {
-  if (mIndex.valid) return mIndex;
-  Index index;
-  const auto n = static_cast<size_t>(CountOfLines());
-  int32_t lastStatement = 0;  // last line of the last statement before the first procedure
-  bool inProc = false;
-  std::string joined;
-  ForEachLogicalLine(mLines, n, joined, [&](size_t first, size_t last, std::string_view text) {
-    const auto firstLine = static_cast<int32_t>(first) + 1;
-    const auto lastLine = static_cast<int32_t>(last) + 1;
-    code::ProcDeclaration d;
-    if (code::ReadProcDeclaration(text, d)) {
-      // A declaration inside an unclosed procedure closes it where the new one begins.
-      int32_t start;
-      if (index.procs.empty())
-        start = lastStatement + 1;
-      else if (inProc)
-        start = firstLine;
-      else
-        start = index.procs.back().end + 1;
-      if (inProc) index.procs.back().end = firstLine - 1;
-      index.procs.push_back({std::string(d.name), FoldName(d.name), ProcKindOf(d.kind),
-                             DeclKindOf(d.kind), start, firstLine, lastLine,
-                             static_cast<int32_t>(n), inProc});
-      inProc = true;
-    } else if (inProc) {
-      if (code::ReadProcEnd(text) != code::ProcKind::None) {
-        index.procs.back().end = lastLine;
-        inProc = false;
-      }
-    } else if (index.procs.empty() && !IsCommentOrBlank(text)) {
-      lastStatement = lastLine;
-    }
-    return true;
-  });
-  index.declarationLines = index.procs.empty() ? static_cast<int32_t>(n) : lastStatement;
-  for (size_t k = 0; k < index.procs.size(); ++k) index.byName[index.procs[k].key].push_back(k);
-  index.shifts.assign(index.procs.size() + 1, 0);
-  index.valid = true;
-  mIndex = std::move(index);
+  if (!mIndex.valid) {
+    // Read from the top: every line is new.
+    mIndex.procs.clear();
+    mIndex.shifts.assign(1, 0);
+    mIndex.byName.clear();
+    mIndex.edited = true;
+    mIndex.first = 1;
+    mIndex.oldLast = 0;
+    mIndex.last = CountOfLines();
+    mIndex.valid = true;
+  }
+  if (mIndex.edited) Reread();
   return mIndex;
 }
 
-bool CodeModule::IsStructural(std::string_view text) const {
-  if (code::IsContinued(text) || code::ReadProcEnd(text) != code::ProcKind::None) return true;
-  code::ProcDeclaration d;
-  return code::ReadProcDeclaration(text, d);
-}
+// Reads the edited lines again, from the end of the last procedure before them (a line
+// between) up to the first declaration after them that is read as it was before the edits:
+// from there on, every procedure is as it was, moved by the count of lines the edits added.
+void CodeModule::Reread() const {
+  auto& x = mIndex;
+  x.edited = false;
+  const int32_t delta = x.last - x.oldLast;
+  const auto n = static_cast<size_t>(CountOfLines());
+  auto& procs = x.procs;
 
-bool CodeModule::PreviousContinues(int32_t line) const {
-  return line > 1 && code::IsContinued(mLines[static_cast<size_t>(line - 2)].text);
-}
+  // A procedure that ends before the line above the edits stays; one that a tight declaration
+  // closed is read again with it.
+  size_t keep = x.FirstEndingAtOrAfter(x.first - 1);
+  while (keep > 0 && keep < procs.size() && procs[keep].tight) --keep;
+  const int32_t from = keep > 0 ? x.At(keep - 1).end + 1 : 1;
+  const int32_t keptEnd = keep > 0 ? x.At(keep - 1).end : 0;
 
-// Called before the lines go in at `line`.
-void CodeModule::IndexInserted(int32_t line, const std::vector<Line>& lines) {
-  if (!mIndex.valid) return;
-  auto& index = mIndex;
-  bool allComments = true;
-  for (const auto& l : lines) {
-    if (IsStructural(l.text)) {
-      index.valid = false;
-      return;
+  std::vector<Proc> fresh;
+  int32_t lastStatement = 0;  // last line of the last statement before the first procedure
+  bool inProc = false;
+  size_t next = keep;            // the old procedure that a declaration may meet again
+  size_t resync = procs.size();  // the first old procedure kept after the fresh ones
+  std::string joined;
+  ForEachLogicalLine(
+      mLines, static_cast<size_t>(from - 1), n, joined,
+      [&](size_t first, size_t last, std::string_view text) {
+        const auto firstLine = static_cast<int32_t>(first) + 1;
+        const auto lastLine = static_cast<int32_t>(last) + 1;
+        code::ProcDeclaration d;
+        if (code::ReadProcDeclaration(text, d)) {
+          // A declaration inside an unclosed procedure closes it where the new one begins.
+          int32_t start;
+          if (keep == 0 && fresh.empty())
+            start = lastStatement + 1;
+          else if (inProc)
+            start = firstLine;
+          else
+            start = (fresh.empty() ? keptEnd : fresh.back().end) + 1;
+          if (inProc) fresh.back().end = firstLine - 1;
+          Proc p{std::string(d.name),
+                 FoldName(d.name),
+                 ProcKindOf(d.kind),
+                 DeclKindOf(d.kind),
+                 start,
+                 firstLine,
+                 lastLine,
+                 static_cast<int32_t>(n),
+                 inProc};
+          if (firstLine > x.last) {
+            while (next < procs.size() && procs[next].body + x.ShiftOf(next) + delta < firstLine)
+              ++next;
+            if (next < procs.size() && x.SameAs(next, p, delta)) {
+              resync = next;
+              return false;
+            }
+          }
+          fresh.push_back(std::move(p));
+          inProc = true;
+        } else if (inProc) {
+          if (code::ReadProcEnd(text) != code::ProcKind::None) {
+            fresh.back().end = lastLine;
+            inProc = false;
+          }
+        } else if (keep == 0 && fresh.empty() && !IsCommentOrBlank(text)) {
+          lastStatement = lastLine;
+        }
+        return true;
+      });
+
+  if (keep == 0) {
+    const bool none = fresh.empty() && resync == procs.size();
+    x.declarationLines = none ? static_cast<int32_t>(n) : lastStatement;
+  }
+  bool sameNames = fresh.size() == resync - keep;
+  for (size_t k = 0; sameNames && k < fresh.size(); ++k)
+    sameNames = procs[keep + k].key == fresh[k].key;
+  if (sameNames) {
+    // The procedures keep their places in the list: only their lines change.
+    for (size_t k = 0; k < fresh.size(); ++k) {
+      const int32_t shift = x.ShiftOf(keep + k);
+      Proc& p = fresh[k];
+      p.start -= shift;
+      p.body -= shift;
+      p.headerEnd -= shift;
+      p.end -= shift;
+      procs[keep + k] = std::move(p);
     }
-    allComments = allComments && IsCommentOrBlank(l.text);
-  }
-  if (PreviousContinues(line)) {
-    index.valid = false;
+    if (resync < procs.size() && delta != 0) x.ShiftFrom(resync, delta);
     return;
   }
-  const auto k = static_cast<int32_t>(lines.size());
-  if (index.procs.empty() || line <= index.declarationLines) {
-    index.declarationLines += k;
-  } else if (!allComments && line <= index.At(0).body) {
-    // A statement between the declarations and the first procedure moves that boundary.
-    index.valid = false;
-    return;
+  std::vector<Proc> all;
+  all.reserve(keep + fresh.size() + (procs.size() - resync));
+  for (size_t i = 0; i < keep; ++i) all.push_back(x.At(i));
+  for (auto& p : fresh) all.push_back(std::move(p));
+  for (size_t i = resync; i < procs.size(); ++i) {
+    Proc p = x.At(i);
+    p.start += delta;
+    p.body += delta;
+    p.headerEnd += delta;
+    p.end += delta;
+    all.push_back(std::move(p));
   }
-  size_t next = index.FirstStartingAfter(line);
-  if (next > 0 && index.procs[next - 1].tight && index.At(next - 1).start == line) {
-    // Lines above a declaration that closed an unfinished procedure belong to that procedure.
-    index.valid = false;
-    return;
-  }
-  if (next > 0) {
-    // The procedure holding the line grows: its lines from there on move down.
-    auto& p = index.procs[next - 1];
-    int32_t d = index.ShiftOf(next - 1);
-    if (p.body + d >= line) p.body += k;
-    if (p.headerEnd + d >= line) p.headerEnd += k;
-    if (p.end + d >= line) p.end += k;
-  }
-  if (next < index.procs.size()) index.ShiftFrom(next, k);
+  procs = std::move(all);
+  x.shifts.assign(procs.size() + 1, 0);
+  x.byName.clear();
+  for (size_t k = 0; k < procs.size(); ++k) x.byName[procs[k].key].push_back(k);
 }
 
-// Called before the lines startLine .. startLine + count - 1 go.
-void CodeModule::IndexDeleted(int32_t startLine, int32_t count) {
-  if (!mIndex.valid) return;
-  auto& index = mIndex;
-  const int32_t last = startLine + count - 1;
-  for (int32_t l = startLine; l <= last; ++l)
-    if (IsStructural(mLines[static_cast<size_t>(l - 1)].text)) {
-      index.valid = false;
-      return;
-    }
-  // The line after the deleted ones would join a continued line before them.
-  if (PreviousContinues(startLine) && last < CountOfLines()) {
-    index.valid = false;
-    return;
-  }
-  if (index.procs.empty()) {
-    index.declarationLines -= count;
-    return;
-  }
-  if (startLine <= index.declarationLines) {
-    if (last >= index.declarationLines) {
-      index.valid = false;  // the last declaration goes
-      return;
-    }
-    index.declarationLines -= count;
-  }
-  size_t next = index.FirstStartingAfter(last);
-  // Procedures that start inside the deleted lines (comments above them) now start where the
-  // deletion was; at most the one before `next` can.
-  if (next > 0) {
-    auto& p = index.procs[next - 1];
-    int32_t d = index.ShiftOf(next - 1);
-    auto fix = [&](int32_t& field, bool isStart) {
-      int32_t eff = field + d;
-      if (eff > last)
-        field -= count;
-      else if (eff >= startLine)
-        field = (isStart ? startLine : startLine - 1) - d;
-    };
-    fix(p.start, true);
-    fix(p.body, false);
-    fix(p.headerEnd, false);
-    fix(p.end, false);
-    if (p.end < p.headerEnd) p.end = p.headerEnd;
-  }
-  if (next < index.procs.size()) index.ShiftFrom(next, -count);
+bool CodeModule::Index::SameAs(size_t i, const Proc& p, int32_t delta) const {
+  const Proc& o = procs[i];
+  const int32_t d = ShiftOf(i) + delta;
+  return o.body + d == p.body && o.start + d == p.start && o.headerEnd + d == p.headerEnd &&
+         o.tight == p.tight && o.declKind == p.declKind && o.key == p.key && o.name == p.name;
 }
 
-void CodeModule::IndexReplaced(int32_t line, const std::string& oldText,
-                               const std::string& newText) {
-  if (!mIndex.valid) return;
-  if (IsStructural(oldText) || IsStructural(newText) || PreviousContinues(line)) {
-    mIndex.valid = false;
-    return;
+// Lines [line, line + inserted) now stand where [line, line + deleted) stood: they join the
+// lines to read again at the next question.
+void CodeModule::Edited(int32_t line, int32_t deleted, int32_t inserted) {
+  auto& x = mIndex;
+  if (!x.valid) return;
+  const int32_t lastBefore = line + deleted - 1;  // in the numbering before this edit
+  if (!x.edited) {
+    x.edited = true;
+    x.first = line;
+    x.oldLast = lastBefore;
+    x.last = lastBefore;
+  } else {
+    // One region holds both edits; the lines between them are read again too.
+    if (lastBefore > x.last) {
+      x.oldLast = lastBefore - (x.last - x.oldLast);
+      x.last = lastBefore;
+    }
+    x.first = std::min(x.first, line);
   }
-  if (IsCommentOrBlank(oldText) == IsCommentOrBlank(newText)) return;
-  // A comment that becomes a statement (or back) matters only up to the first declaration.
-  if (mIndex.procs.empty()) return;
-  if (line <= mIndex.At(0).headerEnd) mIndex.valid = false;
+  x.last += inserted - deleted;
 }
 
 void CodeModule::BeforeChange() {
@@ -578,7 +621,7 @@ void CodeModule::ForEachDeclaration(bool members, Visit&& visit) const {
   if (members) {
     anchor.kind = DeclKind::Member;
     std::string joined;
-    ForEachLogicalLine(mLines, static_cast<size_t>(index.declarationLines), joined,
+    ForEachLogicalLine(mLines, 0, static_cast<size_t>(index.declarationLines), joined,
                        [&](size_t, size_t last, std::string_view text) {
                          ForEachDeclaredName(text, [&](std::string_view name) {
                            anchor.key = FoldName(name);

@@ -63,6 +63,9 @@ class CodeModule : public std::enable_shared_from_this<CodeModule> {
     Line& operator[](size_t i) { return mBuf[i < mGapStart ? i : i + Gap()]; }
     void Assign(std::vector<Line> lines);
     void Insert(size_t position, std::vector<Line>&& lines);
+    // Room for `count` lines at `position`, the lines after it moved down: the gap goes there
+    // (and grows when it is too small). The lines given are empty, to be written in place.
+    Line* Open(size_t position, size_t count);
     void Erase(size_t position, size_t count);
     std::vector<Line> Copy() const;
 
@@ -134,27 +137,42 @@ class CodeModule : public std::enable_shared_from_this<CodeModule> {
     int32_t end;         // 1-based last line of the End statement (the module's end if none)
     bool tight = false;  // declared inside an unclosed procedure: starts at its declaration
   };
-  // The procedures in module order. Edits that leave the structure alone (no declaration, End
-  // or continuation among the lines touched) move the procedures below them through a Fenwick
-  // tree of line shifts instead of reading the module again, so that an engine that edits every
-  // procedure in turn stays near linear.
+  // The procedures in module order. An edit marks its lines to be read again at the next
+  // question; the reading starts after the last procedure that ends above them and stops at the
+  // first declaration after them that reads as before, so that an engine that rewrites every
+  // procedure in turn reads each about once. Procedures after the edits move through a Fenwick
+  // tree of line shifts.
   struct Index {
     bool valid = false;
     int32_t declarationLines = 0;
     std::vector<Proc> procs;      // line numbers without the shifts
     std::vector<int32_t> shifts;  // Fenwick tree over procs, 1-based
     std::unordered_map<std::string, std::vector<size_t>> byName;
+    // Lines [first, last] are new since the procedures were read; they stand where lines
+    // [first, oldLast] of that reading stood.
+    bool edited = false;
+    int32_t first = 0;
+    int32_t last = 0;
+    int32_t oldLast = 0;
 
     int32_t ShiftOf(size_t i) const;
     void ShiftFrom(size_t i, int32_t delta);
     Proc At(size_t i) const;
     // The first procedure whose start is after `line`.
     size_t FirstStartingAfter(int32_t line) const;
+    // The first procedure whose end is at or after `line`.
+    size_t FirstEndingAtOrAfter(int32_t line) const;
+    // Procedure i, moved by delta, is p as read anew.
+    bool SameAs(size_t i, const Proc& p, int32_t delta) const;
   };
 
   const Index& GetIndex() const;
+  void Reread() const;
   Proc FindProc(std::string_view procName, vbext_ProcKind kind, size_t* at = nullptr) const;
   void BeforeChange();
+  void Changed();
+  // Lines [line, line + inserted) took the place of [line, line + deleted).
+  void Edited(int32_t line, int32_t deleted, int32_t inserted);
   // Gives every block of attribute lines its anchor, from the module as it was read; done before
   // the first edit, which may move or take away the declarations.
   void AnchorAttributes();
@@ -162,13 +180,6 @@ class CodeModule : public std::enable_shared_from_this<CodeModule> {
   // lines can follow; the statements of the declarations section only with `members`.
   template <typename Visit>
   void ForEachDeclaration(bool members, Visit&& visit) const;
-  void Changed();
-  // Whether the line takes part in the procedure structure.
-  bool IsStructural(std::string_view text) const;
-  bool PreviousContinues(int32_t line) const;
-  void IndexInserted(int32_t line, const std::vector<Line>& lines);
-  void IndexDeleted(int32_t line, int32_t count);
-  void IndexReplaced(int32_t line, const std::string& oldText, const std::string& newText);
   std::vector<Line> SplitText(std::string_view text) const;
 
   VBComponent* mParent;

@@ -404,22 +404,19 @@ std::string Extents(const CodeModule& m) {
 }
 
 TEST(CodeModuleTest, EditsKeepTheIndexAsIfTheModuleWereReadAgain) {
-  const char* pieces[] = {"' note",
-                          "",
-                          "    x = 1",
-                          "Dim y As Long",
-                          "    y = 2 _",
-                          "End Sub",
-                          "Sub P1()",
-                          "Function P2() As Long",
-                          "Rem old",
-                          "    Call P1",
-                          "Property Get P3()",
-                          "End Property"};
+  const char* pieces[] = {
+      "' note", "", "    x = 1", "Dim y As Long", "    y = 2 _", "End Sub", "Sub P1()",
+      "Function P2() As Long", "Rem old", "    Call P1", "Property Get P3()", "End Property",
+      // Shapes of real modules: copies of a declaration under #If, a
+      // continued declaration, a procedure on one line, a comment that goes
+      // on, a label, a numbered End.
+      "#If VBA7 Then", "#Else", "Public Function P4(ByVal h As LongPtr) As LongPtr",
+      "Private Sub P5( _", "Public Function One() As Long: One = 1: End Function", "' goes on _",
+      "Retry:", "10 End Function"};
   std::mt19937 random(20261214);
   auto module = std::make_shared<CodeModule>(nullptr);
   module->Load(ParseComponentSource(std::string(kModule)).code);
-  for (int step = 0; step < 3000; ++step) {
+  for (int step = 0; step < 4000; ++step) {
     int32_t n = module->CountOfLines();
     auto piece = [&] { return std::string(pieces[random() % std::size(pieces)]); };
     switch (random() % 4) {
@@ -442,6 +439,8 @@ TEST(CodeModuleTest, EditsKeepTheIndexAsIfTheModuleWereReadAgain) {
     }
     // Keep the module from growing without end, so that every kind of edit keeps happening.
     if (module->CountOfLines() > 60) module->DeleteLines(1, 20);
+    // Several edits may come before the next question.
+    if (random() % 3 == 0) continue;
     auto fresh = std::make_shared<CodeModule>(nullptr);
     fresh->Load(module->CopyLines());
     ASSERT_EQ(Extents(*module), Extents(*fresh)) << "step " << step << "\n"

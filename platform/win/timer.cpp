@@ -124,7 +124,12 @@ void Pump(uint32_t ms) {
     if (now >= deadline) return;
     uint64_t until = deadline;
     uint64_t due;
-    if (detail::EarliestDue(&due)) until = std::min(until, std::max(due, now));
+    // With no timer armed and no message waiting, nothing can happen while time passes.
+    if (!detail::EarliestDue(&due)) {
+      if (S().queue.empty()) return;
+    } else {
+      until = std::min(until, std::max(due, now));
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(std::min<uint64_t>(until - now, 10)));
   }
 }
