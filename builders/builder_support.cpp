@@ -11,20 +11,6 @@
 
 namespace brevanto::builders {
 
-vb::Variant ListOf(std::initializer_list<const char*> items) {
-  vb::Array list(0, static_cast<int32_t>(items.size()) - 1);
-  int32_t i = 0;
-  for (const char* item : items) list(i++) = vb::Variant(item);
-  return vb::Variant(std::move(list));
-}
-
-vb::Variant SplitList(const std::string& joined) {
-  const std::vector<std::string> names = vb::Split(joined, "|");
-  vb::Array list(0, static_cast<int32_t>(names.size()) - 1);
-  for (size_t i = 0; i < names.size(); ++i) list(static_cast<int32_t>(i)) = vb::Variant(names[i]);
-  return vb::Variant(std::move(list));
-}
-
 void FillSelecting(forms::ComboBox& combo, const vb::Variant& items, const std::string& saved,
                    std::string_view fallback) {
   mFunctions::AddListInCombobox(combo, items, vb::Variant(saved));

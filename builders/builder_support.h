@@ -3,9 +3,9 @@
 // lists kept with one entry selected, the preview box made ready, and the comment rules that
 // frame their headers.
 
-#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/vb/variant.h"
 
@@ -25,11 +25,6 @@ namespace builders {
 inline constexpr std::string_view kEqualsRule = "'==========================";
 inline constexpr std::string_view kHyphenRule = "'--------------------------";
 inline constexpr std::string_view kCrLf = "\r\n";
-
-// The texts as a list from 0, as the list filler takes it.
-vb::Variant ListOf(std::initializer_list<const char*> items);
-// A text of names joined by "|" as such a list; an empty text gives an empty list.
-vb::Variant SplitList(const std::string& joined);
 
 // Fills the drop-down list and selects the entry equal to the saved text, without regard to
 // case. A saved text that names no entry (an item since removed from a table, a value written by

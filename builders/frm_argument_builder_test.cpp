@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "builders/builder_support.h"
 #include "builders/builders_test_support.h"
+#include "core/dialogs/mfunctions.h"
 #include "platform/forms/user.h"
 
 namespace brevanto {
@@ -23,7 +23,7 @@ class FrmArgumentBuilderTest : public testing::BuildersTest {
   void Open() {
     forms::Load(mDialog);
     mDialog.SetTag("");
-    mDialog.TableType(builders::ListOf({"(None)", "Integer", "Long"}));
+    mDialog.TableType(mFunctions::ListOf({"(None)", "Integer", "Long"}));
     mDialog.Show(forms::vbModeless);
   }
 
@@ -37,7 +37,7 @@ TEST_F(FrmArgumentBuilderTest, OpensOptionalByRefOnTheFirstType) {
   // Before the types are known, the result line already follows the settings.
   EXPECT_EQ(mDialog.ComType.ListCount(), 0);
   EXPECT_EQ(Result(), "Optional ByRef N ");
-  mDialog.TableType(builders::ListOf({"(None)", "Integer", "Long"}));
+  mDialog.TableType(mFunctions::ListOf({"(None)", "Integer", "Long"}));
   mDialog.Show(forms::vbModeless);
   EXPECT_EQ(mDialog.Caption(), "Argument Builder");
   EXPECT_EQ(mDialog.ComType.Text(), "(None)");

@@ -116,7 +116,7 @@ void frmClassBuilder::LoadParametr() {
       [&] {
         mFunctions::AddListInCombobox(
             ComBaseClass,
-            builders::SplitList(mGlobals::GetProjectComponentType(*VBInstance, kClassModule)));
+            mFunctions::SplitList(mGlobals::GetProjectComponentType(*VBInstance, kClassModule)));
       },
       [&] {
         if (ComBaseClass.ListCount() > 0) ComBaseClass.SetText(ComBaseClass.List(0));

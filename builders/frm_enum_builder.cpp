@@ -104,7 +104,7 @@ void frmEnumBuilder::Form_Load() {
       [&] { ComModule.Clear(); },
       [&] {
         mFunctions::AddListInCombobox(
-            ComModule, builders::SplitList(mGlobals::GetProjectComponent(*VBInstance, 2)),
+            ComModule, mFunctions::SplitList(mGlobals::GetProjectComponent(*VBInstance, 2)),
             vb::Variant(mGlobals::SelectedVBComponentName(*VBInstance)));
       },
   });
@@ -114,7 +114,7 @@ void frmEnumBuilder::LoadParametr() {
   TracedProc proc(kObject, "LoadParametr");
   proc.Run({
       [&] {
-        builders::FillSelecting(ComAccessibility, builders::ListOf({"", "Public", "Private"}),
+        builders::FillSelecting(ComAccessibility, mFunctions::ListOf({"", "Public", "Private"}),
                                 options::ReadText(options::ComAccessibilityEnum),
                                 options::ComAccessibilityEnum.readerDefault);
       },

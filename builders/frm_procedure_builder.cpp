@@ -129,7 +129,7 @@ void frmProcedureBuilder::Form_Load() {
       [&] { ComModule.Clear(); },
       [&] {
         mFunctions::AddListInCombobox(
-            ComModule, builders::SplitList(mGlobals::GetProjectComponent(*VBInstance, 2)),
+            ComModule, mFunctions::SplitList(mGlobals::GetProjectComponent(*VBInstance, 2)),
             vb::Variant(mGlobals::SelectedVBComponentName(*VBInstance)));
       },
       [&] { ViewRTF(); },
@@ -141,18 +141,18 @@ void frmProcedureBuilder::LoadParametr() {
   proc.Run({
       [&] { mTableType = mDataType->GetAllType(vb::Variant("(None)")); },
       [&] {
-        builders::FillSelecting(ComStatic, builders::ListOf({"", "Static"}),
+        builders::FillSelecting(ComStatic, mFunctions::ListOf({"", "Static"}),
                                 options::ReadText(options::ComStaticProcedure),
                                 options::ComStaticProcedure.readerDefault);
       },
       [&] {
         builders::FillSelecting(ComAccessibility,
-                                builders::ListOf({"", "Public", "Private", "Friend"}),
+                                mFunctions::ListOf({"", "Public", "Private", "Friend"}),
                                 options::ReadText(options::ComAccessibilityProcedure),
                                 options::ComAccessibilityProcedure.readerDefault);
       },
       [&] {
-        builders::FillSelecting(ComType, builders::ListOf({"Function", "Sub"}),
+        builders::FillSelecting(ComType, mFunctions::ListOf({"Function", "Sub"}),
                                 options::ReadText(options::ComTypeProcedure),
                                 options::ComTypeProcedure.readerDefault);
       },

@@ -117,7 +117,7 @@ void frmPropertyBuilder::Form_Load() {
       [&] { ComModule.Clear(); },
       [&] {
         mFunctions::AddListInCombobox(
-            ComModule, builders::SplitList(mGlobals::GetProjectComponent(*VBInstance, 2)),
+            ComModule, mFunctions::SplitList(mGlobals::GetProjectComponent(*VBInstance, 2)),
             vb::Variant(mGlobals::SelectedVBComponentName(*VBInstance)));
       },
       [&] { ViewTextRichtextboxWindow(); },
@@ -129,13 +129,13 @@ void frmPropertyBuilder::LoadParametr() {
   proc.Run({
       [&] { mTypes = mDataType->GetAllTypeMemberVariable(vb::Variant("")); },
       [&] {
-        builders::FillSelecting(ComStatic, builders::ListOf({"", "Static"}),
+        builders::FillSelecting(ComStatic, mFunctions::ListOf({"", "Static"}),
                                 options::ReadText(options::ComStaticProperty),
                                 options::ComStaticProperty.readerDefault);
       },
       [&] {
         builders::FillSelecting(ComAccessibility,
-                                builders::ListOf({"", "Public", "Private", "Friend"}),
+                                mFunctions::ListOf({"", "Public", "Private", "Friend"}),
                                 options::ReadText(options::ComAccessibilityProperty),
                                 options::ComAccessibilityProperty.readerDefault);
       },

@@ -1,6 +1,7 @@
 #include "core/dialogs/mfunctions.h"
 
 #include <array>
+#include <vector>
 
 #include "core/errors/traced.h"
 #include "platform/forms/controls.h"
@@ -158,6 +159,20 @@ void AddListInCombobox(forms::ComboBox& combo, const vb::Variant& list,
         }
       },
   });
+}
+
+vb::Variant ListOf(std::initializer_list<const char*> items) {
+  vb::Array list(0, static_cast<int32_t>(items.size()) - 1);
+  int32_t i = 0;
+  for (const char* item : items) list(i++) = vb::Variant(item);
+  return vb::Variant(std::move(list));
+}
+
+vb::Variant SplitList(const std::string& joined) {
+  const std::vector<std::string> names = vb::Split(joined, "|");
+  vb::Array list(0, static_cast<int32_t>(names.size()) - 1);
+  for (size_t i = 0; i < names.size(); ++i) list(static_cast<int32_t>(i)) = vb::Variant(names[i]);
+  return vb::Variant(std::move(list));
 }
 
 vb::Variant TransMatrix(const vb::Variant& matrix) {

@@ -6,6 +6,7 @@
 // core/code/mfunctions_code.h.
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -59,6 +60,10 @@ bool ControlDigit(const vb::Variant& value);
 // `select` is given.
 void AddListInCombobox(forms::ComboBox& combo, const vb::Variant& list,
                        const std::optional<vb::Variant>& select = std::nullopt);
+// The texts as such a list, from 0.
+vb::Variant ListOf(std::initializer_list<const char*> items);
+// A text of names joined by "|" as such a list.
+vb::Variant SplitList(const std::string& joined);
 
 // The two-dimensional array with its indexes swapped, each range keeping its bounds; Empty when
 // the value is not an array.
