@@ -1,10 +1,7 @@
 #pragma once
-// The window class behind each command of the add-in. A window whose subsystem has not landed
-// yet is the stand-in of addin/placeholder_windows.h; when the real window comes, its line
-// below becomes the include of its header.
+// The window class behind each command of the add-in, one include for each.
 
 #include "addin/frm_about.h"
-#include "addin/placeholder_windows.h"
 #include "builders/frm_class_builder.h"
 #include "builders/frm_enum_builder.h"
 #include "builders/frm_procedure_builder.h"
@@ -16,9 +13,4 @@
 #include "library/frm_fragment_builder.h"
 #include "library/frm_get_from_marlith.h"
 #include "library/frm_store_to_marlith.h"
-
-namespace brevanto {
-
-using frmSettings = placeholder::frmSettings;
-
-}  // namespace brevanto
+#include "settings/frm_settings.h"
