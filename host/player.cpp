@@ -279,12 +279,21 @@ void Player::Run(const Action& action) {
       control->Execute();
       break;
     }
-    case Action::Kind::Form:
-      forms::User::Get().QueueFormScript(action.text, action.formActions);
+    case Action::Kind::Form: {
+      // A file dropped on a window is named from the script's folder, as every path is.
+      std::vector<forms::UserAction> actions = action.formActions;
+      for (forms::UserAction& formAction : actions)
+        if (formAction.kind == forms::UserAction::Kind::Drop)
+          formAction.text = Resolve(formAction.text).string();
+      forms::User::Get().QueueFormScript(action.text, std::move(actions));
       mFormScripts.push_back(&action);
       break;
+    }
     case Action::Kind::Answer:
       forms::User::Get().Answer(action.text, action.line);
+      break;
+    case Action::Kind::File:
+      forms::User::Get().Answer(Resolve(action.text).string(), action.line);
       break;
     case Action::Kind::Wait:
       win::Pump(action.ms);

@@ -78,7 +78,7 @@ constexpr int64_t kMaxInt = std::numeric_limits<int32_t>::max();
 
 bool IsFormAction(std::string_view keyword) {
   return keyword == "set" || keyword == "choose" || keyword == "check" || keyword == "press" ||
-         keyword == "cell" || keyword == "select" || keyword == "close";
+         keyword == "cell" || keyword == "select" || keyword == "drop" || keyword == "close";
 }
 
 forms::UserAction ParseFormAction(std::string_view keyword, LineReader& reader, int32_t line) {
@@ -114,6 +114,11 @@ forms::UserAction ParseFormAction(std::string_view keyword, LineReader& reader, 
     action.row = reader.Number("the row", "cell", 0, kMaxInt);
     action.col = reader.Number("the column", "cell", 0, kMaxInt);
     action.text = reader.RestExact();
+  } else if (keyword == "drop") {
+    action.kind = forms::UserAction::Kind::Drop;
+    action.row = reader.Number("the row", "drop", 0, kMaxInt);
+    action.text = reader.RestTrimmed();
+    if (action.text.empty()) reader.Fail("drop needs a file");
   } else {  // select
     action.kind = forms::UserAction::Kind::Select;
     action.row = reader.Number("the row", "select", 0, kMaxInt);
@@ -191,6 +196,10 @@ std::vector<Action> ParseScenario(std::string_view text) {
       action.kind = Action::Kind::Form;
       action.text = std::string(reader.RequiredWord("a form name", "form"));
       reader.ExpectEnd("form");
+    } else if (keyword == "file") {
+      action.kind = Action::Kind::File;
+      action.text = reader.RestTrimmed();
+      if (action.text.empty()) reader.Fail("file needs a path");
     } else if (keyword == "answer") {
       action.kind = Action::Kind::Answer;
       action.text = reader.RestExact();
@@ -283,6 +292,8 @@ std::string Describe(const Action& action) {
                          action.formActions.size() == 1 ? "" : "s");
     case Action::Kind::Answer:
       return "answer " + action.text;
+    case Action::Kind::File:
+      return "file " + action.text;
     case Action::Kind::Wait:
       return fmt::format("wait {}", action.ms);
     case Action::Kind::Save:

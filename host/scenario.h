@@ -11,6 +11,7 @@
 //   end
 //   click Brevanto/Code Formatter
 //   answer Yes
+//   file Library.mdb
 //   wait 500
 //   save
 //   disconnect
@@ -28,8 +29,9 @@
 //
 // Words are separated by blanks. The TEXT of `set` and `cell`, the ITEM of `choose` and the
 // REPLY of `answer` are the rest of the line exactly as written after the one blank that ends
-// the word before them, inner and trailing blanks included. Paths (of `open`, `click`, `save`)
-// are the rest of the line without trailing blanks.
+// the word before them, inner and trailing blanks included. Paths (of `open`, `click`, `save`,
+// `file` and the FILE of `drop CONTROL ROW FILE`) are the rest of the line without trailing
+// blanks. `file` answers the next file dialog with a path taken from the script's folder.
 
 #include <cstdint>
 #include <stdexcept>
@@ -50,6 +52,7 @@ struct Action {
     Click,
     Form,
     Answer,
+    File,
     Wait,
     Save,
     Close,
@@ -60,7 +63,7 @@ struct Action {
   };
   Kind kind = Kind::Connect;
   int32_t line = 0;        // where it stands in the script
-  std::string text;        // Open, Save: the path; Code, Form, Close: the name; Click: the
+  std::string text;        // Open, Save, File: the path; Code, Form, Close: the name; Click: the
                            // caption path; Answer: the reply; Type: the keys; Component: the
                            // component or the kind added; Explorer: the row or the button;
                            // Control: the form

@@ -23,8 +23,9 @@ TEST(Scenario, ReadsEveryActionWithItsLine) {
       "wait 250\r\n"
       "save\r\n"
       "save out dir\r\n"
-      "  disconnect\r\n");
-  ASSERT_EQ(actions.size(), 10u);
+      "  disconnect\r\n"
+      "file My Library.mdb  \r\n");
+  ASSERT_EQ(actions.size(), 11u);
   EXPECT_EQ(actions[0].kind, Kind::Open);
   EXPECT_EQ(actions[0].text, "Demo/My Project.vbp");
   EXPECT_EQ(actions[0].line, 2);
@@ -47,6 +48,9 @@ TEST(Scenario, ReadsEveryActionWithItsLine) {
   EXPECT_EQ(actions[8].text, "out dir");
   EXPECT_EQ(actions[9].kind, Kind::Disconnect);
   EXPECT_EQ(actions[9].line, 12);
+  EXPECT_EQ(actions[10].kind, Kind::File);
+  EXPECT_EQ(actions[10].text, "My Library.mdb");
+  EXPECT_EQ(Describe(actions[10]), "file My Library.mdb");
 }
 
 TEST(Scenario, ReadsTheIdesOwnActionsAndTheExplorers) {
@@ -90,6 +94,7 @@ TEST(Scenario, FormBlockQueuesItsActionsInOrder) {
       "  check chkCase 1\n"
       "  cell fgList 2 3 a  b \n"
       "  select fgList 4\n"
+      "  drop fgTree 2 drag/VB12.tmp  \n"
       "  press btmFind\n"
       "  close\n"
       "end\n"
@@ -98,7 +103,7 @@ TEST(Scenario, FormBlockQueuesItsActionsInOrder) {
   const Action& form = actions[0];
   EXPECT_EQ(form.kind, Kind::Form);
   EXPECT_EQ(form.text, "frmSearch");
-  ASSERT_EQ(form.formActions.size(), 7u);
+  ASSERT_EQ(form.formActions.size(), 8u);
   const auto& a = form.formActions;
   EXPECT_EQ(a[0].kind, FormKind::Set);
   EXPECT_EQ(a[0].control, "txtFind");
@@ -114,10 +119,15 @@ TEST(Scenario, FormBlockQueuesItsActionsInOrder) {
   EXPECT_EQ(a[3].text, "a  b ");
   EXPECT_EQ(a[4].kind, FormKind::Select);
   EXPECT_EQ(a[4].row, 4);
-  EXPECT_EQ(a[5].kind, FormKind::Press);
-  EXPECT_EQ(a[5].control, "btmFind");
-  EXPECT_EQ(a[6].kind, FormKind::Close);
-  EXPECT_EQ(actions[1].line, 10);
+  EXPECT_EQ(a[5].kind, FormKind::Drop);
+  EXPECT_EQ(a[5].control, "fgTree");
+  EXPECT_EQ(a[5].row, 2);
+  EXPECT_EQ(a[5].text, "drag/VB12.tmp");
+  EXPECT_EQ(a[5].Describe(), "drop fgTree 2 drag/VB12.tmp");
+  EXPECT_EQ(a[6].kind, FormKind::Press);
+  EXPECT_EQ(a[6].control, "btmFind");
+  EXPECT_EQ(a[7].kind, FormKind::Close);
+  EXPECT_EQ(actions[1].line, 11);
 }
 
 // TEXT, ITEM and REPLY keep every blank after the one that ends the word before them; a CR LF

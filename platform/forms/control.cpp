@@ -240,6 +240,9 @@ void Control::UserCell(int32_t, int32_t, const std::string&) {
 void Control::UserSelect(int32_t) {
   UnsupportedAction("select");
 }
+void Control::UserDrop(int32_t, const std::string&) {
+  UnsupportedAction("drop");
+}
 
 Twips TextWidth(const StdFont& font, std::string_view text) {
   const double perChar = font.Size() * 20 * 0.55 * (font.Bold() ? 1.1 : 1.0);

@@ -258,6 +258,7 @@ class Control {
   virtual void UserPress();                                                  // press CONTROL
   virtual void UserCell(int32_t row, int32_t col, const std::string& text);  // cell CONTROL R C T
   virtual void UserSelect(int32_t row);                                      // select CONTROL ROW
+  virtual void UserDrop(int32_t row, const std::string& file);               // drop CONTROL ROW F
 
  protected:
   // Throws the ScriptError for an action this control does not support.

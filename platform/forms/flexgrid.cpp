@@ -823,6 +823,15 @@ void VSFlexGrid::UserMouseDown(int16_t button, float x, float y, int16_t shift) 
   MouseDown(button, shift, x, y);
 }
 
+void VSFlexGrid::UserDrop(int32_t row, const std::string& file) {
+  if (row < 0 || row >= Rows())
+    throw ScriptError(fmt::format("grid {} has no row {}", QualifiedName(), row));
+  const float y = RowY(row);
+  if (y < 0) throw ScriptError(fmt::format("row {} of grid {} is not shown", row, QualifiedName()));
+  if (!UserDropFiles({file}, 0, y))
+    throw ScriptError(fmt::format("grid {} takes no dropped files", QualifiedName()));
+}
+
 bool VSFlexGrid::UserDropFiles(const std::vector<std::string>& files, float x, float y) {
   if (mOLEDropMode != flexOLEDropManual) return false;
   mMouseRow = RowAtY(y);

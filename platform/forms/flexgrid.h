@@ -296,6 +296,8 @@ class VSFlexGrid : public Control {
   void UserCell(int32_t row, int32_t col, const std::string& text) override;
   // The person clicks a row: it becomes current (AfterSelChange), then Click.
   void UserSelect(int32_t row) override;
+  // The person drops a file from elsewhere on a row (OLEDropMode manual).
+  void UserDrop(int32_t row, const std::string& file) override;
   // Further things the person does to a grid, for tests and the host.
   void UserDblClick(int32_t row);
   // Escape in the editor: the edit ends without a change, AfterEdit follows.

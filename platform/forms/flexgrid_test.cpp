@@ -162,6 +162,13 @@ TEST_F(OutlineTree, MouseRowSkipsRowsHiddenUnderCollapsedNodes) {
   EXPECT_TRUE(grid.UserDropFiles({"/tmp/a.tmp", "/tmp/b.tmp"}, 10, h * 1.5f));
   EXPECT_EQ(dropped, (std::vector<std::string>{"/tmp/a.tmp", "/tmp/b.tmp"}));
   EXPECT_EQ(grid.MouseRow(), 1);
+
+  // As the scenario's "drop": on a row that is shown.
+  grid.UserDrop(6, "/tmp/c.tmp");
+  EXPECT_EQ(dropped.back(), "/tmp/c.tmp");
+  EXPECT_EQ(grid.MouseRow(), 6);
+  EXPECT_THROW(grid.UserDrop(3, "/tmp/d.tmp"), ScriptError);  // hidden
+  EXPECT_THROW(grid.UserDrop(99, "/tmp/d.tmp"), ScriptError);
 }
 
 TEST(FlexGridRows, AddItemSplitsAtTabsAndInsertsAtAnIndex) {

@@ -255,4 +255,25 @@ void RichTextBox::UserSet(const std::string& text) {
   SetSelText(text);
 }
 
+void RichTextBox::UserSelect(int32_t row) {
+  if (row == 0) {
+    mSelStart = 0;
+    mSelLength = TextLength();
+    return;
+  }
+  // Lines end at CR LF, a lone CR or a lone LF.
+  size_t at = 0;
+  for (int32_t line = 1; line < row; ++line) {
+    while (at < mText.size() && mText[at] != U'\r' && mText[at] != U'\n') ++at;
+    if (at == mText.size())
+      throw ScriptError(fmt::format("RichTextBox {} has no line {}", Name(), row));
+    if (mText[at] == U'\r' && at + 1 < mText.size() && mText[at + 1] == U'\n') ++at;
+    ++at;
+  }
+  size_t end = at;
+  while (end < mText.size() && mText[end] != U'\r' && mText[end] != U'\n') ++end;
+  mSelStart = static_cast<int32_t>(at);
+  mSelLength = static_cast<int32_t>(end - at);
+}
+
 }  // namespace forms

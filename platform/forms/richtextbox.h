@@ -77,6 +77,8 @@ class RichTextBox : public Control {
   const char* WindowClass() const override { return "RichTextWndClass"; }
   // The person replaces the whole text by typing; ScriptError when the box is locked.
   void UserSet(const std::string& text) override;
+  // The person selects a line (from 1) with the mouse, or everything for 0 (Ctrl+A).
+  void UserSelect(int32_t row) override;
 
   // Runs whenever the plain text becomes different, from code as well as from typing; a change
   // of colours alone is no change of the text.

@@ -283,6 +283,18 @@ TEST(RichTextBoxSelection, SelTextReplacesAndTakesTheSelectionsColour) {
   EXPECT_EQ(changes, 3);  // the same text again is no change
 }
 
+TEST(RichTextBoxSelection, ThePersonSelectsALineOrEverything) {
+  RichTextBox box(nullptr, "RicCode");
+  box.SetText("Sub A()\r\n    x = 1\r\nEnd Sub");
+  box.UserSelect(2);
+  EXPECT_EQ(box.SelText(), "    x = 1");
+  box.UserSelect(3);
+  EXPECT_EQ(box.SelText(), "End Sub");
+  box.UserSelect(0);
+  EXPECT_EQ(box.SelText(), box.Text());
+  EXPECT_THROW(box.UserSelect(4), ScriptError);
+}
+
 TEST(RichTextBoxSelection, LockedBoxRefusesTheUserButNotCode) {
   RichTextBox box(nullptr, "RicPreView");
   box.SetLocked(true);

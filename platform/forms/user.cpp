@@ -51,6 +51,8 @@ std::string UserAction::Describe() const {
       return fmt::format("cell {} {} {} {}", control, row, col, text);
     case Kind::Select:
       return fmt::format("select {} {}", control, row);
+    case Kind::Drop:
+      return fmt::format("drop {} {} {}", control, row, text);
     case Kind::Close:
       return "close";
   }
@@ -139,6 +141,16 @@ FormScript& FormScript::Select(std::string control, int32_t row) {
   a.kind = UserAction::Kind::Select;
   a.control = std::move(control);
   a.row = row;
+  mActions->push_back(std::move(a));
+  return *this;
+}
+
+FormScript& FormScript::Drop(std::string control, int32_t row, std::string file) {
+  UserAction a;
+  a.kind = UserAction::Kind::Drop;
+  a.control = std::move(control);
+  a.row = row;
+  a.text = std::move(file);
   mActions->push_back(std::move(a));
   return *this;
 }
@@ -358,6 +370,9 @@ void User::Play(Form& form, const UserAction& action) {
         break;
       case UserAction::Kind::Select:
         control->UserSelect(action.row);
+        break;
+      case UserAction::Kind::Drop:
+        control->UserDrop(action.row, action.text);
         break;
       case UserAction::Kind::Close:
         break;

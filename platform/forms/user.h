@@ -22,11 +22,11 @@ class Form;
 
 // One step of a form's script, as the scenario script writes it.
 struct UserAction {
-  enum class Kind { Set, Choose, Check, Press, Cell, Select, Close };
+  enum class Kind { Set, Choose, Check, Press, Cell, Select, Drop, Close };
   Kind kind = Kind::Press;
   std::string control;  // "txtName" or "txtField(2)"; empty for Close
-  std::string text;     // Set, Choose, Cell
-  int32_t row = 0;      // Cell, Select; Check: the value
+  std::string text;     // Set, Choose, Cell; Drop: the file
+  int32_t row = 0;      // Cell, Select, Drop; Check: the value
   int32_t col = 0;      // Cell
   int32_t line = 0;     // the scenario line it came from, 0 when none
 
@@ -78,6 +78,7 @@ class FormScript {
   FormScript& Press(std::string control);
   FormScript& Cell(std::string control, int32_t row, int32_t col, std::string text);
   FormScript& Select(std::string control, int32_t row);
+  FormScript& Drop(std::string control, int32_t row, std::string file);
   FormScript& Close();
 
  private:
