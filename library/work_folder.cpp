@@ -16,7 +16,7 @@ constexpr int32_t kOpenFlags = 528388;  // explorer, file must exist, hide read-
 constexpr int32_t kSaveFlags = 534534;  // explorer, create and overwrite prompts, path must exist
 constexpr int16_t kMaxFileName = 255;
 
-// How many names with a suffix are tried before the folder is given up.
+// How many taken names are passed over before the folder is given up.
 constexpr int kMaxSuffix = 1000;
 
 // Runs a helper's body: every failure is passed over and the helper simply ends.
@@ -167,13 +167,23 @@ bool SaveFileName(const std::string& filter, std::string& fileName) {
 }  // namespace mFunctions
 
 WorkFolder WorkFolder::Create() {
+  // Restores leave their folders behind, and a run may restore a thousand components within one
+  // second: the next suffix of the moment is remembered, so that each folder is found at once
+  // instead of after every name the second has taken so far.
+  static std::string lastBase;
+  static int nextSuffix = 1;
   const std::string base = mFunctions::GetTempFolder();
   const std::string parent = base.substr(0, base.rfind('/'));
   mVBScript::CreateFolderPath(parent);
-  for (int n = 1; n <= kMaxSuffix; ++n) {
+  const int first = base == lastBase ? nextSuffix : 1;
+  for (int n = first; n < first + kMaxSuffix; ++n) {
     std::string candidate = n == 1 ? base : base + "_" + std::to_string(n);
     // Creating a folder fails when the name is there already, so the folder made is new.
-    if (sys::CreateDirectory(candidate)) return WorkFolder(std::move(candidate));
+    if (sys::CreateDirectory(candidate)) {
+      lastBase = base;
+      nextSuffix = n + 1;
+      return WorkFolder(std::move(candidate));
+    }
     if (sys::GetLastError() != sys::ERROR_ALREADY_EXISTS) break;
   }
   vb::Raise(vb::err::kPathFileAccessError, "The work folder " + base + " cannot be created");

@@ -51,7 +51,13 @@ TEST_F(WorkFolderTest, EveryOperationGetsANewFolderAndRemovesOnlyItsOwn) {
   drop.Remove();
   EXPECT_FALSE(fs::exists(drop.Path()));
   EXPECT_EQ(ReadBytes(restore.File("Form1.FRM")), "the project refers to this file");
-  EXPECT_EQ(WorkFolder::Create().Path(), (TempVB6() / "20261213_090503_2").string());
+  EXPECT_EQ(WorkFolder::Create().Path(), (TempVB6() / "20261213_090503_3").string());
+
+  // Names another process took are passed over; a thousand folders of one second all come.
+  fs::create_directories(TempVB6() / "20261213_090503_4");
+  EXPECT_EQ(WorkFolder::Create().Path(), (TempVB6() / "20261213_090503_5").string());
+  for (int i = 0; i < 1000; ++i) WorkFolder::Create();
+  EXPECT_TRUE(fs::is_directory(TempVB6() / "20261213_090503_1005"));
 }
 
 TEST_F(WorkFolderTest, FolderHelpers) {
