@@ -18,8 +18,10 @@
 #include "platform/vbide/component.h"
 #include "platform/vbide/project.h"
 #include "platform/vbide/vbe.h"
+#include "storage/connection_mdb.h"
 #include "storage/csql_tree.h"
 #include "storage/csql_trees.h"
+#include "storage/globals.h"
 
 namespace brevanto {
 
@@ -353,6 +355,22 @@ void frmStoreToMarlith::btmHelp_Click() {
 
 void frmStoreToMarlith::RunStoreToMarlith(const std::string& connName, int32_t nodeId,
                                           int32_t groupMode) {
+  // One commit for the whole run: the disk is waited for at every commit, and two commits for
+  // each of a thousand components take most of a minute. Every change inside keeps its own
+  // savepoint, so a component abandoned half-way leaves the others as they were stored.
+  const ado::ConnectionPtr connection = gConnectionMDBs->item(connName)->mConnectMDB();
+  connection->BeginTrans();
+  try {
+    StoreTicked(connName, nodeId, groupMode);
+  } catch (...) {
+    connection->CommitTrans();
+    throw;
+  }
+  connection->CommitTrans();
+}
+
+void frmStoreToMarlith::StoreTicked(const std::string& connName, int32_t nodeId,
+                                    int32_t groupMode) {
   // The ticked component rows, in display order, hidden rows included.
   auto ticked = [&](const std::function<void(int32_t row, const std::string& key)>& each) {
     for (int32_t row = 1; row < fgTreeBack.Rows(); ++row) {

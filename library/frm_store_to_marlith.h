@@ -81,6 +81,8 @@ class frmStoreToMarlith : public forms::Form {
   void LoadTreeBack();
   bool EnablebtmNext() const;
   void Tick(const char* procName, const char* text);
+  // The run's work inside its transaction.
+  void StoreTicked(const std::string& connName, int32_t nodeId, int32_t groupMode);
   void AddNewPointInTree(const std::string& connName, const std::string& name, int32_t parentId,
                          const std::string& key);
 
