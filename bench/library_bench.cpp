@@ -1,0 +1,322 @@
+// Costs of the code fragment library on large libraries and projects: opening the Snippet
+// Manager on a library of a few thousand to twenty thousand nodes, storing every component of a
+// project through the Store to Snippets wizard, and restoring them all through Insert Snippet
+// into an empty project. Each runs as the person runs it, through the windows' own buttons, on
+// library files on the disk with their commits.
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/errors/error_handler.h"
+#include "core/errors/globals.h"
+#include "core/null_connect.h"
+#include "core/os/app_settings.h"
+#include "library/frm_fragment_builder.h"
+#include "library/frm_get_from_marlith.h"
+#include "library/frm_store_to_marlith.h"
+#include "platform/adodb/adodb.h"
+#include "platform/forms/form.h"
+#include "platform/forms/user.h"
+#include "platform/registry/registry.h"
+#include "platform/vbide/code_module.h"
+#include "platform/vbide/component.h"
+#include "platform/vbide/project.h"
+#include "platform/vbide/vbe.h"
+#include "platform/win/resource.h"
+#include "platform/win/timer.h"
+#include "platform/win/window.h"
+#include "storage/connect_reestr.h"
+#include "storage/connection_mdb.h"
+#include "storage/globals.h"
+#include "storage/sql_script.h"
+
+namespace {
+
+using namespace brevanto;
+
+const std::string kSource = BREVANTO_SOURCE_DIR;
+
+// The add-in object as the host is to the windows: Hide unloads the window it was given.
+class HostConnect : public NullConnect {
+ public:
+  forms::Form* window = nullptr;
+  void HideProjectFragment() override { Close(); }
+  void HideGetFromMarlith() override { Close(); }
+  void HideStoreToMarlith() override { Close(); }
+
+ private:
+  void Close() {
+    if (window == nullptr || !window->IsLoaded()) return;
+    window->Hide();
+    forms::Unload(*window);
+  }
+};
+
+// The add-in's services as it connects, in a scratch folder that is also the system's temporary
+// folder (the work folders go there): settings, error service, the IDE with one project, and the
+// pool with the main library and the personal database.
+class Environment {
+ public:
+  Environment() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "librarybenchXXXXXX").string();
+    if (!mkdtemp(pattern.data())) std::abort();
+    mFolder = pattern;
+    std::filesystem::create_directories(mFolder / "tmp");
+    if (const char* tmp = getenv("TMPDIR")) mOldTmp = tmp;
+    setenv("TMPDIR", (mFolder / "tmp").c_str(), 1);
+    reg::UseHiveFile((mFolder / "registry.reg").string());
+    win::ResetWindowSystem();
+    win::Clock::UseManualClock();
+    win::RegisterResourceFolder(kSource + "/resources");
+    forms::User::Get().Reset();
+    forms::User::Get().SetThinkTime(0);
+    gErrorHandler = std::make_unique<CErrorHandler>();
+    // An error would ask the person, whom no script answers: the run stops with it.
+    gErrorHandler->Init(CErrorHandler::kActionDialog, File("Error Log.txt"), false, false, 2,
+                        File("Tracing Log.txt"));
+    gAppSettings = std::make_unique<CAppSettings>();
+    gAppSettings->Init("Dorsvik", "Brevanto");
+    gConnectReestr = std::make_unique<cConnectReestr>();
+    gConnectReestr->Init(gAppSettings.get());
+    mEmptyLibrary = File("Empty.MDB");
+    BuildDatabase(mEmptyLibrary, {kSource + "/Data/Library.sql"});
+    vbe = vbide::VBE::Create();
+    project = vbe->VBProjects().Add(vbide::vbext_pt_StandardExe);
+  }
+  ~Environment() {
+    ClosePool();
+    project.reset();
+    vbe.reset();
+    gConnectReestr.reset();
+    gAppSettings.reset();
+    gErrorHandler.reset();
+    forms::User::Get().Reset();
+    win::ResetWindowSystem();
+    if (mOldTmp.empty()) {
+      unsetenv("TMPDIR");
+    } else {
+      setenv("TMPDIR", mOldTmp.c_str(), 1);
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(mFolder, ignored);
+  }
+
+  std::string File(const std::string& name) const { return (mFolder / name).string(); }
+
+  // A fresh main library (empty, or with `nodes` nodes below its top) and personal database,
+  // opened into a fresh pool.
+  void OpenPool(int nodes) {
+    ClosePool();
+    const std::string main = File("Marlith.MDB");
+    const std::string personal = File("Personal.MDB");
+    for (const std::string& path : {main, personal})
+      std::filesystem::copy_file(mEmptyLibrary, path,
+                                 std::filesystem::copy_options::overwrite_existing);
+    if (nodes > 0) Fill(main, nodes);
+    gConnectionMDBs = std::make_unique<cConnectionMDBs>();
+    for (const auto& [name, path] :
+         {std::pair{kMainConnectName, main}, std::pair{kPersonalConnectName, personal}}) {
+      gConnectReestr->SaveConnect(name, path);
+      auto entry = std::make_shared<cConnectionMDB>();
+      gConnectionMDBs->Add(entry, name);
+      entry->NameConnect(name);
+      entry->FileName(path);
+      if (!entry->OpenConnection()) std::abort();
+    }
+  }
+
+  void ClosePool() {
+    if (!gConnectionMDBs) return;
+    for (const auto& entry : gConnectionMDBs->NewEnum()) entry->mConnectMDB(nullptr);
+    gConnectionMDBs.reset();
+  }
+
+  // Shows the window modeless, as the host hands it over.
+  template <typename Window>
+  std::unique_ptr<Window> Show(HostConnect& connect) {
+    auto window = std::make_unique<Window>();
+    window->VBInstance = vbe.get();
+    window->mConnect = &connect;
+    connect.window = window.get();
+    window->Show(forms::vbModeless);
+    return window;
+  }
+
+  std::shared_ptr<vbide::VBE> vbe;
+  std::shared_ptr<vbide::VBProject> project;
+
+ private:
+  // Every folder holds three folders and seven records, filled level by level, so that ten
+  // thousand nodes lie about seven levels deep; the records hold components of every kind and
+  // plain fragments.
+  static void Fill(const std::string& path, int nodes) {
+    struct Node {
+      bool folder;
+      std::vector<int> children;
+    };
+    std::vector<Node> tree{{true, {}}};
+    std::deque<int> open{0};
+    while (static_cast<int>(tree.size()) <= nodes && !open.empty()) {
+      const int parent = open.front();
+      open.pop_front();
+      for (int i = 0; i < 10 && static_cast<int>(tree.size()) <= nodes; ++i) {
+        tree.push_back({i < 3, {}});
+        const int child = static_cast<int>(tree.size()) - 1;
+        tree[static_cast<size_t>(parent)].children.push_back(child);
+        if (i < 3) open.push_back(child);
+      }
+    }
+    std::vector<int> lft(tree.size()), rgt(tree.size());
+    int counter = 0;
+    auto number = [&](auto& self, int n) -> void {
+      lft[static_cast<size_t>(n)] = ++counter;
+      for (int c : tree[static_cast<size_t>(n)].children) self(self, c);
+      rgt[static_cast<size_t>(n)] = ++counter;
+    };
+    number(number, 0);
+
+    auto conn = std::make_shared<ado::Connection>();
+    conn->Properties("Data Source").Value = path;
+    conn->Open();
+    conn->Execute("DELETE FROM Tree");
+    auto node = std::make_shared<ado::Command>();
+    node->SetActiveConnection(conn);
+    node->SetCommandText("INSERT INTO Tree (ID, Name, lft, rgt, Root) VALUES (@i, @n, @l, @r, @k)");
+    auto record = std::make_shared<ado::Command>();
+    record->SetActiveConnection(conn);
+    record->SetCommandText(
+        "INSERT INTO List (Id, [Text], NameObj, ClassObj) VALUES (@i, @t, @n, @c)");
+    const char* kinds[] = {"BAS", "CLS", "FRM", "", "CTL", "", "DOB"};
+    conn->BeginTrans();
+    for (size_t n = 0; n < tree.size(); ++n) {
+      const int32_t id = static_cast<int32_t>(n) + 1;
+      node->Execute(std::vector<vb::Variant>{id, n == 0 ? "root" : "Node " + std::to_string(id),
+                                             lft[n], rgt[n], tree[n].folder ? 1 : 0});
+      if (tree[n].folder) continue;
+      const std::string kind = kinds[n % std::size(kinds)];
+      record->Execute(std::vector<vb::Variant>{
+          id, "Public Sub Work()\r\nEnd Sub\r\n",
+          kind.empty() ? vb::Variant(vb::Null) : vb::Variant("Comp" + std::to_string(id)), kind});
+    }
+    conn->CommitTrans();
+    conn->Close();
+  }
+
+  std::filesystem::path mFolder;
+  std::string mOldTmp;
+  std::string mEmptyLibrary;
+};
+
+// The Snippet Manager opened on one library of `nodes` nodes: the window loads, reads the tree
+// and its stored kinds, fills and pictures every row, and shows the selected row's panes.
+void OpenSnippetManager(benchmark::State& state) {
+  Environment env;
+  const int nodes = static_cast<int>(state.range(0));
+  env.OpenPool(nodes);
+  HostConnect connect;
+  for (auto _ : state) {
+    auto window = env.Show<frmFragmentBuilder>(connect);
+    state.PauseTiming();
+    if (window->fgTree.Rows() != nodes + 1) state.SkipWithError("the tree is not whole");
+    forms::Unload(*window);
+    window.reset();
+    state.ResumeTiming();
+  }
+  state.SetComplexityN(nodes);
+}
+BENCHMARK(OpenSnippetManager)
+    ->Arg(2500)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+// A project of `count` components: modules, classes and forms in turn, each with a little code.
+void AddComponents(vbide::VBProject& project, int count) {
+  const int32_t types[] = {vbide::vbext_ct_StdModule, vbide::vbext_ct_ClassModule,
+                           vbide::vbext_ct_VBForm};
+  for (int i = 0; i < count; ++i) {
+    auto component = project.VBComponents().Add(types[i % 3]);
+    component->SetName("Part" + std::to_string(i + 1));
+    component->CodeModule()->InsertLines(1, "Public Function Value() As Long\r\n    Value = " +
+                                                std::to_string(i) + "\r\nEnd Function\r\n");
+  }
+}
+
+// Store to Snippets with every component ticked, into the top of an empty library: per
+// component a record added, the component exported into a new work folder, read into the record
+// and the folder removed.
+void StoreComponents(benchmark::State& state) {
+  Environment env;
+  const int count = static_cast<int>(state.range(0));
+  AddComponents(*env.project, count);
+  HostConnect connect;
+  for (auto _ : state) {
+    state.PauseTiming();
+    env.OpenPool(0);
+    state.ResumeTiming();
+    auto wizard = env.Show<frmStoreToMarlith>(connect);
+    wizard->btmSelectAll.UserPress();
+    wizard->btmNext.UserPress();
+    wizard->fgTreeNext.UserSelect(0);
+    wizard->btmNext.UserPress();
+    state.PauseTiming();
+    if (wizard->IsLoaded()) state.SkipWithError("the wizard did not run");
+    wizard.reset();
+    state.ResumeTiming();
+  }
+  state.SetComplexityN(count);
+}
+BENCHMARK(StoreComponents)
+    ->Arg(250)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN)
+    ->Iterations(2);
+
+// Insert Snippet with every stored component ticked, into an empty project: per component its
+// files written into a new work folder and added to the project under its own name.
+void RestoreComponents(benchmark::State& state) {
+  Environment env;
+  const int count = static_cast<int>(state.range(0));
+  AddComponents(*env.project, count);
+  env.OpenPool(0);
+  HostConnect connect;
+  {
+    auto wizard = env.Show<frmStoreToMarlith>(connect);
+    wizard->btmSelectAll.UserPress();
+    wizard->btmNext.UserPress();
+    wizard->fgTreeNext.UserSelect(0);
+    wizard->btmNext.UserPress();
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto target = env.vbe->VBProjects().Add(vbide::vbext_pt_StandardExe);
+    env.vbe->SetActiveVBProject(target);
+    state.ResumeTiming();
+    auto dialog = env.Show<frmGetFromMarlith>(connect);
+    dialog->btmSelectAll.UserPress();
+    dialog->btmRun.UserPress();
+    state.PauseTiming();
+    if (target->VBComponents().Count() != count) state.SkipWithError("not every part came back");
+    dialog.reset();
+    env.vbe->VBProjects().Remove(target);
+    state.ResumeTiming();
+  }
+  state.SetComplexityN(count);
+}
+BENCHMARK(RestoreComponents)
+    ->Arg(250)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN)
+    ->Iterations(2);
+
+}  // namespace
