@@ -230,5 +230,36 @@ TEST_F(StoreWizardTest, GroupModeMakesOneFolderPerKindSharedByTheProjects) {
   EXPECT_EQ(wizard->chkCreateClasses.Value(), forms::vbChecked);
 }
 
+TEST_F(StoreWizardTest, TheRunReachesTheFileInOneCommitAndLeavesNoTransactionOpen) {
+  frmStoreToMarlith& w = Load();
+  w.btmSelectAll.UserPress();
+  w.btmNext.UserPress();
+  w.fgTreeNext.UserSelect(0);
+  w.btmNext.UserPress();
+  // Another connection sees every stored component, and can write: the run's transaction was
+  // committed and none is left open on the library's connection.
+  auto other = std::make_shared<ado::Connection>();
+  other->Properties("Data Source").Value = File("Marlith.MDB");
+  other->Open();
+  auto rs = other->Execute("SELECT COUNT(*) AS n FROM List WHERE NameObj IS NOT NULL");
+  EXPECT_EQ(rs->Fields("n").Value().ToLong(), 2 + 6);
+  rs->Close();
+  other->Execute("UPDATE NameMDB SET Name = 'Mine'");
+  other->Close();
+}
+
+TEST_F(StoreWizardTest, AFolderNameWiderThanItsCellIsTheTooltipOfPageNext) {
+  frmStoreToMarlith& w = Load();
+  w.btmNext.UserPress();
+  w.fgTreeNext.UserSelect(0);
+  w.btmAddFolder.UserPress();
+  w.fgTreeNext.UserCell(1, 0, std::string(60, 'w'));
+  w.fgTreeNext.SetColWidth(0, 2000);
+  w.fgTreeNext.UserMouseMove(100, w.fgTreeNext.RowY(1));
+  EXPECT_EQ(w.fgTreeNext.ToolTipText(), std::string(60, 'w'));
+  w.fgTreeNext.UserMouseMove(100, w.fgTreeNext.RowY(0));
+  EXPECT_EQ(w.fgTreeNext.ToolTipText(), "");
+}
+
 }  // namespace
 }  // namespace brevanto
