@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <new>
+#include <optional>
 
 #include "core/errors/error_handler.h"
 #include "core/errors/globals.h"
@@ -71,14 +72,16 @@ TracedProc::~TracedProc() = default;
 
 Flow TracedProc::Attempt(const Step& step, Policy policy) {
   for (;;) {
-    vb::Error pending(0);
+    // Made only when a step fails: a step that runs through costs no error object.
+    std::optional<vb::Error> caught;
     try {
       return step();
     } catch (const std::exception& e) {
       // The signals of the error path are no std::exception and leave as they are, as do the
       // scripted user's refusals, which end the test or the scenario.
-      pending = AsVbError(e);
+      caught.emplace(AsVbError(e));
     }
+    const vb::Error& pending = *caught;
 
     vb::Err().Set(pending);
     int32_t answer = CErrorHandler::kAbandon;

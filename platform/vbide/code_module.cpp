@@ -273,6 +273,26 @@ std::vector<CodeModule::Line> CodeModule::LineBuffer::Copy() const {
 
 CodeModule::CodeModule(VBComponent* parent) : mParent(parent) {}
 
+CodeModule::Break CodeModule::BreakOf(std::string_view eol) {
+  if (eol == "\r\n") return Break::CrLf;
+  if (eol == "\n") return Break::Lf;
+  if (eol == "\r") return Break::Cr;
+  return Break::None;
+}
+
+std::string_view CodeModule::TextOf(Break eol) {
+  switch (eol) {
+    case Break::CrLf:
+      return "\r\n";
+    case Break::Lf:
+      return "\n";
+    case Break::Cr:
+      return "\r";
+    default:
+      return {};
+  }
+}
+
 std::string CodeModule::Name() const {
   return mParent ? mParent->Name() : std::string();
 }
@@ -309,7 +329,7 @@ std::string CodeModule::Lines(int32_t startLine, int32_t count) const {
 std::vector<CodeModule::Line> CodeModule::SplitText(std::string_view text) const {
   std::vector<Line> lines;
   ForEachLineOf(text, [&](std::string_view piece) {
-    lines.push_back({std::string(piece), mNewEol, {}});
+    lines.push_back({std::string(piece), mNewBreak, {}});
   });
   return lines;
 }
@@ -324,7 +344,7 @@ void CodeModule::InsertLines(int32_t line, std::string_view text) {
   Line* to = mLines.Open(static_cast<size_t>(line - 1), count);
   ForEachLineOf(text, [&](std::string_view piece) {
     to->text.assign(piece);
-    to->eol = mNewEol;
+    to->eol = mNewBreak;
     to->hidden.reset();
     ++to;
   });
@@ -360,9 +380,9 @@ void CodeModule::ReplaceLine(int32_t line, std::string_view text) {
   if (lines.size() > 1) {
     // The old line's break (and attribute lines of no known declaration) go with the last of the
     // new lines.
-    lines.back().eol = std::move(target.eol);
+    lines.back().eol = target.eol;
     lines.back().hidden = std::move(target.hidden);
-    target.eol = mNewEol;
+    target.eol = mNewBreak;
     lines.erase(lines.begin());
     mLines.Insert(static_cast<size_t>(line), std::move(lines));
   }
@@ -668,9 +688,11 @@ void CodeModule::Changed() {
 
 void CodeModule::Load(std::vector<Line> lines) {
   mNewEol = "\r\n";
+  mNewBreak = Break::CrLf;
   for (const auto& line : lines)
-    if (!line.eol.empty()) {
-      mNewEol = line.eol;
+    if (line.eol != Break::None) {
+      mNewEol = TextOf(line.eol);
+      mNewBreak = line.eol;
       break;
     }
   mAnchored = std::none_of(lines.begin(), lines.end(), [](const Line& l) { return l.hidden; });
@@ -711,7 +733,7 @@ std::string CodeModule::Serialize(std::string_view defaultEol) const {
   }
   size_t total = 0;
   for (size_t i = 0; i < mLines.size(); ++i) {
-    total += mLines[i].text.size() + mLines[i].eol.size();
+    total += mLines[i].text.size() + 2;
     if (mLines[i].hidden) total += mLines[i].hidden->text.size();
   }
   for (const auto& p : placed) total += p.second->text.size() + defaultEol.size();
@@ -723,8 +745,8 @@ std::string CodeModule::Serialize(std::string_view defaultEol) const {
     out += line.text;
     bool last = i + 1 == mLines.size();
     bool more = line.hidden || (next != placed.end() && next->first == i);
-    if (!line.eol.empty())
-      out += line.eol;
+    if (line.eol != Break::None)
+      out += TextOf(line.eol);
     else if (!last || more)
       out += defaultEol;
     if (line.hidden) out += line.hidden->text;

@@ -46,11 +46,15 @@ class CodeModule : public std::enable_shared_from_this<CodeModule> {
     std::string text;
     Anchor anchor;
   };
+  // The line break after a line: a byte instead of a string, as a module holds many lines.
+  enum class Break : uint8_t { None, CrLf, Lf, Cr };
+  static Break BreakOf(std::string_view eol);
+  static std::string_view TextOf(Break eol);
   // A line of code with the line break that followed it in the file ("\r\n", "\n", "\r" or none)
   // and the member attribute lines that the file had right after it.
   struct Line {
     std::string text;
-    std::string eol;
+    Break eol = Break::None;
     std::shared_ptr<Attributes> hidden;
   };
 
@@ -190,6 +194,7 @@ class CodeModule : public std::enable_shared_from_this<CodeModule> {
   // The attribute blocks have their anchors (or there are none).
   bool mAnchored = true;
   std::string mNewEol = "\r\n";
+  Break mNewBreak = Break::CrLf;
   bool mDirty = false;
   mutable Index mIndex;
   std::shared_ptr<vbide::CodePane> mPane;

@@ -1,5 +1,6 @@
 #include "platform/vbide/component_file.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -30,18 +31,39 @@ bool IsAttributeLine(std::string_view s) {
 
 }  // namespace
 
-std::vector<BlockLine> SplitKeepingBreaks(std::string_view text) {
-  std::vector<BlockLine> lines;
+namespace {
+
+// A line of the text and the break after it, as views into the text.
+struct LineView {
+  std::string_view text;
+  std::string_view eol;
+};
+
+std::vector<LineView> ViewLines(std::string_view text) {
+  std::vector<LineView> lines;
+  lines.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   size_t begin = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] != '\r' && text[i] != '\n') continue;
     size_t eolStart = i;
     if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    lines.push_back({std::string(text.substr(begin, eolStart - begin)),
-                     std::string(text.substr(eolStart, i + 1 - eolStart))});
+    lines.push_back(
+        {text.substr(begin, eolStart - begin), text.substr(eolStart, i + 1 - eolStart)});
     begin = i + 1;
   }
-  if (begin < text.size()) lines.push_back({std::string(text.substr(begin)), {}});
+  if (begin < text.size()) lines.push_back({text.substr(begin), {}});
+  return lines;
+}
+
+BlockLine ToBlockLine(const LineView& line) {
+  return {std::string(line.text), std::string(line.eol)};
+}
+
+}  // namespace
+
+std::vector<BlockLine> SplitKeepingBreaks(std::string_view text) {
+  std::vector<BlockLine> lines;
+  for (const auto& line : ViewLines(text)) lines.push_back(ToBlockLine(line));
   return lines;
 }
 
@@ -49,7 +71,7 @@ namespace {
 
 // Moves the block that opens at lines[i] (a designer's "Begin …" or a class's "BEGIN") into
 // `out`, through the End that closes it; error 5 when none does.
-void TakeBlock(std::vector<BlockLine>& lines, size_t& i, std::vector<BlockLine>& out) {
+void TakeBlock(const std::vector<LineView>& lines, size_t& i, std::vector<BlockLine>& out) {
   const size_t first = i;
   int depth = 0;
   while (i < lines.size()) {
@@ -58,7 +80,7 @@ void TakeBlock(std::vector<BlockLine>& lines, size_t& i, std::vector<BlockLine>&
       ++depth;
     else if (EqualsWord(t, "end"))
       --depth;
-    out.push_back(std::move(lines[i++]));
+    out.push_back(ToBlockLine(lines[i++]));
     if (depth == 0) return;
   }
   vb::Raise(vb::err::kInvalidProcedureCall,
@@ -75,14 +97,16 @@ bool IsObjectLine(std::string_view s) {
 
 ComponentSource ParseComponentSource(std::string_view text) {
   ComponentSource source;
-  auto lines = SplitKeepingBreaks(text);
+  // Views of the lines: only the code lines are copied, once, into the lines of the module.
+  const auto lines = ViewLines(text);
   size_t i = 0;
   const size_t n = lines.size();
-  if (i < n && StartsWithWord(lines[i].text, "version")) source.head.push_back(lines[i++]);
+  if (i < n && StartsWithWord(lines[i].text, "version"))
+    source.head.push_back(ToBlockLine(lines[i++]));
   while (i < n && source.designer.empty()) {
     const auto& text0 = lines[i].text;
     if (IsObjectLine(text0)) {
-      source.head.push_back(std::move(lines[i++]));
+      source.head.push_back(ToBlockLine(lines[i++]));
     } else if (EqualsWord(text0, "begin")) {
       // A class's settings: BEGIN … END, part of the hidden header.
       TakeBlock(lines, i, source.head);
@@ -99,21 +123,22 @@ ComponentSource ParseComponentSource(std::string_view text) {
     if (StartsWithWord(t, "begin"))
       TakeBlock(lines, i, source.tail);
     else if (IsObjectLine(t))
-      source.tail.push_back(std::move(lines[i++]));
+      source.tail.push_back(ToBlockLine(lines[i++]));
     else
       break;
   }
-  while (i < n && IsAttributeLine(lines[i].text)) source.attributes.push_back(lines[i++]);
+  while (i < n && IsAttributeLine(lines[i].text))
+    source.attributes.push_back(ToBlockLine(lines[i++]));
   source.code.reserve(n - i);
   for (; i < n; ++i) {
-    auto& line = lines[i];
+    const auto& line = lines[i];
     if (!source.code.empty() && IsAttributeLine(line.text)) {
       auto& hidden = source.code.back().hidden;
       if (!hidden) hidden = std::make_shared<CodeModule::Attributes>();
       hidden->text += line.text;
       hidden->text += line.eol;
     } else {
-      source.code.push_back({std::move(line.text), std::move(line.eol), {}});
+      source.code.push_back({std::string(line.text), CodeModule::BreakOf(line.eol), {}});
     }
   }
   return source;
