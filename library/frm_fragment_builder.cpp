@@ -37,13 +37,9 @@ std::string TextOf(const vb::Variant& value) {
   return value.IsNull() || value.IsEmpty() ? std::string() : value.ToString();
 }
 
-// A list joined by "|" as the array a combo box is filled from.
-vb::Variant ListOf(const std::string& joined) {
-  if (joined.empty()) return {};
-  const std::vector<std::string> parts = vb::Split(joined, "|");
-  vb::Array array(0, static_cast<int32_t>(parts.size()) - 1);
-  for (size_t i = 0; i < parts.size(); ++i) array(static_cast<int32_t>(i)) = parts[i];
-  return vb::Variant(std::move(array));
+// The project's components as the list a combo box is filled from; none gives no list.
+vb::Variant ComponentList(const std::string& joined) {
+  return joined.empty() ? vb::Variant() : mFunctions::SplitList(joined);
 }
 
 }  // namespace
@@ -219,7 +215,7 @@ void frmFragmentBuilder::Form_Load() {
       [&] { ComListObject.Clear(); },
       [&] {
         mFunctions::AddListInCombobox(ComListObject,
-                                      ListOf(mGlobals::GetProjectComponent(*VBInstance, 2)),
+                                      ComponentList(mGlobals::GetProjectComponent(*VBInstance, 2)),
                                       vb::Variant(mGlobals::SelectedVBComponentName(*VBInstance)));
       },
       [&] {
