@@ -1,5 +1,6 @@
 # One folder is one module: every *.cpp of the folder except *_test.cpp makes the library
-# bv_<name>; every *_test.cpp makes the test program <name>_tests, run by ctest.
+# bv_<name>; every *_test.cpp makes the test program <name>_tests, run by ctest, on the shared
+# test support of testing/.
 #
 #   brevanto_module(<name> [SHARED|STATIC] DEPS <libs...> [TEST_DEPS <libs...>])
 #
@@ -21,7 +22,11 @@ function(brevanto_module name)
   target_link_libraries(bv_${name} PUBLIC ${M_DEPS})
   if(tests AND BUILD_TESTING)
     add_executable(${name}_tests ${tests})
-    target_link_libraries(${name}_tests PRIVATE bv_${name} ${M_TEST_DEPS} GTest::gmock GTest::gtest_main)
+    target_link_libraries(${name}_tests PRIVATE bv_${name} ${M_TEST_DEPS} bv_testkit bv_testmain)
+    # The checks of the add-in's own folders also live in the add-in's world.
+    if(NOT CMAKE_CURRENT_SOURCE_DIR MATCHES "^${PROJECT_SOURCE_DIR}/platform/")
+      target_link_libraries(${name}_tests PRIVATE bv_testing)
+    endif()
     # Checks find the sources of the shipped databases here rather than through __FILE__, which a
     # compiler cache may hand over relative to the build folder.
     target_compile_definitions(${name}_tests PRIVATE BREVANTO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")

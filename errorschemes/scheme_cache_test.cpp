@@ -7,7 +7,7 @@
 #include "errorschemes/engine_variables.h"
 #include "errorschemes/insertion_engine.h"
 #include "errorschemes/scheme_records.h"
-#include "storage/test_support.h"
+#include "testing/addin_world.h"
 
 namespace brevanto::mInsertErrorHandlerCode {
 namespace {

@@ -15,7 +15,7 @@
 #include "core/errors/error_handler.h"
 #include "core/errors/globals.h"
 #include "core/os/app_settings.h"
-#include "core/test_support.h"
+#include "testing/addin_world.h"
 #include "explorer/cls_event_code.h"
 #include "explorer/ud_project_explorer.h"
 #include "platform/forms/user.h"

@@ -4,7 +4,7 @@
 #include "formatter/text_formatter.h"
 #include "platform/registry/registry.h"
 #include "platform/vbide/vbe.h"
-#include "storage/test_support.h"
+#include "testing/addin_world.h"
 
 namespace brevanto {
 namespace {

@@ -16,7 +16,7 @@
 #include "platform/vbide/vbe.h"
 #include "platform/win/timer.h"
 #include "platform/win/window.h"
-#include "storage/test_support.h"
+#include "testing/addin_world.h"
 
 namespace brevanto::testing {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "storage/test_support.h"
+#include "testing/addin_world.h"
 
 namespace brevanto {
 namespace {
@@ -46,23 +46,23 @@ class ConnectReestrTest : public StorageTest {
 
 TEST_F(ConnectReestrTest, ClassErrors) {
   cConnectReestr list;
-  EXPECT_STORAGE_ERROR(list.GetAllConnect(), 17681, "Object not properly initialized", kSource);
-  EXPECT_STORAGE_ERROR(list.SaveConnect("a", "b"), 17681, "Object not properly initialized",
+  EXPECT_OBJECT_ERROR(list.GetAllConnect(), 17681, "Object not properly initialized", kSource);
+  EXPECT_OBJECT_ERROR(list.SaveConnect("a", "b"), 17681, "Object not properly initialized",
                        kSource);
-  EXPECT_STORAGE_ERROR(list.AddNewConnection("b"), 17684, "Invalid AppName value", kSource);
-  EXPECT_STORAGE_ERROR(list.DeleteConnection("b"), 17684, "Invalid DelName value", kSource);
-  EXPECT_STORAGE_ERROR(list.Init(nullptr), 17682, "Invalid AppSettings object", kSource);
-  EXPECT_STORAGE_ERROR(list.AppSettings(nullptr), 17682, "Invalid AppSettings object", kSource);
-  EXPECT_STORAGE_ERROR(list.KeyName(""), 17683, "Invalid KeyName value", kSource);
+  EXPECT_OBJECT_ERROR(list.AddNewConnection("b"), 17684, "Invalid AppName value", kSource);
+  EXPECT_OBJECT_ERROR(list.DeleteConnection("b"), 17684, "Invalid DelName value", kSource);
+  EXPECT_OBJECT_ERROR(list.Init(nullptr), 17682, "Invalid AppSettings object", kSource);
+  EXPECT_OBJECT_ERROR(list.AppSettings(nullptr), 17682, "Invalid AppSettings object", kSource);
+  EXPECT_OBJECT_ERROR(list.KeyName(""), 17683, "Invalid KeyName value", kSource);
   EXPECT_EQ(list.KeyName(), "Connect MDB");
   list.KeyName("Other MDB");
   EXPECT_EQ(list.KeyName(), "Other MDB");
   list.AppSettings(gAppSettings.get());
   EXPECT_EQ(list.AppSettings(), gAppSettings.get());
   // No section at all: the store fails, and each member says so in its own words.
-  EXPECT_STORAGE_ERROR(list.GetAllConnect(), 17684, "cConnectReestr component failure", kSource);
-  EXPECT_STORAGE_ERROR(list.AddNewConnection("b"), 17684, "Invalid AppName value", kSource);
-  EXPECT_STORAGE_ERROR(list.DeleteConnection("b"), 17684, "Invalid DelName value", kSource);
+  EXPECT_OBJECT_ERROR(list.GetAllConnect(), 17684, "cConnectReestr component failure", kSource);
+  EXPECT_OBJECT_ERROR(list.AddNewConnection("b"), 17684, "Invalid AppName value", kSource);
+  EXPECT_OBJECT_ERROR(list.DeleteConnection("b"), 17684, "Invalid DelName value", kSource);
 }
 
 TEST_F(ConnectReestrTest, EntriesAreReadInTheStoresOrder) {
@@ -121,12 +121,12 @@ TEST_F(ConnectReestrTest, DeletingAPathRemovesOnlyItsEntries) {
 TEST_F(ConnectReestrTest, TheSectionGoesWithItsLastEntry) {
   gConnectReestr->SaveConnect("UserConnect1", "/a/Lib.MDB");
   gConnectReestr->DeleteConnection("/a/Lib.MDB");
-  EXPECT_STORAGE_ERROR(gConnectReestr->GetAllConnect(), 17684, "cConnectReestr component failure",
+  EXPECT_OBJECT_ERROR(gConnectReestr->GetAllConnect(), 17684, "cConnectReestr component failure",
                        kSource);
   // With no section, deleting again reports the failure too, and adding cannot start anew.
-  EXPECT_STORAGE_ERROR(gConnectReestr->DeleteConnection("/a/Lib.MDB"), 17684,
+  EXPECT_OBJECT_ERROR(gConnectReestr->DeleteConnection("/a/Lib.MDB"), 17684,
                        "Invalid DelName value", kSource);
-  EXPECT_STORAGE_ERROR(gConnectReestr->AddNewConnection("/a/Lib.MDB"), 17684,
+  EXPECT_OBJECT_ERROR(gConnectReestr->AddNewConnection("/a/Lib.MDB"), 17684,
                        "Invalid AppName value", kSource);
 }
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "storage/test_support.h"
+#include "testing/addin_world.h"
 
 namespace brevanto {
 namespace {

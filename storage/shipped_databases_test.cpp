@@ -11,7 +11,7 @@
 #include "platform/vb/strings.h"
 #include "storage/sql_error_handler.h"
 #include "storage/sql_types.h"
-#include "storage/test_support.h"
+#include "testing/addin_world.h"
 
 namespace brevanto {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "storage/test_support.h"
+#include "testing/addin_world.h"
 
 namespace brevanto {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "core/os/app_settings.h"
 #include "core/os/moptions_vba.h"
-#include "core/test_support.h"
+#include "testing/addin_world.h"
 #include "platform/registry/registry.h"
 #include "platform/vbide/vbe.h"
 

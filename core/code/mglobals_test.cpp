@@ -6,7 +6,7 @@
 #include <regex>
 #include <string>
 
-#include "core/test_support.h"
+#include "testing/addin_world.h"
 #include "platform/forms/user.h"
 #include "platform/system/services.h"
 #include "platform/vbide/vbe.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/dialogs/font_dialog.h"
-#include "core/test_support.h"
+#include "testing/addin_world.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/user.h"
 #include "platform/win/window.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/test_support.h"
+#include "testing/addin_world.h"
 #include "platform/forms/user.h"
 #include "platform/win/message.h"
 

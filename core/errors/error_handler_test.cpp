@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/test_support.h"
+#include "testing/addin_world.h"
 #include "platform/forms/msgbox.h"
 #include "platform/forms/user.h"
 #include "platform/system/services.h"

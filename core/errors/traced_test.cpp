@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/errors/error_handler.h"
-#include "core/test_support.h"
+#include "testing/addin_world.h"
 #include "platform/forms/control.h"
 #include "platform/forms/msgbox.h"
 #include "platform/forms/user.h"

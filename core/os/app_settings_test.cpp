@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/test_support.h"
+#include "testing/addin_world.h"
 #include "platform/registry/registry.h"
 #include "platform/vb/datetime.h"
 #include "platform/vb/error.h"

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "core/test_support.h"
+#include "testing/addin_world.h"
 
 namespace brevanto {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/test_support.h"
+#include "testing/addin_world.h"
 #include "platform/registry/registry.h"
 #include "platform/system/services.h"
 

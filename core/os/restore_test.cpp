@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/os/app_settings.h"
-#include "core/test_support.h"
+#include "testing/addin_world.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/form.h"
 #include "platform/registry/registry.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/os/app_settings.h"
-#include "core/test_support.h"
+#include "testing/addin_world.h"
 
 namespace brevanto {
 namespace {
