@@ -14,11 +14,6 @@ class SchemeEditorTest : public testing::ErrorSchemesTest {
   void SetUp() override {
     ErrorSchemesTest::SetUp();
     editor.mConnect = &connect;
-    forms::User::Get().AddObserver(&log);
-  }
-  void TearDown() override {
-    forms::User::Get().RemoveObserver(&log);
-    ErrorSchemesTest::TearDown();
   }
 
   forms::FormScript Script() { return forms::User::Get().ForForm("frmErrorHandlerScheme"); }

@@ -5,44 +5,22 @@
 // windows ask of it.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "core/errors/error_handler.h"
-#include "core/errors/globals.h"
 #include "core/null_connect.h"
-#include "core/os/app_settings.h"
+#include "errorschemes/engine_test_support.h"
 #include "errorschemes/engine_variables.h"
-#include "platform/adodb/adodb.h"
 #include "platform/forms/form.h"
-#include "platform/forms/user.h"
-#include "platform/registry/registry.h"
-#include "platform/vb/error.h"
 #include "platform/vbide/vbe.h"
-#include "platform/win/timer.h"
-#include "platform/win/window.h"
-#include "storage/connection_mdb.h"
-#include "storage/globals.h"
-#include "storage/sql_script.h"
+#include "testing/addin_world.h"
 
 namespace brevanto::testing {
 
 // Schemes with plain-text templates (a template that is not RTF reads as its own text).
-inline constexpr const char* kSchemesScript = R"(
-CREATE TABLE ErrorHandlerScheme (
-  NameError TEXT(50),
-  Header MEMO,
-  Footer MEMO,
-  InsertLine YESNO DEFAULT No,
-  BaseNumber LONG DEFAULT 10,
-  Step LONG DEFAULT 10,
-  ChangeError YESNO DEFAULT No,
-  LabelNameError TEXT(255)
-);
+inline constexpr const char* kSchemeRows = R"(
 INSERT INTO ErrorHandlerScheme (NameError, Header, Footer, InsertLine, BaseNumber, Step, ChangeError, LabelNameError) VALUES ('Std', 'On Error GoTo {ComponentName}_{MemberName}_Err',
 'Exit {MemberType}
 {ComponentName}_{MemberName}_Err:
@@ -78,38 +56,10 @@ class FakeConnect : public NullConnect {
   }
 };
 
-class ErrorSchemesTest : public ::testing::Test {
+class ErrorSchemesTest : public StorageTest {
  protected:
   void SetUp() override {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "brevanto-errorschemes-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    mFolder = pattern;
-    reg::UseHiveFile(File("registry.reg"));
-    win::ResetWindowSystem();
-    win::Clock::UseManualClock();
-    forms::User::Get().Reset();
-    vb::Err().Clear();
-    gErrorHandler = std::make_unique<CErrorHandler>();
-    gErrorHandler->Init(CErrorHandler::kActionDialog, File("Error Log.txt"), true, false, 2,
-                        File("Tracing Log.txt"));
-    gAppSettings = std::make_unique<CAppSettings>();
-    gAppSettings->Init("Dorsvik", "Brevanto");
-    gConnectionMDBs = std::make_unique<cConnectionMDBs>();
-    const std::string path = File("Personal.MDB");
-    ado::CreateDatabase(path);
-    {
-      auto connection = std::make_shared<ado::Connection>();
-      connection->Properties("Data Source").Value = path;
-      connection->Open();
-      RunSqlScript(*connection, kSchemesScript);
-      connection->Close();
-    }
-    gConnectionMDBs->Add(std::make_shared<cConnectionMDB>(), kPersonalConnectName);
-    auto entry = gConnectionMDBs->item(kPersonalConnectName);
-    entry->NameConnect(kPersonalConnectName);
-    entry->FileName(path);
-    ASSERT_TRUE(entry->OpenConnection());
+    PoolPersonal({"ErrorHandlerScheme"}, kSchemeRows);
 
     namespace engine = mInsertErrorHandlerCode;
     engine::SchemeModule = engine::SchemeForm = engine::SchemeActiveX = "";
@@ -124,16 +74,7 @@ class ErrorSchemesTest : public ::testing::Test {
   void TearDown() override {
     project.reset();
     vbe.reset();
-    gConnectionMDBs.reset();
-    gAppSettings.reset();
-    gErrorHandler.reset();
-    forms::User::Get().Reset();
-    win::ResetWindowSystem();
-    std::error_code ignored;
-    std::filesystem::remove_all(mFolder, ignored);
   }
-
-  std::string File(const std::string& name) const { return (mFolder / name).string(); }
 
   std::shared_ptr<vbide::VBComponent> AddComponent(int32_t type, const std::string& name,
                                                    const std::string& code) {
@@ -157,21 +98,15 @@ class ErrorSchemesTest : public ::testing::Test {
     return pane;
   }
 
-  std::filesystem::path mFolder;
   std::shared_ptr<vbide::VBE> vbe;
   std::shared_ptr<vbide::VBProject> project;
+
+ private:
+  testkit::FreshWindows mWindows;
+  testkit::ManualClock mClock;
+  ErrorService mErrors{mScratch};
 };
 
-// Lines joined with CR LF.
-inline std::string Lines(std::initializer_list<std::string_view> lines) {
-  std::string text;
-  bool first = true;
-  for (std::string_view line : lines) {
-    if (!first) text += "\r\n";
-    text += line;
-    first = false;
-  }
-  return text;
-}
+using errorschemes::testing::Lines;
 
 }  // namespace brevanto::testing

@@ -16,17 +16,10 @@ using errorschemes::testing::Lines;
 
 class SchemeCacheTest : public brevanto::testing::StorageTest {
  protected:
-  void SetUp() override {
-    StorageTest::SetUp();
-    gErrorHandler = std::make_unique<CErrorHandler>();
-    gErrorHandler->Init(CErrorHandler::kActionDialog, File("Error Log.txt"), true, false, 2,
-                        File("Tracing Log.txt"));
-  }
-  void TearDown() override {
-    LoadSchemeCache(vb::Variant());
-    gErrorHandler.reset();
-    StorageTest::TearDown();
-  }
+  void TearDown() override { LoadSchemeCache(vb::Variant()); }
+
+ private:
+  brevanto::testing::ErrorService mErrors{mScratch};
 };
 
 TEST_F(SchemeCacheTest, TheShippedSchemesInsertAndComeOutAgain) {

@@ -9,7 +9,7 @@ namespace {
 
 using testing::Lines;
 
-class SchemeMarkerTest : public testing::ErrorSchemesTest {};
+class SchemeMarkerTest : public brevanto::testing::ErrorSchemesTest {};
 
 struct Case {
   const char* what;
@@ -49,7 +49,7 @@ TEST_F(SchemeMarkerTest, WritesTheMarkerForTheProcedureOrModuleAtTheCaret) {
        Lines({decl, "", "' about A", "Sub A()", "End Sub"}), 3,
        Lines({decl, "", "' about A", "'errMarker: Std", "Sub A()", "End Sub"}), 3},
   };
-  testing::FakeConnect connect;
+  brevanto::testing::FakeConnect connect;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     auto component =
@@ -70,7 +70,7 @@ TEST_F(SchemeMarkerTest, SkipIsWrittenLikeASchemeAndNothingHappensWithoutAProjec
   auto component =
       AddComponent(vbide::vbext_ct_StdModule, "Module1", Lines({"Sub A()", "End Sub"}));
   Caret(component, 1);
-  testing::FakeConnect connect;
+  brevanto::testing::FakeConnect connect;
   InsertErrStrInComponent(vbe.get(), &connect, "Skip");
   EXPECT_EQ(Code(component), Lines({"'errMarker: Skip", "Sub A()", "End Sub"}));
 

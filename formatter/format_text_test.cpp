@@ -22,13 +22,7 @@ class FormatTextModuleTest : public testing::StorageTest {
     StorageTest::TearDown();
   }
 
-  void Personal(const std::string& rows) {
-    Pool("PersonalBrevantix",
-         MakeDatabase("Personal.MDB",
-                      "CREATE TABLE FormatText (KeyWords TEXT(50), Enabled YESNO DEFAULT Yes, "
-                      "Before LONG DEFAULT 0, After LONG DEFAULT 0);" +
-                          rows));
-  }
+  void Personal(const std::string& rows) { PoolPersonal({"FormatText"}, rows); }
 
   static void SetTabWidth(reg::DWORD width) {
     reg::HKEY key = 0;

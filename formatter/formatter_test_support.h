@@ -23,12 +23,6 @@ namespace brevanto::testing {
 class FormatterTest : public StorageTest {
  protected:
   void SetUp() override {
-    StorageTest::SetUp();
-    win::ResetWindowSystem();
-    win::Clock::UseManualClock();
-    gErrorHandler = std::make_unique<CErrorHandler>();
-    gErrorHandler->Init(CErrorHandler::kActionDialog, File("Error Log.txt"), true, false, 2,
-                        File("Tracing Log.txt"));
     ResetModuleState();
     mVbe = vbide::VBE::Create();
     mProject = mVbe->VBProjects().Add(vbide::vbext_pt_StandardExe);
@@ -39,9 +33,6 @@ class FormatterTest : public StorageTest {
     mProject.reset();
     mVbe.reset();
     ResetModuleState();
-    gErrorHandler.reset();
-    win::ResetWindowSystem();
-    StorageTest::TearDown();
   }
 
   static void ResetModuleState() {
@@ -55,13 +46,7 @@ class FormatterTest : public StorageTest {
   }
 
   // The personal database with a keyword table holding the rows the statements insert.
-  void Personal(const std::string& rows) {
-    Pool("PersonalBrevantix",
-         MakeDatabase("Personal.MDB",
-                      "CREATE TABLE FormatText (KeyWords TEXT(50), Enabled YESNO DEFAULT Yes, "
-                      "Before LONG DEFAULT 0, After LONG DEFAULT 0);" +
-                          rows));
-  }
+  void Personal(const std::string& rows) { PoolPersonal({"FormatText"}, rows); }
 
   // A component of the project with its code (lines separated by CR LF).
   std::shared_ptr<vbide::VBComponent> Component(int32_t type, const std::string& name,
@@ -79,6 +64,11 @@ class FormatterTest : public StorageTest {
 
   std::shared_ptr<vbide::VBE> mVbe;
   std::shared_ptr<vbide::VBProject> mProject;
+
+ private:
+  testkit::FreshWindows mWindows;
+  testkit::ManualClock mClock;
+  ErrorService mErrors{mScratch};
 };
 
 }  // namespace brevanto::testing

@@ -48,7 +48,7 @@ TEST_F(ConnectReestrTest, ClassErrors) {
   cConnectReestr list;
   EXPECT_OBJECT_ERROR(list.GetAllConnect(), 17681, "Object not properly initialized", kSource);
   EXPECT_OBJECT_ERROR(list.SaveConnect("a", "b"), 17681, "Object not properly initialized",
-                       kSource);
+                      kSource);
   EXPECT_OBJECT_ERROR(list.AddNewConnection("b"), 17684, "Invalid AppName value", kSource);
   EXPECT_OBJECT_ERROR(list.DeleteConnection("b"), 17684, "Invalid DelName value", kSource);
   EXPECT_OBJECT_ERROR(list.Init(nullptr), 17682, "Invalid AppSettings object", kSource);
@@ -122,12 +122,12 @@ TEST_F(ConnectReestrTest, TheSectionGoesWithItsLastEntry) {
   gConnectReestr->SaveConnect("UserConnect1", "/a/Lib.MDB");
   gConnectReestr->DeleteConnection("/a/Lib.MDB");
   EXPECT_OBJECT_ERROR(gConnectReestr->GetAllConnect(), 17684, "cConnectReestr component failure",
-                       kSource);
+                      kSource);
   // With no section, deleting again reports the failure too, and adding cannot start anew.
   EXPECT_OBJECT_ERROR(gConnectReestr->DeleteConnection("/a/Lib.MDB"), 17684,
-                       "Invalid DelName value", kSource);
+                      "Invalid DelName value", kSource);
   EXPECT_OBJECT_ERROR(gConnectReestr->AddNewConnection("/a/Lib.MDB"), 17684,
-                       "Invalid AppName value", kSource);
+                      "Invalid AppName value", kSource);
 }
 
 TEST_F(ConnectReestrTest, ValuesOfOtherKindsSurviveADeletion) {

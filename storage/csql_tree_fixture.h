@@ -7,13 +7,10 @@
 // outlines are single words.
 
 #include <sqlite3.h>
-#include <stdlib.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <map>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,26 +18,19 @@
 #include "platform/adodb/adodb.h"
 #include "platform/adodb/database.h"
 #include "storage/csql_tree.h"
+#include "storage/sql_script.h"
+#include "testing/addin_world.h"
+#include "testing/nested_set.h"
 
 namespace brevanto::testing {
 
-struct TreeRow {
-  int32_t id = 0;
-  std::string name;
-  int32_t lft = 0;
-  int32_t rgt = 0;
-  int32_t root = 0;
-};
+using testkit::TreeRow;
 
 class TestLibrary {
  public:
-  TestLibrary() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "brevanto-tree-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no scratch folder");
-    mFolder = pattern;
-    path = (mFolder / "Library.MDB").string();
-    ado::CreateDatabase(path);
+  // An empty library as Data/Library.sql makes it: the top node and the caption.
+  TestLibrary() : path(mFolder.File("Library.MDB")) {
+    BuildDatabase(path, {DataSource("Library.sql")});
     conn = std::make_shared<ado::Connection>();
     conn->SetProvider("Microsoft.Jet.OLEDB.4.0");
     conn->Properties("Data Source").Value = path;
@@ -48,29 +38,6 @@ class TestLibrary {
     conn->Open();
     // A scratch library need not survive a power cut: skip the waits for the disk.
     sqlite3_exec(conn->Database().Handle(), "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
-    for (const char* statement : {
-             "CREATE TABLE Tree (ID COUNTER, Name TEXT(255), lft LONG NOT NULL DEFAULT 0, "
-             "rgt LONG NOT NULL DEFAULT 0, Root LONG DEFAULT 0, "
-             "CONSTRAINT PrimaryKey PRIMARY KEY (ID))",
-             "CREATE INDEX ID ON Tree (ID)",
-             "CREATE INDEX [Left] ON Tree (lft)",
-             "CREATE TABLE List (Id LONG DEFAULT 0, [Text] MEMO, TitleObj MEMO, TextObj MEMO, "
-             "CompObj MEMO, NameObj TEXT(50), ClassObj TEXT(3), TextUserNotes MEMO, "
-             "CONSTRAINT TreeList FOREIGN KEY (Id) REFERENCES Tree (ID) "
-             "ON UPDATE CASCADE ON DELETE CASCADE)",
-             "CREATE UNIQUE INDEX PrimaryKey ON List (Id) WITH PRIMARY",
-             "CREATE TABLE NameMDB (Name TEXT(50))",
-             "INSERT INTO Tree (ID, Name, lft, rgt, Root) VALUES (1, 'root', 1, 2, 1)",
-             "INSERT INTO NameMDB (Name) VALUES ('User Database')",
-         }) {
-      conn->Execute(statement);
-    }
-  }
-
-  ~TestLibrary() {
-    conn.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(mFolder, ignored);
   }
 
   TestLibrary(const TestLibrary&) = delete;
@@ -109,17 +76,7 @@ class TestLibrary {
   void Exec(const std::string& sql) { conn->Execute(sql); }
 
   // Every row in lft order.
-  std::vector<TreeRow> Rows() const {
-    std::vector<TreeRow> rows;
-    auto rs = conn->Execute("SELECT ID, Name, lft, rgt, Root FROM Tree ORDER BY lft");
-    for (; !rs->Eof(); rs->MoveNext()) {
-      const vb::Variant& name = rs->Fields(1).Value();
-      rows.push_back({rs->Fields(0).Value().ToLong(), name.IsNull() ? "" : name.ToString(),
-                      rs->Fields(2).Value().ToLong(), rs->Fields(3).Value().ToLong(),
-                      rs->Fields(4).Value().ToLong()});
-    }
-    return rows;
-  }
+  std::vector<TreeRow> Rows() const { return testkit::ReadTree(*conn); }
 
   // "ID:lft-rgt" of every row in ID order.
   std::string BoundsText() const {
@@ -160,54 +117,17 @@ class TestLibrary {
   }
 
   // What breaks the nested-set rules, one finding per line; empty when the tree is whole.
-  std::string Violations() const {
-    std::vector<TreeRow> rows = Rows();
-    std::string found;
-    auto report = [&](const std::string& what) { found += what + "\n"; };
-    auto n = static_cast<int32_t>(rows.size());
-    std::vector<int> used(static_cast<size_t>(2 * n + 1), 0);
-    for (const TreeRow& r : rows) {
-      for (int32_t bound : {r.lft, r.rgt}) {
-        if (bound < 1 || bound > 2 * n) {
-          report("bound " + std::to_string(bound) + " of " + r.name + " outside 1.." +
-                 std::to_string(2 * n));
-        } else if (++used[static_cast<size_t>(bound)] == 2) {
-          report("bound " + std::to_string(bound) + " used twice");
-        }
-      }
-      if (r.lft >= r.rgt) report(r.name + " has lft >= rgt");
-    }
-    if (rows.empty() || rows[0].id != 1 || rows[0].lft != 1 || rows[0].root != 1) {
-      report("the top node is not ID 1 at lft 1 as a folder");
-    }
-    struct Open {
-      TreeRow row;
-      bool sawRecord = false;
-    };
-    std::vector<Open> stack;
-    for (size_t i = 0; i < rows.size(); ++i) {
-      const TreeRow& r = rows[i];
-      while (!stack.empty() && stack.back().row.rgt < r.lft) stack.pop_back();
-      if (i > 0 && stack.empty()) report(r.name + " lies outside the top node");
-      if (!stack.empty()) {
-        Open& parent = stack.back();
-        if (parent.row.rgt < r.rgt) report(r.name + " overlaps " + parent.row.name);
-        if (parent.row.root == 0) report("record " + parent.row.name + " has children");
-        if (r.root == 0) {
-          parent.sawRecord = true;
-        } else if (parent.sawRecord) {
-          report("folder " + r.name + " follows a record in " + parent.row.name);
-        }
-      }
-      stack.push_back({r});
-    }
-    return found;
-  }
+  std::string Violations() const { return testkit::NestedSetViolations(Rows()); }
 
   int32_t Count(const std::string& table) const {
     return conn->Execute("SELECT Count(*) FROM " + table)->Fields(0).Value().ToLong();
   }
 
+  // Made first, so that it is there for the library's path and goes last.
+ private:
+  testkit::ScratchFolder mFolder{"brevanto-tree"};
+
+ public:
   std::string path;
   ado::ConnectionPtr conn;
 
@@ -237,8 +157,6 @@ class TestLibrary {
       }
     }
   }
-
-  std::filesystem::path mFolder;
 };
 
 }  // namespace brevanto::testing

@@ -18,19 +18,10 @@
 namespace brevanto {
 namespace {
 
+using testing::ErrorOf;
 using testing::TestLibrary;
 
 constexpr int32_t kClassError = -2147221404;
-
-vb::Error Failure(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const vb::Error& e) {
-    return e;
-  }
-  ADD_FAILURE() << "no error was raised";
-  return vb::Error(0, "");
-}
 
 class CSQLTreeTest : public ::testing::Test {
  protected:
@@ -212,7 +203,7 @@ TEST_F(CSQLTreeTest, ATreeWithoutConnectionFailsEachInItsOwnWay) {
   EXPECT_FALSE(tree.UpdateNodeName(2, "y"));
   EXPECT_EQ(lib.BoundsText(), before);
   // With the connection set the reads and records work; the moves have no commands.
-  vb::Error e = Failure([&] { tree.MoveRightNode(3, 0); });
+  vb::Error e = ErrorOf([&] { tree.MoveRightNode(3, 0); });
   EXPECT_EQ(e.Number(), kClassError);
   EXPECT_EQ(e.Source(), "Brevantix.CSQLTree.MoveRightNode");
   EXPECT_EQ(e.Description(), "CSQLTree component failure");
@@ -221,7 +212,7 @@ TEST_F(CSQLTreeTest, ATreeWithoutConnectionFailsEachInItsOwnWay) {
   CSQLTree bare;
   EXPECT_TRUE(bare.GetNodes().IsEmpty());
   EXPECT_EQ(bare.GetNameRootTree(), "User Database");
-  EXPECT_EQ(Failure([&] { bare.UpdateListFragment(2, "t"); }).Source(),
+  EXPECT_EQ(ErrorOf([&] { bare.UpdateListFragment(2, "t"); }).Source(),
             "Brevantix.CSQLTree.UpdateListFragment");
 }
 
@@ -321,7 +312,7 @@ TEST_F(CSQLTreeTest, AMoveThatFailsHalfWayIsUndone) {
   tree->MoveLeftNode(ids["C"], 1);
   EXPECT_EQ(lib.BoundsText(), before);
 
-  vb::Error e = Failure([&] { tree->MoveRightNode(ids["B"], 1); });
+  vb::Error e = ErrorOf([&] { tree->MoveRightNode(ids["B"], 1); });
   EXPECT_EQ(e.Number(), kClassError);
   EXPECT_EQ(e.Source(), "Brevantix.CSQLTree.MoveRightNode");
   EXPECT_EQ(lib.BoundsText(), before);
@@ -463,7 +454,7 @@ TEST_F(CSQLTreeTest, SetListColumnsWritesWhatItNamesEmptyTextsIncluded) {
   EXPECT_EQ(r.notes, "");
   EXPECT_EQ(r.text, "fragment");
 
-  vb::Error e = Failure([&] { tree->SetListColumns(99, ListColumns{.Text = "x"}); });
+  vb::Error e = ErrorOf([&] { tree->SetListColumns(99, ListColumns{.Text = "x"}); });
   EXPECT_EQ(e.Source(), "Brevantix.CSQLTree.SetListColumns");
   EXPECT_EQ(lib.Count("List"), 1);
 }
@@ -488,12 +479,12 @@ TEST_F(CSQLTreeTest, ComponentFilesKeepEveryByte) {
 TEST_F(CSQLTreeTest, UpdateListFragmentFailuresAreTheClassErrorAndLeaveNoRow) {
   auto ids = lib.Build("F{a}");
   auto tree = lib.MakeTree();
-  vb::Error e = Failure([&] { tree->UpdateListFragment(99, "", "", "", "", "", "text"); });
+  vb::Error e = ErrorOf([&] { tree->UpdateListFragment(99, "", "", "", "", "", "text"); });
   EXPECT_EQ(e.Number(), kClassError);
   EXPECT_EQ(e.Source(), "Brevantix.CSQLTree.UpdateListFragment");
   EXPECT_EQ(e.Description(), "CSQLTree component failure");
 
-  e = Failure([&] { tree->UpdateListFragment(ids["a"], "", "", "", "x", "TOOLONG"); });
+  e = ErrorOf([&] { tree->UpdateListFragment(ids["a"], "", "", "", "x", "TOOLONG"); });
   EXPECT_EQ(e.Source(), "Brevantix.CSQLTree.UpdateListFragment");
   EXPECT_EQ(lib.Count("List"), 0) << "the new row goes with the refused write";
 }

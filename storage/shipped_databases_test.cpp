@@ -12,6 +12,7 @@
 #include "storage/sql_error_handler.h"
 #include "storage/sql_types.h"
 #include "testing/addin_world.h"
+#include "testing/nested_set.h"
 
 namespace brevanto {
 namespace {
@@ -20,50 +21,9 @@ using testing::StorageTest;
 
 class ShippedDatabasesTest : public StorageTest {
  protected:
-  struct Node {
-    int32_t id, lft, rgt, root;
-  };
-  static std::vector<Node> Nodes(const ado::ConnectionPtr& conn) {
-    std::vector<Node> nodes;
-    for (auto rs = conn->Execute("SELECT ID, lft, rgt, Root FROM Tree ORDER BY lft"); !rs->Eof();
-         rs->MoveNext()) {
-      nodes.push_back({rs->Fields(0).Value().ToLong(), rs->Fields(1).Value().ToLong(),
-                       rs->Fields(2).Value().ToLong(), rs->Fields(3).Value().ToLong()});
-    }
-    return nodes;
-  }
   // The nested-set rules every library keeps.
-  static void ExpectWholeTree(const std::vector<Node>& nodes) {
-    ASSERT_FALSE(nodes.empty());
-    EXPECT_EQ(nodes[0].id, 1);
-    EXPECT_EQ(nodes[0].lft, 1);
-    EXPECT_EQ(nodes[0].root, 1);
-    std::set<int32_t> bounds;
-    for (const Node& n : nodes) {
-      EXPECT_LT(n.lft, n.rgt) << n.id;
-      bounds.insert(n.lft);
-      bounds.insert(n.rgt);
-      if (n.root == 0) {
-        EXPECT_EQ(n.rgt, n.lft + 1) << "record " << n.id << " has children";
-      }
-    }
-    EXPECT_EQ(bounds.size(), 2 * nodes.size());
-    EXPECT_EQ(*bounds.begin(), 1);
-    EXPECT_EQ(*bounds.rbegin(), static_cast<int32_t>(2 * nodes.size()));
-    // Among the children of each folder, no folder after a record.
-    for (const Node& parent : nodes) {
-      bool recordSeen = false;
-      for (int32_t at = parent.lft + 1; at < parent.rgt;) {
-        const Node* child = nullptr;
-        for (const Node& n : nodes) {
-          if (n.lft == at) child = &n;
-        }
-        ASSERT_NE(child, nullptr);
-        if (child->root == 0) recordSeen = true;
-        EXPECT_FALSE(recordSeen && child->root == 1) << "folder " << child->id << " after a record";
-        at = child->rgt + 1;
-      }
-    }
+  static void ExpectWholeTree(const ado::ConnectionPtr& conn) {
+    EXPECT_EQ(testkit::NestedSetViolations(testkit::ReadTree(*conn)), "");
   }
 };
 
@@ -95,7 +55,7 @@ TEST_F(ShippedDatabasesTest, TheEmptyLibraryHoldsTheTopNodeAndItsCaption) {
 TEST_F(ShippedDatabasesTest, TheMainLibraryIsAWholeTreeOfFragments) {
   auto entry = Pool("Brevantix", MakeFromSources("Marlith.MDB", {"Library.sql", "Marlith.sql"}));
   const ado::ConnectionPtr& conn = entry->mConnectMDB();
-  ExpectWholeTree(Nodes(conn));
+  ExpectWholeTree(conn);
   // Every record has its fragment, with the IDE's line breaks; folders have no List row.
   auto rs = conn->Execute(
       "SELECT Tree.Root, List.[Text] FROM Tree LEFT JOIN List ON Tree.ID = List.Id WHERE Tree.ID > "

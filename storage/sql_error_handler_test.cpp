@@ -10,15 +10,10 @@ namespace {
 using testing::ErrorOf;
 using testing::StorageTest;
 
-constexpr const char* kSchema =
-    "CREATE TABLE ErrorHandlerScheme (NameError TEXT(50), Header MEMO, Footer MEMO, "
-    "InsertLine YESNO DEFAULT No, BaseNumber LONG DEFAULT 10, Step LONG DEFAULT 10, "
-    "ChangeError YESNO DEFAULT No, LabelNameError TEXT(255));";
-
 class SQLErrorHandlerTest : public StorageTest {
  protected:
   void Open(const std::string& rows) {
-    conn = Pool("PersonalBrevantix", MakeDatabase("Personal.MDB", kSchema + rows))->mConnectMDB();
+    conn = PoolPersonal({"ErrorHandlerScheme"}, rows)->mConnectMDB();
   }
   // The rows as "name|header|footer|line|base|step|change|label", Null as "~".
   std::vector<std::string> Rows() {

@@ -127,4 +127,10 @@ cConnectionMDBs::Item StorageTest::Pool(const std::string& connectName, const st
   return entry;
 }
 
+cConnectionMDBs::Item StorageTest::PoolPersonal(std::initializer_list<std::string_view> tables,
+                                                std::string_view rows) {
+  return Pool(kPersonalConnectName,
+              MakeDatabase("Personal.MDB", DataSchema("Personal.sql", tables) + std::string(rows)));
+}
+
 }  // namespace brevanto::testing

@@ -107,6 +107,10 @@ class StorageTest : public ::testing::Test {
 
   // Puts the database into the pool under the name, open, as the add-in does when it starts.
   cConnectionMDBs::Item Pool(const std::string& connectName, const std::string& path);
+  // The personal database with the tables of Data/Personal.sql named, holding only the rows the
+  // statements insert, in the pool under its own name.
+  cConnectionMDBs::Item PoolPersonal(std::initializer_list<std::string_view> tables,
+                                     std::string_view rows);
 
   ScratchFolder mScratch{"brevanto-storage"};
   const std::filesystem::path& mFolder = mScratch.Path();
