@@ -1,7 +1,6 @@
 #include "addin/connect.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -36,15 +35,14 @@
 #include "storage/connection_mdb.h"
 #include "storage/globals.h"
 #include "storage/sql_script.h"
+#include "testing/addin_world.h"
 
 namespace brevanto {
 namespace {
 
 constexpr const char* kSettingsKey = "Software\\Dorsvik\\Brevanto\\Settings";
 
-std::filesystem::path DataSources() {
-  return std::filesystem::path(BREVANTO_SOURCE_DIR) / "Data";
-}
+using testing::DataSource;
 
 // A registry value as it is stored: its type and its text or number.
 struct Stored {
@@ -85,10 +83,6 @@ class Boxes : public forms::TranscriptObserver {
 class ConnectTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "brevanto-addin-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    mFolder = pattern;
     reg::UseHiveFile((mFolder / "registry.reg").string());
     win::ResetWindowSystem();
     // The resources the add-in registers when it is loaded.
@@ -98,9 +92,9 @@ class ConnectTest : public ::testing::Test {
     forms::User::Get().Reset();
     vb::Err().Clear();
     std::filesystem::create_directories(mFolder / "app" / "Data");
-    BuildDatabase(Path("app/Data/Marlith.MDB"), {(DataSources() / "Library.sql").string(),
-                                                 (DataSources() / "Marlith.sql").string()});
-    BuildDatabase(Path("app/Data/Personal.MDB"), {(DataSources() / "Personal.sql").string()});
+    BuildDatabase(Path("app/Data/Marlith.MDB"),
+                  {DataSource("Library.sql"), DataSource("Marlith.sql")});
+    BuildDatabase(Path("app/Data/Personal.MDB"), {DataSource("Personal.sql")});
     mSavedAppPath = sys::AppPath();
     sys::SetAppPath(Path("app"));
     vbide::SetInProcessFactory(kExplorerProgId, [] { return new udProjectExplorer(); });
@@ -119,8 +113,6 @@ class ConnectTest : public ::testing::Test {
     sys::SetAppPath(mSavedAppPath);
     forms::User::Get().Reset();
     win::ResetWindowSystem();
-    std::error_code ignored;
-    std::filesystem::remove_all(mFolder, ignored);
   }
 
   std::string Path(const std::string& relative) const { return (mFolder / relative).string(); }
@@ -156,7 +148,8 @@ class ConnectTest : public ::testing::Test {
     return pane;
   }
 
-  std::filesystem::path mFolder;
+  testing::ScratchFolder mScratch{"brevanto-addin"};
+  const std::filesystem::path& mFolder = mScratch.Path();
   std::string mSavedAppPath;
   std::shared_ptr<vbide::VBE> mVbe;
   std::shared_ptr<vbide::AddIn> mAddIn;

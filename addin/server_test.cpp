@@ -10,6 +10,7 @@
 #include "addin/connect.h"
 #include "platform/registry/registry.h"
 #include "platform/vbide/addin_manager.h"
+#include "testing/world.h"
 
 namespace brevanto {
 namespace {
@@ -25,14 +26,8 @@ std::string ReadString(reg::HKEY root, const std::string& path, const std::strin
 
 class Server : public testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/bv-server-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    mFolder = pattern;
-    reg::UseHiveFile((mFolder / "registry.reg").string());
-  }
-  void TearDown() override { std::filesystem::remove_all(mFolder); }
-  std::filesystem::path mFolder;
+  testkit::ScratchFolder mFolder{"bv-server"};
+  testkit::ScratchHive mHive{mFolder};
 };
 
 TEST_F(Server, RegistrationNamesBothClassesAndTheAddInEntry) {

@@ -8,18 +8,12 @@
 #include <vector>
 
 #include "platform/vb/error.h"
+#include "testing/vb_errors.h"
 
 namespace brevanto {
 namespace {
 
-int32_t ErrorOf(const std::function<void()>& statement) {
-  try {
-    statement();
-  } catch (const vb::Error& e) {
-    return e.Number();
-  }
-  return 0;
-}
+using testkit::ErrorNumberOf;
 
 std::vector<std::string> MemberKeys(const cComponentes& component) {
   std::vector<std::string> keys;
@@ -90,7 +84,7 @@ TEST(ExplorerModelTest, FailuresReachTheCaller) {
       {"a missing key", [&] { group.Remove("Module2"); }, 5},
       {"a group key that is no number", [&] { project.item("Forms"); }, 13},
   };
-  for (const Case& c : cases) EXPECT_EQ(ErrorOf(c.statement), c.error) << c.what;
+  for (const Case& c : cases) EXPECT_EQ(ErrorNumberOf(c.statement), c.error) << c.what;
   EXPECT_EQ(project.Count(), 0) << "a failed look-up adds nothing";
 
   group.Clear();

@@ -22,6 +22,7 @@
 #include "platform/vbide/test_attributes.h"
 #include "platform/vbide/vbe.h"
 #include "platform/win/window.h"
+#include "testing/scratch_folder.h"
 
 namespace host {
 namespace {
@@ -31,18 +32,12 @@ using testing::HasSubstr;
 class PlayerTest : public testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/bv-player-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    mFolder = pattern;
     std::filesystem::copy(BREVANTO_SAMPLES, mFolder, std::filesystem::copy_options::recursive);
     reg::UseHiveFile((mFolder / "registry.reg").string());
     win::ResetWindowSystem();
     forms::User::Get().Reset();
   }
-  void TearDown() override {
-    forms::User::Get().Reset();
-    std::filesystem::remove_all(mFolder);
-  }
+  void TearDown() override { forms::User::Get().Reset(); }
 
   // Plays the script; returns the error's line and reason, or line 0 when it played through.
   std::pair<int32_t, std::string> Play(Player& player, const std::string& script) {
@@ -54,7 +49,8 @@ class PlayerTest : public testing::Test {
     return {0, ""};
   }
 
-  std::filesystem::path mFolder;
+  testkit::ScratchFolder mScratch{"bv-player"};
+  const std::filesystem::path& mFolder = mScratch.Path();
   std::ostringstream mOut;
 };
 

@@ -42,6 +42,7 @@
 #include "storage/csql_trees.h"
 #include "storage/globals.h"
 #include "storage/sql_script.h"
+#include "testing/scratch_folder.h"
 
 namespace brevanto::testing {
 
@@ -228,10 +229,6 @@ class MessageBoxes : public forms::TranscriptObserver {
 class LibraryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "brevanto-library-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    mFolder = pattern;
     if (const char* tmp = getenv("TMPDIR")) mOldTmp = tmp;
     std::filesystem::create_directories(mFolder / "tmp");
     setenv("TMPDIR", (mFolder / "tmp").c_str(), 1);
@@ -275,8 +272,6 @@ class LibraryTest : public ::testing::Test {
     } else {
       setenv("TMPDIR", mOldTmp.c_str(), 1);
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(mFolder, ignored);
   }
 
   std::string File(const std::string& name) const { return (mFolder / name).string(); }
@@ -344,7 +339,8 @@ class LibraryTest : public ::testing::Test {
   std::shared_ptr<vbide::VBE> vbe;
   std::shared_ptr<vbide::VBProject> project;
   std::unique_ptr<CSQLTrees> trees;
-  std::filesystem::path mFolder;
+  testkit::ScratchFolder mScratch{"brevanto-library"};
+  const std::filesystem::path& mFolder = mScratch.Path();
   std::string mOldTmp;
 };
 

@@ -6,7 +6,7 @@
 namespace ado {
 namespace {
 
-using testing::Failure;
+using testing::ErrorOf;
 using testing::LibraryTest;
 
 class CommandTest : public LibraryTest {
@@ -51,7 +51,7 @@ TEST_F(CommandTest, PositionalValuesBindInTheOrderNamesFirstOccur) {
   shift->Execute(vb::Variant(values));
   EXPECT_EQ(Bounds(), (std::vector<std::pair<int32_t, int32_t>>{{1, 6}, {2, 3}, {4, 5}}));
 
-  EXPECT_EQ(Failure([&] {
+  EXPECT_EQ(ErrorOf([&] {
               shift->Execute(std::vector<vb::Variant>{int32_t{1}, int32_t{2}});
             }).Number(),
             err::kMissingParameter);
@@ -63,13 +63,13 @@ TEST_F(CommandTest, ParametersByNameIgnoreCase) {
   insert->Parameters("@ID").Value = int32_t{2};
   insert->Execute();
   EXPECT_EQ(Scalar("SELECT Count(*) FROM List WHERE Id = 2").GetLong(), 1);
-  EXPECT_EQ(Failure([&] { insert->Parameters("@Other"); }).Number(), err::kItemNotFound);
+  EXPECT_EQ(ErrorOf([&] { insert->Parameters("@Other"); }).Number(), err::kItemNotFound);
 
   auto rename = Make("UPDATE NameMDB SET NameMDB.Name = @Name WHERE (NameMDB.Name=@NameWhere)");
   EXPECT_EQ(rename->GetParameters().Count(), 2);
   rename->Parameters("@namewhere").Value = "user database";
   // A derived parameter that was given no value is a missing value.
-  EXPECT_EQ(Failure([&] { rename->Execute(); }).Number(), err::kMissingParameter);
+  EXPECT_EQ(ErrorOf([&] { rename->Execute(); }).Number(), err::kMissingParameter);
   rename->Parameters("@NAME").Value = "My Library";
   rename->Execute();
   EXPECT_EQ(Scalar("SELECT Name FROM NameMDB").GetString(), "My Library");
@@ -96,7 +96,7 @@ TEST_F(CommandTest, AppendedParametersBindByNameOrInOrder) {
   positional->Parameters(0).Value = "1";
   EXPECT_EQ(positional->Execute()->RecordCount(), 1);
   positional->Parameters(0).Value = "one";
-  EXPECT_EQ(Failure([&] { positional->Execute(); }).Number(), err::kMultipleStep);
+  EXPECT_EQ(ErrorOf([&] { positional->Execute(); }).Number(), err::kMultipleStep);
 }
 
 TEST_F(CommandTest, SelectCommandsGiveRecordsetsWithExactCounts) {
@@ -105,7 +105,7 @@ TEST_F(CommandTest, SelectCommandsGiveRecordsetsWithExactCounts) {
   EXPECT_EQ(rs->State(), adStateOpen);
   EXPECT_EQ(rs->RecordCount(), 1);
   EXPECT_EQ(rs->Fields("rgt").Value().GetLong(), 2);
-  EXPECT_EQ(Failure([&] { rs->Fields("Name") = "x"; }).Number(), err::kNotSupported);
+  EXPECT_EQ(ErrorOf([&] { rs->Fields("Name") = "x"; }).Number(), err::kNotSupported);
   rs = select->Execute(vb::Variant(int32_t{9}));
   EXPECT_TRUE(rs->Eof());
   // An action command gives a closed recordset.
@@ -139,7 +139,7 @@ TEST_F(CommandTest, RecordsetOpenedOnACommandTakesItsParametersAndUpdates) {
   auto other = Make("SELECT Name FROM NameMDB WHERE Name = @Name");
   other->GetParameters().Refresh();
   auto rs2 = std::make_shared<Recordset>();
-  EXPECT_EQ(Failure([&] { rs2->Open(other, adOpenStatic, adLockOptimistic); }).Number(),
+  EXPECT_EQ(ErrorOf([&] { rs2->Open(other, adOpenStatic, adLockOptimistic); }).Number(),
             err::kMissingParameter);
   EXPECT_EQ(rs2->State(), adStateClosed);
 }
@@ -147,10 +147,10 @@ TEST_F(CommandTest, RecordsetOpenedOnACommandTakesItsParametersAndUpdates) {
 TEST_F(CommandTest, NeedsAnOpenConnection) {
   auto cmd = std::make_shared<Command>();
   cmd->SetCommandText("SELECT 1");
-  EXPECT_EQ(Failure([&] { cmd->Execute(); }).Number(), err::kNoActiveConnection);
+  EXPECT_EQ(ErrorOf([&] { cmd->Execute(); }).Number(), err::kNoActiveConnection);
   cmd->SetActiveConnection(conn);
   conn->Close();
-  EXPECT_EQ(Failure([&] { cmd->Execute(); }).Number(), err::kNoActiveConnection);
+  EXPECT_EQ(ErrorOf([&] { cmd->Execute(); }).Number(), err::kNoActiveConnection);
 }
 
 }  // namespace

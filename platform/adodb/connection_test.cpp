@@ -8,7 +8,7 @@
 namespace ado {
 namespace {
 
-using testing::Failure;
+using testing::ErrorOf;
 using testing::LibraryTest;
 
 void WriteFile(const std::filesystem::path& p, const std::string& bytes) {
@@ -19,7 +19,7 @@ TEST_F(LibraryTest, OpenRefusesAMissingFileAndCreatesNothing) {
   std::string missing = (folder / "Nothing.MDB").string();
   auto c = std::make_shared<Connection>();
   c->Properties("Data Source").Value = missing;
-  vb::Error e = Failure([&] { c->Open(); });
+  vb::Error e = ErrorOf([&] { c->Open(); });
   EXPECT_EQ(e.Number(), err::kProvider);
   EXPECT_EQ(e.Description(), "Could not find file '" + missing + "'.");
   EXPECT_EQ(c->State(), adStateClosed);
@@ -32,7 +32,7 @@ TEST_F(LibraryTest, OpenRefusesFilesThatAreNoDatabase) {
     std::filesystem::path p = folder / "Other.MDB";
     WriteFile(p, bytes);
     auto c = std::make_shared<Connection>();
-    vb::Error e = Failure(
+    vb::Error e = ErrorOf(
         [&] { c->Open("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + p.string() + ";"); });
     EXPECT_EQ(e.Number(), err::kProvider);
     EXPECT_EQ(e.Description(), "Unrecognized database format '" + p.string() + "'.");
@@ -47,18 +47,18 @@ TEST_F(LibraryTest, ConnectionStringAndProperties) {
   EXPECT_EQ(c->Properties("data source").Value.GetString(), path);
   c->Open();
   EXPECT_EQ(c->State(), adStateOpen);
-  EXPECT_EQ(Failure([&] { c->Open(); }).Number(), err::kObjectOpen);
+  EXPECT_EQ(ErrorOf([&] { c->Open(); }).Number(), err::kObjectOpen);
   c->Close();
   EXPECT_EQ(c->State(), adStateClosed);
-  EXPECT_EQ(Failure([&] { c->Execute("SELECT 1"); }).Number(), err::kObjectClosed);
+  EXPECT_EQ(ErrorOf([&] { c->Execute("SELECT 1"); }).Number(), err::kObjectClosed);
 
-  EXPECT_EQ(Failure([&] { c->Properties("No Such Property"); }).Number(), err::kItemNotFound);
-  EXPECT_EQ(Failure([&] { c->SetConnectionString("Bogus Key=1"); }).Description(),
+  EXPECT_EQ(ErrorOf([&] { c->Properties("No Such Property"); }).Number(), err::kItemNotFound);
+  EXPECT_EQ(ErrorOf([&] { c->SetConnectionString("Bogus Key=1"); }).Description(),
             "Could not find installable ISAM.");
   auto other = std::make_shared<Connection>();
   other->SetProvider("SQLOLEDB");
   other->Properties("Data Source").Value = path;
-  EXPECT_EQ(Failure([&] { other->Open(); }).Number(), err::kProviderNotFound);
+  EXPECT_EQ(ErrorOf([&] { other->Open(); }).Number(), err::kProviderNotFound);
 }
 
 TEST_F(LibraryTest, PasswordsAreNotHandedBackInTheConnectionString) {
@@ -127,7 +127,7 @@ TEST_F(LibraryTest, DeletingATreeRowCascadesToItsListRow) {
   conn->Execute("CREATE TABLE Extra (x LONG)", &affected);
   EXPECT_EQ(affected, 0);
   // A List row for a node that is not there is refused.
-  vb::Error e = Failure([&] { conn->Execute("INSERT INTO List (Id) VALUES (99)"); });
+  vb::Error e = ErrorOf([&] { conn->Execute("INSERT INTO List (Id) VALUES (99)"); });
   EXPECT_EQ(e.Number(), err::kProvider);
 }
 
@@ -146,7 +146,7 @@ TEST_F(LibraryTest, MemoHoldsEveryByteExactly) {
 TEST_F(LibraryTest, TextLongerThanItsFieldIsRefused) {
   std::string name255(255, 'n');
   conn->Execute("UPDATE Tree SET Name = '" + name255 + "' WHERE ID = 1");
-  vb::Error e = Failure([&] { conn->Execute("UPDATE Tree SET Name = '" + name255 + "x'"); });
+  vb::Error e = ErrorOf([&] { conn->Execute("UPDATE Tree SET Name = '" + name255 + "x'"); });
   EXPECT_EQ(e.Number(), err::kProvider);
   EXPECT_NE(e.Description().find("field is too small"), std::string::npos);
   // Characters count, not bytes: 3 Cyrillic letters fit TEXT(3).
@@ -168,7 +168,7 @@ TEST_F(LibraryTest, TransactionsNestAndRollBack) {
   conn->Execute("UPDATE Tree SET rgt = 30");
   conn->RollbackTrans();
   EXPECT_EQ(Scalar("SELECT rgt FROM Tree").GetLong(), 10);
-  EXPECT_EQ(Failure([&] { conn->CommitTrans(); }).Number(), err::kNoTransaction);
+  EXPECT_EQ(ErrorOf([&] { conn->CommitTrans(); }).Number(), err::kNoTransaction);
 
   // Closing drops what was not committed.
   conn->BeginTrans();
@@ -179,16 +179,16 @@ TEST_F(LibraryTest, TransactionsNestAndRollBack) {
 }
 
 TEST_F(LibraryTest, ErrorsOfTheEngineAreClear) {
-  EXPECT_NE(Failure([&] { conn->Execute("SELECT * FROM Missing"); })
+  EXPECT_NE(ErrorOf([&] { conn->Execute("SELECT * FROM Missing"); })
                 .Description()
                 .find("cannot find the input table or query 'Missing'"),
             std::string::npos);
-  EXPECT_EQ(Failure([&] { conn->Execute("SELECT Nope FROM Tree"); }).Number(),
+  EXPECT_EQ(ErrorOf([&] { conn->Execute("SELECT Nope FROM Tree"); }).Number(),
             err::kMissingParameter);
-  EXPECT_EQ(Failure([&] { conn->Execute("SELEC * FROM Tree"); }).Number(), err::kSyntax);
-  EXPECT_EQ(Failure([&] { conn->Execute("SELECT * FROM Tree WHERE ID = @Id"); }).Number(),
+  EXPECT_EQ(ErrorOf([&] { conn->Execute("SELEC * FROM Tree"); }).Number(), err::kSyntax);
+  EXPECT_EQ(ErrorOf([&] { conn->Execute("SELECT * FROM Tree WHERE ID = @Id"); }).Number(),
             err::kMissingParameter);
-  EXPECT_EQ(Failure([&] { CreateDatabase(path); }).Description(), "Database already exists.");
+  EXPECT_EQ(ErrorOf([&] { CreateDatabase(path); }).Description(), "Database already exists.");
 }
 
 TEST_F(LibraryTest, TheLastReferenceClosesTheConnection) {

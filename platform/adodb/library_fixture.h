@@ -3,22 +3,20 @@
 // connection, with its top node and caption as an empty library has them.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
 
 #include "platform/adodb/adodb.h"
 #include "platform/vb/error.h"
+#include "testing/scratch_folder.h"
+#include "testing/vb_errors.h"
 
 namespace ado::testing {
 
 class LibraryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "adodbXXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder = pattern;
     path = (folder / "Library.MDB").string();
     CreateDatabase(path);
     conn = Open(path);
@@ -40,11 +38,7 @@ class LibraryTest : public ::testing::Test {
     }
   }
 
-  void TearDown() override {
-    conn.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-  }
+  void TearDown() override { conn.reset(); }
 
   static ConnectionPtr Open(const std::string& file) {
     auto c = std::make_shared<Connection>();
@@ -71,21 +65,12 @@ class LibraryTest : public ::testing::Test {
     return rs->Fields(0).Value();
   }
 
-  std::filesystem::path folder;
+  testkit::ScratchFolder mScratch{"adodb"};
+  const std::filesystem::path& folder = mScratch.Path();
   std::string path;
   ConnectionPtr conn;
 };
 
-// Runs a statement expected to fail and gives its error.
-template <typename F>
-vb::Error Failure(F&& f) {
-  try {
-    f();
-  } catch (const vb::Error& e) {
-    return e;
-  }
-  ADD_FAILURE() << "no error was raised";
-  return vb::Error(0, "");
-}
+using testkit::ErrorOf;
 
 }  // namespace ado::testing

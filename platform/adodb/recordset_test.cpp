@@ -6,7 +6,7 @@
 namespace ado {
 namespace {
 
-using testing::Failure;
+using testing::ErrorOf;
 using testing::LibraryTest;
 
 class RecordsetTest : public LibraryTest {
@@ -33,8 +33,8 @@ TEST_F(RecordsetTest, MovesThroughTheRowsAndStopsAtTheEnds) {
   for (; !rs->Eof(); rs->MoveNext()) ids.push_back(rs->Fields("id").Value().GetLong());
   EXPECT_EQ(ids, (std::vector<int32_t>{1, 2, 4, 3, 5}));
   EXPECT_EQ(rs->AbsolutePosition(), adPosEOF);
-  EXPECT_EQ(Failure([&] { rs->MoveNext(); }).Number(), err::kNoCurrentRecord);
-  EXPECT_EQ(Failure([&] { rs->Fields("Name").Value(); }).Number(), err::kNoCurrentRecord);
+  EXPECT_EQ(ErrorOf([&] { rs->MoveNext(); }).Number(), err::kNoCurrentRecord);
+  EXPECT_EQ(ErrorOf([&] { rs->Fields("Name").Value(); }).Number(), err::kNoCurrentRecord);
 
   rs->MoveLast();
   EXPECT_EQ(rs->Fields(0).Value().GetLong(), 5);
@@ -43,7 +43,7 @@ TEST_F(RecordsetTest, MovesThroughTheRowsAndStopsAtTheEnds) {
   rs->MoveFirst();
   rs->MovePrevious();
   EXPECT_TRUE(rs->Bof());
-  EXPECT_EQ(Failure([&] { rs->MovePrevious(); }).Number(), err::kNoCurrentRecord);
+  EXPECT_EQ(ErrorOf([&] { rs->MovePrevious(); }).Number(), err::kNoCurrentRecord);
   rs->SetAbsolutePosition(3);
   EXPECT_EQ(rs->Fields("Name").Value().GetString(), "rec A");
 }
@@ -56,8 +56,8 @@ TEST_F(RecordsetTest, FieldsDescribeTheirColumns) {
   EXPECT_EQ(rs->Fields("Name").DefinedSize(), 255);
   EXPECT_EQ(rs->Fields("ID").Type(), adInteger);
   EXPECT_EQ(rs->Fields("ID").Value().Type(), vb::VarType::Long);
-  EXPECT_EQ(Failure([&] { rs->Fields("Nope"); }).Number(), err::kItemNotFound);
-  EXPECT_EQ(Failure([&] { rs->Fields(5); }).Number(), err::kItemNotFound);
+  EXPECT_EQ(ErrorOf([&] { rs->Fields("Nope"); }).Number(), err::kItemNotFound);
+  EXPECT_EQ(ErrorOf([&] { rs->Fields(5); }).Number(), err::kItemNotFound);
 
   auto list = std::make_shared<Recordset>();
   conn->Execute("INSERT INTO List (Id) VALUES (4)");
@@ -77,7 +77,7 @@ TEST_F(RecordsetTest, EmptyRecordsetIsAtBothEnds) {
   EXPECT_EQ(rs->RecordCount(), 0);
   for (auto move : {&Recordset::MoveFirst, &Recordset::MoveLast, &Recordset::MoveNext,
                     &Recordset::MovePrevious, &Recordset::Update}) {
-    EXPECT_EQ(Failure([&] { ((*rs).*move)(); }).Number(), err::kNoCurrentRecord);
+    EXPECT_EQ(ErrorOf([&] { ((*rs).*move)(); }).Number(), err::kNoCurrentRecord);
   }
 }
 
@@ -133,21 +133,21 @@ TEST_F(RecordsetTest, EditsAreWrittenByTheRowKeyAndOnMoving) {
 
 TEST_F(RecordsetTest, RefusesValuesTheFieldDoesNotTake) {
   auto rs = OpenTree();
-  vb::Error e = Failure([&] { rs->Fields("Name") = std::string(256, 'x'); });
+  vb::Error e = ErrorOf([&] { rs->Fields("Name") = std::string(256, 'x'); });
   EXPECT_NE(e.Description().find("field is too small"), std::string::npos);
-  EXPECT_EQ(Failure([&] { rs->Fields("lft") = "abc"; }).Number(), err::kMultipleStep);
+  EXPECT_EQ(ErrorOf([&] { rs->Fields("lft") = "abc"; }).Number(), err::kMultipleStep);
   EXPECT_EQ(rs->EditMode(), adEditNone);
   EXPECT_NO_THROW(rs->Close()) << "no edit is pending";
 }
 
 TEST_F(RecordsetTest, ReadOnlyAndComputedRecordsetsRefuseUpdates) {
   auto rs = OpenTree(adOpenStatic, adLockReadOnly);
-  EXPECT_EQ(Failure([&] { rs->Fields("Name") = "x"; }).Number(), err::kNotSupported);
+  EXPECT_EQ(ErrorOf([&] { rs->Fields("Name") = "x"; }).Number(), err::kNotSupported);
   auto grouped = std::make_shared<Recordset>();
   grouped->Open("SELECT Root, Count(*) AS n FROM Tree GROUP BY Root", conn, adOpenStatic,
                 adLockOptimistic);
   EXPECT_EQ(grouped->Fields("n").Type(), adInteger);
-  EXPECT_EQ(Failure([&] { grouped->AddNew(); }).Number(), err::kNotSupported);
+  EXPECT_EQ(ErrorOf([&] { grouped->AddNew(); }).Number(), err::kNotSupported);
 }
 
 TEST_F(RecordsetTest, DeleteRemovesTheRowAtOnce) {
@@ -155,7 +155,7 @@ TEST_F(RecordsetTest, DeleteRemovesTheRowAtOnce) {
   rs->Find("Name = 'REC A'");
   rs->Delete();
   EXPECT_EQ(rs->RecordCount(), 4);
-  EXPECT_EQ(Failure([&] { rs->Fields("Name").Value(); }).Number(), err::kNoCurrentRecord);
+  EXPECT_EQ(ErrorOf([&] { rs->Fields("Name").Value(); }).Number(), err::kNoCurrentRecord);
   rs->MoveNext();
   EXPECT_EQ(rs->Fields("ID").Value().GetLong(), 3) << "the record after the deleted one";
   EXPECT_EQ(Scalar("SELECT Count(*) FROM Tree").GetLong(), 4);
@@ -183,7 +183,7 @@ TEST_F(RecordsetTest, FilterRestrictsTheRecordsAndTheirCount) {
   rs->SetFilter("lvl = 2");
   rs->SetFilter("");
   EXPECT_EQ(rs->RecordCount(), 5);
-  EXPECT_EQ(Failure([&] { rs->SetFilter("nofield = 2"); }).Number(), err::kArgumentsWrong);
+  EXPECT_EQ(ErrorOf([&] { rs->SetFilter("nofield = 2"); }).Number(), err::kArgumentsWrong);
   EXPECT_EQ(rs->RecordCount(), 5) << "a refused filter changes nothing";
 }
 
@@ -193,7 +193,7 @@ TEST_F(RecordsetTest, FindSearchesFromTheCurrentRecord) {
   EXPECT_EQ(rs->Fields("Name").Value().GetString(), "rec B");
   rs->Find("ID = 2");  // behind the current record: not found going forward
   EXPECT_TRUE(rs->Eof());
-  EXPECT_EQ(Failure([&] { rs->Find("ID = 2"); }).Number(), err::kNoCurrentRecord);
+  EXPECT_EQ(ErrorOf([&] { rs->Find("ID = 2"); }).Number(), err::kNoCurrentRecord);
   rs->MoveLast();
   rs->Find("Name = 'tools'", 0, adSearchBackward);
   EXPECT_EQ(rs->Fields("ID").Value().GetLong(), 2);
@@ -205,11 +205,11 @@ TEST_F(RecordsetTest, CloseReopenAndRequery) {
   auto rs = OpenTree();
   rs->Close();
   EXPECT_EQ(rs->State(), adStateClosed);
-  EXPECT_EQ(Failure([&] { rs->RecordCount(); }).Number(), err::kObjectClosed);
+  EXPECT_EQ(ErrorOf([&] { rs->RecordCount(); }).Number(), err::kObjectClosed);
   rs->Open();
   EXPECT_EQ(rs->State(), adStateOpen);
   EXPECT_EQ(rs->RecordCount(), 5);
-  EXPECT_EQ(Failure([&] { rs->Open(); }).Number(), err::kObjectOpen);
+  EXPECT_EQ(ErrorOf([&] { rs->Open(); }).Number(), err::kObjectOpen);
   conn->Execute("DELETE FROM Tree WHERE Root = 0");
   rs->Requery();
   EXPECT_EQ(rs->RecordCount(), 3);
@@ -226,7 +226,7 @@ TEST_F(RecordsetTest, ForwardOnlyCursorsDoNotGoBack) {
   rs->Open("SELECT * FROM Tree", server, adOpenForwardOnly, adLockReadOnly);
   EXPECT_EQ(rs->RecordCount(), 5);
   rs->MoveNext();
-  EXPECT_EQ(Failure([&] { rs->MovePrevious(); }).Number(), err::kBackwardFetch);
+  EXPECT_EQ(ErrorOf([&] { rs->MovePrevious(); }).Number(), err::kBackwardFetch);
   // On a client-side connection every cursor is static.
   auto client = std::make_shared<Recordset>();
   client->Open("SELECT * FROM Tree", conn, adOpenForwardOnly, adLockReadOnly);

@@ -9,26 +9,18 @@
 #include <vector>
 
 #include "platform/vb/error.h"
+#include "testing/scratch_folder.h"
+#include "testing/vb_errors.h"
 
 namespace forms {
 namespace {
 
-int32_t ErrorNumber(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const vb::Error& e) {
-    return e.Number();
-  }
-  return 0;
-}
+using testkit::ErrorNumberOf;
 
 // A table of the personal database shown in a bound grid.
 class BoundGrid : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "gridXXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder = pattern;
     std::string path = (folder / "Personal.MDB").string();
     ado::CreateDatabase(path);
     conn = std::make_shared<ado::Connection>();
@@ -46,8 +38,6 @@ class BoundGrid : public ::testing::Test {
     SetDataSource(grid, nullptr);
     rs.reset();
     conn.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
   }
 
   ado::RecordsetPtr Open() {
@@ -70,7 +60,8 @@ class BoundGrid : public ::testing::Test {
     return out;
   }
 
-  std::filesystem::path folder;
+  testkit::ScratchFolder mScratch{"grid"};
+  const std::filesystem::path& folder = mScratch.Path();
   ado::ConnectionPtr conn;
   ado::RecordsetPtr rs;
   VSFlexGrid grid{nullptr, "fgTable"};
@@ -89,7 +80,7 @@ TEST_F(BoundGrid, ShowsTheRecordsUnderTheFieldNames) {
 
   VSFlexGrid other(nullptr, "fgTableControl");
   auto closed = std::make_shared<ado::Recordset>();
-  EXPECT_NE(ErrorNumber([&] { SetDataSource(other, closed); }), 0);
+  EXPECT_NE(ErrorNumberOf([&] { SetDataSource(other, closed); }), 0);
   EXPECT_EQ(DataSource(other), nullptr);
 }
 

@@ -9,18 +9,12 @@
 #include "platform/forms/user.h"
 #include "platform/vb/error.h"
 #include "platform/win/window.h"
+#include "testing/vb_errors.h"
 
 namespace forms {
 namespace {
 
-int32_t ErrorNumberOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const vb::Error& e) {
-    return e.Number();
-  }
-  return 0;
-}
+using testkit::ErrorNumberOf;
 
 class ControlsTest : public ::testing::Test {
  protected:

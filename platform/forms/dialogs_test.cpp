@@ -8,6 +8,7 @@
 
 #include "platform/forms/user.h"
 #include "platform/win/window.h"
+#include "testing/scratch_folder.h"
 
 namespace forms {
 namespace {
@@ -17,14 +18,8 @@ class DialogsTest : public ::testing::Test {
   void SetUp() override {
     win::ResetWindowSystem();
     User::Get().Reset();
-    mFolder =
-        std::filesystem::temp_directory_path() /
-        ("forms_dialogs_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-         "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(mFolder);
   }
   void TearDown() override {
-    std::filesystem::remove_all(mFolder);
     User::Get().Reset();
     win::ResetWindowSystem();
   }
@@ -47,7 +42,8 @@ class DialogsTest : public ::testing::Test {
     return ofn;
   }
 
-  std::filesystem::path mFolder;
+  testkit::ScratchFolder mScratch{"forms_dialogs"};
+  const std::filesystem::path& mFolder = mScratch.Path();
 };
 
 TEST_F(DialogsTest, OpenDialogHandsBackThePathAndItsTitle) {

@@ -7,18 +7,12 @@
 #include <vector>
 
 #include "platform/vb/error.h"
+#include "testing/vb_errors.h"
 
 namespace forms {
 namespace {
 
-int32_t ErrorNumber(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const vb::Error& e) {
-    return e.Number();
-  }
-  return 0;
-}
+using testkit::ErrorNumberOf;
 
 // One column, no fixed cells, every row a node: the explorer's and the library's trees.
 //  0 Project1            (0)
@@ -186,11 +180,11 @@ TEST(FlexGridRows, AddItemSplitsAtTabsAndInsertsAtAnIndex) {
   }
   EXPECT_EQ(col0, (std::vector<std::string>{"a", "b", "c"}));
   EXPECT_EQ(col2, (std::vector<std::string>{"x", "y", ""}));
-  EXPECT_EQ(ErrorNumber([&] { grid.AddItem("z", 0); }), 381);  // among the fixed rows
-  EXPECT_EQ(ErrorNumber([&] { grid.AddItem("z", 5); }), 381);
-  EXPECT_EQ(ErrorNumber([&] { grid.RemoveItem(0); }), 381);
-  EXPECT_EQ(ErrorNumber([&] { grid.TextMatrix(4, 0); }), 381);
-  EXPECT_EQ(ErrorNumber([&] { grid.SetTextMatrix(1, 3, "x"); }), 381);
+  EXPECT_EQ(ErrorNumberOf([&] { grid.AddItem("z", 0); }), 381);  // among the fixed rows
+  EXPECT_EQ(ErrorNumberOf([&] { grid.AddItem("z", 5); }), 381);
+  EXPECT_EQ(ErrorNumberOf([&] { grid.RemoveItem(0); }), 381);
+  EXPECT_EQ(ErrorNumberOf([&] { grid.TextMatrix(4, 0); }), 381);
+  EXPECT_EQ(ErrorNumberOf([&] { grid.SetTextMatrix(1, 3, "x"); }), 381);
 
   // Removing the current last row moves the cursor to the row above, with AfterSelChange.
   std::vector<int32_t> changes;
@@ -247,7 +241,7 @@ TEST(FlexGridCells, CellPropertiesAndCheckBoxes) {
   EXPECT_EQ(grid.CellPicture(1, 0), folder);
   grid.SetCell(flexcpPicture, 1, 0, vb::Variant());  // no picture
   EXPECT_FALSE(grid.CellPicture(1, 0));
-  EXPECT_EQ(ErrorNumber([&] { grid.SetCell(flexcpPicture, 1, 0, "x"); }), 13);
+  EXPECT_EQ(ErrorNumberOf([&] { grid.SetCell(flexcpPicture, 1, 0, "x"); }), 13);
 
   // A Boolean column shows its text as a check box, and the box writes its text.
   grid.SetTextMatrix(1, 1, "False");

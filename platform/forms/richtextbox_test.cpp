@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/vb/error.h"
+#include "testing/vb_errors.h"
 
 namespace forms {
 namespace {
@@ -37,14 +38,7 @@ void ColorSpans(RichTextBox& box, const std::string& startMark, const std::strin
   }
 }
 
-int32_t ErrorNumber(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const vb::Error& e) {
-    return e.Number();
-  }
-  return 0;
-}
+using testkit::ErrorNumberOf;
 
 TEST(RichTextBoxRtf, RoundTripKeepsTextColoursBracesBackslashesAndCyrillic) {
   RichTextBox box(nullptr, "RicHeader");
@@ -240,7 +234,7 @@ TEST(RichTextBoxFind, OptionsRangesAndSelection) {
   EXPECT_EQ(box.Find("\r", 0, std::nullopt, rtfNoHighlight), 21);
   EXPECT_EQ(box.Find("x", 100), -1);
   EXPECT_EQ(box.Find("", 0), -1);
-  EXPECT_EQ(ErrorNumber([&] { box.Find("x", -1); }), 380);
+  EXPECT_EQ(ErrorNumberOf([&] { box.Find("x", -1); }), 380);
   box.SetSelStart(4);
   box.SetSelLength(9);
   EXPECT_EQ(box.Find("x"), -1);  // without start and end: only within the selection
@@ -277,8 +271,8 @@ TEST(RichTextBoxSelection, SelTextReplacesAndTakesTheSelectionsColour) {
   box.SetSelStart(0);
   box.SetSelLength(1000);
   EXPECT_EQ(box.SelText(), box.Text());
-  EXPECT_EQ(ErrorNumber([&] { box.SetSelStart(-1); }), 380);
-  EXPECT_EQ(ErrorNumber([&] { box.SetSelLength(-1); }), 380);
+  EXPECT_EQ(ErrorNumberOf([&] { box.SetSelStart(-1); }), 380);
+  EXPECT_EQ(ErrorNumberOf([&] { box.SetSelLength(-1); }), 380);
   box.SetText(box.Text());
   EXPECT_EQ(changes, 3);  // the same text again is no change
 }

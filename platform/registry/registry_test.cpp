@@ -1,4 +1,5 @@
 #include "platform/registry/registry.h"
+#include "testing/scratch_folder.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -41,17 +42,11 @@ std::vector<std::uint8_t> Bytes(std::string_view s) {
 class RegistryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/registry_test.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    mDir = pattern;
     mFile = mDir / "sub" / "registry.reg";
     UseHiveFile(mFile.string());
     SetLockTimeout(0);
   }
-  void TearDown() override {
-    SetLockTimeout(2000);
-    fs::remove_all(mDir);
-  }
+  void TearDown() override { SetLockTimeout(2000); }
 
   HKEY Create(HKEY root, std::string_view path, REGSAM sam = KEY_ALL_ACCESS) {
     HKEY k = 0;
@@ -74,7 +69,8 @@ class RegistryTest : public ::testing::Test {
     return names;
   }
 
-  fs::path mDir;
+  testkit::ScratchFolder mScratch{"registry_test"};
+  const fs::path& mDir = mScratch.Path();
   fs::path mFile;
 };
 

@@ -12,6 +12,7 @@
 
 #include "platform/system/files.h"
 #include "platform/system/services.h"
+#include "testing/scratch_folder.h"
 
 namespace fs = std::filesystem;
 using namespace sys;
@@ -28,16 +29,10 @@ std::string Slurp(const fs::path& p) {
 class SystemTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/system_test.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    mDir = pattern;
     ClearJournal();
     SetDesktopHandoff(false);
   }
-  void TearDown() override {
-    fs::permissions(mDir, fs::perms::owner_all, fs::perm_options::add);
-    fs::remove_all(mDir);
-  }
+  void TearDown() override {}
   std::string P(const std::string& rel) const { return (mDir / rel).string(); }
   void Touch(const std::string& rel, const std::string& text = "x") {
     std::ofstream(mDir / rel, std::ios::binary) << text;
@@ -48,7 +43,8 @@ class SystemTest : public ::testing::Test {
     return names;
   }
 
-  fs::path mDir;
+  testkit::ScratchFolder mScratch{"system_test"};
+  const fs::path& mDir = mScratch.Path();
 };
 
 TEST_F(SystemTest, FindFirstFollowsTheWindowsSearch) {

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "platform/vb/strings.h"
+#include "testing/scratch_folder.h"
 
 namespace vb {
 namespace {
@@ -74,9 +75,8 @@ TEST(CodePage, Windows1251SourceFileReadAndWrittenBackByteExact) {
       "Attribute VB_Name = \"\xCC\xEE\xE4\xF3\xEB\xFC\"\r\n"
       "' \xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0!\r\n"
       "Const s = \"\xB8\xE6\xE8\xEA \x96 \x85\"\r\n";
-  auto dir = std::filesystem::temp_directory_path() / ("bv_codepage_" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
-  auto path = dir / "Module1.bas";
+  const testkit::ScratchFolder dir("bv_codepage");
+  const std::filesystem::path path = dir.Path() / "Module1.bas";
   auto readAll = [](const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -91,7 +91,6 @@ TEST(CodePage, Windows1251SourceFileReadAndWrittenBackByteExact) {
   std::ofstream(path, std::ios::binary | std::ios::trunc)
       << Utf8ToAnsi(text, CodePage::Windows1251);
   EXPECT_EQ(readAll(path), original);
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include "platform/vbide/tool_windows.h"
 #include "platform/vbide/vbe.h"
 #include "platform/win/window.h"
+#include "testing/scratch_folder.h"
+#include "testing/vb_errors.h"
 
 #ifndef BREVANTO_ADDIN_LIBRARY
 #error "BREVANTO_ADDIN_LIBRARY names the add-in library the tests load"
@@ -31,14 +33,7 @@ bool LibraryLoaded() {
   return handle != nullptr;
 }
 
-int32_t ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const vb::Error& e) {
-    return e.Number();
-  }
-  return 0;
-}
+using testkit::ErrorNumberOf;
 
 reg::DWORD SubKeysOf(reg::HKEY root) {
   reg::DWORD subKeys = 0;
@@ -50,20 +45,15 @@ reg::DWORD SubKeysOf(reg::HKEY root) {
 class AddinManager : public testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/bv-addins-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    mFolder = pattern;
     reg::UseHiveFile((mFolder / "registry.reg").string());
     win::ResetWindowSystem();
     mVbe = VBE::Create();
     AttachIdeServices(*mVbe);
   }
-  void TearDown() override {
-    mVbe.reset();
-    std::filesystem::remove_all(mFolder);
-  }
+  void TearDown() override { mVbe.reset(); }
 
-  std::filesystem::path mFolder;
+  testkit::ScratchFolder mScratch{"bv-addins"};
+  const std::filesystem::path& mFolder = mScratch.Path();
   std::shared_ptr<VBE> mVbe;
 };
 
@@ -102,17 +92,17 @@ TEST_F(AddinManager, RegisteredLibraryLoadsConnectsAndUnloads) {
   EXPECT_TRUE(win::IsWindowVisible(window->HWnd()));
   EXPECT_EQ(mVbe->Windows()->Item("second explorer"), window);
   std::shared_ptr<DocumentObject> second;
-  EXPECT_EQ(ErrorOf([&] {
+  EXPECT_EQ(ErrorNumberOf([&] {
               mVbe->Windows()->CreateToolWindow(*addIn, "Brevanto.udProjectExplorer", "Again",
                                                 kGuid, second);
             }),
             5);
-  EXPECT_EQ(ErrorOf([&] {
+  EXPECT_EQ(ErrorNumberOf([&] {
               mVbe->Windows()->CreateToolWindow(*addIn, "Brevanto.udProjectExplorer", "Again",
                                                 "not-a-guid", second);
             }),
             5);
-  EXPECT_EQ(ErrorOf([&] {
+  EXPECT_EQ(ErrorNumberOf([&] {
               mVbe->Windows()->CreateToolWindow(*addIn, "Brevanto.Connect", "Again",
                                                 "{0F3A5C1E-7B2D-4E69-8A14-C5D6E7F80913}", second);
             }),
@@ -162,8 +152,8 @@ TEST_F(AddinManager, UnregisteringDropsAConnectedAddIn) {
 }
 
 TEST_F(AddinManager, ObjectsThatCannotBeMadeRaise429) {
-  EXPECT_EQ(ErrorOf([] { CreateObject("Nobody.Home"); }), 429);
-  EXPECT_EQ(ErrorOf([] { CreateObject(""); }), 429);
+  EXPECT_EQ(ErrorNumberOf([] { CreateObject("Nobody.Home"); }), 429);
+  EXPECT_EQ(ErrorNumberOf([] { CreateObject(""); }), 429);
 
   // Registered, but the library is gone.
   reg::HKEY key = 0;
@@ -178,13 +168,13 @@ TEST_F(AddinManager, ObjectsThatCannotBeMadeRaise429) {
             reg::ERROR_SUCCESS);
   reg::SetString(key, "", (mFolder / "libgone.so").string());
   reg::RegCloseKey(key);
-  EXPECT_EQ(ErrorOf([] { CreateObject("Gone.Connect"); }), 429);
+  EXPECT_EQ(ErrorNumberOf([] { CreateObject("Gone.Connect"); }), 429);
 
   // A file that is no add-in library.
   std::filesystem::path notALibrary = mFolder / "libgone.so";
   { std::ofstream(notALibrary) << "text"; }
-  EXPECT_EQ(ErrorOf([] { CreateObject("Gone.Connect"); }), 429);
-  EXPECT_EQ(ErrorOf([&] { RegisterServer(notALibrary.string()); }), 429);
+  EXPECT_EQ(ErrorNumberOf([] { CreateObject("Gone.Connect"); }), 429);
+  EXPECT_EQ(ErrorNumberOf([&] { RegisterServer(notALibrary.string()); }), 429);
 
   // The real library does not serve a ProgID it has not registered.
   RegisterServer(kLibrary);
@@ -194,7 +184,7 @@ TEST_F(AddinManager, ObjectsThatCannotBeMadeRaise429) {
             reg::ERROR_SUCCESS);
   reg::SetString(key, "", kLibrary);
   reg::RegCloseKey(key);
-  EXPECT_EQ(ErrorOf([] { CreateObject("Gone.Connect"); }), 429);
+  EXPECT_EQ(ErrorNumberOf([] { CreateObject("Gone.Connect"); }), 429);
   EXPECT_FALSE(LibraryLoaded());
 }
 
@@ -210,13 +200,13 @@ class Probe : public Object {
 };
 
 TEST(InProcessFactory, MakesObjectsWithoutRegistrationUntilRemoved) {
-  EXPECT_EQ(ErrorOf([] { CreateObject("Probe.Object"); }), 429);
+  EXPECT_EQ(ErrorNumberOf([] { CreateObject("Probe.Object"); }), 429);
   SetInProcessFactory("Probe.Object", [] { return new Probe(); });
   auto object = CreateObject("probe.object");
   ASSERT_NE(object, nullptr);
   EXPECT_EQ(object->ProgId(), "Probe.Object");
   SetInProcessFactory("Probe.Object", {});
-  EXPECT_EQ(ErrorOf([] { CreateObject("Probe.Object"); }), 429);
+  EXPECT_EQ(ErrorNumberOf([] { CreateObject("Probe.Object"); }), 429);
 }
 
 }  // namespace

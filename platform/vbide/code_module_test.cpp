@@ -8,6 +8,7 @@
 #include "platform/vb/error.h"
 #include "platform/vb/strings.h"
 #include "platform/vbide/component_file.h"
+#include "testing/vb_errors.h"
 
 namespace vbide {
 namespace {
@@ -19,14 +20,7 @@ std::shared_ptr<CodeModule> ModuleOf(std::string_view text) {
   return module;
 }
 
-int32_t ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const vb::Error& e) {
-    return e.Number();
-  }
-  return 0;
-}
+using testkit::ErrorNumberOf;
 
 // Lines:                                               1
 constexpr std::string_view kModule =
@@ -104,11 +98,11 @@ TEST(CodeModuleTest, HiddenLinesAreNotShown) {
 
 TEST(CodeModuleTest, MissingNameOrKindRaises35) {
   auto m = ModuleOf(kModule);
-  EXPECT_EQ(ErrorOf([&] { m->ProcStartLine("First", vbext_pk_Get); }), 35);
-  EXPECT_EQ(ErrorOf([&] { m->ProcBodyLine("Value", vbext_pk_Proc); }), 35);
-  EXPECT_EQ(ErrorOf([&] { m->ProcCountLines("Nowhere", vbext_pk_Proc); }), 35);
+  EXPECT_EQ(ErrorNumberOf([&] { m->ProcStartLine("First", vbext_pk_Get); }), 35);
+  EXPECT_EQ(ErrorNumberOf([&] { m->ProcBodyLine("Value", vbext_pk_Proc); }), 35);
+  EXPECT_EQ(ErrorNumberOf([&] { m->ProcCountLines("Nowhere", vbext_pk_Proc); }), 35);
   // A Declare and an Event are declarations, not procedures.
-  EXPECT_EQ(ErrorOf([&] { m->ProcStartLine("GetTickCount", vbext_pk_Proc); }), 35);
+  EXPECT_EQ(ErrorNumberOf([&] { m->ProcStartLine("GetTickCount", vbext_pk_Proc); }), 35);
 }
 
 TEST(CodeModuleTest, ModuleWithoutProceduresIsAllDeclarations) {
@@ -132,7 +126,7 @@ TEST(CodeModuleTest, ModuleWithoutProceduresIsAllDeclarations) {
   kind = vbext_pk_Get;
   EXPECT_EQ(empty->ProcOfLine(1, kind), "");
   EXPECT_EQ(kind, vbext_pk_Proc);
-  EXPECT_EQ(ErrorOf([&] { empty->ProcOfLine(2, kind); }), 9);
+  EXPECT_EQ(ErrorNumberOf([&] { empty->ProcOfLine(2, kind); }), 9);
 }
 
 TEST(CodeModuleTest, InsertLinesSplitsAtEveryKindOfBreak) {
@@ -168,16 +162,16 @@ TEST(CodeModuleTest, LineArgumentsOutsideTheModuleRaise) {
   EXPECT_EQ(m->Lines(4, 1), "");
   EXPECT_EQ(m->Lines(2, 0), "");
 
-  EXPECT_EQ(ErrorOf([&] { m->InsertLines(0, "x"); }), 9);
-  EXPECT_EQ(ErrorOf([&] { m->InsertLines(5, "x"); }), 9);
-  EXPECT_EQ(ErrorOf([&] { m->Lines(0, 1); }), 9);
-  EXPECT_EQ(ErrorOf([&] { m->Lines(5, 1); }), 9);
-  EXPECT_EQ(ErrorOf([&] { m->Lines(1, -1); }), 5);
-  EXPECT_EQ(ErrorOf([&] { m->DeleteLines(3, 2); }), 9);
-  EXPECT_EQ(ErrorOf([&] { m->DeleteLines(1, -1); }), 5);
-  EXPECT_EQ(ErrorOf([&] { m->ReplaceLine(4, "x"); }), 9);
+  EXPECT_EQ(ErrorNumberOf([&] { m->InsertLines(0, "x"); }), 9);
+  EXPECT_EQ(ErrorNumberOf([&] { m->InsertLines(5, "x"); }), 9);
+  EXPECT_EQ(ErrorNumberOf([&] { m->Lines(0, 1); }), 9);
+  EXPECT_EQ(ErrorNumberOf([&] { m->Lines(5, 1); }), 9);
+  EXPECT_EQ(ErrorNumberOf([&] { m->Lines(1, -1); }), 5);
+  EXPECT_EQ(ErrorNumberOf([&] { m->DeleteLines(3, 2); }), 9);
+  EXPECT_EQ(ErrorNumberOf([&] { m->DeleteLines(1, -1); }), 5);
+  EXPECT_EQ(ErrorNumberOf([&] { m->ReplaceLine(4, "x"); }), 9);
   vbext_ProcKind kind;
-  EXPECT_EQ(ErrorOf([&] { m->ProcOfLine(4, kind); }), 9);
+  EXPECT_EQ(ErrorNumberOf([&] { m->ProcOfLine(4, kind); }), 9);
   EXPECT_EQ(m->CountOfLines(), 3);  // nothing changed by the failures
 }
 
@@ -191,7 +185,7 @@ TEST(CodeModuleTest, EditsMoveTheProcedures) {
   EXPECT_EQ(m->ProcStartLine("First", vbext_pk_Proc), 1);
   m->ReplaceLine(3, "Public Sub Renamed()");
   EXPECT_EQ(m->ProcBodyLine("Renamed", vbext_pk_Proc), 3);
-  EXPECT_EQ(ErrorOf([&] { m->ProcBodyLine("First", vbext_pk_Proc); }), 35);
+  EXPECT_EQ(ErrorNumberOf([&] { m->ProcBodyLine("First", vbext_pk_Proc); }), 35);
 }
 
 TEST(CodeModuleTest, MemberAttributesSurviveEditsOfTheirProcedure) {

@@ -10,7 +10,7 @@
 namespace vbide {
 namespace {
 
-using testing::ErrorOf;
+using testing::ErrorNumberOf;
 
 class CodePaneTest : public ::testing::Test {
  protected:
@@ -115,9 +115,9 @@ TEST_F(CodePaneTest, SelectionAndTopLineStayInsideTheModule) {
   int32_t sl, sc, el, ec;
   pane->GetSelection(sl, sc, el, ec);
   EXPECT_EQ(std::vector<int32_t>({sl, sc, el, ec}), std::vector<int32_t>({4, 1, 5, 8}));
-  EXPECT_EQ(ErrorOf([&] { pane->SetSelection(0, 1, 1, 1); }), 9);
-  EXPECT_EQ(ErrorOf([&] { pane->SetSelection(1, 1, 7, 1); }), 9);
-  EXPECT_EQ(ErrorOf([&] { pane->SetSelection(1, 0, 1, 1); }), 5);
+  EXPECT_EQ(ErrorNumberOf([&] { pane->SetSelection(0, 1, 1, 1); }), 9);
+  EXPECT_EQ(ErrorNumberOf([&] { pane->SetSelection(1, 1, 7, 1); }), 9);
+  EXPECT_EQ(ErrorNumberOf([&] { pane->SetSelection(1, 0, 1, 1); }), 5);
   pane->SetTopLine(3);
   EXPECT_EQ(pane->TopLine(), 3);
   pane->SetTopLine(0);

@@ -11,18 +11,12 @@
 #include "platform/win/clipboard.h"
 #include "platform/win/resource.h"
 #include "platform/win/window.h"
+#include "testing/vb_errors.h"
 
 namespace vbide {
 namespace {
 
-int32_t ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const vb::Error& e) {
-    return e.Number();
-  }
-  return 0;
-}
+using testkit::ErrorNumberOf;
 
 // A toolbar like the add-in's: buttons, a pop-up with a sub-pop-up whose caption holds "/".
 struct Toolbar {
@@ -54,10 +48,10 @@ TEST(CommandBars, AddFindsByNameAndRefusesDuplicates) {
   EXPECT_TRUE(t.bar->Temporary());
   EXPECT_EQ(t.bar->Position(), msoBarTop);
   EXPECT_GT(t.bar->RowIndex(), bars.Item("Menu Bar")->RowIndex());
-  EXPECT_EQ(ErrorOf([&] { bars.Item("Nothing"); }), 5);
-  EXPECT_EQ(ErrorOf([&] { bars.Item(99); }), 9);
-  EXPECT_EQ(ErrorOf([&] { bars.Add(std::string("BREVANTO")); }), 5);
-  EXPECT_EQ(ErrorOf([&] { bars.Add(std::string("Other"), 42); }), 5);
+  EXPECT_EQ(ErrorNumberOf([&] { bars.Item("Nothing"); }), 5);
+  EXPECT_EQ(ErrorNumberOf([&] { bars.Item(99); }), 9);
+  EXPECT_EQ(ErrorNumberOf([&] { bars.Add(std::string("BREVANTO")); }), 5);
+  EXPECT_EQ(ErrorNumberOf([&] { bars.Add(std::string("Other"), 42); }), 5);
   EXPECT_EQ(bars.Find("Nothing"), nullptr);
 }
 
@@ -73,13 +67,13 @@ TEST(CommandBars, ControlsByPositionCaptionAndBefore) {
   EXPECT_EQ(controls.Item(1), first);
   EXPECT_EQ(t.button->Index(), 2);
   EXPECT_EQ(controls.Item("Project Explorer"), first);  // the access key's "&" is not compared
-  EXPECT_EQ(ErrorOf([&] { controls.Item("Missing"); }), 5);
-  EXPECT_EQ(ErrorOf([&] { controls.Item(0); }), 9);
-  EXPECT_EQ(ErrorOf([&] { controls.Add(3); }), 5);
-  EXPECT_EQ(ErrorOf([&] { controls.Add(msoControlButton, 1, std::nullopt, 9); }), 5);
+  EXPECT_EQ(ErrorNumberOf([&] { controls.Item("Missing"); }), 5);
+  EXPECT_EQ(ErrorNumberOf([&] { controls.Item(0); }), 9);
+  EXPECT_EQ(ErrorNumberOf([&] { controls.Add(3); }), 5);
+  EXPECT_EQ(ErrorNumberOf([&] { controls.Add(msoControlButton, 1, std::nullopt, 9); }), 5);
   // Members of the other kind of control are not there.
-  EXPECT_EQ(ErrorOf([&] { t.popup->SetFaceId(5); }), kObjectDoesntSupport);
-  EXPECT_EQ(ErrorOf([&] { t.button->Controls(); }), kObjectDoesntSupport);
+  EXPECT_EQ(ErrorNumberOf([&] { t.popup->SetFaceId(5); }), kObjectDoesntSupport);
+  EXPECT_EQ(ErrorNumberOf([&] { t.button->Controls(); }), kObjectDoesntSupport);
 }
 
 TEST(CommandBars, FindControlFollowsCaptionPaths) {
@@ -96,9 +90,9 @@ TEST(CommandBars, FindControlFollowsCaptionPaths) {
     EXPECT_EQ(e.Number(), 5);
     EXPECT_THAT(e.Description(), testing::HasSubstr("has no \"Nope/x\""));
   }
-  EXPECT_EQ(ErrorOf([&] { bars.FindControl("Brevanto/Code Formatter/More"); }), 5);
-  EXPECT_EQ(ErrorOf([&] { bars.FindControl("Nobar/Code Formatter"); }), 5);
-  EXPECT_EQ(ErrorOf([&] { bars.FindControl("Brevanto"); }), 5);
+  EXPECT_EQ(ErrorNumberOf([&] { bars.FindControl("Brevanto/Code Formatter/More"); }), 5);
+  EXPECT_EQ(ErrorNumberOf([&] { bars.FindControl("Nobar/Code Formatter"); }), 5);
+  EXPECT_EQ(ErrorNumberOf([&] { bars.FindControl("Brevanto"); }), 5);
 }
 
 TEST(CommandBars, ClickEventObjectFiresAndCanCancelTheCommand) {
@@ -135,7 +129,7 @@ TEST(CommandBars, ClickEventObjectFiresAndCanCancelTheCommand) {
   cancel.Release();
   addModule->Execute();
   EXPECT_EQ(ran, 1);
-  EXPECT_EQ(ErrorOf([] { CommandBarEventsOf(nullptr); }), 5);
+  EXPECT_EQ(ErrorNumberOf([] { CommandBarEventsOf(nullptr); }), 5);
 }
 
 TEST(CommandBars, DisabledControlsDoNotRun) {
@@ -145,10 +139,10 @@ TEST(CommandBars, DisabledControlsDoNotRun) {
   auto sink = t.item->Events()->Click.Connect(
       [&](std::shared_ptr<CommandBarControl>, bool&, bool&) { ++clicks; });
   t.sub->SetEnabled(false);
-  EXPECT_EQ(ErrorOf([&] { t.item->Execute(); }), 5);
+  EXPECT_EQ(ErrorNumberOf([&] { t.item->Execute(); }), 5);
   t.sub->SetEnabled(true);
   t.item->SetEnabled(false);
-  EXPECT_EQ(ErrorOf([&] { t.item->Execute(); }), 5);
+  EXPECT_EQ(ErrorNumberOf([&] { t.item->Execute(); }), 5);
   t.item->SetEnabled(true);
   t.item->Execute();
   EXPECT_EQ(clicks, 1);
@@ -170,16 +164,16 @@ TEST(CommandBars, DeleteRemovesAndLeavesDeadObjects) {
   EXPECT_EQ(deletedControls, 1);
   EXPECT_EQ(t.bar->Controls().Count(), 1);
   EXPECT_TRUE(t.button->Deleted());
-  EXPECT_EQ(ErrorOf([&] { t.button->Caption(); }), kAutomationError);
-  EXPECT_EQ(ErrorOf([&] { events->Control(); }), kAutomationError);
+  EXPECT_EQ(ErrorNumberOf([&] { t.button->Caption(); }), kAutomationError);
+  EXPECT_EQ(ErrorNumberOf([&] { events->Control(); }), kAutomationError);
 
   int before = bars.Count();
   t.bar->Delete();
   EXPECT_EQ(bars.Count(), before - 1);
   EXPECT_EQ(bars.Find("Brevanto"), nullptr);
-  EXPECT_EQ(ErrorOf([&] { t.bar->Visible(); }), kAutomationError);
-  EXPECT_EQ(ErrorOf([&] { t.item->Execute(); }), kAutomationError);
-  EXPECT_EQ(ErrorOf([&] { bars.Item("Menu Bar")->Delete(); }), 5);  // built in
+  EXPECT_EQ(ErrorNumberOf([&] { t.bar->Visible(); }), kAutomationError);
+  EXPECT_EQ(ErrorNumberOf([&] { t.item->Execute(); }), kAutomationError);
+  EXPECT_EQ(ErrorNumberOf([&] { bars.Item("Menu Bar")->Delete(); }), 5);  // built in
   bars.SetObserver(nullptr);
 
   // The name is free again.
@@ -191,9 +185,9 @@ TEST(CommandBars, PasteFaceTakesTheClipboardPicture) {
   CommandBars bars;
   Toolbar t(bars);
   win::Clipboard::Clear();
-  EXPECT_EQ(ErrorOf([&] { t.button->PasteFace(); }), 5);
+  EXPECT_EQ(ErrorNumberOf([&] { t.button->PasteFace(); }), 5);
   win::Clipboard::SetText("not a picture");
-  EXPECT_EQ(ErrorOf([&] { t.button->PasteFace(); }), 5);
+  EXPECT_EQ(ErrorNumberOf([&] { t.button->PasteFace(); }), 5);
 
   win::Picture picture;
   picture.handle = 77;
@@ -208,7 +202,7 @@ TEST(CommandBars, PasteFaceTakesTheClipboardPicture) {
   EXPECT_EQ(t.button->FaceId(), 0);
   t.button->SetFaceId(984);
   EXPECT_TRUE(t.button->Face().IsEmpty());
-  EXPECT_EQ(ErrorOf([&] { t.button->SetStyle(7); }), 5);
+  EXPECT_EQ(ErrorNumberOf([&] { t.button->SetStyle(7); }), 5);
 }
 
 TEST(CommandBars, PlacementPropertiesKeepWhatIsSet) {
@@ -226,8 +220,8 @@ TEST(CommandBars, PlacementPropertiesKeepWhatIsSet) {
   EXPECT_EQ(t.bar->RowIndex(), 3);
   t.bar->SetRowIndex(msoBarRowLast);
   EXPECT_EQ(t.bar->RowIndex(), 0);  // alone on the left dock
-  EXPECT_EQ(ErrorOf([&] { t.bar->SetPosition(9); }), 5);
-  EXPECT_EQ(ErrorOf([&] { t.bar->SetPosition(msoBarMenuBar); }), 5);
+  EXPECT_EQ(ErrorNumberOf([&] { t.bar->SetPosition(9); }), 5);
+  EXPECT_EQ(ErrorNumberOf([&] { t.bar->SetPosition(msoBarMenuBar); }), 5);
 }
 
 TEST(CommandBars, ProjectMenuAddsThroughTheIde) {
@@ -250,7 +244,7 @@ TEST(CommandBars, ProjectMenuAddsThroughTheIde) {
   for (const auto& [caption, type] : kinds) {
     auto item = project->Controls().Item(caption);
     EXPECT_FALSE(item->Enabled()) << caption << " without a project";
-    EXPECT_EQ(ErrorOf([&] { item->Execute(); }), 5) << caption;
+    EXPECT_EQ(ErrorNumberOf([&] { item->Execute(); }), 5) << caption;
   }
   haveProject = true;
   for (const auto& [caption, type] : kinds) project->Controls().Item(caption)->Execute();

@@ -9,7 +9,7 @@ namespace vbide {
 namespace {
 
 using testing::DemoProjectFiles;
-using testing::ErrorOf;
+using testing::ErrorNumberOf;
 using testing::ReadFile;
 using testing::TempFolder;
 using testing::WriteFiles;
@@ -55,15 +55,15 @@ TEST_F(DesignerTest, ControlsAreReadFromTheBeginBlocks) {
   EXPECT_EQ(text.Item("Text").Value().GetString(), "say \"hi\"");
   EXPECT_EQ(text.Item("Picture").Value().GetString(), "\"Form1.frx\":02A4");
   EXPECT_EQ(text.Item("BackColor").Value().GetLong(), static_cast<int32_t>(0x80000005U));
-  EXPECT_EQ(ErrorOf([&] { text.Item("Caption"); }), 5);
+  EXPECT_EQ(ErrorNumberOf([&] { text.Item("Caption"); }), 5);
   auto& button = controls.Item(3)->Properties();
   EXPECT_EQ(button.Item("Enabled").Value().GetLong(), 0);
   EXPECT_EQ(button.Item("Index").Value().GetLong(), 1);
   // The property group's lines are no properties of the form.
-  EXPECT_EQ(ErrorOf([&] { mDesigner->Root().Properties().Item("Size"); }), 5);
+  EXPECT_EQ(ErrorNumberOf([&] { mDesigner->Root().Properties().Item("Size"); }), 5);
   EXPECT_EQ(mDesigner->Root().Properties().Item("Caption").Value().GetString(), "D\u00e9mo");
-  EXPECT_EQ(ErrorOf([&] { controls.Item("Missing"); }), 9);
-  EXPECT_EQ(ErrorOf([&] { controls.Item(5); }), 9);
+  EXPECT_EQ(ErrorNumberOf([&] { controls.Item("Missing"); }), 9);
+  EXPECT_EQ(ErrorNumberOf([&] { controls.Item(5); }), 9);
 }
 
 TEST_F(DesignerTest, RenamingAControlRaisesItemRenamedAtOnce) {
@@ -85,7 +85,7 @@ TEST_F(DesignerTest, RenamingAControlRaisesItemRenamedAtOnce) {
 
   // The IDE's name check.
   for (const char* bad : {"Frame1", "FORM1", "2nd", "a b", ""})
-    EXPECT_EQ(ErrorOf([&] { text->Properties().Item("Name").SetValue(bad); }), 380) << bad;
+    EXPECT_EQ(ErrorNumberOf([&] { text->Properties().Item("Name").SetValue(bad); }), 380) << bad;
   EXPECT_EQ(log.size(), 2u);
 
   sub.Release();
@@ -178,7 +178,7 @@ TEST_F(DesignerTest, PlacingAndRemovingControlsRaisesEvents) {
 namespace vbide {
 namespace {
 
-using testing::ErrorOf;
+using testing::ErrorNumberOf;
 using testing::ReadFile;
 using testing::TempFolder;
 using testing::WriteFile;

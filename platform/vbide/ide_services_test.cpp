@@ -12,6 +12,7 @@
 #include "platform/vbide/project.h"
 #include "platform/vbide/vbe.h"
 #include "platform/win/window.h"
+#include "testing/scratch_folder.h"
 
 namespace vbide {
 namespace {
@@ -19,9 +20,6 @@ namespace {
 class IdeServices : public testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/bv-ide-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    mFolder = pattern;
     reg::UseHiveFile((mFolder / "registry.reg").string());
     win::ResetWindowSystem();
     forms::User::Get().Reset();
@@ -31,13 +29,13 @@ class IdeServices : public testing::Test {
   void TearDown() override {
     mVbe.reset();
     forms::User::Get().Reset();
-    std::filesystem::remove_all(mFolder);
   }
   std::shared_ptr<CommandBarControl> Command(const char* caption) {
     return mVbe->CommandBars()->FindControl(std::string("Menu Bar/Project/") + caption);
   }
 
-  std::filesystem::path mFolder;
+  testkit::ScratchFolder mScratch{"bv-ide"};
+  const std::filesystem::path& mFolder = mScratch.Path();
   std::shared_ptr<VBE> mVbe;
 };
 

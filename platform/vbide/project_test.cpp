@@ -11,7 +11,7 @@ namespace vbide {
 namespace {
 
 using testing::DemoProjectFiles;
-using testing::ErrorOf;
+using testing::ErrorNumberOf;
 using testing::ReadFile;
 using testing::TempFolder;
 using testing::WriteFile;
@@ -107,10 +107,10 @@ TEST_F(ProjectTest, ComponentsAreFoundByNameOrPosition) {
   EXPECT_EQ(components.Item("MUTIL")->Name(), "mUtil");
   EXPECT_EQ(components.Item(1)->Name(), "Form1");
   EXPECT_EQ(components.Item(3)->Type(), vbext_ct_ClassModule);
-  EXPECT_EQ(ErrorOf([&] { components.Item("Nothing"); }), 9);
-  EXPECT_EQ(ErrorOf([&] { components.Item(0); }), 9);
-  EXPECT_EQ(ErrorOf([&] { components.Item(4); }), 9);
-  EXPECT_EQ(ErrorOf([&] { mVbe->VBProjects().Item("Other"); }), 9);
+  EXPECT_EQ(ErrorNumberOf([&] { components.Item("Nothing"); }), 9);
+  EXPECT_EQ(ErrorNumberOf([&] { components.Item(0); }), 9);
+  EXPECT_EQ(ErrorNumberOf([&] { components.Item(4); }), 9);
+  EXPECT_EQ(ErrorNumberOf([&] { mVbe->VBProjects().Item("Other"); }), 9);
   EXPECT_EQ(mVbe->VBProjects().Item("demo"), mProject);
   EXPECT_FALSE(components.Item("mUtil")->Designer());
   EXPECT_TRUE(components.Item("Form1")->Designer());
@@ -128,7 +128,7 @@ TEST_F(ProjectTest, NewComponentsGetDefaultNamesAndAreSaved) {
   auto form = components.Add(vbext_ct_VBForm);
   EXPECT_EQ(form->Name(), "Form2");
   EXPECT_EQ(form->Designer()->Root().Properties().Item("Caption").Value().ToString(), "Form2");
-  EXPECT_EQ(ErrorOf([&] { components.Add(vbext_ct_ResFile); }), 5);
+  EXPECT_EQ(ErrorNumberOf([&] { components.Add(vbext_ct_ResFile); }), 5);
   EXPECT_EQ(added, (std::vector<std::string>{"Module1", "Module2", "Class1", "Form2"}));
 
   components.Item("Module2")->CodeModule()->InsertLines(1, "Option Explicit");
@@ -182,7 +182,7 @@ TEST_F(ProjectTest, ComponentNamesAreCheckedAsTheIdeDoes) {
       {"\u0424\u0430\u0439\u043b", 0},  // letters of another script
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(ErrorOf([&] { util->SetName(c.name); }), c.error) << c.name;
+    EXPECT_EQ(ErrorNumberOf([&] { util->SetName(c.name); }), c.error) << c.name;
     if (c.error == 0) {
       EXPECT_EQ(util->Name(), c.name);
     }
@@ -213,7 +213,7 @@ TEST_F(ProjectTest, ALockedProjectRefusesChanges) {
       {"Property", [&] { control->Properties().Item("Text").SetValue("x"); }},
       {"Control", [&] { form->Designer()->VBControls().Add("VB.Label"); }},
   };
-  for (auto& [what, change] : changes) EXPECT_EQ(ErrorOf(change), 50289) << what;
+  for (auto& [what, change] : changes) EXPECT_EQ(ErrorNumberOf(change), 50289) << what;
   // Reading goes on.
   EXPECT_EQ(code->CountOfLines(), 5);
   EXPECT_EQ(components.Count(), 3);
@@ -239,8 +239,9 @@ TEST_F(ProjectTest, ExportWritesTheCompanionFileBesideTheComponent) {
   auto imported = project->VBComponents().Import(out.Path() / "Saved.frm");
   EXPECT_EQ(imported->Name(), "Form1");
   EXPECT_EQ(imported->Companion(), mFiles["Form1.frx"]);
-  EXPECT_EQ(ErrorOf([&] { project->VBComponents().Import(out.Path() / "Saved.frm"); }), 32813);
-  EXPECT_EQ(ErrorOf([&] { project->VBComponents().Import(out.Path() / "None.bas"); }), 53);
+  EXPECT_EQ(ErrorNumberOf([&] { project->VBComponents().Import(out.Path() / "Saved.frm"); }),
+            32813);
+  EXPECT_EQ(ErrorNumberOf([&] { project->VBComponents().Import(out.Path() / "None.bas"); }), 53);
 }
 
 TEST(ProjectFilesTest, Windows1251TextRoundTrips) {
@@ -287,7 +288,7 @@ TEST(ProjectFilesTest, GroupOpensItsProjectsAndSavesUnchanged) {
   EXPECT_EQ(ReadFile(folder.Path() / "All.vbg"), group);
   EXPECT_EQ(ReadFile(folder.Path() / "two/Two.vbp"),
             "Type=OleDll\nModule=m; m.bas\nName=\"Two\"\n");
-  EXPECT_EQ(ErrorOf([&] { vbe->Open(folder.Path() / "Missing.vbp"); }), 53);
+  EXPECT_EQ(ErrorNumberOf([&] { vbe->Open(folder.Path() / "Missing.vbp"); }), 53);
 }
 
 }  // namespace

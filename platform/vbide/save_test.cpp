@@ -17,7 +17,7 @@ namespace vbide {
 namespace {
 
 using testing::DemoProjectFiles;
-using testing::ErrorOf;
+using testing::ErrorNumberOf;
 using testing::ReadFile;
 using testing::TempFolder;
 using testing::WriteFile;
@@ -110,7 +110,7 @@ TEST(SaveTest, AFailingDiskLeavesTheOldFileWholeAndTheSaveFails) {
     int32_t number = 0;
     {
       sys::UseFileCalls failing(disk);
-      number = ErrorOf([&] { vbe->SaveAll(); });
+      number = ErrorNumberOf([&] { vbe->SaveAll(); });
     }
     EXPECT_EQ(number, c.number);
     for (const auto& [name, bytes] : files)
@@ -161,7 +161,7 @@ TEST(SaveTest, SaveToFolderTakesFileNamesOnlyFromReferencesOrValidNames) {
     auto vbe = VBE::Create();
     vbe->Open(folder.Path() / "in" / "P.vbp");
     const auto before = FilesIn(folder.Path());
-    EXPECT_EQ(ErrorOf([&] { vbe->SaveAll(folder.Path() / "out" / "deep"); }),
+    EXPECT_EQ(ErrorNumberOf([&] { vbe->SaveAll(folder.Path() / "out" / "deep"); }),
               vb::err::kBadFileNameOrNumber);
     EXPECT_EQ(FilesIn(folder.Path()), before);
     EXPECT_TRUE(std::filesystem::is_empty(outside.Path()));
@@ -169,7 +169,7 @@ TEST(SaveTest, SaveToFolderTakesFileNamesOnlyFromReferencesOrValidNames) {
     // Imported, it has no reference of its own either.
     auto project = vbe->VBProjects().Add(vbext_pt_StandardExe);
     project->VBComponents().Import(folder.Path() / "shared" / "Odd.bas");
-    EXPECT_EQ(ErrorOf([&] { project->SaveAs(folder.Path() / "new" / "New.vbp"); }),
+    EXPECT_EQ(ErrorNumberOf([&] { project->SaveAs(folder.Path() / "new" / "New.vbp"); }),
               vb::err::kBadFileNameOrNumber);
     EXPECT_EQ(FilesIn(folder.Path()), before);
     EXPECT_TRUE(std::filesystem::is_empty(outside.Path()));

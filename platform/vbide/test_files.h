@@ -12,46 +12,15 @@
 #include <string>
 
 #include "platform/vb/error.h"
+#include "testing/scratch_folder.h"
+#include "testing/vb_errors.h"
 
 namespace vbide::testing {
 
-class TempFolder {
- public:
-  TempFolder() {
-    std::random_device rd;
-    mPath = std::filesystem::temp_directory_path() /
-            ("vbide_test_" + std::to_string(rd()) + "_" + std::to_string(rd()));
-    std::filesystem::create_directories(mPath);
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(mPath, ec);
-  }
-  const std::filesystem::path& Path() const { return mPath; }
-
- private:
-  std::filesystem::path mPath;
-};
-
-inline void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
-  std::filesystem::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
-
-inline std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline int32_t ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const vb::Error& e) {
-    return e.Number();
-  }
-  return 0;
-}
+using TempFolder = testkit::ScratchFolder;
+using testkit::ErrorNumberOf;
+using testkit::ReadFile;
+using testkit::WriteFile;
 
 // A project with a form (nested controls, a control array, a property group, references into
 // its .frx), a standard module with LF line breaks and no final break, and a class with member
