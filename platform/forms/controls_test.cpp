@@ -10,6 +10,7 @@
 #include "platform/vb/error.h"
 #include "platform/win/window.h"
 #include "testing/vb_errors.h"
+#include "testing/world.h"
 
 namespace forms {
 namespace {
@@ -18,14 +19,8 @@ using testkit::ErrorNumberOf;
 
 class ControlsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    win::ResetWindowSystem();
-    User::Get().Reset();
-  }
-  void TearDown() override {
-    User::Get().Reset();
-    win::ResetWindowSystem();
-  }
+  testkit::FreshWindows mWindows;
+  testkit::FreshUser mUser;
 };
 
 class frmControls : public Form {

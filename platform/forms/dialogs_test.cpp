@@ -9,20 +9,15 @@
 #include "platform/forms/user.h"
 #include "platform/win/window.h"
 #include "testing/scratch_folder.h"
+#include "testing/world.h"
 
 namespace forms {
 namespace {
 
 class DialogsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    win::ResetWindowSystem();
-    User::Get().Reset();
-  }
-  void TearDown() override {
-    User::Get().Reset();
-    win::ResetWindowSystem();
-  }
+  testkit::FreshWindows mWindows;
+  testkit::FreshUser mUser;
 
   std::string MakeFile(const std::string& name) {
     const std::string path = (mFolder / name).string();

@@ -12,21 +12,16 @@
 #include "platform/win/message.h"
 #include "platform/win/timer.h"
 #include "platform/win/window.h"
+#include "testing/world.h"
 
 namespace forms {
 namespace {
 
 class FormsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    win::ResetWindowSystem();
-    win::Clock::UseManualClock();
-    User::Get().Reset();
-  }
-  void TearDown() override {
-    User::Get().Reset();
-    win::ResetWindowSystem();
-  }
+  testkit::FreshWindows mWindows;
+  testkit::ManualClock mClock;
+  testkit::FreshUser mUser;
 };
 
 // A small dialog in the shape of the add-in's own: an input, OK and Cancel, its answer left in

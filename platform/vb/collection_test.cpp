@@ -1,4 +1,5 @@
 #include "platform/vb/collection.h"
+#include "testing/vb_errors.h"
 
 #include <gtest/gtest.h>
 
@@ -8,14 +9,7 @@
 namespace vb {
 namespace {
 
-int ErrorOf(auto&& call) {
-  try {
-    call();
-  } catch (const Error& e) {
-    return e.Number();
-  }
-  return 0;
-}
+using testkit::ErrorNumberOf;
 
 TEST(Collection, KeysIgnoreCaseAndOrderIsKept) {
   Collection<int> c;
@@ -59,14 +53,14 @@ TEST(Collection, InsertAndRemoveKeepKeysPointingRight) {
 TEST(Collection, ErrorsAsVbRaisesThem) {
   Collection<int> c;
   c.Add(1, "Key");
-  EXPECT_EQ(ErrorOf([&] { c.Add(2, "KEY"); }), 457);
+  EXPECT_EQ(ErrorNumberOf([&] { c.Add(2, "KEY"); }), 457);
   EXPECT_EQ(c.Count(), 1);  // the failed Add left nothing behind
-  EXPECT_EQ(ErrorOf([&] { c.Item("missing"); }), 5);
-  EXPECT_EQ(ErrorOf([&] { c.Remove("missing"); }), 5);
-  EXPECT_EQ(ErrorOf([&] { c.Item(0); }), 9);
-  EXPECT_EQ(ErrorOf([&] { c.Item(2); }), 9);
-  EXPECT_EQ(ErrorOf([&] { c.Remove(2); }), 9);
-  EXPECT_EQ(ErrorOf([&] { c.AddBefore(3, 0); }), 9);
+  EXPECT_EQ(ErrorNumberOf([&] { c.Item("missing"); }), 5);
+  EXPECT_EQ(ErrorNumberOf([&] { c.Remove("missing"); }), 5);
+  EXPECT_EQ(ErrorNumberOf([&] { c.Item(0); }), 9);
+  EXPECT_EQ(ErrorNumberOf([&] { c.Item(2); }), 9);
+  EXPECT_EQ(ErrorNumberOf([&] { c.Remove(2); }), 9);
+  EXPECT_EQ(ErrorNumberOf([&] { c.AddBefore(3, 0); }), 9);
 }
 
 TEST(Collection, AutoCollectionCreatesMissingEntries) {

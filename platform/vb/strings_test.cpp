@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/vb/error.h"
+#include "testing/vb_errors.h"
 
 namespace vb {
 namespace {
@@ -14,14 +15,7 @@ using ::testing::IsEmpty;
 // "Привет, мир" is 11 characters in 20 bytes.
 const std::string kCyrillic = "Привет, мир";
 
-int ErrorOf(auto&& call) {
-  try {
-    call();
-  } catch (const Error& e) {
-    return e.Number();
-  }
-  return 0;
-}
+using testkit::ErrorNumberOf;
 
 TEST(Strings, LengthsAndPiecesCountCharacters) {
   EXPECT_EQ(Len(kCyrillic), 11);
@@ -48,19 +42,19 @@ TEST(Strings, MalformedBytesAreCharactersOfTheirOwn) {
 }
 
 TEST(Strings, BadArgumentsRaiseInvalidProcedureCall) {
-  EXPECT_EQ(ErrorOf([] { Left("a", -1); }), 5);
-  EXPECT_EQ(ErrorOf([] { Right("a", -1); }), 5);
-  EXPECT_EQ(ErrorOf([] { Mid("a", 0); }), 5);
-  EXPECT_EQ(ErrorOf([] { Mid("a", 1, -1); }), 5);
-  EXPECT_EQ(ErrorOf([] { InStr(0, "a", "a"); }), 5);
-  EXPECT_EQ(ErrorOf([] { InStrRev("a", "a", 0); }), 5);
-  EXPECT_EQ(ErrorOf([] { Replace("a", "a", "b", 0); }), 5);
-  EXPECT_EQ(ErrorOf([] { Replace("a", "a", "b", 1, -2); }), 5);
-  EXPECT_EQ(ErrorOf([] { Split("a", ",", -2); }), 5);
-  EXPECT_EQ(ErrorOf([] { Space(-1); }), 5);
-  EXPECT_EQ(ErrorOf([] { String(2, ""); }), 5);
-  EXPECT_EQ(ErrorOf([] { Asc(""); }), 5);
-  EXPECT_EQ(ErrorOf([] { Chr(0xD800); }), 5);
+  EXPECT_EQ(ErrorNumberOf([] { Left("a", -1); }), 5);
+  EXPECT_EQ(ErrorNumberOf([] { Right("a", -1); }), 5);
+  EXPECT_EQ(ErrorNumberOf([] { Mid("a", 0); }), 5);
+  EXPECT_EQ(ErrorNumberOf([] { Mid("a", 1, -1); }), 5);
+  EXPECT_EQ(ErrorNumberOf([] { InStr(0, "a", "a"); }), 5);
+  EXPECT_EQ(ErrorNumberOf([] { InStrRev("a", "a", 0); }), 5);
+  EXPECT_EQ(ErrorNumberOf([] { Replace("a", "a", "b", 0); }), 5);
+  EXPECT_EQ(ErrorNumberOf([] { Replace("a", "a", "b", 1, -2); }), 5);
+  EXPECT_EQ(ErrorNumberOf([] { Split("a", ",", -2); }), 5);
+  EXPECT_EQ(ErrorNumberOf([] { Space(-1); }), 5);
+  EXPECT_EQ(ErrorNumberOf([] { String(2, ""); }), 5);
+  EXPECT_EQ(ErrorNumberOf([] { Asc(""); }), 5);
+  EXPECT_EQ(ErrorNumberOf([] { Chr(0xD800); }), 5);
 }
 
 TEST(Strings, InStr) {

@@ -4,25 +4,19 @@
 
 #include "platform/vb/datetime.h"
 #include "platform/vb/error.h"
+#include "testing/vb_errors.h"
 
 namespace vb {
 namespace {
 
-int ErrorOf(auto&& call) {
-  try {
-    call();
-  } catch (const Error& e) {
-    return e.Number();
-  }
-  return 0;
-}
+using testkit::ErrorNumberOf;
 
 TEST(Variant, StrictAccessorsRaiseTypeMismatch) {
   Variant text("12");
   EXPECT_EQ(text.GetString(), "12");
-  EXPECT_EQ(ErrorOf([&] { text.GetLong(); }), 13);
-  EXPECT_EQ(ErrorOf([] { Variant(int16_t{1}).GetLong(); }), 13);
-  EXPECT_EQ(ErrorOf([] { Variant().GetString(); }), 13);
+  EXPECT_EQ(ErrorNumberOf([&] { text.GetLong(); }), 13);
+  EXPECT_EQ(ErrorNumberOf([] { Variant(int16_t{1}).GetLong(); }), 13);
+  EXPECT_EQ(ErrorNumberOf([] { Variant().GetString(); }), 13);
   EXPECT_EQ(Variant(int16_t{1}).Type(), VarType::Integer);
   EXPECT_EQ(Variant(1).Type(), VarType::Long);
 }
@@ -38,10 +32,10 @@ TEST(Variant, ConversionsAsVbMakesThem) {
   EXPECT_EQ(Variant(0.1).ToString(), "0.1");
   EXPECT_EQ(Variant().ToString(), "");
   EXPECT_EQ(Variant().ToLong(), 0);
-  EXPECT_EQ(ErrorOf([] { Variant(Null).ToString(); }), 94);
-  EXPECT_EQ(ErrorOf([] { Variant("abc").ToDouble(); }), 13);
-  EXPECT_EQ(ErrorOf([] { Variant("yes").ToBoolean(); }), 13);
-  EXPECT_EQ(ErrorOf([] { Variant(40000).ToInteger(); }), 6);
+  EXPECT_EQ(ErrorNumberOf([] { Variant(Null).ToString(); }), 94);
+  EXPECT_EQ(ErrorNumberOf([] { Variant("abc").ToDouble(); }), 13);
+  EXPECT_EQ(ErrorNumberOf([] { Variant("yes").ToBoolean(); }), 13);
+  EXPECT_EQ(ErrorNumberOf([] { Variant(40000).ToInteger(); }), 6);
 }
 
 TEST(Variant, ArraysKeepTheirBounds) {
@@ -57,9 +51,9 @@ TEST(Variant, ArraysKeepTheirBounds) {
   EXPECT_EQ(t.UBound(1), 2);
   EXPECT_EQ(t.LBound(2), 1);
   EXPECT_EQ(t(0, 2), Variant("x"));
-  EXPECT_EQ(ErrorOf([&] { a(3, 0); }), 9);
-  EXPECT_EQ(ErrorOf([&] { a(1); }), 9);
-  EXPECT_EQ(ErrorOf([&] { a.UBound(3); }), 9);
+  EXPECT_EQ(ErrorNumberOf([&] { a(3, 0); }), 9);
+  EXPECT_EQ(ErrorNumberOf([&] { a(1); }), 9);
+  EXPECT_EQ(ErrorNumberOf([&] { a.UBound(3); }), 9);
 
   Array empty(0, -1);
   EXPECT_EQ(empty.UBound(), -1);
