@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -28,16 +29,25 @@ using testkit::TreeRow;
 
 class TestLibrary {
  public:
-  // An empty library as Data/Library.sql makes it: the top node and the caption.
+  // An empty library as Data/Library.sql makes it: the top node and the caption. The script is
+  // run once per program; every library after the first is a copy of that file.
   TestLibrary() : path(mFolder.File("Library.MDB")) {
-    BuildDatabase(path, {DataSource("Library.sql")});
+    static const testkit::ScratchFolder templateFolder("brevanto-tree-template");
+    static const std::string templatePath = [] {
+      const std::string file = templateFolder.File("Library.MDB");
+      BuildDatabase(file, {DataSource("Library.sql")});
+      return file;
+    }();
+    std::filesystem::copy_file(templatePath, path);
     conn = std::make_shared<ado::Connection>();
     conn->SetProvider("Microsoft.Jet.OLEDB.4.0");
     conn->Properties("Data Source").Value = path;
     conn->SetCursorLocation(ado::adUseClient);
     conn->Open();
     // A scratch library need not survive a power cut: skip the waits for the disk.
-    sqlite3_exec(conn->Database().Handle(), "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
+    sqlite3_exec(conn->Database().Handle(),
+                 "PRAGMA synchronous = OFF; PRAGMA journal_mode = MEMORY", nullptr, nullptr,
+                 nullptr);
   }
 
   TestLibrary(const TestLibrary&) = delete;
@@ -79,9 +89,10 @@ class TestLibrary {
   std::vector<TreeRow> Rows() const { return testkit::ReadTree(*conn); }
 
   // "ID:lft-rgt" of every row in ID order.
-  std::string BoundsText() const {
+  std::string BoundsText() const { return BoundsText(Rows()); }
+  static std::string BoundsText(const std::vector<TreeRow>& rows) {
     std::map<int32_t, std::string> byId;
-    for (const TreeRow& r : Rows()) {
+    for (const TreeRow& r : rows) {
       byId[r.id] = std::to_string(r.id) + ":" + std::to_string(r.lft) + "-" + std::to_string(r.rgt);
     }
     std::string text;
