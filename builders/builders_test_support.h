@@ -24,7 +24,7 @@
 #include "platform/vbide/vbe.h"
 #include "platform/win/timer.h"
 #include "platform/win/window.h"
-#include "storage/test_support.h"
+#include "testing/addin_world.h"
 
 namespace brevanto::testing {
 
@@ -54,14 +54,7 @@ inline constexpr const char* kPinnedDate = "3/14/2026 9:26:53 AM";
 class BuildersTest : public StorageTest {
  protected:
   void SetUp() override {
-    StorageTest::SetUp();
-    win::ResetWindowSystem();
-    win::Clock::UseManualClock();
     vb::SetLocale(vb::Locale{});
-    vb::PinNow(vb::Date{vb::DateSerial(2026, 3, 14).serial + vb::TimeSerial(9, 26, 53).serial});
-    gErrorHandler = std::make_unique<CErrorHandler>();
-    gErrorHandler->Init(CErrorHandler::kActionDialog, File("Error Log.txt"), true, false, 2,
-                        File("Tracing Log.txt"));
     Pool("PersonalBrevantix", MakeFromSources("Personal.MDB", {"Personal.sql"}));
     mVbe = vbide::VBE::Create();
     mProject = mVbe->VBProjects().Add(vbide::vbext_pt_StandardExe);
@@ -82,10 +75,6 @@ class BuildersTest : public StorageTest {
     mModule.reset();
     mProject.reset();
     mVbe.reset();
-    gErrorHandler.reset();
-    vb::UnpinNow();
-    win::ResetWindowSystem();
-    StorageTest::TearDown();
   }
 
   std::shared_ptr<vbide::VBComponent> Component(int32_t type, const std::string& name,
@@ -147,6 +136,12 @@ class BuildersTest : public StorageTest {
   std::shared_ptr<vbide::VBProject> mProject;
   std::shared_ptr<vbide::VBComponent> mModule;
   std::shared_ptr<vbide::VBComponent> mClass;
+
+ private:
+  testkit::FreshWindows mWindows;
+  testkit::ManualClock mClock;
+  testkit::PinnedNow mNow{testkit::SampleNow()};
+  ErrorService mErrors{mScratch};
 };
 
 // The procedures a text declares, as the text itself says: the line of each declaration, its

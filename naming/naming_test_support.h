@@ -20,7 +20,7 @@
 #include "platform/vbide/vbe.h"
 #include "platform/win/timer.h"
 #include "platform/win/window.h"
-#include "storage/test_support.h"
+#include "testing/addin_world.h"
 
 namespace brevanto::testing {
 
@@ -72,12 +72,6 @@ class NamingConnect : public NullConnect {
 class NamingTest : public StorageTest {
  protected:
   void SetUp() override {
-    StorageTest::SetUp();
-    win::ResetWindowSystem();
-    win::Clock::UseManualClock();
-    gErrorHandler = std::make_unique<CErrorHandler>();
-    gErrorHandler->Init(CErrorHandler::kActionDialog, File("Error Log.txt"), true, false, 2,
-                        File("Tracing Log.txt"));
     Pool("PersonalBrevantix", MakeFromSources("Personal.MDB", {"Personal.sql"}));
     mVbe = vbide::VBE::Create();
     mProject = mVbe->VBProjects().Add(vbide::vbext_pt_StandardExe);
@@ -90,9 +84,6 @@ class NamingTest : public StorageTest {
     mForm.reset();
     mProject.reset();
     mVbe.reset();
-    gErrorHandler.reset();
-    win::ResetWindowSystem();
-    StorageTest::TearDown();
   }
 
   // The add-in object, listening from now on.
@@ -130,6 +121,11 @@ class NamingTest : public StorageTest {
   std::shared_ptr<vbide::VBProject> mProject;
   std::shared_ptr<vbide::VBComponent> mForm;
   std::unique_ptr<NamingConnect> mConnect;
+
+ private:
+  testkit::FreshWindows mWindows;
+  testkit::ManualClock mClock;
+  ErrorService mErrors{mScratch};
 };
 
 }  // namespace brevanto::testing

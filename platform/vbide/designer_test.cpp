@@ -117,7 +117,8 @@ TEST_F(DesignerTest, WritingTheDesignersOwnNameRenamesItsComponent) {
   EXPECT_EQ(log, std::vector<std::string>{"Form1>frmMain"});
   EXPECT_EQ(mForm->Name(), "frmMain");
   EXPECT_EQ(mDesigner->Root().Name(), "frmMain");
-  EXPECT_EQ(ErrorOf([&] { mDesigner->Root().Properties().Item("Name").SetValue("mUtil"); }), 32813);
+  EXPECT_EQ(ErrorNumberOf([&] { mDesigner->Root().Properties().Item("Name").SetValue("mUtil"); }),
+            32813);
 }
 
 TEST_F(DesignerTest, PropertiesAreWrittenBackInTheFilesForm) {
