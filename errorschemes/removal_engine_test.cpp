@@ -119,26 +119,33 @@ TEST(RemovalEngine, Removes) {
   }
 }
 
-TEST(RemovalEngine, LeavesAProcedureOnOneLineAlone) {
-  EXPECT_EQ(RemoveScheme("Sub Foo(): x = 1: End Sub", "").status, EngineStatus::OneLine);
-}
-
-TEST(RemovalEngine, AnUnclosedBlockLeavesTheProcedureAlone) {
-  for (const std::string& text : {Lines({"Sub Foo()", "'<errFooter>", "Exit Sub", "End Sub"}),
-                                  Lines({"Sub Foo()", "'<errHeader>", "x = 1"}),
-                                  Lines({"Sub Foo()", "'<errHeader>", "'</errHeader>",
-                                         "'<errFooter>", "End Sub", "'</errFooter>"})}) {
-    RemovedLines r = RemoveScheme(text, "");
-    EXPECT_EQ(r.status, EngineStatus::BlockNotClosed) << text;
+// Text it cannot rewrite comes back as no lines, with what kept it so.
+TEST(RemovalEngine, LeavesTextItCannotRewriteAlone) {
+  struct Case {
+    const char* what;
+    std::string text;
+    EngineStatus status;
+  };
+  const Case cases[] = {
+      {"a procedure on one line", "Sub Foo(): x = 1: End Sub", EngineStatus::OneLine},
+      {"a footer block without its closing line",
+       Lines({"Sub Foo()", "'<errFooter>", "Exit Sub", "End Sub"}), EngineStatus::BlockNotClosed},
+      {"a header block cut with the text", Lines({"Sub Foo()", "'<errHeader>", "x = 1"}),
+       EngineStatus::BlockNotClosed},
+      {"a footer block closed after the End line",
+       Lines({"Sub Foo()", "'<errHeader>", "'</errHeader>", "'<errFooter>", "End Sub",
+              "'</errFooter>"}),
+       EngineStatus::BlockNotClosed},
+      {"no text", "", EngineStatus::NoLines},
+      {"blank lines", "  \r\n\r\n    ", EngineStatus::NoLines},
+      {"a block alone", Lines({"'<errHeader>", "x", "'</errHeader>"}), EngineStatus::NoLines},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RemovedLines r = RemoveScheme(c.text, "");
+    EXPECT_EQ(r.status, c.status);
     EXPECT_TRUE(r.lines.empty());
   }
-}
-
-TEST(RemovalEngine, BlankTextGivesNoLines) {
-  EXPECT_EQ(RemoveScheme("", "").status, EngineStatus::NoLines);
-  EXPECT_EQ(RemoveScheme("  \r\n\r\n    ", "").status, EngineStatus::NoLines);
-  EXPECT_EQ(RemoveScheme(Lines({"'<errHeader>", "x", "'</errHeader>"}), "").status,
-            EngineStatus::NoLines);
 }
 
 TEST(RemovalEngine, JoinLinesWithCrLf) {

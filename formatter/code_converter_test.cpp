@@ -46,11 +46,16 @@ TEST(CodeConverterTest, KeywordListHasItsEntriesInTheirShapes) {
 }
 
 TEST(CodeConverterTest, WorkedExampleIsByteExact) {
-  EXPECT_EQ(mCodeConverter::MakeRTF("Dim x ' c", 0),
-            kHead + "\\cf3Dim\\cf0  x \\cf1 ' c\\cf0 " + kTail);
-  EXPECT_EQ(mCodeConverter::MakeRTF("Dim x ' c\r\nx = \"a\"", 0),
-            kHead + "\\cf3Dim\\cf0  x \\cf1 ' c\\cf0 \r\n\\par x = \\cf2 \"a\"\\cf0 " + kTail);
-  EXPECT_EQ(mCodeConverter::MakeRTF("", 0), kHead + kTail);
+  const struct {
+    const char* code;
+    std::string rtf;
+  } cases[] = {
+      {"Dim x ' c", kHead + "\\cf3Dim\\cf0  x \\cf1 ' c\\cf0 " + kTail},
+      {"Dim x ' c\r\nx = \"a\"",
+       kHead + "\\cf3Dim\\cf0  x \\cf1 ' c\\cf0 \r\n\\par x = \\cf2 \"a\"\\cf0 " + kTail},
+      {"", kHead + kTail},
+  };
+  for (const auto& c : cases) EXPECT_EQ(mCodeConverter::MakeRTF(c.code, 0), c.rtf) << c.code;
 }
 
 TEST(CodeConverterTest, ColoursFollowTheReplacementRules) {
@@ -84,11 +89,6 @@ TEST(CodeConverterTest, ColoursFollowTheReplacementRules) {
   for (const auto& c : cases) EXPECT_EQ(Body(c.code), c.body) << c.code;
 }
 
-TEST(CodeConverterTest, ContinuedCommentRunsOverTheNextLine) {
-  EXPECT_EQ(Body("x = 1 ' a _\r\nk Dim\r\nDim y"),
-            "x = 1 \\cf1 ' a _\r\n\\par k Dim\\cf0 \r\n\\par \\cf3Dim\\cf0  y");
-}
-
 // Comments, literals and continued lines are what VB reads them to be.
 TEST(CodeConverterTest, CodeIsReadAsVbReadsIt) {
   const struct {
@@ -105,6 +105,12 @@ TEST(CodeConverterTest, CodeIsReadAsVbReadsIt) {
       {"x = 1 ' a _  \r\nDim y", "x = 1 \\cf1 ' a _  \r\n\\par Dim y\\cf0 "},
       {"x = _\r\n  \"a\" ' c _\r\n  Dim",
        "x = _\r\n\\par   \\cf2 \"a\"\\cf0  \\cf1 ' c _\r\n\\par   Dim\\cf0 "},
+      // A continued comment runs over the next line, keywords and all.
+      {"x = 1 ' a _\r\nk Dim\r\nDim y",
+       "x = 1 \\cf1 ' a _\r\n\\par k Dim\\cf0 \r\n\\par \\cf3Dim\\cf0  y"},
+      // Code that looks like the converter's own markers is left alone.
+      {"k0k = 1 ' c", "k0k = 1 \\cf1 ' c\\cf0 "},
+      {"x = _\r\nk + 1", "x = _\r\n\\par k + 1"},
   };
   for (const auto& c : cases) EXPECT_EQ(Body(c.code), c.body) << c.code;
 }
@@ -119,10 +125,17 @@ TEST(CodeConverterTest, FontSuffixNamesTheCharacterSet) {
 }
 
 TEST(CodeConverterTest, BracesAndCharactersBeyondAsciiAreEscaped) {
-  EXPECT_EQ(Body("s = \"{x}\""), "s = \\cf2 \"\\{x\\}\"\\cf0 ");
-  EXPECT_EQ(Body("' Größe", 0), "\\cf1 ' Gr\\u246\\'f6\\u223\\'dfe\\cf0 ");
-  EXPECT_EQ(Body("' Дом", 204), "\\cf1 ' \\u1044\\'c4\\u1086\\'ee\\u1084\\'ec\\cf0 ");
-  EXPECT_EQ(Body("' Д", 0), "\\cf1 ' \\u1044?\\cf0 ");
+  const struct {
+    const char* code;
+    int32_t charset;
+    const char* body;
+  } cases[] = {
+      {"s = \"{x}\"", 0, "s = \\cf2 \"\\{x\\}\"\\cf0 "},
+      {"' Größe", 0, "\\cf1 ' Gr\\u246\\'f6\\u223\\'dfe\\cf0 "},
+      {"' Дом", 204, "\\cf1 ' \\u1044\\'c4\\u1086\\'ee\\u1084\\'ec\\cf0 "},
+      {"' Д", 0, "\\cf1 ' \\u1044?\\cf0 "},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Body(c.code, c.charset), c.body) << c.code;
 
   // What a rich-text box reads back is the code, whatever it holds.
   for (int32_t charset : {0, 204, 128}) {
@@ -130,11 +143,6 @@ TEST(CodeConverterTest, BracesAndCharactersBeyondAsciiAreEscaped) {
     forms::rtf::Document doc = forms::rtf::Parse(mCodeConverter::MakeRTF(code, charset));
     EXPECT_EQ(forms::rtf::ToUtf8(doc.text), code) << charset;
   }
-}
-
-TEST(CodeConverterTest, CodeThatLooksLikeAMarkerIsLeftAlone) {
-  EXPECT_EQ(Body("k0k = 1 ' c"), "k0k = 1 \\cf1 ' c\\cf0 ");
-  EXPECT_EQ(Body("x = _\r\nk + 1"), "x = _\r\n\\par k + 1");
 }
 
 // Generated code of the shapes real modules have: whatever it holds, the preview shows its text
