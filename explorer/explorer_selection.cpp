@@ -36,15 +36,10 @@ Flow GapsEnd(const char* qualifiedName, F&& step) {
   try {
     step();
     return Flow::Next;
-  } catch (const forms::ScriptError&) {
-    throw;
-  } catch (const vb::Error& e) {
+  } catch (const std::exception& failure) {
+    const vb::Error e = AsVbError(failure);
     if (IsIdeGap(e.Number())) return Flow::Exit;
     forms::MsgBox(e.Description() + "\r\nin " + qualifiedName + " at line 0", forms::vbOKOnly, "");
-    return Flow::Next;
-  } catch (const std::exception& e) {
-    forms::MsgBox(std::string(e.what()) + "\r\nin " + qualifiedName + " at line 0", forms::vbOKOnly,
-                  "");
     return Flow::Next;
   }
 }
