@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "storage/csql_tree.h"
-#include "storage/csql_tree_fixture.h"
+#include "testing/library_tree.h"
 
 namespace brevanto {
 namespace {

@@ -13,7 +13,7 @@
 #include "platform/forms/msgbox.h"
 #include "platform/forms/user.h"
 #include "platform/vb/error.h"
-#include "storage/csql_tree_fixture.h"
+#include "testing/library_tree.h"
 
 namespace brevanto {
 namespace {

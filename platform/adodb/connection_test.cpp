@@ -3,7 +3,7 @@
 #include <fstream>
 
 #include "platform/adodb/adodb.h"
-#include "platform/adodb/library_fixture.h"
+#include "testing/jet_library.h"
 
 namespace ado {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/adodb/adodb.h"
-#include "platform/adodb/library_fixture.h"
+#include "testing/jet_library.h"
 
 namespace ado {
 namespace {
