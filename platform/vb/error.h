@@ -28,6 +28,7 @@ inline constexpr int32_t kPathNotFound = 76;
 inline constexpr int32_t kPathFileAccessError = 75;
 inline constexpr int32_t kObjectVariableNotSet = 91;
 inline constexpr int32_t kInvalidUseOfNull = 94;
+inline constexpr int32_t kInvalidPropertyValue = 380;
 inline constexpr int32_t kKeyAlreadyAssociated = 457;
 inline constexpr int32_t kProjectLocked = 50289;
 }  // namespace err
