@@ -15,7 +15,6 @@
 #include "core/errors/error_handler.h"
 #include "core/errors/globals.h"
 #include "core/os/app_settings.h"
-#include "testing/addin_world.h"
 #include "explorer/cls_event_code.h"
 #include "explorer/ud_project_explorer.h"
 #include "platform/forms/user.h"
@@ -28,6 +27,7 @@
 #include "platform/win/process.h"
 #include "platform/win/timer.h"
 #include "platform/win/window.h"
+#include "testing/addin_world.h"
 
 namespace brevanto::testing {
 

@@ -7,9 +7,9 @@
 
 #include "core/os/app_settings.h"
 #include "core/os/moptions_vba.h"
-#include "testing/addin_world.h"
 #include "platform/registry/registry.h"
 #include "platform/vbide/vbe.h"
+#include "testing/addin_world.h"
 
 namespace brevanto {
 namespace {

@@ -6,11 +6,11 @@
 #include <regex>
 #include <string>
 
-#include "testing/addin_world.h"
 #include "platform/forms/user.h"
 #include "platform/system/services.h"
 #include "platform/vbide/vbe.h"
 #include "platform/win/window.h"
+#include "testing/addin_world.h"
 
 namespace brevanto {
 namespace {

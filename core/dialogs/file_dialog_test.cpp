@@ -5,10 +5,10 @@
 #include <string>
 
 #include "core/dialogs/font_dialog.h"
-#include "testing/addin_world.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/user.h"
 #include "platform/win/window.h"
+#include "testing/addin_world.h"
 
 namespace brevanto {
 namespace {

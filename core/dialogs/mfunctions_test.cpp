@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "testing/addin_world.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/form.h"
 #include "platform/forms/msgbox.h"
 #include "platform/forms/richtextbox.h"
 #include "platform/forms/user.h"
+#include "testing/addin_world.h"
 
 namespace brevanto::mFunctions {
 namespace {

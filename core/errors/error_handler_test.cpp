@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "testing/addin_world.h"
 #include "platform/forms/msgbox.h"
 #include "platform/forms/user.h"
 #include "platform/system/services.h"
 #include "platform/vb/error.h"
+#include "testing/addin_world.h"
 
 namespace brevanto {
 namespace {

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "testing/addin_world.h"
 #include "platform/forms/user.h"
 #include "platform/system/services.h"
+#include "testing/addin_world.h"
 
 namespace brevanto {
 namespace {

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "core/errors/error_handler.h"
-#include "testing/addin_world.h"
 #include "platform/forms/control.h"
 #include "platform/forms/msgbox.h"
 #include "platform/forms/user.h"
 #include "platform/vb/error.h"
+#include "testing/addin_world.h"
 
 namespace brevanto {
 namespace {

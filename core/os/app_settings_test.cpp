@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "testing/addin_world.h"
 #include "platform/registry/registry.h"
 #include "platform/vb/datetime.h"
 #include "platform/vb/error.h"
+#include "testing/addin_world.h"
 
 namespace brevanto {
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "testing/addin_world.h"
 #include "platform/registry/registry.h"
 #include "platform/system/services.h"
+#include "testing/addin_world.h"
 
 namespace brevanto {
 namespace {

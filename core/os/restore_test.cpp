@@ -5,11 +5,11 @@
 #include <string>
 
 #include "core/os/app_settings.h"
-#include "testing/addin_world.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/form.h"
 #include "platform/registry/registry.h"
 #include "platform/win/window.h"
+#include "testing/addin_world.h"
 
 namespace brevanto {
 namespace {
