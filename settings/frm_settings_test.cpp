@@ -15,7 +15,7 @@
 #include "platform/vb/datetime.h"
 #include "platform/win/timer.h"
 #include "platform/win/window.h"
-#include "storage/test_support.h"
+#include "testing/addin_world.h"
 
 namespace brevanto {
 namespace {
@@ -49,23 +49,12 @@ Stored ReadRaw(const std::string& keyPath, const std::string& name) {
 class FrmSettingsTest : public testing::StorageTest {
  protected:
   void SetUp() override {
-    StorageTest::SetUp();
-    win::ResetWindowSystem();
-    win::Clock::UseManualClock();
     vb::SetLocale(vb::Locale{});
-    vb::PinNow(vb::Date{vb::DateSerial(2026, 3, 14).serial + vb::TimeSerial(9, 26, 53).serial});
-    gErrorHandler = std::make_unique<CErrorHandler>();
-    gErrorHandler->Init(CErrorHandler::kActionDialog, File("Error Log.txt"), true, false, 2,
-                        File("Tracing Log.txt"));
     Pool("PersonalBrevantix", MakeFromSources("Personal.MDB", {"Personal.sql"}));
   }
   void TearDown() override {
     if (mDialog && mDialog->IsLoaded()) forms::Unload(*mDialog);
     mDialog.reset();
-    gErrorHandler.reset();
-    vb::UnpinNow();
-    win::ResetWindowSystem();
-    StorageTest::TearDown();
   }
 
   // The dialog shown on the page of the caption (modeless, so that the test acts between steps).
@@ -105,6 +94,12 @@ class FrmSettingsTest : public testing::StorageTest {
   }
 
   std::unique_ptr<frmSettings> mDialog;
+
+ private:
+  testkit::FreshWindows mWindows;
+  testkit::ManualClock mClock;
+  testkit::PinnedNow mNow{testkit::SampleNow()};
+  testing::ErrorService mErrors{mScratch};
 };
 
 TEST_F(FrmSettingsTest, WithNothingStoredItShowsTheDialogsDefaultsOnTheFirstPage) {
