@@ -42,6 +42,7 @@
 #include "storage/csql_trees.h"
 #include "storage/globals.h"
 #include "storage/sql_script.h"
+#include "testing/addin_world.h"
 #include "testing/scratch_folder.h"
 
 namespace brevanto::testing {
@@ -209,21 +210,6 @@ class RecordingConnect : public NullConnect {
     window->Hide();
     forms::Unload(*window);
   }
-};
-
-// Every message box shown, as its prompt.
-class MessageBoxes : public forms::TranscriptObserver {
- public:
-  MessageBoxes() { forms::User::Get().AddObserver(this); }
-  ~MessageBoxes() override { forms::User::Get().RemoveObserver(this); }
-  void OnTranscript(const forms::TranscriptEntry& entry) override {
-    if (entry.kind == forms::TranscriptEntry::Kind::MessageBox) {
-      prompts.push_back(entry.text);
-      styles.push_back(entry.style);
-    }
-  }
-  std::vector<std::string> prompts;
-  std::vector<int32_t> styles;
 };
 
 class LibraryTest : public ::testing::Test {
