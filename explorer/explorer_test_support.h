@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,9 +69,7 @@ class ExplorerTest : public ::testing::Test {
     win::Clock::UseManualClock(1000);
     forms::User::Get().Reset();
     vb::Err().Clear();
-    gErrorHandler = std::make_unique<CErrorHandler>();
-    gErrorHandler->Init(CErrorHandler::kActionDialog, mFolder.File("Error Log.txt"), true, false, 2,
-                        mFolder.File("Tracing Log.txt"));
+    mErrors.emplace(mFolder);
     gAppSettings = std::make_unique<CAppSettings>();
     gAppSettings->Init("Dorsvik", "Brevanto");
     mGlobals::gProjectExplorerVisible(false);
@@ -86,7 +85,7 @@ class ExplorerTest : public ::testing::Test {
     if (mVbe && mVbe->Windows()) mVbe->Windows()->CloseAll();
     mVbe.reset();
     gAppSettings.reset();
-    gErrorHandler.reset();
+    mErrors.reset();
     forms::User::Get().Reset();
     win::ResetWindowSystem();
   }
@@ -158,6 +157,7 @@ class ExplorerTest : public ::testing::Test {
   }
 
   ScratchFolder mFolder;
+  std::optional<ErrorService> mErrors;
   std::shared_ptr<vbide::VBE> mVbe;
   std::unique_ptr<udProjectExplorer> mDoc;
   std::unique_ptr<udProjectExplorer> mFresh;
