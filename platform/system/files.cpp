@@ -402,6 +402,35 @@ int FileCalls::Rename(const char* from, const char* to) {
   return ::rename(from, to);
 }
 
+void FileCalls::SyncFolder(const char* folder) {
+  int dir = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+}
+
+namespace {
+thread_local FolderSyncBatch* tBatch = nullptr;
+}  // namespace
+
+FolderSyncBatch::FolderSyncBatch() : mOuter(tBatch) {
+  tBatch = this;
+}
+
+FolderSyncBatch::~FolderSyncBatch() {
+  tBatch = mOuter;
+  for (const auto& folder : mFolders)
+    if (!Defer(folder)) gCalls->SyncFolder(folder.c_str());
+}
+
+bool FolderSyncBatch::Defer(const std::string& folder) {
+  if (tBatch == nullptr) return false;
+  auto& folders = tBatch->mFolders;
+  if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+  return true;
+}
+
 UseFileCalls::UseFileCalls(FileCalls& calls) : mPrevious(gCalls) {
   gCalls = &calls;
 }
@@ -443,11 +472,7 @@ bool WriteFileAtomically(std::string_view path, std::string_view bytes) {
   if (closed != 0) return fail(errno);
   if (calls.Rename(tmp.c_str(), target.c_str()) != 0) return fail(errno);
   // The rename itself reaches the disk with its folder.
-  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
+  if (!FolderSyncBatch::Defer(folder)) calls.SyncFolder(folder.c_str());
   tLastError = ERROR_SUCCESS;
   return true;
 }

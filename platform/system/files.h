@@ -101,6 +101,29 @@ class FileCalls {
   virtual int Sync(int fd);
   virtual int Close(int fd);
   virtual int Rename(const char* from, const char* to);
+  // Makes the renames in the folder reach the disk; a failure is not reported, since every file
+  // is already whole, old or new.
+  virtual void SyncFolder(const char* folder);
+};
+
+// While it lives, the files written atomically on this thread leave the sync of their folders to
+// its end, where each folder is synced once: a save of a whole project into one folder waits for
+// the disk once a file and once in all, instead of twice a file. Every file is whole, old or new,
+// at every moment; the renames reach the disk together when the batch ends. Batches nest: an inner
+// one hands its folders to the outer.
+class FolderSyncBatch {
+ public:
+  FolderSyncBatch();
+  ~FolderSyncBatch();
+  FolderSyncBatch(const FolderSyncBatch&) = delete;
+  FolderSyncBatch& operator=(const FolderSyncBatch&) = delete;
+
+  // The folder's sync waits for the end of the innermost batch; false when no batch is open.
+  static bool Defer(const std::string& folder);
+
+ private:
+  FolderSyncBatch* mOuter;
+  std::vector<std::string> mFolders;
 };
 
 // While it lives, files are written through `calls`.

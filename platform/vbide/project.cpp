@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/system/files.h"
 #include "platform/vb/codepage.h"
 #include "platform/vb/error.h"
 #include "platform/vb/strings.h"
@@ -192,6 +193,7 @@ void VBProject::Save() {
 }
 
 void VBProject::SaveAs(const std::filesystem::path& projectFileIn) {
+  sys::FolderSyncBatch batch;  // each folder reaches the disk once, after all its files
   auto projectFile = std::filesystem::absolute(projectFileIn).lexically_normal();
   auto folder = projectFile.parent_path();
   bool samePlace = projectFile == mFileName;

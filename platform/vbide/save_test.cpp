@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/system/files.h"
 #include "platform/vb/error.h"
@@ -124,6 +127,56 @@ TEST(SaveTest, AFailingDiskLeavesTheOldFileWholeAndTheSaveFails) {
     EXPECT_EQ(ReadFile(folder.Path() / "mUtil.bas").substr(0, 36),
               "Attribute VB_Name = \"mUtil\"\n' line 0");
   }
+}
+
+// A disk that counts the flushes of files and the syncs of folders.
+class CountingDisk : public sys::FileCalls {
+ public:
+  int Sync(int fd) override {
+    ++files;
+    return FileCalls::Sync(fd);
+  }
+  void SyncFolder(const char* folder) override {
+    folders.push_back(folder);
+    FileCalls::SyncFolder(folder);
+  }
+  int files = 0;
+  std::vector<std::string> folders;
+};
+
+TEST(SaveTest, AWholeProjectSaveSyncsEachFileAndItsFolderOnceAfterTheLastFile) {
+  TempFolder folder;
+  WriteFiles(folder.Path(), DemoProjectFiles());
+  auto vbe = VBE::Create();
+  vbe->Open(folder.Path() / "Demo.vbp");
+  const auto target = folder.Path() / "copy";
+  CountingDisk disk;
+  {
+    sys::UseFileCalls counting(disk);
+    vbe->SaveAll(target);
+  }
+  const auto written = FilesIn(target);
+  EXPECT_EQ(disk.files, static_cast<int>(written.size()));
+  // Every folder that received a file, once each.
+  std::vector<std::string> folders;
+  for (const auto& name : written) {
+    const auto parent = std::filesystem::canonical(target / name).parent_path().string();
+    if (std::find(folders.begin(), folders.end(), parent) == folders.end())
+      folders.push_back(parent);
+  }
+  std::sort(folders.begin(), folders.end());
+  std::sort(disk.folders.begin(), disk.folders.end());
+  EXPECT_EQ(disk.folders, folders);
+  EXPECT_EQ(folders.size(), 2u);  // the project's folder and its Classes
+
+  // A file written outside any save still reaches the disk with its folder at once.
+  CountingDisk single;
+  {
+    sys::UseFileCalls counting(single);
+    ASSERT_TRUE(sys::WriteFileAtomically((target / "note.txt").string(), "x"));
+  }
+  EXPECT_EQ(single.files, 1);
+  EXPECT_EQ(single.folders.size(), 1u);
 }
 
 TEST(SaveTest, ASaveKeepsTheFilesPermissionsAndLinks) {

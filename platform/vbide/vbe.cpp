@@ -1,5 +1,6 @@
 #include "platform/vbide/vbe.h"
 
+#include "platform/system/files.h"
 #include "platform/vb/error.h"
 #include "platform/vb/strings.h"
 #include "platform/vbide/component_file.h"
@@ -165,6 +166,7 @@ void VBE::Open(const std::filesystem::path& path) {
 }
 
 void VBE::SaveAll(const std::filesystem::path& folder) {
+  sys::FolderSyncBatch batch;  // each folder reaches the disk once, after all its files
   for (const auto& project : *mProjects) {
     if (folder.empty()) {
       if (!project->FileName().empty()) {
