@@ -71,11 +71,7 @@ frmArgumentBuilder::~frmArgumentBuilder() = default;
 void frmArgumentBuilder::Form_Load() {
   TracedProc proc(kObject, "Form_Load");
   proc.Run({
-      [&] {
-        mFormRestore = std::make_unique<CFormRestore>();
-        mFormRestore->Init(gAppSettings.get(), true);
-        mFormRestore->GetPosition(*this);
-      },
+      [&] { CFormRestore::RestoreOnLoad(mFormRestore, *this); },
       [&] { LoadParametr(); },
       [&] { ShowResult(); },
   });

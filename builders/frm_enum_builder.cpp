@@ -90,11 +90,7 @@ frmEnumBuilder::~frmEnumBuilder() = default;
 void frmEnumBuilder::Form_Load() {
   TracedProc proc(kObject, "Form_Load");
   proc.Run({
-      [&] {
-        mFormRestore = std::make_unique<CFormRestore>();
-        mFormRestore->Init(gAppSettings.get(), true);
-        mFormRestore->GetPosition(*this);
-      },
+      [&] { CFormRestore::RestoreOnLoad(mFormRestore, *this); },
       [&] {
         mFontRestore = std::make_unique<CFontRestore>();
         mFontRestore->Init(gAppSettings.get());

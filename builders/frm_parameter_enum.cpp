@@ -54,11 +54,7 @@ frmParameterEnum::~frmParameterEnum() = default;
 void frmParameterEnum::Form_Load() {
   TracedProc proc(kObject, "Form_Load");
   proc.Run({
-      [&] {
-        mFormRestore = std::make_unique<CFormRestore>();
-        mFormRestore->Init(gAppSettings.get(), true);
-        mFormRestore->GetPosition(*this);
-      },
+      [&] { CFormRestore::RestoreOnLoad(mFormRestore, *this); },
       [&] { txtPrefix.SetText(options::ReadText(options::txtPrefixEnum)); },
       [&] { lblResult.SetCaption(GeneratorStrok()); },
   });

@@ -178,11 +178,7 @@ void frmErrorHandlerScheme::Form_Load() {
         RicFooter.SetRightMargin(RicFooter.Width() * 6);
         RicHeader.SetRightMargin(RicHeader.Width() * 6);
       },
-      [&] {
-        mRestore = std::make_unique<CFormRestore>();
-        mRestore->Init(gAppSettings.get(), true);
-        mRestore->GetPosition(*this);
-      },
+      [&] { CFormRestore::RestoreOnLoad(mRestore, *this); },
       [&] { mSql = std::make_unique<CSQLErrorHandler>(); },
       [&] { LoadParametr(); },
       [&] {

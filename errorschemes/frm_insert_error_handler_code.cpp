@@ -115,11 +115,7 @@ void frmInsertErrorHandlerCode::Form_Load() {
   TracedProc proc(kForm, "Form_Load");
   proc.Run({
       [&] { RicPreView.SetRightMargin(RicPreView.Width() * 6); },
-      [&] {
-        mRestore = std::make_unique<CFormRestore>();
-        mRestore->Init(gAppSettings.get(), true);
-        mRestore->GetPosition(*this);
-      },
+      [&] { CFormRestore::RestoreOnLoad(mRestore, *this); },
       [&] { LoadParametr(); },
       [&] {
         ComInsertIN.Clear();

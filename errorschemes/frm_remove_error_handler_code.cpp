@@ -55,11 +55,7 @@ frmRemoveErrorHandlerCode::~frmRemoveErrorHandlerCode() = default;
 void frmRemoveErrorHandlerCode::Form_Load() {
   TracedProc proc(kForm, "Form_Load");
   proc.Run({
-      [&] {
-        mRestore = std::make_unique<CFormRestore>();
-        mRestore->Init(gAppSettings.get(), true);
-        mRestore->GetPosition(*this);
-      },
+      [&] { CFormRestore::RestoreOnLoad(mRestore, *this); },
       [&] {
         ComRemoveFrom.Clear();
         if (VBInstance == nullptr) vb::Raise(vb::err::kObjectVariableNotSet);

@@ -203,11 +203,7 @@ void frmFormatText::Form_Load() {
   proc.Run({
       // Preview lines are never wrapped by the box.
       [&] { RicCode.SetRightMargin(RicCode.Width() * 6); },
-      [&] {
-        mFormRestore = std::make_unique<CFormRestore>();
-        mFormRestore->Init(gAppSettings.get(), true);
-        mFormRestore->GetPosition(*this);
-      },
+      [&] { CFormRestore::RestoreOnLoad(mFormRestore, *this); },
       [&] { LoadParametr(); },
       [&] { ComModule.Clear(); },
       [&] { list = mFormatText::GetProjectForFormated(*VBInstance); },

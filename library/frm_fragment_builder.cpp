@@ -200,11 +200,7 @@ void frmFragmentBuilder::Form_Load() {
           box->SetRightMargin(box->Width() * 6);
       },
       [&] { mFile = std::make_unique<CFile>(); },
-      [&] {
-        mFormRestore = std::make_unique<CFormRestore>();
-        mFormRestore->Init(gAppSettings.get(), true);
-        mFormRestore->GetPosition(*this);
-      },
+      [&] { CFormRestore::RestoreOnLoad(mFormRestore, *this); },
       [&] {
         mFontRestore = std::make_unique<CFontRestore>();
         mFontRestore->Init(gAppSettings.get());

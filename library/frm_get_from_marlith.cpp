@@ -85,11 +85,7 @@ frmGetFromMarlith::~frmGetFromMarlith() = default;
 void frmGetFromMarlith::Form_Load() {
   TracedProc proc(kObject, "Form_Load");
   proc.Run({
-      [&] {
-        mFormRestore = std::make_unique<CFormRestore>();
-        mFormRestore->Init(gAppSettings.get(), true);
-        mFormRestore->GetPosition(*this);
-      },
+      [&] { CFormRestore::RestoreOnLoad(mFormRestore, *this); },
       [&] { RunLoadTree("", 0); },
       [&] { btmRun.SetEnabled(EnablebtmRun()); },
   });

@@ -154,11 +154,7 @@ frmStoreToMarlith::~frmStoreToMarlith() = default;
 void frmStoreToMarlith::Form_Load() {
   TracedProc proc(kObject, "Form_Load");
   proc.Run({
-      [&] {
-        mFormRestore = std::make_unique<CFormRestore>();
-        mFormRestore->Init(gAppSettings.get(), true);
-        mFormRestore->GetPosition(*this);
-      },
+      [&] { CFormRestore::RestoreOnLoad(mFormRestore, *this); },
       [&] { RunLoadTreeBack(); },
       [&] {
         RunLoadNext();

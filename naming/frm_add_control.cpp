@@ -55,11 +55,7 @@ frmAddControl::~frmAddControl() = default;
 
 void frmAddControl::Form_Load() {
   TracedProc proc(kObject, "Form_Load");
-  proc.Run([&] {
-    mFormRestore = std::make_unique<CFormRestore>();
-    mFormRestore->Init(gAppSettings.get(), true);
-    mFormRestore->GetPosition(*this);
-  });
+  proc.Run([&] { CFormRestore::RestoreOnLoad(mFormRestore, *this); });
 }
 
 // The one-tool-window flag is the handler's that opened the dialog: it clears it itself once

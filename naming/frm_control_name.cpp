@@ -44,11 +44,7 @@ frmControlName::~frmControlName() = default;
 
 void frmControlName::Form_Load() {
   TracedProc proc(kObject, "Form_Load");
-  proc.Run([&] {
-    mFormRestore = std::make_unique<CFormRestore>();
-    mFormRestore->Init(gAppSettings.get(), true);
-    mFormRestore->GetPosition(*this);
-  });
+  proc.Run([&] { CFormRestore::RestoreOnLoad(mFormRestore, *this); });
 }
 
 void frmControlName::Form_Unload(int16_t& /*Cancel*/) {

@@ -86,6 +86,12 @@ void CFormRestore::SavePosition(forms::Form& form) {
   });
 }
 
+void CFormRestore::RestoreOnLoad(std::unique_ptr<CFormRestore>& slot, forms::Form& form) {
+  slot = std::make_unique<CFormRestore>();
+  slot->Init(gAppSettings.get(), true);
+  slot->GetPosition(form);
+}
+
 void CFormRestore::GetPosition(forms::Form& form) {
   if (mAppSettings == nullptr)
     vb::RaiseObjectError(kNotInitialized, "Object not properly initialized", kFormSource);

@@ -4,6 +4,7 @@
 // control.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/win/types.h"
@@ -36,6 +37,11 @@ class CFormRestore {
   void KeyName(const std::string& value);
   bool NeverStartMinimized() const { return mNeverStartMinimized; }
   void NeverStartMinimized(bool value) { mNeverStartMinimized = value; }
+
+  // How every dialog opens: the slot gets a restorer on the add-in's settings store, centring by
+  // default, and the dialog its placement. The slot holds the restorer even when a step fails, so
+  // that the dialog's unload still finds it.
+  static void RestoreOnLoad(std::unique_ptr<CFormRestore>& slot, forms::Form& form);
 
   // Gives the dialog its saved placement, or centres it when nothing is saved; called while the
   // dialog loads, still hidden.
