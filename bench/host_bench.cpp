@@ -21,6 +21,7 @@
 #include "platform/forms/user.h"
 #include "platform/registry/registry.h"
 #include "platform/vbide/addin_manager.h"
+#include "platform/win/timer.h"
 #include "platform/win/window.h"
 
 namespace {
@@ -236,6 +237,10 @@ void BM_HostRoad(benchmark::State& state) {
     code = WriteProject(folder / "Road", bytes, files);
     win::ResetWindowSystem();
     forms::User::Get().Reset();
+    // The scripted user pauses between actions as a person would, and the add-in's timers (the
+    // explorer's refresh after edits) run in those pauses; on the manual clock the pauses take
+    // no time of their own, while the work done in them is still timed.
+    win::Clock::UseManualClock();
     std::ostringstream transcript;
     const int64_t base = gLive.load();
     gPeak.store(base);
@@ -253,6 +258,7 @@ void BM_HostRoad(benchmark::State& state) {
       remove += r;
       state.SetIterationTime(f.wall + i.wall + r.wall);
     }
+    win::Clock::UseRealClock();
     peak = std::max(peak, static_cast<double>(gPeak.load() - base));
   }
   const double n = static_cast<double>(state.iterations());
