@@ -55,8 +55,8 @@ bool IsEventOfAny(std::string_view procName, const vb::Variant& controls) {
 
 // The text of one line of the module, read in place. Past the end the module's own error.
 // The line after the last one reads as an empty line, as the module's own Lines gives it.
-const std::string& LineText(const vbide::CodeModule& module, int32_t line) {
-  static const std::string kAfterLast;
+std::string_view LineText(const vbide::CodeModule& module, int32_t line) {
+  static constexpr std::string_view kAfterLast;
   if (line >= 1 && line <= module.CountOfLines())
     return module.RawLines()[static_cast<size_t>(line - 1)].text;
   if (line == module.CountOfLines() + 1) return kAfterLast;

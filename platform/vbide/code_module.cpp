@@ -1,7 +1,9 @@
 #include "platform/vbide/code_module.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
+#include <unordered_map>
 
 #include "platform/vb/code_reader.h"
 #include "platform/vb/collection.h"
@@ -56,14 +58,42 @@ bool IsCommentOrBlank(std::string_view line) {
   return !scanner.Next(first) || first.kind == code::TokenKind::Comment;
 }
 
+std::string FoldName(std::string_view name);
+
+bool IsAscii(std::string_view s) {
+  return std::all_of(s.begin(), s.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+char LowerAscii(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 std::string FoldName(std::string_view name) {
-  bool ascii = std::all_of(name.begin(), name.end(),
-                           [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  if (!ascii) return vb::FoldCase(name);
+  if (!IsAscii(name)) return vb::FoldCase(name);
   std::string key(name);
-  for (auto& c : key)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  for (auto& c : key) c = LowerAscii(c);
   return key;
+}
+
+// FNV-1a over the folded name; an ASCII name folds byte by byte, without a copy.
+uint32_t FoldedHash(std::string_view name) {
+  uint32_t h = 2166136261u;
+  auto mix = [&h](char c) { h = (h ^ static_cast<unsigned char>(c)) * 16777619u; };
+  if (IsAscii(name)) {
+    for (char c : name) mix(LowerAscii(c));
+  } else {
+    for (char c : FoldName(name)) mix(c);
+  }
+  return h;
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+  const bool ascii = IsAscii(a) && IsAscii(b);
+  if (!ascii) return FoldName(a) == FoldName(b);
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return LowerAscii(x) == LowerAscii(y);
+         });
 }
 
 void CheckLine(int32_t line, int32_t last) {
@@ -205,69 +235,170 @@ bool IsProcEnd(std::string_view logicalLine) {
   return code::ReadProcEnd(logicalLine) != code::ProcKind::None;
 }
 
-void CodeModule::LineBuffer::Assign(std::vector<Line> lines) {
-  mBuf = std::move(lines);
-  mGapStart = mGapEnd = mBuf.size();
+namespace {
+
+// A module's text block counts in 32 bits; a module of 4 GB is beyond what a program can hold.
+uint32_t Offset(size_t n) {
+  if (n > UINT32_MAX) vb::Raise(vb::err::kOutOfMemory, {}, std::string(kSource));
+  return static_cast<uint32_t>(n);
+}
+
+}  // namespace
+
+void CodeModule::CodeText::Add(std::string_view line, Break eol) {
+  lines.push_back({Offset(text.size()), Offset(line.size()), 0, eol});
+  text += line;
+}
+
+void CodeModule::CodeText::AddHidden(std::string_view line, std::string_view eol) {
+  auto& owner = lines.back();
+  if (owner.hidden == 0) {
+    hidden.push_back(std::make_shared<Attributes>());
+    owner.hidden = Offset(hidden.size());
+  }
+  hidden[owner.hidden - 1]->text.append(line).append(eol);
+}
+
+CodeModule::LineBuffer::View CodeModule::LineBuffer::operator[](size_t i) const {
+  const LineRecord& r = Record(i);
+  return {{mText.data() + Begin(i), r.length}, r.eol};
+}
+
+size_t CodeModule::LineBuffer::Begin(size_t i) const {
+  return i < mGapStart ? mRecs[i].begin : mText.size() - mRecs[i + Gap()].begin;
+}
+
+CodeModule::Attributes* CodeModule::LineBuffer::HiddenOf(size_t i) const {
+  const uint32_t slot = Record(i).hidden;
+  return slot == 0 ? nullptr : mHidden[slot - 1].get();
+}
+
+std::shared_ptr<CodeModule::Attributes> CodeModule::LineBuffer::TakeHidden(size_t i) {
+  LineRecord& r = mRecs[i < mGapStart ? i : i + Gap()];
+  if (r.hidden == 0) return nullptr;
+  auto block = std::move(mHidden[r.hidden - 1]);
+  r.hidden = 0;
+  return block;
+}
+
+void CodeModule::LineBuffer::SetHidden(size_t i, std::shared_ptr<Attributes> block) {
+  LineRecord& r = mRecs[i < mGapStart ? i : i + Gap()];
+  if (r.hidden != 0) {
+    mHidden[r.hidden - 1] = std::move(block);
+  } else if (block) {
+    mHidden.push_back(std::move(block));
+    r.hidden = Offset(mHidden.size());
+  }
+}
+
+void CodeModule::LineBuffer::Assign(CodeText code) {
+  mText = std::move(code.text);
+  mRecs = std::move(code.lines);
+  mHidden = std::move(code.hidden);
+  mTextGapStart = mTextGapEnd = mText.size();
+  mGapStart = mGapEnd = mRecs.size();
 }
 
 void CodeModule::LineBuffer::MoveGap(size_t position) {
-  if (Gap() == 0) {
-    // Nothing to move, and moving a line onto itself would empty it.
-    mGapStart = mGapEnd = position;
-  } else if (position < mGapStart) {
-    size_t n = mGapStart - position;
-    std::move_backward(mBuf.begin() + static_cast<std::ptrdiff_t>(position),
-                       mBuf.begin() + static_cast<std::ptrdiff_t>(mGapStart),
-                       mBuf.begin() + static_cast<std::ptrdiff_t>(mGapEnd));
-    mGapStart -= n;
-    mGapEnd -= n;
-  } else if (position > mGapStart) {
-    size_t n = position - mGapStart;
-    std::move(mBuf.begin() + static_cast<std::ptrdiff_t>(mGapEnd),
-              mBuf.begin() + static_cast<std::ptrdiff_t>(mGapEnd + n),
-              mBuf.begin() + static_cast<std::ptrdiff_t>(mGapStart));
-    mGapStart += n;
-    mGapEnd += n;
-  }
-}
-
-CodeModule::Line* CodeModule::LineBuffer::Open(size_t position, size_t count) {
-  MoveGap(position);
-  if (Gap() < count) {
-    // Within the capacity a larger gap moves only the lines after it; beyond it the buffer
-    // doubles, so that an engine that adds lines to every procedure seldom moves the module,
-    // and never asks for fresh memory for a few lines.
-    const size_t need = count - Gap();
-    size_t extra = std::max(need, mBuf.size() / 8 + 64);
-    if (mBuf.size() + extra > mBuf.capacity()) {
-      if (mBuf.size() + need <= mBuf.capacity())
-        extra = std::max(need, (mBuf.capacity() - mBuf.size()) / 2);
-      else
-        mBuf.reserve(std::max(mBuf.capacity() * 3 / 2, mBuf.size() + extra));
+  const size_t end = mText.size();
+  if (position < mGapStart) {
+    // Lines [position, gap) go behind the gap, their text to the back of the block.
+    const size_t from = mRecs[position].begin;
+    const size_t n = mTextGapStart - from;
+    const size_t newGapEnd = mTextGapEnd - n;
+    std::memmove(mText.data() + newGapEnd, mText.data() + from, n);
+    const size_t shift = newGapEnd - from;
+    for (size_t k = mGapStart; k-- > position;) {
+      LineRecord r = mRecs[k];
+      r.begin = static_cast<uint32_t>(end - (r.begin + shift));
+      mRecs[k + Gap()] = r;
     }
-    mBuf.insert(mBuf.begin() + static_cast<std::ptrdiff_t>(mGapEnd), extra, Line{});
-    mGapEnd += extra;
+    mTextGapStart = from;
+    mTextGapEnd = newGapEnd;
+    mGapEnd -= mGapStart - position;
+    mGapStart = position;
+  } else if (position > mGapStart) {
+    // Lines [gap, position) come before it, their text to the front.
+    const size_t stop = position < size() ? end - mRecs[position + Gap()].begin : end;
+    const size_t n = stop - mTextGapEnd;
+    std::memmove(mText.data() + mTextGapStart, mText.data() + mTextGapEnd, n);
+    const size_t shift = mTextGapEnd - mTextGapStart;
+    for (size_t k = mGapStart; k < position; ++k) {
+      LineRecord r = mRecs[k + Gap()];
+      r.begin = static_cast<uint32_t>(end - r.begin - shift);
+      mRecs[k] = r;
+    }
+    mTextGapStart += n;
+    mTextGapEnd += n;
+    mGapEnd += position - mGapStart;
+    mGapStart = position;
   }
-  Line* first = &mBuf[mGapStart];
-  mGapStart += count;
-  return first;
 }
 
-void CodeModule::LineBuffer::Insert(size_t position, std::vector<Line>&& lines) {
-  Line* to = Open(position, lines.size());
-  for (auto& line : lines) *to++ = std::move(line);
+void CodeModule::LineBuffer::Reserve(size_t lines, size_t bytes) {
+  // A gap that is too small grows by an eighth of what the buffer holds besides, so that an
+  // engine that adds lines to every procedure seldom moves the module and the block stays close
+  // to the size of the code.
+  if (mTextGapEnd - mTextGapStart < bytes) {
+    const size_t used = mText.size() - (mTextGapEnd - mTextGapStart);
+    const size_t tail = mText.size() - mTextGapEnd;
+    std::string grown;
+    grown.resize(used + bytes + used / 8 + 256);
+    std::memcpy(grown.data(), mText.data(), mTextGapStart);
+    std::memcpy(grown.data() + grown.size() - tail, mText.data() + mTextGapEnd, tail);
+    mTextGapEnd = grown.size() - tail;
+    mText.swap(grown);
+  }
+  Offset(mText.size());
+  if (Gap() < lines) {
+    const size_t used = size();
+    const size_t tail = mRecs.size() - mGapEnd;
+    std::vector<LineRecord> grown(used + lines + used / 8 + 64);
+    std::copy_n(mRecs.begin(), mGapStart, grown.begin());
+    std::copy_n(mRecs.end() - static_cast<std::ptrdiff_t>(tail), tail,
+                grown.end() - static_cast<std::ptrdiff_t>(tail));
+    mGapEnd = grown.size() - tail;
+    mRecs.swap(grown);
+  }
+}
+
+size_t CodeModule::LineBuffer::Insert(size_t position, std::string_view text, Break eol) {
+  size_t count = 0;
+  size_t bytes = 0;
+  ForEachLineOf(text, [&](std::string_view piece) {
+    ++count;
+    bytes += piece.size();
+  });
+  MoveGap(position);
+  Reserve(count, bytes);
+  ForEachLineOf(text, [&](std::string_view piece) {
+    std::memcpy(mText.data() + mTextGapStart, piece.data(), piece.size());
+    mRecs[mGapStart++] = {static_cast<uint32_t>(mTextGapStart), static_cast<uint32_t>(piece.size()),
+                          0, eol};
+    mTextGapStart += piece.size();
+  });
+  return count;
 }
 
 void CodeModule::LineBuffer::Erase(size_t position, size_t count) {
   MoveGap(position);
-  for (size_t k = 0; k < count; ++k) mBuf[mGapEnd + k] = Line{};
+  const size_t end = position + count;
+  mTextGapEnd = end < size() ? mText.size() - mRecs[end + Gap()].begin : mText.size();
   mGapEnd += count;
 }
 
-std::vector<CodeModule::Line> CodeModule::LineBuffer::Copy() const {
-  std::vector<Line> out;
-  out.reserve(size());
-  for (size_t i = 0; i < size(); ++i) out.push_back((*this)[i]);
+CodeModule::CodeText CodeModule::LineBuffer::Copy() const {
+  CodeText out;
+  out.text.reserve(mText.size() - (mTextGapEnd - mTextGapStart));
+  out.lines.reserve(size());
+  for (size_t i = 0; i < size(); ++i) {
+    const View line = (*this)[i];
+    out.Add(line.text, line.eol);
+    if (const Attributes* block = HiddenOf(i)) {
+      out.hidden.push_back(std::make_shared<Attributes>(*block));
+      out.lines.back().hidden = Offset(out.hidden.size());
+    }
+  }
   return out;
 }
 
@@ -326,28 +457,10 @@ std::string CodeModule::Lines(int32_t startLine, int32_t count) const {
   return out;
 }
 
-std::vector<CodeModule::Line> CodeModule::SplitText(std::string_view text) const {
-  std::vector<Line> lines;
-  ForEachLineOf(text, [&](std::string_view piece) {
-    lines.push_back({std::string(piece), mNewBreak, {}});
-  });
-  return lines;
-}
-
 void CodeModule::InsertLines(int32_t line, std::string_view text) {
   CheckLine(line, CountOfLines() + 1);
   BeforeChange();
-  // The lines go straight into the gap of the buffer: a whole module's text makes no list of
-  // its own on the way.
-  size_t count = 0;
-  ForEachLineOf(text, [&](std::string_view) { ++count; });
-  Line* to = mLines.Open(static_cast<size_t>(line - 1), count);
-  ForEachLineOf(text, [&](std::string_view piece) {
-    to->text.assign(piece);
-    to->eol = mNewBreak;
-    to->hidden.reset();
-    ++to;
-  });
+  const size_t count = mLines.Insert(static_cast<size_t>(line - 1), text, mNewBreak);
   Edited(line, 0, static_cast<int32_t>(count));
   Changed();
 }
@@ -358,10 +471,9 @@ void CodeModule::DeleteLines(int32_t startLine, int32_t count) {
   if (count == 0) return;
   CheckLine(startLine + count - 1, CountOfLines());
   BeforeChange();
-  for (int32_t l = startLine; l < startLine + count; ++l) {
-    auto& hidden = mLines[static_cast<size_t>(l - 1)].hidden;
-    if (hidden) mOrphanHidden.push_back(std::move(hidden));
-  }
+  for (int32_t l = startLine; l < startLine + count; ++l)
+    if (auto hidden = mLines.TakeHidden(static_cast<size_t>(l - 1)))
+      mOrphanHidden.push_back(std::move(hidden));
   mLines.Erase(static_cast<size_t>(startLine - 1), static_cast<size_t>(count));
   Edited(startLine, count, 0);
   Changed();
@@ -370,23 +482,18 @@ void CodeModule::DeleteLines(int32_t startLine, int32_t count) {
 void CodeModule::ReplaceLine(int32_t line, std::string_view text) {
   CheckLine(line, CountOfLines());
   BeforeChange();
-  auto lines = SplitText(text);
-  auto& target = mLines[static_cast<size_t>(line - 1)];
-  const auto count = static_cast<int32_t>(lines.size());
+  const auto at = static_cast<size_t>(line - 1);
+  const Break eol = mLines[at].eol;
+  auto hidden = mLines.TakeHidden(at);
   // Attribute lines go back after their declaration, wherever the new text puts it.
-  if (target.hidden && target.hidden->anchor.kind != DeclKind::Other)
-    mOrphanHidden.push_back(std::move(target.hidden));
-  target.text = std::move(lines.front().text);
-  if (lines.size() > 1) {
-    // The old line's break (and attribute lines of no known declaration) go with the last of the
-    // new lines.
-    lines.back().eol = target.eol;
-    lines.back().hidden = std::move(target.hidden);
-    target.eol = mNewBreak;
-    lines.erase(lines.begin());
-    mLines.Insert(static_cast<size_t>(line), std::move(lines));
-  }
-  Edited(line, 1, count);
+  if (hidden && hidden->anchor.kind != DeclKind::Other) mOrphanHidden.push_back(std::move(hidden));
+  mLines.Erase(at, 1);
+  const size_t count = mLines.Insert(at, text, mNewBreak);
+  // The old line's break (and attribute lines of no known declaration) go with the last of the
+  // new lines.
+  mLines.SetEol(at + count - 1, eol);
+  mLines.SetHidden(at + count - 1, std::move(hidden));
+  Edited(line, 1, static_cast<int32_t>(count));
   Changed();
 }
 
@@ -402,17 +509,14 @@ std::string CodeModule::ProcOfLine(int32_t line, vbext_ProcKind& kind) const {
   return proc.name;
 }
 
-CodeModule::Proc CodeModule::FindProc(std::string_view procName, vbext_ProcKind kind,
-                                      size_t* at) const {
+CodeModule::Index::Lines CodeModule::FindProc(std::string_view procName, vbext_ProcKind kind,
+                                              size_t* at) const {
   const auto& index = GetIndex();
-  auto it = index.byName.find(FoldName(procName));
-  if (it != index.byName.end())
-    for (size_t i : it->second)
-      if (index.procs[i].kind == kind) {
-        if (at) *at = i;
-        return index.At(i);
-      }
-  vb::Raise(vb::err::kSubOrFunctionNotDefined, {}, std::string(kSource));
+  const size_t i = index.Find(procName, kind);
+  if (i == index.procs.size())
+    vb::Raise(vb::err::kSubOrFunctionNotDefined, {}, std::string(kSource));
+  if (at) *at = i;
+  return index.At(i);
 }
 
 int32_t CodeModule::ProcStartLine(std::string_view procName, vbext_ProcKind kind) const {
@@ -441,14 +545,35 @@ void CodeModule::Index::ShiftFrom(size_t i, int32_t delta) {
   for (size_t k = i + 1; k < shifts.size(); k += k & (~k + 1)) shifts[k] += delta;
 }
 
-CodeModule::Proc CodeModule::Index::At(size_t i) const {
-  Proc p = procs[i];
-  int32_t d = ShiftOf(i);
-  p.start += d;
-  p.body += d;
-  p.headerEnd += d;
-  p.end += d;
-  return p;
+CodeModule::Index::Lines CodeModule::Index::At(size_t i) const {
+  const Proc& p = procs[i];
+  const int32_t d = ShiftOf(i);
+  return {p.start + d, p.body + d, p.headerEnd + d, p.end + d};
+}
+
+void CodeModule::Index::IndexNames() {
+  size_t slots = 16;
+  while (slots < procs.size() * 2) slots *= 2;
+  byName.assign(slots, 0);
+  const size_t mask = slots - 1;
+  for (size_t k = 0; k < procs.size(); ++k) {
+    size_t s = procs[k].hash & mask;
+    while (byName[s] != 0) s = (s + 1) & mask;
+    byName[s] = static_cast<uint32_t>(k + 1);
+  }
+}
+
+size_t CodeModule::Index::Find(std::string_view name, vbext_ProcKind kind) const {
+  const uint32_t hash = FoldedHash(name);
+  const size_t mask = byName.size() - 1;
+  size_t found = procs.size();
+  // Every procedure of that name lies between the hash's slot and the next free one.
+  for (size_t s = hash & mask; byName[s] != 0; s = (s + 1) & mask) {
+    const size_t k = byName[s] - 1;
+    const Proc& p = procs[k];
+    if (k < found && p.hash == hash && p.kind == kind && SameName(p.name, name)) found = k;
+  }
+  return found;
 }
 
 size_t CodeModule::Index::FirstStartingAfter(int32_t line) const {
@@ -480,7 +605,7 @@ const CodeModule::Index& CodeModule::GetIndex() const {
     // Read from the top: every line is new.
     mIndex.procs.clear();
     mIndex.shifts.assign(1, 0);
-    mIndex.byName.clear();
+    mIndex.IndexNames();
     mIndex.edited = true;
     mIndex.first = 1;
     mIndex.oldLast = 0;
@@ -531,7 +656,7 @@ void CodeModule::Reread() const {
             start = (fresh.empty() ? keptEnd : fresh.back().end) + 1;
           if (inProc) fresh.back().end = firstLine - 1;
           Proc p{std::string(d.name),
-                 FoldName(d.name),
+                 FoldedHash(d.name),
                  ProcKindOf(d.kind),
                  DeclKindOf(d.kind),
                  start,
@@ -566,7 +691,8 @@ void CodeModule::Reread() const {
   }
   bool sameNames = fresh.size() == resync - keep;
   for (size_t k = 0; sameNames && k < fresh.size(); ++k)
-    sameNames = procs[keep + k].key == fresh[k].key;
+    sameNames =
+        procs[keep + k].hash == fresh[k].hash && SameName(procs[keep + k].name, fresh[k].name);
   if (sameNames) {
     // The procedures keep their places in the list: only their lines change.
     for (size_t k = 0; k < fresh.size(); ++k) {
@@ -583,27 +709,29 @@ void CodeModule::Reread() const {
   }
   std::vector<Proc> all;
   all.reserve(keep + fresh.size() + (procs.size() - resync));
-  for (size_t i = 0; i < keep; ++i) all.push_back(x.At(i));
+  // The procedures kept move by their shifts, those after the fresh ones by the edits too.
+  auto moved = [&](size_t i, int32_t by) {
+    Proc p = std::move(procs[i]);
+    const int32_t d = x.ShiftOf(i) + by;
+    p.start += d;
+    p.body += d;
+    p.headerEnd += d;
+    p.end += d;
+    return p;
+  };
+  for (size_t i = 0; i < keep; ++i) all.push_back(moved(i, 0));
   for (auto& p : fresh) all.push_back(std::move(p));
-  for (size_t i = resync; i < procs.size(); ++i) {
-    Proc p = x.At(i);
-    p.start += delta;
-    p.body += delta;
-    p.headerEnd += delta;
-    p.end += delta;
-    all.push_back(std::move(p));
-  }
+  for (size_t i = resync; i < procs.size(); ++i) all.push_back(moved(i, delta));
   procs = std::move(all);
   x.shifts.assign(procs.size() + 1, 0);
-  x.byName.clear();
-  for (size_t k = 0; k < procs.size(); ++k) x.byName[procs[k].key].push_back(k);
+  x.IndexNames();
 }
 
 bool CodeModule::Index::SameAs(size_t i, const Proc& p, int32_t delta) const {
   const Proc& o = procs[i];
   const int32_t d = ShiftOf(i) + delta;
   return o.body + d == p.body && o.start + d == p.start && o.headerEnd + d == p.headerEnd &&
-         o.tight == p.tight && o.declKind == p.declKind && o.key == p.key && o.name == p.name;
+         o.tight == p.tight && o.declKind == p.declKind && o.hash == p.hash && o.name == p.name;
 }
 
 // Lines [line, line + inserted) now stand where [line, line + deleted) stood: they join the
@@ -654,8 +782,8 @@ void CodeModule::ForEachDeclaration(bool members, Visit&& visit) const {
   for (size_t k = 0; k < index.procs.size(); ++k) {
     const auto& p = index.procs[k];
     anchor.kind = p.declKind;
-    anchor.key = p.key;
-    anchor.occurrence = seen[{p.declKind, p.key}]++;
+    anchor.key = FoldName(p.name);
+    anchor.occurrence = seen[{p.declKind, anchor.key}]++;
     visit(anchor, p.headerEnd + index.ShiftOf(k));
   }
 }
@@ -665,7 +793,7 @@ void CodeModule::AnchorAttributes() {
   const auto& index = GetIndex();
   bool members = false;
   for (size_t i = 0; i < mLines.size(); ++i) {
-    auto& hidden = mLines[i].hidden;
+    Attributes* hidden = mLines.HiddenOf(i);
     if (!hidden) continue;
     std::string_view text = hidden->text;
     hidden->anchor = {DeclKind::Other,
@@ -673,7 +801,7 @@ void CodeModule::AnchorAttributes() {
     members = members || static_cast<int32_t>(i) < index.declarationLines;
   }
   ForEachDeclaration(members, [&](const Anchor& anchor, int32_t line) {
-    auto& hidden = mLines[static_cast<size_t>(line - 1)].hidden;
+    Attributes* hidden = mLines.HiddenOf(static_cast<size_t>(line - 1));
     if (!hidden || hidden->anchor.kind != DeclKind::Other) return;
     // A statement may declare several members: the block is the one of the member it names.
     if (anchor.kind == DeclKind::Member && anchor.key != hidden->anchor.key) return;
@@ -686,17 +814,17 @@ void CodeModule::Changed() {
   if (mPane) mPane->LinesChanged();
 }
 
-void CodeModule::Load(std::vector<Line> lines) {
+void CodeModule::Load(CodeText code) {
   mNewEol = "\r\n";
   mNewBreak = Break::CrLf;
-  for (const auto& line : lines)
+  for (const auto& line : code.lines)
     if (line.eol != Break::None) {
       mNewEol = TextOf(line.eol);
       mNewBreak = line.eol;
       break;
     }
-  mAnchored = std::none_of(lines.begin(), lines.end(), [](const Line& l) { return l.hidden; });
-  mLines.Assign(std::move(lines));
+  mAnchored = code.hidden.empty();
+  mLines.Assign(std::move(code));
   mOrphanHidden.clear();
   mIndex.valid = false;
   mDirty = false;
@@ -734,22 +862,23 @@ std::string CodeModule::Serialize(std::string_view defaultEol) const {
   size_t total = 0;
   for (size_t i = 0; i < mLines.size(); ++i) {
     total += mLines[i].text.size() + 2;
-    if (mLines[i].hidden) total += mLines[i].hidden->text.size();
+    if (const Attributes* hidden = mLines.HiddenOf(i)) total += hidden->text.size();
   }
   for (const auto& p : placed) total += p.second->text.size() + defaultEol.size();
   std::string out;
   out.reserve(total);
   auto next = placed.begin();
   for (size_t i = 0; i < mLines.size(); ++i) {
-    const auto& line = mLines[i];
+    const auto line = mLines[i];
+    const Attributes* hidden = mLines.HiddenOf(i);
     out += line.text;
     bool last = i + 1 == mLines.size();
-    bool more = line.hidden || (next != placed.end() && next->first == i);
+    bool more = hidden || (next != placed.end() && next->first == i);
     if (line.eol != Break::None)
       out += TextOf(line.eol);
     else if (!last || more)
       out += defaultEol;
-    if (line.hidden) out += line.hidden->text;
+    if (hidden) out += hidden->text;
     for (; next != placed.end() && next->first == i; ++next) {
       if (out.back() != '\n' && out.back() != '\r') out += defaultEol;
       out += next->second->text;

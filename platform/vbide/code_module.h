@@ -13,7 +13,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace vbide {
@@ -50,35 +49,69 @@ class CodeModule : public std::enable_shared_from_this<CodeModule> {
   enum class Break : uint8_t { None, CrLf, Lf, Cr };
   static Break BreakOf(std::string_view eol);
   static std::string_view TextOf(Break eol);
-  // A line of code with the line break that followed it in the file ("\r\n", "\n", "\r" or none)
-  // and the member attribute lines that the file had right after it.
-  struct Line {
-    std::string text;
+  // Where a line's text stands in the module's text block, its length, the line break that
+  // followed it in the file and the block of member attribute lines that the file had right
+  // after it (1 + its index among the blocks; 0 for none).
+  struct LineRecord {
+    uint32_t begin = 0;
+    uint32_t length = 0;
+    uint32_t hidden = 0;
     Break eol = Break::None;
-    std::shared_ptr<Attributes> hidden;
+  };
+  // Code as a file holds it: the lines' text one after another without their breaks, a record
+  // for each line, and the attribute blocks.
+  struct CodeText {
+    std::string text;
+    std::vector<LineRecord> lines;
+    std::vector<std::shared_ptr<Attributes>> hidden;
+    // A line of code; an attribute line after the last line of code.
+    void Add(std::string_view line, Break eol);
+    void AddHidden(std::string_view line, std::string_view eol);
+    size_t size() const { return lines.size(); }
+    std::string_view Text(size_t i) const {
+      return {text.data() + lines[i].begin, lines[i].length};
+    }
   };
 
-  // The lines with a gap at the place of the last edit: an engine that edits a module from top
-  // to bottom moves each line only once, however many edits it makes.
+  // The lines with a gap at the place of the last edit, in one block of text and one array of
+  // records: an engine that edits a module from top to bottom moves each byte only once, however
+  // many edits it makes, and a line costs its text and a record. The text of the lines before
+  // the gap stands at the front of the block, that of the lines after it at the back; a record
+  // after the gap counts its line's start from the block's end, so that growing the block or
+  // moving the gap touches only the lines that change sides.
   class LineBuffer {
    public:
-    size_t size() const { return mBuf.size() - (mGapEnd - mGapStart); }
-    const Line& operator[](size_t i) const { return mBuf[i < mGapStart ? i : i + Gap()]; }
-    Line& operator[](size_t i) { return mBuf[i < mGapStart ? i : i + Gap()]; }
-    void Assign(std::vector<Line> lines);
-    void Insert(size_t position, std::vector<Line>&& lines);
-    // Room for `count` lines at `position`, the lines after it moved down: the gap goes there
-    // (and grows when it is too small). The lines given are empty, to be written in place.
-    Line* Open(size_t position, size_t count);
+    struct View {
+      std::string_view text;
+      Break eol;
+    };
+    size_t size() const { return mRecs.size() - (mGapEnd - mGapStart); }
+    View operator[](size_t i) const;
+    Attributes* HiddenOf(size_t i) const;
+    std::shared_ptr<Attributes> TakeHidden(size_t i);
+    void SetHidden(size_t i, std::shared_ptr<Attributes> block);
+    void SetEol(size_t i, Break eol) { mRecs[i < mGapStart ? i : i + Gap()].eol = eol; }
+    void Assign(CodeText code);
+    // Puts the lines of `text` (split at CR LF, lone CR or lone LF; a final break adds no line;
+    // an empty text is one empty line) at `position`, each ending with `eol`; returns their count.
+    size_t Insert(size_t position, std::string_view text, Break eol);
     void Erase(size_t position, size_t count);
-    std::vector<Line> Copy() const;
+    CodeText Copy() const;
 
    private:
     size_t Gap() const { return mGapEnd - mGapStart; }
+    const LineRecord& Record(size_t i) const { return mRecs[i < mGapStart ? i : i + Gap()]; }
+    size_t Begin(size_t i) const;  // where line i starts in the block
     void MoveGap(size_t position);
-    std::vector<Line> mBuf;
+    // Room for `lines` records and `bytes` of text in the gaps.
+    void Reserve(size_t lines, size_t bytes);
+    std::string mText;
+    size_t mTextGapStart = 0;
+    size_t mTextGapEnd = 0;
+    std::vector<LineRecord> mRecs;
     size_t mGapStart = 0;
     size_t mGapEnd = 0;
+    std::vector<std::shared_ptr<Attributes>> mHidden;
   };
 
   explicit CodeModule(VBComponent* parent);
@@ -112,9 +145,9 @@ class CodeModule : public std::enable_shared_from_this<CodeModule> {
   // -- For the component files and the code pane -------------------------------------------
 
   // Replaces the whole code without marking the component changed (reading a file).
-  void Load(std::vector<Line> lines);
+  void Load(CodeText code);
   const LineBuffer& RawLines() const { return mLines; }
-  std::vector<Line> CopyLines() const { return mLines.Copy(); }
+  CodeText CopyLines() const { return mLines.Copy(); }
   // The code as it goes into the file, in UTF-8: lines with their breaks and hidden lines in
   // place (attribute lines of members whose lines were deleted rejoin their member's declaration,
   // or are dropped with the member). `defaultEol` ends lines that had no break of their own.
@@ -132,7 +165,7 @@ class CodeModule : public std::enable_shared_from_this<CodeModule> {
  private:
   struct Proc {
     std::string name;
-    std::string key;  // folded name
+    uint32_t hash;  // of the folded name
     vbext_ProcKind kind;
     DeclKind declKind;   // Sub and Function apart
     int32_t start;       // 1-based
@@ -151,7 +184,8 @@ class CodeModule : public std::enable_shared_from_this<CodeModule> {
     int32_t declarationLines = 0;
     std::vector<Proc> procs;      // line numbers without the shifts
     std::vector<int32_t> shifts;  // Fenwick tree over procs, 1-based
-    std::unordered_map<std::string, std::vector<size_t>> byName;
+    // Open addressing by the folded name's hash: 1 + the index of a procedure, 0 for a free slot.
+    std::vector<uint32_t> byName;
     // Lines [first, last] are new since the procedures were read; they stand where lines
     // [first, oldLast] of that reading stood.
     bool edited = false;
@@ -161,7 +195,14 @@ class CodeModule : public std::enable_shared_from_this<CodeModule> {
 
     int32_t ShiftOf(size_t i) const;
     void ShiftFrom(size_t i, int32_t delta);
-    Proc At(size_t i) const;
+    // The lines of procedure i with the shifts.
+    struct Lines {
+      int32_t start, body, headerEnd, end;
+    };
+    Lines At(size_t i) const;
+    void IndexNames();
+    // The first procedure of that name and kind; procs.size() for none.
+    size_t Find(std::string_view name, vbext_ProcKind kind) const;
     // The first procedure whose start is after `line`.
     size_t FirstStartingAfter(int32_t line) const;
     // The first procedure whose end is at or after `line`.
@@ -172,7 +213,7 @@ class CodeModule : public std::enable_shared_from_this<CodeModule> {
 
   const Index& GetIndex() const;
   void Reread() const;
-  Proc FindProc(std::string_view procName, vbext_ProcKind kind, size_t* at = nullptr) const;
+  Index::Lines FindProc(std::string_view procName, vbext_ProcKind kind, size_t* at = nullptr) const;
   void BeforeChange();
   void Changed();
   // Lines [line, line + inserted) took the place of [line, line + deleted).
@@ -184,7 +225,6 @@ class CodeModule : public std::enable_shared_from_this<CodeModule> {
   // lines can follow; the statements of the declarations section only with `members`.
   template <typename Visit>
   void ForEachDeclaration(bool members, Visit&& visit) const;
-  std::vector<Line> SplitText(std::string_view text) const;
 
   VBComponent* mParent;
   LineBuffer mLines;

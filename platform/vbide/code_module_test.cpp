@@ -442,5 +442,84 @@ TEST(CodeModuleTest, EditsKeepTheIndexAsIfTheModuleWereReadAgain) {
   }
 }
 
+// The module's lines live in one block of text with a gap at the last edit: whatever the edits
+// and wherever they fall, the module reads and saves as a list of lines edited alike.
+TEST(CodeModuleTest, TheLinesReadAsAListEditedAlike) {
+  struct Line {
+    std::string text;
+    std::string eol;
+  };
+  std::mt19937 random(20261215);
+  const std::string longLine(1023, 'x');
+  const char* pieces[] = {"", "x = 1", "' comment _", "Sub P()", "End Sub", "\t10 y = 2", "é ü"};
+  auto piece = [&] {
+    return random() % 40 == 0 ? longLine : std::string(pieces[random() % std::size(pieces)]);
+  };
+  const char* breaks[] = {"\r\n", "\n", "\r"};
+  auto module = std::make_shared<CodeModule>(nullptr);
+  module->Load(ParseComponentSource("a\nb\r\nc").code);
+  std::vector<Line> model = {{"a", "\n"}, {"b", "\r\n"}, {"c", ""}};
+  const std::string newBreak = "\n";  // the first line's
+  for (int step = 0; step < 3000; ++step) {
+    const auto n = static_cast<int32_t>(model.size());
+    // One to four lines joined by any break, sometimes with a break after the last.
+    std::vector<std::string> lines(random() % 4 + 1);
+    std::string text;
+    // A lone CR right before a lone LF would read as one CR LF.
+    auto lineBreak = [&] {
+      const char* b = breaks[random() % 3];
+      return !text.empty() && text.back() == '\r' && b[0] == '\n' ? "\r" : b;
+    };
+    for (size_t k = 0; k < lines.size(); ++k) {
+      lines[k] = piece();
+      if (k > 0) text += lineBreak();
+      text += lines[k];
+    }
+    // A final break adds no line: an empty last line needs one after it.
+    if (lines.back().empty() || random() % 4 == 0) text += lineBreak();
+    switch (random() % 3) {
+      case 0: {
+        const auto at = static_cast<int32_t>(random() % (n + 1));
+        module->InsertLines(at + 1, text);
+        for (size_t k = 0; k < lines.size(); ++k)
+          model.insert(model.begin() + at + static_cast<std::ptrdiff_t>(k), {lines[k], newBreak});
+        break;
+      }
+      case 1:
+        if (n > 0) {
+          const auto at = static_cast<int32_t>(random() % n);
+          const int32_t count = std::min<int32_t>(n - at, static_cast<int32_t>(random() % 5) + 1);
+          module->DeleteLines(at + 1, count);
+          model.erase(model.begin() + at, model.begin() + at + count);
+        }
+        break;
+      default:
+        if (n > 0) {
+          const auto at = static_cast<size_t>(random() % n);
+          module->ReplaceLine(static_cast<int32_t>(at) + 1, text);
+          const std::string eol = model[at].eol;
+          model.erase(model.begin() + static_cast<std::ptrdiff_t>(at));
+          for (size_t k = 0; k < lines.size(); ++k)
+            model.insert(model.begin() + static_cast<std::ptrdiff_t>(at + k),
+                         {lines[k], k + 1 == lines.size() ? eol : newBreak});
+        }
+    }
+    if (model.size() > 200) {
+      module->DeleteLines(1, 100);
+      model.erase(model.begin(), model.begin() + 100);
+    }
+    ASSERT_EQ(module->CountOfLines(), static_cast<int32_t>(model.size())) << "step " << step;
+    if (step % 7 != 0) continue;
+    std::string joined, saved;
+    for (size_t k = 0; k < model.size(); ++k) {
+      joined += (k > 0 ? "\r\n" : "") + model[k].text;
+      saved +=
+          model[k].text + (model[k].eol.empty() && k + 1 < model.size() ? "\r\n" : model[k].eol);
+    }
+    ASSERT_EQ(module->Lines(1, module->CountOfLines()), joined) << "step " << step;
+    ASSERT_EQ(module->Serialize("\r\n"), saved) << "step " << step;
+  }
+}
+
 }  // namespace
 }  // namespace vbide

@@ -218,7 +218,7 @@ void CodePane::OnChar(uint32_t character) {
   // The caret's line exists from the first character on (an empty module has none).
   const int32_t line = std::clamp(mEndLine, 1, mModule->CountOfLines() + 1);
   if (line > mModule->CountOfLines()) mModule->InsertLines(line, "");
-  const std::string text = mModule->RawLines()[line - 1].text;
+  const std::string text(mModule->RawLines()[line - 1].text);
   const int32_t column = std::min(mEndColumn, vb::Len(text) + 1);
   const std::string before = vb::Left(text, column - 1);
   const std::string after = vb::Mid(text, column);
@@ -234,7 +234,7 @@ void CodePane::OnChar(uint32_t character) {
       put(vb::Left(before, column - 2) + after);
       --caretColumn;
     } else if (line > 1) {
-      const std::string above = mModule->RawLines()[line - 2].text;
+      const std::string above(mModule->RawLines()[line - 2].text);
       mModule->DeleteLines(line, 1);
       mModule->ReplaceLine(line - 1, above + text);
       --caretLine;

@@ -39,21 +39,39 @@ struct LineView {
   std::string_view eol;
 };
 
-std::vector<LineView> ViewLines(std::string_view text) {
-  std::vector<LineView> lines;
-  lines.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
-  size_t begin = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\r' && text[i] != '\n') continue;
-    size_t eolStart = i;
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    lines.push_back(
-        {text.substr(begin, eolStart - begin), text.substr(eolStart, i + 1 - eolStart)});
-    begin = i + 1;
+// The lines of a text one at a time, split at CR LF, lone CR or lone LF; a text that ends with a
+// break has no empty line after it.
+class LineCursor {
+ public:
+  explicit LineCursor(std::string_view text) : mText(text) { Read(); }
+  bool AtEnd() const { return mAtEnd; }
+  const LineView& operator*() const { return mLine; }
+  const LineView* operator->() const { return &mLine; }
+  LineCursor& operator++() {
+    Read();
+    return *this;
   }
-  if (begin < text.size()) lines.push_back({text.substr(begin), {}});
-  return lines;
-}
+
+ private:
+  void Read() {
+    if (mNext >= mText.size()) {
+      mAtEnd = true;
+      return;
+    }
+    const size_t begin = mNext;
+    size_t i = begin;
+    while (i < mText.size() && mText[i] != '\r' && mText[i] != '\n') ++i;
+    size_t after = i;
+    if (after < mText.size())
+      after += mText[after] == '\r' && after + 1 < mText.size() && mText[after + 1] == '\n' ? 2 : 1;
+    mLine = {mText.substr(begin, i - begin), mText.substr(i, after - i)};
+    mNext = after;
+  }
+  std::string_view mText;
+  size_t mNext = 0;
+  LineView mLine;
+  bool mAtEnd = false;
+};
 
 BlockLine ToBlockLine(const LineView& line) {
   return {std::string(line.text), std::string(line.eol)};
@@ -63,30 +81,31 @@ BlockLine ToBlockLine(const LineView& line) {
 
 std::vector<BlockLine> SplitKeepingBreaks(std::string_view text) {
   std::vector<BlockLine> lines;
-  for (const auto& line : ViewLines(text)) lines.push_back(ToBlockLine(line));
+  for (LineCursor line(text); !line.AtEnd(); ++line) lines.push_back(ToBlockLine(*line));
   return lines;
 }
 
 namespace {
 
-// Moves the block that opens at lines[i] (a designer's "Begin …" or a class's "BEGIN") into
-// `out`, through the End that closes it; error 5 when none does.
-void TakeBlock(const std::vector<LineView>& lines, size_t& i, std::vector<BlockLine>& out) {
-  const size_t first = i;
+// Moves the block that opens at the cursor's line (a designer's "Begin …" or a class's "BEGIN")
+// into `out`, through the End that closes it; error 5 when none does.
+void TakeBlock(LineCursor& line, std::vector<BlockLine>& out) {
+  const std::string first(Trim(line->text));
   int depth = 0;
-  while (i < lines.size()) {
-    const auto& t = lines[i].text;
+  for (; !line.AtEnd(); ++line) {
+    const auto& t = line->text;
     if (StartsWithWord(t, "begin"))
       ++depth;
     else if (EqualsWord(t, "end"))
       --depth;
-    out.push_back(ToBlockLine(lines[i++]));
-    if (depth == 0) return;
+    out.push_back(ToBlockLine(*line));
+    if (depth == 0) {
+      ++line;
+      return;
+    }
   }
   vb::Raise(vb::err::kInvalidProcedureCall,
-            "The block \"" + std::string(Trim(lines[first].text)) +
-                "\" of the file header is not closed by End",
-            "VBComponent");
+            "The block \"" + first + "\" of the file header is not closed by End", "VBComponent");
 }
 
 bool IsObjectLine(std::string_view s) {
@@ -97,49 +116,52 @@ bool IsObjectLine(std::string_view s) {
 
 ComponentSource ParseComponentSource(std::string_view text) {
   ComponentSource source;
-  // Views of the lines: only the code lines are copied, once, into the lines of the module.
-  const auto lines = ViewLines(text);
-  size_t i = 0;
-  const size_t n = lines.size();
-  if (i < n && StartsWithWord(lines[i].text, "version"))
-    source.head.push_back(ToBlockLine(lines[i++]));
-  while (i < n && source.designer.empty()) {
-    const auto& text0 = lines[i].text;
+  LineCursor line(text);
+  if (!line.AtEnd() && StartsWithWord(line->text, "version"))
+    source.head.push_back(ToBlockLine(*line)), ++line;
+  while (!line.AtEnd() && source.designer.empty()) {
+    const auto& text0 = line->text;
     if (IsObjectLine(text0)) {
-      source.head.push_back(ToBlockLine(lines[i++]));
+      source.head.push_back(ToBlockLine(*line));
+      ++line;
     } else if (EqualsWord(text0, "begin")) {
       // A class's settings: BEGIN … END, part of the hidden header.
-      TakeBlock(lines, i, source.head);
+      TakeBlock(line, source.head);
     } else if (StartsWithWord(text0, "begin")) {
-      TakeBlock(lines, i, source.designer);
+      TakeBlock(line, source.designer);
     } else {
       break;
     }
   }
   // What follows the designer's block before the Attribute lines is not the designer's: it is
   // kept in its place, block by block.
-  while (i < n && !source.designer.empty() && !IsAttributeLine(lines[i].text)) {
-    const auto& t = lines[i].text;
-    if (StartsWithWord(t, "begin"))
-      TakeBlock(lines, i, source.tail);
-    else if (IsObjectLine(t))
-      source.tail.push_back(ToBlockLine(lines[i++]));
-    else
-      break;
-  }
-  while (i < n && IsAttributeLine(lines[i].text))
-    source.attributes.push_back(ToBlockLine(lines[i++]));
-  source.code.reserve(n - i);
-  for (; i < n; ++i) {
-    const auto& line = lines[i];
-    if (!source.code.empty() && IsAttributeLine(line.text)) {
-      auto& hidden = source.code.back().hidden;
-      if (!hidden) hidden = std::make_shared<CodeModule::Attributes>();
-      hidden->text += line.text;
-      hidden->text += line.eol;
+  while (!line.AtEnd() && !source.designer.empty() && !IsAttributeLine(line->text)) {
+    const auto& t = line->text;
+    if (StartsWithWord(t, "begin")) {
+      TakeBlock(line, source.tail);
+    } else if (IsObjectLine(t)) {
+      source.tail.push_back(ToBlockLine(*line));
+      ++line;
     } else {
-      source.code.push_back({std::string(line.text), CodeModule::BreakOf(line.eol), {}});
+      break;
     }
+  }
+  for (; !line.AtEnd() && IsAttributeLine(line->text); ++line)
+    source.attributes.push_back(ToBlockLine(*line));
+  // The code goes into one block: it is the rest of the text without its line breaks.
+  if (!line.AtEnd()) {
+    const auto rest = text.size() - static_cast<size_t>(line->text.data() - text.data());
+    source.code.text.reserve(rest);
+    source.code.lines.reserve(
+        static_cast<size_t>(
+            std::count(text.end() - static_cast<std::ptrdiff_t>(rest), text.end(), '\n')) +
+        1);
+  }
+  for (; !line.AtEnd(); ++line) {
+    if (!source.code.lines.empty() && IsAttributeLine(line->text))
+      source.code.AddHidden(line->text, line->eol);
+    else
+      source.code.Add(line->text, CodeModule::BreakOf(line->eol));
   }
   return source;
 }

@@ -23,7 +23,7 @@ struct ComponentSource {
   // kept as it is.
   std::vector<BlockLine> tail;
   std::vector<BlockLine> attributes;  // Attribute lines after them
-  std::vector<CodeModule::Line> code;
+  CodeModule::CodeText code;
 };
 
 // Splits text into lines at CR LF, lone CR or lone LF, keeping each break; a text that ends
