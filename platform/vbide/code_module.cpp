@@ -245,50 +245,73 @@ uint32_t Offset(size_t n) {
 
 }  // namespace
 
+CodeModule::LineRecord::LineRecord(uint32_t start, size_t length, Break eol)
+    : begin(start), mBits(static_cast<uint32_t>(length) | (static_cast<uint32_t>(eol) << 29)) {
+  if (length > kLengthMask) vb::Raise(vb::err::kOutOfMemory, {}, std::string(kSource));
+}
+
 void CodeModule::CodeText::Add(std::string_view line, Break eol) {
-  lines.push_back({Offset(text.size()), Offset(line.size()), 0, eol});
+  lines.emplace_back(Offset(text.size()), line.size(), eol);
   text += line;
 }
 
 void CodeModule::CodeText::AddHidden(std::string_view line, std::string_view eol) {
   auto& owner = lines.back();
-  if (owner.hidden == 0) {
+  if (!owner.Hidden()) {
+    // The owner is the last line: its block's number goes right after its text.
+    const uint32_t slot = Offset(hidden.size());
     hidden.push_back(std::make_shared<Attributes>());
-    owner.hidden = Offset(hidden.size());
+    text.append(reinterpret_cast<const char*>(&slot), kSlotSize);
+    owner.SetHidden(true);
   }
-  hidden[owner.hidden - 1]->text.append(line).append(eol);
+  hidden.back()->text.append(line).append(eol);
 }
 
 CodeModule::LineBuffer::View CodeModule::LineBuffer::operator[](size_t i) const {
   const LineRecord& r = Record(i);
-  return {{mText.data() + Begin(i), r.length}, r.eol};
+  return {{mText.data() + Begin(i), r.Length()}, r.Eol()};
 }
 
 size_t CodeModule::LineBuffer::Begin(size_t i) const {
   return i < mGapStart ? mRecs[i].begin : mText.size() - mRecs[i + Gap()].begin;
 }
 
+uint32_t CodeModule::LineBuffer::SlotOf(size_t i) const {
+  uint32_t slot;
+  std::memcpy(&slot, mText.data() + Begin(i) + Record(i).Length(), kSlotSize);
+  return slot;
+}
+
 CodeModule::Attributes* CodeModule::LineBuffer::HiddenOf(size_t i) const {
-  const uint32_t slot = Record(i).hidden;
-  return slot == 0 ? nullptr : mHidden[slot - 1].get();
+  return Record(i).Hidden() ? mHidden[SlotOf(i)].get() : nullptr;
 }
 
 std::shared_ptr<CodeModule::Attributes> CodeModule::LineBuffer::TakeHidden(size_t i) {
-  LineRecord& r = mRecs[i < mGapStart ? i : i + Gap()];
-  if (r.hidden == 0) return nullptr;
-  auto block = std::move(mHidden[r.hidden - 1]);
-  r.hidden = 0;
-  return block;
+  if (!Record(i).Hidden()) return nullptr;
+  // The slot's bytes stay where they are, as bytes of no line.
+  mRecs[i < mGapStart ? i : i + Gap()].SetHidden(false);
+  return std::move(mHidden[SlotOf(i)]);
 }
 
 void CodeModule::LineBuffer::SetHidden(size_t i, std::shared_ptr<Attributes> block) {
-  LineRecord& r = mRecs[i < mGapStart ? i : i + Gap()];
-  if (r.hidden != 0) {
-    mHidden[r.hidden - 1] = std::move(block);
-  } else if (block) {
-    mHidden.push_back(std::move(block));
-    r.hidden = Offset(mHidden.size());
+  if (!block) return;
+  if (Record(i).Hidden()) {
+    mHidden[SlotOf(i)] = std::move(block);
+    return;
   }
+  // The line's text ends where the gap begins, unless the bytes of a slot it had before follow
+  // it: that slot is the line's again. Otherwise a new slot goes into the gap.
+  MoveGap(i + 1);
+  if (mRecs[i].begin + mRecs[i].Length() != mTextGapStart) {
+    mHidden[SlotOf(i)] = std::move(block);
+  } else {
+    Reserve(0, kSlotSize);
+    const uint32_t slot = Offset(mHidden.size());
+    mHidden.push_back(std::move(block));
+    std::memcpy(mText.data() + mTextGapStart, &slot, kSlotSize);
+    mTextGapStart += kSlotSize;
+  }
+  mRecs[i].SetHidden(true);
 }
 
 void CodeModule::LineBuffer::Assign(CodeText code) {
@@ -336,14 +359,14 @@ void CodeModule::LineBuffer::MoveGap(size_t position) {
 }
 
 void CodeModule::LineBuffer::Reserve(size_t lines, size_t bytes) {
-  // A gap that is too small grows by an eighth of what the buffer holds besides, so that an
+  // A gap that is too small grows by a sixteenth of what the buffer holds besides, so that an
   // engine that adds lines to every procedure seldom moves the module and the block stays close
   // to the size of the code.
   if (mTextGapEnd - mTextGapStart < bytes) {
     const size_t used = mText.size() - (mTextGapEnd - mTextGapStart);
     const size_t tail = mText.size() - mTextGapEnd;
     std::string grown;
-    grown.resize(used + bytes + used / 8 + 256);
+    grown.resize(used + bytes + used / 16 + 256);
     std::memcpy(grown.data(), mText.data(), mTextGapStart);
     std::memcpy(grown.data() + grown.size() - tail, mText.data() + mTextGapEnd, tail);
     mTextGapEnd = grown.size() - tail;
@@ -353,7 +376,7 @@ void CodeModule::LineBuffer::Reserve(size_t lines, size_t bytes) {
   if (Gap() < lines) {
     const size_t used = size();
     const size_t tail = mRecs.size() - mGapEnd;
-    std::vector<LineRecord> grown(used + lines + used / 8 + 64);
+    std::vector<LineRecord> grown(used + lines + used / 16 + 64);
     std::copy_n(mRecs.begin(), mGapStart, grown.begin());
     std::copy_n(mRecs.end() - static_cast<std::ptrdiff_t>(tail), tail,
                 grown.end() - static_cast<std::ptrdiff_t>(tail));
@@ -373,8 +396,7 @@ size_t CodeModule::LineBuffer::Insert(size_t position, std::string_view text, Br
   Reserve(count, bytes);
   ForEachLineOf(text, [&](std::string_view piece) {
     std::memcpy(mText.data() + mTextGapStart, piece.data(), piece.size());
-    mRecs[mGapStart++] = {static_cast<uint32_t>(mTextGapStart), static_cast<uint32_t>(piece.size()),
-                          0, eol};
+    mRecs[mGapStart++] = LineRecord(static_cast<uint32_t>(mTextGapStart), piece.size(), eol);
     mTextGapStart += piece.size();
   });
   return count;
@@ -394,10 +416,7 @@ CodeModule::CodeText CodeModule::LineBuffer::Copy() const {
   for (size_t i = 0; i < size(); ++i) {
     const View line = (*this)[i];
     out.Add(line.text, line.eol);
-    if (const Attributes* block = HiddenOf(i)) {
-      out.hidden.push_back(std::make_shared<Attributes>(*block));
-      out.lines.back().hidden = Offset(out.hidden.size());
-    }
+    if (const Attributes* block = HiddenOf(i)) out.AddHidden(block->text, {});
   }
   return out;
 }
@@ -818,9 +837,9 @@ void CodeModule::Load(CodeText code) {
   mNewEol = "\r\n";
   mNewBreak = Break::CrLf;
   for (const auto& line : code.lines)
-    if (line.eol != Break::None) {
-      mNewEol = TextOf(line.eol);
-      mNewBreak = line.eol;
+    if (line.Eol() != Break::None) {
+      mNewEol = TextOf(line.Eol());
+      mNewBreak = line.Eol();
       break;
     }
   mAnchored = code.hidden.empty();

@@ -50,14 +50,25 @@ class CodeModule : public std::enable_shared_from_this<CodeModule> {
   static Break BreakOf(std::string_view eol);
   static std::string_view TextOf(Break eol);
   // Where a line's text stands in the module's text block, its length, the line break that
-  // followed it in the file and the block of member attribute lines that the file had right
-  // after it (1 + its index among the blocks; 0 for none).
-  struct LineRecord {
+  // followed it in the file and whether the file had a block of member attribute lines right
+  // after it: then the block's number among the blocks stands in the text block right after the
+  // line's text, in 4 bytes that belong to no line. A module holds many lines: 8 bytes each.
+  class LineRecord {
+   public:
+    LineRecord() = default;
+    LineRecord(uint32_t begin, size_t length, Break eol);
     uint32_t begin = 0;
-    uint32_t length = 0;
-    uint32_t hidden = 0;
-    Break eol = Break::None;
+    size_t Length() const { return mBits & kLengthMask; }
+    Break Eol() const { return static_cast<Break>((mBits >> 29) & 3); }
+    void SetEol(Break eol) { mBits = (mBits & ~(3u << 29)) | (static_cast<uint32_t>(eol) << 29); }
+    bool Hidden() const { return (mBits >> 31) != 0; }
+    void SetHidden(bool on) { mBits = on ? mBits | (1u << 31) : mBits & ~(1u << 31); }
+    static constexpr uint32_t kLengthMask = (1u << 29) - 1;
+
+   private:
+    uint32_t mBits = 0;
   };
+  static constexpr size_t kSlotSize = sizeof(uint32_t);
   // Code as a file holds it: the lines' text one after another without their breaks, a record
   // for each line, and the attribute blocks.
   struct CodeText {
@@ -69,7 +80,7 @@ class CodeModule : public std::enable_shared_from_this<CodeModule> {
     void AddHidden(std::string_view line, std::string_view eol);
     size_t size() const { return lines.size(); }
     std::string_view Text(size_t i) const {
-      return {text.data() + lines[i].begin, lines[i].length};
+      return {text.data() + lines[i].begin, lines[i].Length()};
     }
   };
 
@@ -90,7 +101,7 @@ class CodeModule : public std::enable_shared_from_this<CodeModule> {
     Attributes* HiddenOf(size_t i) const;
     std::shared_ptr<Attributes> TakeHidden(size_t i);
     void SetHidden(size_t i, std::shared_ptr<Attributes> block);
-    void SetEol(size_t i, Break eol) { mRecs[i < mGapStart ? i : i + Gap()].eol = eol; }
+    void SetEol(size_t i, Break eol) { mRecs[i < mGapStart ? i : i + Gap()].SetEol(eol); }
     void Assign(CodeText code);
     // Puts the lines of `text` (split at CR LF, lone CR or lone LF; a final break adds no line;
     // an empty text is one empty line) at `position`, each ending with `eol`; returns their count.
@@ -101,6 +112,7 @@ class CodeModule : public std::enable_shared_from_this<CodeModule> {
    private:
     size_t Gap() const { return mGapEnd - mGapStart; }
     const LineRecord& Record(size_t i) const { return mRecs[i < mGapStart ? i : i + Gap()]; }
+    uint32_t SlotOf(size_t i) const;
     size_t Begin(size_t i) const;  // where line i starts in the block
     void MoveGap(size_t position);
     // Room for `lines` records and `bytes` of text in the gaps.

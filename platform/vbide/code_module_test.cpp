@@ -521,5 +521,69 @@ TEST(CodeModuleTest, TheLinesReadAsAListEditedAlike) {
   }
 }
 
+// The attribute blocks ride with their lines through every move of the gap, and a line that
+// loses its block and gets one again keeps its text as it was.
+TEST(CodeModuleTest, TheLineBufferKeepsEachLinesAttributeBlock) {
+  struct Line {
+    std::string text;
+    std::string hidden;  // empty for none
+  };
+  std::mt19937 random(20261216);
+  CodeModule::CodeText code;
+  std::vector<Line> model;
+  for (int k = 0; k < 20; ++k) {
+    model.push_back(
+        {"line " + std::to_string(k), k % 3 == 0 ? "Attribute " + std::to_string(k) : ""});
+    code.Add(model.back().text, CodeModule::Break::CrLf);
+    if (!model.back().hidden.empty()) code.AddHidden(model.back().hidden, {});
+  }
+  CodeModule::LineBuffer lines;
+  lines.Assign(std::move(code));
+  for (int step = 0; step < 4000; ++step) {
+    const size_t n = model.size();
+    const size_t at = n == 0 ? 0 : random() % n;
+    switch (random() % 5) {
+      case 0: {
+        const std::string text = random() % 5 == 0 ? "" : "new " + std::to_string(step);
+        lines.Insert(at, text + "\r\n" + text + "\r\n", CodeModule::Break::Lf);
+        model.insert(model.begin() + static_cast<std::ptrdiff_t>(at), 2, Line{text, ""});
+        break;
+      }
+      case 1:
+        if (n > 0) {
+          const size_t count = std::min<size_t>(n - at, random() % 3 + 1);
+          lines.Erase(at, count);
+          model.erase(model.begin() + static_cast<std::ptrdiff_t>(at),
+                      model.begin() + static_cast<std::ptrdiff_t>(at + count));
+        }
+        break;
+      case 2:
+        if (n > 0) {
+          auto block = lines.TakeHidden(at);
+          ASSERT_EQ(block ? block->text : "", model[at].hidden) << "step " << step;
+          model[at].hidden.clear();
+        }
+        break;
+      default:
+        if (n > 0) {
+          auto block = std::make_shared<CodeModule::Attributes>();
+          block->text = "Attribute " + std::to_string(step);
+          lines.SetHidden(at, block);
+          model[at].hidden = block->text;
+        }
+    }
+    ASSERT_EQ(lines.size(), model.size()) << "step " << step;
+    for (size_t k = 0; k < model.size(); ++k) {
+      ASSERT_EQ(lines[k].text, model[k].text) << "step " << step << " line " << k;
+      const auto* hidden = lines.HiddenOf(k);
+      ASSERT_EQ(hidden ? hidden->text : "", model[k].hidden) << "step " << step << " line " << k;
+    }
+    if (model.size() > 80) {
+      lines.Erase(0, 40);
+      model.erase(model.begin(), model.begin() + 40);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vbide
