@@ -342,18 +342,31 @@ void RunRemoveErrorHandlerCode(vbide::VBComponents& components, const Scope& sco
 
 void RunComponentModule(vbide::CodeModule& module, const std::string& scheme, int32_t mode) {
   vb::Variant procedures;
+  // A project run gives a procedure without a marker of its own the module's scheme, else the
+  // scheme of its kind. Rewriting procedures leaves the declarations and line 1 as they are,
+  // so the module's marker is read once, not once a procedure.
+  std::string procedureScheme = scheme;
+  int32_t procedureMode = mode;
   TracedProc proc(kModule, "RunComponentModule");
   proc.Run({
       [&] {
         procedures = mFunctions::AllNameProcedures(&module, "");
         return procedures.IsArray() ? Flow::Next : Flow::Exit;
       },
+      [&] {
+        if (mode != kModeProject) return;
+        std::string moduleMarker = mFunctions::GetKEYDeclareComponent(module);
+        if (!moduleMarker.empty()) procedureScheme = std::move(moduleMarker);
+        procedureMode = kModeComponent;
+      },
       [&] { CountProcedures(procedures.GetArray()); },
       [&] {
         // A module left half-way gets no module marker.
         const bool done = EachProcedure(
             proc, procedures.GetArray(),
-            [&](const std::string& name) { RunMemberProcedure(module, name, scheme, mode); },
+            [&](const std::string& name) {
+              RunMemberProcedure(module, name, procedureScheme, procedureMode);
+            },
             Cancelled);
         return done ? Flow::Next : Flow::Exit;
       },

@@ -101,15 +101,21 @@ int32_t GetProcKind(vbide::CodeModule& module, std::string_view procName, int32_
 void GetProcLines(vbide::CodeModule& module, std::string_view procName, int32_t line, int32_t& kind,
                   int32_t& bodyLine, int32_t& countLines, int32_t& startLine, int32_t likely) {
   // The procedures of one name and different kinds hold lines apart, so at most one kind holds
-  // the line and the order in which they are tried changes only what it costs: a kind that
-  // is not there is an error of the IDE.
+  // the line. The kind the IDE reported for the line is the only one that can: when its lines do
+  // not hold it (the second copy of a declaration under #If ... #Else, which the IDE answers with
+  // the first copy's lines), no other kind is asked, as each would only fail with error 35.
   std::array<vbide::vbext_ProcKind, 4> order = {vbide::vbext_pk_Proc, vbide::vbext_pk_Set,
                                                 vbide::vbext_pk_Let, vbide::vbext_pk_Get};
+  size_t kinds = order.size();
   if (likely >= 0) {
     auto it = std::find(order.begin(), order.end(), static_cast<vbide::vbext_ProcKind>(likely));
-    if (it != order.end()) std::rotate(order.begin(), it, it + 1);
+    if (it != order.end()) {
+      order[0] = *it;
+      kinds = 1;
+    }
   }
-  for (const vbide::vbext_ProcKind k : order) {
+  for (size_t i = 0; i < kinds; ++i) {
+    const vbide::vbext_ProcKind k = order[i];
     try {
       const int32_t count = module.ProcCountLines(procName, k);
       const int32_t start = module.ProcStartLine(procName, k);
@@ -146,14 +152,20 @@ vb::Variant AllNameProcedures(vbide::CodeModule* module, std::string_view contro
         // A line whose procedure's lines do not hold it (the second copy of a declaration under
         // #If ... #Else, which the IDE answers with the first copy's lines) is passed over, so
         // that the procedures after it are still listed.
+        const int32_t lines = module->CountOfLines();
         int32_t line = module->CountOfDeclarationLines() + 1;
-        while (line <= module->CountOfLines()) {
+        while (line <= lines) {
           vbide::vbext_ProcKind ideKind = vbide::vbext_pk_Proc;
           Row row{module->ProcOfLine(line, ideKind), -1, 0, 0, 0};
           GetProcLines(*module, row.name, line, row.kind, row.bodyLine, row.countLines,
                        row.startLine, ideKind);
           if (row.kind < 0 || row.countLines < 1) {
-            ++line;
+            // The rest of that copy has nothing more to tell.
+            vbide::vbext_ProcKind next = ideKind;
+            do {
+              ++line;
+            } while (line <= lines && module->ProcOfLine(line, next) == row.name &&
+                     next == ideKind);
             continue;
           }
           line = std::max(line + 1, row.startLine + row.countLines);

@@ -41,8 +41,8 @@ inline constexpr int32_t kColCountLines = 4;
 int32_t GetProcKind(vbide::CodeModule& module, std::string_view procName, int32_t line,
                     bool checkControls);
 // The kind, declaration line, line count and start line of the procedure of that name which
-// holds the line (kinds tried in the order 0, Set, Let, Get, or the likely IDE kind first); the
-// outputs stay as they were when none holds it.
+// holds the line (kinds tried in the order 0, Set, Let, Get; given the kind the IDE's ProcOfLine
+// reported for the line, that kind alone); the outputs stay as they were when none holds it.
 void GetProcLines(vbide::CodeModule& module, std::string_view procName, int32_t line, int32_t& kind,
                   int32_t& bodyLine, int32_t& countLines, int32_t& startLine, int32_t likely = -1);
 // The module's procedures in order as a 2-D array (rows from 0; columns name, kind, start line,

@@ -163,6 +163,24 @@ TEST_F(CodeHelpersTest, ADeclarationRepeatedUnderIfElseHidesNoProcedureAfterIt) 
   EXPECT_EQ(rows(0, mf::kColName).GetString(), "Ticks");
   EXPECT_EQ(rows(1, mf::kColName).GetString(), "After");
   EXPECT_EQ(rows(1, mf::kColStartLine).ToLong(), 7);
+
+  // Right after the copies, another kind of the same name is a procedure of its own.
+  mModule->DeleteLines(1, mModule->CountOfLines());
+  mModule->InsertLines(1,
+                       "#If VBA7 Then\r\n"
+                       "Property Get Handle() As LongPtr\r\n"
+                       "#Else\r\n"
+                       "Property Get Handle() As Long\r\n"
+                       "#End If\r\n"
+                       "End Property\r\n"
+                       "Property Let Handle(ByVal v As Long)\r\n"
+                       "End Property");
+  const vb::Variant kinds = mf::AllNameProcedures(mModule.get(), "");
+  ASSERT_TRUE(kinds.IsArray());
+  ASSERT_EQ(kinds.GetArray().UBound(1), 1);
+  EXPECT_EQ(kinds.GetArray()(0, mf::kColKind).ToLong(), mf::kProcKindGet);
+  EXPECT_EQ(kinds.GetArray()(1, mf::kColKind).ToLong(), mf::kProcKindLet);
+  EXPECT_EQ(kinds.GetArray()(1, mf::kColStartLine).ToLong(), 7);
 }
 
 TEST_F(CodeHelpersTest, ControlNamesOfTheDesigner) {

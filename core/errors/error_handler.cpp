@@ -88,29 +88,35 @@ void CErrorHandler::TracingLogFile(const std::string& value) {
   mTracingLogFile = value;
 }
 
-void CErrorHandler::AppendTraceLine(const std::string& what, const std::string& procName) {
+void CErrorHandler::AppendTraceLine(std::string_view what, std::string_view procName) {
   if (!mTracingEnabled || (mTracingFlags & 2) == 0) return;
-  if (!AppendToFile(mTracingLogFile, ReportTimestamp() + what + procName + kCrLf)) RaiseFailure();
+  std::string line = ReportTimestamp();
+  line.append(what).append(procName).append(kCrLf);
+  if (!AppendToFile(mTracingLogFile, line)) RaiseFailure();
 }
 
-void CErrorHandler::CallStackPush(const std::string& procName, const std::string& tag) {
-  mNames.push_back(procName);
-  mTags.push_back(tag);
-  AppendTraceLine(" --- Entered routine: ", procName);
+void CErrorHandler::CallStackPush(std::string_view procName, std::string_view tag) {
+  if (mDepth == mNames.size()) {
+    mNames.emplace_back(procName);
+    mTags.emplace_back(tag);
+  } else {
+    mNames[mDepth].assign(procName);
+    mTags[mDepth].assign(tag);
+  }
+  ++mDepth;
+  AppendTraceLine(" --- Entered routine: ", mNames[mDepth - 1]);
 }
 
 void CErrorHandler::CallStackPop() {
-  if (mNames.empty()) return;
+  if (mDepth == 0) return;
   // A pop whose trace line fails has not yet removed its entry.
-  AppendTraceLine(" --- Exited routine: ", mNames.back());
-  mNames.pop_back();
-  mTags.pop_back();
+  AppendTraceLine(" --- Exited routine: ", mNames[mDepth - 1]);
+  --mDepth;
 }
 
 void CErrorHandler::CallStackClear() {
   if (!mCallStackEnabled) return;
-  mNames.clear();
-  mTags.clear();
+  mDepth = 0;
 }
 
 void CErrorHandler::Clear(bool deleteErrorLog, bool deleteTracingLog) {
@@ -122,8 +128,8 @@ void CErrorHandler::Clear(bool deleteErrorLog, bool deleteTracingLog) {
 
 std::string CErrorHandler::GetCallStack(int indent, bool withTags) const {
   std::string text;
-  for (size_t i = mNames.size(); i-- > 0;) {
-    if (i + 1 != mNames.size()) text += kCrLf;
+  for (size_t i = mDepth; i-- > 0;) {
+    if (i + 1 != mDepth) text += kCrLf;
     text.append(static_cast<size_t>(indent), ' ');
     text += mNames[i];
     if (withTags) text += "(" + mTags[i] + ")";
@@ -141,8 +147,8 @@ int32_t CErrorHandler::HandleError(const std::string& procName) {
     std::string routine = "Unknown";
     if (!procName.empty())
       routine = procName;
-    else if (mCallStackEnabled && !mNames.empty())
-      routine = mNames.back();
+    else if (mCallStackEnabled && mDepth > 0)
+      routine = mNames[mDepth - 1];
 
     std::string report = ReportTimestamp() + kCrLf;
     report += "\tError: " + std::to_string(mErrorNumber) + ", (" + mErrorDescription + ")" + kCrLf;

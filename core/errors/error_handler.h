@@ -2,7 +2,9 @@
 // CErrorHandler: the add-in's one error and call-stack tracing service.
 
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace brevanto {
@@ -57,21 +59,21 @@ class CErrorHandler {
 
   void CallStackClear();
   void CallStackPop();
-  void CallStackPush(const std::string& procName, const std::string& tag);
+  void CallStackPush(std::string_view procName, std::string_view tag);
   void Clear(bool deleteErrorLog, bool deleteTracingLog);
   // Acts on the pending error (vb::Err()) as the action bits say and answers 0 abandon,
   // 1 retry or 2 continue.
   int32_t HandleError(const std::string& procName);
 
   // The entries of the call stack, oldest first (names and tags).
-  const std::vector<std::string>& CallStackNames() const { return mNames; }
-  const std::vector<std::string>& CallStackTags() const { return mTags; }
+  std::span<const std::string> CallStackNames() const { return {mNames.data(), mDepth}; }
+  std::span<const std::string> CallStackTags() const { return {mTags.data(), mDepth}; }
   bool IsNtFamily() const { return mNtFamily; }
 
  private:
   int32_t ShowErrorDialog(const std::string& report);
   std::string GetCallStack(int indent, bool withTags) const;
-  void AppendTraceLine(const std::string& what, const std::string& procName);
+  void AppendTraceLine(std::string_view what, std::string_view procName);
   [[noreturn]] void Raise(int32_t block, const char* description) const;
   [[noreturn]] void RaiseFailure() const;
 
@@ -87,8 +89,11 @@ class CErrorHandler {
   std::string mErrorDescription;
   std::string mSupportMail;
   bool mNtFamily = false;
+  // Every traced procedure pushes and pops an entry: the entries below mDepth are the stack,
+  // and the strings above it keep their storage for the next pushes.
   std::vector<std::string> mNames;
   std::vector<std::string> mTags;
+  size_t mDepth = 0;
 };
 
 // The date and time that head every report and trace line: the short date, " - ", the time.

@@ -235,6 +235,16 @@ TEST_F(ErrorHandlerTest, CallStackClearOnlyWhileTheStackIsInUse) {
   Service().CallStackEnabled(true);
   Service().CallStackClear();
   EXPECT_TRUE(Service().CallStackNames().empty());
+
+  // A stack used again after a clear and a pop holds only what was pushed since.
+  Service().CallStackPush("Brevanto.B.Longer", "x");
+  Service().CallStackPush("Brevanto.B.Inner", "");
+  Service().CallStackPop();
+  Service().CallStackPush("C", "t");
+  const auto names = Service().CallStackNames();
+  EXPECT_EQ(std::vector<std::string>(names.begin(), names.end()),
+            (std::vector<std::string>{"Brevanto.B.Longer", "C"}));
+  EXPECT_EQ(Service().CallStackTags().back(), "t");
 }
 
 TEST_F(ErrorHandlerTest, ClearDeletesTheLogsAskedForAndNeverComplains) {

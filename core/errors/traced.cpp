@@ -51,10 +51,21 @@ void ClassErrors::RaiseFailure() const {
 TracedProc::TracedProc(std::string name, Policy policy, bool push)
     : mName(std::move(name)), mPolicy(policy), mPush(push) {}
 
+namespace {
+
+// "Brevanto.<object>.<procedure>", built in one piece: every traced call makes one.
+std::string QualifiedNameOf(std::string_view objectName, std::string_view procedureName) {
+  const std::string_view title = kAppTitle;
+  std::string name;
+  name.reserve(title.size() + objectName.size() + procedureName.size() + 2);
+  name.append(title).append(1, '.').append(objectName).append(1, '.').append(procedureName);
+  return name;
+}
+
+}  // namespace
+
 TracedProc::TracedProc(std::string_view objectName, std::string_view procedureName)
-    : TracedProc(
-          std::string(kAppTitle) + "." + std::string(objectName) + "." + std::string(procedureName),
-          Policy::Service, true) {}
+    : TracedProc(QualifiedNameOf(objectName, procedureName), Policy::Service, true) {}
 
 TracedProc TracedProc::Reporting(std::string qualifiedName) {
   return TracedProc(std::move(qualifiedName), Policy::MessageBox, false);

@@ -25,7 +25,10 @@ class TracedTest : public testing::CoreTest {
   static void Answers(std::initializer_list<const char*> buttons) {
     for (const char* button : buttons) forms::User::Get().ForForm("frmErrorMessage").Press(button);
   }
-  const std::vector<std::string>& Stack() const { return gErrorHandler->CallStackNames(); }
+  std::vector<std::string> Stack() const {
+    const auto names = gErrorHandler->CallStackNames();
+    return {names.begin(), names.end()};
+  }
 };
 
 TEST_F(TracedTest, RetryRunsTheFailingStatementAgainUntilItPasses) {
