@@ -89,6 +89,7 @@ uint32_t FoldedHash(std::string_view name) {
 }
 
 bool SameName(std::string_view a, std::string_view b) {
+  if (a == b) return true;
   const bool ascii = IsAscii(a) && IsAscii(b);
   if (!ascii) return FoldName(a) == FoldName(b);
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -185,14 +186,25 @@ void ForEachDeclaredName(std::string_view line, Sink&& sink) {
 // break adds no line, and an empty text is one empty line.
 template <typename Visit>
 void ForEachLineOf(std::string_view text, Visit&& visit) {
-  size_t begin = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\r' && text[i] != '\n') continue;
-    visit(text.substr(begin, i - begin));
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    begin = i + 1;
+  const char* const end = text.data() + text.size();
+  // The next CR and the next LF at or after p (end for none), each looked for again only once p
+  // has passed it, so that a text of lone CRs is read once too.
+  auto next = [end](const char* from, char c) {
+    const void* at = std::memchr(from, c, static_cast<size_t>(end - from));
+    return at ? static_cast<const char*>(at) : end;
+  };
+  const char* p = text.data();
+  const char* cr = next(p, '\r');
+  const char* lf = next(p, '\n');
+  while (p < end) {
+    if (cr < p) cr = next(p, '\r');
+    if (lf < p) lf = next(p, '\n');
+    const char* stop = std::min(cr, lf);
+    visit(std::string_view(p, static_cast<size_t>(stop - p)));
+    if (stop == end) return;
+    p = stop == cr && stop + 1 < end && stop[1] == '\n' ? stop + 2 : stop + 1;
   }
-  if (text.empty() || begin < text.size()) visit(text.substr(begin));
+  if (text.empty()) visit(text);
 }
 
 // Calls visit(first, last, text) for each logical line of lines [begin, n), with its 0-based
@@ -265,15 +277,6 @@ void CodeModule::CodeText::AddHidden(std::string_view line, std::string_view eol
     owner.SetHidden(true);
   }
   hidden.back()->text.append(line).append(eol);
-}
-
-CodeModule::LineBuffer::View CodeModule::LineBuffer::operator[](size_t i) const {
-  const LineRecord& r = Record(i);
-  return {{mText.data() + Begin(i), r.Length()}, r.Eol()};
-}
-
-size_t CodeModule::LineBuffer::Begin(size_t i) const {
-  return i < mGapStart ? mRecs[i].begin : mText.size() - mRecs[i + Gap()].begin;
 }
 
 uint32_t CodeModule::LineBuffer::SlotOf(size_t i) const {

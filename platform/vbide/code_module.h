@@ -97,7 +97,10 @@ class CodeModule : public std::enable_shared_from_this<CodeModule> {
       Break eol;
     };
     size_t size() const { return mRecs.size() - (mGapEnd - mGapStart); }
-    View operator[](size_t i) const;
+    View operator[](size_t i) const {
+      const LineRecord& r = Record(i);
+      return {{mText.data() + Begin(i), r.Length()}, r.Eol()};
+    }
     Attributes* HiddenOf(size_t i) const;
     std::shared_ptr<Attributes> TakeHidden(size_t i);
     void SetHidden(size_t i, std::shared_ptr<Attributes> block);
@@ -113,7 +116,10 @@ class CodeModule : public std::enable_shared_from_this<CodeModule> {
     size_t Gap() const { return mGapEnd - mGapStart; }
     const LineRecord& Record(size_t i) const { return mRecs[i < mGapStart ? i : i + Gap()]; }
     uint32_t SlotOf(size_t i) const;
-    size_t Begin(size_t i) const;  // where line i starts in the block
+    // Where line i starts in the block.
+    size_t Begin(size_t i) const {
+      return i < mGapStart ? mRecs[i].begin : mText.size() - mRecs[i + Gap()].begin;
+    }
     void MoveGap(size_t position);
     // Room for `lines` records and `bytes` of text in the gaps.
     void Reserve(size_t lines, size_t bytes);
