@@ -10,6 +10,9 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <iterator>
+#include <system_error>
+#include <thread>
 
 #include "platform/vb/strings.h"
 
@@ -304,10 +307,16 @@ bool ReadWholeFile(std::string_view path, std::string* bytes) {
     ::close(fd);
     return Fail(ERROR_ACCESS_DENIED);
   }
-  std::string data;
-  char buf[65536];
+  // One read of the size the file has; a file that grows meanwhile (or reports no size, as the
+  // files of /proc do) is read on to its end.
+  std::string data(static_cast<size_t>(st.st_size), '\0');
+  size_t done = 0;
+  char more[65536];
   while (true) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
+    // Past the known size, a small read finds the end without growing the text for nothing.
+    const bool within = done < data.size();
+    ssize_t n =
+        within ? ::read(fd, data.data() + done, data.size() - done) : ::read(fd, more, sizeof more);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       int e = errno;
@@ -316,8 +325,10 @@ bool ReadWholeFile(std::string_view path, std::string* bytes) {
       return FailErrno(p);
     }
     if (n == 0) break;
-    data.append(buf, static_cast<size_t>(n));
+    if (!within) data.append(more, static_cast<size_t>(n));
+    done += static_cast<size_t>(n);
   }
+  data.resize(done);
   ::close(fd);
   *bytes = std::move(data);
   tLastError = ERROR_SUCCESS;
@@ -411,23 +422,98 @@ void FileCalls::SyncFolder(const char* folder) {
 }
 
 namespace {
-thread_local FolderSyncBatch* tBatch = nullptr;
+
+thread_local WriteBatch* tBatch = nullptr;
+
+// Flushes the file written to `path` through a descriptor of its own (the one it was written
+// through is closed): 0, or the errno of the failure.
+int Flush(FileCalls& calls, const std::string& path) {
+  const int fd = calls.Open(path.c_str(), O_RDONLY | O_CLOEXEC, 0);
+  if (fd < 0) return errno;
+  const int flushed = calls.Sync(fd);
+  const int e = errno;
+  calls.Close(fd);  // nothing was written through it
+  return flushed == 0 ? 0 : e;
+}
+
+// Every flush waits for the disk. Issued together, the file system joins them into a few
+// commits, where one after the other each file would wait for a commit of its own.
+template <typename Files>
+std::vector<int> FlushAll(FileCalls& calls, const Files& files) {
+  constexpr size_t kFlushers = 8;
+  std::vector<int> errors(files.size(), 0);
+  std::atomic<size_t> next{0};
+  auto flush = [&] {
+    for (size_t i; (i = next++) < files.size();) errors[i] = Flush(calls, files[i].temporary);
+  };
+  std::vector<std::thread> helpers;
+  for (size_t n = 1; n < std::min(kFlushers, files.size()); ++n) {
+    try {
+      helpers.emplace_back(flush);
+    } catch (const std::system_error&) {
+      break;  // fewer helpers: the flushes only take longer
+    }
+  }
+  flush();
+  for (auto& helper : helpers) helper.join();
+  return errors;
+}
+
 }  // namespace
 
-FolderSyncBatch::FolderSyncBatch() : mOuter(tBatch) {
+WriteBatch::WriteBatch() : mOuter(tBatch) {
   tBatch = this;
 }
 
-FolderSyncBatch::~FolderSyncBatch() {
+WriteBatch::~WriteBatch() {
   tBatch = mOuter;
-  for (const auto& folder : mFolders)
-    if (!Defer(folder)) gCalls->SyncFolder(folder.c_str());
+  if (!mDone)
+    for (const auto& file : mFiles) ::unlink(file.temporary.c_str());
 }
 
-bool FolderSyncBatch::Defer(const std::string& folder) {
-  if (tBatch == nullptr) return false;
-  auto& folders = tBatch->mFolders;
-  if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+void WriteBatch::WhenCommitted(std::function<void()> done) {
+  if (tBatch == nullptr)
+    done();
+  else
+    tBatch->mCommitted.push_back(std::move(done));
+}
+
+bool WriteBatch::Commit(std::string* failedPath) {
+  mDone = true;
+  if (mOuter != nullptr) {
+    std::move(mFiles.begin(), mFiles.end(), std::back_inserter(mOuter->mFiles));
+    std::move(mCommitted.begin(), mCommitted.end(), std::back_inserter(mOuter->mCommitted));
+    tLastError = ERROR_SUCCESS;
+    return true;
+  }
+  FileCalls& calls = *gCalls;
+  const std::vector<int> flushErrors = FlushAll(calls, mFiles);
+  size_t renamed = 0;
+  std::vector<std::string> folders;
+  auto syncFolders = [&] {
+    for (const auto& folder : folders) calls.SyncFolder(folder.c_str());
+  };
+  auto fail = [&](const Waiting& file, int e) {
+    for (size_t i = renamed; i < mFiles.size(); ++i) ::unlink(mFiles[i].temporary.c_str());
+    syncFolders();
+    if (failedPath) *failedPath = file.target;
+    errno = e;
+    return FailErrno(file.target);
+  };
+  for (size_t i = 0; i < mFiles.size(); ++i)
+    if (const int e = flushErrors[i]; e != 0) return fail(mFiles[i], e);
+  for (; renamed < mFiles.size(); ++renamed) {
+    const auto& file = mFiles[renamed];
+    if (calls.Rename(file.temporary.c_str(), file.target.c_str()) != 0) return fail(file, errno);
+    // The rename itself reaches the disk with its folder.
+    if (std::find(folders.begin(), folders.end(), file.folder) == folders.end())
+      folders.push_back(file.folder);
+  }
+  syncFolders();
+  mFiles.clear();
+  for (auto& done : mCommitted) done();
+  mCommitted.clear();
+  tLastError = ERROR_SUCCESS;
   return true;
 }
 
@@ -439,11 +525,13 @@ UseFileCalls::~UseFileCalls() {
 }
 
 bool WriteFileAtomically(std::string_view path, std::string_view bytes) {
+  // Alone, the file is a batch of its own; in an open batch it waits for that one's commit.
+  WriteBatch batch;
   const std::string target = ResolvedTarget(NativePath(path));
   const std::string folder = ParentOf(target);
   // Hidden and named after its writer, so that it is never taken for a file of the project.
-  const std::string tmp = folder + "/." + BaseName(target) + ".~save-" +
-                          std::to_string(::getpid()) + "-" + std::to_string(gTempCounter++);
+  std::string tmp = folder + "/." + BaseName(target) + ".~save-" + std::to_string(::getpid()) +
+                    "-" + std::to_string(gTempCounter++);
   struct stat old;
   const bool existed = ::stat(target.c_str(), &old) == 0;
   if (existed && !S_ISREG(old.st_mode)) return Fail(ERROR_ACCESS_DENIED);
@@ -466,15 +554,11 @@ bool WriteFileAtomically(std::string_view path, std::string_view bytes) {
     done += static_cast<size_t>(n);
   }
   if (existed && ::fchmod(fd, old.st_mode & 07777) != 0) return fail(errno);
-  if (calls.Sync(fd) != 0) return fail(errno);
   int closed = calls.Close(fd);
   fd = -1;
   if (closed != 0) return fail(errno);
-  if (calls.Rename(tmp.c_str(), target.c_str()) != 0) return fail(errno);
-  // The rename itself reaches the disk with its folder.
-  if (!FolderSyncBatch::Defer(folder)) calls.SyncFolder(folder.c_str());
-  tLastError = ERROR_SUCCESS;
-  return true;
+  batch.mFiles.push_back({std::move(tmp), target, folder});
+  return batch.Commit();
 }
 
 bool CopyFile(std::string_view source, std::string_view target, bool failIfExists) {

@@ -8,6 +8,7 @@
 // ("\Data\Marlith.MDB" below its folder). Paths handed back are native ("/" separators).
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -89,6 +90,8 @@ bool WriteWholeFile(std::string_view path, std::string_view bytes);
 // the file only when every write, the flush and the close succeeded. The file keeps its
 // permissions (a symbolic link keeps pointing at it). On a failure the old file stays as it was,
 // the temporary file is removed and GetLastError() tells why (ERROR_DISK_FULL for a full disk).
+// While a WriteBatch is open on this thread, the file waits whole in its temporary file for the
+// batch's commit, and true means that it is ready to go in place then.
 bool WriteFileAtomically(std::string_view path, std::string_view bytes);
 
 // The system calls a file is written with. A test puts a failing disk in their place through
@@ -106,24 +109,41 @@ class FileCalls {
   virtual void SyncFolder(const char* folder);
 };
 
-// While it lives, the files written atomically on this thread leave the sync of their folders to
-// its end, where each folder is synced once: a save of a whole project into one folder waits for
-// the disk once a file and once in all, instead of twice a file. Every file is whole, old or new,
-// at every moment; the renames reach the disk together when the batch ends. Batches nest: an inner
-// one hands its folders to the outer.
-class FolderSyncBatch {
+// The files written atomically on this thread while a batch is open wait whole in their temporary
+// files for its Commit, which makes them durable together and only then renames each over its
+// file: a save of a whole project waits for the disk a few times in all instead of twice a file.
+// A batch that ends without a commit (an error on the way) removes the files that wait, and every
+// old file stays as it was. Batches nest: an inner batch's commit hands its files to the outer
+// one, whose commit puts them in place.
+class WriteBatch {
  public:
-  FolderSyncBatch();
-  ~FolderSyncBatch();
-  FolderSyncBatch(const FolderSyncBatch&) = delete;
-  FolderSyncBatch& operator=(const FolderSyncBatch&) = delete;
+  WriteBatch();
+  ~WriteBatch();
+  WriteBatch(const WriteBatch&) = delete;
+  WriteBatch& operator=(const WriteBatch&) = delete;
 
-  // The folder's sync waits for the end of the innermost batch; false when no batch is open.
-  static bool Defer(const std::string& folder);
+  // Flushes every waiting file (the flushes issued together) and checks each, renames each file
+  // over its old one in the order they were written, syncs each folder once and runs what waits
+  // for the commit. At the first failure it stops: the files not yet renamed are removed (their
+  // old files stay whole), `failedPath` names the file and GetLastError() tells why.
+  bool Commit(std::string* failedPath = nullptr);
+  // Runs `done` once the files written so far are in place: at the commit of the outermost batch
+  // (never when it fails), or at once when no batch is open. What a save remembers of its files
+  // waits for them to be there.
+  static void WhenCommitted(std::function<void()> done);
 
  private:
-  FolderSyncBatch* mOuter;
-  std::vector<std::string> mFolders;
+  friend bool WriteFileAtomically(std::string_view path, std::string_view bytes);
+  struct Waiting {
+    std::string temporary;
+    std::string target;
+    std::string folder;
+  };
+
+  WriteBatch* mOuter;
+  bool mDone = false;
+  std::vector<Waiting> mFiles;
+  std::vector<std::function<void()>> mCommitted;
 };
 
 // While it lives, files are written through `calls`.

@@ -158,6 +158,9 @@ TEST_F(SystemTest, BinaryFilesRoundTripEveryByte) {
   EXPECT_EQ(back, "short");
   EXPECT_FALSE(ReadWholeFile(mDir.string(), &back));
   EXPECT_EQ(FileLength(P("missing")), -1);
+  // A file that tells no size is read to its end all the same.
+  ASSERT_TRUE(ReadWholeFile("/proc/self/status", &back));
+  EXPECT_NE(back.find("Name:"), std::string::npos);
 }
 
 TEST_F(SystemTest, ListingReportsAttributesWithoutFollowingLinks) {

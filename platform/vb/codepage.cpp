@@ -180,6 +180,16 @@ std::string Utf8ToAnsi(std::string_view text, CodePage cp) {
   return out;
 }
 
+std::string AnsiToUtf8(std::string&& bytes, CodePage cp) {
+  if (utf8::IsAscii(bytes)) return std::move(bytes);
+  return PageOf(cp).Decode(bytes);
+}
+
+std::string Utf8ToAnsi(std::string&& text, CodePage cp) {
+  if (utf8::IsAscii(text)) return std::move(text);
+  return Utf8ToAnsi(std::string_view(text), cp);
+}
+
 std::optional<std::string> CharToAnsi(char32_t c, CodePage cp) {
   if (c < 0x80) return std::string(1, static_cast<char>(c));
   if (utf8::IsRawByte(c)) return std::nullopt;

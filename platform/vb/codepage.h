@@ -27,6 +27,17 @@ CodePage UsableCodePage(CodePage cp);
 std::string AnsiToUtf8(std::string_view bytes, CodePage cp = DefaultCodePage());
 // Characters that the code page cannot hold become "?", as Windows does.
 std::string Utf8ToAnsi(std::string_view text, CodePage cp = DefaultCodePage());
+// The same for a text that is not needed afterwards: one in ASCII, the same in every code page,
+// is handed back as it is, not copied (a whole source file, as a rule).
+std::string AnsiToUtf8(std::string&& bytes, CodePage cp = DefaultCodePage());
+std::string Utf8ToAnsi(std::string&& text, CodePage cp = DefaultCodePage());
+// A literal is a view.
+inline std::string AnsiToUtf8(const char* bytes, CodePage cp = DefaultCodePage()) {
+  return AnsiToUtf8(std::string_view(bytes), cp);
+}
+inline std::string Utf8ToAnsi(const char* text, CodePage cp = DefaultCodePage()) {
+  return Utf8ToAnsi(std::string_view(text), cp);
+}
 // The bytes of one character in the code page; nothing when the page cannot hold it.
 std::optional<std::string> CharToAnsi(char32_t c, CodePage cp);
 

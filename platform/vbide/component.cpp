@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/system/files.h"
 #include "platform/vb/codepage.h"
 #include "platform/vb/error.h"
 #include "platform/vb/strings.h"
@@ -226,26 +227,34 @@ std::string VBComponent::FileBytes(const std::filesystem::path& path) const {
   AppendLines(text, mTailLines, eol);
   AppendLines(text, mAttributeLines, eol);
   if (mCode && mCode->CountOfLines() > 0) {
+    const std::string code = mCode->Serialize(mCode->NewLineBreak());
+    text.reserve(text.size() + eol.size() + code.size());
     if (!text.empty() && text.back() != '\n' && text.back() != '\r') text += eol;
-    text += mCode->Serialize(mCode->NewLineBreak());
+    text += code;
   }
-  return vb::Utf8ToAnsi(text);
+  return vb::Utf8ToAnsi(std::move(text));
 }
 
 void VBComponent::Export(const std::filesystem::path& path) const {
+  // The file and its companion go in place together, or neither does.
+  sys::WriteBatch batch;
   WriteFileBytes(path, FileBytes(path), kSource);
   auto companion = CompanionFileName(path);
   if (!companion.empty() && !mCompanion.empty())
     WriteFileBytes(path.parent_path() / companion, mCompanion, kSource);
+  CommitFiles(batch, kSource);
 }
 
 void VBComponent::Save(const std::filesystem::path& path) {
   Export(path);
-  mFileName = path;
-  if (!mCompanion.empty()) mCompanionName = CompanionFileName(path);
-  mHeaderDirty = false;
-  if (mCode) mCode->ClearDirty();
-  if (mDesigner) mDesigner->ClearDirty();
+  // In a save of several files the component's file is in place only when they all are.
+  sys::WriteBatch::WhenCommitted([this, path] {
+    mFileName = path;
+    if (!mCompanion.empty()) mCompanionName = CompanionFileName(path);
+    mHeaderDirty = false;
+    if (mCode) mCode->ClearDirty();
+    if (mDesigner) mDesigner->ClearDirty();
+  });
 }
 
 bool VBComponent::IsDirty() const {
@@ -260,13 +269,13 @@ void VBComponent::LoadFile(const std::filesystem::path& path) {
     auto companionPath = FindCompanionFile(path, ext);
     if (!companionPath.empty()) companion = ReadFileBytes(companionPath, kSource);
   }
-  LoadBytes(bytes, path, std::move(companion));
+  LoadBytes(std::move(bytes), path, std::move(companion));
   mFileName = path;
 }
 
-void VBComponent::LoadBytes(std::string_view bytes, const std::filesystem::path& path,
+void VBComponent::LoadBytes(std::string bytes, const std::filesystem::path& path,
                             std::string companion) {
-  auto source = ParseComponentSource(vb::AnsiToUtf8(bytes));
+  auto source = ParseComponentSource(vb::AnsiToUtf8(std::move(bytes)));
   mType = ComponentTypeOfFile(path, source);
   MakeParts();
   mHeadLines = std::move(source.head);

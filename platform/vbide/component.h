@@ -80,8 +80,7 @@ class VBComponent : public std::enable_shared_from_this<VBComponent> {
   // Reads the component's file (and companion file) in the code page given.
   void LoadFile(const std::filesystem::path& path);
   // Reads a component from its file's bytes; `path` names it (extension and companion name).
-  void LoadBytes(std::string_view bytes, const std::filesystem::path& path,
-                 std::string companion = {});
+  void LoadBytes(std::string bytes, const std::filesystem::path& path, std::string companion = {});
   // The bytes of the component's file as saved under `path` (companion references renamed when
   // the companion's name changes with it).
   std::string FileBytes(const std::filesystem::path& path) const;

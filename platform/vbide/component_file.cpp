@@ -1,8 +1,6 @@
 #include "platform/vbide/component_file.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
 #include "platform/system/files.h"
 #include "platform/vb/error.h"
@@ -407,17 +405,17 @@ std::string NewComponentText(vbext_ComponentType type, std::string_view nameView
 }
 
 std::string ReadFileBytes(const std::filesystem::path& path, const char* source) {
+  std::string bytes;
+  if (sys::ReadWholeFile(path.string(), &bytes)) return bytes;
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec))
     vb::Raise(vb::err::kFileNotFound, "File not found: " + path.string(), source);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) vb::Raise(vb::err::kPathFileAccessError, "Cannot read " + path.string(), source);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  vb::Raise(vb::err::kPathFileAccessError, "Cannot read " + path.string(), source);
 }
 
-void WriteFileBytes(const std::filesystem::path& path, std::string_view bytes, const char* source) {
-  if (sys::WriteFileAtomically(path.string(), bytes)) return;
-  const std::string name = path.string();
+namespace {
+
+[[noreturn]] void RaiseWriteError(const std::string& name, const char* source) {
   switch (sys::GetLastError()) {
     case sys::ERROR_DISK_FULL:
       vb::Raise(vb::err::kDiskFull, "Disk full: " + name + " was not written", source);
@@ -429,6 +427,17 @@ void WriteFileBytes(const std::filesystem::path& path, std::string_view bytes, c
     default:
       vb::Raise(vb::err::kPathFileAccessError, "Cannot write " + name, source);
   }
+}
+
+}  // namespace
+
+void WriteFileBytes(const std::filesystem::path& path, std::string_view bytes, const char* source) {
+  if (!sys::WriteFileAtomically(path.string(), bytes)) RaiseWriteError(path.string(), source);
+}
+
+void CommitFiles(sys::WriteBatch& batch, const char* source) {
+  std::string failed;
+  if (!batch.Commit(&failed)) RaiseWriteError(failed, source);
 }
 
 }  // namespace vbide

@@ -12,6 +12,10 @@
 #include "platform/vbide/component.h"
 #include "platform/vbide/designer.h"
 
+namespace sys {
+class WriteBatch;
+}
+
 namespace vbide {
 
 // The parts of a component file in the order they stand in it, so that writing them one after
@@ -63,7 +67,11 @@ std::string DefaultNameStem(vbext_ComponentType type);
 // there, 75 for one that cannot be read, raised with `source`.
 std::string ReadFileBytes(const std::filesystem::path& path, const char* source);
 // Writes them whole, or leaves the file as it was: error 76 for a folder that is not there, 70
-// where writing is not allowed, 61 for a full disk, 75 for any other failed write.
+// where writing is not allowed, 61 for a full disk, 75 for any other failed write. In an open
+// sys::WriteBatch the file goes in place at the batch's commit.
 void WriteFileBytes(const std::filesystem::path& path, std::string_view bytes, const char* source);
+// Puts the files of the batch in place, or raises as WriteFileBytes does for the file that
+// failed.
+void CommitFiles(sys::WriteBatch& batch, const char* source);
 
 }  // namespace vbide

@@ -1,8 +1,6 @@
 #include "platform/vbide/project.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
 #include "platform/system/files.h"
 #include "platform/vb/codepage.h"
@@ -193,7 +191,7 @@ void VBProject::Save() {
 }
 
 void VBProject::SaveAs(const std::filesystem::path& projectFileIn) {
-  sys::FolderSyncBatch batch;  // each folder reaches the disk once, after all its files
+  sys::WriteBatch batch;  // the files reach the disk together, and go in place after
   auto projectFile = std::filesystem::absolute(projectFileIn).lexically_normal();
   auto folder = projectFile.parent_path();
   bool samePlace = projectFile == mFileName;
@@ -226,16 +224,22 @@ void VBProject::SaveAs(const std::filesystem::path& projectFileIn) {
       component->Save(path);
     }
   }
-  if (!samePlace || mNameDirty || mListDirty || mFileLines.empty()) {
-    auto lines = BuildProjectFile(projectFile);
+  std::vector<FileLine> written;
+  const bool writeProjectFile = !samePlace || mNameDirty || mListDirty || mFileLines.empty();
+  if (writeProjectFile) {
+    written = BuildProjectFile(projectFile);
     std::vector<std::pair<std::string, std::string>> pairs;
-    for (auto& l : lines) pairs.emplace_back(l.text, l.eol);
+    for (auto& l : written) pairs.emplace_back(l.text, l.eol);
     WriteFileBytes(projectFile, vb::Utf8ToAnsi(Joined(pairs)), kSource);
-    mFileLines = std::move(lines);
   }
-  mFileName = projectFile;
-  mNameDirty = false;
-  mListDirty = false;
+  sys::WriteBatch::WhenCommitted(
+      [this, projectFile, writeProjectFile, written = std::move(written)]() mutable {
+        if (writeProjectFile) mFileLines = std::move(written);
+        mFileName = projectFile;
+        mNameDirty = false;
+        mListDirty = false;
+      });
+  CommitFiles(batch, kSource);
 }
 
 // --- VBProjects ------------------------------------------------------------------------------
@@ -294,15 +298,7 @@ void VBProjects::Remove(const std::shared_ptr<VBProject>& project) {
 }
 
 void VBProjects::OpenGroup(const std::filesystem::path& groupFile) {
-  std::string text;
-  {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(groupFile, ec))
-      vb::Raise(vb::err::kFileNotFound, "File not found: " + groupFile.string(), kSource);
-    std::ifstream in(groupFile, std::ios::binary);
-    text = vb::AnsiToUtf8(
-        std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
-  }
+  const std::string text = vb::AnsiToUtf8(ReadFileBytes(groupFile, kSource));
   auto lines = SplitKeepingBreaks(text);
   std::shared_ptr<VBProject> startup;
   std::string key, value;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -129,35 +130,63 @@ TEST(SaveTest, AFailingDiskLeavesTheOldFileWholeAndTheSaveFails) {
   }
 }
 
-// A disk that counts the flushes of files and the syncs of folders.
-class CountingDisk : public sys::FileCalls {
+// A disk that keeps the order of what a save asks of it, and can fail the flush of one file.
+// The flushes of a save come from several threads at once.
+class RecordingDisk : public sys::FileCalls {
  public:
+  long Write(int fd, const void* data, size_t size) override {
+    Note("write");
+    return FileCalls::Write(fd, data, size);
+  }
   int Sync(int fd) override {
-    ++files;
+    {
+      std::lock_guard guard(mLock);
+      Note("flush");
+      if (++flushes == failFlush) {
+        errno = EIO;
+        return -1;
+      }
+    }
     return FileCalls::Sync(fd);
   }
+  int Rename(const char* from, const char* to) override {
+    Note("rename");
+    return FileCalls::Rename(from, to);
+  }
   void SyncFolder(const char* folder) override {
+    Note("folder");
     folders.push_back(folder);
     FileCalls::SyncFolder(folder);
   }
-  int files = 0;
+  // The steps in order, a run of one step counted once ("write", "flush" …).
+  std::vector<std::string> steps;
   std::vector<std::string> folders;
+  int flushes = 0;
+  int failFlush = 0;
+
+ private:
+  void Note(const char* step) {
+    if (steps.empty() || steps.back() != step) steps.push_back(step);
+  }
+  std::mutex mLock;
 };
 
-TEST(SaveTest, AWholeProjectSaveSyncsEachFileAndItsFolderOnceAfterTheLastFile) {
+TEST(SaveTest, AWholeProjectSaveWritesEveryFileThenMakesThemDurableTogetherThenRenames) {
   TempFolder folder;
   WriteFiles(folder.Path(), DemoProjectFiles());
   auto vbe = VBE::Create();
   vbe->Open(folder.Path() / "Demo.vbp");
   const auto target = folder.Path() / "copy";
-  CountingDisk disk;
+  RecordingDisk disk;
   {
-    sys::UseFileCalls counting(disk);
+    sys::UseFileCalls recording(disk);
     vbe->SaveAll(target);
   }
+  // No file goes in place before every file is written and flushed: the flushes, each checked,
+  // then the renames, then each folder once.
+  EXPECT_EQ(disk.steps, (std::vector<std::string>{"write", "flush", "rename", "folder"}));
   const auto written = FilesIn(target);
-  EXPECT_EQ(disk.files, static_cast<int>(written.size()));
-  // Every folder that received a file, once each.
+  EXPECT_EQ(disk.flushes, static_cast<int>(written.size()));
   std::vector<std::string> folders;
   for (const auto& name : written) {
     const auto parent = std::filesystem::canonical(target / name).parent_path().string();
@@ -168,15 +197,62 @@ TEST(SaveTest, AWholeProjectSaveSyncsEachFileAndItsFolderOnceAfterTheLastFile) {
   std::sort(disk.folders.begin(), disk.folders.end());
   EXPECT_EQ(disk.folders, folders);
   EXPECT_EQ(folders.size(), 2u);  // the project's folder and its Classes
+  EXPECT_FALSE(vbe->ActiveVBProject()->IsDirty());
 
-  // A file written outside any save still reaches the disk with its folder at once.
-  CountingDisk single;
+  // A file written outside any save is flushed on its own and reaches the disk with its folder
+  // at once.
+  RecordingDisk single;
   {
-    sys::UseFileCalls counting(single);
+    sys::UseFileCalls recording(single);
     ASSERT_TRUE(sys::WriteFileAtomically((target / "note.txt").string(), "x"));
   }
-  EXPECT_EQ(single.files, 1);
-  EXPECT_EQ(single.folders.size(), 1u);
+  EXPECT_EQ(single.steps, (std::vector<std::string>{"write", "flush", "rename", "folder"}));
+}
+
+// A flush that fails after some files of the save were flushed: no file of the save goes in
+// place, none is left behind, the components stay changed and the save can be made again.
+TEST(SaveTest, AFlushThatFailsMidWayLeavesEveryOldFileInPlace) {
+  TempFolder folder;
+  const auto files = DemoProjectFiles();
+  WriteFiles(folder.Path(), files);
+  const auto before = FilesIn(folder.Path());
+  auto vbe = VBE::Create();
+  vbe->Open(folder.Path() / "Demo.vbp");
+  auto project = vbe->ActiveVBProject();
+  for (const auto& component : project->VBComponents())
+    component->CodeModule()->InsertLines(1, "' changed");
+  RecordingDisk disk;
+  disk.failFlush = 2;
+  {
+    sys::UseFileCalls failing(disk);
+    EXPECT_EQ(ErrorNumberOf([&] { vbe->SaveAll(); }), vb::err::kPathFileAccessError);
+  }
+  for (const auto& [name, bytes] : files) EXPECT_EQ(ReadFile(folder.Path() / name), bytes) << name;
+  EXPECT_EQ(FilesIn(folder.Path()), before);
+  for (const auto& component : project->VBComponents())
+    EXPECT_TRUE(component->IsDirty()) << component->Name();
+
+  vbe->SaveAll();
+  EXPECT_FALSE(project->IsDirty());
+  EXPECT_EQ(ReadFile(folder.Path() / "mUtil.bas").find("' changed"), 28u);
+}
+
+// A save that stops on an error after some of its files were written (here the second project,
+// which has never been saved) leaves the first project's files as they were.
+TEST(SaveTest, ASaveStoppedByAnErrorWritesNothing) {
+  TempFolder folder;
+  const auto files = DemoProjectFiles();
+  WriteFiles(folder.Path(), files);
+  const auto before = FilesIn(folder.Path());
+  auto vbe = VBE::Create();
+  vbe->Open(folder.Path() / "Demo.vbp");
+  auto project = vbe->ActiveVBProject();
+  project->VBComponents().Item("mUtil")->CodeModule()->InsertLines(1, "' changed");
+  vbe->VBProjects().Add(vbext_pt_StandardExe)->VBComponents().Add(vbext_ct_StdModule);
+  EXPECT_EQ(ErrorNumberOf([&] { vbe->SaveAll(); }), vb::err::kPathFileAccessError);
+  for (const auto& [name, bytes] : files) EXPECT_EQ(ReadFile(folder.Path() / name), bytes) << name;
+  EXPECT_EQ(FilesIn(folder.Path()), before);
+  EXPECT_TRUE(project->IsDirty());
 }
 
 TEST(SaveTest, ASaveKeepsTheFilesPermissionsAndLinks) {

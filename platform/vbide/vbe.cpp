@@ -166,7 +166,7 @@ void VBE::Open(const std::filesystem::path& path) {
 }
 
 void VBE::SaveAll(const std::filesystem::path& folder) {
-  sys::FolderSyncBatch batch;  // each folder reaches the disk once, after all its files
+  sys::WriteBatch batch;  // the files reach the disk together, and go in place after
   for (const auto& project : *mProjects) {
     if (folder.empty()) {
       if (!project->FileName().empty()) {
@@ -189,6 +189,7 @@ void VBE::SaveAll(const std::filesystem::path& folder) {
     }
   }
   mProjects->SaveGroup(folder);
+  CommitFiles(batch, "VBE");
 }
 
 }  // namespace vbide
