@@ -153,7 +153,7 @@ void Run(benchmark::State& state, const Corpus& corpus, bool insert) {
         if (r.status != EngineStatus::Rewritten) state.SkipWithError("not rewritten");
       } else {
         auto r = m::RemoveErrorHandlerScheme(p, "Member_Err");
-        benchmark::DoNotOptimize(r.lines.data());
+        benchmark::DoNotOptimize(r.text.data());
         if (r.status != EngineStatus::Rewritten) state.SkipWithError("not removed");
       }
     }

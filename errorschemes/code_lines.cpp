@@ -348,12 +348,19 @@ bool MayJump(std::string_view line) noexcept {
   return false;
 }
 
+// The tokens of the line under way, kept from one line to the next; reached through a call, so
+// that the compiler does not look the thread's copy up again at every use.
+[[gnu::noinline]] std::vector<code::Token>& ThreadTokens() {
+  thread_local std::vector<code::Token> tokens;
+  return tokens;
+}
+
 }  // namespace
 
 void CollectJumpTargets(std::string_view line, code::Carry carry,
                         std::vector<std::string>& targets) {
   if (!MayJump(line)) return;
-  thread_local std::vector<code::Token> tokens;
+  std::vector<code::Token>& tokens = ThreadTokens();
   tokens.clear();
   code::Scanner scanner(line, carry);
   for (code::Token t; scanner.Next(t) && t.kind != code::TokenKind::Comment;) tokens.push_back(t);

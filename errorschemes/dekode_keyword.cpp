@@ -9,29 +9,31 @@ namespace brevanto {
 namespace {
 
 // Replaces every occurrence, comparing bytes: the placeholders are ASCII, so this is VB's
-// binary Replace.
-void ReplaceAll(std::string& text, std::string_view placeholder, std::string_view value) {
+// binary Replace. The result is built in `spare`, which then trades places with `text`: one
+// expansion goes back and forth between two buffers instead of making a string per placeholder.
+void ReplaceAll(std::string& text, std::string& spare, std::string_view placeholder,
+                std::string_view value) {
   size_t pos = text.find(placeholder);
   if (pos == std::string::npos) return;
-  std::string result;
-  result.reserve(text.size() + value.size());
+  spare.clear();
   size_t copied = 0;
   while (pos != std::string::npos) {
-    result.append(text, copied, pos - copied);
-    result.append(value);
+    spare.append(text, copied, pos - copied);
+    spare.append(value);
     copied = pos + placeholder.size();
     pos = text.find(placeholder, copied);
   }
-  result.append(text, copied, std::string::npos);
-  text = std::move(result);
+  spare.append(text, copied, std::string::npos);
+  text.swap(spare);
 }
 
 // The names, the date and the time are read only for a text that asks for them: the result is
 // the same, and a project run expands thousands of templates that hold none of them.
 template <typename Value>
-void ReplaceLookup(std::string& text, std::string_view placeholder, Value value) {
+void ReplaceLookup(std::string& text, std::string& spare, std::string_view placeholder,
+                   Value value) {
   if (text.find(placeholder) == std::string::npos) return;
-  ReplaceAll(text, placeholder, value());
+  ReplaceAll(text, spare, placeholder, value());
 }
 
 }  // namespace
@@ -71,15 +73,16 @@ std::string ExpandPlaceholders(std::string_view text, std::string_view projectNa
                                std::string_view memberType, std::string_view controlName) {
   std::string result(text);
   if (result.find('{') == std::string::npos) return result;
-  ReplaceAll(result, "{ProjectName}", projectName);
-  ReplaceAll(result, "{ComponentName}", componentName);
-  ReplaceAll(result, "{MemberName}", memberName);
-  ReplaceAll(result, "{MemberType}", memberType);
-  ReplaceAll(result, "{ControlName}", controlName);
-  ReplaceLookup(result, "{ComputerName}", [] { return mFunctions::GetComputerName(); });
-  ReplaceLookup(result, "{UserName}", [] { return mFunctions::GetUserName(); });
-  ReplaceLookup(result, "{Date}", [] { return vb::FormatDateGeneral(vb::Today()); });
-  ReplaceLookup(result, "{Time}", [] { return vb::FormatLongTime(vb::Now()); });
+  std::string spare;
+  ReplaceAll(result, spare, "{ProjectName}", projectName);
+  ReplaceAll(result, spare, "{ComponentName}", componentName);
+  ReplaceAll(result, spare, "{MemberName}", memberName);
+  ReplaceAll(result, spare, "{MemberType}", memberType);
+  ReplaceAll(result, spare, "{ControlName}", controlName);
+  ReplaceLookup(result, spare, "{ComputerName}", [] { return mFunctions::GetComputerName(); });
+  ReplaceLookup(result, spare, "{UserName}", [] { return mFunctions::GetUserName(); });
+  ReplaceLookup(result, spare, "{Date}", [] { return vb::FormatDateGeneral(vb::Today()); });
+  ReplaceLookup(result, spare, "{Time}", [] { return vb::FormatLongTime(vb::Now()); });
   return result;
 }
 

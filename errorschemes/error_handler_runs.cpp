@@ -1,6 +1,7 @@
 #include "errorschemes/error_handler_runs.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "core/code/mfunctions_code.h"
 #include "core/code/scope_list.h"
@@ -22,9 +23,29 @@
 namespace brevanto::mInsertErrorHandlerCode {
 
 std::unique_ptr<ProgressBarWindow> PRB;
-std::vector<std::string> UnchangedProcedures;
 
 namespace {
+
+// The procedures a run left as they were because the engines could not rewrite them safely (an
+// unclosed block, a label of their own, declarations or an End line they cannot place), one
+// message each in the order met; an entry point starts the list empty and shows it at its end.
+// A project can hold thousands of them, so the messages already noted are found by hash.
+class UnchangedList {
+ public:
+  void Note(std::string message) {
+    if (mNoted.insert(message).second) mMessages.push_back(std::move(message));
+  }
+  const std::vector<std::string>& Messages() const { return mMessages; }
+  void Clear() {
+    mMessages.clear();
+    mNoted.clear();
+  }
+
+ private:
+  std::vector<std::string> mMessages;
+  std::unordered_set<std::string> mNoted;
+};
+UnchangedList UnchangedProcedures;
 
 constexpr const char* kModule = "mInsertErrorHandlerCode";
 constexpr const char* kInsertCaption = "Insert Error Handler Code";
@@ -72,17 +93,18 @@ void ComponentMessages(const std::string& name) {
 }
 
 void ReportUnchanged() {
-  if (UnchangedProcedures.empty()) return;
+  const std::vector<std::string>& messages = UnchangedProcedures.Messages();
+  if (messages.empty()) return;
   std::string text;
-  for (size_t i = 0; i < UnchangedProcedures.size() && i < kReportedProcedures; ++i) {
+  for (size_t i = 0; i < messages.size() && i < kReportedProcedures; ++i) {
     if (!text.empty()) text += "\r\n";
-    text += UnchangedProcedures[i];
+    text += messages[i];
   }
-  if (UnchangedProcedures.size() > kReportedProcedures) {
-    text += "\r\n" + std::to_string(UnchangedProcedures.size() - kReportedProcedures) +
+  if (messages.size() > kReportedProcedures) {
+    text += "\r\n" + std::to_string(messages.size() - kReportedProcedures) +
             " more procedures were left unchanged for the same reason.";
   }
-  UnchangedProcedures.clear();
+  UnchangedProcedures.Clear();
   forms::MsgBox(text, forms::vbOKOnly + forms::vbExclamation, kAppTitle);
 }
 
@@ -95,10 +117,7 @@ bool NoteUnchanged(vbide::CodeModule& module, const std::string& name,
     return false;
   }
   std::string message = errorschemes::UnchangedMessage(status, module.Name(), name, label);
-  if (!message.empty() && std::find(UnchangedProcedures.begin(), UnchangedProcedures.end(),
-                                    message) == UnchangedProcedures.end()) {
-    UnchangedProcedures.push_back(std::move(message));
-  }
+  if (!message.empty()) UnchangedProcedures.Note(std::move(message));
   return true;
 }
 
@@ -272,7 +291,7 @@ void RunInsertErrorHandlerCode(vbide::VBComponents& components, const Scope& sco
   proc.Run({
       [&] { Init_mRecord_ErrorHandlerScheme(); },
       [&] {
-        UnchangedProcedures.clear();
+        UnchangedProcedures.Clear();
         list = ComponentList(components);
       },
       [&] { OpenProgress(kInsertCaption, static_cast<int32_t>(list.size())); },
@@ -298,7 +317,7 @@ void RunInsertErrorHandlerCode(vbide::VBComponents& components, const Scope& sco
       [&] { ReportUnchanged(); },
   });
   CloseProgress();
-  UnchangedProcedures.clear();
+  UnchangedProcedures.Clear();
   KeyComponentName = dialogComponent;
 }
 
@@ -311,7 +330,7 @@ void RunRemoveErrorHandlerCode(vbide::VBComponents& components, const Scope& sco
   proc.Run({
       [&] { Init_mRecord_ErrorHandlerScheme(); },
       [&] {
-        UnchangedProcedures.clear();
+        UnchangedProcedures.Clear();
         list = ComponentList(components);
       },
       [&] { OpenProgress(kRemoveCaption, static_cast<int32_t>(list.size())); },
@@ -336,7 +355,7 @@ void RunRemoveErrorHandlerCode(vbide::VBComponents& components, const Scope& sco
       [&] { ReportUnchanged(); },
   });
   CloseProgress();
-  UnchangedProcedures.clear();
+  UnchangedProcedures.Clear();
   KeyComponentName = dialogComponent;
 }
 
@@ -481,7 +500,7 @@ void RunRemoveMemberProcedure(vbide::CodeModule& module, const std::string& name
   std::string chosen;
   std::string text;
   std::string label;
-  errorschemes::RemovedLines result;
+  errorschemes::RemovedText result;
   gProcedureFound = false;
   TracedProc proc(kModule, "RunRemoveMemberProcedure");
   proc.Run({
@@ -515,7 +534,7 @@ void RunRemoveMemberProcedure(vbide::CodeModule& module, const std::string& name
       [&] {
         if (NoteUnchanged(module, name, result.status, "")) return;
         if (result.status == errorschemes::EngineStatus::Rewritten) {
-          WriteBack(module, body, count, text, errorschemes::JoinLines(result.lines));
+          WriteBack(module, body, count, text, result.text);
         }
       },
   });

@@ -32,11 +32,6 @@ inline constexpr int32_t kModeMethod = 2;     // the scheme passed; procedure ma
 // releases it when it ends.
 extern std::unique_ptr<ProgressBarWindow> PRB;
 
-// The procedures a run left as they were because the engines could not rewrite them safely (an
-// unclosed block, a label of their own, declarations or an End line they cannot place), one
-// message each; an entry point starts the list empty and shows it at its end.
-extern std::vector<std::string> UnchangedProcedures;
-
 // Inserts error-handler code over the scope; `scheme` is the scheme of a component or method
 // run.
 void RunInsertErrorHandlerCode(vbide::VBComponents& components, const Scope& scope,

@@ -306,6 +306,44 @@ TEST_F(RunTest, ProceduresItCannotRewriteSafelyAreLeftAsTheyAreAndNamed) {
   EXPECT_EQ(ProcText(module, "B"), Lines({"Sub B()", "On Error GoTo 0", "End Sub"}));
 }
 
+TEST_F(RunTest, TheReportNamesEachProcedureOnceAndCountsThoseBeyondTwenty) {
+  // A Property Get and Let of one name give one message; 22 Subs give one each.
+  std::vector<std::string> code = {"Option Explicit",
+                                   "Property Get V() As Long",
+                                   "On Error GoTo Module1_V_Err",
+                                   "Module1_V_Err:",
+                                   "End Property",
+                                   "Property Let V(ByVal x As Long)",
+                                   "On Error GoTo Module1_V_Err",
+                                   "Module1_V_Err:",
+                                   "End Property"};
+  for (int i = 1; i <= 22; ++i) {
+    const std::string name = "P" + std::to_string(i);
+    code.insert(code.end(), {"Sub " + name + "()", "Module1_" + name + "_Err:", "End Sub"});
+  }
+  auto module = AddComponent(vbide::vbext_ct_StdModule, "Module1", errorschemes::JoinLines(code));
+  forms::TranscriptLog log;
+  forms::User::Get().Answer("OK");
+
+  RunInsertErrorHandlerCode(project->VBComponents(), Scope{ScopeKind::Component, "Module1"}, "Std");
+
+  std::string expected = errorschemes::UnchangedMessage(errorschemes::EngineStatus::LabelTaken,
+                                                        "Module1", "V", "Module1_V_Err");
+  for (int i = 1; i <= 19; ++i) {
+    const std::string name = "P" + std::to_string(i);
+    expected +=
+        "\r\n" + errorschemes::UnchangedMessage(errorschemes::EngineStatus::LabelTaken, "Module1",
+                                                name, "Module1_" + name + "_Err");
+  }
+  expected += "\r\n3 more procedures were left unchanged for the same reason.";
+  std::vector<std::string> messages;
+  for (const forms::TranscriptEntry& entry : log.Entries()) {
+    if (entry.kind == forms::TranscriptEntry::Kind::MessageBox) messages.push_back(entry.text);
+  }
+  EXPECT_EQ(messages, std::vector<std::string>{expected});
+  EXPECT_EQ(module->CodeModule()->Lines(1, 1), "'errMarker: Std");
+}
+
 // Copies of a declaration under #If: the run either gets the whole procedure and puts the
 // header below the #End If, or gets less than that and names the procedure, changing nothing.
 TEST_F(RunTest, ADeclarationRepeatedUnderIfGetsItsBlocksBelowTheEndIfOrIsNamed) {

@@ -90,6 +90,13 @@ EngineStatus StatusOf(ShapeFault fault) {
   return EngineStatus::Rewritten;
 }
 
+// The frame of the procedure under way: its lists keep their storage from one procedure to the
+// next. The call keeps the compiler from looking the thread's copy up again at every use.
+[[gnu::noinline]] ProcedureShape& ThreadShape() {
+  thread_local ProcedureShape shape;
+  return shape;
+}
+
 // The line number and the blank after it, written into `buffer`.
 std::string_view NumberPrefix(int64_t n, char (&buffer)[24]) {
   char* end = buffer + sizeof buffer;
@@ -115,7 +122,7 @@ InsertedText InsertScheme(std::string_view text,
   size_t padWidth = 0;
   if (numbered) padWidth = std::to_string(scheme->BaseNumber).size() + 1;
 
-  thread_local RemovalViews removed;
+  RemovalViews& removed = ThreadRemovalViews();
   RemoveSchemeLines(text, "", removed);
   result.memberType = MemberTypeOf(text);
   result.status = removed.status;
@@ -134,7 +141,7 @@ InsertedText InsertScheme(std::string_view text,
     return result;
   }
 
-  thread_local ProcedureShape shape;
+  ProcedureShape& shape = ThreadShape();
   ReadProcedure(lines, shape);
   if (shape.fault != ShapeFault::kNone) {
     result.status = StatusOf(shape.fault);

@@ -111,6 +111,13 @@ struct Scratch {
   std::vector<size_t> candidates;
 };
 
+// A run calls this for every procedure of a project: the working lists keep their storage. The
+// call keeps the compiler from looking the thread's copy up again at every use.
+[[gnu::noinline]] Scratch& ThreadScratch() {
+  thread_local Scratch scratch;
+  return scratch;
+}
+
 // Drops the blank lines (but those that end a continued line) and takes the smallest indent from
 // the front of every shiftable line that begins with that many blanks.
 void DeleteNullLinesAndMoveText(const std::vector<Kept>& kept, size_t smallestIndent,
@@ -133,8 +140,7 @@ void RemoveSchemeLines(std::string_view text, std::string_view label, RemovalVie
   out.lines.clear();
   out.changed.clear();
   out.targets.clear();
-  // A run calls this for every procedure of a project: the working lists keep their storage.
-  thread_local Scratch scratch;
+  Scratch& scratch = ThreadScratch();
   std::vector<std::string_view>& lines = scratch.lines;
   code::SplitLines(text, lines);
   const size_t n = lines.size();
@@ -286,6 +292,11 @@ void RemoveSchemeLines(std::string_view text, std::string_view label, RemovalVie
   out.status = out.lines.empty() ? EngineStatus::NoLines : EngineStatus::Rewritten;
 }
 
+RemovalViews& ThreadRemovalViews() {
+  thread_local RemovalViews views;
+  return views;
+}
+
 RemovedLines RemoveScheme(std::string_view text, std::string_view label) {
   RemovalViews views;
   RemoveSchemeLines(text, label, views);
@@ -294,18 +305,6 @@ RemovedLines RemoveScheme(std::string_view text, std::string_view label) {
   result.lines.reserve(views.lines.size());
   for (std::string_view line : views.lines) result.lines.emplace_back(line);
   return result;
-}
-
-std::string JoinLines(const std::vector<std::string>& lines) {
-  size_t size = 0;
-  for (const std::string& line : lines) size += line.size() + 2;
-  std::string text;
-  text.reserve(size);
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (i > 0) text.append(code::kCrLf);
-    text.append(lines[i]);
-  }
-  return text;
 }
 
 std::string UnchangedMessage(EngineStatus status, std::string_view componentName,
@@ -347,10 +346,18 @@ std::string UnchangedMessage(EngineStatus status, std::string_view componentName
 
 namespace brevanto::mInsertErrorHandlerCode {
 
-errorschemes::RemovedLines RemoveErrorHandlerScheme(std::string_view text, std::string_view label) {
-  errorschemes::RemovedLines result;
+errorschemes::RemovedText RemoveErrorHandlerScheme(std::string_view text, std::string_view label) {
+  errorschemes::RemovedText result;
   TracedProc proc("mInsertErrorHandlerCode", "RemoveErrorHandlerScheme");
-  proc.Run([&] { result = errorschemes::RemoveScheme(text, label); });
+  proc.Run([&] {
+    // The lines stay views into the procedure's text until they are joined.
+    errorschemes::RemovalViews& views = errorschemes::ThreadRemovalViews();
+    errorschemes::RemoveSchemeLines(text, label, views);
+    result.status = views.status;
+    if (views.status == errorschemes::EngineStatus::Rewritten) {
+      result.text = errorschemes::JoinLines(views.lines);
+    }
+  });
   return result;
 }
 

@@ -45,6 +45,9 @@ struct RemovalViews {
 // the continuation lines of a comment stay as they stand. After the removal no "On Error GoTo"
 // names a label that the procedure defined before and defines no longer.
 void RemoveSchemeLines(std::string_view text, std::string_view label, RemovalViews& out);
+// The thread's own RemovalViews for the engines, which run once per procedure of a project: its
+// lists keep their storage from one procedure to the next. The engines never nest.
+RemovalViews& ThreadRemovalViews();
 
 struct RemovedLines {
   EngineStatus status = EngineStatus::NoLines;
@@ -52,8 +55,27 @@ struct RemovedLines {
 };
 RemovedLines RemoveScheme(std::string_view text, std::string_view label);
 
-// The lines joined with CR LF: the text the remove run writes back.
-std::string JoinLines(const std::vector<std::string>& lines);
+// The lines (strings or views) joined with CR LF: the text the remove run writes back.
+template <typename Lines = std::vector<std::string>>
+std::string JoinLines(const Lines& lines) {
+  size_t size = 0;
+  for (const auto& line : lines) size += line.size() + 2;
+  std::string text;
+  text.reserve(size);
+  bool first = true;
+  for (const auto& line : lines) {
+    if (!first) text.append("\r\n");
+    text.append(line);
+    first = false;
+  }
+  return text;
+}
+
+// What the remove run writes back: the remaining lines joined with CR LF, when Rewritten.
+struct RemovedText {
+  EngineStatus status = EngineStatus::NoLines;
+  std::string text;
+};
 
 // The message a run shows for a procedure that an engine left unchanged; `label` is the name
 // that the procedure already defines (LabelTaken). "" for a status that names nothing.
@@ -65,7 +87,7 @@ std::string UnchangedMessage(EngineStatus status, std::string_view componentName
 namespace brevanto::mInsertErrorHandlerCode {
 
 // The removal engine as the runs call it, reporting to the error service. Returns the
-// remaining lines from 0; no lines (NoLines) when none remains.
-errorschemes::RemovedLines RemoveErrorHandlerScheme(std::string_view text, std::string_view label);
+// remaining lines joined; no text (NoLines) when none remains.
+errorschemes::RemovedText RemoveErrorHandlerScheme(std::string_view text, std::string_view label);
 
 }  // namespace brevanto::mInsertErrorHandlerCode

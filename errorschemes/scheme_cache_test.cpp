@@ -40,7 +40,7 @@ TEST_F(SchemeCacheTest, TheShippedSchemesInsertAndComeOutAgain) {
   EXPECT_NE(once.text.find("Foo_Err:\r\n"), std::string::npos) << once.text;
   EXPECT_NE(once.text.find("Exit Function\r\n"), std::string::npos) << once.text;
   EXPECT_EQ(WorkTextComponentMember(once.text, "Standard").text, once.text);
-  EXPECT_EQ(errorschemes::JoinLines(RemoveErrorHandlerScheme(once.text, "Foo_Err").lines),
+  EXPECT_EQ(RemoveErrorHandlerScheme(once.text, "Foo_Err").text,
             Lines({"Public Function Foo() As Long", "On Error GoTo 0", "Foo = 1", "End Function"}));
   EXPECT_TRUE(gErrorHandler->CallStackNames().empty());
 }

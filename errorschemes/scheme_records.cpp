@@ -22,8 +22,16 @@ namespace {
 
 // Plain texts of the templates already converted, by stored template. A run converts the same
 // two templates for every procedure; the cache is emptied whenever the schemes are reloaded.
-std::unordered_map<std::string, std::string>& PlainTexts() {
-  static std::unordered_map<std::string, std::string> texts;
+// Looked up by the stored text itself, without a copy of it.
+struct TextHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view text) const noexcept {
+    return std::hash<std::string_view>{}(text);
+  }
+};
+using PlainTextCache = std::unordered_map<std::string, std::string, TextHash, std::equal_to<>>;
+PlainTextCache& PlainTexts() {
+  static PlainTextCache texts;
   return texts;
 }
 constexpr size_t kMaxPlainTexts = 64;
@@ -97,15 +105,18 @@ const ErrorHandlerScheme* FindScheme(std::string_view name) {
                                    : &mRecord_ErrorHandlerScheme[static_cast<size_t>(index)];
 }
 
-std::string TemplatePlainText(std::string_view storedTemplate) {
-  if (storedTemplate.empty()) return {};
+namespace {
+
+// The plain text of a stored template, valid until the next template is converted.
+const std::string& CachedPlainText(std::string_view storedTemplate) {
+  static const std::string kNone;
+  if (storedTemplate.empty()) return kNone;
   auto& texts = PlainTexts();
-  std::string key(storedTemplate);
-  if (auto it = texts.find(key); it != texts.end()) return it->second;
+  if (auto it = texts.find(storedTemplate); it != texts.end()) return it->second;
 
   std::string plain;
   if (PreviewRichTextBox != nullptr) {
-    PreviewRichTextBox->SetTextRTF(key);
+    PreviewRichTextBox->SetTextRTF(std::string(storedTemplate));
     plain = PreviewRichTextBox->Text();
   } else {
     forms::rtf::Document doc = forms::rtf::Parse(storedTemplate);
@@ -126,8 +137,13 @@ std::string TemplatePlainText(std::string_view storedTemplate) {
     plain = forms::rtf::ToUtf8(chars);
   }
   if (texts.size() >= kMaxPlainTexts) texts.clear();
-  texts.emplace(std::move(key), plain);
-  return plain;
+  return texts.emplace(std::string(storedTemplate), std::move(plain)).first->second;
+}
+
+}  // namespace
+
+std::string TemplatePlainText(std::string_view storedTemplate) {
+  return CachedPlainText(storedTemplate);
 }
 
 std::string ReturnHeader(std::string_view header, std::string_view indent,
@@ -188,7 +204,7 @@ std::string TemplateBlock(std::string_view storedTemplate, std::string_view inde
                           std::string_view projectName, std::string_view componentName,
                           std::string_view memberName, std::string_view memberType,
                           std::string_view open, std::string_view close) {
-  std::string plain = mInsertErrorHandlerCode::TemplatePlainText(storedTemplate);
+  const std::string& plain = mInsertErrorHandlerCode::CachedPlainText(storedTemplate);
   std::string expanded = plain.empty() ? std::string()
                                        : ExpandPlaceholders(plain, projectName, componentName,
                                                             memberName, memberType, "");
