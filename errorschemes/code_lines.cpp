@@ -73,8 +73,12 @@ bool BeginsContinuedDeclaration(std::string_view line) {
   return false;
 }
 
-// A line that holds no statement: blanks, tabs, a comment.
+// A line that holds no statement: blanks, tabs, a comment. Only an apostrophe or a Rem can open
+// a comment before anything else stands on the line, so most lines tell at their first character.
 bool IsCommentOrBlank(std::string_view line) noexcept {
+  const std::string_view t = code::TrimLeft(line);
+  if (t.empty() || t[0] == '\'') return true;
+  if ((t[0] | 0x20) != 'r') return false;
   return code::Trim(code::CodePart(line)).empty();
 }
 

@@ -30,7 +30,8 @@ Marker MarkerOf(std::string_view line) {
   } else if (code::IsDigit(line[lead]) && line.find('\'') != std::string_view::npos) {
     t = code::TrimRight(code::ReadLineStart(line).statement);
   }
-  if (t.size() < kHeaderOpen.size() || t[0] != '\'') return Marker::None;
+  // Every marker begins with "'<", and no other character folds to '<'.
+  if (t.size() < kHeaderOpen.size() || t[0] != '\'' || t[1] != '<') return Marker::None;
   if (vb::EqualsNoCase(t, kHeaderOpen)) return Marker::HeaderOpen;
   if (vb::EqualsNoCase(t, kHeaderClose)) return Marker::HeaderClose;
   if (vb::EqualsNoCase(t, kFooterOpen)) return Marker::FooterOpen;
