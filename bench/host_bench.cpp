@@ -2,7 +2,8 @@
 // 10 MB (150 modules, classes and forms of the shapes real code has), connect the add-in, format
 // the whole project, insert error handlers into it, remove them, save. Each run's speed is
 // given in bytes of code per second, beside the time of opening and saving, and the peak heap
-// of the whole road against the size of the code.
+// of the whole road against the size of the code, as written and as the IDE holds it at its
+// largest (after insertion).
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -21,6 +22,10 @@
 #include "platform/forms/user.h"
 #include "platform/registry/registry.h"
 #include "platform/vbide/addin_manager.h"
+#include "platform/vbide/code_module.h"
+#include "platform/vbide/component.h"
+#include "platform/vbide/project.h"
+#include "platform/vbide/vbe.h"
 #include "platform/win/timer.h"
 #include "platform/win/window.h"
 
@@ -209,6 +214,19 @@ double CpuNow() {
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
+// The bytes of code the IDE holds now, as a file would hold them (lines with CR LF), read in
+// place.
+size_t CodeBytes(host::Player& player) {
+  size_t bytes = 0;
+  for (const auto& project : player.Ide().VBProjects())
+    for (const auto& component : project->VBComponents())
+      if (auto module = component->CodeModule()) {
+        const auto& lines = module->RawLines();
+        for (size_t i = 0; i < lines.size(); ++i) bytes += lines[i].text.size() + 2;
+      }
+  return bytes;
+}
+
 Times Play(host::Player& player, const std::string& script) {
   const auto start = std::chrono::steady_clock::now();
   const double cpu = CpuNow();
@@ -230,6 +248,7 @@ void BM_HostRoad(benchmark::State& state) {
   const size_t bytes = static_cast<size_t>(state.range(0)) << 10;
   const int files = static_cast<int>(state.range(1));
   size_t code = 0;
+  size_t largest = 0;
   Times open, format, insert, remove, save;
   double peak = 0;
   for (auto _ : state) {
@@ -250,6 +269,7 @@ void BM_HostRoad(benchmark::State& state) {
       Play(player, "connect\n");
       const Times f = Play(player, kFormat);
       const Times i = Play(player, kInsert);
+      largest = std::max({largest, code, CodeBytes(player)});
       const Times r = Play(player, kRemove);
       save += Play(player, "save\n");
       player.Close();
@@ -275,6 +295,9 @@ void BM_HostRoad(benchmark::State& state) {
   state.counters["remove_MBps"] = rate(remove.wall);
   state.counters["remove_cpu_MBps"] = rate(remove.cpu);
   state.counters["peak_per_code_byte"] = peak / static_cast<double>(code);
+  // Insertion adds a header and a footer to every procedure: the code the IDE holds grows.
+  state.counters["code_after_insert_MB"] = static_cast<double>(largest) / 1e6;
+  state.counters["peak_per_held_code_byte"] = peak / static_cast<double>(largest);
   fs::remove_all(folder);
 }
 BENCHMARK(BM_HostRoad)

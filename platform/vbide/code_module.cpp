@@ -527,7 +527,7 @@ std::string CodeModule::ProcOfLine(int32_t line, vbext_ProcKind& kind) const {
   kind = vbext_pk_Proc;
   if (next == 0) return {};
   const auto& proc = index.procs[next - 1];
-  kind = proc.kind;
+  kind = static_cast<vbext_ProcKind>(proc.kind);
   return proc.name;
 }
 
@@ -679,12 +679,12 @@ void CodeModule::Reread() const {
           if (inProc) fresh.back().end = firstLine - 1;
           Proc p{std::string(d.name),
                  FoldedHash(d.name),
-                 ProcKindOf(d.kind),
-                 DeclKindOf(d.kind),
                  start,
                  firstLine,
                  lastLine,
                  static_cast<int32_t>(n),
+                 static_cast<uint8_t>(ProcKindOf(d.kind)),
+                 DeclKindOf(d.kind),
                  inProc};
           if (firstLine > x.last) {
             while (next < procs.size() && procs[next].body + x.ShiftOf(next) + delta < firstLine)

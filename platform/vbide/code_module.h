@@ -181,16 +181,17 @@ class CodeModule : public std::enable_shared_from_this<CodeModule> {
   const std::shared_ptr<vbide::CodePane>& ExistingPane() const { return mPane; }
 
  private:
+  // A module may hold thousands: 56 bytes each.
   struct Proc {
     std::string name;
-    uint32_t hash;  // of the folded name
-    vbext_ProcKind kind;
-    DeclKind declKind;   // Sub and Function apart
-    int32_t start;       // 1-based
-    int32_t body;        // 1-based
-    int32_t headerEnd;   // 1-based last line of the declaration
-    int32_t end;         // 1-based last line of the End statement (the module's end if none)
-    bool tight = false;  // declared inside an unclosed procedure: starts at its declaration
+    uint32_t hash;      // of the folded name
+    int32_t start;      // 1-based
+    int32_t body;       // 1-based
+    int32_t headerEnd;  // 1-based last line of the declaration
+    int32_t end;        // 1-based last line of the End statement (the module's end if none)
+    uint8_t kind;       // a vbext_ProcKind
+    DeclKind declKind;  // Sub and Function apart
+    bool tight;         // declared inside an unclosed procedure: starts at its declaration
   };
   // The procedures in module order. An edit marks its lines to be read again at the next
   // question; the reading starts after the last procedure that ends above them and stops at the
