@@ -361,30 +361,38 @@ void CodeModule::LineBuffer::MoveGap(size_t position) {
   }
 }
 
+namespace {
+
+// The buffer with a gap of `gap` at `at`, in new memory: what stands before and after it is
+// copied once, the gap is only cleared.
+template <typename Buffer>
+Buffer Regrown(const Buffer& old, size_t at, size_t oldGap, size_t gap) {
+  Buffer grown;
+  grown.reserve(old.size() - oldGap + gap);
+  const auto front = old.begin() + static_cast<std::ptrdiff_t>(at);
+  grown.insert(grown.end(), old.begin(), front);
+  grown.resize(at + gap);
+  grown.insert(grown.end(), front + static_cast<std::ptrdiff_t>(oldGap), old.end());
+  return grown;
+}
+
+}  // namespace
+
 void CodeModule::LineBuffer::Reserve(size_t lines, size_t bytes) {
-  // A gap that is too small grows by a sixteenth of what the buffer holds besides, so that an
+  // A gap that is too small grows by an eighth of what the buffer holds besides, so that an
   // engine that adds lines to every procedure seldom moves the module and the block stays close
   // to the size of the code.
-  if (mTextGapEnd - mTextGapStart < bytes) {
-    const size_t used = mText.size() - (mTextGapEnd - mTextGapStart);
-    const size_t tail = mText.size() - mTextGapEnd;
-    std::string grown;
-    grown.resize(used + bytes + used / 16 + 256);
-    std::memcpy(grown.data(), mText.data(), mTextGapStart);
-    std::memcpy(grown.data() + grown.size() - tail, mText.data() + mTextGapEnd, tail);
-    mTextGapEnd = grown.size() - tail;
-    mText.swap(grown);
+  const size_t textGap = mTextGapEnd - mTextGapStart;
+  if (textGap < bytes) {
+    const size_t gap = bytes + (mText.size() - textGap) / 8 + 256;
+    mText = Regrown(mText, mTextGapStart, textGap, gap);
+    mTextGapEnd = mTextGapStart + gap;
   }
   Offset(mText.size());
   if (Gap() < lines) {
-    const size_t used = size();
-    const size_t tail = mRecs.size() - mGapEnd;
-    std::vector<LineRecord> grown(used + lines + used / 16 + 64);
-    std::copy_n(mRecs.begin(), mGapStart, grown.begin());
-    std::copy_n(mRecs.end() - static_cast<std::ptrdiff_t>(tail), tail,
-                grown.end() - static_cast<std::ptrdiff_t>(tail));
-    mGapEnd = grown.size() - tail;
-    mRecs.swap(grown);
+    const size_t gap = lines + size() / 8 + 64;
+    mRecs = Regrown(mRecs, mGapStart, Gap(), gap);
+    mGapEnd = mGapStart + gap;
   }
 }
 
