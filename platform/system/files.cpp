@@ -251,6 +251,24 @@ std::vector<FindData> ListFolder(std::string_view folder) {
   return found;
 }
 
+std::string FindNameNoCase(std::string_view folder, std::string_view name) {
+  std::string f = StripTrailingSeparator(NativePath(folder));
+  if (f.empty()) f = ".";
+  if (name.empty() || name == "." || name == "..") return std::string(name);
+  if (Exists(f + "/" + std::string(name))) return std::string(name);
+  DIR* dir = ::opendir(f.c_str());
+  if (!dir) return {};
+  std::string found;
+  while (dirent* e = ::readdir(dir)) {
+    if (vb::EqualsNoCase(e->d_name, name)) {
+      found = e->d_name;
+      break;
+    }
+  }
+  ::closedir(dir);
+  return found;
+}
+
 DWORD GetFileAttributes(std::string_view path) {
   std::string p = StripTrailingSeparator(NativePath(path));
   if (HasWildcards(p)) {

@@ -72,6 +72,10 @@ bool FileExists(std::string_view pattern);
 // The entries of a folder, "." and ".." left out, sorted by name; symbolic links are not
 // followed. Empty with GetLastError() set when the folder cannot be read.
 std::vector<FindData> ListFolder(std::string_view folder);
+// The name in the folder that is `name` without regard to case, as Windows finds a file
+// ("Form1.FRX" where "Form1.frx" is asked for): `name` itself when it is there, "" when no
+// entry matches.
+std::string FindNameNoCase(std::string_view folder, std::string_view name);
 
 DWORD GetFileAttributes(std::string_view path);  // INVALID_FILE_ATTRIBUTES when missing
 bool SetReadOnly(std::string_view path, bool readOnly);

@@ -78,6 +78,19 @@ TEST_F(SystemTest, FindFirstFollowsTheWindowsSearch) {
   EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
 }
 
+TEST_F(SystemTest, NamesAreFoundWithoutRegardToCase) {
+  Touch("Form1.FRX");
+  Touch("form2.frx");
+  Touch("Form2.frx");
+  fs::create_directory(mDir / "Classes");
+  const std::string folder = mDir.string() + "\\";
+  EXPECT_EQ(FindNameNoCase(folder, "Form1.frx"), "Form1.FRX");
+  EXPECT_EQ(FindNameNoCase(folder, "form2.frx"), "form2.frx");  // the exact name first
+  EXPECT_EQ(FindNameNoCase(folder, "CLASSES"), "Classes");
+  EXPECT_EQ(FindNameNoCase(folder, "Form3.frx"), "");
+  EXPECT_EQ(FindNameNoCase(P("missing"), "Form1.frx"), "");
+}
+
 TEST_F(SystemTest, DeleteTakesOneFileAndNeverExpandsWildcards) {
   Touch("a1");
   Touch("a2");

@@ -99,13 +99,11 @@ std::filesystem::path FindCompanionFile(const std::filesystem::path& path, std::
   if (std::filesystem::is_regular_file(wanted, ec)) return wanted;
   // Windows finds "Form1.FRX" when the form names "Form1.frx": file names there do not tell
   // case apart.
-  const std::string name = wanted.filename().string();
   auto folder = path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
-  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-    if (entry.is_regular_file(ec) && vb::EqualsNoCase(entry.path().filename().string(), name))
-      return entry.path();
-  }
-  return {};
+  const std::string found = sys::FindNameNoCase(folder.string(), wanted.filename().string());
+  if (found.empty()) return {};
+  wanted = folder / found;
+  return std::filesystem::is_regular_file(wanted, ec) ? wanted : std::filesystem::path();
 }
 
 // --- VBComponent -----------------------------------------------------------------------------

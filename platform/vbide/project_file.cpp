@@ -1,5 +1,6 @@
 #include "platform/vbide/project_file.h"
 
+#include "platform/system/files.h"
 #include "platform/vb/strings.h"
 
 namespace vbide {
@@ -25,20 +26,9 @@ std::filesystem::path ResolveReference(const std::filesystem::path& folder,
   // Walk the path part by part, matching each part without regard to case.
   std::filesystem::path current = relative.is_absolute() ? relative.root_path() : folder;
   for (const auto& part : relative.relative_path()) {
-    auto candidate = current / part;
-    if (part == "." || part == ".." || std::filesystem::exists(candidate, ec)) {
-      current = candidate;
-      continue;
-    }
-    bool found = false;
-    for (const auto& entry : std::filesystem::directory_iterator(current, ec)) {
-      if (vb::EqualsNoCase(entry.path().filename().string(), part.string())) {
-        current = entry.path();
-        found = true;
-        break;
-      }
-    }
-    if (!found) return exact.lexically_normal();
+    const std::string found = sys::FindNameNoCase(current.string(), part.string());
+    if (found.empty()) return exact.lexically_normal();
+    current /= found;
   }
   return current.lexically_normal();
 }
