@@ -62,10 +62,11 @@ class HiveLock {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     mHeld = true;
-    std::string pid = std::to_string(::getpid()) + "\n";
-    if (::ftruncate(mFd, 0) == 0) {
-      [[maybe_unused]] ssize_t w = ::pwrite(mFd, pid.data(), pid.size(), 0);
-    }
+    // The holder's process id, for the message of a program that waits in vain. Always as wide,
+    // it overwrites the last holder's in place: truncating the file on every change would make
+    // the file system write it out each time.
+    const std::string pid = fmt::format("{:<11}\n", ::getpid());
+    [[maybe_unused]] ssize_t w = ::pwrite(mFd, pid.data(), pid.size(), 0);
     return true;
   }
   void Release() {

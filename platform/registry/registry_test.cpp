@@ -492,6 +492,9 @@ TEST_F(RegistryTest, ALockedHiveRefusesChangesClearly) {
 
   EXPECT_EQ(SetString(k, "v", "after"), ERROR_LOCK_VIOLATION);
   EXPECT_NE(LastHiveProblem().find("locked by another program"), std::string::npos);
+  // The last writer, this process, left its id in the lock file.
+  EXPECT_NE(LastHiveProblem().find("(process " + std::to_string(getpid()) + ")"),
+            std::string::npos);
   EXPECT_EQ(ReadAll(mFile), stored);
   std::string text;
   EXPECT_EQ(QueryString(k, "v", &text), 0);
