@@ -582,6 +582,7 @@ CodeModule::Index::Lines CodeModule::Index::At(size_t i) const {
 }
 
 void CodeModule::Index::IndexNames() {
+  lastFound = SIZE_MAX;
   size_t slots = 16;
   while (slots < procs.size() * 2) slots *= 2;
   byName.assign(slots, 0);
@@ -594,6 +595,7 @@ void CodeModule::Index::IndexNames() {
 }
 
 size_t CodeModule::Index::Find(std::string_view name, vbext_ProcKind kind) const {
+  if (lastFound < procs.size() && kind == lastKind && name == lastName) return lastFound;
   const uint32_t hash = FoldedHash(name);
   const size_t mask = byName.size() - 1;
   size_t found = procs.size();
@@ -602,6 +604,11 @@ size_t CodeModule::Index::Find(std::string_view name, vbext_ProcKind kind) const
     const size_t k = byName[s] - 1;
     const Proc& p = procs[k];
     if (k < found && p.hash == hash && p.kind == kind && SameName(p.name, name)) found = k;
+  }
+  if (found < procs.size()) {
+    lastName.assign(name);
+    lastKind = kind;
+    lastFound = found;
   }
   return found;
 }
@@ -652,6 +659,7 @@ const CodeModule::Index& CodeModule::GetIndex() const {
 void CodeModule::Reread() const {
   auto& x = mIndex;
   x.edited = false;
+  x.lastFound = SIZE_MAX;
   const int32_t delta = x.last - x.oldLast;
   const auto n = static_cast<size_t>(CountOfLines());
   auto& procs = x.procs;

@@ -222,6 +222,11 @@ class CodeModule : public std::enable_shared_from_this<CodeModule> {
     void IndexNames();
     // The first procedure of that name and kind; procs.size() for none.
     size_t Find(std::string_view name, vbext_ProcKind kind) const;
+    // The last name found and where, until the procedures are read again: a run asks for the
+    // lines of one procedure several times in a row.
+    mutable std::string lastName;
+    mutable vbext_ProcKind lastKind = vbext_pk_Proc;
+    mutable size_t lastFound = SIZE_MAX;
     // The first procedure whose start is after `line`.
     size_t FirstStartingAfter(int32_t line) const;
     // The first procedure whose end is at or after `line`.
