@@ -190,6 +190,7 @@ void ForEachLineOf(std::string_view text, Visit&& visit) {
   // The next CR and the next LF at or after p (end for none), each looked for again only once p
   // has passed it, so that a text of lone CRs is read once too.
   auto next = [end](const char* from, char c) {
+    if (from == end) return end;
     const void* at = std::memchr(from, c, static_cast<size_t>(end - from));
     return at ? static_cast<const char*>(at) : end;
   };
