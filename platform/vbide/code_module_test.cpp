@@ -585,5 +585,38 @@ TEST(CodeModuleTest, TheLineBufferKeepsEachLinesAttributeBlock) {
   }
 }
 
+// A module file read and written again is the same bytes, whatever mix of line breaks and
+// attribute lines it holds.
+TEST(CodeModuleTest, AModuleFileReadsAndWritesBackByteForByte) {
+  std::mt19937 random(20261217);
+  const char* pieces[] = {"x = 1",
+                          "",
+                          "  ' note _",
+                          "Sub P()",
+                          "End Sub",
+                          "Public v As Long",
+                          "Attribute P.VB_Description = \"d\"",
+                          "Attribute v.VB_VarUserMemId = 0"};
+  const char* breaks[] = {"\r\n", "\n", "\r"};
+  for (int round = 0; round < 300; ++round) {
+    std::string text = "Attribute VB_Name = \"M\"\r\n";
+    const int lines = static_cast<int>(random() % 30);
+    for (int k = 0; k < lines; ++k) {
+      text += pieces[random() % std::size(pieces)];
+      // A lone CR before a lone LF would be one break; the last line may have none.
+      const char* brk = breaks[random() % 3];
+      if (brk[0] == '\n' && !text.empty() && text.back() == '\r') brk = "\r\n";
+      if (k + 1 < lines || random() % 2) text += brk;
+    }
+    auto source = ParseComponentSource(text);
+    std::string back;
+    for (const auto& line : source.attributes) back += line.text + line.eol;
+    auto module = std::make_shared<CodeModule>(nullptr);
+    module->Load(std::move(source.code));
+    back += module->Serialize("\r\n");
+    ASSERT_EQ(back, text) << "round " << round;
+  }
+}
+
 }  // namespace
 }  // namespace vbide
