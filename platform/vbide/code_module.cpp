@@ -398,18 +398,16 @@ void CodeModule::LineBuffer::Reserve(size_t lines, size_t bytes) {
 }
 
 size_t CodeModule::LineBuffer::Insert(size_t position, std::string_view text, Break eol) {
-  size_t count = 0;
-  size_t bytes = 0;
-  ForEachLineOf(text, [&](std::string_view piece) {
-    ++count;
-    bytes += piece.size();
-  });
   MoveGap(position);
-  Reserve(count, bytes);
+  // The lines' text is at most the text: room for it at once, room for records as lines come.
+  Reserve(0, text.size());
+  size_t count = 0;
   ForEachLineOf(text, [&](std::string_view piece) {
-    std::memcpy(mText.data() + mTextGapStart, piece.data(), piece.size());
+    if (Gap() == 0) Reserve(1, 0);
+    if (!piece.empty()) std::memcpy(mText.data() + mTextGapStart, piece.data(), piece.size());
     mRecs[mGapStart++] = LineRecord(static_cast<uint32_t>(mTextGapStart), piece.size(), eol);
     mTextGapStart += piece.size();
+    ++count;
   });
   return count;
 }
