@@ -72,13 +72,19 @@ std::string ExpandPlaceholders(std::string_view text, std::string_view projectNa
                                std::string_view componentName, std::string_view memberName,
                                std::string_view memberType, std::string_view controlName) {
   std::string result(text);
-  if (result.find('{') == std::string::npos) return result;
+  // Once no "{" is left, no placeholder can be: the rest are not looked for.
+  auto done = [&result] { return result.find('{') == std::string::npos; };
+  if (done()) return result;
   std::string spare;
-  ReplaceAll(result, spare, "{ProjectName}", projectName);
-  ReplaceAll(result, spare, "{ComponentName}", componentName);
-  ReplaceAll(result, spare, "{MemberName}", memberName);
-  ReplaceAll(result, spare, "{MemberType}", memberType);
-  ReplaceAll(result, spare, "{ControlName}", controlName);
+  const std::string_view named[][2] = {{"{ProjectName}", projectName},
+                                       {"{ComponentName}", componentName},
+                                       {"{MemberName}", memberName},
+                                       {"{MemberType}", memberType},
+                                       {"{ControlName}", controlName}};
+  for (const auto& [placeholder, value] : named) {
+    ReplaceAll(result, spare, placeholder, value);
+    if (done()) return result;
+  }
   ReplaceLookup(result, spare, "{ComputerName}", [] { return mFunctions::GetComputerName(); });
   ReplaceLookup(result, spare, "{UserName}", [] { return mFunctions::GetUserName(); });
   ReplaceLookup(result, spare, "{Date}", [] { return vb::FormatDateGeneral(vb::Today()); });

@@ -35,6 +35,8 @@ TEST_F(DekodeKeyWordTest, AValueBroughtInIsOpenToTheLaterPlaceholders) {
   EXPECT_EQ(DekodeKeyWord("{ProjectName}", "{Date}", "", "", "", ""), "12/14/2026");
   // ...but not to the earlier ones.
   EXPECT_EQ(DekodeKeyWord("{MemberName}", "P", "", "{ProjectName}", "", ""), "{ProjectName}");
+  // A placeholder that an earlier one leaves behind when it goes.
+  EXPECT_EQ(DekodeKeyWord("{Member{ProjectName}Name}", "", "", "Foo", "", ""), "Foo");
 }
 
 }  // namespace
