@@ -1,8 +1,10 @@
 #include "core/errors/traced.h"
 
+#include <algorithm>
 #include <exception>
 #include <new>
 #include <optional>
+#include <string>
 
 #include "core/errors/error_handler.h"
 #include "core/errors/globals.h"
@@ -53,12 +55,17 @@ TracedProc::TracedProc(std::string name, Policy policy, bool push)
 
 namespace {
 
-// "Brevanto.<object>.<procedure>", built in one piece: every traced call makes one.
+// "Brevanto.<object>.<procedure>".
 std::string QualifiedNameOf(std::string_view objectName, std::string_view procedureName) {
   const std::string_view title = kAppTitle;
   std::string name;
-  name.reserve(title.size() + objectName.size() + procedureName.size() + 2);
-  name.append(title).append(1, '.').append(objectName).append(1, '.').append(procedureName);
+  // Sized once and filled in place: five appends would each check the room left.
+  name.resize(title.size() + objectName.size() + procedureName.size() + 2);
+  char* out = std::copy(title.begin(), title.end(), name.data());
+  *out++ = '.';
+  out = std::copy(objectName.begin(), objectName.end(), out);
+  *out++ = '.';
+  std::copy(procedureName.begin(), procedureName.end(), out);
   return name;
 }
 
