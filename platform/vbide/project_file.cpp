@@ -26,6 +26,7 @@ std::filesystem::path ResolveReference(const std::filesystem::path& folder,
   // Walk the path part by part, matching each part without regard to case.
   std::filesystem::path current = relative.is_absolute() ? relative.root_path() : folder;
   for (const auto& part : relative.relative_path()) {
+    if (part.empty()) continue;  // after a trailing separator
     const std::string found = sys::FindNameNoCase(current.string(), part.string());
     if (found.empty()) return exact.lexically_normal();
     current /= found;
