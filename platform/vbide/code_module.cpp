@@ -480,13 +480,19 @@ std::string CodeModule::Lines(int32_t startLine, int32_t count) const {
   CheckLine(startLine, CountOfLines() + 1);
   size_t first = static_cast<size_t>(startLine - 1);
   size_t last = std::min(mLines.size(), first + static_cast<size_t>(count));
+  if (first >= last) return {};
   size_t total = 0;
   for (size_t i = first; i < last; ++i) total += mLines[i].text.size() + 2;
-  std::string out;
-  out.reserve(total);
+  std::string out(total - 2, '\0');
+  char* to = out.data();
   for (size_t i = first; i < last; ++i) {
-    if (i > first) out += "\r\n";
-    out += mLines[i].text;
+    if (i > first) {
+      std::memcpy(to, "\r\n", 2);
+      to += 2;
+    }
+    const std::string_view text = mLines[i].text;
+    if (!text.empty()) std::memcpy(to, text.data(), text.size());
+    to += text.size();
   }
   return out;
 }
