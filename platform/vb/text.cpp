@@ -105,13 +105,18 @@ std::string FoldCase(std::string_view s) {
 }
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (utf8::IsAscii(a) && utf8::IsAscii(b)) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-      if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-    return true;
+  // Side by side while both are ASCII, which folds one byte to one: a difference there is a
+  // difference of the folded texts, and so is a tail after the shorter one, as no character folds
+  // to nothing. The first other byte leaves the rest to the full folding.
+  const size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    const char x = a[i];
+    const char y = b[i];
+    if (((static_cast<unsigned char>(x) | static_cast<unsigned char>(y)) & 0x80) != 0)
+      return FoldCase(a) == FoldCase(b);
+    if (AsciiLower(x) != AsciiLower(y)) return false;
   }
-  return FoldCase(a) == FoldCase(b);
+  return a.size() == b.size();
 }
 
 size_t HashNoCase(std::string_view s) {

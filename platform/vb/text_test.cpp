@@ -29,6 +29,9 @@ TEST(CaseRule, NamesAreEqualWhenTheirFoldedFormsAre) {
       {"Ёлка", "ёЛКА", true},
       {"İstanbul", "istanbul", false},  // the dotted capital I keeps its dot
       {"Strasse", "Strase", false},
+      {"Kelvin\u212A", "KELVINK", true},  // equal as ASCII up to where the folding must decide
+      {"abc", "ABC\xC3\x9F", false},      // a tail of any kind after the shorter one
+      {"ab\u212A", "Ac\u212A", false},
       {"\xC3X", "\xC3x", true},          // a malformed byte is itself, the rest folds
       {"\xFF", "\xFE", false},           // two malformed bytes stay two
       {"a\xCC\x81", "\xC3\xA1", false},  // no normalisation: decomposed and precomposed differ
