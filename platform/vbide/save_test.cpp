@@ -130,6 +130,28 @@ TEST(SaveTest, AFailingDiskLeavesTheOldFileWholeAndTheSaveFails) {
   }
 }
 
+// A form exported where its file and companion are: the companion fails to be written once the
+// form's file is, and neither changes.
+TEST(SaveTest, AFormAndItsCompanionGoInPlaceTogetherOrNotAtAll) {
+  TempFolder folder;
+  const auto files = DemoProjectFiles();
+  WriteFiles(folder.Path(), files);
+  const auto before = FilesIn(folder.Path());
+  auto vbe = VBE::Create();
+  vbe->Open(folder.Path() / "Demo.vbp");
+  auto form = vbe->ActiveVBProject()->VBComponents().Item("Form1");
+  form->CodeModule()->InsertLines(1, "' changed");
+  const auto path = folder.Path() / "Form1.frm";
+  FailingDisk disk(FailingDisk::Step::Write, ENOSPC, form->FileBytes(path).size() + 1);
+  {
+    sys::UseFileCalls failing(disk);
+    EXPECT_EQ(ErrorNumberOf([&] { form->Export(path); }), vb::err::kDiskFull);
+  }
+  EXPECT_EQ(ReadFile(path), files.at("Form1.frm"));
+  EXPECT_EQ(ReadFile(folder.Path() / "Form1.frx"), files.at("Form1.frx"));
+  EXPECT_EQ(FilesIn(folder.Path()), before);
+}
+
 // A disk that keeps the order of what a save asks of it, and can fail the flush of one file.
 // The flushes of a save come from several threads at once.
 class RecordingDisk : public sys::FileCalls {
