@@ -1,6 +1,5 @@
 #include "platform/vb/code_reader.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace vb::code {
@@ -154,14 +153,9 @@ Directive ReadDirective(std::string_view statement) noexcept {
 bool ReadProcDeclaration(std::string_view line, ProcDeclaration& out) noexcept {
   std::string_view s = TrimLeft(line);
   if (s.empty()) return false;
-  // Every declaration begins with one of these words; most lines begin otherwise, and their
-  // first word tells so at once.
-  const std::string_view first = s.substr(0, NameEnd(s, 0));
-  constexpr std::string_view kOpeners[] = {"Public", "Private",  "Friend",  "Static",
-                                           "Sub",    "Function", "Property"};
-  if (std::none_of(std::begin(kOpeners), std::end(kOpeners),
-                   [&](std::string_view opener) { return IsKeyword(first, opener); }))
-    return false;
+  // Every declaration begins with one of these letters; most lines begin otherwise.
+  char first = AsciiUpper(s[0]);
+  if (first != 'P' && first != 'F' && first != 'S') return false;
   ProcDeclaration d;
   d.keywords = line.size() - s.size();
   std::string_view before = s;
