@@ -272,7 +272,11 @@ bool HiveFile::Save() {
     if (n < 0) return fail(errno);
     done += static_cast<size_t>(n);
   }
-  if (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0) return fail(errno);
+  // The file is replaced whole, so that another program sees the old values or the new ones and
+  // a writer killed half-way leaves the old file; like the system's registry, the hive reaches
+  // the disk lazily, through the file system's own writeback, rather than waiting for the disk
+  // at every value a dialog stores.
+  if (::fchmod(fd, mode) != 0) return fail(errno);
   if (::close(fd) != 0) {
     fd = -1;
     return fail(errno);
