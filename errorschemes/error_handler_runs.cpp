@@ -1,7 +1,8 @@
 #include "errorschemes/error_handler_runs.h"
 
 #include <algorithm>
-#include <unordered_set>
+#include <functional>
+#include <string_view>
 
 #include "core/code/mfunctions_code.h"
 #include "core/code/scope_list.h"
@@ -29,29 +30,48 @@ namespace {
 // The procedures a run left as they were because the engines could not rewrite them safely (an
 // unclosed block, a label of their own, declarations or an End line they cannot place), one
 // message each in the order met; an entry point starts the list empty and shows it at its end.
-// A project can hold thousands of them, so the messages already noted are found by hash.
+// The message names the first ones and counts the rest: a project can hold thousands, so only
+// those it names are kept, and the others are counted by the hashes of their messages.
 class UnchangedList {
  public:
-  void Note(std::string message) {
-    if (mNoted.insert(message).second) mMessages.push_back(std::move(message));
+  static constexpr size_t kNamed = 20;
+
+  void Note(const std::string& message) {
+    mHashes.push_back(std::hash<std::string_view>{}(message));
+    if (mNamed.size() < kNamed && std::find(mNamed.begin(), mNamed.end(), message) == mNamed.end())
+      mNamed.push_back(message);
   }
-  const std::vector<std::string>& Messages() const { return mMessages; }
+  bool Empty() const { return mHashes.empty(); }
+  // The named messages, one a line, and the count of the others.
+  std::string Report() {
+    std::string text;
+    for (const auto& message : mNamed) {
+      if (!text.empty()) text += "\r\n";
+      text += message;
+    }
+    std::sort(mHashes.begin(), mHashes.end());
+    const auto distinct =
+        static_cast<size_t>(std::unique(mHashes.begin(), mHashes.end()) - mHashes.begin());
+    if (distinct > mNamed.size()) {
+      text += "\r\n" + std::to_string(distinct - mNamed.size()) +
+              " more procedures were left unchanged for the same reason.";
+    }
+    return text;
+  }
   void Clear() {
-    mMessages.clear();
-    mNoted.clear();
+    mNamed.clear();
+    mHashes.clear();
   }
 
  private:
-  std::vector<std::string> mMessages;
-  std::unordered_set<std::string> mNoted;
+  std::vector<std::string> mNamed;
+  std::vector<size_t> mHashes;
 };
 UnchangedList UnchangedProcedures;
 
 constexpr const char* kModule = "mInsertErrorHandlerCode";
 constexpr const char* kInsertCaption = "Insert Error Handler Code";
 constexpr const char* kRemoveCaption = "Remove Error Handler Code";
-// The most procedures one report names; the rest are counted.
-constexpr size_t kReportedProcedures = 20;
 
 // Whether the last procedure run found its procedure in the module.
 bool gProcedureFound = false;
@@ -93,17 +113,8 @@ void ComponentMessages(const std::string& name) {
 }
 
 void ReportUnchanged() {
-  const std::vector<std::string>& messages = UnchangedProcedures.Messages();
-  if (messages.empty()) return;
-  std::string text;
-  for (size_t i = 0; i < messages.size() && i < kReportedProcedures; ++i) {
-    if (!text.empty()) text += "\r\n";
-    text += messages[i];
-  }
-  if (messages.size() > kReportedProcedures) {
-    text += "\r\n" + std::to_string(messages.size() - kReportedProcedures) +
-            " more procedures were left unchanged for the same reason.";
-  }
+  if (UnchangedProcedures.Empty()) return;
+  const std::string text = UnchangedProcedures.Report();
   UnchangedProcedures.Clear();
   forms::MsgBox(text, forms::vbOKOnly + forms::vbExclamation, kAppTitle);
 }
@@ -117,7 +128,7 @@ bool NoteUnchanged(vbide::CodeModule& module, const std::string& name,
     return false;
   }
   std::string message = errorschemes::UnchangedMessage(status, module.Name(), name, label);
-  if (!message.empty()) UnchangedProcedures.Note(std::move(message));
+  if (!message.empty()) UnchangedProcedures.Note(message);
   return true;
 }
 

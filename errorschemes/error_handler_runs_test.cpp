@@ -321,6 +321,10 @@ TEST_F(RunTest, TheReportNamesEachProcedureOnceAndCountsThoseBeyondTwenty) {
     const std::string name = "P" + std::to_string(i);
     code.insert(code.end(), {"Sub " + name + "()", "Module1_" + name + "_Err:", "End Sub"});
   }
+  // Beyond the twentieth too, a Get and a Let of one name count once.
+  for (const char* kind : {"Get", "Let"})
+    code.insert(code.end(),
+                {std::string("Property ") + kind + " W()", "Module1_W_Err:", "End Property"});
   auto module = AddComponent(vbide::vbext_ct_StdModule, "Module1", errorschemes::JoinLines(code));
   forms::TranscriptLog log;
   forms::User::Get().Answer("OK");
@@ -335,7 +339,7 @@ TEST_F(RunTest, TheReportNamesEachProcedureOnceAndCountsThoseBeyondTwenty) {
         "\r\n" + errorschemes::UnchangedMessage(errorschemes::EngineStatus::LabelTaken, "Module1",
                                                 name, "Module1_" + name + "_Err");
   }
-  expected += "\r\n3 more procedures were left unchanged for the same reason.";
+  expected += "\r\n4 more procedures were left unchanged for the same reason.";
   std::vector<std::string> messages;
   for (const forms::TranscriptEntry& entry : log.Entries()) {
     if (entry.kind == forms::TranscriptEntry::Kind::MessageBox) messages.push_back(entry.text);
