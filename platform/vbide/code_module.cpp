@@ -594,7 +594,7 @@ CodeModule::Index::Lines CodeModule::Index::At(size_t i) const {
 void CodeModule::Index::IndexNames() {
   lastFound = SIZE_MAX;
   size_t slots = 16;
-  while (slots < procs.size() * 2) slots *= 2;
+  while (slots * 2 < procs.size() * 3) slots *= 2;
   byName.assign(slots, 0);
   const size_t mask = slots - 1;
   for (size_t k = 0; k < procs.size(); ++k) {
@@ -907,32 +907,41 @@ std::string CodeModule::Serialize(std::string_view defaultEol) const {
     std::stable_sort(placed.begin(), placed.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
   }
-  size_t total = 0;
+  // Room for every line with the longest break, and for each placed block between two breaks;
+  // the text is written in place and the string cut to it.
+  size_t room = 0;
   for (size_t i = 0; i < mLines.size(); ++i) {
-    total += mLines[i].text.size() + 2;
-    if (const Attributes* hidden = mLines.HiddenOf(i)) total += hidden->text.size();
+    room += mLines[i].text.size() + 2;
+    if (const Attributes* hidden = mLines.HiddenOf(i)) room += hidden->text.size();
   }
-  for (const auto& p : placed) total += p.second->text.size() + defaultEol.size();
-  std::string out;
-  out.reserve(total);
+  for (const auto& p : placed) room += p.second->text.size() + 2 * defaultEol.size();
+  std::string out(room, '\0');
+  char* to = out.data();
+  auto put = [&to](std::string_view piece) {
+    if (piece.empty()) return;
+    std::memcpy(to, piece.data(), piece.size());
+    to += piece.size();
+  };
+  auto atLineStart = [&] { return to != out.data() && (to[-1] == '\n' || to[-1] == '\r'); };
   auto next = placed.begin();
   for (size_t i = 0; i < mLines.size(); ++i) {
     const auto line = mLines[i];
     const Attributes* hidden = mLines.HiddenOf(i);
-    out += line.text;
+    put(line.text);
     bool last = i + 1 == mLines.size();
     bool more = hidden || (next != placed.end() && next->first == i);
     if (line.eol != Break::None)
-      out += TextOf(line.eol);
+      put(TextOf(line.eol));
     else if (!last || more)
-      out += defaultEol;
-    if (hidden) out += hidden->text;
+      put(defaultEol);
+    if (hidden) put(hidden->text);
     for (; next != placed.end() && next->first == i; ++next) {
-      if (out.back() != '\n' && out.back() != '\r') out += defaultEol;
-      out += next->second->text;
-      if (!last && out.back() != '\n' && out.back() != '\r') out += defaultEol;
+      if (!atLineStart()) put(defaultEol);
+      put(next->second->text);
+      if (!last && !atLineStart()) put(defaultEol);
     }
   }
+  out.resize(static_cast<size_t>(to - out.data()));
   return out;
 }
 

@@ -20,6 +20,10 @@ using source_words::Trim;
 // "Attribute VB_Name = …", "Attribute Value.VB_UserMemId = 0": the word and a VB_ setting, so
 // that a statement such as "Attribute = 1" stays code.
 bool IsAttributeLine(std::string_view s) {
+  // Most lines are code: their first letter tells.
+  size_t first = 0;
+  while (first < s.size() && source_words::IsBlank(s[first])) ++first;
+  if (first == s.size() || Lower(s[first]) != 'a') return false;
   if (!StartsWithWord(s, "attribute")) return false;
   s = Trim(Trim(s).substr(9));
   auto token = s.substr(0, s.find_first_of(" \t="));
