@@ -880,6 +880,12 @@ void CodeModule::Load(CodeText code) {
 }
 
 std::string CodeModule::Serialize(std::string_view defaultEol) const {
+  std::string out;
+  SerializeTo(out, defaultEol);
+  return out;
+}
+
+void CodeModule::SerializeTo(std::string& out, std::string_view defaultEol) const {
   // Attribute lines whose line was deleted or rewritten go back after their declaration: the
   // same member, kind and occurrence, or for a block of no known declaration the first
   // declaration of its member. Blocks whose declaration is gone go with it.
@@ -915,14 +921,15 @@ std::string CodeModule::Serialize(std::string_view defaultEol) const {
     if (const Attributes* hidden = mLines.HiddenOf(i)) room += hidden->text.size();
   }
   for (const auto& p : placed) room += p.second->text.size() + 2 * defaultEol.size();
-  std::string out(room, '\0');
-  char* to = out.data();
+  const size_t start = out.size();
+  out.resize(start + room);
+  char* to = out.data() + start;
   auto put = [&to](std::string_view piece) {
     if (piece.empty()) return;
     std::memcpy(to, piece.data(), piece.size());
     to += piece.size();
   };
-  auto atLineStart = [&] { return to != out.data() && (to[-1] == '\n' || to[-1] == '\r'); };
+  auto atLineStart = [&] { return to != out.data() + start && (to[-1] == '\n' || to[-1] == '\r'); };
   auto next = placed.begin();
   for (size_t i = 0; i < mLines.size(); ++i) {
     const auto line = mLines[i];
@@ -942,7 +949,6 @@ std::string CodeModule::Serialize(std::string_view defaultEol) const {
     }
   }
   out.resize(static_cast<size_t>(to - out.data()));
-  return out;
 }
 
 }  // namespace vbide

@@ -170,6 +170,8 @@ class CodeModule : public std::enable_shared_from_this<CodeModule> {
   // place (attribute lines of members whose lines were deleted rejoin their member's declaration,
   // or are dropped with the member). `defaultEol` ends lines that had no break of their own.
   std::string Serialize(std::string_view defaultEol) const;
+  // The same, after what `out` holds.
+  void SerializeTo(std::string& out, std::string_view defaultEol) const;
   // The line break new lines get: the one of the first line read, CR LF for a new module.
   const std::string& NewLineBreak() const { return mNewEol; }
   // Changes since the component was read or saved.

@@ -225,10 +225,8 @@ std::string VBComponent::FileBytes(const std::filesystem::path& path) const {
   AppendLines(text, mTailLines, eol);
   AppendLines(text, mAttributeLines, eol);
   if (mCode && mCode->CountOfLines() > 0) {
-    const std::string code = mCode->Serialize(mCode->NewLineBreak());
-    text.reserve(text.size() + eol.size() + code.size());
     if (!text.empty() && text.back() != '\n' && text.back() != '\r') text += eol;
-    text += code;
+    mCode->SerializeTo(text, mCode->NewLineBreak());
   }
   return vb::Utf8ToAnsi(std::move(text));
 }
