@@ -1,0 +1,227 @@
+// The storage of a module's lines (CodeModule::LineBuffer and the CodeText a file is read into):
+// one block of text and one array of records, each with a gap at the last edit.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/vb/error.h"
+#include "platform/vbide/code_module.h"
+
+namespace vbide {
+
+namespace {
+
+constexpr std::string_view kSource = "CodeModule";
+
+// Calls visit(line) for each line of a text split at CR LF, a lone CR or a lone LF: a final line
+// break adds no line, and an empty text is one empty line.
+template <typename Visit>
+void ForEachLineOf(std::string_view text, Visit&& visit) {
+  const char* const end = text.data() + text.size();
+  // The next CR and the next LF at or after p (end for none), each looked for again only once p
+  // has passed it, so that a text of lone CRs is read once too.
+  auto next = [end](const char* from, char c) {
+    if (from == end) return end;
+    const void* at = std::memchr(from, c, static_cast<size_t>(end - from));
+    return at ? static_cast<const char*>(at) : end;
+  };
+  const char* p = text.data();
+  const char* cr = next(p, '\r');
+  const char* lf = next(p, '\n');
+  while (p < end) {
+    if (cr < p) cr = next(p, '\r');
+    if (lf < p) lf = next(p, '\n');
+    const char* stop = std::min(cr, lf);
+    visit(std::string_view(p, static_cast<size_t>(stop - p)));
+    if (stop == end) return;
+    p = stop == cr && stop + 1 < end && stop[1] == '\n' ? stop + 2 : stop + 1;
+  }
+  if (text.empty()) visit(text);
+}
+
+// A module's text block counts in 32 bits; a module of 4 GB is beyond what a program can hold.
+uint32_t Offset(size_t n) {
+  if (n > UINT32_MAX) vb::Raise(vb::err::kOutOfMemory, {}, std::string(kSource));
+  return static_cast<uint32_t>(n);
+}
+
+}  // namespace
+
+CodeModule::LineRecord::LineRecord(uint32_t start, size_t length, Break eol)
+    : begin(start), mBits(static_cast<uint32_t>(length) | (static_cast<uint32_t>(eol) << 29)) {
+  if (length > kLengthMask) vb::Raise(vb::err::kOutOfMemory, {}, std::string(kSource));
+}
+
+void CodeModule::CodeText::Add(std::string_view line, Break eol) {
+  lines.emplace_back(Offset(text.size()), line.size(), eol);
+  text += line;
+}
+
+void CodeModule::CodeText::AddHidden(std::string_view line, std::string_view eol) {
+  auto& owner = lines.back();
+  if (!owner.Hidden()) {
+    // The owner is the last line: its block's number goes right after its text.
+    const uint32_t slot = Offset(hidden.size());
+    hidden.push_back(std::make_shared<Attributes>());
+    text.append(reinterpret_cast<const char*>(&slot), kSlotSize);
+    owner.SetHidden(true);
+  }
+  hidden.back()->text.append(line).append(eol);
+}
+
+uint32_t CodeModule::LineBuffer::SlotOf(size_t i) const {
+  uint32_t slot;
+  std::memcpy(&slot, mText.data() + Begin(i) + Record(i).Length(), kSlotSize);
+  return slot;
+}
+
+CodeModule::Attributes* CodeModule::LineBuffer::HiddenOf(size_t i) const {
+  return Record(i).Hidden() ? mHidden[SlotOf(i)].get() : nullptr;
+}
+
+std::shared_ptr<CodeModule::Attributes> CodeModule::LineBuffer::TakeHidden(size_t i) {
+  if (!Record(i).Hidden()) return nullptr;
+  // The slot's bytes stay where they are, as bytes of no line.
+  mRecs[i < mGapStart ? i : i + Gap()].SetHidden(false);
+  return std::move(mHidden[SlotOf(i)]);
+}
+
+void CodeModule::LineBuffer::SetHidden(size_t i, std::shared_ptr<Attributes> block) {
+  if (!block) return;
+  if (Record(i).Hidden()) {
+    mHidden[SlotOf(i)] = std::move(block);
+    return;
+  }
+  // The line's text ends where the gap begins, unless the bytes of a slot it had before follow
+  // it: that slot is the line's again. Otherwise a new slot goes into the gap.
+  MoveGap(i + 1);
+  if (mRecs[i].begin + mRecs[i].Length() != mTextGapStart) {
+    mHidden[SlotOf(i)] = std::move(block);
+  } else {
+    Reserve(0, kSlotSize);
+    const uint32_t slot = Offset(mHidden.size());
+    mHidden.push_back(std::move(block));
+    std::memcpy(mText.data() + mTextGapStart, &slot, kSlotSize);
+    mTextGapStart += kSlotSize;
+  }
+  mRecs[i].SetHidden(true);
+}
+
+void CodeModule::LineBuffer::Assign(CodeText code) {
+  mText = std::move(code.text);
+  mRecs = std::move(code.lines);
+  mHidden = std::move(code.hidden);
+  mTextGapStart = mTextGapEnd = mText.size();
+  mGapStart = mGapEnd = mRecs.size();
+}
+
+void CodeModule::LineBuffer::MoveGap(size_t position) {
+  const size_t end = mText.size();
+  if (position < mGapStart) {
+    // Lines [position, gap) go behind the gap, their text to the back of the block.
+    const size_t from = mRecs[position].begin;
+    const size_t n = mTextGapStart - from;
+    const size_t newGapEnd = mTextGapEnd - n;
+    std::memmove(mText.data() + newGapEnd, mText.data() + from, n);
+    const size_t shift = newGapEnd - from;
+    for (size_t k = mGapStart; k-- > position;) {
+      LineRecord r = mRecs[k];
+      r.begin = static_cast<uint32_t>(end - (r.begin + shift));
+      mRecs[k + Gap()] = r;
+    }
+    mTextGapStart = from;
+    mTextGapEnd = newGapEnd;
+    mGapEnd -= mGapStart - position;
+    mGapStart = position;
+  } else if (position > mGapStart) {
+    // Lines [gap, position) come before it, their text to the front.
+    const size_t stop = position < size() ? end - mRecs[position + Gap()].begin : end;
+    const size_t n = stop - mTextGapEnd;
+    std::memmove(mText.data() + mTextGapStart, mText.data() + mTextGapEnd, n);
+    const size_t shift = mTextGapEnd - mTextGapStart;
+    for (size_t k = mGapStart; k < position; ++k) {
+      LineRecord r = mRecs[k + Gap()];
+      r.begin = static_cast<uint32_t>(end - r.begin - shift);
+      mRecs[k] = r;
+    }
+    mTextGapStart += n;
+    mTextGapEnd += n;
+    mGapEnd += position - mGapStart;
+    mGapStart = position;
+  }
+}
+
+namespace {
+
+// The buffer with a gap of `gap` at `at`, in new memory: what stands before and after it is
+// copied once, the gap is only cleared.
+template <typename Buffer>
+Buffer Regrown(const Buffer& old, size_t at, size_t oldGap, size_t gap) {
+  Buffer grown;
+  grown.reserve(old.size() - oldGap + gap);
+  const auto front = old.begin() + static_cast<std::ptrdiff_t>(at);
+  grown.insert(grown.end(), old.begin(), front);
+  grown.resize(at + gap);
+  grown.insert(grown.end(), front + static_cast<std::ptrdiff_t>(oldGap), old.end());
+  return grown;
+}
+
+}  // namespace
+
+void CodeModule::LineBuffer::Reserve(size_t lines, size_t bytes) {
+  // A gap that is too small grows by an eighth of what the buffer holds besides, so that an
+  // engine that adds lines to every procedure seldom moves the module and the block stays close
+  // to the size of the code.
+  const size_t textGap = mTextGapEnd - mTextGapStart;
+  if (textGap < bytes) {
+    const size_t gap = bytes + (mText.size() - textGap) / 8 + 256;
+    mText = Regrown(mText, mTextGapStart, textGap, gap);
+    mTextGapEnd = mTextGapStart + gap;
+  }
+  Offset(mText.size());
+  if (Gap() < lines) {
+    const size_t gap = lines + size() / 8 + 64;
+    mRecs = Regrown(mRecs, mGapStart, Gap(), gap);
+    mGapEnd = mGapStart + gap;
+  }
+}
+
+size_t CodeModule::LineBuffer::Insert(size_t position, std::string_view text, Break eol) {
+  MoveGap(position);
+  // The lines' text is at most the text; only a gap too small for that has the lines' bytes
+  // counted, so that it grows by no more than they need. Records get room as lines come.
+  if (mTextGapEnd - mTextGapStart < text.size()) {
+    size_t bytes = 0;
+    ForEachLineOf(text, [&](std::string_view piece) { bytes += piece.size(); });
+    Reserve(0, bytes);
+  }
+  size_t count = 0;
+  ForEachLineOf(text, [&](std::string_view piece) {
+    if (Gap() == 0) Reserve(1, 0);
+    if (!piece.empty()) std::memcpy(mText.data() + mTextGapStart, piece.data(), piece.size());
+    mRecs[mGapStart++] = LineRecord(static_cast<uint32_t>(mTextGapStart), piece.size(), eol);
+    mTextGapStart += piece.size();
+    ++count;
+  });
+  return count;
+}
+
+void CodeModule::LineBuffer::Erase(size_t position, size_t count) {
+  MoveGap(position);
+  const size_t end = position + count;
+  mTextGapEnd = end < size() ? mText.size() - mRecs[end + Gap()].begin : mText.size();
+  mGapEnd += count;
+}
+
+CodeModule::CodeText CodeModule::LineBuffer::Copy() const {
+  CodeText out;
+  out.text.reserve(mText.size() - (mTextGapEnd - mTextGapStart));
+  out.lines.reserve(size());
+  for (size_t i = 0; i < size(); ++i) {
+    const View line = (*this)[i];
+    out.Add(line.text, line.eol);
+    if (const Attributes* block = HiddenOf(i)) out.AddHidden(block->text, {});
+  }
+  return out;
+}
+
+}  // namespace vbide
