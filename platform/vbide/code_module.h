@@ -69,8 +69,9 @@ class CodeModule : public std::enable_shared_from_this<CodeModule> {
     uint32_t mBits = 0;
   };
   static constexpr size_t kSlotSize = sizeof(uint32_t);
-  // Code as a file holds it: the lines' text one after another without their breaks, a record
-  // for each line, and the attribute blocks.
+  // Code as a file holds it: the lines' text one after another without their breaks (and with
+  // the number of its attribute block after a line that has one), a record for each line, and
+  // the attribute blocks.
   struct CodeText {
     std::string text;
     std::vector<LineRecord> lines;
