@@ -8,6 +8,7 @@
 #include "platform/vb/code_reader.h"
 #include "platform/vb/collection.h"
 #include "platform/vb/error.h"
+#include "platform/vb/text.h"
 #include "platform/vbide/code_pane.h"
 #include "platform/vbide/component.h"
 
@@ -58,19 +59,12 @@ bool IsCommentOrBlank(std::string_view line) {
   return !scanner.Next(first) || first.kind == code::TokenKind::Comment;
 }
 
-std::string FoldName(std::string_view name);
-
-bool IsAscii(std::string_view s) {
-  return std::all_of(s.begin(), s.end(),
-                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 char LowerAscii(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 std::string FoldName(std::string_view name) {
-  if (!IsAscii(name)) return vb::FoldCase(name);
+  if (!vb::utf8::IsAscii(name)) return vb::FoldCase(name);
   std::string key(name);
   for (auto& c : key) c = LowerAscii(c);
   return key;
@@ -80,21 +74,12 @@ std::string FoldName(std::string_view name) {
 uint32_t FoldedHash(std::string_view name) {
   uint32_t h = 2166136261u;
   auto mix = [&h](char c) { h = (h ^ static_cast<unsigned char>(c)) * 16777619u; };
-  if (IsAscii(name)) {
+  if (vb::utf8::IsAscii(name)) {
     for (char c : name) mix(LowerAscii(c));
   } else {
     for (char c : FoldName(name)) mix(c);
   }
   return h;
-}
-
-bool SameName(std::string_view a, std::string_view b) {
-  if (a == b) return true;
-  const bool ascii = IsAscii(a) && IsAscii(b);
-  if (!ascii) return FoldName(a) == FoldName(b);
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return LowerAscii(x) == LowerAscii(y);
-         });
 }
 
 void CheckLine(int32_t line, int32_t last) {
@@ -399,7 +384,7 @@ size_t CodeModule::Index::Find(std::string_view name, vbext_ProcKind kind) const
   for (size_t s = hash & mask; byName[s] != 0; s = (s + 1) & mask) {
     const size_t k = byName[s] - 1;
     const Proc& p = procs[k];
-    if (k < found && p.hash == hash && p.kind == kind && SameName(p.name, name)) found = k;
+    if (k < found && p.hash == hash && p.kind == kind && vb::EqualsNoCase(p.name, name)) found = k;
   }
   if (found < procs.size()) {
     lastName.assign(name);
@@ -525,8 +510,8 @@ void CodeModule::Reread() const {
   }
   bool sameNames = fresh.size() == resync - keep;
   for (size_t k = 0; sameNames && k < fresh.size(); ++k)
-    sameNames =
-        procs[keep + k].hash == fresh[k].hash && SameName(procs[keep + k].name, fresh[k].name);
+    sameNames = procs[keep + k].hash == fresh[k].hash &&
+                vb::EqualsNoCase(procs[keep + k].name, fresh[k].name);
   if (sameNames) {
     // The procedures keep their places in the list: only their lines change.
     for (size_t k = 0; k < fresh.size(); ++k) {
