@@ -137,6 +137,42 @@ class PhysicalLines {
   bool mBreak = false;
 };
 
+// The lines of a file's text, one at a time, each with its break: split at CR LF, a lone CR or a
+// lone LF. An empty text has no lines; a text that ends with a break has no empty line after it.
+class FileLines {
+ public:
+  explicit FileLines(std::string_view text) noexcept : mText(text) {
+    mCr = Find('\r');
+    mLf = Find('\n');
+  }
+  // The next line and the break after it (empty after a last line that has none).
+  bool Next(std::string_view& line, std::string_view& eol) noexcept {
+    if (mPos >= mText.size()) return false;
+    // The next CR and LF are each looked for again only once the lines have passed them, so
+    // that a text of lone CRs is read once too.
+    if (mCr < mPos) mCr = Find('\r');
+    if (mLf < mPos) mLf = Find('\n');
+    const size_t stop = mCr < mLf ? mCr : mLf;
+    size_t after = stop;
+    if (stop < mText.size()) after += stop == mCr && mLf == stop + 1 ? 2 : 1;
+    line = mText.substr(mPos, stop - mPos);
+    eol = mText.substr(stop, after - stop);
+    mPos = after;
+    return true;
+  }
+
+ private:
+  size_t Find(char c) const noexcept {
+    if (mPos >= mText.size()) return mText.size();
+    const void* at = std::memchr(mText.data() + mPos, c, mText.size() - mPos);
+    return at ? static_cast<size_t>(static_cast<const char*>(at) - mText.data()) : mText.size();
+  }
+  std::string_view mText;
+  size_t mPos = 0;
+  size_t mCr = 0;
+  size_t mLf = 0;
+};
+
 // A line goes on in the next one when it ends, after trailing blanks, with a blank and "_". A
 // line that merely ends in "_" (a name, or a comment rule "'_____") continues nothing.
 inline bool IsContinued(std::string_view line) noexcept {

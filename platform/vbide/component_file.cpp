@@ -1,9 +1,9 @@
 #include "platform/vbide/component_file.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/system/files.h"
+#include "platform/vb/code_reader.h"
 #include "platform/vb/error.h"
 #include "platform/vb/strings.h"
 #include "platform/vbide/source_words.h"
@@ -46,43 +46,17 @@ struct LineView {
 // break has no empty line after it.
 class LineCursor {
  public:
-  explicit LineCursor(std::string_view text) : mText(text) {
-    mCr = Find('\r');
-    mLf = Find('\n');
-    Read();
-  }
+  explicit LineCursor(std::string_view text) : mLines(text) { ++*this; }
   bool AtEnd() const { return mAtEnd; }
   const LineView& operator*() const { return mLine; }
   const LineView* operator->() const { return &mLine; }
   LineCursor& operator++() {
-    Read();
+    mAtEnd = !mLines.Next(mLine.text, mLine.eol);
     return *this;
   }
 
  private:
-  void Read() {
-    if (mNext >= mText.size()) {
-      mAtEnd = true;
-      return;
-    }
-    // The next CR and LF are each looked for again only once the cursor has passed them.
-    if (mCr < mNext) mCr = Find('\r');
-    if (mLf < mNext) mLf = Find('\n');
-    const size_t stop = std::min(mCr, mLf);
-    size_t after = stop;
-    if (stop < mText.size()) after += stop == mCr && mLf == stop + 1 ? 2 : 1;
-    mLine = {mText.substr(mNext, stop - mNext), mText.substr(stop, after - stop)};
-    mNext = after;
-  }
-  size_t Find(char c) const {
-    if (mNext >= mText.size()) return mText.size();
-    const void* at = std::memchr(mText.data() + mNext, c, mText.size() - mNext);
-    return at ? static_cast<size_t>(static_cast<const char*>(at) - mText.data()) : mText.size();
-  }
-  std::string_view mText;
-  size_t mNext = 0;
-  size_t mCr = 0;
-  size_t mLf = 0;
+  vb::code::FileLines mLines;
   LineView mLine;
   bool mAtEnd = false;
 };

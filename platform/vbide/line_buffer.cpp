@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/vb/code_reader.h"
 #include "platform/vb/error.h"
 #include "platform/vbide/code_module.h"
 
@@ -16,26 +17,13 @@ constexpr std::string_view kSource = "CodeModule";
 // break adds no line, and an empty text is one empty line.
 template <typename Visit>
 void ForEachLineOf(std::string_view text, Visit&& visit) {
-  const char* const end = text.data() + text.size();
-  // The next CR and the next LF at or after p (end for none), each looked for again only once p
-  // has passed it, so that a text of lone CRs is read once too.
-  auto next = [end](const char* from, char c) {
-    if (from == end) return end;
-    const void* at = std::memchr(from, c, static_cast<size_t>(end - from));
-    return at ? static_cast<const char*>(at) : end;
-  };
-  const char* p = text.data();
-  const char* cr = next(p, '\r');
-  const char* lf = next(p, '\n');
-  while (p < end) {
-    if (cr < p) cr = next(p, '\r');
-    if (lf < p) lf = next(p, '\n');
-    const char* stop = std::min(cr, lf);
-    visit(std::string_view(p, static_cast<size_t>(stop - p)));
-    if (stop == end) return;
-    p = stop == cr && stop + 1 < end && stop[1] == '\n' ? stop + 2 : stop + 1;
+  if (text.empty()) {
+    visit(text);
+    return;
   }
-  if (text.empty()) visit(text);
+  vb::code::FileLines lines(text);
+  std::string_view line, eol;
+  while (lines.Next(line, eol)) visit(line);
 }
 
 // A module's text block counts in 32 bits; a module of 4 GB is beyond what a program can hold.
