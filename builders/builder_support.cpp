@@ -2,7 +2,10 @@
 
 #include <vector>
 
+#include "core/code/mglobals.h"
+#include "core/connect_interface.h"
 #include "core/dialogs/mfunctions.h"
+#include "core/os/app_settings.h"
 #include "core/os/restore.h"
 #include "formatter/code_converter.h"
 #include "platform/forms/controls.h"
@@ -68,8 +71,36 @@ void PreparePreview(forms::RichTextBox& preview, CFontRestore& fonts) {
   fonts.GetFont(preview);
 }
 
+void OpenPreviewFont(forms::RichTextBox& preview, std::unique_ptr<CFontRestore>& fonts) {
+  fonts = std::make_unique<CFontRestore>();
+  fonts->Init(gAppSettings.get());
+  PreparePreview(preview, *fonts);
+}
+
 void ShowCodePreview(forms::RichTextBox& preview, const std::string& code) {
   preview.SetTextRTF(mCodeConverter::MakeRTF(code, preview.Font().Charset()));
+}
+
+void FillModules(TracedProc& proc, forms::ComboBox& modules, vbide::VBE& vbe) {
+  proc.Do([&] { modules.Clear(); });
+  proc.Do([&] {
+    mFunctions::AddListInCombobox(modules,
+                                  mFunctions::SplitList(mGlobals::GetProjectComponent(vbe, 2)),
+                                  vb::Variant(mGlobals::SelectedVBComponentName(vbe)));
+  });
+}
+
+void CloseBuilder(TracedProc& proc, IConnect* connect, forms::Form& form,
+                  const std::unique_ptr<CFormRestore>& formRestore, Step release) {
+  proc.Run({
+      [&] {
+        if (connect != nullptr) connect->WindowsFormBrevantmar(false);
+      },
+      [&] {
+        if (formRestore) formRestore->SavePosition(form);
+      },
+      release,
+  });
 }
 
 }  // namespace brevanto::builders

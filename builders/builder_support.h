@@ -1,23 +1,32 @@
 #pragma once
 // What the builder dialogs share: their drop-down lists filled from the settings, the member
-// lists kept with one entry selected, the preview box made ready, and the comment rules that
-// frame their headers.
+// lists kept with one entry selected, the preview box made ready, the list of the project's
+// components, the steps that close them, and the comment rules that frame their headers.
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/errors/traced.h"
 #include "platform/vb/variant.h"
 
 namespace forms {
 class ComboBox;
+class Form;
 class ListBox;
 class RichTextBox;
 }  // namespace forms
 
+namespace vbide {
+class VBE;
+}
+
 namespace brevanto {
 
 class CFontRestore;
+class CFormRestore;
+class IConnect;
 
 namespace builders {
 
@@ -45,8 +54,21 @@ std::vector<std::string> ListEntries(const forms::ListBox& list);
 // Generated lines are never wrapped at the preview's edge, and the preview shows the font the
 // settings dialog chose for the box's name.
 void PreparePreview(forms::RichTextBox& preview, CFontRestore& fonts);
+// The font restorer on the add-in's settings, kept in `fonts` before it is initialised (so that
+// the dialog's unload finds it even when a later statement fails), and the preview made ready
+// with it.
+void OpenPreviewFont(forms::RichTextBox& preview, std::unique_ptr<CFontRestore>& fonts);
 // The coloured preview of generated code in the box's character set.
 void ShowCodePreview(forms::RichTextBox& preview, const std::string& code);
+
+// The components of the active project in place of the list's entries, the selected one chosen.
+// Each of the two statements is retried or passed over on its own under the dialog's `proc`.
+void FillModules(TracedProc& proc, forms::ComboBox& modules, vbide::VBE& vbe);
+
+// How a builder closes, as the body of its own Form_Unload `proc`: the one-tool-window flag goes
+// off, the window's place is saved, then `release` frees what the dialog holds; three steps.
+void CloseBuilder(TracedProc& proc, IConnect* connect, forms::Form& form,
+                  const std::unique_ptr<CFormRestore>& formRestore, Step release);
 
 }  // namespace builders
 }  // namespace brevanto

@@ -9,7 +9,6 @@
 #include "core/connect_interface.h"
 #include "core/dialogs/mfunctions.h"
 #include "core/errors/traced.h"
-#include "core/os/app_settings.h"
 #include "core/os/restore.h"
 #include "core/os/settings_options.h"
 #include "platform/vb/strings.h"
@@ -93,11 +92,7 @@ void frmClassBuilder::Form_Load() {
   TracedProc proc(kObject, "Form_Load");
   proc.Run({
       [&] { CFormRestore::RestoreOnLoad(mFormRestore, *this); },
-      [&] {
-        mFontRestore = std::make_unique<CFontRestore>();
-        mFontRestore->Init(gAppSettings.get());
-        builders::PreparePreview(RicViewClassBuilder, *mFontRestore);
-      },
+      [&] { builders::OpenPreviewFont(RicViewClassBuilder, mFontRestore); },
       [&] { LoadParametr(); },
   });
 }
@@ -122,17 +117,9 @@ void frmClassBuilder::LoadParametr() {
 
 void frmClassBuilder::Form_Unload(int16_t& /*Cancel*/) {
   TracedProc proc(kObject, "Form_Unload");
-  proc.Run({
-      [&] {
-        if (mConnect != nullptr) mConnect->WindowsFormBrevantmar(false);
-      },
-      [&] {
-        if (mFormRestore) mFormRestore->SavePosition(*this);
-      },
-      [&] {
-        mFormRestore.reset();
-        mFontRestore.reset();
-      },
+  builders::CloseBuilder(proc, mConnect, *this, mFormRestore, [&] {
+    mFormRestore.reset();
+    mFontRestore.reset();
   });
 }
 

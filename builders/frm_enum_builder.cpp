@@ -10,7 +10,6 @@
 #include "core/connect_interface.h"
 #include "core/dialogs/mfunctions.h"
 #include "core/errors/traced.h"
-#include "core/os/app_settings.h"
 #include "core/os/restore.h"
 #include "core/os/settings_options.h"
 
@@ -91,18 +90,9 @@ void frmEnumBuilder::Form_Load() {
   TracedProc proc(kObject, "Form_Load");
   proc.Run({
       [&] { CFormRestore::RestoreOnLoad(mFormRestore, *this); },
-      [&] {
-        mFontRestore = std::make_unique<CFontRestore>();
-        mFontRestore->Init(gAppSettings.get());
-        builders::PreparePreview(RicViewEnumBuilder, *mFontRestore);
-      },
+      [&] { builders::OpenPreviewFont(RicViewEnumBuilder, mFontRestore); },
       [&] { LoadParametr(); },
-      [&] { ComModule.Clear(); },
-      [&] {
-        mFunctions::AddListInCombobox(
-            ComModule, mFunctions::SplitList(mGlobals::GetProjectComponent(*VBInstance, 2)),
-            vb::Variant(mGlobals::SelectedVBComponentName(*VBInstance)));
-      },
+      [&] { builders::FillModules(proc, ComModule, *VBInstance); },
   });
 }
 
@@ -121,17 +111,9 @@ void frmEnumBuilder::LoadParametr() {
 
 void frmEnumBuilder::Form_Unload(int16_t& /*Cancel*/) {
   TracedProc proc(kObject, "Form_Unload");
-  proc.Run({
-      [&] {
-        if (mConnect != nullptr) mConnect->WindowsFormBrevantmar(false);
-      },
-      [&] {
-        if (mFormRestore) mFormRestore->SavePosition(*this);
-      },
-      [&] {
-        mFormRestore.reset();
-        mFontRestore.reset();
-      },
+  builders::CloseBuilder(proc, mConnect, *this, mFormRestore, [&] {
+    mFormRestore.reset();
+    mFontRestore.reset();
   });
 }
 

@@ -10,7 +10,6 @@
 #include "core/connect_interface.h"
 #include "core/dialogs/mfunctions.h"
 #include "core/errors/traced.h"
-#include "core/os/app_settings.h"
 #include "core/os/restore.h"
 #include "core/os/settings_options.h"
 #include "platform/vb/strings.h"
@@ -115,19 +114,10 @@ void frmProcedureBuilder::Form_Load() {
   TracedProc proc(kObject, "Form_Load");
   proc.Run({
       [&] { CFormRestore::RestoreOnLoad(mFormRestore, *this); },
-      [&] {
-        mFontRestore = std::make_unique<CFontRestore>();
-        mFontRestore->Init(gAppSettings.get());
-        builders::PreparePreview(RicViewProcedureBuilder, *mFontRestore);
-      },
+      [&] { builders::OpenPreviewFont(RicViewProcedureBuilder, mFontRestore); },
       [&] { mDataType = std::make_unique<CSQLDataType>(); },
       [&] { LoadParametr(); },
-      [&] { ComModule.Clear(); },
-      [&] {
-        mFunctions::AddListInCombobox(
-            ComModule, mFunctions::SplitList(mGlobals::GetProjectComponent(*VBInstance, 2)),
-            vb::Variant(mGlobals::SelectedVBComponentName(*VBInstance)));
-      },
+      [&] { builders::FillModules(proc, ComModule, *VBInstance); },
       [&] { ViewRTF(); },
   });
 }
@@ -165,18 +155,10 @@ void frmProcedureBuilder::LoadParametr() {
 
 void frmProcedureBuilder::Form_Unload(int16_t& /*Cancel*/) {
   TracedProc proc(kObject, "Form_Unload");
-  proc.Run({
-      [&] {
-        if (mConnect != nullptr) mConnect->WindowsFormBrevantmar(false);
-      },
-      [&] {
-        if (mFormRestore) mFormRestore->SavePosition(*this);
-      },
-      [&] {
-        mDataType.reset();
-        mFontRestore.reset();
-        mFormRestore.reset();
-      },
+  builders::CloseBuilder(proc, mConnect, *this, mFormRestore, [&] {
+    mDataType.reset();
+    mFontRestore.reset();
+    mFormRestore.reset();
   });
 }
 

@@ -6,7 +6,6 @@
 #include "core/connect_interface.h"
 #include "core/dialogs/mfunctions.h"
 #include "core/errors/traced.h"
-#include "core/os/app_settings.h"
 #include "core/os/restore.h"
 #include "core/os/settings_options.h"
 #include "storage/sql_types.h"
@@ -103,19 +102,10 @@ void frmPropertyBuilder::Form_Load() {
   TracedProc proc(kObject, "Form_Load");
   proc.Run({
       [&] { CFormRestore::RestoreOnLoad(mFormRestore, *this); },
-      [&] {
-        mFontRestore = std::make_unique<CFontRestore>();
-        mFontRestore->Init(gAppSettings.get());
-        builders::PreparePreview(RicViewPropertyBuilder, *mFontRestore);
-      },
+      [&] { builders::OpenPreviewFont(RicViewPropertyBuilder, mFontRestore); },
       [&] { mDataType = std::make_unique<CSQLDataType>(); },
       [&] { LoadParametr(); },
-      [&] { ComModule.Clear(); },
-      [&] {
-        mFunctions::AddListInCombobox(
-            ComModule, mFunctions::SplitList(mGlobals::GetProjectComponent(*VBInstance, 2)),
-            vb::Variant(mGlobals::SelectedVBComponentName(*VBInstance)));
-      },
+      [&] { builders::FillModules(proc, ComModule, *VBInstance); },
       [&] { ViewTextRichtextboxWindow(); },
   });
 }
@@ -158,18 +148,10 @@ void frmPropertyBuilder::LoadParametr() {
 
 void frmPropertyBuilder::Form_Unload(int16_t& /*Cancel*/) {
   TracedProc proc(kObject, "Form_Unload");
-  proc.Run({
-      [&] {
-        if (mConnect != nullptr) mConnect->WindowsFormBrevantmar(false);
-      },
-      [&] {
-        if (mFormRestore) mFormRestore->SavePosition(*this);
-      },
-      [&] {
-        mDataType.reset();
-        mFormRestore.reset();
-        mFontRestore.reset();
-      },
+  builders::CloseBuilder(proc, mConnect, *this, mFormRestore, [&] {
+    mDataType.reset();
+    mFormRestore.reset();
+    mFontRestore.reset();
   });
 }
 
