@@ -68,28 +68,104 @@ std::string GetUserName() {
 
 namespace errorschemes {
 
+namespace {
+
+constexpr std::string_view kMemberName = "{MemberName}";
+constexpr std::string_view kMemberType = "{MemberType}";
+
+// Once no "{" is left, no placeholder can be: the rest are not looked for.
+bool NoneLeft(const std::string& text) {
+  return text.find('{') == std::string::npos;
+}
+
+// The placeholders that are the same for every procedure of a module, which come first. True
+// when no placeholder is left.
+bool ExpandModuleNames(std::string& text, std::string& spare, std::string_view projectName,
+                       std::string_view componentName) {
+  ReplaceAll(text, spare, "{ProjectName}", projectName);
+  if (NoneLeft(text)) return true;
+  ReplaceAll(text, spare, "{ComponentName}", componentName);
+  return NoneLeft(text);
+}
+
+void ExpandTheRest(std::string& text, std::string& spare, std::string_view memberName,
+                   std::string_view memberType, std::string_view controlName) {
+  const std::string_view named[][2] = {
+      {kMemberName, memberName}, {kMemberType, memberType}, {"{ControlName}", controlName}};
+  for (const auto& [placeholder, value] : named) {
+    ReplaceAll(text, spare, placeholder, value);
+    if (NoneLeft(text)) return;
+  }
+  ReplaceLookup(text, spare, "{ComputerName}", [] { return mFunctions::GetComputerName(); });
+  ReplaceLookup(text, spare, "{UserName}", [] { return mFunctions::GetUserName(); });
+  ReplaceLookup(text, spare, "{Date}", [] { return vb::FormatDateGeneral(vb::Today()); });
+  ReplaceLookup(text, spare, "{Time}", [] { return vb::FormatLongTime(vb::Now()); });
+}
+
+}  // namespace
+
 std::string ExpandPlaceholders(std::string_view text, std::string_view projectName,
                                std::string_view componentName, std::string_view memberName,
                                std::string_view memberType, std::string_view controlName) {
   std::string result(text);
-  // Once no "{" is left, no placeholder can be: the rest are not looked for.
-  auto done = [&result] { return result.find('{') == std::string::npos; };
-  if (done()) return result;
+  if (NoneLeft(result)) return result;
   std::string spare;
-  const std::string_view named[][2] = {{"{ProjectName}", projectName},
-                                       {"{ComponentName}", componentName},
-                                       {"{MemberName}", memberName},
-                                       {"{MemberType}", memberType},
-                                       {"{ControlName}", controlName}};
-  for (const auto& [placeholder, value] : named) {
-    ReplaceAll(result, spare, placeholder, value);
-    if (done()) return result;
+  if (!ExpandModuleNames(result, spare, projectName, componentName)) {
+    ExpandTheRest(result, spare, memberName, memberType, controlName);
   }
-  ReplaceLookup(result, spare, "{ComputerName}", [] { return mFunctions::GetComputerName(); });
-  ReplaceLookup(result, spare, "{UserName}", [] { return mFunctions::GetUserName(); });
-  ReplaceLookup(result, spare, "{Date}", [] { return vb::FormatDateGeneral(vb::Today()); });
-  ReplaceLookup(result, spare, "{Time}", [] { return vb::FormatLongTime(vb::Now()); });
   return result;
+}
+
+MemberTemplate::MemberTemplate(std::string_view text, std::string_view projectName,
+                               std::string_view componentName)
+    : mText(text), mProjectName(projectName), mComponentName(componentName) {
+  std::string expanded(text);
+  if (!NoneLeft(expanded)) {
+    std::string spare;
+    ExpandModuleNames(expanded, spare, projectName, componentName);
+  }
+  // The member's name goes in first, at every "{MemberName}" from left to right; as it brings no
+  // "{", the "{MemberType}" that the kind then replaces are those of this text, and once the
+  // kind, which brings none either, is in, no "{" is left to begin any later placeholder.
+  mFixed.reserve(expanded.size());
+  size_t copied = 0;
+  for (size_t at = expanded.find('{'); at != std::string::npos; at = expanded.find('{', copied)) {
+    const std::string_view rest = std::string_view(expanded).substr(at);
+    Slot slot;
+    if (rest.starts_with(kMemberName)) {
+      slot = Slot::kName;
+    } else if (rest.starts_with(kMemberType)) {
+      slot = Slot::kType;
+    } else {
+      mFixed.clear();
+      mGaps.clear();
+      return;
+    }
+    mFixed.append(expanded, copied, at - copied);
+    mGaps.push_back({mFixed.size(), slot});
+    copied = at + kMemberName.size();
+    static_assert(kMemberName.size() == kMemberType.size());
+  }
+  mFixed.append(expanded, copied, std::string::npos);
+  mFills = true;
+}
+
+void MemberTemplate::AppendTo(std::string& out, std::string_view memberName,
+                              std::string_view memberType) const {
+  const auto bringsBrace = [](std::string_view value) {
+    return value.find('{') != std::string_view::npos;
+  };
+  if (!mFills || bringsBrace(memberName) || bringsBrace(memberType)) {
+    out.append(ExpandPlaceholders(mText, mProjectName, mComponentName, memberName, memberType, ""));
+    return;
+  }
+  size_t copied = 0;
+  for (const Gap& gap : mGaps) {
+    out.append(mFixed, copied, gap.at - copied);
+    out.append(gap.slot == Slot::kName ? memberName : memberType);
+    copied = gap.at;
+  }
+  out.append(mFixed, copied, std::string::npos);
 }
 
 }  // namespace errorschemes

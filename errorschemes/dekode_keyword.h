@@ -3,8 +3,10 @@
 // "{MemberName}", "{MemberType}", "{ControlName}", "{ComputerName}", "{UserName}", "{Date}" and
 // "{Time}", and the two lookups of the machine's and the user's names behind them.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace brevanto::mFunctions {
 
@@ -28,5 +30,39 @@ namespace brevanto::errorschemes {
 std::string ExpandPlaceholders(std::string_view text, std::string_view projectName,
                                std::string_view componentName, std::string_view memberName,
                                std::string_view memberType, std::string_view controlName);
+
+// A template expanded for the procedures of one module: "{ProjectName}" and "{ComponentName}" are
+// expanded once, and each procedure puts in its name and kind. The result is always that of
+// ExpandPlaceholders(text, projectName, componentName, memberName, memberType, "").
+class MemberTemplate {
+ public:
+  MemberTemplate() = default;
+  MemberTemplate(std::string_view text, std::string_view projectName,
+                 std::string_view componentName);
+
+  // Appends the text expanded for one procedure.
+  void AppendTo(std::string& out, std::string_view memberName, std::string_view memberType) const;
+  std::string Expand(std::string_view memberName, std::string_view memberType) const {
+    std::string text;
+    AppendTo(text, memberName, memberType);
+    return text;
+  }
+
+ private:
+  enum class Slot : uint8_t { kName, kType };
+  struct Gap {
+    size_t at;  // where in mFixed the value goes
+    Slot slot;
+  };
+  std::string mText;
+  std::string mProjectName;
+  std::string mComponentName;
+  // Every "{" left once the module's names are in begins "{MemberName}" or "{MemberType}": a
+  // name and a kind without "{" then make no other placeholder, and the expansion is the text
+  // with them put in their places.
+  bool mFills = false;
+  std::string mFixed;  // the text without those placeholders
+  std::vector<Gap> mGaps;
+};
 
 }  // namespace brevanto::errorschemes

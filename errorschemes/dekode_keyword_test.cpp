@@ -1,6 +1,10 @@
 #include "errorschemes/dekode_keyword.h"
 
 #include <gtest/gtest.h>
+#include <rapidcheck.h>
+#include <rapidcheck/gtest.h>
+
+#include <vector>
 
 #include "platform/system/services.h"
 #include "platform/vb/datetime.h"
@@ -37,6 +41,55 @@ TEST_F(DekodeKeyWordTest, AValueBroughtInIsOpenToTheLaterPlaceholders) {
   EXPECT_EQ(DekodeKeyWord("{MemberName}", "P", "", "{ProjectName}", "", ""), "{ProjectName}");
   // A placeholder that an earlier one leaves behind when it goes.
   EXPECT_EQ(DekodeKeyWord("{Member{ProjectName}Name}", "", "", "Foo", "", ""), "Foo");
+}
+
+// Texts and values built from placeholders, pieces of them and braces, so that values bring in
+// placeholders and a placeholder that goes leaves another behind.
+std::string AnyPieces(int most) {
+  static const std::vector<std::string> kPieces = {"{ProjectName}",
+                                                   "{ComponentName}",
+                                                   "{MemberName}",
+                                                   "{MemberType}",
+                                                   "{ControlName}",
+                                                   "{ComputerName}",
+                                                   "{UserName}",
+                                                   "{Date}",
+                                                   "{Time}",
+                                                   "{Member",
+                                                   "Name}",
+                                                   "Type}",
+                                                   "{",
+                                                   "}",
+                                                   "Foo",
+                                                   "_Err",
+                                                   ":",
+                                                   "\r\n",
+                                                   " ",
+                                                   "Date",
+                                                   "MemberName",
+                                                   "{membername}"};
+  std::string text;
+  const int count = *rc::gen::inRange(0, most);
+  for (int i = 0; i < count; ++i) text += *rc::gen::elementOf(kPieces);
+  return text;
+}
+
+RC_GTEST_PROP(MemberTemplateProperty, FillsInAsTheExpansionReplaces, ()) {
+  vb::SetLocale({});
+  vb::PinNow(vb::Date{vb::DateSerial(2026, 12, 14).serial + vb::TimeSerial(7, 5, 9).serial});
+  const std::string text = AnyPieces(12);
+  const std::string project = *rc::gen::element<std::string>("Project1", "") + AnyPieces(2);
+  const std::string component = *rc::gen::element<std::string>("Module1", "") + AnyPieces(2);
+  const errorschemes::MemberTemplate prepared(text, project, component);
+  for (int i = 0; i < 3; ++i) {
+    const std::string member = *rc::gen::element<std::string>("Foo", "Value_Get", "") +
+                               (*rc::gen::inRange(0, 4) == 0 ? AnyPieces(2) : "");
+    const std::string type = *rc::gen::element<std::string>("Sub", "Function", "Property", "") +
+                             (*rc::gen::inRange(0, 4) == 0 ? AnyPieces(2) : "");
+    RC_ASSERT(prepared.Expand(member, type) ==
+              errorschemes::ExpandPlaceholders(text, project, component, member, type, ""));
+  }
+  vb::UnpinNow();
 }
 
 }  // namespace

@@ -97,6 +97,12 @@ EngineStatus StatusOf(ShapeFault fault) {
   return shape;
 }
 
+// The scheme of the procedure under way: the procedures of a module mostly share one.
+[[gnu::noinline]] PreparedScheme& ThreadPreparedScheme() {
+  thread_local PreparedScheme prepared;
+  return prepared;
+}
+
 // The line number and the blank after it, written into `buffer`.
 std::string_view NumberPrefix(int64_t n, char (&buffer)[24]) {
   char* end = buffer + sizeof buffer;
@@ -149,18 +155,12 @@ InsertedText InsertScheme(std::string_view text,
     return result;
   }
 
-  std::string label;
-  if (scheme->ChangeError && !scheme->LabelNameError.empty()) {
-    label = ExpandPlaceholders(scheme->LabelNameError, keys.projectName, keys.componentName,
-                               keys.memberName, result.memberType, "");
-  }
   const std::string pad(padWidth, ' ');
-  const std::string headerBlock =
-      TemplateBlock(scheme->Header, pad, keys.projectName, keys.componentName, keys.memberName,
-                    result.memberType, kHeaderOpen, kHeaderClose);
-  const std::string footerBlock =
-      TemplateBlock(scheme->Footer, pad, keys.projectName, keys.componentName, keys.memberName,
-                    result.memberType, kFooterOpen, kFooterClose);
+  PreparedScheme& prepared = ThreadPreparedScheme();
+  prepared.Prepare(*scheme, pad, keys.projectName, keys.componentName);
+  std::string label = prepared.Label(keys.memberName, result.memberType);
+  const std::string headerBlock = prepared.Header(keys.memberName, result.memberType);
+  const std::string footerBlock = prepared.Footer(keys.memberName, result.memberType);
   DefinedNames blockNames;
   blockNames.AddText(headerBlock);
   blockNames.AddText(footerBlock);

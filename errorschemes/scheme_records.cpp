@@ -36,6 +36,10 @@ PlainTextCache& PlainTexts() {
 }
 constexpr size_t kMaxPlainTexts = 64;
 
+// Counts the loads of the cache, so that what was prepared from an earlier load is not taken for
+// the schemes of this one.
+uint64_t gSchemeLoads = 1;
+
 std::string TextOf(const vb::Variant& v) {
   return v.IsNull() ? std::string() : v.ToString();
 }
@@ -66,6 +70,7 @@ void Init_mRecord_ErrorHandlerScheme() {
 void LoadSchemeCache(const vb::Variant& table) {
   mRecord_ErrorHandlerScheme.clear();
   PlainTexts().clear();
+  ++gSchemeLoads;
   if (!table.IsArray()) return;
   const vb::Array& rows = table.GetArray();
   if (rows.Dimensions() != 2) return;
@@ -227,6 +232,46 @@ std::string SchemeBlock(std::string_view plainText, std::string_view expandedTex
   block.reserve(2 * indent.size() + open.size() + close.size() + expandedText.size() + 6);
   block.append(indent).append(open).append(vb::code::kCrLf);
   block.append(expandedText).append(vb::code::kCrLf);
+  block.append(indent).append(close).append(vb::code::kCrLf);
+  return block;
+}
+
+void PreparedScheme::Prepare(const mInsertErrorHandlerCode::ErrorHandlerScheme& scheme,
+                             std::string_view indent, std::string_view projectName,
+                             std::string_view componentName) {
+  const uint64_t load = mInsertErrorHandlerCode::gSchemeLoads;
+  if (mLoad == load && mStoredHeader == scheme.Header && mStoredFooter == scheme.Footer &&
+      mStoredLabel == scheme.LabelNameError && mChangeError == scheme.ChangeError &&
+      mIndent == indent && mProjectName == projectName && mComponentName == componentName) {
+    return;
+  }
+  mLoad = load;
+  mStoredHeader = scheme.Header;
+  mStoredFooter = scheme.Footer;
+  mStoredLabel = scheme.LabelNameError;
+  mChangeError = scheme.ChangeError;
+  mIndent = indent;
+  mProjectName = projectName;
+  mComponentName = componentName;
+  for (auto [block, stored] : {std::pair{&mHeader, &mStoredHeader}, {&mFooter, &mStoredFooter}}) {
+    const std::string& plain = mInsertErrorHandlerCode::CachedPlainText(*stored);
+    block->indent = indent;
+    block->empty = plain.empty();
+    block->text = MemberTemplate(plain, projectName, componentName);
+  }
+  mHasLabel = scheme.ChangeError && !scheme.LabelNameError.empty();
+  mLabel = mHasLabel ? MemberTemplate(scheme.LabelNameError, projectName, componentName)
+                     : MemberTemplate();
+}
+
+std::string PreparedScheme::Block::For(std::string_view memberName,
+                                       std::string_view memberType) const {
+  if (empty) return std::string(vb::code::kCrLf);
+  std::string block;
+  block.reserve(2 * indent.size() + open.size() + close.size() + 256);
+  block.append(indent).append(open).append(vb::code::kCrLf);
+  text.AppendTo(block, memberName, memberType);
+  block.append(vb::code::kCrLf);
   block.append(indent).append(close).append(vb::code::kCrLf);
   return block;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/code/mfunctions_code.h"
+#include "errorschemes/dekode_keyword.h"
 #include "platform/vb/variant.h"
 
 namespace brevanto::mInsertErrorHandlerCode {
@@ -96,5 +97,51 @@ std::string MemberTypeOf(std::string_view procedureText);
 // The header or footer block around a template's plain text (placeholders already expanded).
 std::string SchemeBlock(std::string_view plainText, std::string_view expandedText,
                         std::string_view indent, std::string_view open, std::string_view close);
+
+// A scheme's header and footer blocks and its error label as the procedures of one module get
+// them: the stored templates are converted, and the placeholders that are the same over the
+// module expanded, once. Each is what TemplateBlock and ExpandPlaceholders give.
+class PreparedScheme {
+ public:
+  // Prepares the scheme for the procedures of a module, unless it stands prepared for the same
+  // templates, indent and names since the schemes were last loaded.
+  void Prepare(const mInsertErrorHandlerCode::ErrorHandlerScheme& scheme, std::string_view indent,
+               std::string_view projectName, std::string_view componentName);
+
+  std::string Header(std::string_view memberName, std::string_view memberType) const {
+    return mHeader.For(memberName, memberType);
+  }
+  std::string Footer(std::string_view memberName, std::string_view memberType) const {
+    return mFooter.For(memberName, memberType);
+  }
+  // The label "On Error GoTo 0" is to jump to, "" when the scheme rewrites none.
+  std::string Label(std::string_view memberName, std::string_view memberType) const {
+    return mHasLabel ? mLabel.Expand(memberName, memberType) : std::string();
+  }
+
+ private:
+  struct Block {
+    std::string_view open;
+    std::string_view close;
+    std::string indent;
+    bool empty = true;
+    MemberTemplate text;
+    std::string For(std::string_view memberName, std::string_view memberType) const;
+  };
+  // What the scheme stands prepared from.
+  uint64_t mLoad = 0;
+  std::string mStoredHeader;
+  std::string mStoredFooter;
+  std::string mStoredLabel;
+  bool mChangeError = false;
+  std::string mIndent;
+  std::string mProjectName;
+  std::string mComponentName;
+
+  Block mHeader{kHeaderOpen, kHeaderClose, {}, true, {}};
+  Block mFooter{kFooterOpen, kFooterClose, {}, true, {}};
+  bool mHasLabel = false;
+  MemberTemplate mLabel;
+};
 
 }  // namespace brevanto::errorschemes

@@ -137,5 +137,45 @@ TEST(MarkerLines, ReadingRule) {
   EXPECT_FALSE(IsSkip("skip"));
 }
 
+// A scheme prepared for one module gives what the blocks and the label expanded for each
+// procedure give, and is prepared anew whenever anything it was prepared from changes: the
+// templates (even in the same cached record), the indent, the names.
+TEST(PreparedSchemes, AreTheBlocksOfEachProcedureAndFollowEveryChange) {
+  using mInsertErrorHandlerCode::ErrorHandlerScheme;
+  ErrorHandlerScheme scheme;
+  scheme.Header = "On Error GoTo {MemberName}_Err";
+  scheme.Footer = "{MemberName}_Err:\r\n    Exit {MemberType} ' {ProjectName}.{ComponentName}";
+  scheme.ChangeError = true;
+  scheme.LabelNameError = "{MemberName}_Err";
+  PreparedScheme prepared;
+  auto expect = [&](std::string_view pad, std::string_view project, std::string_view component) {
+    prepared.Prepare(scheme, pad, project, component);
+    for (std::string_view member : {"Foo", "Bar"}) {
+      EXPECT_EQ(prepared.Header(member, "Sub"),
+                TemplateBlock(scheme.Header, pad, project, component, member, "Sub", kHeaderOpen,
+                              kHeaderClose));
+      EXPECT_EQ(prepared.Footer(member, "Function"),
+                TemplateBlock(scheme.Footer, pad, project, component, member, "Function",
+                              kFooterOpen, kFooterClose));
+      EXPECT_EQ(prepared.Label(member, "Sub"),
+                scheme.ChangeError ? ExpandPlaceholders(scheme.LabelNameError, project, component,
+                                                        member, "Sub", "")
+                                   : "");
+    }
+  };
+  expect("", "P", "C");
+  expect("    ", "P", "C");
+  expect("    ", "P", "Other");
+  expect("    ", "Q", "Other");
+  scheme.Footer = "{MemberName}_Exit: ' {Date}";
+  expect("    ", "Q", "Other");
+  scheme.Header.clear();
+  expect("    ", "Q", "Other");
+  scheme.LabelNameError = "{MemberName}_Exit";
+  expect("    ", "Q", "Other");
+  scheme.ChangeError = false;
+  expect("    ", "Q", "Other");
+}
+
 }  // namespace
 }  // namespace brevanto::errorschemes
