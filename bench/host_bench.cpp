@@ -288,6 +288,9 @@ void BM_HostRoad(benchmark::State& state) {
   state.counters["open+save_s"] = (open.wall + save.wall) / n;
   state.counters["open+save_MBps"] = rate(open.wall + save.wall);
   state.counters["open+save_cpu_MBps"] = rate(open.cpu + save.cpu);
+  state.counters["open_s"] = open.wall / n;
+  state.counters["save_s"] = save.wall / n;
+  state.counters["save_cpu_s"] = save.cpu / n;
   state.counters["format_MBps"] = rate(format.wall);
   state.counters["format_cpu_MBps"] = rate(format.cpu);
   state.counters["insert_MBps"] = rate(insert.wall);

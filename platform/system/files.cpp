@@ -11,9 +11,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <iterator>
-#include <system_error>
-#include <thread>
+#include <utility>
 
+#include "platform/system/parallel.h"
 #include "platform/vb/strings.h"
 
 namespace sys {
@@ -424,6 +424,9 @@ long FileCalls::Write(int fd, const void* data, size_t size) {
 int FileCalls::Sync(int fd) {
   return ::fsync(fd);
 }
+void FileCalls::StartWriteback(int fd) {
+  ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
 int FileCalls::Close(int fd) {
   return ::close(fd);
 }
@@ -455,25 +458,14 @@ int Flush(FileCalls& calls, const std::string& path) {
 }
 
 // Every flush waits for the disk. Issued together, the file system joins them into a few
-// commits, where one after the other each file would wait for a commit of its own.
+// commits, where one after the other each file would wait for a commit of its own. They wait
+// for the disk, not for a processor: more of them than processors costs nothing.
 template <typename Files>
 std::vector<int> FlushAll(FileCalls& calls, const Files& files) {
   constexpr size_t kFlushers = 8;
   std::vector<int> errors(files.size(), 0);
-  std::atomic<size_t> next{0};
-  auto flush = [&] {
-    for (size_t i; (i = next++) < files.size();) errors[i] = Flush(calls, files[i].temporary);
-  };
-  std::vector<std::thread> helpers;
-  for (size_t n = 1; n < std::min(kFlushers, files.size()); ++n) {
-    try {
-      helpers.emplace_back(flush);
-    } catch (const std::system_error&) {
-      break;  // fewer helpers: the flushes only take longer
-    }
-  }
-  flush();
-  for (auto& helper : helpers) helper.join();
+  ForEachInParallel(
+      files.size(), [&](size_t i) { errors[i] = Flush(calls, files[i].temporary); }, kFlushers);
   return errors;
 }
 
@@ -487,6 +479,35 @@ WriteBatch::~WriteBatch() {
   tBatch = mOuter;
   if (!mDone)
     for (const auto& file : mFiles) ::unlink(file.temporary.c_str());
+}
+
+WriteBatch::Handover::Handover(Handover&& other) noexcept
+    : mFiles(std::exchange(other.mFiles, {})), mCommitted(std::exchange(other.mCommitted, {})) {}
+
+WriteBatch::Handover& WriteBatch::Handover::operator=(Handover&& other) noexcept {
+  Handover dropped(std::move(*this));
+  mFiles = std::exchange(other.mFiles, {});
+  mCommitted = std::exchange(other.mCommitted, {});
+  return *this;
+}
+
+WriteBatch::Handover::~Handover() {
+  for (const auto& file : mFiles) ::unlink(file.temporary.c_str());
+}
+
+WriteBatch::Handover WriteBatch::HandOver() {
+  mDone = true;
+  Handover handover;
+  handover.mFiles = std::exchange(mFiles, {});
+  handover.mCommitted = std::exchange(mCommitted, {});
+  return handover;
+}
+
+void WriteBatch::TakeOver(Handover handover) {
+  std::move(handover.mFiles.begin(), handover.mFiles.end(), std::back_inserter(mFiles));
+  std::move(handover.mCommitted.begin(), handover.mCommitted.end(), std::back_inserter(mCommitted));
+  handover.mFiles.clear();
+  handover.mCommitted.clear();
 }
 
 void WriteBatch::WhenCommitted(std::function<void()> done) {
@@ -572,6 +593,7 @@ bool WriteFileAtomically(std::string_view path, std::string_view bytes) {
     done += static_cast<size_t>(n);
   }
   if (existed && ::fchmod(fd, old.st_mode & 07777) != 0) return fail(errno);
+  calls.StartWriteback(fd);
   int closed = calls.Close(fd);
   fd = -1;
   if (closed != 0) return fail(errno);

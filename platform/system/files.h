@@ -99,13 +99,17 @@ bool WriteWholeFile(std::string_view path, std::string_view bytes);
 bool WriteFileAtomically(std::string_view path, std::string_view bytes);
 
 // The system calls a file is written with. A test puts a failing disk in their place through
-// UseFileCalls; everything else uses the system's own.
+// UseFileCalls; everything else uses the system's own. The files of a save are written and
+// flushed from several threads at once.
 class FileCalls {
  public:
   virtual ~FileCalls() = default;
   virtual int Open(const char* path, int flags, unsigned mode);
   virtual long Write(int fd, const void* data, size_t size);
   virtual int Sync(int fd);
+  // Sets the disk writing what was written so far without waiting for it, so that the flush at
+  // the commit finds less to wait for; only the flush tells whether the data arrived.
+  virtual void StartWriteback(int fd);
   virtual int Close(int fd);
   virtual int Rename(const char* from, const char* to);
   // Makes the renames in the folder reach the disk; a failure is not reported, since every file
@@ -137,12 +141,35 @@ class WriteBatch {
   static void WhenCommitted(std::function<void()> done);
 
  private:
-  friend bool WriteFileAtomically(std::string_view path, std::string_view bytes);
   struct Waiting {
     std::string temporary;
     std::string target;
     std::string folder;
   };
+
+ public:
+  // The files a batch of another thread wrote, and what waits for them, on their way to the
+  // batch that commits them; dropped on the way, the files are removed.
+  class Handover {
+   public:
+    Handover() = default;
+    Handover(Handover&& other) noexcept;
+    Handover& operator=(Handover&& other) noexcept;
+    ~Handover();
+
+   private:
+    friend class WriteBatch;
+    std::vector<Waiting> mFiles;
+    std::vector<std::function<void()>> mCommitted;
+  };
+  // Ends the batch without a commit, its files handed over instead of removed.
+  Handover HandOver();
+  // Takes handed-over files as if they had been written through this batch, after those that
+  // were.
+  void TakeOver(Handover handover);
+
+ private:
+  friend bool WriteFileAtomically(std::string_view path, std::string_view bytes);
 
   WriteBatch* mOuter;
   bool mDone = false;

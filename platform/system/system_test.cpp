@@ -4,13 +4,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <set>
+#include <stdexcept>
 
 #include "platform/system/files.h"
+#include "platform/system/parallel.h"
 #include "platform/system/services.h"
 #include "testing/scratch_folder.h"
 
@@ -220,6 +223,35 @@ TEST_F(SystemTest, FoldersAreMadeAndRemovedOneAtATime) {
   EXPECT_EQ(GetFileAttributes(P("nope")), INVALID_FILE_ATTRIBUTES);
   EXPECT_EQ(ShortPathName(mDir.string() + "\\a\\file"), P("a/file"));
   EXPECT_EQ(ShortPathName(P("nope")), "");
+}
+
+// Every item runs once, whatever the threads; of several items that fail, the first in order is
+// the one the caller hears of, as a loop over them would have stopped there.
+TEST(SystemParallel, EveryItemRunsOnceAndTheFirstFailureInOrderIsRaised) {
+  for (size_t threads : {1u, 3u, 8u}) {
+    SCOPED_TRACE(threads);
+    std::vector<std::atomic<int>> runs(200);
+    sys::ForEachInParallel(
+        runs.size(), [&](size_t i) { ++runs[i]; }, threads);
+    for (const auto& n : runs) EXPECT_EQ(n.load(), 1);
+
+    std::atomic<int> done{0};
+    try {
+      sys::ForEachInParallel(
+          runs.size(),
+          [&](size_t i) {
+            ++done;
+            if (i == 150 || i == 40 || i == 41) throw std::runtime_error(std::to_string(i));
+          },
+          threads);
+      ADD_FAILURE() << "no failure came through";
+    } catch (const std::runtime_error& e) {
+      EXPECT_STREQ(e.what(), "40");
+    }
+    EXPECT_EQ(done.load(), 200);
+  }
+  sys::ForEachInParallel(
+      0, [](size_t) { ADD_FAILURE(); }, 4);
 }
 
 TEST(SystemPaths, NativePathAndFolders) {

@@ -1,8 +1,10 @@
 #include "platform/vbide/project.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/system/files.h"
+#include "platform/system/parallel.h"
 #include "platform/vb/codepage.h"
 #include "platform/vb/error.h"
 #include "platform/vb/strings.h"
@@ -101,6 +103,8 @@ void VBProject::LoadFile(const std::filesystem::path& projectFile) {
   mName.clear();
   bool inSection = false;
   std::string key, value;
+  std::vector<std::shared_ptr<VBComponent>> components;
+  std::vector<std::string> references;
   for (const auto& line : mFileLines) {
     if (!line.text.empty() && line.text.front() == '[') inSection = true;
     if (inSection || !SplitKeyValue(line.text, key, value)) continue;
@@ -109,12 +113,20 @@ void VBProject::LoadFile(const std::filesystem::path& projectFile) {
     } else if (key == "Name") {
       mName = Unquote(value);
     } else if (TypeOfKey(key) != vbext_ct_RelatedDocument) {
-      auto reference = ReferenceOf(key, value);
-      auto component = std::make_shared<VBComponent>(mComponents.get(), TypeOfKey(key));
-      component->LoadFile(ResolveReference(folder, reference));
-      component->SetProjectReference(reference);
-      mComponents->Append(std::move(component));
+      components.push_back(std::make_shared<VBComponent>(mComponents.get(), TypeOfKey(key)));
+      references.push_back(ReferenceOf(key, value));
     }
+  }
+  // Until they join the project the components share nothing: their files are read and parsed
+  // side by side. The first file in the project's order that cannot be read is the one
+  // reported.
+  sys::ForEachInParallel(
+      components.size(),
+      [&](size_t i) { components[i]->LoadFile(ResolveReference(folder, references[i])); },
+      sys::ProcessorThreads());
+  for (size_t i = 0; i < components.size(); ++i) {
+    components[i]->SetProjectReference(std::move(references[i]));
+    mComponents->Append(std::move(components[i]));
   }
   if (mName.empty()) mName = projectFile.stem().string();
   mFileName = std::filesystem::absolute(projectFile).lexically_normal();
@@ -212,6 +224,7 @@ void VBProject::SaveAs(const std::filesystem::path& projectFileIn) {
     references.push_back(std::move(reference));
   }
   size_t at = 0;
+  std::vector<std::pair<VBComponent*, std::filesystem::path>> saving;
   for (const auto& component : *mComponents) {
     auto& reference = references[at++];
     if (reference != component->ProjectReference()) {
@@ -221,8 +234,26 @@ void VBProject::SaveAs(const std::filesystem::path& projectFileIn) {
     auto path = ComponentPath(*component, folder);
     if (!samePlace || component->IsDirty() || component->FileName() != path) {
       std::filesystem::create_directories(path.parent_path());
-      component->Save(path);
+      saving.emplace_back(component.get(), std::move(path));
     }
+  }
+  // Making and writing the files is most of the work, and the components share nothing while
+  // it is done: a few are saved side by side, each through a batch of its own thread, and their
+  // files join this batch in the project's order.
+  const size_t threads = sys::ProcessorThreads();
+  std::vector<sys::WriteBatch::Handover> saved(4 * threads);
+  for (size_t first = 0; first < saving.size(); first += saved.size()) {
+    const size_t count = std::min(saved.size(), saving.size() - first);
+    sys::ForEachInParallel(
+        count,
+        [&](size_t i) {
+          const auto& [component, path] = saving[first + i];
+          sys::WriteBatch own;
+          component->Save(path);
+          saved[i] = own.HandOver();
+        },
+        threads);
+    for (size_t i = 0; i < count; ++i) batch.TakeOver(std::move(saved[i]));
   }
   std::vector<FileLine> written;
   const bool writeProjectFile = !samePlace || mNameDirty || mListDirty || mFileLines.empty();

@@ -55,6 +55,36 @@ TEST_F(ProjectTest, OpenAndSaveWithoutChangesIsByteIdentical) {
   }
 }
 
+// The files of a project are read side by side; of several that cannot be read, the first in
+// the project's order is the one reported, and no project is opened.
+TEST(ProjectFilesTest, OfSeveralFilesThatCannotBeReadTheFirstIsReported) {
+  struct Case {
+    const char* name;
+    const char* broken;  // the damaged form, or none
+    const char* missing;
+    int32_t number;
+  } cases[] = {
+      {"a damaged form before a missing module", "Form1.frm", "mUtil.bas",
+       vb::err::kInvalidProcedureCall},
+      {"a missing form before a missing class", nullptr, "Form1.frm", vb::err::kFileNotFound},
+      {"a damaged form before a missing class", "Form1.frm", "classes/cItem.cls",
+       vb::err::kInvalidProcedureCall},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    auto files = DemoProjectFiles();
+    if (c.broken)
+      files[c.broken] = "VERSION 5.00\r\nBegin VB.Form Form1\r\nAttribute VB_Name = \"Form1\"\r\n";
+    files.erase(c.missing);
+    if (!c.broken) files.erase("classes/cItem.cls");
+    WriteFiles(folder.Path(), files);
+    auto vbe = VBE::Create();
+    EXPECT_EQ(ErrorNumberOf([&] { vbe->Open(folder.Path() / "Demo.vbp"); }), c.number);
+    EXPECT_EQ(vbe->VBProjects().Count(), 0);
+  }
+}
+
 TEST_F(ProjectTest, CodeShowsNeitherHeaderNorAttributes) {
   auto cls = mProject->VBComponents().Item("CITEM")->CodeModule();
   EXPECT_EQ(cls->CountOfLines(), 11);

@@ -29,7 +29,7 @@ using testing::WriteFiles;
 
 // A disk that fails one step of writing a file: a write once `budget` bytes are taken (with
 // `writeError`; a write that takes nothing when that is 0), or the flush, the close or the
-// rename.
+// rename. The files of a save are written from several threads at once.
 class FailingDisk : public sys::FileCalls {
  public:
   enum class Step { Write, Sync, Close, Rename };
@@ -38,6 +38,7 @@ class FailingDisk : public sys::FileCalls {
 
   long Write(int fd, const void* data, size_t size) override {
     if (mStep != Step::Write) return FileCalls::Write(fd, data, size);
+    std::lock_guard guard(mLock);
     if (mBudget == 0) {
       if (mError == 0) return 0;
       errno = mError;
@@ -65,6 +66,7 @@ class FailingDisk : public sys::FileCalls {
   Step mStep;
   int mError;
   size_t mBudget;
+  std::mutex mLock;
 };
 
 std::vector<std::string> FilesIn(const std::filesystem::path& folder) {
@@ -153,7 +155,7 @@ TEST(SaveTest, AFormAndItsCompanionGoInPlaceTogetherOrNotAtAll) {
 }
 
 // A disk that keeps the order of what a save asks of it, and can fail the flush of one file.
-// The flushes of a save come from several threads at once.
+// The writes and the flushes of a save come from several threads at once.
 class RecordingDisk : public sys::FileCalls {
  public:
   long Write(int fd, const void* data, size_t size) override {
@@ -161,9 +163,9 @@ class RecordingDisk : public sys::FileCalls {
     return FileCalls::Write(fd, data, size);
   }
   int Sync(int fd) override {
+    Note("flush");
     {
       std::lock_guard guard(mLock);
-      Note("flush");
       if (++flushes == failFlush) {
         errno = EIO;
         return -1;
@@ -188,6 +190,7 @@ class RecordingDisk : public sys::FileCalls {
 
  private:
   void Note(const char* step) {
+    std::lock_guard guard(mLock);
     if (steps.empty() || steps.back() != step) steps.push_back(step);
   }
   std::mutex mLock;
