@@ -581,8 +581,13 @@ void CodeModule::BeforeChange() {
 }
 
 template <typename Visit>
-void CodeModule::ForEachDeclaration(bool members, Visit&& visit) const {
+void CodeModule::ForEachDeclaration(bool members, const std::vector<uint32_t>& wanted,
+                                    Visit&& visit) const {
   const auto& index = GetIndex();
+  // Occurrences count per member, so the other members' declarations can be passed over.
+  auto isWanted = [&wanted](uint32_t hash) {
+    return std::binary_search(wanted.begin(), wanted.end(), hash);
+  };
   std::map<std::pair<DeclKind, std::string>, int32_t> seen;  // occurrences so far
   Anchor anchor;
   if (members) {
@@ -591,6 +596,7 @@ void CodeModule::ForEachDeclaration(bool members, Visit&& visit) const {
     ForEachLogicalLine(mLines, 0, static_cast<size_t>(index.declarationLines), joined,
                        [&](size_t, size_t last, std::string_view text) {
                          ForEachDeclaredName(text, [&](std::string_view name) {
+                           if (!isWanted(FoldedHash(name))) return;
                            anchor.key = FoldName(name);
                            anchor.occurrence = seen[{DeclKind::Member, anchor.key}]++;
                            visit(anchor, static_cast<int32_t>(last) + 1);
@@ -600,6 +606,7 @@ void CodeModule::ForEachDeclaration(bool members, Visit&& visit) const {
   }
   for (size_t k = 0; k < index.procs.size(); ++k) {
     const auto& p = index.procs[k];
+    if (!isWanted(p.hash)) continue;
     anchor.kind = p.declKind;
     anchor.key = FoldName(p.name);
     anchor.occurrence = seen[{p.declKind, anchor.key}]++;
@@ -611,15 +618,18 @@ void CodeModule::AnchorAttributes() {
   mAnchored = true;
   const auto& index = GetIndex();
   bool members = false;
+  std::vector<uint32_t> wanted;
   for (size_t i = 0; i < mLines.size(); ++i) {
     Attributes* hidden = mLines.HiddenOf(i);
     if (!hidden) continue;
     std::string_view text = hidden->text;
     hidden->anchor = {DeclKind::Other,
                       FoldName(AttributeMember(text.substr(0, text.find_first_of("\r\n")))), 0};
+    wanted.push_back(FoldedHash(hidden->anchor.key));
     members = members || static_cast<int32_t>(i) < index.declarationLines;
   }
-  ForEachDeclaration(members, [&](const Anchor& anchor, int32_t line) {
+  std::sort(wanted.begin(), wanted.end());
+  ForEachDeclaration(members, wanted, [&](const Anchor& anchor, int32_t line) {
     Attributes* hidden = mLines.HiddenOf(static_cast<size_t>(line - 1));
     if (!hidden || hidden->anchor.kind != DeclKind::Other) return;
     // A statement may declare several members: the block is the one of the member it names.
@@ -664,11 +674,14 @@ void CodeModule::SerializeTo(std::string& out, std::string_view defaultEol) cons
   if (!mOrphanHidden.empty()) {
     std::unordered_map<std::string, std::vector<const Attributes*>> waiting;
     bool members = false;
+    std::vector<uint32_t> wanted;
     for (const auto& block : mOrphanHidden) {
       waiting[block->anchor.key].push_back(block.get());
+      wanted.push_back(FoldedHash(block->anchor.key));
       members = members || block->anchor.kind == DeclKind::Member;
     }
-    ForEachDeclaration(members, [&](const Anchor& anchor, int32_t line) {
+    std::sort(wanted.begin(), wanted.end());
+    ForEachDeclaration(members, wanted, [&](const Anchor& anchor, int32_t line) {
       auto it = waiting.find(anchor.key);
       if (it == waiting.end()) return;
       for (auto& block : it->second) {
@@ -686,11 +699,8 @@ void CodeModule::SerializeTo(std::string& out, std::string_view defaultEol) cons
   }
   // Room for every line with the longest break, and for each placed block between two breaks;
   // the text is written in place and the string cut to it.
-  size_t room = 0;
-  for (size_t i = 0; i < mLines.size(); ++i) {
-    room += mLines[i].text.size() + 2;
-    if (const Attributes* hidden = mLines.HiddenOf(i)) room += hidden->text.size();
-  }
+  const size_t count = mLines.size();
+  size_t room = mLines.TextBytesBound() + 2 * count;
   for (const auto& p : placed) room += p.second->text.size() + 2 * defaultEol.size();
   const size_t start = out.size();
   out.resize(start + room);
@@ -702,23 +712,34 @@ void CodeModule::SerializeTo(std::string& out, std::string_view defaultEol) cons
   };
   auto atLineStart = [&] { return to != out.data() + start && (to[-1] == '\n' || to[-1] == '\r'); };
   auto next = placed.begin();
-  for (size_t i = 0; i < mLines.size(); ++i) {
-    const auto line = mLines[i];
-    const Attributes* hidden = mLines.HiddenOf(i);
+  size_t i = 0;
+  mLines.ForEach([&](LineBuffer::View line, const Attributes* hidden) {
     put(line.text);
-    bool last = i + 1 == mLines.size();
-    bool more = hidden || (next != placed.end() && next->first == i);
-    if (line.eol != Break::None)
-      put(TextOf(line.eol));
-    else if (!last || more)
-      put(defaultEol);
+    const bool last = i + 1 == count;
+    const bool more = hidden || (next != placed.end() && next->first == i);
+    switch (line.eol) {
+      case Break::CrLf:
+        *to++ = '\r';
+        *to++ = '\n';
+        break;
+      case Break::Lf:
+        *to++ = '\n';
+        break;
+      case Break::Cr:
+        *to++ = '\r';
+        break;
+      case Break::None:
+        if (!last || more) put(defaultEol);
+        break;
+    }
     if (hidden) put(hidden->text);
     for (; next != placed.end() && next->first == i; ++next) {
       if (!atLineStart()) put(defaultEol);
       put(next->second->text);
       if (!last && !atLineStart()) put(defaultEol);
     }
-  }
+    ++i;
+  });
   out.resize(static_cast<size_t>(to - out.data()));
 }
 

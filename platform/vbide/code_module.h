@@ -10,6 +10,7 @@
 //   - a procedure name or kind that is not in the module raises 35 (Sub or Function not defined).
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -103,6 +104,24 @@ class CodeModule : public std::enable_shared_from_this<CodeModule> {
       return {{mText.data() + Begin(i), r.Length()}, r.Eol()};
     }
     Attributes* HiddenOf(size_t i) const;
+    // Calls visit(view, hidden) for every line in order, with its attribute block or null.
+    template <typename Visit>
+    void ForEach(Visit&& visit) const {
+      auto line = [&](const LineRecord& r, size_t begin) {
+        const char* text = mText.data() + begin;
+        Attributes* hidden = nullptr;
+        if (r.Hidden()) {
+          uint32_t slot;
+          std::memcpy(&slot, text + r.Length(), kSlotSize);
+          hidden = mHidden[slot].get();
+        }
+        visit(View{{text, r.Length()}, r.Eol()}, hidden);
+      };
+      for (size_t k = 0; k < mGapStart; ++k) line(mRecs[k], mRecs[k].begin);
+      for (size_t k = mGapEnd; k < mRecs.size(); ++k) line(mRecs[k], mText.size() - mRecs[k].begin);
+    }
+    // At least the bytes of all lines' text and attribute blocks.
+    size_t TextBytesBound() const;
     std::shared_ptr<Attributes> TakeHidden(size_t i);
     void SetHidden(size_t i, std::shared_ptr<Attributes> block);
     void SetEol(size_t i, Break eol) { mRecs[i < mGapStart ? i : i + Gap()].SetEol(eol); }
@@ -249,9 +268,10 @@ class CodeModule : public std::enable_shared_from_this<CodeModule> {
   // the first edit, which may move or take away the declarations.
   void AnchorAttributes();
   // Calls visit(anchor, line) with the 1-based last line of every declaration that attribute
-  // lines can follow; the statements of the declarations section only with `members`.
+  // lines can follow, of the members whose folded names hash to one of `wanted` (sorted); the
+  // statements of the declarations section only with `members`.
   template <typename Visit>
-  void ForEachDeclaration(bool members, Visit&& visit) const;
+  void ForEachDeclaration(bool members, const std::vector<uint32_t>& wanted, Visit&& visit) const;
 
   VBComponent* mParent;
   LineBuffer mLines;

@@ -66,6 +66,14 @@ CodeModule::Attributes* CodeModule::LineBuffer::HiddenOf(size_t i) const {
   return Record(i).Hidden() ? mHidden[SlotOf(i)].get() : nullptr;
 }
 
+size_t CodeModule::LineBuffer::TextBytesBound() const {
+  // The block holds every line's text (and slot numbers besides); blocks taken away are null.
+  size_t bytes = mText.size() - (mTextGapEnd - mTextGapStart);
+  for (const auto& block : mHidden)
+    if (block) bytes += block->text.size();
+  return bytes;
+}
+
 std::shared_ptr<CodeModule::Attributes> CodeModule::LineBuffer::TakeHidden(size_t i) {
   if (!Record(i).Hidden()) return nullptr;
   // The slot's bytes stay where they are, as bytes of no line.
