@@ -6,10 +6,6 @@ namespace vb::code {
 
 namespace {
 
-inline char AsciiUpper(char c) noexcept {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-}
-
 using detail::IsAsciiAlnum;
 using detail::NameEnd;
 
@@ -117,14 +113,6 @@ Carry CarryAfter(std::string_view line, Carry carry) noexcept {
   return scanner.CarryOut();
 }
 
-LineStart ReadLineStart(std::string_view line) noexcept {
-  std::string_view t = TrimLeft(line);
-  size_t d = 0;
-  while (d < t.size() && IsDigit(t[d])) ++d;
-  if (d > 0 && (d == t.size() || IsBlank(t[d]))) return {t.substr(0, d), TrimLeft(t.substr(d))};
-  return {{}, t};
-}
-
 std::string_view LabelOf(std::string_view line) noexcept {
   std::string_view s = ReadLineStart(line).statement;
   if (s.empty() || !IsNameStart(s[0])) return {};
@@ -150,35 +138,57 @@ Directive ReadDirective(std::string_view statement) noexcept {
 
 // -- Procedures ----------------------------------------------------------------------------
 
-bool ReadProcDeclaration(std::string_view line, ProcDeclaration& out) noexcept {
-  std::string_view s = TrimLeft(line);
-  if (s.empty()) return false;
-  // Every declaration begins with one of these letters; most lines begin otherwise.
-  char first = AsciiUpper(s[0]);
-  if (first != 'P' && first != 'F' && first != 'S') return false;
+namespace {
+
+// The word that starts at `i`: the name characters from there on.
+std::string_view WordAt(std::string_view s, size_t i) noexcept {
+  return s.substr(i, NameEnd(s, i) - i);
+}
+
+// Where the next word stands after the word `word` at `i`, past the blanks between them.
+size_t After(std::string_view s, size_t i, std::string_view word) noexcept {
+  i += word.size();
+  while (i < s.size() && IsBlank(s[i])) ++i;
+  return i;
+}
+
+}  // namespace
+
+bool detail::ReadProcDeclarationAt(std::string_view line, size_t at,
+                                   ProcDeclaration& out) noexcept {
   ProcDeclaration d;
-  d.keywords = line.size() - s.size();
-  std::string_view before = s;
-  if (TakeWord(s, "Public") || TakeWord(s, "Private") || TakeWord(s, "Friend"))
-    d.scope = Trim(before.substr(0, before.size() - s.size()));
-  d.isStatic = TakeWord(s, "Static");
-  if (TakeWord(s, "Sub")) {
+  d.keywords = at;
+  std::string_view word = WordAt(line, at);
+  if (IsKeyword(word, "Public") || IsKeyword(word, "Private") || IsKeyword(word, "Friend")) {
+    d.scope = word;
+    at = After(line, at, word);
+    word = WordAt(line, at);
+  }
+  if (IsKeyword(word, "Static")) {
+    d.isStatic = true;
+    at = After(line, at, word);
+    word = WordAt(line, at);
+  }
+  if (IsKeyword(word, "Sub")) {
     d.kind = ProcKind::Sub;
-  } else if (TakeWord(s, "Function")) {
+  } else if (IsKeyword(word, "Function")) {
     d.kind = ProcKind::Function;
-  } else if (TakeWord(s, "Property")) {
-    if (TakeWord(s, "Get"))
+  } else if (IsKeyword(word, "Property")) {
+    at = After(line, at, word);
+    word = WordAt(line, at);
+    if (IsKeyword(word, "Get"))
       d.kind = ProcKind::PropertyGet;
-    else if (TakeWord(s, "Let"))
+    else if (IsKeyword(word, "Let"))
       d.kind = ProcKind::PropertyLet;
-    else if (TakeWord(s, "Set"))
+    else if (IsKeyword(word, "Set"))
       d.kind = ProcKind::PropertySet;
     else
       return false;
   } else {
     return false;
   }
-  size_t at = line.size() - s.size();
+  at = After(line, at, word);
+  std::string_view s = line.substr(at);
   if (!s.empty() && s[0] == '[') {
     size_t close = s.find(']');
     if (close == npos || close == 1) return false;
@@ -194,12 +204,11 @@ bool ReadProcDeclaration(std::string_view line, ProcDeclaration& out) noexcept {
   return true;
 }
 
-ProcKind ReadProcEnd(std::string_view statement) noexcept {
-  std::string_view s = ReadLineStart(statement).statement;
-  if (s.size() < 7 || AsciiUpper(s[0]) != 'E' || !TakeWord(s, "End")) return ProcKind::None;
-  if (TakeWord(s, "Sub")) return ProcKind::Sub;
-  if (TakeWord(s, "Function")) return ProcKind::Function;
-  if (TakeWord(s, "Property")) return ProcKind::PropertyGet;
+ProcKind detail::ProcEndKind(std::string_view afterEnd) noexcept {
+  const std::string_view word = WordAt(afterEnd, After(afterEnd, 0, {}));
+  if (IsKeyword(word, "Sub")) return ProcKind::Sub;
+  if (IsKeyword(word, "Function")) return ProcKind::Function;
+  if (IsKeyword(word, "Property")) return ProcKind::PropertyGet;
   return ProcKind::None;
 }
 

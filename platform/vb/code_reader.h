@@ -300,7 +300,7 @@ struct LineStart {
   std::string_view number;     // the digits, empty when there is none
   std::string_view statement;  // the rest of the line from its first statement
 };
-LineStart ReadLineStart(std::string_view line) noexcept;
+inline LineStart ReadLineStart(std::string_view line) noexcept;
 
 // The label that begins a statement text ("Name:" but not "Name:="), after an optional line
 // number; empty when there is none. Words that VB reserves for statements ("Else:", "End:")
@@ -334,11 +334,11 @@ struct ProcDeclaration {
 // Reads the declaration of a Sub, Function or Property (Get, Let, Set) that a logical line
 // begins with: Public, Private or Friend, then Static, then the keyword and the name. Declare
 // and Event lines declare no procedure. False when the line declares none.
-bool ReadProcDeclaration(std::string_view line, ProcDeclaration& out) noexcept;
+inline bool ReadProcDeclaration(std::string_view line, ProcDeclaration& out) noexcept;
 
 // The procedure kind that an End statement closes: End Sub, End Function or End Property (as
 // ProcKind::PropertyGet), after an optional line number; None for anything else.
-ProcKind ReadProcEnd(std::string_view statement) noexcept;
+inline ProcKind ReadProcEnd(std::string_view statement) noexcept;
 // True when some statement of the line is End Sub, End Function or End Property, as in a whole
 // procedure written on one line.
 bool EndsProcedure(std::string_view line) noexcept;
@@ -607,6 +607,61 @@ inline size_t LiteralEnd(std::string_view text, size_t i) noexcept {
     default:
       return i;
   }
+}
+
+// Every line of a module is asked whether it declares or ends a procedure, and few do: the
+// first letters of the line turn the others away in the caller, the rest is read out of line.
+
+inline LineStart ReadLineStart(std::string_view line) noexcept {
+  std::string_view t = TrimLeft(line);
+  size_t d = 0;
+  while (d < t.size() && IsDigit(t[d])) ++d;
+  if (d > 0 && (d == t.size() || IsBlank(t[d]))) return {t.substr(0, d), TrimLeft(t.substr(d))};
+  return {{}, t};
+}
+
+namespace detail {
+// The first two characters of s in lower case, as one number; s holds at least two.
+inline unsigned FirstTwoLower(std::string_view s) noexcept {
+  return (static_cast<unsigned>(static_cast<unsigned char>(s[0]) | 0x20) << 8) |
+         (static_cast<unsigned char>(s[1]) | 0x20);
+}
+constexpr unsigned Two(char a, char b) noexcept {
+  return (static_cast<unsigned>(a) << 8) | static_cast<unsigned>(b);
+}
+// The declaration whose first keyword stands at `at`.
+bool ReadProcDeclarationAt(std::string_view line, size_t at, ProcDeclaration& out) noexcept;
+// The kind an End statement closes, from what follows its "End ".
+ProcKind ProcEndKind(std::string_view afterEnd) noexcept;
+}  // namespace detail
+
+inline bool ReadProcDeclaration(std::string_view line, ProcDeclaration& out) noexcept {
+  using detail::Two;
+  size_t i = 0;
+  while (i < line.size() && IsBlank(line[i])) ++i;
+  if (line.size() - i < 2) return false;
+  // Public, Private, Property, Friend, Function, Static, Sub.
+  switch (detail::FirstTwoLower(line.substr(i))) {
+    case Two('p', 'u'):
+    case Two('p', 'r'):
+    case Two('f', 'r'):
+    case Two('f', 'u'):
+    case Two('s', 't'):
+    case Two('s', 'u'):
+      return detail::ReadProcDeclarationAt(line, i, out);
+    default:
+      return false;
+  }
+}
+
+inline ProcKind ReadProcEnd(std::string_view statement) noexcept {
+  std::string_view s = ReadLineStart(statement).statement;
+  // "End Sub" is the shortest, and only a blank after End can lead to one.
+  if (s.size() < 7 || detail::FirstTwoLower(s) != detail::Two('e', 'n') || (s[2] | 0x20) != 'd' ||
+      !IsBlank(s[3])) {
+    return ProcKind::None;
+  }
+  return detail::ProcEndKind(s.substr(4));
 }
 
 // -- Implementation of the template --------------------------------------------------------

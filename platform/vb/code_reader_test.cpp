@@ -164,6 +164,10 @@ TEST(CodeReaderTest, ProcedureDeclarationsAndEnds) {
       {"Public Sub _", ProcKind::None, "", "", false},
       {"Dim Sub1 As Long", ProcKind::None, "", "", false},
       {"10 Sub A()", ProcKind::None, "", "", false},
+      {"PUBLIC SUB[A b]()", ProcKind::Sub, "A b", "PUBLIC", false},
+      {"Publics Sub A()", ProcKind::None, "", "", false},
+      {"Static Property Print A()", ProcKind::None, "", "", false},
+      {"Su", ProcKind::None, "", "", false},
   };
   for (const auto& c : cases) {
     ProcDeclaration d;
@@ -185,6 +189,11 @@ TEST(CodeReaderTest, ProcedureDeclarationsAndEnds) {
   EXPECT_EQ(ReadProcEnd("End"), ProcKind::None);
   EXPECT_EQ(ReadProcEnd("Ending = 1"), ProcKind::None);
   EXPECT_EQ(ReadProcEnd("End Subs"), ProcKind::None);
+  EXPECT_EQ(ReadProcEnd("END\tSUB: x = 1"), ProcKind::Sub);
+  EXPECT_EQ(ReadProcEnd("End:Sub"), ProcKind::None);
+  EXPECT_EQ(ReadProcEnd("End_ Sub"), ProcKind::None);
+  EXPECT_EQ(ReadProcEnd("10End Sub"), ProcKind::None);
+  EXPECT_EQ(ReadProcEnd("Exit Sub"), ProcKind::None);
 
   EXPECT_TRUE(EndsProcedure("Public Function One() As Long: One = 1: End Function"));
   EXPECT_TRUE(EndsProcedure("End Sub ' done"));
