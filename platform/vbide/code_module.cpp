@@ -1,6 +1,7 @@
 #include "platform/vbide/code_module.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <map>
 #include <unordered_map>
@@ -80,6 +81,11 @@ uint32_t FoldedHash(std::string_view name) {
     for (char c : FoldName(name)) mix(c);
   }
   return h;
+}
+
+// Names as VB compares them; most names are asked for as they were written.
+bool SameName(std::string_view a, std::string_view b) {
+  return a == b || vb::EqualsNoCase(a, b);
 }
 
 void CheckLine(int32_t line, int32_t last) {
@@ -384,7 +390,7 @@ size_t CodeModule::Index::Find(std::string_view name, vbext_ProcKind kind) const
   for (size_t s = hash & mask; byName[s] != 0; s = (s + 1) & mask) {
     const size_t k = byName[s] - 1;
     const Proc& p = procs[k];
-    if (k < found && p.hash == hash && p.kind == kind && vb::EqualsNoCase(p.name, name)) found = k;
+    if (k < found && p.hash == hash && p.kind == kind && SameName(p.name, name)) found = k;
   }
   if (found < procs.size()) {
     lastName.assign(name);
@@ -394,28 +400,29 @@ size_t CodeModule::Index::Find(std::string_view name, vbext_ProcKind kind) const
   return found;
 }
 
-size_t CodeModule::Index::FirstStartingAfter(int32_t line) const {
-  size_t lo = 0, hi = procs.size();
-  while (lo < hi) {
-    size_t mid = lo + (hi - lo) / 2;
-    if (procs[mid].start + ShiftOf(mid) <= line)
-      lo = mid + 1;
-    else
-      hi = mid;
+// A descent of the Fenwick tree: a step that keeps `holds` true adds the step's node to the
+// shift, so each procedure looked at costs no sum of its own.
+template <typename Holds>
+size_t CodeModule::Index::CountWhile(Holds&& holds) const {
+  const size_t n = procs.size();
+  size_t count = 0;
+  int32_t shift = 0;
+  for (size_t step = std::bit_floor(n); step > 0; step >>= 1) {
+    const size_t next = count + step;
+    if (next <= n && holds(procs[next - 1], shift + shifts[next])) {
+      count = next;
+      shift += shifts[next];
+    }
   }
-  return lo;
+  return count;
+}
+
+size_t CodeModule::Index::FirstStartingAfter(int32_t line) const {
+  return CountWhile([line](const Proc& p, int32_t shift) { return p.start + shift <= line; });
 }
 
 size_t CodeModule::Index::FirstEndingAtOrAfter(int32_t line) const {
-  size_t lo = 0, hi = procs.size();
-  while (lo < hi) {
-    size_t mid = lo + (hi - lo) / 2;
-    if (procs[mid].end + ShiftOf(mid) < line)
-      lo = mid + 1;
-    else
-      hi = mid;
-  }
-  return lo;
+  return CountWhile([line](const Proc& p, int32_t shift) { return p.end + shift < line; });
 }
 
 const CodeModule::Index& CodeModule::GetIndex() const {
@@ -461,6 +468,8 @@ void CodeModule::Reread() const {
   ForEachLogicalLine(
       mLines, static_cast<size_t>(from - 1), n, joined,
       [&](size_t first, size_t last, std::string_view text) {
+        // Both readings below begin at the first word: the blanks before it are passed once.
+        text = code::TrimLeft(text);
         const auto firstLine = static_cast<int32_t>(first) + 1;
         const auto lastLine = static_cast<int32_t>(last) + 1;
         code::ProcDeclaration d;
@@ -510,8 +519,8 @@ void CodeModule::Reread() const {
   }
   bool sameNames = fresh.size() == resync - keep;
   for (size_t k = 0; sameNames && k < fresh.size(); ++k)
-    sameNames = procs[keep + k].hash == fresh[k].hash &&
-                vb::EqualsNoCase(procs[keep + k].name, fresh[k].name);
+    sameNames =
+        procs[keep + k].hash == fresh[k].hash && SameName(procs[keep + k].name, fresh[k].name);
   if (sameNames) {
     // The procedures keep their places in the list: only their lines change.
     for (size_t k = 0; k < fresh.size(); ++k) {

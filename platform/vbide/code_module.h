@@ -249,6 +249,10 @@ class CodeModule : public std::enable_shared_from_this<CodeModule> {
     mutable std::string lastName;
     mutable vbext_ProcKind lastKind = vbext_pk_Proc;
     mutable size_t lastFound = SIZE_MAX;
+    // The count of procedures from the first on for which holds(procedure, its shift) is true;
+    // it must be true up to some procedure and false from there on.
+    template <typename Holds>
+    size_t CountWhile(Holds&& holds) const;
     // The first procedure whose start is after `line`.
     size_t FirstStartingAfter(int32_t line) const;
     // The first procedure whose end is at or after `line`.
