@@ -33,6 +33,12 @@ inline bool IsAscii(std::string_view s) noexcept {
   const char* p = s.data();
   size_t n = s.size();
   size_t i = 0;
+  // Four words at a time: texts are mostly ASCII and long.
+  for (; i + 32 <= n; i += 32) {
+    uint64_t words[4];
+    std::memcpy(words, p + i, 32);
+    if ((words[0] | words[1] | words[2] | words[3]) & 0x8080808080808080ull) return false;
+  }
   for (; i + 8 <= n; i += 8) {
     uint64_t word;
     std::memcpy(&word, p + i, 8);

@@ -72,6 +72,19 @@ TEST(Utf8, AMalformedByteIsOneCharacterOfItsOwn) {
   EXPECT_FALSE(utf8::IsValid("\xC0\xAF"));  // an overlong "/"
 }
 
+// A byte above 127 anywhere, whichever block of words it falls in, makes a text not ASCII.
+TEST(Utf8, OneByteAbove127AnywhereMakesATextNotAscii) {
+  for (size_t size : {0u, 1u, 7u, 8u, 31u, 32u, 33u, 70u}) {
+    const std::string ascii(size, 'x');
+    EXPECT_TRUE(utf8::IsAscii(ascii)) << size;
+    for (size_t at = 0; at < size; ++at) {
+      std::string text = ascii;
+      text[at] = '\x80';
+      EXPECT_FALSE(utf8::IsAscii(text)) << size << " at " << at;
+    }
+  }
+}
+
 TEST(Utf16, CharactersAboveTheBasicPlaneTakeAPair) {
   std::u16string units;
   utf16::Append(units, U'😀');

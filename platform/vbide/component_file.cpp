@@ -1,6 +1,7 @@
 #include "platform/vbide/component_file.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/system/files.h"
 #include "platform/vb/code_reader.h"
@@ -20,8 +21,9 @@ using source_words::Trim;
 // "Attribute VB_Name = …", "Attribute Value.VB_UserMemId = 0": the word and a VB_ setting, so
 // that a statement such as "Attribute = 1" stays code.
 bool IsAttributeLine(std::string_view s) {
-  // Most lines are code: their first letter tells.
+  // Most lines are code: their first letter tells. Code is mostly indented by spaces in fours.
   size_t first = 0;
+  while (first + 4 <= s.size() && std::memcmp(s.data() + first, "    ", 4) == 0) first += 4;
   while (first < s.size() && source_words::IsBlank(s[first])) ++first;
   if (first == s.size() || Lower(s[first]) != 'a') return false;
   if (!StartsWithWord(s, "attribute")) return false;
@@ -96,6 +98,15 @@ void TakeBlock(LineCursor& line, std::vector<BlockLine>& out) {
             "The block \"" + first + "\" of the file header is not closed by End", "VBComponent");
 }
 
+// The count of `c` in `text`, found with memchr: several times faster than a loop over bytes.
+size_t CountOf(std::string_view text, char c) {
+  size_t n = 0;
+  for (const char *at = text.data(), *end = at + text.size();; ++at, ++n) {
+    at = static_cast<const char*>(std::memchr(at, c, static_cast<size_t>(end - at)));
+    if (at == nullptr) return n;
+  }
+}
+
 bool IsObjectLine(std::string_view s) {
   return StartsWithWord(s, "object") && s.find('=') != std::string_view::npos;
 }
@@ -138,12 +149,9 @@ ComponentSource ParseComponentSource(std::string_view text) {
     source.attributes.push_back(ToBlockLine(*line));
   // The code goes into one block: it is the rest of the text without its line breaks.
   if (!line.AtEnd()) {
-    const auto rest = text.size() - static_cast<size_t>(line->text.data() - text.data());
-    source.code.text.reserve(rest);
-    source.code.lines.reserve(
-        static_cast<size_t>(
-            std::count(text.end() - static_cast<std::ptrdiff_t>(rest), text.end(), '\n')) +
-        1);
+    const auto rest = text.substr(static_cast<size_t>(line->text.data() - text.data()));
+    source.code.text.reserve(rest.size());
+    source.code.lines.reserve(CountOf(rest, '\n') + 1);
   }
   for (; !line.AtEnd(); ++line) {
     if (!source.code.lines.empty() && IsAttributeLine(line->text))
