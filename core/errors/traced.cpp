@@ -50,32 +50,40 @@ void ClassErrors::RaiseFailure() const {
                        std::string(failureSource.empty() ? source : failureSource));
 }
 
-TracedProc::TracedProc(std::string name, Policy policy, bool push)
-    : mName(std::move(name)), mPolicy(policy), mPush(push) {}
-
-namespace {
-
-// "Brevanto.<object>.<procedure>".
-std::string QualifiedNameOf(std::string_view objectName, std::string_view procedureName) {
-  const std::string_view title = kAppTitle;
-  std::string name;
-  // Sized once and filled in place: five appends would each check the room left.
-  name.resize(title.size() + objectName.size() + procedureName.size() + 2);
-  char* out = std::copy(title.begin(), title.end(), name.data());
+TracedProc::Name::Name(std::string_view title, std::string_view objectName,
+                       std::string_view procedureName) {
+  const size_t size = title.size() + objectName.size() + procedureName.size() + 2;
+  char* out = mShort;
+  if (size > kShort) {
+    mLong.resize(size);
+    out = mLong.data();
+  } else {
+    mSize = static_cast<uint8_t>(size);
+  }
+  out = std::copy(title.begin(), title.end(), out);
   *out++ = '.';
   out = std::copy(objectName.begin(), objectName.end(), out);
   *out++ = '.';
   std::copy(procedureName.begin(), procedureName.end(), out);
-  return name;
 }
 
-}  // namespace
+TracedProc::Name::Name(std::string qualifiedName) {
+  if (qualifiedName.size() > kShort) {
+    mLong = std::move(qualifiedName);
+    return;
+  }
+  std::copy(qualifiedName.begin(), qualifiedName.end(), mShort);
+  mSize = static_cast<uint8_t>(qualifiedName.size());
+}
+
+TracedProc::TracedProc(Name name, Policy policy, bool push)
+    : mName(std::move(name)), mPolicy(policy), mPush(push) {}
 
 TracedProc::TracedProc(std::string_view objectName, std::string_view procedureName)
-    : TracedProc(QualifiedNameOf(objectName, procedureName), Policy::Service, true) {}
+    : TracedProc(Name(kAppTitle, objectName, procedureName), Policy::Service, true) {}
 
 TracedProc TracedProc::Reporting(std::string qualifiedName) {
-  return TracedProc(std::move(qualifiedName), Policy::MessageBox, false);
+  return TracedProc(Name(std::move(qualifiedName)), Policy::MessageBox, false);
 }
 
 TracedProc TracedProc::EndingOnError(std::string_view objectName, std::string_view procedureName,
@@ -106,8 +114,8 @@ Flow TracedProc::Attempt(const Step& step, Policy policy) {
     if (policy == Policy::MessageBox || policy == Policy::MessageThenExit) {
       try {
         if (policy == Policy::MessageBox) {
-          forms::MsgBox(pending.Description() + "\r\nin " + mName + " at line " +
-                            std::to_string(vb::Err().Erl),
+          forms::MsgBox(pending.Description() + "\r\nin " + std::string(mName.View()) +
+                            " at line " + std::to_string(vb::Err().Erl),
                         forms::vbOKOnly, "");
         } else {
           ShowErrorMessage(mMessage(pending));
@@ -156,7 +164,7 @@ Outcome TracedProc::Run(std::initializer_list<Step> steps) {
     // The push is the procedure's first statement, already under its error path: a trace line
     // that cannot be written is an error like any other (the entry is on the stack by then).
     if (mPush && gErrorHandler) {
-      Attempt([this] { gErrorHandler->CallStackPush(mName, ""); }, Policy::Service);
+      Attempt([this] { gErrorHandler->CallStackPush(mName.View(), ""); }, Policy::Service);
       mPushed = true;
     }
     for (const Step& step : steps) {

@@ -101,7 +101,7 @@ class TracedProc {
   TracedProc(TracedProc&&) = default;
   ~TracedProc();
 
-  const std::string& QualifiedName() const noexcept { return mName; }
+  std::string_view QualifiedName() const noexcept { return mName.View(); }
 
   // Runs the body. A normal end or an early exit pops the call stack. An abandon answer clears
   // the stack (the service decides) and leaves without passing the error on. An error raised
@@ -115,15 +115,33 @@ class TracedProc {
   void Do(Step statement);
 
  private:
+  // "Brevanto.<object>.<procedure>". A project run enters hundreds of thousands of procedures,
+  // and their names are short: such a name is held in place, so that entering one allocates
+  // nothing.
+  class Name {
+   public:
+    Name(std::string_view title, std::string_view objectName, std::string_view procedureName);
+    explicit Name(std::string qualifiedName);
+    std::string_view View() const noexcept {
+      return mLong.empty() ? std::string_view(mShort, mSize) : std::string_view(mLong);
+    }
+
+   private:
+    static constexpr size_t kShort = 88;
+    char mShort[kShort] = {};
+    uint8_t mSize = 0;
+    std::string mLong;  // a longer name
+  };
+
   enum class Policy { Service, MessageBox, MessageThenExit };
-  TracedProc(std::string name, Policy policy, bool push);
+  TracedProc(Name name, Policy policy, bool push);
 
   // Runs a step under the error path of `policy`. Returns what the step returned; throws the
   // internal abandon or exit signal when the procedure must leave.
   Flow Attempt(const Step& step, Policy policy);
   Flow Attempt(const Step& step) { return Attempt(step, mPolicy); }
 
-  std::string mName;
+  Name mName;
   Policy mPolicy;
   bool mPush;
   bool mPushed = false;

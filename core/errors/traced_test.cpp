@@ -174,6 +174,16 @@ TEST_F(TracedTest, AnErrorInTheErrorPathLeavesToTheCaller) {
   EXPECT_EQ(innerAfter, 0);
 }
 
+TEST_F(TracedTest, TheStackHoldsEveryNameWhole) {
+  // Around the length up to which a name is held in place.
+  for (size_t length : {0, 1, 76, 77, 78, 300}) {
+    const std::string procedure(length, 'p');
+    std::vector<std::string> seen;
+    TracedProc("m", procedure).Run([&] { seen = Stack(); });
+    EXPECT_EQ(seen, std::vector<std::string>{"Brevanto.m." + procedure}) << length;
+  }
+}
+
 TEST_F(TracedTest, WithoutTheServiceTheErrorGoesToTheCallerAsItIs) {
   gErrorHandler.reset();
   try {
