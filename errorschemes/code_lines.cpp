@@ -1,5 +1,7 @@
 #include "errorschemes/code_lines.h"
 
+#include <initializer_list>
+
 #include "platform/vb/strings.h"
 
 namespace brevanto::errorschemes {
@@ -124,6 +126,35 @@ bool IsDeclaration(std::string_view statement) noexcept {
   return code::ReadProcDeclaration(statement, declaration);
 }
 
+// The first word of a declaration, or of a line that begins one and goes on in the next, is one
+// of a few keywords: a statement whose first word is none of them declares nothing, and most
+// statements that begin with the same letters ("For", "Set", "sum = ...") are told at once. A
+// statement that this lets through is read in full.
+bool MayDeclare(std::string_view statement) noexcept {
+  const std::string_view t = code::TrimLeft(statement);
+  size_t end = 0;
+  while (end < t.size() && code::IsNameChar(t[end])) ++end;
+  const std::string_view word = t.substr(0, end);
+  auto any = [word](std::initializer_list<std::string_view> keywords) {
+    for (std::string_view k : keywords) {
+      if (code::IsKeyword(word, k)) return true;
+    }
+    return false;
+  };
+  switch (word.size()) {
+    case 3:
+      return any({"Sub", "Get", "Let", "Set"});
+    case 6:
+      return any({"Public", "Friend", "Static"});
+    case 7:
+      return any({"Private"});
+    case 8:
+      return any({"Function", "Property"});
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 void ReadLineRoles(const std::vector<std::string_view>& lines, LineRoles& out) {
@@ -216,7 +247,7 @@ void ReadProcedure(const std::vector<std::string_view>& lines, ProcedureShape& s
       shape.endLine = i;
       return;
     }
-    if (checkBody && (lower == 'p' || lower == 'f' || lower == 's') &&
+    if (checkBody && (lower == 'p' || lower == 'f' || lower == 's') && MayDeclare(lines[i]) &&
         IsDeclaration(JoinStatement(lines, roles, i, last, buffer))) {
       fail(ShapeFault::kDeclarationsNotClosed);
     }
@@ -272,7 +303,8 @@ LineClass ClassifyLine(std::string_view line, bool& afterSelectCase) {
       return kNumberedLine;
     }
   }
-  if (IsDeclaration(line) || (code::IsContinued(line) && BeginsContinuedDeclaration(line))) {
+  if (MayDeclare(line) &&
+      (IsDeclaration(line) || (code::IsContinued(line) && BeginsContinuedDeclaration(line)))) {
     return kDeclarationLine;
   }
   if (IsEndStatement(line)) return kEndLine;
