@@ -80,7 +80,7 @@ TracedProc::TracedProc(Name name, Policy policy, bool push)
     : mName(std::move(name)), mPolicy(policy), mPush(push) {}
 
 TracedProc::TracedProc(std::string_view objectName, std::string_view procedureName)
-    : TracedProc(Name(kAppTitle, objectName, procedureName), Policy::Service, true) {}
+    : mName(kAppTitle, objectName, procedureName), mPolicy(Policy::Service), mPush(true) {}
 
 TracedProc TracedProc::Reporting(std::string qualifiedName) {
   return TracedProc(Name(std::move(qualifiedName)), Policy::MessageBox, false);

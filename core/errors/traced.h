@@ -27,6 +27,7 @@
 //     return result;  // after an abandon, the value it held then
 //   }
 
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -122,13 +123,18 @@ class TracedProc {
    public:
     Name(std::string_view title, std::string_view objectName, std::string_view procedureName);
     explicit Name(std::string qualifiedName);
+    // Only the characters of the name are copied.
+    Name(const Name& other) : mSize(other.mSize), mLong(other.mLong) {
+      std::copy_n(other.mShort, mSize, mShort);
+    }
+    Name& operator=(const Name&) = delete;
     std::string_view View() const noexcept {
       return mLong.empty() ? std::string_view(mShort, mSize) : std::string_view(mLong);
     }
 
    private:
     static constexpr size_t kShort = 88;
-    char mShort[kShort] = {};
+    char mShort[kShort];
     uint8_t mSize = 0;
     std::string mLong;  // a longer name
   };
