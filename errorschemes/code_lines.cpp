@@ -170,8 +170,7 @@ void ReadLineRoles(const std::vector<std::string_view>& lines, LineRoles& out) {
   }
 }
 
-void ReadProcedure(const std::vector<std::string_view>& lines, ProcedureShape& shape,
-                   bool checkBody) {
+void ReadProcedure(const std::vector<std::string_view>& lines, ProcedureShape& shape) {
   constexpr size_t kNone = ProcedureShape::kNone;
   shape.fault = ShapeFault::kNone;
   shape.declaration = shape.headerAfter = shape.endLine = kNone;
@@ -247,7 +246,7 @@ void ReadProcedure(const std::vector<std::string_view>& lines, ProcedureShape& s
       shape.endLine = i;
       return;
     }
-    if (checkBody && (lower == 'p' || lower == 'f' || lower == 's') && MayDeclare(lines[i]) &&
+    if ((lower == 'p' || lower == 'f' || lower == 's') && MayDeclare(lines[i]) &&
         IsDeclaration(JoinStatement(lines, roles, i, last, buffer))) {
       fail(ShapeFault::kDeclarationsNotClosed);
     }

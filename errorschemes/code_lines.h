@@ -79,10 +79,8 @@ struct ProcedureShape : LineRoles {
                             roles[i] == LineRole::kStatement);
   }
 };
-// With `checkBody` a declaration in the body is a fault; the removal, which places nothing,
-// passes over it.
-void ReadProcedure(const std::vector<std::string_view>& lines, ProcedureShape& shape,
-                   bool checkBody = true);
+// A declaration in the body is a fault (the removal, which places nothing, passes over it).
+void ReadProcedure(const std::vector<std::string_view>& lines, ProcedureShape& shape);
 
 // "Sub", "Function" or "Property" for the declaration a statement makes, "" for any other.
 std::string_view MemberTypeWord(std::string_view statement) noexcept;

@@ -487,5 +487,24 @@ RC_GTEST_PROP(EngineProperties, InsertionIsIdempotentAndReversible, ()) {
   }
 }
 
+// The frame that the removal hands on with its lines is the one they have.
+RC_GTEST_PROP(EngineProperties, TheRemovalsFrameIsThatOfItsLines, ()) {
+  const Generated g = Procedure();
+  const std::string text = Text(g.lines);
+  RC_LOG() << "procedure:\n" << text << "\n";
+  RemovalViews removed;
+  RemoveSchemeLines(text, "", removed);
+  RC_TAG(removed.framed ? "framed" : "read anew");
+  if (!removed.framed) return;
+  ProcedureShape read;
+  ReadProcedure(removed.lines, read);
+  RC_ASSERT(removed.shape.fault == read.fault);
+  RC_ASSERT(removed.shape.declaration == read.declaration);
+  RC_ASSERT(removed.shape.headerAfter == read.headerAfter);
+  RC_ASSERT(removed.shape.endLine == read.endLine);
+  RC_ASSERT(removed.shape.roles == read.roles);
+  RC_ASSERT(removed.shape.carries == read.carries);
+}
+
 }  // namespace
 }  // namespace brevanto::errorschemes

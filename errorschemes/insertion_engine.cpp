@@ -147,8 +147,10 @@ InsertedText InsertScheme(std::string_view text,
     return result;
   }
 
-  ProcedureShape& shape = ThreadShape();
-  ReadProcedure(lines, shape);
+  // The frame the removal read is that of its lines whenever it changed no more than their
+  // indentation.
+  ProcedureShape& shape = removed.framed ? removed.shape : ThreadShape();
+  if (!removed.framed) ReadProcedure(lines, shape);
   if (shape.fault != ShapeFault::kNone) {
     result.status = StatusOf(shape.fault);
     out.clear();

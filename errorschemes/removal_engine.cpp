@@ -46,6 +46,7 @@ bool HasOnErrorGoTo(std::string_view line) {
 // A kept line and whether the common indentation may be taken from its front.
 struct Kept {
   std::string_view text;
+  size_t from;  // the line of the text
   bool shiftable;
   bool keepBlank = false;  // a blank line that ends a continued line, which must not join the next
 };
@@ -63,8 +64,8 @@ struct Indents {
 // One line of the pass: turns a leading line number into nothing (the number and the blank
 // after it go, so the statement keeps its place behind the number column) unless a statement
 // jumps to it, and notes what the line tells of the indentation.
-void ModifyWorkString(std::string_view line, const std::vector<std::string>& targets,
-                      Indents& indents, std::vector<Kept>& kept) {
+void ModifyWorkString(std::string_view line, size_t from, const std::vector<std::string>& targets,
+                      Indents& indents, std::vector<Kept>& kept, bool& numbersTaken) {
   // The IDE writes line numbers at column 1.
   const code::LineStart start =
       code::IsDigit(line[0]) ? code::ReadLineStart(line) : code::LineStart{};
@@ -73,12 +74,13 @@ void ModifyWorkString(std::string_view line, const std::vector<std::string>& tar
     // its place and gives no indentation.
     if (start.statement.empty() ||
         std::binary_search(targets.begin(), targets.end(), WithoutLeadingZeros(start.number))) {
-      kept.push_back({line, false});
+      kept.push_back({line, from, false});
       return;
     }
     size_t width = start.number.size() + 1;
     if (indents.firstNumberWidth == kNone) indents.firstNumberWidth = width;
-    kept.push_back({line.substr(width), false});
+    kept.push_back({line.substr(width), from, false});
+    numbersTaken = true;
     return;
   }
   size_t lead = LeadingBlanks(line);
@@ -87,10 +89,10 @@ void ModifyWorkString(std::string_view line, const std::vector<std::string>& tar
   // Labels (and comments written like one) get no pad from an insertion, so they give none
   // back: they stay where they stand.
   if (BeginsWithLabelWord(statement)) {
-    kept.push_back({line, false});
+    kept.push_back({line, from, false});
     return;
   }
-  kept.push_back({line, true});
+  kept.push_back({line, from, true});
   char c = statement[0];
   // A comment may stand anywhere, and tabs are not blanks: such lines tell the indentation
   // only of a body that holds nothing else.
@@ -108,6 +110,7 @@ struct Scratch {
   ProcedureShape shape;
   std::vector<uint8_t> inBlock;
   std::vector<Kept> kept;
+  std::vector<size_t> keptFrom;  // the line of the text each remaining line comes from
   LineRoles keptRoles;
   std::vector<size_t> candidates;
 };
@@ -122,8 +125,9 @@ struct Scratch {
 // Drops the blank lines (but those that end a continued line) and takes the smallest indent from
 // the front of every shiftable line that begins with that many blanks.
 void DeleteNullLinesAndMoveText(const std::vector<Kept>& kept, size_t smallestIndent,
-                                std::vector<std::string_view>& lines) {
+                                std::vector<std::string_view>& lines, std::vector<size_t>& from) {
   const bool shift = smallestIndent > 0 && smallestIndent != kNone;
+  from.clear();
   for (const Kept& k : kept) {
     std::string_view text = k.text;
     if (!k.keepBlank && IsBlankLine(text)) continue;
@@ -131,7 +135,36 @@ void DeleteNullLinesAndMoveText(const std::vector<Kept>& kept, size_t smallestIn
       text.remove_prefix(smallestIndent);
     }
     lines.push_back(text);
+    from.push_back(k.from);
   }
+}
+
+// The frame of the remaining lines from that of the text, for a removal that left out blank
+// lines only and took nothing but leading blanks off the others. False when a line of the frame
+// is not among them.
+bool KeptFrame(const ProcedureShape& shape, const std::vector<size_t>& from, ProcedureShape& kept) {
+  const size_t n = from.size();
+  kept.fault = shape.fault;
+  kept.roles.resize(n);
+  kept.carries.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    kept.roles[i] = shape.roles[from[i]];
+    kept.carries[i] = shape.carries[from[i]];
+  }
+  bool whole = true;
+  auto at = [&](size_t line) {
+    if (line == ProcedureShape::kNone) return line;
+    auto it = std::lower_bound(from.begin(), from.end(), line);
+    if (it == from.end() || *it != line) {
+      whole = false;
+      return ProcedureShape::kNone;
+    }
+    return static_cast<size_t>(it - from.begin());
+  };
+  kept.declaration = at(shape.declaration);
+  kept.headerAfter = at(shape.headerAfter);
+  kept.endLine = at(shape.endLine);
+  return whole;
 }
 
 }  // namespace
@@ -141,6 +174,7 @@ void RemoveSchemeLines(std::string_view text, std::string_view label, RemovalVie
   out.lines.clear();
   out.changed.clear();
   out.targets.clear();
+  out.framed = false;
   Scratch& scratch = ThreadScratch();
   std::vector<std::string_view>& lines = scratch.lines;
   code::SplitLines(text, lines);
@@ -148,7 +182,7 @@ void RemoveSchemeLines(std::string_view text, std::string_view label, RemovalVie
   if (n == 0) return;
 
   ProcedureShape& shape = scratch.shape;
-  ReadProcedure(lines, shape, false);
+  ReadProcedure(lines, shape);
   if (shape.fault == ShapeFault::kOneLine) {
     out.status = EngineStatus::OneLine;
     return;
@@ -204,6 +238,7 @@ void RemoveSchemeLines(std::string_view text, std::string_view label, RemovalVie
   kept.clear();
   Indents indents;
   bool anyOnErrorGoTo = false;
+  bool numbersTaken = false;
   for (size_t i = 0; i < n; ++i) {
     if (inBlock[i]) continue;
     const std::string_view line = lines[i];
@@ -212,7 +247,7 @@ void RemoveSchemeLines(std::string_view text, std::string_view label, RemovalVie
     // its statement where it stands: both stay as they are.
     if (role != LineRole::kStatement &&
         (role == LineRole::kContinuesComment || IsBlankLine(line))) {
-      kept.push_back({line, false, true});
+      kept.push_back({line, i, false, true});
       continue;
     }
     if (IsBlankLine(line)) continue;
@@ -220,15 +255,15 @@ void RemoveSchemeLines(std::string_view text, std::string_view label, RemovalVie
     if ((endIndex != kNone && i > endIndex) || shape.IsFrame(i)) {
       // The declarations and the End line stand where the user put them, and comments after
       // the End line belong to no statement of the procedure.
-      kept.push_back({line, false});
+      kept.push_back({line, i, false});
     } else if (role == LineRole::kContinuesStatement) {
       // A continued statement's lines got the pad too.
-      kept.push_back({line, true});
+      kept.push_back({line, i, true});
       size_t lead = LeadingBlanks(line);
       size_t& indent = line[lead] == '\t' ? indents.loose : indents.code;
       indent = std::min(indent, lead);
     } else {
-      ModifyWorkString(line, targets, indents, kept);
+      ModifyWorkString(line, i, targets, indents, kept, numbersTaken);
     }
   }
 
@@ -236,7 +271,7 @@ void RemoveSchemeLines(std::string_view text, std::string_view label, RemovalVie
   // even when every padded line stands deeper.
   size_t smallestIndent = std::min({indents.Smallest(), indents.firstNumberWidth, markerIndent});
   out.lines.reserve(kept.size());
-  DeleteNullLinesAndMoveText(kept, smallestIndent, out.lines);
+  DeleteNullLinesAndMoveText(kept, smallestIndent, out.lines, scratch.keptFrom);
 
   // An "On Error GoTo" of the scheme's label, or of a label that went with a block, would not
   // compile once its label is gone: it goes back to "On Error GoTo 0". A label the procedure
@@ -291,6 +326,9 @@ void RemoveSchemeLines(std::string_view text, std::string_view label, RemovalVie
     }
   }
   out.status = out.lines.empty() ? EngineStatus::NoLines : EngineStatus::Rewritten;
+  if (out.status == EngineStatus::Rewritten && !anyBlock && !numbersTaken && out.changed.empty()) {
+    out.framed = KeptFrame(shape, scratch.keptFrom, out.shape);
+  }
 }
 
 RemovalViews& ThreadRemovalViews() {

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "errorschemes/code_lines.h"
+
 namespace brevanto::errorschemes {
 
 // What an engine made of one procedure.
@@ -36,6 +38,11 @@ struct RemovalViews {
   // The line numbers that statements outside the blocks jump to, without leading zeros,
   // sorted.
   std::vector<std::string> targets;
+  // The frame of `lines` as ReadProcedure reads it, when the removal could tell it from the
+  // text's own: when it left out blank lines only and took nothing but leading blanks off the
+  // others, neither of which a frame depends on.
+  bool framed = false;
+  ProcedureShape shape;
 };
 
 // Strips blocks, numbers and blank lines; with a label, every "On Error GoTo <label>" in a
