@@ -9,6 +9,7 @@
 // million lines goes through it several times per run. Keywords are ASCII: a word holding any
 // other letter is never a keyword.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -141,20 +142,15 @@ class PhysicalLines {
 // lone LF. An empty text has no lines; a text that ends with a break has no empty line after it.
 class FileLines {
  public:
-  explicit FileLines(std::string_view text) noexcept : mText(text) {
-    mCr = Find('\r');
-    mLf = Find('\n');
-  }
+  explicit FileLines(std::string_view text) noexcept : mText(text) {}
   // The next line and the break after it (empty after a last line that has none).
   bool Next(std::string_view& line, std::string_view& eol) noexcept {
-    if (mPos >= mText.size()) return false;
-    // The next CR and LF are each looked for again only once the lines have passed them, so
-    // that a text of lone CRs is read once too.
-    if (mCr < mPos) mCr = Find('\r');
-    if (mLf < mPos) mLf = Find('\n');
-    const size_t stop = mCr < mLf ? mCr : mLf;
+    const size_t size = mText.size();
+    if (mPos >= size) return false;
+    const size_t stop = BreakFrom(mPos);
     size_t after = stop;
-    if (stop < mText.size()) after += stop == mCr && mLf == stop + 1 ? 2 : 1;
+    if (stop < size)
+      after += mText[stop] == '\r' && stop + 1 < size && mText[stop + 1] == '\n' ? 2 : 1;
     line = mText.substr(mPos, stop - mPos);
     eol = mText.substr(stop, after - stop);
     mPos = after;
@@ -162,15 +158,35 @@ class FileLines {
   }
 
  private:
-  size_t Find(char c) const noexcept {
-    if (mPos >= mText.size()) return mText.size();
-    const void* at = std::memchr(mText.data() + mPos, c, mText.size() - mPos);
-    return at ? static_cast<size_t>(static_cast<const char*>(at) - mText.data()) : mText.size();
+  // The first CR or LF from `i` on, the text's size when there is none. Lines are short and
+  // many: eight bytes are looked at a time, and in a word with bytes below 14 (a break, a tab)
+  // only those bytes.
+  size_t BreakFrom(size_t i) const noexcept {
+    const char* p = mText.data();
+    const size_t n = mText.size();
+    constexpr uint64_t kOnes = 0x0101010101010101u;
+    for (; i + 8 <= n; i += 8) {
+      uint64_t w;
+      std::memcpy(&w, p + i, 8);
+      // The high bit of each byte below 14; a byte right after one may be marked too.
+      uint64_t marks = (w - kOnes * 14) & ~w & (kOnes * 0x80);
+      if (marks == 0) continue;
+      if constexpr (std::endian::native == std::endian::little) {
+        for (; marks != 0; marks &= marks - 1) {
+          const size_t k = i + static_cast<size_t>(std::countr_zero(marks)) / 8;
+          if (p[k] == '\r' || p[k] == '\n') return k;
+        }
+      } else {
+        for (size_t k = i; k < i + 8; ++k)
+          if (p[k] == '\r' || p[k] == '\n') return k;
+      }
+    }
+    for (; i < n; ++i)
+      if (p[i] == '\r' || p[i] == '\n') return i;
+    return n;
   }
   std::string_view mText;
   size_t mPos = 0;
-  size_t mCr = 0;
-  size_t mLf = 0;
 };
 
 // A line goes on in the next one when it ends, after trailing blanks, with a blank and "_". A

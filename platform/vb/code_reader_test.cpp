@@ -346,6 +346,28 @@ RC_GTEST_PROP(CodeReaderProperties, StatementsAndCommentsAreFoundWhereTheyWereWr
   RC_ASSERT(!reader.Next(joined));
 }
 
+// A file's lines split at CR LF, a lone CR or a lone LF, whatever stands around the breaks:
+// bytes just below and above them, tabs, the bytes of UTF-8 letters, lines of any length.
+RC_GTEST_PROP(CodeReaderProperties, FileLinesSplitAtEveryBreakAndNowhereElse, ()) {
+  const std::string text = *rc::gen::container<std::string>(rc::gen::oneOf(
+      rc::gen::element<char>('\r', '\n', '\t', '\x0b', '\x0c', '\x0e', '\x0f', '\x8d', '\xc3'),
+      rc::gen::inRange<char>('a', 'e')));
+  std::vector<std::pair<std::string, std::string>> expected;
+  for (size_t i = 0; i < text.size();) {
+    size_t stop = i;
+    while (stop < text.size() && text[stop] != '\r' && text[stop] != '\n') ++stop;
+    size_t after = stop;
+    if (stop < text.size()) after += text.compare(stop, 2, "\r\n") == 0 ? 2 : 1;
+    expected.emplace_back(text.substr(i, stop - i), text.substr(stop, after - stop));
+    i = after;
+  }
+  std::vector<std::pair<std::string, std::string>> read;
+  FileLines lines(text);
+  std::string_view line, eol;
+  while (lines.Next(line, eol)) read.emplace_back(line, eol);
+  RC_ASSERT(read == expected);
+}
+
 RC_GTEST_PROP(CodeReaderProperties, DeclarationsAreReadWhateverSurroundsThem, ()) {
   const std::string indent = *rc::gen::element<std::string>("", "    ", "\t");
   const std::string scope = *rc::gen::element<std::string>("", "Public ", "private ", "FRIEND ");

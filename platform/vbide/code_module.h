@@ -57,7 +57,10 @@ class CodeModule : public std::enable_shared_from_this<CodeModule> {
   class LineRecord {
    public:
     LineRecord() = default;
-    LineRecord(uint32_t begin, size_t length, Break eol);
+    LineRecord(uint32_t start, size_t length, Break eol)
+        : begin(start), mBits(static_cast<uint32_t>(length) | (static_cast<uint32_t>(eol) << 29)) {
+      if (length > kLengthMask) TooLong();
+    }
     uint32_t begin = 0;
     size_t Length() const { return mBits & kLengthMask; }
     Break Eol() const { return static_cast<Break>((mBits >> 29) & 3); }
@@ -67,6 +70,8 @@ class CodeModule : public std::enable_shared_from_this<CodeModule> {
     static constexpr uint32_t kLengthMask = (1u << 29) - 1;
 
    private:
+    // A line of 512 MB: beyond what the IDE holds.
+    [[noreturn]] static void TooLong();
     uint32_t mBits = 0;
   };
   static constexpr size_t kSlotSize = sizeof(uint32_t);

@@ -34,9 +34,8 @@ uint32_t Offset(size_t n) {
 
 }  // namespace
 
-CodeModule::LineRecord::LineRecord(uint32_t start, size_t length, Break eol)
-    : begin(start), mBits(static_cast<uint32_t>(length) | (static_cast<uint32_t>(eol) << 29)) {
-  if (length > kLengthMask) vb::Raise(vb::err::kOutOfMemory, {}, std::string(kSource));
+void CodeModule::LineRecord::TooLong() {
+  vb::Raise(vb::err::kOutOfMemory, {}, std::string(kSource));
 }
 
 void CodeModule::CodeText::Add(std::string_view line, Break eol) {
