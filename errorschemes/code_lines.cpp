@@ -364,6 +364,11 @@ namespace {
 // Every jump to a line writes its number right after a jump word (a list of On … GoTo goes on
 // after the first): a line without such a word before a number needs no reading.
 bool MayJump(std::string_view line) noexcept {
+  // Most lines hold no digit at all; this test goes over the line without stopping early, so
+  // that the compiler can look at many characters at once.
+  bool digit = false;
+  for (char c : line) digit |= static_cast<unsigned char>(c - '0') < 10;
+  if (!digit) return false;
   const size_t n = line.size();
   for (size_t i = 1; i < n; ++i) {
     if (!code::IsDigit(line[i]) || !code::IsBlank(line[i - 1])) continue;

@@ -113,6 +113,7 @@ class DefinedNames {
  public:
   void AddLine(std::string_view line);
   void AddText(std::string_view text);
+  void Clear() { mNames.clear(); }
   bool Has(std::string_view name) const { return !Find(name).empty(); }
   // The name as defined here, "" when it is not.
   std::string_view Find(std::string_view name) const;

@@ -48,6 +48,15 @@ class MemberTemplate {
     return text;
   }
 
+  // Whether AppendTo puts the member's name and kind into the places below, as long as neither
+  // holds a "{"; the text around them, and the places in order (true for the name's).
+  bool Fills() const noexcept { return mFills; }
+  std::string_view Fixed() const noexcept { return mFixed; }
+  template <typename Place>
+  void ForEachPlace(Place&& place) const {
+    for (const Gap& gap : mGaps) place(gap.at, gap.slot == Slot::kName);
+  }
+
  private:
   enum class Slot : uint8_t { kName, kType };
   struct Gap {

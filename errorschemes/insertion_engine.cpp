@@ -1,6 +1,7 @@
 #include "errorschemes/insertion_engine.h"
 
 #include <algorithm>
+#include <charconv>
 #include <limits>
 #include <vector>
 
@@ -20,8 +21,8 @@ namespace {
 // numbers that the procedure already carries are passed over.
 class LineNumbers {
  public:
-  LineNumbers(bool active, int32_t base, int32_t step, std::vector<int64_t> reserved)
-      : mActive(active && base >= 0), mNext(base), mStep(step), mReserved(std::move(reserved)) {}
+  LineNumbers(bool active, int32_t base, int32_t step, const std::vector<int64_t>& reserved)
+      : mActive(active && base >= 0), mNext(base), mStep(step), mReserved(reserved) {}
 
   bool Take(int64_t& number) {
     while (mActive) {
@@ -53,7 +54,7 @@ class LineNumbers {
   bool mActive;
   int64_t mNext;
   int64_t mStep;
-  std::vector<int64_t> mReserved;
+  const std::vector<int64_t>& mReserved;
 };
 
 // True when the line with the prefix in front is longer than the IDE holds.
@@ -63,15 +64,6 @@ bool TooLong(std::string_view prefix, std::string_view line) {
   size_t characters = prefix.size();
   for (char c : line) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
   return characters > kLongest;
-}
-
-bool BlockTooLong(std::string_view block) {
-  vb::code::PhysicalLines lines(block);
-  std::string_view line;
-  while (lines.Next(line)) {
-    if (TooLong({}, line)) return true;
-  }
-  return false;
 }
 
 EngineStatus StatusOf(ShapeFault fault) {
@@ -90,11 +82,21 @@ EngineStatus StatusOf(ShapeFault fault) {
   return EngineStatus::Rewritten;
 }
 
-// The frame of the procedure under way: its lists keep their storage from one procedure to the
-// next. The call keeps the compiler from looking the thread's copy up again at every use.
-[[gnu::noinline]] ProcedureShape& ThreadShape() {
-  thread_local ProcedureShape shape;
-  return shape;
+// What the insertion works with for the procedure under way: its lists and texts keep their
+// storage from one procedure to the next. The call keeps the compiler from looking the thread's
+// copy up again at every use.
+struct Scratch {
+  ProcedureShape shape;
+  std::string header;
+  std::string footer;
+  DefinedNames blockNames;
+  DefinedNames own;
+  std::vector<int64_t> reserved;
+  std::string rewritten;
+};
+[[gnu::noinline]] Scratch& ThreadScratch() {
+  thread_local Scratch scratch;
+  return scratch;
 }
 
 // The scheme of the procedure under way: the procedures of a module mostly share one.
@@ -149,7 +151,8 @@ InsertedText InsertScheme(std::string_view text,
 
   // The frame the removal read is that of its lines whenever it changed no more than their
   // indentation.
-  ProcedureShape& shape = removed.framed ? removed.shape : ThreadShape();
+  Scratch& scratch = ThreadScratch();
+  ProcedureShape& shape = removed.framed ? removed.shape : scratch.shape;
   if (!removed.framed) ReadProcedure(lines, shape);
   if (shape.fault != ShapeFault::kNone) {
     result.status = StatusOf(shape.fault);
@@ -161,19 +164,25 @@ InsertedText InsertScheme(std::string_view text,
   PreparedScheme& prepared = ThreadPreparedScheme();
   prepared.Prepare(*scheme, pad, keys.projectName, keys.componentName);
   std::string label = prepared.Label(keys.memberName, result.memberType);
-  const std::string headerBlock = prepared.Header(keys.memberName, result.memberType);
-  const std::string footerBlock = prepared.Footer(keys.memberName, result.memberType);
-  DefinedNames blockNames;
-  blockNames.AddText(headerBlock);
-  blockNames.AddText(footerBlock);
+  std::string& headerBlock = scratch.header;
+  std::string& footerBlock = scratch.footer;
+  prepared.Header(keys.memberName, result.memberType, headerBlock);
+  prepared.Footer(keys.memberName, result.memberType, footerBlock);
+  DefinedNames& blockNames = scratch.blockNames;
+  blockNames.Clear();
+  const bool blockTooLong =
+      prepared.ReadBlocks(headerBlock, footerBlock, keys.memberName, result.memberType, blockNames);
   // A jump to a label that neither block defines would not compile, and the removal could not
   // tell it from the user's own: "On Error GoTo 0" then stays.
   if (!label.empty() && !blockNames.Has(label)) label.clear();
+  // Every "On Error GoTo 0" says "GoTo": a procedure that never does has none to rewrite.
+  const bool rewriteOnError = !label.empty() && text.find("GoTo") != std::string_view::npos;
 
   // A label or number that the blocks define a second time would not compile.
   const std::vector<LineRole>& roles = shape.roles;
   if (!blockNames.Names().empty()) {
-    DefinedNames own;
+    DefinedNames& own = scratch.own;
+    own.Clear();
     for (size_t i = 0; i < n; ++i) {
       if (roles[i] == LineRole::kStatement) own.AddLine(lines[i]);
     }
@@ -187,7 +196,7 @@ InsertedText InsertScheme(std::string_view text,
       }
     }
   }
-  if (BlockTooLong(headerBlock) || BlockTooLong(footerBlock)) {
+  if (blockTooLong) {
     result.status = EngineStatus::LineTooLong;
     out.clear();
     return result;
@@ -196,10 +205,15 @@ InsertedText InsertScheme(std::string_view text,
   // The numbers a new line number must not take: those that lines kept by the removal already
   // carry, those that statements jump to (a jump must not suddenly find a line), and those of
   // the blocks' own lines.
-  std::vector<int64_t> reserved;
+  std::vector<int64_t>& reserved = scratch.reserved;
+  reserved.clear();
   auto reserve = [&reserved](std::string_view digits) {
     digits = WithoutLeadingZeros(digits);
-    if (!digits.empty() && digits.size() <= 18) reserved.push_back(std::stoll(std::string(digits)));
+    int64_t number = 0;
+    if (!digits.empty() && digits.size() <= 18) {
+      std::from_chars(digits.data(), digits.data() + digits.size(), number);
+      reserved.push_back(number);
+    }
   };
   for (size_t i = 0; i < n; ++i) {
     if (roles[i] != LineRole::kStatement) continue;
@@ -211,16 +225,16 @@ InsertedText InsertScheme(std::string_view text,
   }
   std::sort(reserved.begin(), reserved.end());
   LineNumbers numbers(numbered, numbered ? scheme->BaseNumber : 0, numbered ? scheme->Step : 0,
-                      std::move(reserved));
+                      reserved);
 
   const size_t endIndex = shape.endLine;
   bool afterSelectCase = false;
-  std::string rewritten;
+  std::string& rewritten = scratch.rewritten;
   for (size_t i = 0; i < n; ++i) {
     std::string_view line = lines[i];
     const LineRole role = roles[i];
     bool changed = false;
-    if (!label.empty() && role != LineRole::kContinuesComment &&
+    if (rewriteOnError && role != LineRole::kContinuesComment &&
         ReplaceOnErrorGoTo(line, "0", label, rewritten, shape.carries[i])) {
       line = rewritten;
       changed = true;

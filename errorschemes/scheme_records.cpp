@@ -258,22 +258,119 @@ void PreparedScheme::Prepare(const mInsertErrorHandlerCode::ErrorHandlerScheme& 
     block->indent = indent;
     block->empty = plain.empty();
     block->text = MemberTemplate(plain, projectName, componentName);
+    block->LayOut();
   }
   mHasLabel = scheme.ChangeError && !scheme.LabelNameError.empty();
   mLabel = mHasLabel ? MemberTemplate(scheme.LabelNameError, projectName, componentName)
                      : MemberTemplate();
 }
 
-std::string PreparedScheme::Block::For(std::string_view memberName,
-                                       std::string_view memberType) const {
-  if (empty) return std::string(vb::code::kCrLf);
-  std::string block;
-  block.reserve(2 * indent.size() + open.size() + close.size() + 256);
+namespace {
+
+// Characters, not bytes: a byte of the form 10xxxxxx goes on a character of UTF-8.
+size_t Characters(std::string_view text) {
+  size_t characters = 0;
+  for (char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return characters;
+}
+
+// A name or kind that cannot change the lines of a block: it brings no line break, no ":" that
+// could make a label and no "{" that the template would take for a placeholder.
+bool KeepsTheLines(std::string_view value) {
+  return value.find_first_of("\r\n:{") == std::string_view::npos;
+}
+
+}  // namespace
+
+void PreparedScheme::Block::LayOut() {
+  lines.clear();
+  laidOut = false;
+  if (!empty && !text.Fills()) return;
+  // The block as For writes it, without the member's name and kind; `places` holds where they
+  // go, in order.
+  std::string skeleton;
+  std::vector<std::pair<size_t, bool>> places;
+  if (empty) {
+    skeleton = vb::code::kCrLf;
+  } else {
+    skeleton.append(indent).append(open).append(vb::code::kCrLf);
+    const size_t at = skeleton.size();
+    text.ForEachPlace([&](size_t place, bool name) { places.emplace_back(at + place, name); });
+    skeleton.append(text.Fixed()).append(vb::code::kCrLf);
+    skeleton.append(indent).append(close).append(vb::code::kCrLf);
+  }
+  for (const auto& [place, name] : places) {
+    // A name between the CR and the LF of a line break would split it in two.
+    if (place > 0 && skeleton[place - 1] == '\r' && skeleton[place] == '\n') return;
+  }
+  vb::code::PhysicalLines reader(skeleton);
+  std::string_view line;
+  size_t next = 0;  // the first place not before the line
+  uint32_t namesBefore = 0;
+  uint32_t typesBefore = 0;
+  while (reader.Next(line)) {
+    Line l{};
+    l.begin = static_cast<size_t>(line.data() - skeleton.data());
+    l.end = l.begin + line.size();
+    l.namesBefore = namesBefore;
+    l.typesBefore = typesBefore;
+    l.characters = Characters(line);
+    l.mayDefine = line.find(':') != std::string_view::npos;
+    // The first character that is no blank decides whether the line may begin with a number;
+    // where a name or kind comes first, it may.
+    size_t first = 0;
+    while (first < line.size() && vb::code::IsBlank(line[first])) ++first;
+    l.mayDefine = l.mayDefine || (first < line.size() && vb::code::IsDigit(line[first]));
+    for (; next < places.size() && places[next].first <= l.end; ++next) {
+      const auto& [place, name] = places[next];
+      if (place - l.begin <= first) l.mayDefine = true;
+      (name ? l.names : l.types) += 1;
+    }
+    namesBefore += l.names;
+    typesBefore += l.types;
+    lines.push_back(l);
+  }
+  laidOut = true;
+}
+
+bool PreparedScheme::Block::Read(std::string_view block, std::string_view memberName,
+                                 std::string_view memberType, DefinedNames& names) const {
+  constexpr size_t kLongest = vb::code::kMaxLineLength;
+  if (!laidOut || !KeepsTheLines(memberName) || !KeepsTheLines(memberType)) {
+    names.AddText(block);
+    bool tooLong = false;
+    vb::code::PhysicalLines reader(block);
+    std::string_view line;
+    while (reader.Next(line)) tooLong = tooLong || Characters(line) > kLongest;
+    return tooLong;
+  }
+  const size_t nameCharacters = Characters(memberName);
+  const size_t typeCharacters = Characters(memberType);
+  bool tooLong = false;
+  for (const Line& l : lines) {
+    tooLong =
+        tooLong || l.characters + l.names * nameCharacters + l.types * typeCharacters > kLongest;
+    if (!l.mayDefine) continue;
+    const size_t begin =
+        l.begin + l.namesBefore * memberName.size() + l.typesBefore * memberType.size();
+    const size_t end = l.end + (l.namesBefore + l.names) * memberName.size() +
+                       (l.typesBefore + l.types) * memberType.size();
+    names.AddLine(block.substr(begin, end - begin));
+  }
+  return tooLong;
+}
+
+void PreparedScheme::Block::For(std::string_view memberName, std::string_view memberType,
+                                std::string& block) const {
+  block.clear();
+  if (empty) {
+    block.append(vb::code::kCrLf);
+    return;
+  }
   block.append(indent).append(open).append(vb::code::kCrLf);
   text.AppendTo(block, memberName, memberType);
   block.append(vb::code::kCrLf);
   block.append(indent).append(close).append(vb::code::kCrLf);
-  return block;
 }
 
 }  // namespace brevanto::errorschemes

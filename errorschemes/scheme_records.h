@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/code/mfunctions_code.h"
+#include "errorschemes/code_lines.h"
 #include "errorschemes/dekode_keyword.h"
 #include "platform/vb/variant.h"
 
@@ -108,25 +109,58 @@ class PreparedScheme {
   void Prepare(const mInsertErrorHandlerCode::ErrorHandlerScheme& scheme, std::string_view indent,
                std::string_view projectName, std::string_view componentName);
 
-  std::string Header(std::string_view memberName, std::string_view memberType) const {
-    return mHeader.For(memberName, memberType);
+  // The blocks of one procedure, written over `block`.
+  void Header(std::string_view memberName, std::string_view memberType, std::string& block) const {
+    mHeader.For(memberName, memberType, block);
   }
-  std::string Footer(std::string_view memberName, std::string_view memberType) const {
-    return mFooter.For(memberName, memberType);
+  void Footer(std::string_view memberName, std::string_view memberType, std::string& block) const {
+    mFooter.For(memberName, memberType, block);
   }
+  // The labels and line numbers that the blocks of one procedure define, added to `names` in
+  // order, and whether a line of theirs is longer than the IDE holds: as DefinedNames::AddText and
+  // a count of each line's characters give them.
+  bool ReadBlocks(std::string_view header, std::string_view footer, std::string_view memberName,
+                  std::string_view memberType, DefinedNames& names) const {
+    const bool headerTooLong = mHeader.Read(header, memberName, memberType, names);
+    const bool footerTooLong = mFooter.Read(footer, memberName, memberType, names);
+    return headerTooLong || footerTooLong;
+  }
+
   // The label "On Error GoTo 0" is to jump to, "" when the scheme rewrites none.
   std::string Label(std::string_view memberName, std::string_view memberType) const {
     return mHasLabel ? mLabel.Expand(memberName, memberType) : std::string();
   }
 
  private:
+  // A line of a block as every procedure has it, where the member's name and kind bring no line
+  // break, ":" or "{": its place in the block without them, the places of the name and kind
+  // before it and in it, its characters without them, and whether it can define a name at all
+  // (it holds a ":", or it may begin with a digit).
+  struct Line {
+    size_t begin;
+    size_t end;
+    uint32_t namesBefore;
+    uint32_t typesBefore;
+    uint32_t names;
+    uint32_t types;
+    size_t characters;
+    bool mayDefine;
+  };
   struct Block {
     std::string_view open;
     std::string_view close;
     std::string indent;
     bool empty = true;
     MemberTemplate text;
-    std::string For(std::string_view memberName, std::string_view memberType) const;
+    bool laidOut = false;  // the lines below hold
+    std::vector<Line> lines;
+
+    void For(std::string_view memberName, std::string_view memberType, std::string& block) const;
+    void LayOut();
+    // The names the block (as For wrote it) defines, added to `names`; true when a line is too
+    // long.
+    bool Read(std::string_view block, std::string_view memberName, std::string_view memberType,
+              DefinedNames& names) const;
   };
   // What the scheme stands prepared from.
   uint64_t mLoad = 0;
@@ -138,8 +172,8 @@ class PreparedScheme {
   std::string mProjectName;
   std::string mComponentName;
 
-  Block mHeader{kHeaderOpen, kHeaderClose, {}, true, {}};
-  Block mFooter{kFooterOpen, kFooterClose, {}, true, {}};
+  Block mHeader{kHeaderOpen, kHeaderClose, {}, true, {}, false, {}};
+  Block mFooter{kFooterOpen, kFooterClose, {}, true, {}, false, {}};
   bool mHasLabel = false;
   MemberTemplate mLabel;
 };

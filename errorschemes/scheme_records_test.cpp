@@ -1,6 +1,10 @@
 #include "errorschemes/scheme_records.h"
 
 #include <gtest/gtest.h>
+#include <rapidcheck.h>
+#include <rapidcheck/gtest.h>
+
+#include <vector>
 
 #include "errorschemes/engine_variables.h"
 #include "platform/forms/richtextbox.h"
@@ -137,6 +141,66 @@ TEST(MarkerLines, ReadingRule) {
   EXPECT_FALSE(IsSkip("skip"));
 }
 
+// The names and the line lengths that a prepared scheme reads from its blocks are those that the
+// blocks' lines give, whatever the templates and whatever name and kind a procedure brings.
+RC_GTEST_PROP(PreparedSchemes, ReadTheBlocksAsTheirLinesRead, ()) {
+  static const std::vector<std::string> kPieces = {"{MemberName}",
+                                                   "{MemberType}",
+                                                   "{ProjectName}",
+                                                   "{Date}",
+                                                   ":",
+                                                   "_Exit",
+                                                   "10",
+                                                   " ",
+                                                   "\t",
+                                                   "\r\n",
+                                                   "\r",
+                                                   "\n",
+                                                   "x",
+                                                   "\xC3\xA9",
+                                                   std::string(300, 'a'),
+                                                   "{",
+                                                   "Rem:",
+                                                   "GoTo"};
+  auto text = [&] {
+    std::string t;
+    const int count = *rc::gen::inRange(0, 14);
+    for (int i = 0; i < count; ++i) t += *rc::gen::elementOf(kPieces);
+    return t;
+  };
+  mInsertErrorHandlerCode::ErrorHandlerScheme scheme;
+  scheme.Header = text();
+  scheme.Footer = text();
+  const std::string pad = *rc::gen::element<std::string>("", "    ", " 7");
+  const std::string member = *rc::gen::element<std::string>(
+      "Foo", "Value_1", "", "9", "a:b", "x\r\ny", "{MemberType}", std::string(400, 'm'));
+  const std::string type = *rc::gen::element<std::string>("Sub", "Function", "Property", "", ":");
+  PreparedScheme prepared;
+  prepared.Prepare(scheme, pad, "P", *rc::gen::element<std::string>("C", "1", "C:"));
+  std::string header;
+  std::string footer;
+  prepared.Header(member, type, header);
+  prepared.Footer(member, type, footer);
+  DefinedNames names;
+  const bool tooLong = prepared.ReadBlocks(header, footer, member, type, names);
+
+  DefinedNames expected;
+  expected.AddText(header);
+  expected.AddText(footer);
+  RC_ASSERT(names.Names() == expected.Names());
+  bool expectedTooLong = false;
+  for (std::string_view block : {header, footer}) {
+    vb::code::PhysicalLines lines(block);
+    std::string_view line;
+    while (lines.Next(line)) {
+      size_t characters = 0;
+      for (char c : line) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+      expectedTooLong = expectedTooLong || characters > vb::code::kMaxLineLength;
+    }
+  }
+  RC_ASSERT(tooLong == expectedTooLong);
+}
+
 // A scheme prepared for one module gives what the blocks and the label expanded for each
 // procedure give, and is prepared anew whenever anything it was prepared from changes: the
 // templates (even in the same cached record), the indent, the names.
@@ -150,13 +214,14 @@ TEST(PreparedSchemes, AreTheBlocksOfEachProcedureAndFollowEveryChange) {
   PreparedScheme prepared;
   auto expect = [&](std::string_view pad, std::string_view project, std::string_view component) {
     prepared.Prepare(scheme, pad, project, component);
+    std::string block = "left from the procedure before";
     for (std::string_view member : {"Foo", "Bar"}) {
-      EXPECT_EQ(prepared.Header(member, "Sub"),
-                TemplateBlock(scheme.Header, pad, project, component, member, "Sub", kHeaderOpen,
-                              kHeaderClose));
-      EXPECT_EQ(prepared.Footer(member, "Function"),
-                TemplateBlock(scheme.Footer, pad, project, component, member, "Function",
-                              kFooterOpen, kFooterClose));
+      prepared.Header(member, "Sub", block);
+      EXPECT_EQ(block, TemplateBlock(scheme.Header, pad, project, component, member, "Sub",
+                                     kHeaderOpen, kHeaderClose));
+      prepared.Footer(member, "Function", block);
+      EXPECT_EQ(block, TemplateBlock(scheme.Footer, pad, project, component, member, "Function",
+                                     kFooterOpen, kFooterClose));
       EXPECT_EQ(prepared.Label(member, "Sub"),
                 scheme.ChangeError ? ExpandPlaceholders(scheme.LabelNameError, project, component,
                                                         member, "Sub", "")
