@@ -36,16 +36,24 @@ class Word {
   std::string mUpper;
 };
 
+// The next blank from `from` on. Words are short: a plain loop finds it sooner than a call.
+size_t FindBlank(std::string_view s, size_t from) noexcept {
+  for (size_t i = from; i < s.size(); ++i) {
+    if (s[i] == ' ') return i;
+  }
+  return kNpos;
+}
+
 // The first word (before the first blank) and the first two words (before the second blank)
 // of a trimmed statement: the class table goes by them.
 void SplitWords(std::string_view t, std::string_view& first, std::string_view& two) noexcept {
-  size_t sp1 = t.find(' ');
+  size_t sp1 = FindBlank(t, 0);
   if (sp1 == kNpos) {
     first = two = t;
     return;
   }
   first = t.substr(0, sp1);
-  size_t sp2 = t.find(' ', sp1 + 1);
+  size_t sp2 = FindBlank(t, sp1 + 1);
   two = sp2 == kNpos ? t : t.substr(0, sp2);
 }
 
@@ -273,7 +281,7 @@ std::string_view MemberTypeWord(std::string_view statement) noexcept {
 }
 
 bool BeginsWithLabelWord(std::string_view statement) noexcept {
-  const size_t space = statement.find(' ');
+  const size_t space = FindBlank(statement, 0);
   const size_t end = space == kNpos ? statement.size() : space;
   return end > 0 && statement[end - 1] == ':';
 }
@@ -288,9 +296,10 @@ bool IsFrameStatement(std::string_view statement) {
 
 LineClass ClassifyLine(std::string_view line, bool& afterSelectCase) {
   std::string_view t = TrimBlanks(line);
-  if (BeginsWithLabelWord(t)) return kLabelLine;
   std::string_view firstText, twoText;
   SplitWords(t, firstText, twoText);
+  // The first word ends in ":", as BeginsWithLabelWord tells.
+  if (!firstText.empty() && firstText.back() == ':') return kLabelLine;
 
   // Every keyword below begins with one of these letters; most statements begin otherwise.
   if (!firstText.empty()) {
@@ -361,14 +370,24 @@ std::string_view DefinedNames::Find(std::string_view name) const {
 
 namespace {
 
+// Whether a digit follows a blank or a tab somewhere in the line. Most lines hold none; the loop
+// goes through to the end without a branch, so that the compiler looks at many characters at
+// once.
+bool AnyDigitAfterBlank(std::string_view line) noexcept {
+  const auto* p = reinterpret_cast<const unsigned char*>(line.data());
+  unsigned char found = 0;
+  for (size_t i = 1; i < line.size(); ++i) {
+    const unsigned char digit = static_cast<unsigned char>(p[i] - '0') < 10;
+    const unsigned char blank = (p[i - 1] == ' ') | (p[i - 1] == '\t');
+    found |= digit & blank;
+  }
+  return found != 0;
+}
+
 // Every jump to a line writes its number right after a jump word (a list of On … GoTo goes on
 // after the first): a line without such a word before a number needs no reading.
 bool MayJump(std::string_view line) noexcept {
-  // Most lines hold no digit at all; this test goes over the line without stopping early, so
-  // that the compiler can look at many characters at once.
-  bool digit = false;
-  for (char c : line) digit |= static_cast<unsigned char>(c - '0') < 10;
-  if (!digit) return false;
+  if (!AnyDigitAfterBlank(line)) return false;
   const size_t n = line.size();
   for (size_t i = 1; i < n; ++i) {
     if (!code::IsDigit(line[i]) || !code::IsBlank(line[i - 1])) continue;

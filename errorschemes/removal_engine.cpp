@@ -238,6 +238,8 @@ void RemoveSchemeLines(std::string_view text, std::string_view label, RemovalVie
   kept.clear();
   Indents indents;
   bool anyOnErrorGoTo = false;
+  // Most procedures hold no "On Error GoTo" at all: their lines need no looking at for one.
+  const bool mayJumpOnError = HasOnErrorGoTo(text);
   bool numbersTaken = false;
   for (size_t i = 0; i < n; ++i) {
     if (inBlock[i]) continue;
@@ -251,7 +253,7 @@ void RemoveSchemeLines(std::string_view text, std::string_view label, RemovalVie
       continue;
     }
     if (IsBlankLine(line)) continue;
-    if (!anyOnErrorGoTo && HasOnErrorGoTo(line)) anyOnErrorGoTo = true;
+    if (mayJumpOnError && !anyOnErrorGoTo && HasOnErrorGoTo(line)) anyOnErrorGoTo = true;
     if ((endIndex != kNone && i > endIndex) || shape.IsFrame(i)) {
       // The declarations and the End line stand where the user put them, and comments after
       // the End line belong to no statement of the procedure.

@@ -255,7 +255,11 @@ void PreparedScheme::Prepare(const mInsertErrorHandlerCode::ErrorHandlerScheme& 
   mComponentName = componentName;
   for (auto [block, stored] : {std::pair{&mHeader, &mStoredHeader}, {&mFooter, &mStoredFooter}}) {
     const std::string& plain = mInsertErrorHandlerCode::CachedPlainText(*stored);
-    block->indent = indent;
+    block->opening.assign(indent).append(block->open).append(vb::code::kCrLf);
+    block->closing.assign(vb::code::kCrLf)
+        .append(indent)
+        .append(block->close)
+        .append(vb::code::kCrLf);
     block->empty = plain.empty();
     block->text = MemberTemplate(plain, projectName, componentName);
     block->LayOut();
@@ -277,7 +281,10 @@ size_t Characters(std::string_view text) {
 // A name or kind that cannot change the lines of a block: it brings no line break, no ":" that
 // could make a label and no "{" that the template would take for a placeholder.
 bool KeepsTheLines(std::string_view value) {
-  return value.find_first_of("\r\n:{") == std::string_view::npos;
+  for (char c : value) {
+    if (c == '\r' || c == '\n' || c == ':' || c == '{') return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -293,11 +300,10 @@ void PreparedScheme::Block::LayOut() {
   if (empty) {
     skeleton = vb::code::kCrLf;
   } else {
-    skeleton.append(indent).append(open).append(vb::code::kCrLf);
+    skeleton.append(opening);
     const size_t at = skeleton.size();
     text.ForEachPlace([&](size_t place, bool name) { places.emplace_back(at + place, name); });
-    skeleton.append(text.Fixed()).append(vb::code::kCrLf);
-    skeleton.append(indent).append(close).append(vb::code::kCrLf);
+    skeleton.append(text.Fixed()).append(closing);
   }
   for (const auto& [place, name] : places) {
     // A name between the CR and the LF of a line break would split it in two.
@@ -362,15 +368,13 @@ bool PreparedScheme::Block::Read(std::string_view block, std::string_view member
 
 void PreparedScheme::Block::For(std::string_view memberName, std::string_view memberType,
                                 std::string& block) const {
-  block.clear();
   if (empty) {
-    block.append(vb::code::kCrLf);
+    block.assign(vb::code::kCrLf);
     return;
   }
-  block.append(indent).append(open).append(vb::code::kCrLf);
+  block.assign(opening);
   text.AppendTo(block, memberName, memberType);
-  block.append(vb::code::kCrLf);
-  block.append(indent).append(close).append(vb::code::kCrLf);
+  block.append(closing);
 }
 
 }  // namespace brevanto::errorschemes

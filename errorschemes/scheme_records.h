@@ -149,7 +149,8 @@ class PreparedScheme {
   struct Block {
     std::string_view open;
     std::string_view close;
-    std::string indent;
+    std::string opening;  // the indented opening marker line, with its line break
+    std::string closing;  // the line break after the text, and the indented closing marker line
     bool empty = true;
     MemberTemplate text;
     bool laidOut = false;  // the lines below hold
@@ -172,8 +173,8 @@ class PreparedScheme {
   std::string mProjectName;
   std::string mComponentName;
 
-  Block mHeader{kHeaderOpen, kHeaderClose, {}, true, {}, false, {}};
-  Block mFooter{kFooterOpen, kFooterClose, {}, true, {}, false, {}};
+  Block mHeader{kHeaderOpen, kHeaderClose, {}, {}, true, {}, false, {}};
+  Block mFooter{kFooterOpen, kFooterClose, {}, {}, true, {}, false, {}};
   bool mHasLabel = false;
   MemberTemplate mLabel;
 };
