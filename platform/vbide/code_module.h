@@ -82,6 +82,11 @@ class CodeModule : public std::enable_shared_from_this<CodeModule> {
     std::string text;
     std::vector<LineRecord> lines;
     std::vector<std::shared_ptr<Attributes>> hidden;
+    // The lines of `file` from `from` on as code, read in place: each line's text moves down
+    // in the file's own block over what stood before it and the line breaks, so that the file
+    // is not copied. `isHidden` tells an attribute line after a line of code.
+    static CodeText ReadInPlace(std::string file, size_t from,
+                                bool (*isHidden)(std::string_view line));
     // A line of code; an attribute line after the last line of code.
     void Add(std::string_view line, Break eol);
     void AddHidden(std::string_view line, std::string_view eol);

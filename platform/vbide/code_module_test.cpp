@@ -16,7 +16,7 @@ namespace {
 // A code module on its own, loaded from text as a component file would give it.
 std::shared_ptr<CodeModule> ModuleOf(std::string_view text) {
   auto module = std::make_shared<CodeModule>(nullptr);
-  module->Load(ParseComponentSource(text).code);
+  module->Load(ParseComponentSource(std::string(text)).code);
   return module;
 }
 

@@ -98,22 +98,13 @@ void TakeBlock(LineCursor& line, std::vector<BlockLine>& out) {
             "The block \"" + first + "\" of the file header is not closed by End", "VBComponent");
 }
 
-// The count of `c` in `text`, found with memchr: several times faster than a loop over bytes.
-size_t CountOf(std::string_view text, char c) {
-  size_t n = 0;
-  for (const char *at = text.data(), *end = at + text.size();; ++at, ++n) {
-    at = static_cast<const char*>(std::memchr(at, c, static_cast<size_t>(end - at)));
-    if (at == nullptr) return n;
-  }
-}
-
 bool IsObjectLine(std::string_view s) {
   return StartsWithWord(s, "object") && s.find('=') != std::string_view::npos;
 }
 
 }  // namespace
 
-ComponentSource ParseComponentSource(std::string_view text) {
+ComponentSource ParseComponentSource(std::string text) {
   ComponentSource source;
   LineCursor line(text);
   if (!line.AtEnd() && StartsWithWord(line->text, "version"))
@@ -147,18 +138,10 @@ ComponentSource ParseComponentSource(std::string_view text) {
   }
   for (; !line.AtEnd() && IsAttributeLine(line->text); ++line)
     source.attributes.push_back(ToBlockLine(*line));
-  // The code goes into one block: it is the rest of the text without its line breaks.
-  if (!line.AtEnd()) {
-    const auto rest = text.substr(static_cast<size_t>(line->text.data() - text.data()));
-    source.code.text.reserve(rest.size());
-    source.code.lines.reserve(CountOf(rest, '\n') + 1);
-  }
-  for (; !line.AtEnd(); ++line) {
-    if (!source.code.lines.empty() && IsAttributeLine(line->text))
-      source.code.AddHidden(line->text, line->eol);
-    else
-      source.code.Add(line->text, CodeModule::BreakOf(line->eol));
-  }
+  // The code is the rest of the text without its line breaks, in the text's own block.
+  const size_t from =
+      line.AtEnd() ? text.size() : static_cast<size_t>(line->text.data() - text.data());
+  source.code = CodeModule::CodeText::ReadInPlace(std::move(text), from, IsAttributeLine);
   return source;
 }
 

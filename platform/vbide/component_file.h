@@ -35,8 +35,8 @@ struct ComponentSource {
 std::vector<BlockLine> SplitKeepingBreaks(std::string_view text);
 
 // Reads a component's text (UTF-8); error 5 with a description for a Begin or BEGIN block that
-// does not close.
-ComponentSource ParseComponentSource(std::string_view text);
+// does not close. The text's block becomes the code's.
+ComponentSource ParseComponentSource(std::string text);
 
 // The component type of a file by its extension (and, for .frm, its Begin line); error 5 for an
 // extension that is no component's.

@@ -26,6 +26,15 @@ void ForEachLineOf(std::string_view text, Visit&& visit) {
   while (lines.Next(line, eol)) visit(line);
 }
 
+// The count of `c` in `text`, found with memchr: several times faster than a loop over bytes.
+size_t CountOf(std::string_view text, char c) {
+  size_t n = 0;
+  for (const char *at = text.data(), *end = at + text.size();; ++at, ++n) {
+    at = static_cast<const char*>(std::memchr(at, c, static_cast<size_t>(end - at)));
+    if (at == nullptr) return n;
+  }
+}
+
 // A module's text block counts in 32 bits; a module of 4 GB is beyond what a program can hold.
 uint32_t Offset(size_t n) {
   if (n > UINT32_MAX) vb::Raise(vb::err::kOutOfMemory, {}, std::string(kSource));
@@ -36,6 +45,44 @@ uint32_t Offset(size_t n) {
 
 void CodeModule::LineRecord::TooLong() {
   vb::Raise(vb::err::kOutOfMemory, {}, std::string(kSource));
+}
+
+CodeModule::CodeText CodeModule::CodeText::ReadInPlace(std::string file, size_t from,
+                                                       bool (*isHidden)(std::string_view line)) {
+  CodeText code;
+  code.text = std::move(file);
+  char* block = code.text.data();
+  const std::string_view rest = std::string_view(code.text).substr(from);
+  code.lines.reserve(CountOf(rest, '\n') + 1);
+  vb::code::FileLines lines(rest);
+  // Every line's text goes at or before where it was read: a line gives up its break, an
+  // attribute line (longer than a block's number) its whole text.
+  size_t end = 0;
+  std::string_view line, eol;
+  while (lines.Next(line, eol)) {
+    if (code.lines.empty() || !isHidden(line)) {
+      std::memmove(block + end, line.data(), line.size());
+      code.lines.emplace_back(Offset(end), line.size(), BreakOf(eol));
+      end += line.size();
+      continue;
+    }
+    auto& owner = code.lines.back();
+    if (!owner.Hidden()) {
+      code.hidden.push_back(std::make_shared<Attributes>());
+      code.hidden.back()->text.append(line).append(eol);
+      // The block's number goes right after its owner's text, over the line just taken.
+      const uint32_t slot = Offset(code.hidden.size() - 1);
+      std::memcpy(block + end, &slot, kSlotSize);
+      end += kSlotSize;
+      owner.SetHidden(true);
+      continue;
+    }
+    code.hidden.back()->text.append(line).append(eol);
+  }
+  code.text.resize(end);
+  // A file of a large header (a form's controls) gives back the room the header took.
+  if (code.text.capacity() > end + end / 4 + 4096) code.text.shrink_to_fit();
+  return code;
 }
 
 void CodeModule::CodeText::Add(std::string_view line, Break eol) {
