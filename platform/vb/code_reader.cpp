@@ -140,14 +140,15 @@ Directive ReadDirective(std::string_view statement) noexcept {
 
 namespace {
 
-// The word that starts at `i`: the name characters from there on.
-std::string_view WordAt(std::string_view s, size_t i) noexcept {
-  return s.substr(i, NameEnd(s, i) - i);
-}
-
-// Where the next word stands after the word `word` at `i`, past the blanks between them.
-size_t After(std::string_view s, size_t i, std::string_view word) noexcept {
-  i += word.size();
+// Where the next word stands (past the blanks) when the word at `at` is `keyword`; npos when it
+// is not.
+size_t AfterKeyword(std::string_view s, size_t at, std::string_view keyword) noexcept {
+  const size_t end = at + keyword.size();
+  if (end > s.size() || !IsKeyword(s.substr(at, keyword.size()), keyword) ||
+      (end < s.size() && IsNameChar(s[end]))) {
+    return npos;
+  }
+  size_t i = end;
   while (i < s.size() && IsBlank(s[i])) ++i;
   return i;
 }
@@ -158,36 +159,55 @@ bool detail::ReadProcDeclarationAt(std::string_view line, size_t at,
                                    ProcDeclaration& out) noexcept {
   ProcDeclaration d;
   d.keywords = at;
-  std::string_view word = WordAt(line, at);
-  if (IsKeyword(word, "Public") || IsKeyword(word, "Private") || IsKeyword(word, "Friend")) {
-    d.scope = word;
-    at = After(line, at, word);
-    word = WordAt(line, at);
+  // The first two letters of a word tell which keyword it can be.
+  auto two = [&] { return line.size() - at >= 2 ? TwoLower(line.data() + at) : 0u; };
+  auto take = [&](std::string_view keyword) {
+    const size_t next = AfterKeyword(line, at, keyword);
+    if (next == npos) return false;
+    at = next;
+    return true;
+  };
+  auto scope = [&](std::string_view keyword) {
+    const size_t from = at;
+    if (take(keyword)) d.scope = line.substr(from, keyword.size());
+  };
+  switch (two()) {
+    case Two('p', 'u'):
+      scope("Public");
+      break;
+    case Two('p', 'r'):
+      scope("Private");
+      break;
+    case Two('f', 'r'):
+      scope("Friend");
+      break;
+    default:
+      break;
   }
-  if (IsKeyword(word, "Static")) {
-    d.isStatic = true;
-    at = After(line, at, word);
-    word = WordAt(line, at);
-  }
-  if (IsKeyword(word, "Sub")) {
-    d.kind = ProcKind::Sub;
-  } else if (IsKeyword(word, "Function")) {
-    d.kind = ProcKind::Function;
-  } else if (IsKeyword(word, "Property")) {
-    at = After(line, at, word);
-    word = WordAt(line, at);
-    if (IsKeyword(word, "Get"))
-      d.kind = ProcKind::PropertyGet;
-    else if (IsKeyword(word, "Let"))
-      d.kind = ProcKind::PropertyLet;
-    else if (IsKeyword(word, "Set"))
-      d.kind = ProcKind::PropertySet;
-    else
+  if (two() == Two('s', 't')) d.isStatic = take("Static");
+  switch (two()) {
+    case Two('s', 'u'):
+      if (!take("Sub")) return false;
+      d.kind = ProcKind::Sub;
+      break;
+    case Two('f', 'u'):
+      if (!take("Function")) return false;
+      d.kind = ProcKind::Function;
+      break;
+    case Two('p', 'r'):
+      if (!take("Property")) return false;
+      if (take("Get"))
+        d.kind = ProcKind::PropertyGet;
+      else if (take("Let"))
+        d.kind = ProcKind::PropertyLet;
+      else if (take("Set"))
+        d.kind = ProcKind::PropertySet;
+      else
+        return false;
+      break;
+    default:
       return false;
-  } else {
-    return false;
   }
-  at = After(line, at, word);
   std::string_view s = line.substr(at);
   if (!s.empty() && s[0] == '[') {
     size_t close = s.find(']');
@@ -205,10 +225,11 @@ bool detail::ReadProcDeclarationAt(std::string_view line, size_t at,
 }
 
 ProcKind detail::ProcEndKind(std::string_view afterEnd) noexcept {
-  const std::string_view word = WordAt(afterEnd, After(afterEnd, 0, {}));
-  if (IsKeyword(word, "Sub")) return ProcKind::Sub;
-  if (IsKeyword(word, "Function")) return ProcKind::Function;
-  if (IsKeyword(word, "Property")) return ProcKind::PropertyGet;
+  size_t at = 0;
+  while (at < afterEnd.size() && IsBlank(afterEnd[at])) ++at;
+  if (AfterKeyword(afterEnd, at, "Sub") != npos) return ProcKind::Sub;
+  if (AfterKeyword(afterEnd, at, "Function") != npos) return ProcKind::Function;
+  if (AfterKeyword(afterEnd, at, "Property") != npos) return ProcKind::PropertyGet;
   return ProcKind::None;
 }
 

@@ -355,6 +355,12 @@ inline bool ReadProcDeclaration(std::string_view line, ProcDeclaration& out) noe
 // The procedure kind that an End statement closes: End Sub, End Function or End Property (as
 // ProcKind::PropertyGet), after an optional line number; None for anything else.
 inline ProcKind ReadProcEnd(std::string_view statement) noexcept;
+// What a logical line is to a list of procedures: the declaration of one (read into
+// `declaration`, as ReadProcDeclaration reads it), an End statement that closes one (as
+// ReadProcEnd reads it), or neither. One look at the line's first words answers both, for a
+// reader that asks them of every line.
+enum class ProcLine : uint8_t { Other, Declaration, End };
+inline ProcLine ReadProcLine(std::string_view line, ProcDeclaration& declaration) noexcept;
 // True when some statement of the line is End Sub, End Function or End Property, as in a whole
 // procedure written on one line.
 bool EndsProcedure(std::string_view line) noexcept;
@@ -637,47 +643,69 @@ inline LineStart ReadLineStart(std::string_view line) noexcept {
 }
 
 namespace detail {
-// The first two characters of s in lower case, as one number; s holds at least two.
-inline unsigned FirstTwoLower(std::string_view s) noexcept {
-  return (static_cast<unsigned>(static_cast<unsigned char>(s[0]) | 0x20) << 8) |
-         (static_cast<unsigned char>(s[1]) | 0x20);
+// The two characters at p in lower case, as one number.
+inline unsigned TwoLower(const char* p) noexcept {
+  return (static_cast<unsigned>(static_cast<unsigned char>(p[0]) | 0x20) << 8) |
+         (static_cast<unsigned char>(p[1]) | 0x20);
 }
 constexpr unsigned Two(char a, char b) noexcept {
   return (static_cast<unsigned>(a) << 8) | static_cast<unsigned>(b);
 }
-// The declaration whose first keyword stands at `at`.
-bool ReadProcDeclarationAt(std::string_view line, size_t at, ProcDeclaration& out) noexcept;
-// The kind an End statement closes, from what follows its "End ".
-ProcKind ProcEndKind(std::string_view afterEnd) noexcept;
-}  // namespace detail
-
-inline bool ReadProcDeclaration(std::string_view line, ProcDeclaration& out) noexcept {
-  using detail::Two;
-  size_t i = 0;
-  while (i < line.size() && IsBlank(line[i])) ++i;
-  if (line.size() - i < 2) return false;
-  // Public, Private, Property, Friend, Function, Static, Sub.
-  switch (detail::FirstTwoLower(line.substr(i))) {
+// Public, Private, Property, Friend, Function, Static, Sub: what a declaration begins with.
+inline bool MayDeclare(unsigned twoLower) noexcept {
+  switch (twoLower) {
     case Two('p', 'u'):
     case Two('p', 'r'):
     case Two('f', 'r'):
     case Two('f', 'u'):
     case Two('s', 't'):
     case Two('s', 'u'):
-      return detail::ReadProcDeclarationAt(line, i, out);
+      return true;
     default:
       return false;
   }
 }
-
-inline ProcKind ReadProcEnd(std::string_view statement) noexcept {
-  std::string_view s = ReadLineStart(statement).statement;
+// The declaration whose first keyword stands at `at`.
+bool ReadProcDeclarationAt(std::string_view line, size_t at, ProcDeclaration& out) noexcept;
+// The kind an End statement closes, from what follows its "End ".
+ProcKind ProcEndKind(std::string_view afterEnd) noexcept;
+// The kind the End statement `s` closes (blanks and line number passed).
+inline ProcKind EndOf(std::string_view s) noexcept {
   // "End Sub" is the shortest, and only a blank after End can lead to one.
-  if (s.size() < 7 || detail::FirstTwoLower(s) != detail::Two('e', 'n') || (s[2] | 0x20) != 'd' ||
+  if (s.size() < 7 || TwoLower(s.data()) != Two('e', 'n') || (s[2] | 0x20) != 'd' ||
       !IsBlank(s[3])) {
     return ProcKind::None;
   }
-  return detail::ProcEndKind(s.substr(4));
+  return ProcEndKind(s.substr(4));
+}
+}  // namespace detail
+
+inline bool ReadProcDeclaration(std::string_view line, ProcDeclaration& out) noexcept {
+  size_t i = 0;
+  while (i < line.size() && IsBlank(line[i])) ++i;
+  return line.size() - i >= 2 && detail::MayDeclare(detail::TwoLower(line.data() + i)) &&
+         detail::ReadProcDeclarationAt(line, i, out);
+}
+
+inline ProcKind ReadProcEnd(std::string_view statement) noexcept {
+  return detail::EndOf(ReadLineStart(statement).statement);
+}
+
+inline ProcLine ReadProcLine(std::string_view line, ProcDeclaration& declaration) noexcept {
+  const size_t n = line.size();
+  size_t i = 0;
+  while (i < n && IsBlank(line[i])) ++i;
+  if (n - i < 2) return ProcLine::Other;
+  // After a line number only an End can come.
+  if (IsDigit(line[i]))
+    return ReadProcEnd(line) != ProcKind::None ? ProcLine::End : ProcLine::Other;
+  const unsigned two = detail::TwoLower(line.data() + i);
+  if (detail::MayDeclare(two))
+    return detail::ReadProcDeclarationAt(line, i, declaration) ? ProcLine::Declaration
+                                                               : ProcLine::Other;
+  if (two == detail::Two('e', 'n'))
+    return detail::EndOf(line.substr(i)) != ProcKind::None ? ProcLine::End : ProcLine::Other;
+  return ProcLine::Other;
 }
 
 // -- Implementation of the template --------------------------------------------------------

@@ -368,6 +368,26 @@ RC_GTEST_PROP(CodeReaderProperties, FileLinesSplitAtEveryBreakAndNowhereElse, ()
   RC_ASSERT(read == expected);
 }
 
+// One look at a line tells a declaration and an End apart as the two readers do.
+RC_GTEST_PROP(CodeReaderProperties, AProcedureLineIsReadAsItsDeclarationOrItsEnd, ()) {
+  const auto words = *rc::gen::container<std::vector<std::string>>(rc::gen::element<std::string>(
+      "", " ", "\t", "10", "10 ", "End", "end ", "END\t", "Sub", "Function", "Property", "Get",
+      "Public ", "Private", "Friend ", "Static ", "sub ", "Foo", "[A b]", "(", ":", "_", "e", "S"));
+  std::string line;
+  for (const auto& w : words) line += w;
+  ProcDeclaration expected, read;
+  const bool declares = ReadProcDeclaration(line, expected);
+  const ProcLine what = ReadProcLine(line, read);
+  RC_ASSERT(what == (declares                              ? ProcLine::Declaration
+                     : ReadProcEnd(line) != ProcKind::None ? ProcLine::End
+                                                           : ProcLine::Other));
+  if (declares) {
+    RC_ASSERT(read.kind == expected.kind);
+    RC_ASSERT(read.name == expected.name);
+    RC_ASSERT(read.end == expected.end);
+  }
+}
+
 RC_GTEST_PROP(CodeReaderProperties, DeclarationsAreReadWhateverSurroundsThem, ()) {
   const std::string indent = *rc::gen::element<std::string>("", "    ", "\t");
   const std::string scope = *rc::gen::element<std::string>("", "Public ", "private ", "FRIEND ");

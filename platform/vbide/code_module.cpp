@@ -288,9 +288,9 @@ void CodeModule::DeleteLines(int32_t startLine, int32_t count) {
   if (count == 0) return;
   CheckLine(startLine + count - 1, CountOfLines());
   BeforeChange();
-  for (int32_t l = startLine; l < startLine + count; ++l)
-    if (auto hidden = mLines.TakeHidden(static_cast<size_t>(l - 1)))
-      mOrphanHidden.push_back(std::move(hidden));
+  for (auto i = static_cast<size_t>(startLine - 1); i < static_cast<size_t>(startLine - 1 + count);
+       ++i)
+    if (mLines.HasHidden(i)) mOrphanHidden.push_back(mLines.TakeHidden(i));
   mLines.Erase(static_cast<size_t>(startLine - 1), static_cast<size_t>(count));
   Edited(startLine, count, 0);
   Changed();
@@ -459,21 +459,21 @@ void CodeModule::Reread() const {
   const int32_t from = keep > 0 ? x.At(keep - 1).end + 1 : 1;
   const int32_t keptEnd = keep > 0 ? x.At(keep - 1).end : 0;
 
-  std::vector<Proc> fresh;
+  auto& fresh = x.fresh;
+  fresh.clear();
   int32_t lastStatement = 0;  // last line of the last statement before the first procedure
   bool inProc = false;
   size_t next = keep;            // the old procedure that a declaration may meet again
   size_t resync = procs.size();  // the first old procedure kept after the fresh ones
   std::string joined;
+  code::ProcDeclaration d;
   ForEachLogicalLine(
       mLines, static_cast<size_t>(from - 1), n, joined,
       [&](size_t first, size_t last, std::string_view text) {
-        // Both readings below begin at the first word: the blanks before it are passed once.
-        text = code::TrimLeft(text);
         const auto firstLine = static_cast<int32_t>(first) + 1;
         const auto lastLine = static_cast<int32_t>(last) + 1;
-        code::ProcDeclaration d;
-        if (code::ReadProcDeclaration(text, d)) {
+        const code::ProcLine what = code::ReadProcLine(text, d);
+        if (what == code::ProcLine::Declaration) {
           // A declaration inside an unclosed procedure closes it where the new one begins.
           int32_t start;
           if (keep == 0 && fresh.empty())
@@ -503,7 +503,7 @@ void CodeModule::Reread() const {
           fresh.push_back(std::move(p));
           inProc = true;
         } else if (inProc) {
-          if (code::ReadProcEnd(text) != code::ProcKind::None) {
+          if (what == code::ProcLine::End) {
             fresh.back().end = lastLine;
             inProc = false;
           }
