@@ -370,24 +370,9 @@ std::string_view DefinedNames::Find(std::string_view name) const {
 
 namespace {
 
-// Whether a digit follows a blank or a tab somewhere in the line. Most lines hold none; the loop
-// goes through to the end without a branch, so that the compiler looks at many characters at
-// once.
-bool AnyDigitAfterBlank(std::string_view line) noexcept {
-  const auto* p = reinterpret_cast<const unsigned char*>(line.data());
-  unsigned char found = 0;
-  for (size_t i = 1; i < line.size(); ++i) {
-    const unsigned char digit = static_cast<unsigned char>(p[i] - '0') < 10;
-    const unsigned char blank = (p[i - 1] == ' ') | (p[i - 1] == '\t');
-    found |= digit & blank;
-  }
-  return found != 0;
-}
-
 // Every jump to a line writes its number right after a jump word (a list of On … GoTo goes on
 // after the first): a line without such a word before a number needs no reading.
 bool MayJump(std::string_view line) noexcept {
-  if (!AnyDigitAfterBlank(line)) return false;
   const size_t n = line.size();
   for (size_t i = 1; i < n; ++i) {
     if (!code::IsDigit(line[i]) || !code::IsBlank(line[i - 1])) continue;
@@ -415,6 +400,19 @@ bool MayJump(std::string_view line) noexcept {
 }
 
 }  // namespace
+
+bool AnyDigitAfterBlank(std::string_view text) noexcept {
+  // The loop goes through to the end without a branch, so that the compiler looks at many
+  // characters at once.
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  unsigned char found = 0;
+  for (size_t i = 1; i < text.size(); ++i) {
+    const unsigned char digit = static_cast<unsigned char>(p[i] - '0') < 10;
+    const unsigned char blank = (p[i - 1] == ' ') | (p[i - 1] == '\t');
+    found |= digit & blank;
+  }
+  return found != 0;
+}
 
 void CollectJumpTargets(std::string_view line, code::Carry carry,
                         std::vector<std::string>& targets) {

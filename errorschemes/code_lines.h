@@ -123,6 +123,10 @@ class DefinedNames {
   std::vector<std::string> mNames;
 };
 
+// Whether a digit follows a blank or a tab anywhere in the text: a statement names the line it
+// jumps to after a word, so a text without such a digit jumps to no line.
+bool AnyDigitAfterBlank(std::string_view text) noexcept;
+
 // Every line number the code of a line jumps to: after GoTo, GoSub, Resume, On ... GoTo/GoSub
 // (the whole list), and the line number that stands for a GoTo after Then or Else. Numbers are
 // added without leading zeros.

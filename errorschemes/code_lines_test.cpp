@@ -108,12 +108,19 @@ TEST(CodeLines, JumpTargets) {
       {"GoTo 0", {"0"}},
       {"10\tGoTo 20", {"20"}},
       {"Resume 1.5: GoTo 30", {"30"}},
+      {"GoTo\t70", {"70"}},
   };
   for (const Case& c : cases) {
     std::vector<std::string> targets;
     CollectJumpTargets(c.line, {}, targets);
     EXPECT_EQ(targets, c.targets) << c.line;
+    // The removal reads no line of a text in which no digit follows a blank.
+    if (!c.targets.empty()) {
+      EXPECT_TRUE(AnyDigitAfterBlank(c.line)) << c.line;
+    }
   }
+  EXPECT_FALSE(AnyDigitAfterBlank("10 x = a2\r\n20 y = (3)"));
+  EXPECT_TRUE(AnyDigitAfterBlank("x = a\r\ny =\t3"));
 }
 
 TEST(CodeLines, OnErrorGoToIsReplacedOnlyAsAWholeName) {

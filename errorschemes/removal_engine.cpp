@@ -226,7 +226,9 @@ void RemoveSchemeLines(std::string_view text, std::string_view label, RemovalVie
 
   // Line numbers that the code outside the blocks jumps to must stay.
   std::vector<std::string>& targets = out.targets;
-  for (size_t i = 0; i < n; ++i) {
+  // A text without a digit after a blank names no line at all.
+  const bool mayJump = AnyDigitAfterBlank(text);
+  for (size_t i = 0; mayJump && i < n; ++i) {
     if (!inBlock[i] && roles[i] != LineRole::kContinuesComment) {
       CollectJumpTargets(lines[i], shape.carries[i], targets);
     }
