@@ -21,8 +21,7 @@ enum class Marker { None, HeaderOpen, HeaderClose, FooterOpen, FooterClose };
 
 // A block marker counts only as a whole line, after an optional line number: a comment that
 // merely mentions one is code of the user's.
-Marker MarkerOf(std::string_view line) {
-  size_t lead = LeadingBlanks(line);
+Marker MarkerOf(std::string_view line, size_t lead) {
   if (lead >= line.size()) return Marker::None;
   std::string_view t;
   if (line[lead] == '\'') {
@@ -47,6 +46,7 @@ bool HasOnErrorGoTo(std::string_view line) {
 struct Kept {
   std::string_view text;
   size_t from;  // the line of the text
+  size_t lead;  // the blanks in front of `text`
   bool shiftable;
   bool keepBlank = false;  // a blank line that ends a continued line, which must not join the next
 };
@@ -64,8 +64,9 @@ struct Indents {
 // One line of the pass: turns a leading line number into nothing (the number and the blank
 // after it go, so the statement keeps its place behind the number column) unless a statement
 // jumps to it, and notes what the line tells of the indentation.
-void ModifyWorkString(std::string_view line, size_t from, const std::vector<std::string>& targets,
-                      Indents& indents, std::vector<Kept>& kept, bool& numbersTaken) {
+void ModifyWorkString(std::string_view line, size_t lead, size_t from,
+                      const std::vector<std::string>& targets, Indents& indents,
+                      std::vector<Kept>& kept, bool& numbersTaken) {
   // The IDE writes line numbers at column 1.
   const code::LineStart start =
       code::IsDigit(line[0]) ? code::ReadLineStart(line) : code::LineStart{};
@@ -74,25 +75,25 @@ void ModifyWorkString(std::string_view line, size_t from, const std::vector<std:
     // its place and gives no indentation.
     if (start.statement.empty() ||
         std::binary_search(targets.begin(), targets.end(), WithoutLeadingZeros(start.number))) {
-      kept.push_back({line, from, false});
+      kept.push_back({line, from, lead, false});
       return;
     }
     size_t width = start.number.size() + 1;
     if (indents.firstNumberWidth == kNone) indents.firstNumberWidth = width;
-    kept.push_back({line.substr(width), from, false});
+    const std::string_view statement = line.substr(width);
+    kept.push_back({statement, from, LeadingBlanks(statement), false});
     numbersTaken = true;
     return;
   }
-  size_t lead = LeadingBlanks(line);
   if (lead == line.size()) return;
   std::string_view statement = line.substr(lead);
   // Labels (and comments written like one) get no pad from an insertion, so they give none
   // back: they stay where they stand.
   if (BeginsWithLabelWord(statement)) {
-    kept.push_back({line, from, false});
+    kept.push_back({line, from, lead, false});
     return;
   }
-  kept.push_back({line, from, true});
+  kept.push_back({line, from, lead, true});
   char c = statement[0];
   // A comment may stand anywhere, and tabs are not blanks: such lines tell the indentation
   // only of a body that holds nothing else.
@@ -109,6 +110,7 @@ struct Scratch {
   std::vector<std::string_view> lines;
   ProcedureShape shape;
   std::vector<uint8_t> inBlock;
+  std::vector<size_t> leads;  // the blanks in front of each line
   std::vector<Kept> kept;
   std::vector<size_t> keptFrom;  // the line of the text each remaining line comes from
   LineRoles keptRoles;
@@ -130,8 +132,8 @@ void DeleteNullLinesAndMoveText(const std::vector<Kept>& kept, size_t smallestIn
   from.clear();
   for (const Kept& k : kept) {
     std::string_view text = k.text;
-    if (!k.keepBlank && IsBlankLine(text)) continue;
-    if (shift && k.shiftable && LeadingBlanks(text) >= smallestIndent) {
+    if (!k.keepBlank && k.lead == text.size()) continue;
+    if (shift && k.shiftable && k.lead >= smallestIndent) {
       text.remove_prefix(smallestIndent);
     }
     lines.push_back(text);
@@ -194,6 +196,8 @@ void RemoveSchemeLines(std::string_view text, std::string_view label, RemovalVie
   // is still open at the End line would take the End line with it: the procedure stays as it is.
   std::vector<uint8_t>& inBlock = scratch.inBlock;
   inBlock.assign(n, 0);
+  std::vector<size_t>& leads = scratch.leads;
+  leads.resize(n);
   size_t markerIndent = kNone;
   bool header = false;
   bool footer = false;
@@ -203,14 +207,13 @@ void RemoveSchemeLines(std::string_view text, std::string_view label, RemovalVie
       out.status = EngineStatus::BlockNotClosed;
       return;
     }
-    Marker m = roles[i] != LineRole::kStatement ? Marker::None : MarkerOf(lines[i]);
+    leads[i] = LeadingBlanks(lines[i]);
+    Marker m = roles[i] != LineRole::kStatement ? Marker::None : MarkerOf(lines[i], leads[i]);
     if (m == Marker::HeaderOpen || m == Marker::FooterOpen) {
       if (m == Marker::HeaderOpen) header = true;
       if (m == Marker::FooterOpen) footer = true;
       // The marker lines stand at the pad width of the numbering that came with them.
-      if (markerIndent == kNone && !MayBeginWithNumber(lines[i])) {
-        markerIndent = LeadingBlanks(lines[i]);
-      }
+      if (markerIndent == kNone && !MayBeginWithNumber(lines[i])) markerIndent = leads[i];
     }
     if (header || footer) {
       inBlock[i] = 1;
@@ -246,28 +249,28 @@ void RemoveSchemeLines(std::string_view text, std::string_view label, RemovalVie
   for (size_t i = 0; i < n; ++i) {
     if (inBlock[i]) continue;
     const std::string_view line = lines[i];
+    const size_t lead = leads[i];
+    const bool blank = lead == line.size();
     const LineRole role = roles[i];
     // A comment's continuation is comment text, and a continuation line, even a blank one, ends
     // its statement where it stands: both stay as they are.
-    if (role != LineRole::kStatement &&
-        (role == LineRole::kContinuesComment || IsBlankLine(line))) {
-      kept.push_back({line, i, false, true});
+    if (role != LineRole::kStatement && (role == LineRole::kContinuesComment || blank)) {
+      kept.push_back({line, i, lead, false, true});
       continue;
     }
-    if (IsBlankLine(line)) continue;
+    if (blank) continue;
     if (mayJumpOnError && !anyOnErrorGoTo && HasOnErrorGoTo(line)) anyOnErrorGoTo = true;
     if ((endIndex != kNone && i > endIndex) || shape.IsFrame(i)) {
       // The declarations and the End line stand where the user put them, and comments after
       // the End line belong to no statement of the procedure.
-      kept.push_back({line, i, false});
+      kept.push_back({line, i, lead, false});
     } else if (role == LineRole::kContinuesStatement) {
       // A continued statement's lines got the pad too.
-      kept.push_back({line, i, true});
-      size_t lead = LeadingBlanks(line);
+      kept.push_back({line, i, lead, true});
       size_t& indent = line[lead] == '\t' ? indents.loose : indents.code;
       indent = std::min(indent, lead);
     } else {
-      ModifyWorkString(line, i, targets, indents, kept, numbersTaken);
+      ModifyWorkString(line, lead, i, targets, indents, kept, numbersTaken);
     }
   }
 
