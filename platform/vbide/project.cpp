@@ -238,23 +238,19 @@ void VBProject::SaveAs(const std::filesystem::path& projectFileIn) {
     }
   }
   // Making and writing the files is most of the work, and the components share nothing while
-  // it is done: a few are saved side by side, each through a batch of its own thread, and their
-  // files join this batch in the project's order.
-  const size_t threads = sys::ProcessorThreads();
-  std::vector<sys::WriteBatch::Handover> saved(4 * threads);
-  for (size_t first = 0; first < saving.size(); first += saved.size()) {
-    const size_t count = std::min(saved.size(), saving.size() - first);
-    sys::ForEachInParallel(
-        count,
-        [&](size_t i) {
-          const auto& [component, path] = saving[first + i];
-          sys::WriteBatch own;
-          component->Save(path);
-          saved[i] = own.HandOver();
-        },
-        threads);
-    for (size_t i = 0; i < count; ++i) batch.TakeOver(std::move(saved[i]));
-  }
+  // it is done: they are saved side by side, each through a batch of its own thread, and their
+  // files join this batch in the project's order. A file's bytes live only while it is written.
+  std::vector<sys::WriteBatch::Handover> saved(saving.size());
+  sys::ForEachInParallel(
+      saving.size(),
+      [&](size_t i) {
+        const auto& [component, path] = saving[i];
+        sys::WriteBatch own;
+        component->Save(path);
+        saved[i] = own.HandOver();
+      },
+      sys::ProcessorThreads());
+  for (auto& files : saved) batch.TakeOver(std::move(files));
   std::vector<FileLine> written;
   const bool writeProjectFile = !samePlace || mNameDirty || mListDirty || mFileLines.empty();
   if (writeProjectFile) {
