@@ -698,7 +698,7 @@ inline ProcLine ReadProcLine(std::string_view line, ProcDeclaration& declaration
   if (n - i < 2) return ProcLine::Other;
   // After a line number only an End can come.
   if (IsDigit(line[i]))
-    return ReadProcEnd(line) != ProcKind::None ? ProcLine::End : ProcLine::Other;
+    return ReadProcEnd(line.substr(i)) != ProcKind::None ? ProcLine::End : ProcLine::Other;
   const unsigned two = detail::TwoLower(line.data() + i);
   if (detail::MayDeclare(two))
     return detail::ReadProcDeclarationAt(line, i, declaration) ? ProcLine::Declaration

@@ -459,8 +459,7 @@ void CodeModule::Reread() const {
   const int32_t from = keep > 0 ? x.At(keep - 1).end + 1 : 1;
   const int32_t keptEnd = keep > 0 ? x.At(keep - 1).end : 0;
 
-  auto& fresh = x.fresh;
-  fresh.clear();
+  std::vector<Proc> fresh;
   int32_t lastStatement = 0;  // last line of the last statement before the first procedure
   bool inProc = false;
   size_t next = keep;            // the old procedure that a declaration may meet again
@@ -483,8 +482,11 @@ void CodeModule::Reread() const {
           else
             start = (fresh.empty() ? keptEnd : fresh.back().end) + 1;
           if (inProc) fresh.back().end = firstLine - 1;
+          // A procedure read again under the name it had keeps that name's hash.
+          const size_t old = keep + fresh.size();
+          const bool sameName = old < procs.size() && procs[old].name == d.name;
           Proc p{std::string(d.name),
-                 FoldedHash(d.name),
+                 sameName ? procs[old].hash : FoldedHash(d.name),
                  start,
                  firstLine,
                  lastLine,

@@ -236,8 +236,6 @@ class CodeModule : public std::enable_shared_from_this<CodeModule> {
     int32_t declarationLines = 0;
     std::vector<Proc> procs;      // line numbers without the shifts
     std::vector<int32_t> shifts;  // Fenwick tree over procs, 1-based
-    // The procedures read anew, kept between readings for its room.
-    std::vector<Proc> fresh;
     // Open addressing by the folded name's hash: 1 + the index of a procedure, 0 for a free slot.
     std::vector<uint32_t> byName;
     // Lines [first, last] are new since the procedures were read; they stand where lines
