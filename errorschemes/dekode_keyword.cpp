@@ -139,10 +139,12 @@ MemberTemplate::MemberTemplate(std::string_view text, std::string_view projectNa
     } else {
       mFixed.clear();
       mGaps.clear();
+      mNames = mTypes = 0;
       return;
     }
     mFixed.append(expanded, copied, at - copied);
     mGaps.push_back({mFixed.size(), slot});
+    (slot == Slot::kName ? mNames : mTypes) += 1;
     copied = at + kMemberName.size();
     static_assert(kMemberName.size() == kMemberType.size());
   }
@@ -159,13 +161,18 @@ void MemberTemplate::AppendTo(std::string& out, std::string_view memberName,
     out.append(ExpandPlaceholders(mText, mProjectName, mComponentName, memberName, memberType, ""));
     return;
   }
+  // Sized once and filled in place: a footer has a dozen pieces.
+  const size_t start = out.size();
+  out.resize(start + mFixed.size() + mNames * memberName.size() + mTypes * memberType.size());
+  char* to = out.data() + start;
   size_t copied = 0;
   for (const Gap& gap : mGaps) {
-    out.append(mFixed, copied, gap.at - copied);
-    out.append(gap.slot == Slot::kName ? memberName : memberType);
+    to = std::copy(mFixed.data() + copied, mFixed.data() + gap.at, to);
+    const std::string_view value = gap.slot == Slot::kName ? memberName : memberType;
+    to = std::copy(value.begin(), value.end(), to);
     copied = gap.at;
   }
-  out.append(mFixed, copied, std::string::npos);
+  std::copy(mFixed.data() + copied, mFixed.data() + mFixed.size(), to);
 }
 
 }  // namespace errorschemes

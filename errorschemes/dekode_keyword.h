@@ -72,6 +72,8 @@ class MemberTemplate {
   bool mFills = false;
   std::string mFixed;  // the text without those placeholders
   std::vector<Gap> mGaps;
+  size_t mNames = 0;  // how many of the places take the name
+  size_t mTypes = 0;  // ... and the kind
 };
 
 }  // namespace brevanto::errorschemes

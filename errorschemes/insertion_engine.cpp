@@ -105,6 +105,21 @@ struct Scratch {
   return prepared;
 }
 
+// Every "On Error GoTo 0" has "GoTo", then blanks, tabs or a line continuation, then "0": a
+// procedure without that sequence has none to rewrite.
+bool MaySayGoToZero(std::string_view text) noexcept {
+  constexpr std::string_view kGoTo = "GoTo";
+  for (size_t at = text.find(kGoTo); at != std::string_view::npos; at = text.find(kGoTo, at + 1)) {
+    size_t i = at + kGoTo.size();
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '_' ||
+                               text[i] == '\r' || text[i] == '\n')) {
+      ++i;
+    }
+    if (i < text.size() && text[i] == '0') return true;
+  }
+  return false;
+}
+
 // The line number and the blank after it, written into `buffer`.
 std::string_view NumberPrefix(int64_t n, char (&buffer)[24]) {
   char* end = buffer + sizeof buffer;
@@ -175,8 +190,8 @@ InsertedText InsertScheme(std::string_view text,
   // A jump to a label that neither block defines would not compile, and the removal could not
   // tell it from the user's own: "On Error GoTo 0" then stays.
   if (!label.empty() && !blockNames.Has(label)) label.clear();
-  // Every "On Error GoTo 0" says "GoTo": a procedure that never does has none to rewrite.
-  const bool rewriteOnError = !label.empty() && text.find("GoTo") != std::string_view::npos;
+  // The removal's own rewrites are the lines that do not stand in the text.
+  const bool rewriteOnError = !label.empty() && (!removed.changed.empty() || MaySayGoToZero(text));
 
   // A label or number that the blocks define a second time would not compile.
   const std::vector<LineRole>& roles = shape.roles;
