@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
 #include <new>
-#include <optional>
 #include <string>
 
 #include "core/errors/error_handler.h"
@@ -98,14 +98,15 @@ TracedProc::~TracedProc() = default;
 
 Flow TracedProc::Attempt(const Step& step, Policy policy) {
   for (;;) {
-    // Made only when a step fails: a step that runs through costs no error object.
-    std::optional<vb::Error> caught;
+    // Made only when a step fails: a step that runs through costs no error object, not even
+    // the room for one, which every step of every procedure would clear.
+    std::unique_ptr<vb::Error> caught;
     try {
       return step();
     } catch (const std::exception& e) {
       // The signals of the error path are no std::exception and leave as they are, as do the
       // scripted user's refusals, which end the test or the scenario.
-      caught.emplace(AsVbError(e));
+      caught = std::make_unique<vb::Error>(AsVbError(e));
     }
     const vb::Error& pending = *caught;
 
