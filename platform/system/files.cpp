@@ -327,7 +327,8 @@ bool ReadWholeFile(std::string_view path, std::string* bytes) {
   }
   // One read of the size the file has; a file that grows meanwhile (or reports no size, as the
   // files of /proc do) is read on to its end.
-  std::string data(static_cast<size_t>(st.st_size), '\0');
+  std::string data = std::move(*bytes);  // its room, where that is enough
+  data.assign(static_cast<size_t>(st.st_size), '\0');
   size_t done = 0;
   char more[65536];
   while (true) {
@@ -339,6 +340,7 @@ bool ReadWholeFile(std::string_view path, std::string* bytes) {
     if (n < 0) {
       int e = errno;
       ::close(fd);
+      *bytes = std::move(data);
       errno = e;
       return FailErrno(p);
     }

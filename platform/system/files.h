@@ -85,7 +85,8 @@ std::int64_t FileLength(std::string_view path);
 // (native); "" for a missing one.
 std::string ShortPathName(std::string_view path);
 
-// The whole file as bytes. A folder or a missing file fails.
+// The whole file as bytes, in the room `bytes` has where that is enough. A folder or a missing
+// file fails.
 bool ReadWholeFile(std::string_view path, std::string* bytes);
 // Writes the bytes as the file's whole contents, creating the file when it is missing.
 bool WriteWholeFile(std::string_view path, std::string_view bytes);

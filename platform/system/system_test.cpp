@@ -172,6 +172,13 @@ TEST_F(SystemTest, BinaryFilesRoundTripEveryByte) {
   EXPECT_EQ(back, "short");
   EXPECT_FALSE(ReadWholeFile(P("missing"), &back));
   EXPECT_EQ(back, "short");
+  // Bytes read into a text with room enough stay in that room.
+  std::string room;
+  room.reserve(4096);
+  const char* block = room.data();
+  ASSERT_TRUE(ReadWholeFile(P("bin"), &room));
+  EXPECT_EQ(room, "short");
+  EXPECT_EQ(room.data(), block);
   EXPECT_FALSE(ReadWholeFile(mDir.string(), &back));
   EXPECT_EQ(FileLength(P("missing")), -1);
   // A file that tells no size is read to its end all the same.

@@ -257,8 +257,8 @@ bool VBComponent::IsDirty() const {
   return mHeaderDirty || (mCode && mCode->Dirty()) || (mDesigner && mDesigner->Dirty());
 }
 
-void VBComponent::LoadFile(const std::filesystem::path& path) {
-  auto bytes = ReadFileBytes(path, kSource);
+void VBComponent::LoadFile(const std::filesystem::path& path, std::string room) {
+  auto bytes = ReadFileBytes(path, kSource, std::move(room));
   std::string companion;
   auto ext = CompanionExtension(ComponentTypeOfFile(path, ComponentSource{}));
   if (!ext.empty()) {

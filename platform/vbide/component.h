@@ -77,8 +77,9 @@ class VBComponent : public std::enable_shared_from_this<VBComponent> {
 
   // -- For the project and the component files ----------------------------------------------
 
-  // Reads the component's file (and companion file) in the code page given.
-  void LoadFile(const std::filesystem::path& path);
+  // Reads the component's file (and companion file) in the code page given; the file's bytes
+  // go into `room` where it is large enough.
+  void LoadFile(const std::filesystem::path& path, std::string room = {});
   // Reads a component from its file's bytes; `path` names it (extension and companion name).
   void LoadBytes(std::string bytes, const std::filesystem::path& path, std::string companion = {});
   // The bytes of the component's file as saved under `path` (companion references renamed when

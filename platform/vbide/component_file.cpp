@@ -385,8 +385,8 @@ std::string NewComponentText(vbext_ComponentType type, std::string_view nameView
   }
 }
 
-std::string ReadFileBytes(const std::filesystem::path& path, const char* source) {
-  std::string bytes;
+std::string ReadFileBytes(const std::filesystem::path& path, const char* source, std::string room) {
+  std::string bytes = std::move(room);
   if (sys::ReadWholeFile(path.string(), &bytes)) return bytes;
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec))

@@ -64,8 +64,10 @@ std::string NewComponentText(vbext_ComponentType type, std::string_view name);
 std::string DefaultNameStem(vbext_ComponentType type);
 
 // A component or project file's bytes as they stand on disk; error 53 for a file that is not
-// there, 75 for one that cannot be read, raised with `source`.
-std::string ReadFileBytes(const std::filesystem::path& path, const char* source);
+// there, 75 for one that cannot be read, raised with `source`. They go into `room` where it is
+// large enough.
+std::string ReadFileBytes(const std::filesystem::path& path, const char* source,
+                          std::string room = {});
 // Writes them whole, or leaves the file as it was: error 76 for a folder that is not there, 70
 // where writing is not allowed, 61 for a full disk, 75 for any other failed write. In an open
 // sys::WriteBatch the file goes in place at the batch's commit.

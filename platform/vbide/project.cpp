@@ -120,9 +120,20 @@ void VBProject::LoadFile(const std::filesystem::path& projectFile) {
   // Until they join the project the components share nothing: their files are read and parsed
   // side by side. The first file in the project's order that cannot be read is the one
   // reported.
+  // Each file's bytes become its module's code, and the edits on this thread later grow and free
+  // that block: it is taken here, as the heap gives each thread memory of its own and what one
+  // thread frees into another's only that one takes again.
+  std::vector<std::string> rooms(components.size());
+  for (size_t i = 0; i < components.size(); ++i) {
+    // The size of the file by the name as written; a name found in another case gets no room.
+    const std::int64_t length = sys::FileLength(folder.string() + "/" + references[i]);
+    if (length > 0) rooms[i].reserve(static_cast<size_t>(length));
+  }
   sys::ForEachInParallel(
       components.size(),
-      [&](size_t i) { components[i]->LoadFile(ResolveReference(folder, references[i])); },
+      [&](size_t i) {
+        components[i]->LoadFile(ResolveReference(folder, references[i]), std::move(rooms[i]));
+      },
       sys::ProcessorThreads());
   for (size_t i = 0; i < components.size(); ++i) {
     components[i]->SetProjectReference(std::move(references[i]));
