@@ -13,6 +13,12 @@ namespace sys {
 // are dropped. Without threads to spare the items simply run one after the other.
 void ForEachInParallel(size_t count, const std::function<void(size_t)>& work, size_t threads);
 
+// The same, with prepare(i) run on the calling thread, in order, before work(i) starts: the
+// calling thread prepares while the others already work on what it has prepared, then joins them.
+// An item whose preparation throws is not worked on and fails with that exception.
+void ForEachInParallel(size_t count, const std::function<void(size_t)>& prepare,
+                       const std::function<void(size_t)>& work, size_t threads);
+
 // The threads worth using for work that keeps processors busy.
 size_t ProcessorThreads();
 

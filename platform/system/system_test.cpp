@@ -11,6 +11,7 @@
 #include <regex>
 #include <set>
 #include <stdexcept>
+#include <thread>
 
 #include "platform/system/files.h"
 #include "platform/system/parallel.h"
@@ -259,6 +260,48 @@ TEST(SystemParallel, EveryItemRunsOnceAndTheFirstFailureInOrderIsRaised) {
   }
   sys::ForEachInParallel(
       0, [](size_t) { ADD_FAILURE(); }, 4);
+}
+
+// Preparations run on the calling thread, in order, each before its item's work; an item whose
+// preparation fails is not worked on, and its failure counts in its place.
+TEST(SystemParallel, EachItemIsPreparedOnTheCallingThreadBeforeItIsWorkedOn) {
+  const auto caller = std::this_thread::get_id();
+  for (size_t threads : {1u, 4u, 8u}) {
+    SCOPED_TRACE(threads);
+    std::vector<std::atomic<int>> prepared(300), worked(300);
+    std::atomic<bool> inOrder{true}, onCaller{true}, afterPreparation{true};
+    std::atomic<size_t> last{0};
+    sys::ForEachInParallel(
+        prepared.size(),
+        [&](size_t i) {
+          if (i != last++) inOrder = false;
+          if (std::this_thread::get_id() != caller) onCaller = false;
+          ++prepared[i];
+        },
+        [&](size_t i) {
+          if (prepared[i] != 1) afterPreparation = false;
+          ++worked[i];
+        },
+        threads);
+    EXPECT_TRUE(inOrder && onCaller && afterPreparation);
+    for (const auto& n : worked) EXPECT_EQ(n.load(), 1);
+
+    try {
+      sys::ForEachInParallel(
+          prepared.size(),
+          [&](size_t i) {
+            if (i == 70) throw std::runtime_error("prepare 70");
+          },
+          [&](size_t i) {
+            if (i == 70) ADD_FAILURE() << "an item whose preparation failed was worked on";
+            if (i == 200) throw std::runtime_error("work 200");
+          },
+          threads);
+      ADD_FAILURE() << "no failure came through";
+    } catch (const std::runtime_error& e) {
+      EXPECT_STREQ(e.what(), "prepare 70");
+    }
+  }
 }
 
 TEST(SystemPaths, NativePathAndFolders) {

@@ -122,15 +122,16 @@ void VBProject::LoadFile(const std::filesystem::path& projectFile) {
   // reported.
   // Each file's bytes become its module's code, and the edits on this thread later grow and free
   // that block: it is taken here, as the heap gives each thread memory of its own and what one
-  // thread frees into another's only that one takes again.
+  // thread frees into another's only that one takes again. The readers start on the first files
+  // while the blocks of the others are taken.
   std::vector<std::string> rooms(components.size());
-  for (size_t i = 0; i < components.size(); ++i) {
-    // The size of the file by the name as written; a name found in another case gets no room.
-    const std::int64_t length = sys::FileLength(folder.string() + "/" + references[i]);
-    if (length > 0) rooms[i].reserve(static_cast<size_t>(length));
-  }
   sys::ForEachInParallel(
       components.size(),
+      [&](size_t i) {
+        // The size of the file by the name as written; a name found in another case gets none.
+        const std::int64_t length = sys::FileLength(folder.string() + "/" + references[i]);
+        if (length > 0) rooms[i].reserve(static_cast<size_t>(length));
+      },
       [&](size_t i) {
         components[i]->LoadFile(ResolveReference(folder, references[i]), std::move(rooms[i]));
       },
