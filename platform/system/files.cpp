@@ -520,13 +520,12 @@ void WriteBatch::WhenCommitted(std::function<void()> done) {
 }
 
 bool WriteBatch::Commit(std::string* failedPath) {
-  mDone = true;
   if (mOuter != nullptr) {
-    std::move(mFiles.begin(), mFiles.end(), std::back_inserter(mOuter->mFiles));
-    std::move(mCommitted.begin(), mCommitted.end(), std::back_inserter(mOuter->mCommitted));
+    mOuter->TakeOver(HandOver());
     tLastError = ERROR_SUCCESS;
     return true;
   }
+  mDone = true;
   FileCalls& calls = *gCalls;
   const std::vector<int> flushErrors = FlushAll(calls, mFiles);
   size_t renamed = 0;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -78,6 +79,28 @@ std::vector<std::string> FilesIn(const std::filesystem::path& folder) {
   return names;
 }
 
+// The demo project written to a folder of its own and opened.
+struct OpenDemo {
+  OpenDemo() {
+    WriteFiles(folder.Path(), files);
+    before = FilesIn(folder.Path());
+    vbe->Open(folder.Path() / "Demo.vbp");
+    project = vbe->ActiveVBProject();
+  }
+  // Every file as it was written, and no other file beside them (no temporary file).
+  void ExpectOldFilesWhole() const {
+    for (const auto& [name, bytes] : files)
+      EXPECT_EQ(ReadFile(folder.Path() / name), bytes) << name;
+    EXPECT_EQ(FilesIn(folder.Path()), before);
+  }
+
+  TempFolder folder;
+  const std::map<std::string, std::string> files = DemoProjectFiles();
+  std::vector<std::string> before;
+  std::shared_ptr<VBE> vbe = VBE::Create();
+  std::shared_ptr<VBProject> project;
+};
+
 TEST(SaveTest, AFailingDiskLeavesTheOldFileWholeAndTheSaveFails) {
   using Step = FailingDisk::Step;
   struct Case {
@@ -99,13 +122,9 @@ TEST(SaveTest, AFailingDiskLeavesTheOldFileWholeAndTheSaveFails) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    TempFolder folder;
-    const auto files = DemoProjectFiles();
-    WriteFiles(folder.Path(), files);
-    const auto before = FilesIn(folder.Path());
-    auto vbe = VBE::Create();
-    vbe->Open(folder.Path() / "Demo.vbp");
-    auto project = vbe->ActiveVBProject();
+    OpenDemo demo;
+    auto& vbe = demo.vbe;
+    auto& project = demo.project;
     auto module = project->VBComponents().Item("mUtil")->CodeModule();
     // Large enough that the file cannot be written in one go.
     std::string text;
@@ -119,15 +138,13 @@ TEST(SaveTest, AFailingDiskLeavesTheOldFileWholeAndTheSaveFails) {
       number = ErrorNumberOf([&] { vbe->SaveAll(); });
     }
     EXPECT_EQ(number, c.number);
-    for (const auto& [name, bytes] : files)
-      EXPECT_EQ(ReadFile(folder.Path() / name), bytes) << name;
-    EXPECT_EQ(FilesIn(folder.Path()), before);  // no temporary file left behind
+    demo.ExpectOldFilesWhole();
     EXPECT_TRUE(project->IsDirty());
 
     // The same save on a sound disk goes through.
     vbe->SaveAll();
     EXPECT_FALSE(project->IsDirty());
-    EXPECT_EQ(ReadFile(folder.Path() / "mUtil.bas").substr(0, 36),
+    EXPECT_EQ(ReadFile(demo.folder.Path() / "mUtil.bas").substr(0, 36),
               "Attribute VB_Name = \"mUtil\"\n' line 0");
   }
 }
@@ -135,23 +152,16 @@ TEST(SaveTest, AFailingDiskLeavesTheOldFileWholeAndTheSaveFails) {
 // A form exported where its file and companion are: the companion fails to be written once the
 // form's file is, and neither changes.
 TEST(SaveTest, AFormAndItsCompanionGoInPlaceTogetherOrNotAtAll) {
-  TempFolder folder;
-  const auto files = DemoProjectFiles();
-  WriteFiles(folder.Path(), files);
-  const auto before = FilesIn(folder.Path());
-  auto vbe = VBE::Create();
-  vbe->Open(folder.Path() / "Demo.vbp");
-  auto form = vbe->ActiveVBProject()->VBComponents().Item("Form1");
+  OpenDemo demo;
+  auto form = demo.project->VBComponents().Item("Form1");
   form->CodeModule()->InsertLines(1, "' changed");
-  const auto path = folder.Path() / "Form1.frm";
+  const auto path = demo.folder.Path() / "Form1.frm";
   FailingDisk disk(FailingDisk::Step::Write, ENOSPC, form->FileBytes(path).size() + 1);
   {
     sys::UseFileCalls failing(disk);
     EXPECT_EQ(ErrorNumberOf([&] { form->Export(path); }), vb::err::kDiskFull);
   }
-  EXPECT_EQ(ReadFile(path), files.at("Form1.frm"));
-  EXPECT_EQ(ReadFile(folder.Path() / "Form1.frx"), files.at("Form1.frx"));
-  EXPECT_EQ(FilesIn(folder.Path()), before);
+  demo.ExpectOldFilesWhole();  // the form's file and its companion among them
 }
 
 // A disk that keeps the order of what a save asks of it, and can fail the flush of one file.
@@ -237,47 +247,33 @@ TEST(SaveTest, AWholeProjectSaveWritesEveryFileThenMakesThemDurableTogetherThenR
 // A flush that fails after some files of the save were flushed: no file of the save goes in
 // place, none is left behind, the components stay changed and the save can be made again.
 TEST(SaveTest, AFlushThatFailsMidWayLeavesEveryOldFileInPlace) {
-  TempFolder folder;
-  const auto files = DemoProjectFiles();
-  WriteFiles(folder.Path(), files);
-  const auto before = FilesIn(folder.Path());
-  auto vbe = VBE::Create();
-  vbe->Open(folder.Path() / "Demo.vbp");
-  auto project = vbe->ActiveVBProject();
-  for (const auto& component : project->VBComponents())
+  OpenDemo demo;
+  for (const auto& component : demo.project->VBComponents())
     component->CodeModule()->InsertLines(1, "' changed");
   RecordingDisk disk;
   disk.failFlush = 2;
   {
     sys::UseFileCalls failing(disk);
-    EXPECT_EQ(ErrorNumberOf([&] { vbe->SaveAll(); }), vb::err::kPathFileAccessError);
+    EXPECT_EQ(ErrorNumberOf([&] { demo.vbe->SaveAll(); }), vb::err::kPathFileAccessError);
   }
-  for (const auto& [name, bytes] : files) EXPECT_EQ(ReadFile(folder.Path() / name), bytes) << name;
-  EXPECT_EQ(FilesIn(folder.Path()), before);
-  for (const auto& component : project->VBComponents())
+  demo.ExpectOldFilesWhole();
+  for (const auto& component : demo.project->VBComponents())
     EXPECT_TRUE(component->IsDirty()) << component->Name();
 
-  vbe->SaveAll();
-  EXPECT_FALSE(project->IsDirty());
-  EXPECT_EQ(ReadFile(folder.Path() / "mUtil.bas").find("' changed"), 28u);
+  demo.vbe->SaveAll();
+  EXPECT_FALSE(demo.project->IsDirty());
+  EXPECT_EQ(ReadFile(demo.folder.Path() / "mUtil.bas").find("' changed"), 28u);
 }
 
 // A save that stops on an error after some of its files were written (here the second project,
 // which has never been saved) leaves the first project's files as they were.
 TEST(SaveTest, ASaveStoppedByAnErrorWritesNothing) {
-  TempFolder folder;
-  const auto files = DemoProjectFiles();
-  WriteFiles(folder.Path(), files);
-  const auto before = FilesIn(folder.Path());
-  auto vbe = VBE::Create();
-  vbe->Open(folder.Path() / "Demo.vbp");
-  auto project = vbe->ActiveVBProject();
-  project->VBComponents().Item("mUtil")->CodeModule()->InsertLines(1, "' changed");
-  vbe->VBProjects().Add(vbext_pt_StandardExe)->VBComponents().Add(vbext_ct_StdModule);
-  EXPECT_EQ(ErrorNumberOf([&] { vbe->SaveAll(); }), vb::err::kPathFileAccessError);
-  for (const auto& [name, bytes] : files) EXPECT_EQ(ReadFile(folder.Path() / name), bytes) << name;
-  EXPECT_EQ(FilesIn(folder.Path()), before);
-  EXPECT_TRUE(project->IsDirty());
+  OpenDemo demo;
+  demo.project->VBComponents().Item("mUtil")->CodeModule()->InsertLines(1, "' changed");
+  demo.vbe->VBProjects().Add(vbext_pt_StandardExe)->VBComponents().Add(vbext_ct_StdModule);
+  EXPECT_EQ(ErrorNumberOf([&] { demo.vbe->SaveAll(); }), vb::err::kPathFileAccessError);
+  demo.ExpectOldFilesWhole();
+  EXPECT_TRUE(demo.project->IsDirty());
 }
 
 TEST(SaveTest, ASaveKeepsTheFilesPermissionsAndLinks) {
