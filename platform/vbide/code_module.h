@@ -91,6 +91,9 @@ class CodeModule : public std::enable_shared_from_this<CodeModule> {
     void Add(std::string_view line, Break eol);
     void AddHidden(std::string_view line, std::string_view eol);
     size_t size() const { return lines.size(); }
+    // Puts an attribute line into the block of the last line of code; true when it opens that
+    // block, whose number `slot` then goes right after the line's text.
+    bool Hide(std::string_view line, std::string_view eol, uint32_t& slot);
     std::string_view Text(size_t i) const {
       return {text.data() + lines[i].begin, lines[i].Length()};
     }

@@ -66,18 +66,11 @@ CodeModule::CodeText CodeModule::CodeText::ReadInPlace(std::string file, size_t 
       end += line.size();
       continue;
     }
-    auto& owner = code.lines.back();
-    if (!owner.Hidden()) {
-      code.hidden.push_back(std::make_shared<Attributes>());
-      code.hidden.back()->text.append(line).append(eol);
-      // The block's number goes right after its owner's text, over the line just taken.
-      const uint32_t slot = Offset(code.hidden.size() - 1);
+    // The line is taken into its block before the block's number goes over its first bytes.
+    if (uint32_t slot; code.Hide(line, eol, slot)) {
       std::memcpy(block + end, &slot, kSlotSize);
       end += kSlotSize;
-      owner.SetHidden(true);
-      continue;
     }
-    code.hidden.back()->text.append(line).append(eol);
   }
   code.text.resize(end);
   // A file of a large header (a form's controls) gives back the room the header took.
@@ -91,15 +84,21 @@ void CodeModule::CodeText::Add(std::string_view line, Break eol) {
 }
 
 void CodeModule::CodeText::AddHidden(std::string_view line, std::string_view eol) {
-  auto& owner = lines.back();
-  if (!owner.Hidden()) {
-    // The owner is the last line: its block's number goes right after its text.
-    const uint32_t slot = Offset(hidden.size());
-    hidden.push_back(std::make_shared<Attributes>());
+  // The owner is the last line: its block's number goes right after its text.
+  if (uint32_t slot; Hide(line, eol, slot))
     text.append(reinterpret_cast<const char*>(&slot), kSlotSize);
+}
+
+bool CodeModule::CodeText::Hide(std::string_view line, std::string_view eol, uint32_t& slot) {
+  auto& owner = lines.back();
+  const bool opens = !owner.Hidden();
+  if (opens) {
+    slot = Offset(hidden.size());
+    hidden.push_back(std::make_shared<Attributes>());
     owner.SetHidden(true);
   }
   hidden.back()->text.append(line).append(eol);
+  return opens;
 }
 
 uint32_t CodeModule::LineBuffer::SlotOf(size_t i) const {
