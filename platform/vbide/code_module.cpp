@@ -728,21 +728,10 @@ void CodeModule::SerializeTo(std::string& out, std::string_view defaultEol) cons
     put(line.text);
     const bool last = i + 1 == count;
     const bool more = hidden || (next != placed.end() && next->first == i);
-    switch (line.eol) {
-      case Break::CrLf:
-        *to++ = '\r';
-        *to++ = '\n';
-        break;
-      case Break::Lf:
-        *to++ = '\n';
-        break;
-      case Break::Cr:
-        *to++ = '\r';
-        break;
-      case Break::None:
-        if (!last || more) put(defaultEol);
-        break;
-    }
+    if (line.eol != Break::None)
+      put(TextOf(line.eol));
+    else if (!last || more)
+      put(defaultEol);
     if (hidden) put(hidden->text);
     for (; next != placed.end() && next->first == i; ++next) {
       if (!atLineStart()) put(defaultEol);
