@@ -24,12 +24,25 @@ bool detail::IsReservedStatement(std::string_view word) noexcept {
 
 namespace {
 
+// Where the next word stands (past the blanks) when the word at `at` is `keyword`; npos when it
+// is not.
+size_t AfterKeyword(std::string_view s, size_t at, std::string_view keyword) noexcept {
+  const size_t end = at + keyword.size();
+  if (end > s.size() || !IsKeyword(s.substr(at, keyword.size()), keyword) ||
+      (end < s.size() && IsNameChar(s[end]))) {
+    return npos;
+  }
+  size_t i = end;
+  while (i < s.size() && IsBlank(s[i])) ++i;
+  return i;
+}
+
 // Takes `keyword` off the front of `s` when it stands there as a whole word, with the blanks
 // after it.
 bool TakeWord(std::string_view& s, std::string_view keyword) noexcept {
-  if (s.size() < keyword.size() || !IsKeyword(s.substr(0, keyword.size()), keyword)) return false;
-  if (s.size() > keyword.size() && IsNameChar(s[keyword.size()])) return false;
-  s = TrimLeft(s.substr(keyword.size()));
+  const size_t next = AfterKeyword(s, 0, keyword);
+  if (next == npos) return false;
+  s.remove_prefix(next);
   return true;
 }
 
@@ -137,23 +150,6 @@ Directive ReadDirective(std::string_view statement) noexcept {
 }
 
 // -- Procedures ----------------------------------------------------------------------------
-
-namespace {
-
-// Where the next word stands (past the blanks) when the word at `at` is `keyword`; npos when it
-// is not.
-size_t AfterKeyword(std::string_view s, size_t at, std::string_view keyword) noexcept {
-  const size_t end = at + keyword.size();
-  if (end > s.size() || !IsKeyword(s.substr(at, keyword.size()), keyword) ||
-      (end < s.size() && IsNameChar(s[end]))) {
-    return npos;
-  }
-  size_t i = end;
-  while (i < s.size() && IsBlank(s[i])) ++i;
-  return i;
-}
-
-}  // namespace
 
 bool detail::ReadProcDeclarationAt(std::string_view line, size_t at,
                                    ProcDeclaration& out) noexcept {
