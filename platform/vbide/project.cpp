@@ -129,7 +129,7 @@ void VBProject::LoadFile(const std::filesystem::path& projectFile) {
       components.size(),
       [&](size_t i) {
         // The size of the file by the name as written; a name found in another case gets none.
-        const std::int64_t length = sys::FileLength(folder.string() + "/" + references[i]);
+        const std::int64_t length = sys::FileLength(ReferencePath(folder, references[i]).string());
         if (length > 0) rooms[i].reserve(static_cast<size_t>(length));
       },
       [&](size_t i) {

@@ -14,13 +14,32 @@ bool SplitKeyValue(std::string_view line, std::string& key, std::string& value) 
   return true;
 }
 
-std::filesystem::path ResolveReference(const std::filesystem::path& folder,
-                                       std::string_view reference) {
+namespace {
+
+// The reference as a path: backslashes are separators.
+std::filesystem::path AsWritten(std::string_view reference) {
   std::string ref(reference);
   for (auto& c : ref)
     if (c == '\\') c = '/';
-  std::filesystem::path relative(ref);
-  std::filesystem::path exact = relative.is_absolute() ? relative : folder / relative;
+  return ref;
+}
+
+std::filesystem::path From(const std::filesystem::path& folder,
+                           const std::filesystem::path& relative) {
+  return relative.is_absolute() ? relative : folder / relative;
+}
+
+}  // namespace
+
+std::filesystem::path ReferencePath(const std::filesystem::path& folder,
+                                    std::string_view reference) {
+  return From(folder, AsWritten(reference));
+}
+
+std::filesystem::path ResolveReference(const std::filesystem::path& folder,
+                                       std::string_view reference) {
+  const std::filesystem::path relative = AsWritten(reference);
+  const std::filesystem::path exact = From(folder, relative);
   std::error_code ec;
   if (std::filesystem::exists(exact, ec)) return exact.lexically_normal();
   // Walk the path part by part, matching each part without regard to case.

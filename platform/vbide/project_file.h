@@ -13,8 +13,11 @@ namespace vbide {
 // "Key=Value" (no blanks around "="); false for section headers and other lines.
 bool SplitKeyValue(std::string_view line, std::string& key, std::string& value);
 
-// A path as a project file writes it ("..\Shared\Util.bas") found from `folder`: backslashes
-// are separators, and a name that differs only in letter case is found as Windows would.
+// A path as a project file writes it ("..\Shared\Util.bas") from `folder`, as written:
+// backslashes are separators.
+std::filesystem::path ReferencePath(const std::filesystem::path& folder,
+                                    std::string_view reference);
+// The same found on disk: a name that differs only in letter case is found as Windows would.
 std::filesystem::path ResolveReference(const std::filesystem::path& folder,
                                        std::string_view reference);
 // True for a reference that stays inside the project's folder ("Forms\Main.frm", not "..\x" or
