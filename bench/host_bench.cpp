@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -254,6 +255,9 @@ void BM_HostRoad(benchmark::State& state) {
   for (auto _ : state) {
     fs::remove_all(folder / "Road");
     code = WriteProject(folder / "Road", bytes, files);
+    // A person's project is at rest on the disk when it is opened, not in memory waiting to be
+    // written: a save then has the old files' space to give back as well.
+    sync();
     win::ResetWindowSystem();
     forms::User::Get().Reset();
     // The scripted user pauses between actions as a person would, and the add-in's timers (the

@@ -9,8 +9,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdlib>
 #include <iterator>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 #include "platform/system/parallel.h"
@@ -471,9 +474,75 @@ std::vector<int> FlushAll(FileCalls& calls, const Files& files) {
   return errors;
 }
 
+// The old files that commits replaced, held open until a thread of their own closes them.
+// Replacing a file takes its last name away, and the file system then gives back its space; for
+// a file at rest on the disk that costs more than writing the new one did (about 0.15 ms a file
+// here, one file at a time). Held open, a replaced file keeps its space until it is closed, which
+// happens after the commit has returned. A process that ends first lets them go as it ends.
+class ReplacedFiles {
+ public:
+  // Few enough open files per commit to leave the process room for its own.
+  static constexpr size_t kMostHeld = 256;
+
+  static ReplacedFiles& Get() {
+    static ReplacedFiles replaced;
+    return replaced;
+  }
+
+  void Release(std::vector<int> held) {
+    if (held.empty()) return;
+    std::lock_guard lock(mMutex);
+    mQueue.insert(mQueue.end(), held.begin(), held.end());
+    if (!mThread.joinable()) mThread = std::thread([this] { Run(); });
+    mChanged.notify_all();
+  }
+
+  // Returns once every file handed to Release is closed.
+  void Wait() {
+    std::unique_lock lock(mMutex);
+    mChanged.wait(lock, [this] { return mQueue.empty() && !mClosing; });
+  }
+
+  ~ReplacedFiles() {
+    {
+      std::lock_guard lock(mMutex);
+      mStop = true;
+      mChanged.notify_all();
+    }
+    if (mThread.joinable()) mThread.join();
+  }
+
+ private:
+  ReplacedFiles() = default;
+
+  void Run() {
+    std::unique_lock lock(mMutex);
+    for (;;) {
+      mChanged.wait(lock, [this] { return !mQueue.empty() || mStop; });
+      if (mQueue.empty()) return;
+      const std::vector<int> closing = std::exchange(mQueue, {});
+      mClosing = true;
+      lock.unlock();
+      for (const int fd : closing) ::close(fd);
+      lock.lock();
+      mClosing = false;
+      mChanged.notify_all();
+    }
+  }
+
+  std::mutex mMutex;
+  std::condition_variable mChanged;
+  std::vector<int> mQueue;
+  bool mClosing = false;
+  bool mStop = false;
+  std::thread mThread;
+};
+
 }  // namespace
 
 WriteBatch::WriteBatch() : mOuter(tBatch) {
+  // A save does not start while the space of the files the last one replaced is still held.
+  if (mOuter == nullptr) ReplacedFiles::Get().Wait();
   tBatch = this;
 }
 
@@ -542,14 +611,25 @@ bool WriteBatch::Commit(std::string* failedPath) {
   };
   for (size_t i = 0; i < mFiles.size(); ++i)
     if (const int e = flushErrors[i]; e != 0) return fail(mFiles[i], e);
+  std::vector<int> held;
   for (; renamed < mFiles.size(); ++renamed) {
     const auto& file = mFiles[renamed];
-    if (calls.Rename(file.temporary.c_str(), file.target.c_str()) != 0) return fail(file, errno);
+    const int old = file.replaces && held.size() < ReplacedFiles::kMostHeld
+                        ? ::open(file.target.c_str(), O_PATH | O_CLOEXEC)
+                        : -1;
+    if (calls.Rename(file.temporary.c_str(), file.target.c_str()) != 0) {
+      const int e = errno;
+      if (old >= 0) ::close(old);
+      ReplacedFiles::Get().Release(std::move(held));
+      return fail(file, e);
+    }
+    if (old >= 0) held.push_back(old);
     // The rename itself reaches the disk with its folder.
     if (std::find(folders.begin(), folders.end(), file.folder) == folders.end())
       folders.push_back(file.folder);
   }
   syncFolders();
+  ReplacedFiles::Get().Release(std::move(held));
   mFiles.clear();
   for (auto& done : mCommitted) done();
   mCommitted.clear();
@@ -598,7 +678,7 @@ bool WriteFileAtomically(std::string_view path, std::string_view bytes) {
   int closed = calls.Close(fd);
   fd = -1;
   if (closed != 0) return fail(errno);
-  batch.mFiles.push_back({std::move(tmp), target, folder});
+  batch.mFiles.push_back({std::move(tmp), target, folder, existed});
   return batch.Commit();
 }
 

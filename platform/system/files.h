@@ -135,6 +135,8 @@ class WriteBatch {
   // over its old one in the order they were written, syncs each folder once and runs what waits
   // for the commit. At the first failure it stops: the files not yet renamed are removed (their
   // old files stay whole), `failedPath` names the file and GetLastError() tells why.
+  // The space of the old files is given back by a thread of its own after the commit returns;
+  // the next outermost batch waits until it is.
   bool Commit(std::string* failedPath = nullptr);
   // Runs `done` once the files written so far are in place: at the commit of the outermost batch
   // (never when it fails), or at once when no batch is open. What a save remembers of its files
@@ -146,6 +148,7 @@ class WriteBatch {
     std::string temporary;
     std::string target;
     std::string folder;
+    bool replaces = false;  // an old file stands at the target
   };
 
  public:

@@ -146,6 +146,51 @@ TEST_F(SystemTest, CopyHonoursTheReplaceChoice) {
   EXPECT_THAT(Names(ListFolder(mDir.string())), ElementsAre("dst", "fresh", "ro", "src"));
 }
 
+// The files of this process's open descriptors that lie under `folder`, removed ones included.
+std::vector<std::string> OpenFilesUnder(const fs::path& folder) {
+  std::vector<std::string> open;
+  for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    const std::string target = fs::read_symlink(entry.path(), error).string();
+    if (!error && target.starts_with(folder.string())) open.push_back(target);
+  }
+  return open;
+}
+
+TEST_F(SystemTest, FilesASaveReplacedAreLetGoBeforeTheNextSave) {
+  class RenameFailsForC : public FileCalls {
+   public:
+    int Rename(const char* from, const char* to) override {
+      if (!std::string_view(to).ends_with("/c")) return FileCalls::Rename(from, to);
+      errno = EIO;
+      return -1;
+    }
+  };
+  for (const char* name : {"a", "b", "c"}) Touch(name, "old");
+  {
+    WriteBatch batch;
+    ASSERT_TRUE(WriteFileAtomically(P("a"), "new a"));
+    ASSERT_TRUE(WriteFileAtomically(P("b"), "new b"));
+    ASSERT_TRUE(batch.Commit());
+  }
+  {
+    RenameFailsForC disk;
+    UseFileCalls failing(disk);
+    WriteBatch batch;
+    ASSERT_TRUE(WriteFileAtomically(P("a"), "newer a"));
+    ASSERT_TRUE(WriteFileAtomically(P("c"), "new c"));
+    std::string failed;
+    EXPECT_FALSE(batch.Commit(&failed));
+    EXPECT_EQ(failed, P("c"));
+  }
+  WriteBatch next;
+  EXPECT_THAT(OpenFilesUnder(mDir), ElementsAre());
+  EXPECT_EQ(Slurp(mDir / "a"), "newer a");
+  EXPECT_EQ(Slurp(mDir / "b"), "new b");
+  EXPECT_EQ(Slurp(mDir / "c"), "old");
+  EXPECT_THAT(Names(ListFolder(mDir.string())), ElementsAre("a", "b", "c"));
+}
+
 TEST_F(SystemTest, MoveRenamesButNeverReplaces) {
   Touch("a", "A");
   Touch("b", "B");
