@@ -16,6 +16,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/system/memory.h"
 #include "platform/system/parallel.h"
 #include "platform/vb/strings.h"
 
@@ -331,6 +332,8 @@ bool ReadWholeFile(std::string_view path, std::string* bytes) {
   // One read of the size the file has; a file that grows meanwhile (or reports no size, as the
   // files of /proc do) is read on to its end.
   std::string data = std::move(*bytes);  // its room, where that is enough
+  data.reserve(static_cast<size_t>(st.st_size));
+  PrefaultForWriting(data.data(), static_cast<size_t>(st.st_size));
   data.assign(static_cast<size_t>(st.st_size), '\0');
   size_t done = 0;
   char more[65536];

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "platform/system/files.h"
+#include "platform/system/memory.h"
 #include "platform/system/parallel.h"
 #include "platform/system/services.h"
 #include "testing/scratch_folder.h"
@@ -347,6 +348,15 @@ TEST(SystemParallel, EachItemIsPreparedOnTheCallingThreadBeforeItIsWorkedOn) {
       EXPECT_STREQ(e.what(), "prepare 70");
     }
   }
+}
+
+TEST(SystemMemory, PrefaultingKeepsWhatTheBlockHolds) {
+  std::vector<char> block(1 << 20);
+  for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>(i * 7 + i / 4096);
+  const std::vector<char> before = block;
+  PrefaultForWriting(block.data() + 3, block.size() - 5);
+  PrefaultForWriting(block.data(), 1);
+  EXPECT_TRUE(block == before);
 }
 
 TEST(SystemPaths, NativePathAndFolders) {

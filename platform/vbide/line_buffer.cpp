@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/system/memory.h"
 #include "platform/vb/code_reader.h"
 #include "platform/vb/error.h"
 #include "platform/vbide/code_module.h"
@@ -199,6 +200,7 @@ template <typename Buffer>
 Buffer Regrown(const Buffer& old, size_t at, size_t oldGap, size_t gap) {
   Buffer grown;
   grown.reserve(old.size() - oldGap + gap);
+  sys::PrefaultForWriting(grown.data(), grown.capacity() * sizeof(*grown.data()));
   const auto front = old.begin() + static_cast<std::ptrdiff_t>(at);
   grown.insert(grown.end(), old.begin(), front);
   grown.resize(at + gap);
