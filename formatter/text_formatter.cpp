@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/system/memory.h"
 #include "platform/vb/code_reader.h"
 #include "platform/vb/numbers.h"
 #include "platform/vbide/code_module.h"
@@ -595,6 +596,7 @@ std::string TextFormatter::Format(std::string_view text, ErrMarkerState marker,
   // Indentation and blank lines make the result longer than the code; room for twice its size
   // saves copying the result as it grows.
   out.reserve(text.size() * 2 + 64);
+  sys::PrefaultForWriting(out.data(), text.size() + text.size() / 8);
   int32_t level = 0;
   int32_t next = 0;
   std::vector<size_t> splits;
