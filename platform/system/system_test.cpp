@@ -308,6 +308,25 @@ TEST(SystemParallel, EveryItemRunsOnceAndTheFirstFailureInOrderIsRaised) {
       0, [](size_t) { ADD_FAILURE(); }, 4);
 }
 
+// Runs inside the items of a run, from several threads at once, more than there are helpers
+// waiting: none waits on another for ever, and every item runs once.
+TEST(SystemParallel, RunsInsideRunsEachRunEveryItemOnce) {
+  std::vector<std::atomic<int>> runs(40 * 30);
+  std::vector<std::thread> callers;
+  for (int caller = 0; caller < 3; ++caller)
+    callers.emplace_back([&] {
+      sys::ForEachInParallel(
+          40,
+          [&](size_t outer) {
+            sys::ForEachInParallel(
+                30, [&](size_t inner) { ++runs[outer * 30 + inner]; }, 8);
+          },
+          8);
+    });
+  for (auto& caller : callers) caller.join();
+  for (const auto& n : runs) EXPECT_EQ(n.load(), 3);
+}
+
 // Preparations run on the calling thread, in order, each before its item's work; an item whose
 // preparation fails is not worked on, and its failure counts in its place.
 TEST(SystemParallel, EachItemIsPreparedOnTheCallingThreadBeforeItIsWorkedOn) {
