@@ -31,17 +31,16 @@ class Helpers {
     return helpers;
   }
 
+  // Makes `count` helpers wait for work besides those that have shares waiting for them.
+  void Start(size_t count) {
+    std::lock_guard lock(mMutex);
+    StartLocked(count);
+  }
+
   // Offers `count` shares of `loop`, starting helpers where too few wait for work.
   void Offer(const std::function<void()>& loop, size_t& out, size_t count) {
     std::lock_guard lock(mMutex);
-    while (mWaiting < mShares.size() + count && mThreads.size() < kMost) {
-      try {
-        mThreads.emplace_back([this] { Serve(); });
-      } catch (const std::system_error&) {
-        break;  // fewer helpers: the work only takes longer
-      }
-      ++mWaiting;
-    }
+    StartLocked(count);
     for (size_t n = 0; n < count; ++n) mShares.push_back({&loop, &out});
     out += count;
     mChanged.notify_all();
@@ -72,6 +71,17 @@ class Helpers {
   static constexpr size_t kMost = 64;
 
   Helpers() = default;
+
+  void StartLocked(size_t count) {
+    while (mWaiting < mShares.size() + count && mThreads.size() < kMost) {
+      try {
+        mThreads.emplace_back([this] { Serve(); });
+      } catch (const std::system_error&) {
+        break;  // fewer helpers: the work only takes longer
+      }
+      ++mWaiting;
+    }
+  }
 
   void Serve() {
     std::unique_lock lock(mMutex);
@@ -139,6 +149,10 @@ void ForEachInParallel(size_t count, const std::function<void(size_t)>& prepare,
   if (helpers > 1) Helpers::Get().Finish(out);
   for (const auto& error : errors)
     if (error) std::rethrow_exception(error);
+}
+
+void StartHelpers(size_t threads) {
+  if (threads > 1) Helpers::Get().Start(threads - 1);
 }
 
 size_t ProcessorThreads() {

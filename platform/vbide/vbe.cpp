@@ -1,6 +1,7 @@
 #include "platform/vbide/vbe.h"
 
 #include "platform/system/files.h"
+#include "platform/system/parallel.h"
 #include "platform/vb/error.h"
 #include "platform/vb/strings.h"
 #include "platform/vbide/component_file.h"
@@ -33,7 +34,11 @@ class VBE::MainWindowImpl : public IdeWindow {
   HWND mHwnd = 0;
 };
 
-VBE::VBE() : mProjects(std::make_unique<vbide::VBProjects>(this)) {}
+VBE::VBE() : mProjects(std::make_unique<vbide::VBProjects>(this)) {
+  // Projects are read and written on several threads; they start with the IDE, not with the
+  // first project opened.
+  sys::StartHelpers(sys::ProcessorThreads());
+}
 
 std::shared_ptr<VBE> VBE::Create() {
   std::shared_ptr<VBE> vbe(new VBE());
