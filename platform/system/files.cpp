@@ -260,17 +260,24 @@ std::string FindNameNoCase(std::string_view folder, std::string_view name) {
   if (f.empty()) f = ".";
   if (name.empty() || name == "." || name == "..") return std::string(name);
   if (Exists(f + "/" + std::string(name))) return std::string(name);
-  DIR* dir = ::opendir(f.c_str());
-  if (!dir) return {};
-  std::string found;
-  while (dirent* e = ::readdir(dir)) {
-    if (vb::EqualsNoCase(e->d_name, name)) {
-      found = e->d_name;
-      break;
-    }
-  }
+  return FolderNames(f).Find(name);
+}
+
+FolderNames::FolderNames(std::string_view folder)
+    : mFolder(StripTrailingSeparator(NativePath(folder))) {
+  if (mFolder.empty()) mFolder = ".";
+  DIR* dir = ::opendir(mFolder.c_str());
+  if (!dir) return;
+  while (dirent* e = ::readdir(dir)) mNames.emplace_back(e->d_name);
   ::closedir(dir);
-  return found;
+}
+
+std::string FolderNames::Find(std::string_view name) const {
+  if (name.empty() || name == "." || name == "..") return std::string(name);
+  if (std::find(mNames.begin(), mNames.end(), name) != mNames.end()) return std::string(name);
+  for (const auto& entry : mNames)
+    if (vb::EqualsNoCase(entry, name)) return entry;
+  return {};
 }
 
 DWORD GetFileAttributes(std::string_view path) {

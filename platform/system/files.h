@@ -77,6 +77,22 @@ std::vector<FindData> ListFolder(std::string_view folder);
 // entry matches.
 std::string FindNameNoCase(std::string_view folder, std::string_view name);
 
+// The names in a folder, read once for many FindNameNoCase lookups in it (the companion files of
+// a project's forms, most of which have none): a name that is not there is told without reading
+// the folder again. Safe to ask from several threads at once.
+class FolderNames {
+ public:
+  // Nothing is found in a folder that cannot be read.
+  explicit FolderNames(std::string_view folder);
+  const std::string& Folder() const { return mFolder; }
+  // What FindNameNoCase finds, as the folder stood when it was read.
+  std::string Find(std::string_view name) const;
+
+ private:
+  std::string mFolder;
+  std::vector<std::string> mNames;  // in the order the system lists them
+};
+
 DWORD GetFileAttributes(std::string_view path);  // INVALID_FILE_ATTRIBUTES when missing
 bool SetReadOnly(std::string_view path, bool readOnly);
 // The length of a file in bytes, -1 when it is missing or a folder.

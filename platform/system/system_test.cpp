@@ -89,11 +89,22 @@ TEST_F(SystemTest, NamesAreFoundWithoutRegardToCase) {
   Touch("Form2.frx");
   fs::create_directory(mDir / "Classes");
   const std::string folder = mDir.string() + "\\";
-  EXPECT_EQ(FindNameNoCase(folder, "Form1.frx"), "Form1.FRX");
-  EXPECT_EQ(FindNameNoCase(folder, "form2.frx"), "form2.frx");  // the exact name first
-  EXPECT_EQ(FindNameNoCase(folder, "CLASSES"), "Classes");
-  EXPECT_EQ(FindNameNoCase(folder, "Form3.frx"), "");
+  // Each lookup alone, and from the folder's names read once, finds the same.
+  const FolderNames names(folder);
+  const FolderNames none(P("missing"));
+  EXPECT_EQ(names.Folder(), mDir.string());
+  const std::pair<std::string, std::string> cases[] = {
+      {"Form1.frx", "Form1.FRX"},
+      {"form2.frx", "form2.frx"},  // the exact name first
+      {"CLASSES", "Classes"},
+      {"Form3.frx", ""},
+  };
+  for (const auto& [name, found] : cases) {
+    EXPECT_EQ(FindNameNoCase(folder, name), found) << name;
+    EXPECT_EQ(names.Find(name), found) << name;
+  }
   EXPECT_EQ(FindNameNoCase(P("missing"), "Form1.frx"), "");
+  EXPECT_EQ(none.Find("Form1.frx"), "");
 }
 
 TEST_F(SystemTest, DeleteTakesOneFileAndNeverExpandsWildcards) {

@@ -92,7 +92,8 @@ bool IsValidComponentName(std::string_view name) {
   return true;
 }
 
-std::filesystem::path FindCompanionFile(const std::filesystem::path& path, std::string_view ext) {
+std::filesystem::path FindCompanionFile(const std::filesystem::path& path, std::string_view ext,
+                                        const sys::FolderNames* names) {
   auto wanted = path;
   wanted.replace_extension(ext);
   std::error_code ec;
@@ -100,7 +101,9 @@ std::filesystem::path FindCompanionFile(const std::filesystem::path& path, std::
   // Windows finds "Form1.FRX" when the form names "Form1.frx": file names there do not tell
   // case apart.
   auto folder = path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
-  const std::string found = sys::FindNameNoCase(folder.string(), wanted.filename().string());
+  const std::string found = names && names->Folder() == folder.string()
+                                ? names->Find(wanted.filename().string())
+                                : sys::FindNameNoCase(folder.string(), wanted.filename().string());
   if (found.empty()) return {};
   wanted = folder / found;
   return std::filesystem::is_regular_file(wanted, ec) ? wanted : std::filesystem::path();
@@ -257,12 +260,13 @@ bool VBComponent::IsDirty() const {
   return mHeaderDirty || (mCode && mCode->Dirty()) || (mDesigner && mDesigner->Dirty());
 }
 
-void VBComponent::LoadFile(const std::filesystem::path& path, std::string room) {
+void VBComponent::LoadFile(const std::filesystem::path& path, std::string room,
+                           const sys::FolderNames* folder) {
   auto bytes = ReadFileBytes(path, kSource, std::move(room));
   std::string companion;
   auto ext = CompanionExtension(ComponentTypeOfFile(path, ComponentSource{}));
   if (!ext.empty()) {
-    auto companionPath = FindCompanionFile(path, ext);
+    auto companionPath = FindCompanionFile(path, ext, folder);
     if (!companionPath.empty()) companion = ReadFileBytes(companionPath, kSource);
   }
   LoadBytes(std::move(bytes), path, std::move(companion));

@@ -12,6 +12,10 @@
 #include "platform/vbide/designer.h"
 #include "platform/win/types.h"
 
+namespace sys {
+class FolderNames;
+}
+
 namespace vbide {
 
 class VBProject;
@@ -78,8 +82,9 @@ class VBComponent : public std::enable_shared_from_this<VBComponent> {
   // -- For the project and the component files ----------------------------------------------
 
   // Reads the component's file (and companion file) in the code page given; the file's bytes
-  // go into `room` where it is large enough.
-  void LoadFile(const std::filesystem::path& path, std::string room = {});
+  // go into `room` where it is large enough. The names of `folder` serve the companion's lookup.
+  void LoadFile(const std::filesystem::path& path, std::string room = {},
+                const sys::FolderNames* folder = nullptr);
   // Reads a component from its file's bytes; `path` names it (extension and companion name).
   void LoadBytes(std::string bytes, const std::filesystem::path& path, std::string companion = {});
   // The bytes of the component's file as saved under `path` (companion references renamed when

@@ -13,8 +13,9 @@
 #include "platform/vbide/designer.h"
 
 namespace sys {
+class FolderNames;
 class WriteBatch;
-}
+}  // namespace sys
 
 namespace vbide {
 
@@ -48,8 +49,10 @@ std::string FileExtension(vbext_ComponentType type);
 std::string CompanionExtension(vbext_ComponentType type);
 
 // The companion file of a component file: the same path with the extension `ext` (".frx"),
-// found whatever the case of its name on disk; empty when there is none.
-std::filesystem::path FindCompanionFile(const std::filesystem::path& path, std::string_view ext);
+// found whatever the case of its name on disk; empty when there is none. The names of `folder`,
+// where they are those of the file's folder, spare reading it again.
+std::filesystem::path FindCompanionFile(const std::filesystem::path& path, std::string_view ext,
+                                        const sys::FolderNames* folder = nullptr);
 
 // The name in `Attribute VB_Name = "…"`; empty when there is none.
 std::string ComponentNameOf(const std::vector<BlockLine>& attributes);

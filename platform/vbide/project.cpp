@@ -125,6 +125,9 @@ void VBProject::LoadFile(const std::filesystem::path& projectFile) {
   // thread frees into another's only that one takes again. The readers start on the first files
   // while the blocks of the others are taken.
   std::vector<std::string> rooms(components.size());
+  // Forms look for their companion files by name in any case, and most have none: the folder's
+  // names are read once for all of them.
+  const sys::FolderNames names(folder.lexically_normal().string());
   sys::ForEachInParallel(
       components.size(),
       [&](size_t i) {
@@ -133,7 +136,8 @@ void VBProject::LoadFile(const std::filesystem::path& projectFile) {
         if (length > 0) rooms[i].reserve(static_cast<size_t>(length));
       },
       [&](size_t i) {
-        components[i]->LoadFile(ResolveReference(folder, references[i]), std::move(rooms[i]));
+        components[i]->LoadFile(ResolveReference(folder, references[i]), std::move(rooms[i]),
+                                &names);
       },
       sys::ProcessorThreads());
   for (size_t i = 0; i < components.size(); ++i) {
