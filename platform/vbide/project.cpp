@@ -241,6 +241,7 @@ void VBProject::SaveAs(const std::filesystem::path& projectFileIn) {
   }
   size_t at = 0;
   std::vector<std::pair<VBComponent*, std::filesystem::path>> saving;
+  std::filesystem::path made;  // the folder made last: most components share one
   for (const auto& component : *mComponents) {
     auto& reference = references[at++];
     if (reference != component->ProjectReference()) {
@@ -249,7 +250,10 @@ void VBProject::SaveAs(const std::filesystem::path& projectFileIn) {
     }
     auto path = ComponentPath(*component, folder);
     if (!samePlace || component->IsDirty() || component->FileName() != path) {
-      std::filesystem::create_directories(path.parent_path());
+      if (path.parent_path() != made) {
+        made = path.parent_path();
+        std::filesystem::create_directories(made);
+      }
       saving.emplace_back(component.get(), std::move(path));
     }
   }
