@@ -401,6 +401,12 @@ bool MayJump(std::string_view line) noexcept {
 
 }  // namespace
 
+size_t LineCharacters(std::string_view line) noexcept {
+  size_t characters = 0;
+  for (char c : line) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return characters;
+}
+
 bool AnyDigitAfterBlank(std::string_view text) noexcept {
   // The loop goes through to the end without a branch, so that the compiler looks at many
   // characters at once.
@@ -476,6 +482,19 @@ bool MayHoldOnErrorGoTo(std::string_view line) noexcept {
 }
 
 }  // namespace
+
+bool MaySayGoToZero(std::string_view text) noexcept {
+  constexpr std::string_view kGoTo = "GoTo";
+  for (size_t at = text.find(kGoTo); at != kNpos; at = text.find(kGoTo, at + 1)) {
+    size_t i = at + kGoTo.size();
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '_' ||
+                               text[i] == '\r' || text[i] == '\n')) {
+      ++i;
+    }
+    if (i < text.size() && text[i] == '0') return true;
+  }
+  return false;
+}
 
 bool ReplaceOnErrorGoTo(std::string_view line, std::string_view from, std::string_view to,
                         std::string& out, code::Carry carry) {

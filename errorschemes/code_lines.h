@@ -123,6 +123,10 @@ class DefinedNames {
   std::vector<std::string> mNames;
 };
 
+// The characters of a line as the IDE counts them against its longest line: a byte of the form
+// 10xxxxxx goes on a character of UTF-8.
+size_t LineCharacters(std::string_view line) noexcept;
+
 // Whether a digit follows a blank or a tab anywhere in the text: a statement names the line it
 // jumps to after a word, so a text without such a digit jumps to no line.
 bool AnyDigitAfterBlank(std::string_view text) noexcept;
@@ -132,6 +136,10 @@ bool AnyDigitAfterBlank(std::string_view text) noexcept;
 // added without leading zeros.
 void CollectJumpTargets(std::string_view line, vb::code::Carry carry,
                         std::vector<std::string>& targets);
+
+// Whether a text may hold "On Error GoTo 0": it has "GoTo", then blanks, tabs or a line
+// continuation, then "0". A text without that sequence has none for ReplaceOnErrorGoTo to find.
+bool MaySayGoToZero(std::string_view text) noexcept;
 
 // Replaces the target <from> of every "On Error GoTo <from>" statement of a line (never in a
 // string or a comment; the keywords as the IDE writes them) by <to>. Returns false (and leaves

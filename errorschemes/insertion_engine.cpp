@@ -61,9 +61,7 @@ class LineNumbers {
 bool TooLong(std::string_view prefix, std::string_view line) {
   constexpr size_t kLongest = vb::code::kMaxLineLength;
   if (prefix.size() + line.size() <= kLongest) return false;
-  size_t characters = prefix.size();
-  for (char c : line) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  return characters > kLongest;
+  return prefix.size() + LineCharacters(line) > kLongest;
 }
 
 EngineStatus StatusOf(ShapeFault fault) {
@@ -103,21 +101,6 @@ struct Scratch {
 [[gnu::noinline]] PreparedScheme& ThreadPreparedScheme() {
   thread_local PreparedScheme prepared;
   return prepared;
-}
-
-// Every "On Error GoTo 0" has "GoTo", then blanks, tabs or a line continuation, then "0": a
-// procedure without that sequence has none to rewrite.
-bool MaySayGoToZero(std::string_view text) noexcept {
-  constexpr std::string_view kGoTo = "GoTo";
-  for (size_t at = text.find(kGoTo); at != std::string_view::npos; at = text.find(kGoTo, at + 1)) {
-    size_t i = at + kGoTo.size();
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '_' ||
-                               text[i] == '\r' || text[i] == '\n')) {
-      ++i;
-    }
-    if (i < text.size() && text[i] == '0') return true;
-  }
-  return false;
 }
 
 // The line number and the blank after it, written into `buffer`.

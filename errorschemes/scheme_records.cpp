@@ -271,13 +271,6 @@ void PreparedScheme::Prepare(const mInsertErrorHandlerCode::ErrorHandlerScheme& 
 
 namespace {
 
-// Characters, not bytes: a byte of the form 10xxxxxx goes on a character of UTF-8.
-size_t Characters(std::string_view text) {
-  size_t characters = 0;
-  for (char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  return characters;
-}
-
 // A name or kind that cannot change the lines of a block: it brings no line break, no ":" that
 // could make a label and no "{" that the template would take for a placeholder.
 bool KeepsTheLines(std::string_view value) {
@@ -320,7 +313,7 @@ void PreparedScheme::Block::LayOut() {
     l.end = l.begin + line.size();
     l.namesBefore = namesBefore;
     l.typesBefore = typesBefore;
-    l.characters = Characters(line);
+    l.characters = LineCharacters(line);
     l.mayDefine = line.find(':') != std::string_view::npos;
     // The first character that is no blank decides whether the line may begin with a number;
     // where a name or kind comes first, it may.
@@ -347,11 +340,11 @@ bool PreparedScheme::Block::Read(std::string_view block, std::string_view member
     bool tooLong = false;
     vb::code::PhysicalLines reader(block);
     std::string_view line;
-    while (reader.Next(line)) tooLong = tooLong || Characters(line) > kLongest;
+    while (reader.Next(line)) tooLong = tooLong || LineCharacters(line) > kLongest;
     return tooLong;
   }
-  const size_t nameCharacters = Characters(memberName);
-  const size_t typeCharacters = Characters(memberType);
+  const size_t nameCharacters = LineCharacters(memberName);
+  const size_t typeCharacters = LineCharacters(memberType);
   bool tooLong = false;
   for (const Line& l : lines) {
     tooLong =
