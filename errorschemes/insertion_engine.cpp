@@ -25,11 +25,24 @@ class LineNumbers {
       : mActive(active && base >= 0), mNext(base), mStep(step), mReserved(reserved) {}
 
   bool Take(int64_t& number) {
+    const Outcome outcome = Advance(number);
+    if (outcome == Outcome::Overflow) vb::Raise(vb::err::kOverflow);
+    return outcome == Outcome::Given;
+  }
+  // The number Take would give next, without taking it; false where it would give none or fail.
+  bool Peek(int64_t& number) const {
+    LineNumbers probe = *this;
+    return probe.Advance(number) == Outcome::Given;
+  }
+
+ private:
+  enum class Outcome { Given, None, Overflow };
+  Outcome Advance(int64_t& number) {
     while (mActive) {
       int64_t following = mNext + mStep;
       if (following > std::numeric_limits<int32_t>::max() ||
           following < std::numeric_limits<int32_t>::min()) {
-        vb::Raise(vb::err::kOverflow);
+        return Outcome::Overflow;
       }
       if (following <= 0) {
         mActive = false;
@@ -44,13 +57,12 @@ class LineNumbers {
       }
       if (!reserved) {
         number = current;
-        return true;
+        return Outcome::Given;
       }
     }
-    return false;
+    return Outcome::None;
   }
 
- private:
   bool mActive;
   int64_t mNext;
   int64_t mStep;
@@ -158,18 +170,24 @@ InsertedText InsertScheme(std::string_view text,
     return result;
   }
 
-  const std::string pad(padWidth, ' ');
+  // The blocks of this procedure, their markers at the pad's width. The labels and numbers they
+  // define do not depend on that width.
+  std::string pad;
   PreparedScheme& prepared = ThreadPreparedScheme();
-  prepared.Prepare(*scheme, pad, keys.projectName, keys.componentName);
-  std::string label = prepared.Label(keys.memberName, result.memberType);
   std::string& headerBlock = scratch.header;
   std::string& footerBlock = scratch.footer;
-  prepared.Header(keys.memberName, result.memberType, headerBlock);
-  prepared.Footer(keys.memberName, result.memberType, footerBlock);
   DefinedNames& blockNames = scratch.blockNames;
-  blockNames.Clear();
-  const bool blockTooLong =
-      prepared.ReadBlocks(headerBlock, footerBlock, keys.memberName, result.memberType, blockNames);
+  auto makeBlocks = [&](size_t width) {
+    pad.assign(width, ' ');
+    prepared.Prepare(*scheme, pad, keys.projectName, keys.componentName);
+    prepared.Header(keys.memberName, result.memberType, headerBlock);
+    prepared.Footer(keys.memberName, result.memberType, footerBlock);
+    blockNames.Clear();
+    return prepared.ReadBlocks(headerBlock, footerBlock, keys.memberName, result.memberType,
+                               blockNames);
+  };
+  bool blockTooLong = makeBlocks(padWidth);
+  std::string label = prepared.Label(keys.memberName, result.memberType);
   // A jump to a label that neither block defines would not compile, and the removal could not
   // tell it from the user's own: "On Error GoTo 0" then stays.
   if (!label.empty() && !blockNames.Has(label)) label.clear();
@@ -194,12 +212,6 @@ InsertedText InsertScheme(std::string_view text,
       }
     }
   }
-  if (blockTooLong) {
-    result.status = EngineStatus::LineTooLong;
-    out.clear();
-    return result;
-  }
-
   // The numbers a new line number must not take: those that lines kept by the removal already
   // carry, those that statements jump to (a jump must not suddenly find a line), and those of
   // the blocks' own lines.
@@ -224,6 +236,20 @@ InsertedText InsertScheme(std::string_view text,
   std::sort(reserved.begin(), reserved.end());
   LineNumbers numbers(numbered, numbered ? scheme->BaseNumber : 0, numbered ? scheme->Step : 0,
                       reserved);
+  // The removal takes the width of the first number it meets for the column the pad stands
+  // behind. Where the base is taken, the first number written can be wider or narrower than
+  // the base: the pad goes by it, so that the next insertion finds the column where this one
+  // put it, and gives the same text.
+  if (int64_t first; numbers.Peek(first)) {
+    char numberText[24];
+    const size_t width = NumberPrefix(first, numberText).size();
+    if (width != padWidth) blockTooLong = makeBlocks(width);
+  }
+  if (blockTooLong) {
+    result.status = EngineStatus::LineTooLong;
+    out.clear();
+    return result;
+  }
 
   const size_t endIndex = shape.endLine;
   bool afterSelectCase = false;

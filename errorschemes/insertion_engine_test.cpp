@@ -141,6 +141,11 @@ TEST(InsertionEngine, Rewrites) {
       {"a bare line-number label", Scheme(true, 10, 10, "", ""),
        Lines({"Sub Foo()", "    x = 1", "5", "    GoTo 5", "End Sub"}),
        Lines({"Sub Foo()", "", "", "10 x = 1", "5", "20 GoTo 5", "", "End Sub"})},
+      // The base is taken, so the first number written is wider: the pad goes by it, where the
+      // next insertion's removal looks for the number column.
+      {"a taken base number", Scheme(true, 5, 5, "", ""),
+       Lines({"Sub Foo()", "7\tx = 3", "    Dim y As Long", "5", "End Sub"}),
+       Lines({"Sub Foo()", "", "", "10 x = 3", "     Dim y As Long", "5", "", "End Sub"})},
       {"a tab after a line number ends it", Scheme(true, 10, 10, "", ""),
        Lines({"Sub Foo()", "10\tx = 1", "20\tGoTo 10", "End Sub"}),
        Lines({"Sub Foo()", "", "", "10\tx = 1", "20 GoTo 10", "", "End Sub"})},
