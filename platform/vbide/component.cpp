@@ -237,11 +237,17 @@ std::string VBComponent::FileBytes(const std::filesystem::path& path) const {
 void VBComponent::Export(const std::filesystem::path& path) const {
   // The file and its companion go in place together, or neither does.
   sys::WriteBatch batch;
+  const auto files = FilesAt(path);
   WriteFileBytes(path, FileBytes(path), kSource);
-  auto companion = CompanionFileName(path);
-  if (!companion.empty() && !mCompanion.empty())
-    WriteFileBytes(path.parent_path() / companion, mCompanion, kSource);
+  if (files.size() > 1) WriteFileBytes(files[1], mCompanion, kSource);
   CommitFiles(batch, kSource);
+}
+
+std::vector<std::filesystem::path> VBComponent::FilesAt(const std::filesystem::path& path) const {
+  std::vector<std::filesystem::path> files{path};
+  auto companion = CompanionFileName(path);
+  if (!companion.empty() && !mCompanion.empty()) files.push_back(path.parent_path() / companion);
+  return files;
 }
 
 void VBComponent::Save(const std::filesystem::path& path) {

@@ -92,6 +92,8 @@ class VBComponent : public std::enable_shared_from_this<VBComponent> {
   std::string FileBytes(const std::filesystem::path& path) const;
   // Writes the file (and companion) to `path` and remembers it as the component's file.
   void Save(const std::filesystem::path& path);
+  // The files a save to `path` writes: the component's file, then its companion where it has one.
+  std::vector<std::filesystem::path> FilesAt(const std::filesystem::path& path) const;
   const std::string& Companion() const { return mCompanion; }
   // The component's file as the project file names it ("Module1.bas", "..\Shared\Util.bas");
   // empty for a component the project file does not list yet.

@@ -105,6 +105,7 @@ void VBProject::LoadFile(const std::filesystem::path& projectFile) {
   std::string key, value;
   std::vector<std::shared_ptr<VBComponent>> components;
   std::vector<std::string> references;
+  std::vector<std::string> keys;
   for (const auto& line : mFileLines) {
     if (!line.text.empty() && line.text.front() == '[') inSection = true;
     if (inSection || !SplitKeyValue(line.text, key, value)) continue;
@@ -115,6 +116,7 @@ void VBProject::LoadFile(const std::filesystem::path& projectFile) {
     } else if (TypeOfKey(key) != vbext_ct_RelatedDocument) {
       components.push_back(std::make_shared<VBComponent>(mComponents.get(), TypeOfKey(key)));
       references.push_back(ReferenceOf(key, value));
+      keys.push_back(key);
     }
   }
   // Until they join the project the components share nothing: their files are read and parsed
@@ -125,6 +127,7 @@ void VBProject::LoadFile(const std::filesystem::path& projectFile) {
   // thread frees into another's only that one takes again. The readers start on the first files
   // while the blocks of the others are taken.
   std::vector<std::string> rooms(components.size());
+  std::vector<std::filesystem::path> missing(components.size());
   // Forms look for their companion files by name in any case, and most have none: the folder's
   // names are read once for all of them.
   const sys::FolderNames names(folder.lexically_normal().string());
@@ -139,11 +142,22 @@ void VBProject::LoadFile(const std::filesystem::path& projectFile) {
           rooms[i].reserve(static_cast<size_t>(length) + static_cast<size_t>(length) / 32 + 64);
       },
       [&](size_t i) {
-        components[i]->LoadFile(ResolveReference(folder, references[i]), std::move(rooms[i]),
-                                &names);
+        auto path = ResolveReference(folder, references[i]);
+        // A file that is not there leaves its component out; any other failure stops the open.
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(path, ec)) {
+          missing[i] = std::move(path);
+          return;
+        }
+        components[i]->LoadFile(path, std::move(rooms[i]), &names);
       },
       sys::ProcessorThreads());
+  mMissing.clear();
   for (size_t i = 0; i < components.size(); ++i) {
+    if (!missing[i].empty()) {
+      mMissing.push_back({std::move(keys[i]), std::move(references[i]), std::move(missing[i])});
+      continue;
+    }
     components[i]->SetProjectReference(std::move(references[i]));
     mComponents->Append(std::move(components[i]));
   }
@@ -188,7 +202,17 @@ std::vector<VBProject::FileLine> VBProject::BuildProjectFile(
         auto it = std::find_if(pending.begin(), pending.end(), [&](const VBComponent* c) {
           return c->ProjectReference() == reference && ComponentKey(c->Type()) == key;
         });
-        if (it == pending.end()) continue;  // removed from the project
+        if (it == pending.end()) {
+          // A file that was missing at the open keeps its line; anything else was removed.
+          if (std::any_of(mMissing.begin(), mMissing.end(), [&](const MissingFile& m) {
+                return m.key == key && m.reference == reference;
+              })) {
+            out.push_back(line);
+            lastComponentLine = out.size();
+            anyComponentLine = true;
+          }
+          continue;
+        }
         auto text = ComponentLine(**it);
         out.push_back({text == line.text ? line.text : text, line.eol});
         pending.erase(it);
@@ -215,13 +239,15 @@ std::filesystem::path VBProject::ComponentPath(const VBComponent& component,
   return ResolveReference(folder, component.ProjectReference());
 }
 
-void VBProject::Save() {
+void VBProject::Save(SaveReport* report) {
   if (mFileName.empty())
     vb::Raise(vb::err::kInvalidProcedureCall, "The project has never been saved", kSource);
-  SaveAs(mFileName);
+  SaveAs(mFileName, report);
 }
 
-void VBProject::SaveAs(const std::filesystem::path& projectFileIn) {
+void VBProject::SaveAs(const std::filesystem::path& projectFileIn, SaveReport* report) {
+  SaveReport own;
+  if (!report) report = &own;
   sys::WriteBatch batch;  // the files reach the disk together, and go in place after
   auto projectFile = std::filesystem::absolute(projectFileIn).lexically_normal();
   auto folder = projectFile.parent_path();
@@ -253,6 +279,10 @@ void VBProject::SaveAs(const std::filesystem::path& projectFileIn) {
     }
     auto path = ComponentPath(*component, folder);
     if (!samePlace || component->IsDirty() || component->FileName() != path) {
+      const size_t readOnly = report->readOnly.size();
+      for (auto& file : component->FilesAt(path))
+        if (IsReadOnlyFile(file)) report->readOnly.push_back(std::move(file));
+      if (report->readOnly.size() > readOnly) continue;
       if (path.parent_path() != made) {
         made = path.parent_path();
         std::filesystem::create_directories(made);
@@ -275,20 +305,33 @@ void VBProject::SaveAs(const std::filesystem::path& projectFileIn) {
       sys::ProcessorThreads());
   for (auto& files : saved) batch.TakeOver(std::move(files));
   std::vector<FileLine> written;
-  const bool writeProjectFile = !samePlace || mNameDirty || mListDirty || mFileLines.empty();
+  bool writeProjectFile = !samePlace || mNameDirty || mListDirty || mFileLines.empty();
+  if (writeProjectFile && IsReadOnlyFile(projectFile)) {
+    report->readOnly.push_back(projectFile);
+    writeProjectFile = false;
+  }
   if (writeProjectFile) {
     written = BuildProjectFile(projectFile);
     std::vector<std::pair<std::string, std::string>> pairs;
     for (auto& l : written) pairs.emplace_back(l.text, l.eol);
     WriteFileBytes(projectFile, vb::Utf8ToAnsi(Joined(pairs)), kSource);
   }
-  sys::WriteBatch::WhenCommitted(
-      [this, projectFile, writeProjectFile, written = std::move(written)]() mutable {
-        if (writeProjectFile) mFileLines = std::move(written);
-        mFileName = projectFile;
-        mNameDirty = false;
-        mListDirty = false;
-      });
+  std::vector<std::filesystem::path> files;
+  for (const auto& [component, path] : saving)
+    for (auto& file : component->FilesAt(path)) files.push_back(std::move(file));
+  if (writeProjectFile) files.push_back(projectFile);
+  sys::WriteBatch::WhenCommitted([this, report, projectFile, writeProjectFile,
+                                  written = std::move(written),
+                                  files = std::move(files)]() mutable {
+    // A project file left as it was (read-only) still has the changes to write.
+    if (writeProjectFile) {
+      mFileLines = std::move(written);
+      mNameDirty = false;
+      mListDirty = false;
+    }
+    mFileName = projectFile;
+    report->written.insert(report->written.end(), files.begin(), files.end());
+  });
   CommitFiles(batch, kSource);
 }
 
@@ -352,10 +395,17 @@ void VBProjects::OpenGroup(const std::filesystem::path& groupFile) {
   auto lines = SplitKeepingBreaks(text);
   std::shared_ptr<VBProject> startup;
   std::string key, value;
+  mMissingProjects.clear();
   for (const auto& line : lines) {
     if (!SplitKeyValue(line.text, key, value)) continue;
     if (key != "StartupProject" && key != "Project") continue;
-    auto project = AddFromFile(ResolveReference(groupFile.parent_path(), value));
+    auto path = ResolveReference(groupFile.parent_path(), value);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+      mMissingProjects.push_back(std::move(path));
+      continue;
+    }
+    auto project = AddFromFile(path);
     if (key == "StartupProject") startup = project;
   }
   if (startup && mVbe) mVbe->SetActiveVBProject(startup);
@@ -368,7 +418,7 @@ void VBProjects::OpenGroup(const std::filesystem::path& groupFile) {
   }
 }
 
-void VBProjects::SaveGroup(const std::filesystem::path& folder) {
+void VBProjects::SaveGroup(const std::filesystem::path& folder, SaveReport* report) {
   if (mGroupFile.empty()) return;
   std::vector<std::pair<std::string, std::string>> pairs;
   std::string key, value;
@@ -389,7 +439,13 @@ void VBProjects::SaveGroup(const std::filesystem::path& folder) {
   std::error_code ec;
   if (std::filesystem::is_regular_file(target, ec) && ReadFileBytes(target, kSource) == bytes)
     return;
+  if (IsReadOnlyFile(target)) {
+    if (report) report->readOnly.push_back(target);
+    return;
+  }
   WriteFileBytes(target, bytes, kSource);
+  if (report)
+    sys::WriteBatch::WhenCommitted([report, target] { report->written.push_back(target); });
 }
 
 }  // namespace vbide

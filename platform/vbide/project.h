@@ -28,6 +28,22 @@ enum vbext_ProjectProtection : int32_t {
   vbext_pp_locked = 1,
 };
 
+// What a save did: the files it put in place, and those it left as they were because they are
+// read-only. The IDE writes over no read-only file (source-control locks rely on it): it reports
+// the file and saves the rest; the component stays changed.
+struct SaveReport {
+  std::vector<std::filesystem::path> written;
+  std::vector<std::filesystem::path> readOnly;
+};
+
+// A file the project file lists that is not there when the project is opened. The IDE opens the
+// rest, and the project file keeps the file's line as it was.
+struct MissingFile {
+  std::string key;        // "Module", "Form" ...
+  std::string reference;  // as the project file writes it
+  std::filesystem::path path;
+};
+
 class VBProject : public std::enable_shared_from_this<VBProject> {
  public:
   VBProject(vbide::VBE* vbe, vbext_ProjectType type, std::string name);
@@ -55,10 +71,12 @@ class VBProject : public std::enable_shared_from_this<VBProject> {
 
   // Writes the project file and every component to where they were read from, or (with a
   // folder) into that folder under their file names.
-  void Save();
-  void SaveAs(const std::filesystem::path& projectFile);
-  // Reads a .vbp and its components; error 53 when the file is missing.
+  void Save(SaveReport* report = nullptr);
+  void SaveAs(const std::filesystem::path& projectFile, SaveReport* report = nullptr);
+  // Reads a .vbp and its components; error 53 when the project file is missing. Components whose
+  // files are missing are left out and listed in MissingFiles.
   void LoadFile(const std::filesystem::path& projectFile);
+  const std::vector<MissingFile>& MissingFiles() const { return mMissing; }
   bool IsDirty() const;
   void ComponentsChanged() { mListDirty = true; }
   void Detach() { mVbe = nullptr; }
@@ -79,6 +97,7 @@ class VBProject : public std::enable_shared_from_this<VBProject> {
   vbext_ProjectProtection mProtection = vbext_pp_none;
   std::unique_ptr<vbide::VBComponents> mComponents;
   std::vector<FileLine> mFileLines;  // the .vbp as read
+  std::vector<MissingFile> mMissing;
   bool mNameDirty = false;
   bool mListDirty = false;
 };
@@ -103,9 +122,13 @@ class VBProjects {
 
   // The project group the projects were opened from (empty when none) and its saving.
   const std::filesystem::path& GroupFileName() const { return mGroupFile; }
+  // Opens the group's projects; a project file that is not there is left out and listed in
+  // MissingProjects, and the group file keeps its line.
   void OpenGroup(const std::filesystem::path& groupFile);
-  // Writes the group file in place, or into `folder` with its projects named by file name only.
-  void SaveGroup(const std::filesystem::path& folder = {});
+  const std::vector<std::filesystem::path>& MissingProjects() const { return mMissingProjects; }
+  // Writes the group file in place, or into `folder` with its projects named by file name only;
+  // a read-only group file is left as it is and reported.
+  void SaveGroup(const std::filesystem::path& folder = {}, SaveReport* report = nullptr);
 
  private:
   vbide::VBE* mVbe;
@@ -113,6 +136,7 @@ class VBProjects {
   std::filesystem::path mGroupFile;
   std::vector<std::string> mGroupLines;
   std::vector<std::string> mGroupEols;
+  std::vector<std::filesystem::path> mMissingProjects;
 };
 
 }  // namespace vbide

@@ -64,6 +64,13 @@ bool IsLocalReference(std::string_view reference) {
   return true;
 }
 
+bool IsReadOnlyFile(const std::filesystem::path& path) {
+  const auto attributes = sys::GetFileAttributes(path.string());
+  return attributes != sys::INVALID_FILE_ATTRIBUTES &&
+         (attributes & sys::FILE_ATTRIBUTE_READONLY) != 0 &&
+         (attributes & sys::FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
 std::string ComponentKey(vbext_ComponentType type) {
   switch (type) {
     case vbext_ct_StdModule:

@@ -24,6 +24,10 @@ std::filesystem::path ResolveReference(const std::filesystem::path& folder,
 // "C:\x").
 bool IsLocalReference(std::string_view reference);
 
+// A file the owner may not write (the read-only attribute). The IDE does not save over it, even
+// where the folder would let a new file take its place.
+bool IsReadOnlyFile(const std::filesystem::path& path);
+
 // The key of a component's line: "Form" (also MDI forms), "Module", "Class", "UserControl",
 // "PropertyPage", "UserDocument", "Designer"; empty for other types.
 std::string ComponentKey(vbext_ComponentType type);

@@ -56,33 +56,73 @@ TEST_F(ProjectTest, OpenAndSaveWithoutChangesIsByteIdentical) {
 }
 
 // The files of a project are read side by side; of several that cannot be read, the first in
-// the project's order is the one reported, and no project is opened.
+// the project's order is the one reported, and no project is opened. A file that is not there
+// does not stop the open.
 TEST(ProjectFilesTest, OfSeveralFilesThatCannotBeReadTheFirstIsReported) {
   struct Case {
     const char* name;
-    const char* broken;  // the damaged form, or none
+    const char* broken;  // the damaged form
     const char* missing;
-    int32_t number;
   } cases[] = {
-      {"a damaged form before a missing module", "Form1.frm", "mUtil.bas",
-       vb::err::kInvalidProcedureCall},
-      {"a missing form before a missing class", nullptr, "Form1.frm", vb::err::kFileNotFound},
-      {"a damaged form before a missing class", "Form1.frm", "classes/cItem.cls",
-       vb::err::kInvalidProcedureCall},
+      {"a damaged form before a missing module", "Form1.frm", "mUtil.bas"},
+      {"a damaged form before a missing class", "Form1.frm", "classes/cItem.cls"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TempFolder folder;
     auto files = DemoProjectFiles();
-    if (c.broken)
-      files[c.broken] = "VERSION 5.00\r\nBegin VB.Form Form1\r\nAttribute VB_Name = \"Form1\"\r\n";
+    files[c.broken] = "VERSION 5.00\r\nBegin VB.Form Form1\r\nAttribute VB_Name = \"Form1\"\r\n";
     files.erase(c.missing);
-    if (!c.broken) files.erase("classes/cItem.cls");
     WriteFiles(folder.Path(), files);
     auto vbe = VBE::Create();
-    EXPECT_EQ(ErrorNumberOf([&] { vbe->Open(folder.Path() / "Demo.vbp"); }), c.number);
+    EXPECT_EQ(ErrorNumberOf([&] { vbe->Open(folder.Path() / "Demo.vbp"); }),
+              vb::err::kInvalidProcedureCall);
     EXPECT_EQ(vbe->VBProjects().Count(), 0);
   }
+}
+
+// As the IDE does, a project that lists files that are not there opens with the rest, reports
+// each, and keeps their lines in the project file through saves that rewrite it.
+TEST(ProjectFilesTest, MissingFilesAreReportedAndTheRestOpens) {
+  TempFolder folder;
+  auto files = DemoProjectFiles();
+  files.erase("Form1.frm");
+  files.erase("Form1.frx");
+  files.erase("classes/cItem.cls");
+  WriteFiles(folder.Path(), files);
+  auto vbe = VBE::Create();
+  auto missing = vbe->Open(folder.Path() / "Demo.vbp");
+  ASSERT_EQ(missing.size(), 2u);
+  EXPECT_EQ(missing[0], folder.Path() / "Form1.frm");
+  EXPECT_EQ(missing[1].filename(), "cItem.cls");
+  auto project = vbe->ActiveVBProject();
+  ASSERT_EQ(project->VBComponents().Count(), 1);
+  EXPECT_EQ(project->VBComponents().Item(1)->Name(), "mUtil");
+  EXPECT_EQ(project->MissingFiles()[1].reference, "Classes\\cItem.cls");
+
+  // A save that rewrites the component list keeps the missing files' lines where they stood.
+  project->VBComponents().Add(vbext_ct_StdModule);
+  vbe->SaveAll();
+  std::string expected = files["Demo.vbp"];
+  expected.insert(expected.find("Startup="), "Module=Module1; Module1.bas\r\n");
+  EXPECT_EQ(ReadFile(folder.Path() / "Demo.vbp"), expected);
+  // Removing the module that was there drops its line, and only that one.
+  project->VBComponents().Remove(project->VBComponents().Item("mUtil"));
+  vbe->SaveAll();
+  auto saved = ReadFile(folder.Path() / "Demo.vbp");
+  EXPECT_EQ(saved.find("mUtil"), std::string::npos);
+  EXPECT_NE(saved.find("Form=Form1.frm\r\n"), std::string::npos);
+  EXPECT_NE(saved.find("Class=cItem; Classes\\cItem.cls\r\n"), std::string::npos);
+
+  // A group opens the projects that are there.
+  WriteFile(folder.Path() / "All.vbg",
+            "VBGROUP 5.0\r\nProject=Gone.vbp\r\nStartupProject=Demo.vbp\r\n");
+  auto other = VBE::Create();
+  missing = other->Open(folder.Path() / "All.vbg");
+  ASSERT_EQ(missing.size(), 3u);
+  EXPECT_EQ(missing[0], folder.Path() / "Gone.vbp");
+  EXPECT_EQ(other->VBProjects().Count(), 1);
+  EXPECT_EQ(other->ActiveVBProject()->Name(), "Demo");
 }
 
 TEST_F(ProjectTest, CodeShowsNeitherHeaderNorAttributes) {

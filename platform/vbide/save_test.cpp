@@ -295,6 +295,44 @@ TEST(SaveTest, ASaveKeepsTheFilesPermissionsAndLinks) {
   EXPECT_NE(ReadFile(folder.Path() / "real.frm").find("' changed"), std::string::npos);
 }
 
+// The IDE does not write over a read-only file (a source-control lock relies on it): the save
+// reports it, leaves it as it is and saves the rest; the component keeps its changes.
+TEST(SaveTest, AReadOnlyFileIsReportedAndLeftAsItIs) {
+  namespace fs = std::filesystem;
+  OpenDemo demo;
+  auto& components = demo.project->VBComponents();
+  components.Item("mUtil")->CodeModule()->InsertLines(1, "' changed");
+  components.Item("Form1")->CodeModule()->InsertLines(1, "' changed");
+  components.Item("cItem")->CodeModule()->InsertLines(1, "' changed");
+  components.Add(vbext_ct_StdModule);  // the project file has a line to add
+  const auto readOnly = fs::perms::owner_read | fs::perms::group_read;
+  fs::permissions(demo.folder.Path() / "mUtil.bas", readOnly);
+  fs::permissions(demo.folder.Path() / "Form1.frx", readOnly);  // the form goes with it
+  fs::permissions(demo.folder.Path() / "Demo.vbp", readOnly);
+  auto report = demo.vbe->SaveAll();
+  const auto& folder = demo.folder.Path();
+  EXPECT_EQ(report.readOnly, (std::vector<fs::path>{folder / "Form1.frx", folder / "mUtil.bas",
+                                                    folder / "Demo.vbp"}));
+  EXPECT_EQ(report.written,
+            (std::vector<fs::path>{folder / "classes" / "cItem.cls", folder / "Module1.bas"}));
+  for (const char* name : {"mUtil.bas", "Form1.frm", "Form1.frx", "Demo.vbp"})
+    EXPECT_EQ(ReadFile(folder / name), demo.files.at(name)) << name;
+  EXPECT_EQ(fs::status(folder / "mUtil.bas").permissions(), readOnly);
+  EXPECT_NE(ReadFile(folder / "classes/cItem.cls").find("' changed"), std::string::npos);
+  EXPECT_TRUE(components.Item("mUtil")->IsDirty());
+  EXPECT_TRUE(demo.project->IsDirty());
+
+  // Once it may be written again, the next save writes what is left.
+  fs::permissions(folder / "mUtil.bas", fs::perms::owner_write, fs::perm_options::add);
+  fs::permissions(folder / "Form1.frx", fs::perms::owner_write, fs::perm_options::add);
+  fs::permissions(folder / "Demo.vbp", fs::perms::owner_write, fs::perm_options::add);
+  report = demo.vbe->SaveAll();
+  EXPECT_TRUE(report.readOnly.empty());
+  EXPECT_EQ(report.written.size(), 4u);  // the form, its companion, the module, the project
+  EXPECT_NE(ReadFile(folder / "Demo.vbp").find("Module=Module1; Module1.bas"), std::string::npos);
+  EXPECT_FALSE(demo.project->IsDirty());
+}
+
 // A component's name read from its file can be anything; a file name made of it must not lead
 // out of the folder the project is saved to.
 TEST(SaveTest, SaveToFolderTakesFileNamesOnlyFromReferencesOrValidNames) {

@@ -145,15 +145,24 @@ void VBE::ComponentRemoved(const VBComponent* component) {
   if (mSelected.lock().get() == component) mSelected.reset();
 }
 
-void VBE::Open(const std::filesystem::path& path) {
+std::vector<std::filesystem::path> VBE::Open(const std::filesystem::path& path) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec))
     vb::Raise(vb::err::kFileNotFound, "File not found: " + path.string(), "VBE");
   auto ext = vb::LCase(path.extension().string());
+  std::vector<std::filesystem::path> missing;
+  auto missingOf = [&](const VBProject& project) {
+    for (const auto& file : project.MissingFiles()) missing.push_back(file.path);
+  };
   if (ext == ".vbp") {
-    SetActiveVBProject(mProjects->AddFromFile(path));
+    auto project = mProjects->AddFromFile(path);
+    SetActiveVBProject(project);
+    missingOf(*project);
   } else if (ext == ".vbg") {
+    const int32_t before = mProjects->Count();
     mProjects->OpenGroup(path);
+    missing = mProjects->MissingProjects();
+    for (int32_t i = before + 1; i <= mProjects->Count(); ++i) missingOf(*mProjects->Item(i));
   } else {
     // A single component opens in a new project of its own.
     auto project = mProjects->Add(vbext_pt_StandardExe);
@@ -168,14 +177,16 @@ void VBE::Open(const std::filesystem::path& path) {
     component->SetProjectReference(path.filename().string());
     project->ComponentsChanged();
   }
+  return missing;
 }
 
-void VBE::SaveAll(const std::filesystem::path& folder) {
+SaveReport VBE::SaveAll(const std::filesystem::path& folder) {
+  SaveReport report;
   sys::WriteBatch batch;  // the files reach the disk together, and go in place after
   for (const auto& project : *mProjects) {
     if (folder.empty()) {
       if (!project->FileName().empty()) {
-        project->Save();
+        project->Save(&report);
         continue;
       }
       // A component opened on its own is saved where it came from; a new project has no place.
@@ -183,18 +194,28 @@ void VBE::SaveAll(const std::filesystem::path& folder) {
         if (component->FileName().empty())
           vb::Raise(vb::err::kPathFileAccessError,
                     "Project " + project->Name() + " has never been saved; give a folder", "VBE");
-        if (component->IsDirty()) component->Save(component->FileName());
+        if (!component->IsDirty()) continue;
+        const size_t readOnly = report.readOnly.size();
+        auto files = component->FilesAt(component->FileName());
+        for (const auto& file : files)
+          if (IsReadOnlyFile(file)) report.readOnly.push_back(file);
+        if (report.readOnly.size() > readOnly) continue;
+        component->Save(component->FileName());
+        sys::WriteBatch::WhenCommitted([&report, files] {
+          report.written.insert(report.written.end(), files.begin(), files.end());
+        });
       }
     } else {
       std::filesystem::create_directories(folder);
       std::string name = project->FileName().empty()
                              ? project->Name() + ".vbp"
                              : std::filesystem::path(project->FileName()).filename().string();
-      project->SaveAs(folder / name);
+      project->SaveAs(folder / name, &report);
     }
   }
-  mProjects->SaveGroup(folder);
+  mProjects->SaveGroup(folder, &report);
   CommitFiles(batch, "VBE");
+  return report;
 }
 
 }  // namespace vbide

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/vbide/code_module.h"
 #include "platform/vbide/code_pane.h"
@@ -57,10 +58,12 @@ class VBE : public std::enable_shared_from_this<VBE> {
   void SetAddins(std::shared_ptr<vbide::Addins> addins) { mAddins = std::move(addins); }
 
   // Opens a .vbp, a .vbg or a single component file (into a new project), as File › Open does.
-  // Error 53 for a missing file, 5 for a file of another kind.
-  void Open(const std::filesystem::path& path);
+  // Error 53 for a missing file, 5 for a file of another kind. A project or group that lists files
+  // that are not there opens without them: they are returned, in the order they are listed.
+  std::vector<std::filesystem::path> Open(const std::filesystem::path& path);
   // Saves every project (and the group) in place, or into `folder` keeping their file names.
-  void SaveAll(const std::filesystem::path& folder = {});
+  // Read-only files are left as they are and reported.
+  SaveReport SaveAll(const std::filesystem::path& folder = {});
 
   // For the object model: what the code panes need of the IDE, and word that a project or a
   // component went away.
