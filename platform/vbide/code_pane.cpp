@@ -208,6 +208,31 @@ void CodePane::OnKey(int32_t virtualKey) {
   mStartColumn = mEndColumn = column;
 }
 
+bool CodePane::DeleteSelection() {
+  const int32_t count = mModule->CountOfLines();
+  auto position = [&](int32_t line, int32_t column) {
+    // A selection may reach past the end of a line, or to the line after the last.
+    if (line > count)
+      return std::pair(std::max(count, 1), count ? vb::Len(LineText(count)) + 1 : 1);
+    return std::pair(line, std::min(column, vb::Len(LineText(line)) + 1));
+  };
+  auto from = position(mStartLine, mStartColumn);
+  auto to = position(mEndLine, mEndColumn);
+  if (to < from) std::swap(from, to);
+  if (from == to || count == 0) return false;
+  const std::string kept =
+      vb::Left(LineText(from.first), from.second - 1) + vb::Mid(LineText(to.first), to.second);
+  if (to.first > from.first) mModule->DeleteLines(from.first + 1, to.first - from.first);
+  mModule->ReplaceLine(from.first, kept);
+  mStartLine = mEndLine = from.first;
+  mStartColumn = mEndColumn = from.second;
+  return true;
+}
+
+std::string CodePane::LineText(int32_t line) const {
+  return std::string(mModule->RawLines()[line - 1].text);
+}
+
 void CodePane::OnChar(uint32_t character) {
   constexpr uint32_t kBackspace = 8;
   constexpr uint32_t kTab = 9;
@@ -215,6 +240,8 @@ void CodePane::OnChar(uint32_t character) {
   if (!mModule) return;
   if (character < ' ' && character != kBackspace && character != kTab && character != kEnter)
     return;
+  // What is typed replaces the selection, as in the editor; Backspace only takes it away.
+  if (DeleteSelection() && character == kBackspace) return;
   // The caret's line exists from the first character on (an empty module has none).
   const int32_t line = std::clamp(mEndLine, 1, mModule->CountOfLines() + 1);
   if (line > mModule->CountOfLines()) mModule->InsertLines(line, "");

@@ -75,6 +75,10 @@ class CodePane : public std::enable_shared_from_this<CodePane> {
   // A character typed at the caret: text goes in, Enter splits the line, Backspace takes the
   // character before the caret (or joins the line to the one above).
   void OnChar(uint32_t character);
+  // Takes the selected text out and leaves the caret where it began; false for an empty
+  // selection.
+  bool DeleteSelection();
+  std::string LineText(int32_t line) const;
 
   vbide::CodeModule* mModule;
   std::unique_ptr<PaneWindow> mWindow;

@@ -109,6 +109,59 @@ TEST_F(CodePaneTest, TypingWritesAtTheCaretOfTheFocusedCodeWindow) {
   EXPECT_EQ(mCode->CountOfLines(), 5);
 }
 
+// A template selects the word to type over; typing replaces the selection, whichever way it
+// was made and wherever it ends, and Backspace only takes it away.
+TEST_F(CodePaneTest, TypingReplacesTheSelection) {
+  struct Case {
+    const char* name;
+    int32_t selection[4];
+    const char* keys;
+    const char* lines;  // the module afterwards
+    int32_t caret[2];
+  } cases[] = {
+      {"a word",
+       {2, 1, 2, 3},
+       "xyz",
+       "Option Explicit\r\nxyz\r\n\r\nSub Main()\r\nEnd Sub",
+       {2, 4}},
+      {"made backwards",
+       {2, 3, 2, 2},
+       "Q",
+       "Option Explicit\r\naQ\r\n\r\nSub Main()\r\nEnd Sub",
+       {2, 3}},
+      {"over lines", {1, 8, 4, 4}, "~", "Option \r\n Main()\r\nEnd Sub", {2, 1}},
+      {"past the end of a line",
+       {2, 2, 2, 40},
+       "c",
+       "Option Explicit\r\nac\r\n\r\nSub Main()\r\nEnd Sub",
+       {2, 3}},
+      {"to the line after the last",
+       {4, 1, 6, 1},
+       "{BACKSPACE}",
+       "Option Explicit\r\nab\r\n\r\n",
+       {4, 1}},
+      {"taken by Backspace",
+       {1, 1, 2, 1},
+       "{BACKSPACE}",
+       "ab\r\n\r\nSub Main()\r\nEnd Sub",
+       {1, 1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    mCode->DeleteLines(1, mCode->CountOfLines());
+    mCode->InsertLines(1, "Option Explicit\r\nab\r\n\r\nSub Main()\r\nEnd Sub");
+    auto pane = mCode->CodePane();
+    pane->Show();
+    pane->SetSelection(c.selection[0], c.selection[1], c.selection[2], c.selection[3]);
+    win::SendKeys(c.keys, true);
+    EXPECT_EQ(mCode->Lines(1, mCode->CountOfLines()), c.lines);
+    int32_t sl, sc, el, ec;
+    pane->GetSelection(sl, sc, el, ec);
+    EXPECT_EQ(std::vector<int32_t>({sl, sc, el, ec}),
+              std::vector<int32_t>({c.caret[0], c.caret[1], c.caret[0], c.caret[1]}));
+  }
+}
+
 TEST_F(CodePaneTest, SelectionAndTopLineStayInsideTheModule) {
   auto pane = mCode->CodePane();
   pane->SetSelection(4, 1, 5, 8);
