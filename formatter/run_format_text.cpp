@@ -57,133 +57,156 @@ void PutCaret(vbide::CodePane& pane, int32_t line) {
   pane.SetSelection(line, 1, line, 1);
 }
 
+// The run's progress window, made when there is none and shown without waiting.
+ProgressBarWindow& OpenProgressWindow(int32_t components) {
+  if (!ProgressWindow) ProgressWindow = std::make_unique<ProgressBarWindow>();
+  ProgressBarWindow& window = *ProgressWindow;
+  window.SetCaption("Format Text");
+  window.PRBCount1(components);
+  window.PRBsi1(0);
+  window.C1ElaProgressBar2.SetVisible(false);
+  window.lblMessage2.SetVisible(false);
+  window.Show(forms::vbModeless);
+  win::DoEvents();
+  return window;
+}
+
+// The window goes however the run ended, so that no progress window outlives its run.
+void CloseProgressWindow() {
+  if (!ProgressWindow) return;
+  ResumeNext([&] { ProgressWindow->Hide(); });
+  ResumeNext([&] {
+    if (ProgressWindow->IsLoaded()) forms::Unload(*ProgressWindow);
+  });
+  ProgressWindow.reset();
+}
+
+// Taken at the start, so that a loop walks the components the run began with.
+std::vector<std::shared_ptr<vbide::VBComponent>> ComponentsAtStart(
+    vbide::VBComponents& components) {
+  return {components.begin(), components.end()};
+}
+
+// The project scope: every component in turn, one step of the bar each, until Cancel.
+void FormatProject(TracedProc& proc, vbide::VBComponents& components, ProgressBarWindow& window) {
+  for (const auto& component : ComponentsAtStart(components)) {
+    proc.Do([&] {
+      window.Message1(component->Name());
+      ShowProgress(window);
+    });
+    std::shared_ptr<vbide::CodeModule> module;
+    proc.Do([&] { module = component->CodeModule(); });
+    int32_t declarations = 0;
+    if (module) WriteComponentBack(proc, *module, declarations);
+    if (window.ProgressBarStop()) break;
+    proc.Do([&] {
+      window.PRBsi1(window.PRBsi1() + 1);
+      ShowProgress(window);
+    });
+  }
+}
+
+// The component scope: the component of that name, with the caret put below its declarations.
+void FormatComponent(TracedProc& proc, vbide::VBComponents& components, const std::string& name,
+                     ProgressBarWindow& window) {
+  for (const auto& component : ComponentsAtStart(components)) {
+    if (!vb::EqualsNoCase(component->Name(), name)) continue;
+    proc.Do([&] {
+      window.Message1(component->Name());
+      window.PRBCount1(1);
+      ShowProgress(window);
+    });
+    std::shared_ptr<vbide::CodeModule> module;
+    proc.Do([&] { module = component->CodeModule(); });
+    int32_t declarations = 0;
+    if (module && WriteComponentBack(proc, *module, declarations)) {
+      proc.Do([&] {
+        std::shared_ptr<vbide::CodePane> pane = components.VBE()->ActiveCodePane();
+        if (pane) PutCaret(*pane, declarations > 0 ? declarations : 1);
+      });
+    }
+    if (window.ProgressBarStop()) break;
+  }
+}
+
+// The method scope: the procedure of that name in the active code pane, of the kind recorded
+// with the caret (which tells a Property Get from its Let of the same name).
+void FormatMethod(TracedProc& proc, vbide::VBComponents& components, const std::string& name,
+                  ProgressBarWindow& window) {
+  proc.Do([&] {
+    window.Message1("");
+    window.PRBCount1(1);
+    ShowProgress(window);
+  });
+  std::shared_ptr<vbide::CodePane> pane;
+  std::shared_ptr<vbide::CodeModule> module;
+  proc.Do([&] {
+    pane = components.VBE()->ActiveCodePane();
+    if (pane) module = pane->CodeModule();
+  });
+  if (!module) return;
+
+  const auto procKind = static_cast<vbide::vbext_ProcKind>(CursorProcKind);
+  int32_t body = 0, count = 0, start = 0;
+  proc.Do([&] { body = module->ProcBodyLine(name, procKind); });
+  proc.Do([&] { count = module->ProcCountLines(name, procKind); });
+  proc.Do([&] { start = module->ProcStartLine(name, procKind); });
+  bool marker = false;
+  proc.Do([&] {
+    std::string scheme;
+    marker = mFunctions::GetKEYDeclare(*module, body, scheme);
+    ErrMarkerFound = marker;
+  });
+
+  // From the declaration to the procedure's last line: the comments and blank lines above the
+  // declaration stay where they are.
+  const int32_t lines = count - (body - start);
+  std::string formatted;
+  bool deleted = false;
+  if (lines >= 1) {
+    proc.Do([&] { formatted = FormatTextComponent(*module, body, lines, marker); });
+  }
+  if (formatted.empty()) return;
+  proc.Do([&] {
+    module->DeleteLines(body, lines);
+    deleted = true;
+  });
+  if (!deleted) return;
+  proc.Do([&] { module->InsertLines(body, formatted); });
+  // The blank lines the keyword table puts before the declaration go above the marker.
+  proc.Do([&] {
+    if (marker && ErrMarkerBlankLines > 0) {
+      std::string blank;
+      for (int32_t i = 0; i < ErrMarkerBlankLines; ++i) blank += "\r\n";
+      module->InsertLines(body - 1, blank);
+    }
+  });
+  proc.Do([&] { PutCaret(*pane, module->ProcBodyLine(name, procKind) + 1); });
+}
+
 }  // namespace
 
 void RunFormatText(vbide::VBComponents& components, const Scope& scope) {
-  const std::string& name = scope.name;
-  const ScopeKind kind = scope.kind;
   ProgressBarWindow* window = nullptr;
   TracedProc proc("mFormatText", "RunFormatText");
   proc.Run({
       [&] { Init_mRecord_FormatText(); },
+      [&] { window = &OpenProgressWindow(components.Count()); },
       [&] {
-        if (!ProgressWindow) ProgressWindow = std::make_unique<ProgressBarWindow>();
-        window = ProgressWindow.get();
-        window->SetCaption("Format Text");
-        window->PRBCount1(components.Count());
-        window->PRBsi1(0);
-        window->C1ElaProgressBar2.SetVisible(false);
-        window->lblMessage2.SetVisible(false);
-        window->Show(forms::vbModeless);
-        win::DoEvents();
-      },
-      [&] {
-        if (kind != ScopeKind::Project) return;
-        // Taken at the start, so that the loop walks the components the run began with.
-        const std::vector<std::shared_ptr<vbide::VBComponent>> items(components.begin(),
-                                                                     components.end());
-        for (const auto& component : items) {
-          proc.Do([&] {
-            window->Message1(component->Name());
-            ShowProgress(*window);
-          });
-          std::shared_ptr<vbide::CodeModule> module;
-          proc.Do([&] { module = component->CodeModule(); });
-          int32_t declarations = 0;
-          if (module) WriteComponentBack(proc, *module, declarations);
-          if (window->ProgressBarStop()) break;
-          proc.Do([&] {
-            window->PRBsi1(window->PRBsi1() + 1);
-            ShowProgress(*window);
-          });
+        switch (scope.kind) {
+          case ScopeKind::Project:
+            FormatProject(proc, components, *window);
+            break;
+          case ScopeKind::Component:
+            FormatComponent(proc, components, scope.name, *window);
+            break;
+          case ScopeKind::Method:
+            FormatMethod(proc, components, scope.name, *window);
+            break;
         }
-      },
-      [&] {
-        if (kind != ScopeKind::Component) return;
-        const std::vector<std::shared_ptr<vbide::VBComponent>> items(components.begin(),
-                                                                     components.end());
-        for (const auto& component : items) {
-          if (!vb::EqualsNoCase(component->Name(), name)) continue;
-          proc.Do([&] {
-            window->Message1(component->Name());
-            window->PRBCount1(1);
-            ShowProgress(*window);
-          });
-          std::shared_ptr<vbide::CodeModule> module;
-          proc.Do([&] { module = component->CodeModule(); });
-          int32_t declarations = 0;
-          if (module && WriteComponentBack(proc, *module, declarations)) {
-            proc.Do([&] {
-              std::shared_ptr<vbide::CodePane> pane = components.VBE()->ActiveCodePane();
-              if (pane) PutCaret(*pane, declarations > 0 ? declarations : 1);
-            });
-          }
-          if (window->ProgressBarStop()) break;
-        }
-      },
-      [&] {
-        if (kind != ScopeKind::Method) return Flow::Next;
-        proc.Do([&] {
-          window->Message1("");
-          window->PRBCount1(1);
-          ShowProgress(*window);
-        });
-        std::shared_ptr<vbide::CodePane> pane;
-        std::shared_ptr<vbide::CodeModule> module;
-        proc.Do([&] {
-          pane = components.VBE()->ActiveCodePane();
-          if (pane) module = pane->CodeModule();
-        });
-        if (!module) return Flow::Next;
-
-        // The kind recorded with the caret tells a Property Get from its Let of the same name.
-        const auto procKind = static_cast<vbide::vbext_ProcKind>(CursorProcKind);
-        int32_t body = 0, count = 0, start = 0;
-        proc.Do([&] { body = module->ProcBodyLine(name, procKind); });
-        proc.Do([&] { count = module->ProcCountLines(name, procKind); });
-        proc.Do([&] { start = module->ProcStartLine(name, procKind); });
-        bool marker = false;
-        proc.Do([&] {
-          std::string scheme;
-          marker = mFunctions::GetKEYDeclare(*module, body, scheme);
-          ErrMarkerFound = marker;
-        });
-
-        // From the declaration to the procedure's last line: the comments and blank lines above
-        // the declaration stay where they are.
-        const int32_t lines = count - (body - start);
-        std::string formatted;
-        bool deleted = false;
-        if (lines >= 1) {
-          proc.Do([&] { formatted = FormatTextComponent(*module, body, lines, marker); });
-        }
-        if (formatted.empty()) return Flow::Next;
-        proc.Do([&] {
-          module->DeleteLines(body, lines);
-          deleted = true;
-        });
-        if (!deleted) return Flow::Next;
-        proc.Do([&] { module->InsertLines(body, formatted); });
-        // The blank lines the keyword table puts before the declaration go above the marker.
-        proc.Do([&] {
-          if (marker && ErrMarkerBlankLines > 0) {
-            std::string blank;
-            for (int32_t i = 0; i < ErrMarkerBlankLines; ++i) blank += "\r\n";
-            module->InsertLines(body - 1, blank);
-          }
-        });
-        proc.Do([&] { PutCaret(*pane, module->ProcBodyLine(name, procKind) + 1); });
-        return Flow::Next;
       },
   });
-  // The window goes however the run ended, so that no progress window outlives its run.
-  if (ProgressWindow) {
-    ResumeNext([&] { ProgressWindow->Hide(); });
-    ResumeNext([&] {
-      if (ProgressWindow->IsLoaded()) forms::Unload(*ProgressWindow);
-    });
-    ProgressWindow.reset();
-  }
+  CloseProgressWindow();
 }
 
 }  // namespace brevanto::mFormatText
