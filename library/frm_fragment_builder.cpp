@@ -42,31 +42,26 @@ vb::Variant ComponentList(const std::string& joined) {
   return joined.empty() ? vb::Variant() : mFunctions::SplitList(joined);
 }
 
-}  // namespace
-
-frmFragmentBuilder::frmFragmentBuilder() : forms::Form(kObject) {
-  SetCaption("Snippet Manager");
-  SetScaleWidth(9705);
-  SetScaleHeight(6840);
-
-  // The tree buttons stand in a row above the tree; "File" opens the libraries' drop-down.
+// The tree buttons stand in a row above the tree, "File" (the libraries' drop-down) after them;
+// Help and Exit stand at the foot of the window.
+void LayOutButtons(frmFragmentBuilder& f) {
   struct TreeButton {
     forms::ButtonPlus* button;
     const char* tip;
   };
   const TreeButton buttons[] = {
-      {&btmAddFolder, "Add Folder"},
-      {&btmAddRecord, "Add Record"},
-      {&btmEditFolder, "Edit Folder"},
-      {&btmEditRecord, "Edit Record"},
-      {&btmDeleteFolder, "Delete Folder"},
-      {&btmDeleteRecord, "Delete Record"},
-      {&btmMoveUp, "Move Up"},
-      {&btmMoveDown, "Move Down"},
-      {&btmMoveLeft, "Move Left"},
-      {&btmMoveRight, "Move Right"},
-      {&btmExpand, "Expand all projects"},
-      {&btmCollapse, "Collapse all projects"},
+      {&f.btmAddFolder, "Add Folder"},
+      {&f.btmAddRecord, "Add Record"},
+      {&f.btmEditFolder, "Edit Folder"},
+      {&f.btmEditRecord, "Edit Record"},
+      {&f.btmDeleteFolder, "Delete Folder"},
+      {&f.btmDeleteRecord, "Delete Record"},
+      {&f.btmMoveUp, "Move Up"},
+      {&f.btmMoveDown, "Move Down"},
+      {&f.btmMoveLeft, "Move Left"},
+      {&f.btmMoveRight, "Move Right"},
+      {&f.btmExpand, "Expand all projects"},
+      {&f.btmCollapse, "Collapse all projects"},
   };
   int32_t left = 120;
   for (const TreeButton& b : buttons) {
@@ -74,37 +69,43 @@ frmFragmentBuilder::frmFragmentBuilder() : forms::Form(kObject) {
     b.button->SetToolTipText(b.tip);
     left += kButton + 15;
   }
-  btmFile.SetCaption("File");
-  btmFile.Move(left + 120, 120, 855, kButton);
-  btmHelp.SetCaption("Help");
-  btmHelp.Move(7320, 6345, 1095, kButton);
-  btmExit.SetCaption("Exit");
-  btmExit.SetCancel(true);
-  btmExit.Move(8490, 6345, 1095, kButton);
+  f.btmFile.SetCaption("File");
+  f.btmFile.Move(left + 120, 120, 855, kButton);
+  f.btmHelp.SetCaption("Help");
+  f.btmHelp.Move(7320, 6345, 1095, kButton);
+  f.btmExit.SetCaption("Exit");
+  f.btmExit.SetCancel(true);
+  f.btmExit.Move(8490, 6345, 1095, kButton);
+}
 
-  C1EElasticAll.Move(120, 600, 9465, 5625);
-  C1EElasticAll.SetGridCols(2);
-  C1EElasticAll.SetColWidth(0, kDefaultTreeWidth);
+// The tree in the first column of the layout.
+void LayOutTree(frmFragmentBuilder& f) {
+  f.C1EElasticAll.Move(120, 600, 9465, 5625);
+  f.C1EElasticAll.SetGridCols(2);
+  f.C1EElasticAll.SetColWidth(0, kDefaultTreeWidth);
 
-  fgTree.Move(0, 0, kDefaultTreeWidth, 5625);
-  fgTree.SetCols(1);
-  fgTree.SetFixedRows(0);
-  fgTree.SetFixedCols(0);
-  fgTree.SetSelectionMode(forms::flexSelectionByRow);
-  fgTree.SetGridLines(forms::flexGridNone);
-  fgTree.SetOutlineBar(forms::flexOutlineBarComplete);
-  fgTree.SetOutlineCol(0);
-  fgTree.SetExtendLastCol(true);
-  fgTree.SetScrollBars(2);
-  fgTree.SetEditable(forms::flexEDNone);
-  fgTree.SetOLEDropMode(forms::flexOLEDropManual);
-  fgTree.SetCol(0);
+  f.fgTree.Move(0, 0, kDefaultTreeWidth, 5625);
+  f.fgTree.SetCols(1);
+  f.fgTree.SetFixedRows(0);
+  f.fgTree.SetFixedCols(0);
+  f.fgTree.SetSelectionMode(forms::flexSelectionByRow);
+  f.fgTree.SetGridLines(forms::flexGridNone);
+  f.fgTree.SetOutlineBar(forms::flexOutlineBarComplete);
+  f.fgTree.SetOutlineCol(0);
+  f.fgTree.SetExtendLastCol(true);
+  f.fgTree.SetScrollBars(2);
+  f.fgTree.SetEditable(forms::flexEDNone);
+  f.fgTree.SetOLEDropMode(forms::flexOLEDropManual);
+  f.fgTree.SetCol(0);
+}
 
-  C1EMDB.Move(2880, 0, 6585, 1335);
-  const std::pair<forms::Label*, const char*> captions[] = {{&lblCaptionName, "Name:"},
-                                                            {&lblCaptionExt, "Extension:"},
-                                                            {&lblCaptionPath, "Path:"},
-                                                            {&lblCaptionSize, "Size:"}};
+// The library pane: a caption and a value per line.
+void LayOutLibraryPane(frmFragmentBuilder& f) {
+  f.C1EMDB.Move(2880, 0, 6585, 1335);
+  const std::pair<forms::Label*, const char*> captions[] = {{&f.lblCaptionName, "Name:"},
+                                                            {&f.lblCaptionExt, "Extension:"},
+                                                            {&f.lblCaptionPath, "Path:"},
+                                                            {&f.lblCaptionSize, "Size:"}};
   int32_t top = 60;
   for (const auto& [label, caption] : captions) {
     label->SetCaption(caption);
@@ -112,42 +113,58 @@ frmFragmentBuilder::frmFragmentBuilder() : forms::Form(kObject) {
     top += 315;
   }
   top = 60;
-  for (forms::Label* value : {&lblName, &lblExt, &lblPath, &lblSize}) {
+  for (forms::Label* value : {&f.lblName, &f.lblExt, &f.lblPath, &f.lblSize}) {
     value->Move(1095, top, 5430, 255);
     top += 315;
   }
+}
 
-  C1TCodeObject.Move(2880, 0, 6585, 5625);
-  C1TCodeObject.SetCaption("&Code|&Example|&User Code");
-  for (forms::C1Elastic* page : {&C1ECode, &C1EExample, &C1EUserCode})
+// The record pages: Code, Example and User Code, each a box and its buttons.
+void LayOutRecordPages(frmFragmentBuilder& f) {
+  f.C1TCodeObject.Move(2880, 0, 6585, 5625);
+  f.C1TCodeObject.SetCaption("&Code|&Example|&User Code");
+  for (forms::C1Elastic* page : {&f.C1ECode, &f.C1EExample, &f.C1EUserCode})
     page->Move(45, 375, 6495, 5205);
 
-  lblNameObject.Move(60, 60, 3195, 255);
-  lblType.Move(3315, 60, 1935, 255);
+  f.lblNameObject.Move(60, 60, 3195, 255);
+  f.lblType.Move(3315, 60, 1935, 255);
   for (forms::RichTextBox* box :
-       {&RicCodeObjectFragmentBuilder, &RicCodeFragmentBuilder, &RicUserCode}) {
+       {&f.RicCodeObjectFragmentBuilder, &f.RicCodeFragmentBuilder, &f.RicUserCode}) {
     box->Move(60, 420, 6375, 4245);
     box->SetMultiLine(true);
     box->SetScrollBars(3);
   }
   const std::pair<forms::ButtonPlus*, const char*> pageButtons[] = {
-      {&btmInsertObject, "Append"}, {&btmInsertSelected, "Append Selected"},
-      {&btmImportObject, "Load"},   {&btmCodeSave, "Save"},
-      {&btmInsert, "Append"},       {&btmInsertSelectedsExample, "Append Selected"},
-      {&btmImportCode, "Load"},     {&btmSave, "Save"},
-      {&btmSaveUserCode, "Save"}};
+      {&f.btmInsertObject, "Append"}, {&f.btmInsertSelected, "Append Selected"},
+      {&f.btmImportObject, "Load"},   {&f.btmCodeSave, "Save"},
+      {&f.btmInsert, "Append"},       {&f.btmInsertSelectedsExample, "Append Selected"},
+      {&f.btmImportCode, "Load"},     {&f.btmSave, "Save"},
+      {&f.btmSaveUserCode, "Save"}};
   for (const auto& [button, caption] : pageButtons) button->SetCaption(caption);
-  btmInsertObject.Move(60, 4770, 1095, kButton);
-  btmInsertSelected.Move(1215, 4770, 1455, kButton);
-  btmImportObject.Move(2730, 4770, 1095, kButton);
-  btmCodeSave.Move(5340, 4770, 1095, kButton);
-  ComListObject.Move(60, 60, 3195, 315);
-  btmInsert.Move(60, 4770, 1095, kButton);
-  btmInsertSelectedsExample.Move(1215, 4770, 1455, kButton);
-  btmImportCode.Move(2730, 4770, 1095, kButton);
-  btmSave.Move(5340, 4770, 1095, kButton);
-  btmSaveUserCode.Move(5340, 4770, 1095, kButton);
+  f.btmInsertObject.Move(60, 4770, 1095, kButton);
+  f.btmInsertSelected.Move(1215, 4770, 1455, kButton);
+  f.btmImportObject.Move(2730, 4770, 1095, kButton);
+  f.btmCodeSave.Move(5340, 4770, 1095, kButton);
+  f.ComListObject.Move(60, 60, 3195, 315);
+  f.btmInsert.Move(60, 4770, 1095, kButton);
+  f.btmInsertSelectedsExample.Move(1215, 4770, 1455, kButton);
+  f.btmImportCode.Move(2730, 4770, 1095, kButton);
+  f.btmSave.Move(5340, 4770, 1095, kButton);
+  f.btmSaveUserCode.Move(5340, 4770, 1095, kButton);
+}
 
+}  // namespace
+
+frmFragmentBuilder::frmFragmentBuilder() : forms::Form(kObject) {
+  SetCaption("Snippet Manager");
+  SetScaleWidth(9705);
+  SetScaleHeight(6840);
+  LayOutButtons(*this);
+  LayOutTree(*this);
+  LayOutLibraryPane(*this);
+  LayOutRecordPages(*this);
+
+  // The window's events, then its controls'.
   On(Load, &frmFragmentBuilder::Form_Load);
   On(Activate, &frmFragmentBuilder::Form_Activate);
   On(Unload, &frmFragmentBuilder::Form_Unload);
