@@ -130,16 +130,153 @@ std::string_view NumberPrefix(int64_t n, char (&buffer)[24]) {
   return std::string_view(p, static_cast<size_t>(end - p));
 }
 
+// The blocks of one procedure, their markers at the pad's width, and the labels and numbers they
+// define (which do not depend on that width). True when a block line is too long.
+struct Blocks {
+  Blocks(std::string& headerText, std::string& footerText, DefinedNames& defined)
+      : header(headerText), footer(footerText), names(defined) {}
+
+  std::string& header;
+  std::string& footer;
+  DefinedNames& names;
+  std::string pad;
+  std::string label;
+
+  bool Make(const mInsertErrorHandlerCode::ErrorHandlerScheme& scheme, const SchemeKeys& keys,
+            const std::string& memberType, size_t width) {
+    PreparedScheme& prepared = ThreadPreparedScheme();
+    pad.assign(width, ' ');
+    prepared.Prepare(scheme, pad, keys.projectName, keys.componentName);
+    prepared.Header(keys.memberName, memberType, header);
+    prepared.Footer(keys.memberName, memberType, footer);
+    names.Clear();
+    const bool tooLong = prepared.ReadBlocks(header, footer, keys.memberName, memberType, names);
+    label = prepared.Label(keys.memberName, memberType);
+    // A jump to a label that neither block defines would not compile, and the removal could
+    // not tell it from the user's own: "On Error GoTo 0" then stays.
+    if (!label.empty() && !names.Has(label)) label.clear();
+    return tooLong;
+  }
+};
+
+// A label or number of the procedure's own statements that the blocks define a second time,
+// which would not compile; empty when there is none.
+std::string_view NameTakenTwice(const std::vector<std::string_view>& lines,
+                                const std::vector<LineRole>& roles, const DefinedNames& blockNames,
+                                DefinedNames& own) {
+  if (blockNames.Names().empty()) return {};
+  own.Clear();
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (roles[i] == LineRole::kStatement) own.AddLine(lines[i]);
+  }
+  for (const std::string& name : blockNames.Names()) {
+    std::string_view taken = own.Find(name);
+    if (!taken.empty()) return taken;
+  }
+  return {};
+}
+
+// The numbers a new line number must not take, sorted: those that lines kept by the removal
+// already carry, those that statements jump to (a jump must not suddenly find a line), and those
+// of the blocks' own lines.
+void ReserveNumbers(const RemovalViews& removed, const std::vector<LineRole>& roles,
+                    const DefinedNames& blockNames, std::vector<int64_t>& reserved) {
+  reserved.clear();
+  auto reserve = [&reserved](std::string_view digits) {
+    digits = WithoutLeadingZeros(digits);
+    int64_t number = 0;
+    if (!digits.empty() && digits.size() <= 18) {
+      std::from_chars(digits.data(), digits.data() + digits.size(), number);
+      reserved.push_back(number);
+    }
+  };
+  for (size_t i = 0; i < removed.lines.size(); ++i) {
+    if (roles[i] != LineRole::kStatement) continue;
+    if (MayBeginWithNumber(removed.lines[i])) {
+      reserve(vb::code::ReadLineStart(removed.lines[i]).number);
+    }
+  }
+  for (const std::string& target : removed.targets) reserve(target);
+  for (const std::string& name : blockNames.Names()) {
+    if (vb::code::IsDigit(name[0])) reserve(name);
+  }
+  std::sort(reserved.begin(), reserved.end());
+}
+
+// The cleaned lines written out with the header below the declaration, the footer above the
+// End line, the rewritten "On Error GoTo 0" lines, and a line number or the pad before each
+// statement that takes one. False, with `out` emptied, when a line would grow too long.
+bool WriteProcedure(const std::vector<std::string_view>& lines, const ProcedureShape& shape,
+                    const Blocks& blocks, bool rewriteOnError, LineNumbers& numbers,
+                    std::string& rewritten, std::string& out) {
+  const std::vector<LineRole>& roles = shape.roles;
+  const size_t endIndex = shape.endLine;
+  bool afterSelectCase = false;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    std::string_view line = lines[i];
+    const LineRole role = roles[i];
+    bool changed = false;
+    if (rewriteOnError && role != LineRole::kContinuesComment &&
+        ReplaceOnErrorGoTo(line, "0", blocks.label, rewritten, shape.carries[i])) {
+      line = rewritten;
+      changed = true;
+    }
+    if (i > 0) out.append(vb::code::kCrLf);
+    if (i == endIndex) out.append(blocks.footer);
+
+    // The frame, whatever follows the End line, a comment's continuation and a blank
+    // continuation line stay as they stand.
+    std::string_view prefix;
+    int64_t lineNumber = 0;
+    bool withNumber = false;
+    if (i > endIndex || shape.IsFrame(i) || i < shape.declaration ||
+        role == LineRole::kContinuesComment) {
+    } else if (role == LineRole::kContinuesStatement) {
+      if (!IsBlankLine(line)) prefix = blocks.pad;
+    } else {
+      // A line number that the removal kept: the line stays as it is.
+      if (!MayBeginWithNumber(line) || vb::code::ReadLineStart(line).number.empty()) {
+        const LineClass cls = ClassifyLine(line, afterSelectCase);
+        if (cls == kPaddedLine) {
+          prefix = blocks.pad;
+        } else if (cls == kNumberedLine) {
+          // A statement left without a number, once numbering has stopped, still stands behind
+          // the number column.
+          withNumber = numbers.Take(lineNumber);
+          if (!withNumber) prefix = blocks.pad;
+        }
+      }
+    }
+
+    char numberText[24];
+    if (withNumber) prefix = NumberPrefix(lineNumber, numberText);
+    if ((changed || !prefix.empty()) && TooLong(prefix, line)) {
+      out.clear();
+      return false;
+    }
+    out.append(prefix);
+    out.append(line);
+    if (i == shape.headerAfter) {
+      out.append(vb::code::kCrLf);
+      out.append(blocks.header);
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 InsertedText InsertScheme(std::string_view text,
                           const mInsertErrorHandlerCode::ErrorHandlerScheme* scheme,
                           const SchemeKeys& keys) {
   InsertedText result;
-  const bool numbered = scheme != nullptr && scheme->InsertLine;
-  size_t padWidth = 0;
-  if (numbered) padWidth = std::to_string(scheme->BaseNumber).size() + 1;
+  auto fail = [&result](EngineStatus status) {
+    result.status = status;
+    result.text.clear();
+    return result;
+  };
 
+  // Whatever blocks, numbers and blank lines the procedure has go first.
   RemovalViews& removed = ThreadRemovalViews();
   RemoveSchemeLines(text, "", removed);
   result.memberType = MemberTypeOf(text);
@@ -147,12 +284,11 @@ InsertedText InsertScheme(std::string_view text,
   if (removed.status != EngineStatus::Rewritten) return result;
 
   const std::vector<std::string_view>& lines = removed.lines;
-  const size_t n = lines.size();
   std::string& out = result.text;
   out.reserve(text.size() + text.size() / 4 + 256);
   if (scheme == nullptr) {
     // Without a scheme the procedure is only cleaned.
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = 0; i < lines.size(); ++i) {
       if (i > 0) out.append(vb::code::kCrLf);
       out.append(lines[i]);
     }
@@ -164,78 +300,25 @@ InsertedText InsertScheme(std::string_view text,
   Scratch& scratch = ThreadScratch();
   ProcedureShape& shape = removed.framed ? removed.shape : scratch.shape;
   if (!removed.framed) ReadProcedure(lines, shape);
-  if (shape.fault != ShapeFault::kNone) {
-    result.status = StatusOf(shape.fault);
-    out.clear();
-    return result;
-  }
+  if (shape.fault != ShapeFault::kNone) return fail(StatusOf(shape.fault));
 
-  // The blocks of this procedure, their markers at the pad's width. The labels and numbers they
-  // define do not depend on that width.
-  std::string pad;
-  PreparedScheme& prepared = ThreadPreparedScheme();
-  std::string& headerBlock = scratch.header;
-  std::string& footerBlock = scratch.footer;
-  DefinedNames& blockNames = scratch.blockNames;
-  auto makeBlocks = [&](size_t width) {
-    pad.assign(width, ' ');
-    prepared.Prepare(*scheme, pad, keys.projectName, keys.componentName);
-    prepared.Header(keys.memberName, result.memberType, headerBlock);
-    prepared.Footer(keys.memberName, result.memberType, footerBlock);
-    blockNames.Clear();
-    return prepared.ReadBlocks(headerBlock, footerBlock, keys.memberName, result.memberType,
-                               blockNames);
-  };
-  bool blockTooLong = makeBlocks(padWidth);
-  std::string label = prepared.Label(keys.memberName, result.memberType);
-  // A jump to a label that neither block defines would not compile, and the removal could not
-  // tell it from the user's own: "On Error GoTo 0" then stays.
-  if (!label.empty() && !blockNames.Has(label)) label.clear();
+  const bool numbered = scheme->InsertLine;
+  const size_t baseWidth = numbered ? std::to_string(scheme->BaseNumber).size() + 1 : 0;
+  Blocks blocks(scratch.header, scratch.footer, scratch.blockNames);
+  bool blockTooLong = blocks.Make(*scheme, keys, result.memberType, baseWidth);
   // The removal's own rewrites are the lines that do not stand in the text.
-  const bool rewriteOnError = !label.empty() && (!removed.changed.empty() || MaySayGoToZero(text));
+  const bool rewriteOnError =
+      !blocks.label.empty() && (!removed.changed.empty() || MaySayGoToZero(text));
 
-  // A label or number that the blocks define a second time would not compile.
-  const std::vector<LineRole>& roles = shape.roles;
-  if (!blockNames.Names().empty()) {
-    DefinedNames& own = scratch.own;
-    own.Clear();
-    for (size_t i = 0; i < n; ++i) {
-      if (roles[i] == LineRole::kStatement) own.AddLine(lines[i]);
-    }
-    for (const std::string& name : blockNames.Names()) {
-      std::string_view taken = own.Find(name);
-      if (!taken.empty()) {
-        result.status = EngineStatus::LabelTaken;
-        result.label = std::string(taken);
-        out.clear();
-        return result;
-      }
-    }
+  if (std::string_view taken = NameTakenTwice(lines, shape.roles, blocks.names, scratch.own);
+      !taken.empty()) {
+    result.label = std::string(taken);
+    return fail(EngineStatus::LabelTaken);
   }
-  // The numbers a new line number must not take: those that lines kept by the removal already
-  // carry, those that statements jump to (a jump must not suddenly find a line), and those of
-  // the blocks' own lines.
-  std::vector<int64_t>& reserved = scratch.reserved;
-  reserved.clear();
-  auto reserve = [&reserved](std::string_view digits) {
-    digits = WithoutLeadingZeros(digits);
-    int64_t number = 0;
-    if (!digits.empty() && digits.size() <= 18) {
-      std::from_chars(digits.data(), digits.data() + digits.size(), number);
-      reserved.push_back(number);
-    }
-  };
-  for (size_t i = 0; i < n; ++i) {
-    if (roles[i] != LineRole::kStatement) continue;
-    if (MayBeginWithNumber(lines[i])) reserve(vb::code::ReadLineStart(lines[i]).number);
-  }
-  for (const std::string& target : removed.targets) reserve(target);
-  for (const std::string& name : blockNames.Names()) {
-    if (vb::code::IsDigit(name[0])) reserve(name);
-  }
-  std::sort(reserved.begin(), reserved.end());
+
+  ReserveNumbers(removed, shape.roles, blocks.names, scratch.reserved);
   LineNumbers numbers(numbered, numbered ? scheme->BaseNumber : 0, numbered ? scheme->Step : 0,
-                      reserved);
+                      scratch.reserved);
   // The removal takes the width of the first number it meets for the column the pad stands
   // behind. Where the base is taken, the first number written can be wider or narrower than
   // the base: the pad goes by it, so that the next insertion finds the column where this one
@@ -243,66 +326,12 @@ InsertedText InsertScheme(std::string_view text,
   if (int64_t first; numbers.Peek(first)) {
     char numberText[24];
     const size_t width = NumberPrefix(first, numberText).size();
-    if (width != padWidth) blockTooLong = makeBlocks(width);
+    if (width != baseWidth) blockTooLong = blocks.Make(*scheme, keys, result.memberType, width);
   }
-  if (blockTooLong) {
-    result.status = EngineStatus::LineTooLong;
-    out.clear();
-    return result;
-  }
+  if (blockTooLong) return fail(EngineStatus::LineTooLong);
 
-  const size_t endIndex = shape.endLine;
-  bool afterSelectCase = false;
-  std::string& rewritten = scratch.rewritten;
-  for (size_t i = 0; i < n; ++i) {
-    std::string_view line = lines[i];
-    const LineRole role = roles[i];
-    bool changed = false;
-    if (rewriteOnError && role != LineRole::kContinuesComment &&
-        ReplaceOnErrorGoTo(line, "0", label, rewritten, shape.carries[i])) {
-      line = rewritten;
-      changed = true;
-    }
-    if (i > 0) out.append(vb::code::kCrLf);
-    if (i == endIndex) out.append(footerBlock);
-
-    // The frame, whatever follows the End line, a comment's continuation and a blank
-    // continuation line stay as they stand.
-    std::string_view prefix;
-    int64_t lineNumber = 0;
-    bool withNumber = false;
-    if (i > endIndex || shape.IsFrame(i) || i < shape.declaration ||
-        role == LineRole::kContinuesComment) {
-    } else if (role == LineRole::kContinuesStatement) {
-      if (!IsBlankLine(line)) prefix = pad;
-    } else {
-      // A line number that the removal kept: the line stays as it is.
-      if (!MayBeginWithNumber(line) || vb::code::ReadLineStart(line).number.empty()) {
-        const LineClass cls = ClassifyLine(line, afterSelectCase);
-        if (cls == kPaddedLine) {
-          prefix = pad;
-        } else if (cls == kNumberedLine) {
-          // A statement left without a number, once numbering has stopped, still stands behind
-          // the number column.
-          withNumber = numbers.Take(lineNumber);
-          if (!withNumber) prefix = pad;
-        }
-      }
-    }
-
-    char numberText[24];
-    if (withNumber) prefix = NumberPrefix(lineNumber, numberText);
-    if ((changed || !prefix.empty()) && TooLong(prefix, line)) {
-      result.status = EngineStatus::LineTooLong;
-      out.clear();
-      return result;
-    }
-    out.append(prefix);
-    out.append(line);
-    if (i == shape.headerAfter) {
-      out.append(vb::code::kCrLf);
-      out.append(headerBlock);
-    }
+  if (!WriteProcedure(lines, shape, blocks, rewriteOnError, numbers, scratch.rewritten, out)) {
+    return fail(EngineStatus::LineTooLong);
   }
   return result;
 }

@@ -169,6 +169,176 @@ bool KeptFrame(const ProcedureShape& shape, const std::vector<size_t>& from, Pro
   return whole;
 }
 
+// The header and footer regions, each from its opening to its closing marker line, marked in
+// `inBlock`; `leads` gets the blanks in front of every line. False when a region is still open
+// at the End line or at the end of the text: it would take the End line with it.
+struct Regions {
+  size_t markerIndent = kNone;  // the pad width the marker lines stand at
+  bool any = false;
+};
+bool FindRegions(const std::vector<std::string_view>& lines, const ProcedureShape& shape,
+                 Scratch& scratch, Regions& regions) {
+  const size_t n = lines.size();
+  std::vector<uint8_t>& inBlock = scratch.inBlock;
+  inBlock.assign(n, 0);
+  std::vector<size_t>& leads = scratch.leads;
+  leads.resize(n);
+  bool header = false;
+  bool footer = false;
+  for (size_t i = 0; i < n; ++i) {
+    if (i == shape.endLine && (header || footer)) return false;
+    leads[i] = LeadingBlanks(lines[i]);
+    Marker m = shape.roles[i] != LineRole::kStatement ? Marker::None : MarkerOf(lines[i], leads[i]);
+    if (m == Marker::HeaderOpen || m == Marker::FooterOpen) {
+      if (m == Marker::HeaderOpen) header = true;
+      if (m == Marker::FooterOpen) footer = true;
+      // The marker lines stand at the pad width of the numbering that came with them.
+      if (regions.markerIndent == kNone && !MayBeginWithNumber(lines[i])) {
+        regions.markerIndent = leads[i];
+      }
+    }
+    if (header || footer) {
+      inBlock[i] = 1;
+      regions.any = true;
+    }
+    if (m == Marker::HeaderClose) header = false;
+    if (m == Marker::FooterClose) footer = false;
+  }
+  return !header && !footer;
+}
+
+// Erl answers with the line numbers: code of the user's that reads it needs every one where it
+// stands. Erl read in a block is the scheme's, which numbers the lines for it.
+bool UserCodeReadsErl(std::string_view text, const std::vector<std::string_view>& lines,
+                      const ProcedureShape& shape, const std::vector<uint8_t>& inBlock) {
+  if (!MayNameErl(text)) return false;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (!inBlock[i] && shape.roles[i] != LineRole::kContinuesComment &&
+        ReadsErl(lines[i], shape.carries[i])) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The line numbers that the code outside the blocks jumps to, which must stay; sorted, each once.
+void CollectTargets(std::string_view text, const std::vector<std::string_view>& lines,
+                    const ProcedureShape& shape, const std::vector<uint8_t>& inBlock,
+                    std::vector<std::string>& targets) {
+  // A text without a digit after a blank names no line at all.
+  if (AnyDigitAfterBlank(text)) {
+    for (size_t i = 0; i < lines.size(); ++i) {
+      if (!inBlock[i] && shape.roles[i] != LineRole::kContinuesComment) {
+        CollectJumpTargets(lines[i], shape.carries[i], targets);
+      }
+    }
+  }
+  std::sort(targets.begin(), targets.end());
+  targets.erase(std::unique(targets.begin(), targets.end()), targets.end());
+}
+
+// What the lines outside the blocks keep: each line's text without its number where the number
+// goes, the indents they show, and whether any says "On Error GoTo" or lost its number.
+struct KeptLines {
+  Indents indents;
+  bool anyOnErrorGoTo = false;
+  bool numbersTaken = false;
+};
+KeptLines KeepLines(std::string_view text, const std::vector<std::string_view>& lines,
+                    const ProcedureShape& shape, const std::vector<std::string>& targets,
+                    Scratch& scratch) {
+  KeptLines result;
+  std::vector<Kept>& kept = scratch.kept;
+  kept.clear();
+  // Most procedures hold no "On Error GoTo" at all: their lines need no looking at for one.
+  const bool mayJumpOnError = HasOnErrorGoTo(text);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (scratch.inBlock[i]) continue;
+    const std::string_view line = lines[i];
+    const size_t lead = scratch.leads[i];
+    const bool blank = lead == line.size();
+    const LineRole role = shape.roles[i];
+    // A comment's continuation is comment text, and a continuation line, even a blank one, ends
+    // its statement where it stands: both stay as they are.
+    if (role != LineRole::kStatement && (role == LineRole::kContinuesComment || blank)) {
+      kept.push_back({line, i, lead, false, true});
+      continue;
+    }
+    if (blank) continue;
+    if (mayJumpOnError && !result.anyOnErrorGoTo && HasOnErrorGoTo(line)) {
+      result.anyOnErrorGoTo = true;
+    }
+    if ((shape.endLine != kNone && i > shape.endLine) || shape.IsFrame(i)) {
+      // The declarations and the End line stand where the user put them, and comments after
+      // the End line belong to no statement of the procedure.
+      kept.push_back({line, i, lead, false});
+    } else if (role == LineRole::kContinuesStatement) {
+      // A continued statement's lines got the pad too.
+      kept.push_back({line, i, lead, true});
+      size_t& indent = line[lead] == '\t' ? result.indents.loose : result.indents.code;
+      indent = std::min(indent, lead);
+    } else {
+      ModifyWorkString(line, lead, i, targets, result.indents, kept, result.numbersTaken);
+    }
+  }
+  return result;
+}
+
+// An "On Error GoTo" of the scheme's label, or of a label that went with a block, would not
+// compile once its label is gone: it goes back to "On Error GoTo 0". A label the procedure still
+// defines is its own handler's, and stays on. `lines` are the lines before the removal.
+void ReleaseJumpsToGoneLabels(const std::vector<std::string_view>& lines,
+                              const ProcedureShape& shape, std::string_view label, bool anyBlock,
+                              Scratch& scratch, RemovalViews& out) {
+  LineRoles& remaining = scratch.keptRoles;
+  ReadLineRoles(out.lines, remaining);
+  // Most "On Error GoTo" name 0, or a label no block held: only the others need the labels the
+  // procedure defines.
+  std::vector<size_t>& candidates = scratch.candidates;
+  candidates.clear();
+  std::vector<std::string_view> jumps;
+  for (size_t i = 0; i < out.lines.size(); ++i) {
+    if (remaining.roles[i] == LineRole::kContinuesComment || !HasOnErrorGoTo(out.lines[i])) {
+      continue;
+    }
+    jumps.clear();
+    OnErrorGoToTargets(out.lines[i], jumps, remaining.carries[i]);
+    for (std::string_view target : jumps) {
+      if (target != "0" && (anyBlock || target == label)) {
+        candidates.push_back(i);
+        break;
+      }
+    }
+  }
+  if (candidates.empty()) return;
+
+  DefinedNames before;
+  DefinedNames after;
+  if (anyBlock) {
+    for (size_t i = 0; i < lines.size(); ++i) {
+      if (shape.roles[i] == LineRole::kStatement) before.AddLine(lines[i]);
+    }
+  }
+  for (size_t i = 0; i < out.lines.size(); ++i) {
+    if (remaining.roles[i] == LineRole::kStatement) after.AddLine(out.lines[i]);
+  }
+  std::string rewritten;
+  for (size_t i : candidates) {
+    std::string_view& line = out.lines[i];
+    jumps.clear();
+    OnErrorGoToTargets(line, jumps, remaining.carries[i]);
+    for (std::string_view target : jumps) {
+      if (target == "0" || after.Has(target)) continue;
+      if (target != label && !before.Has(target)) continue;
+      std::string name(target);
+      if (ReplaceOnErrorGoTo(line, name, "0", rewritten, remaining.carries[i])) {
+        out.changed.push_back(std::move(rewritten));
+        line = out.changed.back();
+      }
+    }
+  }
+}
+
 }  // namespace
 
 void RemoveSchemeLines(std::string_view text, std::string_view label, RemovalViews& out) {
@@ -180,8 +350,7 @@ void RemoveSchemeLines(std::string_view text, std::string_view label, RemovalVie
   Scratch& scratch = ThreadScratch();
   std::vector<std::string_view>& lines = scratch.lines;
   code::SplitLines(text, lines);
-  const size_t n = lines.size();
-  if (n == 0) return;
+  if (lines.empty()) return;
 
   ProcedureShape& shape = scratch.shape;
   ReadProcedure(lines, shape);
@@ -189,162 +358,31 @@ void RemoveSchemeLines(std::string_view text, std::string_view label, RemovalVie
     out.status = EngineStatus::OneLine;
     return;
   }
-  const std::vector<LineRole>& roles = shape.roles;
-  const size_t endIndex = shape.endLine;
-
-  // Header and footer regions, each from its opening to its closing marker line. A region that
-  // is still open at the End line would take the End line with it: the procedure stays as it is.
-  std::vector<uint8_t>& inBlock = scratch.inBlock;
-  inBlock.assign(n, 0);
-  std::vector<size_t>& leads = scratch.leads;
-  leads.resize(n);
-  size_t markerIndent = kNone;
-  bool header = false;
-  bool footer = false;
-  bool anyBlock = false;
-  for (size_t i = 0; i < n; ++i) {
-    if (i == endIndex && (header || footer)) {
-      out.status = EngineStatus::BlockNotClosed;
-      return;
-    }
-    leads[i] = LeadingBlanks(lines[i]);
-    Marker m = roles[i] != LineRole::kStatement ? Marker::None : MarkerOf(lines[i], leads[i]);
-    if (m == Marker::HeaderOpen || m == Marker::FooterOpen) {
-      if (m == Marker::HeaderOpen) header = true;
-      if (m == Marker::FooterOpen) footer = true;
-      // The marker lines stand at the pad width of the numbering that came with them.
-      if (markerIndent == kNone && !MayBeginWithNumber(lines[i])) markerIndent = leads[i];
-    }
-    if (header || footer) {
-      inBlock[i] = 1;
-      anyBlock = true;
-    }
-    if (m == Marker::HeaderClose) header = false;
-    if (m == Marker::FooterClose) footer = false;
-  }
-  if (header || footer) {
+  Regions regions;
+  if (!FindRegions(lines, shape, scratch, regions)) {
     out.status = EngineStatus::BlockNotClosed;
     return;
   }
-  // Erl answers with the line numbers: code of the user's that reads it needs every one where
-  // it stands. Erl read in a block is the scheme's, which numbers the lines for it.
-  if (MayNameErl(text)) {
-    for (size_t i = 0; i < n; ++i) {
-      if (!inBlock[i] && roles[i] != LineRole::kContinuesComment &&
-          ReadsErl(lines[i], shape.carries[i])) {
-        out.status = EngineStatus::ReadsErl;
-        return;
-      }
-    }
+  if (UserCodeReadsErl(text, lines, shape, scratch.inBlock)) {
+    out.status = EngineStatus::ReadsErl;
+    return;
   }
-
-  // Line numbers that the code outside the blocks jumps to must stay.
-  std::vector<std::string>& targets = out.targets;
-  // A text without a digit after a blank names no line at all.
-  const bool mayJump = AnyDigitAfterBlank(text);
-  for (size_t i = 0; mayJump && i < n; ++i) {
-    if (!inBlock[i] && roles[i] != LineRole::kContinuesComment) {
-      CollectJumpTargets(lines[i], shape.carries[i], targets);
-    }
-  }
-  std::sort(targets.begin(), targets.end());
-  targets.erase(std::unique(targets.begin(), targets.end()), targets.end());
-
-  std::vector<Kept>& kept = scratch.kept;
-  kept.clear();
-  Indents indents;
-  bool anyOnErrorGoTo = false;
-  // Most procedures hold no "On Error GoTo" at all: their lines need no looking at for one.
-  const bool mayJumpOnError = HasOnErrorGoTo(text);
-  bool numbersTaken = false;
-  for (size_t i = 0; i < n; ++i) {
-    if (inBlock[i]) continue;
-    const std::string_view line = lines[i];
-    const size_t lead = leads[i];
-    const bool blank = lead == line.size();
-    const LineRole role = roles[i];
-    // A comment's continuation is comment text, and a continuation line, even a blank one, ends
-    // its statement where it stands: both stay as they are.
-    if (role != LineRole::kStatement && (role == LineRole::kContinuesComment || blank)) {
-      kept.push_back({line, i, lead, false, true});
-      continue;
-    }
-    if (blank) continue;
-    if (mayJumpOnError && !anyOnErrorGoTo && HasOnErrorGoTo(line)) anyOnErrorGoTo = true;
-    if ((endIndex != kNone && i > endIndex) || shape.IsFrame(i)) {
-      // The declarations and the End line stand where the user put them, and comments after
-      // the End line belong to no statement of the procedure.
-      kept.push_back({line, i, lead, false});
-    } else if (role == LineRole::kContinuesStatement) {
-      // A continued statement's lines got the pad too.
-      kept.push_back({line, i, lead, true});
-      size_t& indent = line[lead] == '\t' ? indents.loose : indents.code;
-      indent = std::min(indent, lead);
-    } else {
-      ModifyWorkString(line, lead, i, targets, indents, kept, numbersTaken);
-    }
-  }
+  CollectTargets(text, lines, shape, scratch.inBlock, out.targets);
+  const KeptLines kept = KeepLines(text, lines, shape, out.targets, scratch);
 
   // The numbered lines and the block marker lines show the pad width of an earlier insertion
   // even when every padded line stands deeper.
-  size_t smallestIndent = std::min({indents.Smallest(), indents.firstNumberWidth, markerIndent});
-  out.lines.reserve(kept.size());
-  DeleteNullLinesAndMoveText(kept, smallestIndent, out.lines, scratch.keptFrom);
+  const size_t smallestIndent =
+      std::min({kept.indents.Smallest(), kept.indents.firstNumberWidth, regions.markerIndent});
+  out.lines.reserve(scratch.kept.size());
+  DeleteNullLinesAndMoveText(scratch.kept, smallestIndent, out.lines, scratch.keptFrom);
 
-  // An "On Error GoTo" of the scheme's label, or of a label that went with a block, would not
-  // compile once its label is gone: it goes back to "On Error GoTo 0". A label the procedure
-  // still defines is its own handler's, and stays on.
-  if (anyOnErrorGoTo && (anyBlock || !label.empty())) {
-    LineRoles& remaining = scratch.keptRoles;
-    ReadLineRoles(out.lines, remaining);
-    // Most "On Error GoTo" name 0, or a label no block held: only the others need the labels
-    // the procedure defines.
-    std::vector<size_t>& candidates = scratch.candidates;
-    candidates.clear();
-    std::vector<std::string_view> jumps;
-    for (size_t i = 0; i < out.lines.size(); ++i) {
-      if (remaining.roles[i] == LineRole::kContinuesComment || !HasOnErrorGoTo(out.lines[i])) {
-        continue;
-      }
-      jumps.clear();
-      OnErrorGoToTargets(out.lines[i], jumps, remaining.carries[i]);
-      for (std::string_view target : jumps) {
-        if (target != "0" && (anyBlock || target == label)) {
-          candidates.push_back(i);
-          break;
-        }
-      }
-    }
-    if (!candidates.empty()) {
-      DefinedNames before;
-      DefinedNames after;
-      if (anyBlock) {
-        for (size_t i = 0; i < n; ++i) {
-          if (roles[i] == LineRole::kStatement) before.AddLine(lines[i]);
-        }
-      }
-      for (size_t i = 0; i < out.lines.size(); ++i) {
-        if (remaining.roles[i] == LineRole::kStatement) after.AddLine(out.lines[i]);
-      }
-      std::string rewritten;
-      for (size_t i : candidates) {
-        std::string_view& line = out.lines[i];
-        jumps.clear();
-        OnErrorGoToTargets(line, jumps, remaining.carries[i]);
-        for (std::string_view target : jumps) {
-          if (target == "0" || after.Has(target)) continue;
-          if (target != label && !before.Has(target)) continue;
-          std::string name(target);
-          if (ReplaceOnErrorGoTo(line, name, "0", rewritten, remaining.carries[i])) {
-            out.changed.push_back(std::move(rewritten));
-            line = out.changed.back();
-          }
-        }
-      }
-    }
+  if (kept.anyOnErrorGoTo && (regions.any || !label.empty())) {
+    ReleaseJumpsToGoneLabels(lines, shape, label, regions.any, scratch, out);
   }
   out.status = out.lines.empty() ? EngineStatus::NoLines : EngineStatus::Rewritten;
-  if (out.status == EngineStatus::Rewritten && !anyBlock && !numbersTaken && out.changed.empty()) {
+  if (out.status == EngineStatus::Rewritten && !regions.any && !kept.numbersTaken &&
+      out.changed.empty()) {
     out.framed = KeptFrame(shape, scratch.keptFrom, out.shape);
   }
 }
