@@ -14,6 +14,7 @@
 #include "errorschemes/engine_variables.h"
 #include "errorschemes/error_handler_runs.h"
 #include "errorschemes/frm_error_handler_scheme.h"
+#include "errorschemes/handler_dialog.h"
 #include "errorschemes/scheme_records.h"
 #include "platform/vb/error.h"
 #include "platform/vbide/vbe.h"
@@ -117,14 +118,7 @@ void frmInsertErrorHandlerCode::Form_Load() {
       [&] { RicPreView.SetRightMargin(RicPreView.Width() * 6); },
       [&] { CFormRestore::RestoreOnLoad(mRestore, *this); },
       [&] { LoadParametr(); },
-      [&] {
-        ComInsertIN.Clear();
-        if (VBInstance == nullptr) vb::Raise(vb::err::kObjectVariableNotSet);
-        vb::Variant items = ScopeListItems(mFormatText::GetProjectForFormated(*VBInstance));
-        if (items.IsEmpty()) return;
-        mFunctions::AddListInCombobox(ComInsertIN, items);
-        if (ComInsertIN.ListCount() > 0) ComInsertIN.SetText(ComInsertIN.List(0));
-      },
+      [&] { errorschemes::FillScopeList(ComInsertIN, VBInstance); },
       // The pages keep their tabs: the page shown follows the scope chosen.
       [&] {
         if (ComInsertIN.Text().empty()) btmBegin.SetEnabled(false);
@@ -133,16 +127,7 @@ void frmInsertErrorHandlerCode::Form_Load() {
 }
 
 void frmInsertErrorHandlerCode::Form_Unload(int16_t& /*Cancel*/) {
-  TracedProc proc(kForm, "Form_Unload");
-  proc.Run({
-      [&] {
-        if (mConnect != nullptr) mConnect->WindowsFormBrevantmar(false);
-      },
-      [&] {
-        if (mRestore) mRestore->SavePosition(*this);
-      },
-      [&] { mRestore.reset(); },
-  });
+  errorschemes::UnloadHandlerDialog(kForm, mConnect, mRestore, *this);
 }
 
 void frmInsertErrorHandlerCode::LoadParametr() {
@@ -229,16 +214,8 @@ void frmInsertErrorHandlerCode::btmBegin_Click() {
   std::shared_ptr<vbide::VBProject> project;
   TracedProc proc(kForm, "btmBegin_Click");
   const Outcome outcome = proc.Run({
-      [&] {
-        if (VBInstance == nullptr) vb::Raise(vb::err::kObjectVariableNotSet);
-        project = VBInstance->ActiveVBProject();
-        if (!project) vb::Raise(vb::err::kObjectVariableNotSet);
-        engine::KeyProjectName = project->Name();
-      },
-      [&] {
-        auto pane = VBInstance->ActiveCodePane();
-        engine::KeyComponentName = pane ? pane->CodeModule()->Name() : std::string();
-      },
+      [&] { project = errorschemes::ProjectForRun(VBInstance); },
+      [&] { errorschemes::KeepActiveComponentName(VBInstance); },
       [&] {
         engine::SchemeActiveX = ComActiveX.Text();
         engine::SchemeDocument = ComDocument.Text();

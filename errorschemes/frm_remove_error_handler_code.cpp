@@ -13,6 +13,7 @@
 #include "core/os/restore.h"
 #include "errorschemes/engine_variables.h"
 #include "errorschemes/error_handler_runs.h"
+#include "errorschemes/handler_dialog.h"
 #include "platform/vb/error.h"
 #include "platform/vbide/vbe.h"
 #include "platform/win/message.h"
@@ -56,14 +57,7 @@ void frmRemoveErrorHandlerCode::Form_Load() {
   TracedProc proc(kForm, "Form_Load");
   proc.Run({
       [&] { CFormRestore::RestoreOnLoad(mRestore, *this); },
-      [&] {
-        ComRemoveFrom.Clear();
-        if (VBInstance == nullptr) vb::Raise(vb::err::kObjectVariableNotSet);
-        vb::Variant items = ScopeListItems(mFormatText::GetProjectForFormated(*VBInstance));
-        if (items.IsEmpty()) return;
-        mFunctions::AddListInCombobox(ComRemoveFrom, items);
-        if (ComRemoveFrom.ListCount() > 0) ComRemoveFrom.SetText(ComRemoveFrom.List(0));
-      },
+      [&] { errorschemes::FillScopeList(ComRemoveFrom, VBInstance); },
       [&] {
         if (ComRemoveFrom.Text().empty()) btmBegin.SetEnabled(false);
       },
@@ -71,16 +65,7 @@ void frmRemoveErrorHandlerCode::Form_Load() {
 }
 
 void frmRemoveErrorHandlerCode::Form_Unload(int16_t& /*Cancel*/) {
-  TracedProc proc(kForm, "Form_Unload");
-  proc.Run({
-      [&] {
-        if (mConnect != nullptr) mConnect->WindowsFormBrevantmar(false);
-      },
-      [&] {
-        if (mRestore) mRestore->SavePosition(*this);
-      },
-      [&] { mRestore.reset(); },
-  });
+  errorschemes::UnloadHandlerDialog(kForm, mConnect, mRestore, *this);
 }
 
 void frmRemoveErrorHandlerCode::btmBegin_Click() {
@@ -88,16 +73,8 @@ void frmRemoveErrorHandlerCode::btmBegin_Click() {
   std::shared_ptr<vbide::VBProject> project;
   TracedProc proc(kForm, "btmBegin_Click");
   const Outcome outcome = proc.Run({
-      [&] {
-        if (VBInstance == nullptr) vb::Raise(vb::err::kObjectVariableNotSet);
-        project = VBInstance->ActiveVBProject();
-        if (!project) vb::Raise(vb::err::kObjectVariableNotSet);
-        engine::KeyProjectName = project->Name();
-      },
-      [&] {
-        auto pane = VBInstance->ActiveCodePane();
-        engine::KeyComponentName = pane ? pane->CodeModule()->Name() : std::string();
-      },
+      [&] { project = errorschemes::ProjectForRun(VBInstance); },
+      [&] { errorschemes::KeepActiveComponentName(VBInstance); },
       [&] { Hide(); },
       [&] { win::DoEvents(); },
       [&] {
