@@ -1,13 +1,16 @@
 #include "errorschemes/error_handler_runs.h"
 
 #include <gtest/gtest.h>
+#include <rapidcheck.h>
 
 #include "core/dialogs/progress_bar_window.h"
 #include "errorschemes/engine_variables.h"
 #include "errorschemes/insertion_engine.h"
+#include "errorschemes/procedure_shapes.h"
 #include "errorschemes/removal_engine.h"
 #include "errorschemes/run_test_support.h"
 #include "errorschemes/scheme_records.h"
+#include "platform/vbide/component_file.h"
 #include "platform/win/message.h"
 
 namespace brevanto::mInsertErrorHandlerCode {
@@ -434,6 +437,104 @@ TEST_F(RunTest, ADeclarationRepeatedUnderIfGetsItsBlocksBelowTheEndIf) {
 
   RunRemoveErrorHandlerCode(project->VBComponents(), Scope{ScopeKind::Component, "Module1"});
   EXPECT_EQ(Code(module), "'errMarker: Std\r\n" + code);
+}
+
+// A file without a final line break still has none after an insertion and a removal, as after a
+// removal alone.
+TEST_F(RunTest, AModuleWithoutAFinalLineBreakKeepsItsEnd) {
+  const std::string code = Lines({"Option Explicit", "Sub A()", "    x = 1", "", "End Sub"});
+  auto alone = AddComponent(vbide::vbext_ct_StdModule, "Alone", "");
+  auto both = AddComponent(vbide::vbext_ct_StdModule, "Both", "");
+  for (const auto& component : {alone, both}) {
+    component->CodeModule()->Load(vbide::ParseComponentSource(code).code);
+  }
+  Caret(both, 1);
+  RunInsertErrorHandlerCode(project->VBComponents(), Scope{ScopeKind::Component, "Both"}, "Std");
+  RunRemoveErrorHandlerCode(project->VBComponents(), Scope{ScopeKind::Component, "Both"});
+  RunRemoveErrorHandlerCode(project->VBComponents(), Scope{ScopeKind::Component, "Alone"});
+
+  const std::string removed = "Option Explicit\r\nSub A()\r\nx = 1\r\nEnd Sub";
+  EXPECT_EQ(alone->CodeModule()->Serialize("\r\n"), removed);
+  EXPECT_EQ(both->CodeModule()->Serialize("\r\n"), "'errMarker: Std\r\n" + removed);
+}
+
+// Modules of generated procedures in files with CR LF or LF breaks, with or without a final one,
+// through the component runs: a second insertion changes nothing, insertion and then removal
+// give the bytes of removal alone (but the marker line), and every procedure gets its handler
+// or is named for a reason it has.
+TEST_F(RunTest, ModulesOfEveryShapeInsertOnceAndRemoveToWhatRemovalAloneGives) {
+  namespace shapes = errorschemes::testing;
+  int cases = 0;
+  const bool held = rc::check([&] {
+    ++cases;
+    const int count = *rc::gen::inRange(1, 5);
+    std::vector<shapes::Generated> procedures;
+    for (int k = 1; k <= count; ++k) {
+      procedures.push_back(shapes::Renamed(shapes::Procedure(), std::to_string(k)));
+    }
+    const std::string eol = *rc::gen::element<std::string>("\r\n", "\n");
+    std::string file = "Option Explicit" + eol;
+    for (const shapes::Generated& g : procedures) {
+      // Copies of the declaration stand under an #If that opens above the procedure.
+      if (g.declarationEnds.size() > 1) file += "#If VBA7 Then" + eol;
+      for (const std::string& line : g.lines) file += line + eol;
+    }
+    const bool finalBreak = *rc::gen::arbitrary<bool>();
+    if (!finalBreak) file.resize(file.size() - eol.size());
+    const std::string scheme = *rc::gen::element<std::string>("Std", "Plain");
+    RC_LOG() << "scheme " << scheme << ", file:\n" << file << "\n";
+
+    auto alone = AddComponent(vbide::vbext_ct_StdModule, "Alone", "");
+    auto both = AddComponent(vbide::vbext_ct_StdModule, "Both", "");
+    // The next case adds its modules under the same names, whatever became of this one.
+    struct Drop {
+      vbide::VBComponents& components;
+      std::vector<std::shared_ptr<vbide::VBComponent>> added;
+      ~Drop() {
+        for (const auto& component : added) components.Remove(component);
+      }
+    } drop{project->VBComponents(), {alone, both}};
+    for (const auto& component : {alone, both}) {
+      component->CodeModule()->Load(vbide::ParseComponentSource(file).code);
+    }
+    Caret(both, 1);
+    forms::TranscriptLog log;
+    // Runs show a message only for procedures left unchanged.
+    auto run = [](auto&& entryPoint) {
+      forms::User::Get().Answer("OK");
+      entryPoint();
+      if (forms::User::Get().HasAnswer()) forms::User::Get().TakeAnswer("none");
+    };
+    const Scope bothScope{ScopeKind::Component, "Both"};
+    run([&] { RunInsertErrorHandlerCode(project->VBComponents(), bothScope, scheme); });
+    const std::string once = both->CodeModule()->Serialize("\r\n");
+    std::string report;
+    for (const forms::TranscriptEntry& entry : log.Entries()) {
+      if (entry.kind == forms::TranscriptEntry::Kind::MessageBox) report = entry.text;
+    }
+    for (const shapes::Generated& g : procedures) {
+      const std::string name = g.oneLine ? g.lines[0].substr(16, g.lines[0].find('(') - 16)
+                                         : "Foo" + g.lines[0].substr(g.lines[0].find("Foo") + 3, 1);
+      const auto kind = g.kind == "Property" ? vbide::vbext_pk_Let : vbide::vbext_pk_Proc;
+      const bool written = ProcText(both, name, kind).find("'<errHeader>") != std::string::npos;
+      RC_ASSERT(written || g.oneLine || g.readsErl || g.longLine);
+      RC_ASSERT(written == (report.find("Both." + name + " ") == std::string::npos));
+    }
+    run([&] { RunInsertErrorHandlerCode(project->VBComponents(), bothScope, scheme); });
+    RC_ASSERT(both->CodeModule()->Serialize("\r\n") == once);
+
+    run([&] { RunRemoveErrorHandlerCode(project->VBComponents(), bothScope); });
+    run([&] {
+      RunRemoveErrorHandlerCode(project->VBComponents(), Scope{ScopeKind::Component, "Alone"});
+    });
+    const std::string removed = alone->CodeModule()->Serialize("\r\n");
+    const std::string marker = "'errMarker: " + scheme + eol;
+    RC_ASSERT(both->CodeModule()->Serialize("\r\n") == marker + removed);
+    RC_ASSERT(removed.size() >= eol.size() &&
+              (removed.compare(removed.size() - eol.size(), eol.size(), eol) == 0) == finalBreak);
+  });
+  EXPECT_TRUE(held);
+  EXPECT_GT(cases, 0);
 }
 
 TEST(SchemeOfKind, KindsWithoutAColumnOfTheirOwnTakeTheNearestOne) {

@@ -8,8 +8,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "host/scenario.h"
 #include "platform/forms/user.h"
@@ -299,6 +303,230 @@ TEST_F(PlayerTest, AttributeLinesStayWithTheirDeclarationsThroughFormattingAndHa
     EXPECT_EQ(vbide::testing::AttributePlaces(after), places) << after;
     before = after;
   }
+}
+
+// The lines of a text split at CR LF or LF.
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (char c : text) {
+    if (c == '\n') {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      lines.push_back(line);
+      line.clear();
+    } else {
+      line += c;
+    }
+  }
+  lines.push_back(line);
+  return lines;
+}
+
+// What a compiler would find wrong in a module's procedures, #If VBA7 taken as `vba7` says: a
+// procedure declared more than once before its End, a label or line number defined twice in a
+// procedure, a GoTo or Resume to a label it does not define. "" when there is nothing.
+std::string CompileProblems(const std::string& code, bool vba7) {
+  static const std::regex declaration(
+      R"(^\s*((Public|Private|Friend)\s+)?(Static\s+)?(Sub|Function|Property\s+(Get|Let|Set))\s+(\w+))");
+  static const std::regex endLine(R"((^|:\s*)End\s+(Sub|Function|Property)\s*$)");
+  static const std::regex jump(R"(\b(GoTo|Resume)\s+(\w+))");
+  std::vector<std::pair<bool, bool>> branches;  // (the enclosing branch is taken, this one is)
+  auto taken = [&] {
+    return branches.empty() || (branches.back().first && branches.back().second);
+  };
+  std::string problems;
+  std::string procedure;
+  std::set<std::string> defined;
+  std::vector<std::string> jumps;
+  int declarations = 0;
+  auto close = [&] {
+    if (declarations != 1)
+      problems += procedure + " is declared " + std::to_string(declarations) + " times; ";
+    for (const std::string& target : jumps)
+      if (!defined.count(target)) problems += procedure + " jumps to " + target + " it lacks; ";
+    procedure.clear();
+    defined.clear();
+    jumps.clear();
+    declarations = 0;
+  };
+  for (std::string line : SplitLines(code)) {
+    std::smatch m;
+    if (line.rfind("#If", 0) == 0) {
+      const bool wanted = line.find("VBA7") != std::string::npos ? vba7 : true;
+      branches.emplace_back(taken(), wanted);
+      continue;
+    }
+    if (line.rfind("#Else", 0) == 0) {
+      branches.back().second = !branches.back().second;
+      continue;
+    }
+    if (line.rfind("#End If", 0) == 0) {
+      branches.pop_back();
+      continue;
+    }
+    if (!taken()) continue;
+    // The code without its strings and comment.
+    bool inString = false;
+    std::string codePart;
+    for (char c : line) {
+      if (c == '"') inString = !inString;
+      if (!inString && c == '\'') break;
+      codePart += inString || c == '"' ? ' ' : c;
+    }
+    if (std::regex_search(codePart, m, declaration)) {
+      if (procedure.empty()) procedure = m[6];
+      ++declarations;
+    }
+    if (procedure.empty()) continue;
+    size_t at = 0;
+    while (at < codePart.size() && std::isdigit(static_cast<unsigned char>(codePart[at]))) ++at;
+    if (at > 0 && !defined.insert(codePart.substr(0, at)).second)
+      problems += procedure + " numbers two lines " + codePart.substr(0, at) + "; ";
+    if (at == 0 && !codePart.empty() && codePart.find(':') != std::string::npos &&
+        codePart.find(' ') > codePart.find(':') && codePart[0] != ' ') {
+      const std::string label = codePart.substr(0, codePart.find(':'));
+      if (!defined.insert(label).second) problems += procedure + " defines " + label + " twice; ";
+    }
+    for (auto it = std::sregex_iterator(codePart.begin(), codePart.end(), jump);
+         it != std::sregex_iterator(); ++it) {
+      const std::string target = (*it)[2];
+      if (target != "0" && target != "Next") jumps.push_back(target);
+    }
+    if (std::regex_search(codePart, endLine)) close();
+  }
+  if (!procedure.empty()) problems += procedure + " has no End; ";
+  return problems;
+}
+
+// The procedure of that name in a module's code: from its first declaration to its End.
+std::string ProcedureOf(const std::string& code, const std::string& name) {
+  const std::vector<std::string> lines = SplitLines(code);
+  const std::regex declaration("(Sub|Function|Property\\s+(Get|Let|Set))\\s+" + name + "\\b");
+  std::string text;
+  for (const std::string& line : lines) {
+    if (text.empty() && !std::regex_search(line, declaration)) continue;
+    text += line + "\n";
+    if (std::regex_search(line, std::regex("End\\s+(Sub|Function|Property)\\s*$"))) break;
+  }
+  return text;
+}
+
+// Every shape of procedure through the host's insertion and removal, one module of each: the
+// handler written where it compiles under both branches of an #If, or the procedure unchanged
+// and named with its reason; and a file without a final line break ends as removal alone
+// leaves it.
+TEST_F(PlayerTest, ErrorHandlersOnEveryShapeOfProcedureAreWrittenOrNamedWithTheirReason) {
+  const std::string code =
+      "Option Explicit\r\n"
+      "Private m As Long\r\n"
+      "#If VBA7 Then\r\n"
+      "Public Sub Foo(ByVal h As LongPtr)\r\n"
+      "#Else\r\n"
+      "Public Sub Foo(ByVal h As Long)\r\n"
+      "#End If\r\n"
+      "Dim x As Long\r\n"
+      "x = 1\r\n"
+      "End Sub\r\n"
+      "Public Property Get Value() As Long: Value = m: End Property\r\n"
+      "Public Function Numbers() As Long\r\n"
+      "    On Error GoTo Handler\r\n"
+      "100 m = 1\r\n"
+      "200 m = 2 / m\r\n"
+      "    Exit Function\r\n"
+      "Handler:\r\n"
+      "    If Erl = 100 Then Resume Next\r\n"
+      "End Function\r\n"
+      "Public Sub Plain()\r\n"
+      "    m = 3\r\n"
+      "End Sub";  // no final line break
+  std::filesystem::create_directory(mFolder / "Shapes");
+  std::ofstream(mFolder / "Shapes" / "Shapes.vbp", std::ios::binary)
+      << "Type=Exe\r\nModule=mShapes; mShapes.bas\r\nModule=mAlone; mAlone.bas\r\n"
+         "Name=\"Shapes\"\r\n";
+  for (const char* name : {"mShapes", "mAlone"}) {
+    std::ofstream(mFolder / "Shapes" / (std::string(name) + ".bas"), std::ios::binary)
+        << "Attribute VB_Name = \"" << name << "\"\r\n"
+        << code;
+  }
+  // A module's code as saved, without its name line.
+  auto read = [&](const char* name) {
+    std::ifstream in(mFolder / "Shapes" / (std::string(name) + ".bas"), std::ios::binary);
+    std::string text(std::istreambuf_iterator<char>(in), {});
+    return text.substr(text.find("\r\n") + 2);
+  };
+  vbide::RegisterServer(BREVANTO_ADDIN_LIBRARY);
+  Player player(mOut, mFolder);
+  auto [line, reason] = Play(player,
+                             "open Shapes/Shapes.vbp\n"
+                             "connect\n"
+                             "code mShapes 1 1\n"
+                             "form frmInsertErrorHandlerCode\n"
+                             "  choose ComInsertIN Current Component [mShapes]\n"
+                             "  choose ComCurrentScheme Numbered\n"
+                             "  press btmBegin\n"
+                             "end\n"
+                             "answer OK\n"
+                             "click Brevanto/Insert Error Handler Code\n"
+                             "save\n");
+  ASSERT_EQ(line, 0) << reason << "\n" << mOut.str();
+  const std::string inserted = read("mShapes");
+
+  struct Shape {
+    const char* what;
+    const char* name;
+    const char* reason;  // "" where the handler is written
+  };
+  const Shape shapes[] = {
+      {"declared twice under #If", "Foo", ""},
+      {"on one line", "Value", "mShapes.Value stands on one line, where no error handler fits"},
+      {"reading Erl", "Numbers", "mShapes.Numbers reads its line numbers through Erl"},
+      {"at the end of a file without a final line break", "Plain", ""},
+  };
+  for (const Shape& shape : shapes) {
+    SCOPED_TRACE(shape.what);
+    const std::string now = ProcedureOf(inserted, shape.name);
+    if (*shape.reason == '\0') {
+      EXPECT_THAT(now, HasSubstr("'<errHeader>\nOn Error GoTo " + std::string(shape.name) +
+                                 "_Err\n   '</errHeader>"));
+      EXPECT_THAT(now, HasSubstr("   '</errFooter>\nEnd Sub"));
+    } else {
+      EXPECT_EQ(now, ProcedureOf(code, shape.name));
+      EXPECT_THAT(mOut.str(),
+                  HasSubstr(std::string(shape.reason) + "; the procedure was left unchanged."));
+    }
+  }
+  // The header follows the #End If that closes the copies of Foo's declaration.
+  EXPECT_THAT(inserted, HasSubstr("Public Sub Foo(ByVal h As Long)\r\n#End If\r\n   '<errHeader>"));
+  // The check finds what it looks for.
+  EXPECT_NE(CompileProblems("#If VBA7 Then\r\nSub A()\r\n#End If\r\nSub A()\r\nEnd Sub", true), "");
+  EXPECT_NE(CompileProblems("Sub A()\r\n10 GoTo X\r\n10 Y:\r\nEnd Sub", false), "");
+  for (bool vba7 : {true, false}) {
+    EXPECT_EQ(CompileProblems(code, vba7), "");
+    EXPECT_EQ(CompileProblems(inserted, vba7), "") << inserted;
+  }
+  EXPECT_EQ(inserted.substr(inserted.size() - 7), "End Sub");
+
+  std::tie(line, reason) = Play(player,
+                                "form frmRemoveErrorHandlerCode\n"
+                                "  choose ComRemoveFrom Current Component [mShapes]\n"
+                                "  press btmBegin\n"
+                                "end\n"
+                                "answer OK\n"
+                                "click Brevanto/Remove Error Handler Code\n"
+                                "code mAlone 1 1\n"
+                                "form frmRemoveErrorHandlerCode\n"
+                                "  choose ComRemoveFrom Current Component [mAlone]\n"
+                                "  press btmBegin\n"
+                                "end\n"
+                                "answer OK\n"
+                                "click Brevanto/Remove Error Handler Code\n"
+                                "save\n");
+  ASSERT_EQ(line, 0) << reason << "\n" << mOut.str();
+  // Insertion then removal gives the bytes of removal alone, but the marker line.
+  const std::string alone = read("mAlone");
+  EXPECT_EQ(read("mShapes"), "'errMarker: Numbered\r\n" + alone);
+  EXPECT_EQ(ProcedureOf(alone, "Numbers"), ProcedureOf(code, "Numbers"));
+  EXPECT_EQ(alone.substr(alone.size() - 7), "End Sub");
 }
 
 TEST_F(PlayerTest, ConnectTwiceIsReported) {

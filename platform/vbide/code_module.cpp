@@ -277,7 +277,15 @@ std::string CodeModule::Lines(int32_t startLine, int32_t count) const {
 void CodeModule::InsertLines(int32_t line, std::string_view text) {
   CheckLine(line, CountOfLines() + 1);
   BeforeChange();
-  const size_t count = mLines.Insert(static_cast<size_t>(line - 1), text, mNewBreak);
+  const auto at = static_cast<size_t>(line - 1);
+  // A file without a final line break keeps ending without one when lines are added at its end.
+  const bool unbrokenEnd =
+      at == mLines.size() && (at > 0 ? mLines[at - 1].eol == Break::None : mEmptiedUnbroken);
+  const size_t count = mLines.Insert(at, text, mNewBreak);
+  if (unbrokenEnd) {
+    if (at > 0) mLines.SetEol(at - 1, mNewBreak);
+    mLines.SetEol(mLines.size() - 1, Break::None);
+  }
   Edited(line, 0, static_cast<int32_t>(count));
   Changed();
 }
@@ -291,7 +299,13 @@ void CodeModule::DeleteLines(int32_t startLine, int32_t count) {
   for (auto i = static_cast<size_t>(startLine - 1); i < static_cast<size_t>(startLine - 1 + count);
        ++i)
     if (mLines.HasHidden(i)) mOrphanHidden.push_back(mLines.TakeHidden(i));
+  // Lines taken from the end of a file without a final line break leave it ending without one.
+  const bool unbrokenEnd = static_cast<size_t>(startLine - 1 + count) == mLines.size() &&
+                           mLines[mLines.size() - 1].eol == Break::None;
   mLines.Erase(static_cast<size_t>(startLine - 1), static_cast<size_t>(count));
+  if (unbrokenEnd && startLine > 1) mLines.SetEol(static_cast<size_t>(startLine - 2), Break::None);
+  // The lines that take the place of all of them end without one too.
+  if (unbrokenEnd && startLine == 1) mEmptiedUnbroken = true;
   Edited(startLine, count, 0);
   Changed();
 }
@@ -699,6 +713,7 @@ void CodeModule::Load(CodeText code) {
       break;
     }
   mAnchored = code.hidden.empty();
+  mEmptiedUnbroken = false;
   mLines.Assign(std::move(code));
   mOrphanHidden.clear();
   mIndex.valid = false;

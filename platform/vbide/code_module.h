@@ -306,6 +306,9 @@ class CodeModule : public std::enable_shared_from_this<CodeModule> {
   std::vector<std::shared_ptr<Attributes>> mOrphanHidden;
   // The attribute blocks have their anchors (or there are none).
   bool mAnchored = true;
+  // Every line was deleted from a module whose last line had no line break: lines inserted into
+  // it keep the file's end without one.
+  bool mEmptiedUnbroken = false;
   std::string mNewEol = "\r\n";
   Break mNewBreak = Break::CrLf;
   bool mDirty = false;

@@ -146,6 +146,29 @@ TEST(CodeModuleTest, CopiesOfADeclarationUnderIfAreOneProcedure) {
             std::string::npos);
 }
 
+// A file that ends without a line break keeps ending without one when its last lines are
+// rewritten, or lines are added after them.
+TEST(CodeModuleTest, AFileWithoutAFinalLineBreakKeepsItsEnd) {
+  const std::string file = "Attribute VB_Name = \"mTest\"\nSub A()\nx = 1\nEnd Sub";
+  auto m = ModuleOf(file);
+  m->DeleteLines(2, 2);
+  m->InsertLines(2, "x = 1\r\nEnd Sub");
+  EXPECT_EQ(m->Serialize("\r\n"), file.substr(file.find('\n') + 1));
+  m->InsertLines(4, "' after");
+  EXPECT_EQ(m->Serialize("\r\n"), "Sub A()\nx = 1\nEnd Sub\n' after");
+  m->DeleteLines(4);
+  EXPECT_EQ(m->Serialize("\r\n"), "Sub A()\nx = 1\nEnd Sub");
+  // Written back whole, as the formatter writes a module without declarations.
+  const std::string all = m->Lines(1, m->CountOfLines());
+  m->DeleteLines(1, m->CountOfLines());
+  m->InsertLines(1, all);
+  EXPECT_EQ(m->Serialize("\r\n"), "Sub A()\nx = 1\nEnd Sub");
+  // A file that has one keeps it.
+  auto ended = ModuleOf("Sub A()\r\nEnd Sub\r\n");
+  ended->InsertLines(3, "' after");
+  EXPECT_EQ(ended->Serialize("\r\n"), "Sub A()\r\nEnd Sub\r\n' after\r\n");
+}
+
 TEST(CodeModuleTest, HiddenLinesAreNotShown) {
   auto m = ModuleOf(kModule);
   EXPECT_EQ(m->Lines(12, 2), "Private Property Get Value() As Long\r\n    Value = 1");
@@ -519,6 +542,7 @@ TEST(CodeModuleTest, TheLinesReadAsAListEditedAlike) {
   module->Load(ParseComponentSource("a\nb\r\nc").code);
   std::vector<Line> model = {{"a", "\n"}, {"b", "\r\n"}, {"c", ""}};
   const std::string newBreak = "\n";  // the first line's
+  bool emptiedUnbroken = false;
   for (int step = 0; step < 3000; ++step) {
     const auto n = static_cast<int32_t>(model.size());
     // One to four lines joined by any break, sometimes with a break after the last.
@@ -540,8 +564,12 @@ TEST(CodeModuleTest, TheLinesReadAsAListEditedAlike) {
       case 0: {
         const auto at = static_cast<int32_t>(random() % (n + 1));
         module->InsertLines(at + 1, text);
+        // Lines added after a last line without a break: the new last line has none.
+        const bool unbrokenEnd = at == n && (n > 0 ? model.back().eol.empty() : emptiedUnbroken);
+        if (unbrokenEnd && n > 0) model.back().eol = newBreak;
         for (size_t k = 0; k < lines.size(); ++k)
           model.insert(model.begin() + at + static_cast<std::ptrdiff_t>(k), {lines[k], newBreak});
+        if (unbrokenEnd) model.back().eol.clear();
         break;
       }
       case 1:
@@ -549,6 +577,11 @@ TEST(CodeModuleTest, TheLinesReadAsAListEditedAlike) {
           const auto at = static_cast<int32_t>(random() % n);
           const int32_t count = std::min<int32_t>(n - at, static_cast<int32_t>(random() % 5) + 1);
           module->DeleteLines(at + 1, count);
+          // Taken from the end of a file without a final break, the lines leave it without one.
+          if (at + count == n && model.back().eol.empty()) {
+            if (at > 0) model[at - 1].eol.clear();
+            emptiedUnbroken = emptiedUnbroken || at == 0;
+          }
           model.erase(model.begin() + at, model.begin() + at + count);
         }
         break;
