@@ -1,14 +1,19 @@
 // The project explorer over a generated project group in the IDE stand-in: the full read of the
-// IDE into the model with the grid's load (what showing the explorer and Refresh cost), and the
-// reconciliation after an edit of one component (what every key released in a code window
-// costs). The group has 300 components and 20,000 members; the edit benchmarks also run on a
-// group a tenth of that size, so that the two figures show whether an edit costs in proportion
-// to its component or to the whole group.
+// IDE into the model with the grid's load (what showing the explorer and Refresh cost), the
+// first such load in a process of its own (what the person pays when the explorer first shows),
+// and the reconciliation after an edit of one component (what every key released in a code
+// window costs). The group has 300 components and 20,000 members; the edit benchmarks also run
+// on a group a tenth of that size and with the edited module at 50, 530 and 2,000 procedures, so
+// that the figures show whether an edit costs in proportion to the module, to the group, or
+// neither.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -61,7 +66,8 @@ std::string ModuleCode(int component, int members) {
 // members in all, and the explorer shown on it, as the Project Explorer command leaves it.
 class Explorer {
  public:
-  Explorer(int components, int members) {
+  // `edited` > 0 gives the module the person edits that many procedures of its own.
+  Explorer(int components, int members, int edited = 0) {
     std::filesystem::create_directories(mFolder);
     reg::UseHiveFile((mFolder / "registry.reg").string());
     win::ResetWindowSystem();
@@ -84,6 +90,11 @@ class Explorer {
       component->SetName("Part" + std::to_string(c));
       component->CodeModule()->InsertLines(1, ModuleCode(c, share));
     }
+    if (edited > 0) {
+      auto code = EditedComponent()->CodeModule();
+      code->DeleteLines(1, code->CountOfLines());
+      code->InsertLines(1, ModuleCode(components, edited));
+    }
     gEventCode = std::make_shared<clsEventCODE>();
     mDoc = std::make_unique<udProjectExplorer>();
     mGlobals::gProjectExplorerVisible(true);
@@ -105,10 +116,14 @@ class Explorer {
   udProjectExplorer& Doc() { return *mDoc; }
   vbide::VBE& Vbe() { return *mVbe; }
 
-  // The person works in the code window of the last component, in the middle of the group.
+  // The person works in the code window of a component in the middle of the last project.
+  std::shared_ptr<vbide::VBComponent> EditedComponent() {
+    auto project = mVbe->VBProjects().Item(kProjects);
+    return project->VBComponents().Item(project->VBComponents().Count() / 2);
+  }
   std::shared_ptr<vbide::CodeModule> Edited() {
     auto project = mVbe->VBProjects().Item(kProjects);
-    auto component = project->VBComponents().Item(project->VBComponents().Count() / 2);
+    auto component = EditedComponent();
     mVbe->SetActiveVBProject(project);
     mVbe->SetSelectedVBComponent(component);
     component->CodeModule()->CodePane()->Show();
@@ -134,6 +149,67 @@ void BM_FullReadAndLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_FullReadAndLoad)->Args({300, 20'000})->Unit(benchmark::kMillisecond);
 
+// The first full read and load in a process, against the later ones: each iteration starts this
+// program afresh to run the load in a process of its own, which writes both figures into a file.
+void BM_FirstFullLoadInFreshProcess(benchmark::State& state) {
+  const int components = static_cast<int>(state.range(0));
+  const int members = static_cast<int>(state.range(1));
+  auto load = [](udProjectExplorer& doc) {
+    const auto start = std::chrono::steady_clock::now();
+    doc.ProjectTree();
+    doc.LoadTree();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  if (const char* out = std::getenv("EXPLORER_BENCH_FIRST_LOAD")) {
+    // The process of its own.
+    double first = 0;
+    double later = 1e9;
+    {
+      Explorer explorer(components, members);
+      first = load(explorer.Doc());
+      for (int i = 0; i < 3; ++i) later = std::min(later, load(explorer.Doc()));
+    }
+    std::ofstream(out) << first << " " << later << "\n";
+    for (auto _ : state) {
+    }
+    return;
+  }
+  const std::string out = (std::filesystem::temp_directory_path() /
+                           ("explorer_first_load_" + std::to_string(::getpid())))
+                              .string();
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  double firsts = 0;
+  double laters = 0;
+  for (auto _ : state) {
+    std::filesystem::remove(out);
+    const std::string command = "EXPLORER_BENCH_FIRST_LOAD='" + out + "' '" + self +
+                                "' --benchmark_filter='^BM_FirstFullLoadInFreshProcess/' "
+                                ">/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) {
+      state.SkipWithError("the process of its own failed");
+      break;
+    }
+    double first = 0;
+    double later = 0;
+    std::ifstream(out) >> first >> later;
+    state.SetIterationTime(first);
+    firsts += first;
+    laters += later;
+  }
+  std::filesystem::remove(out);
+  const double n = static_cast<double>(state.iterations());
+  if (n > 0) {
+    state.counters["first_ms"] = firsts / n * 1000;
+    state.counters["later_ms"] = laters / n * 1000;
+    state.counters["first/later"] = laters > 0 ? firsts / laters : 0;
+  }
+}
+BENCHMARK(BM_FirstFullLoadInFreshProcess)
+    ->Args({300, 20'000})
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
 // Where the person edits: the body line of the module's second procedure.
 int32_t SecondProcedure(vbide::CodeModule& code) {
   vbide::vbext_ProcKind kind = vbide::vbext_pk_Proc;
@@ -143,12 +219,52 @@ int32_t SecondProcedure(vbide::CodeModule& code) {
   return code.ProcBodyLine(second, kind);
 }
 
+// The group's size, and the procedures of the module the person edits.
+void EditArgs(benchmark::internal::Benchmark* bench) {
+  bench->Args({30, 2'000, 50})
+      ->Args({30, 2'000, 530})
+      ->Args({300, 20'000, 530})
+      ->Args({300, 20'000, 2'000})
+      ->Unit(benchmark::kMicrosecond);
+}
+
+// The group of the benchmark's arguments with the explorer shown, and the module the person edits.
+struct EditSession {
+  explicit EditSession(const benchmark::State& state)
+      : explorer(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                 static_cast<int>(state.range(2))),
+        doc(explorer.Doc()),
+        code(explorer.Edited()) {
+    doc.Shown();
+  }
+  Explorer explorer;
+  udProjectExplorer& doc;
+  std::shared_ptr<vbide::CodeModule> code;
+};
+
+// A key typed inside a procedure: the line changes, the module keeps its length.
+void BM_ReconcileKeyTyped(benchmark::State& state) {
+  EditSession session(state);
+  udProjectExplorer& doc = session.doc;
+  auto code = session.code;
+  const int32_t line = SecondProcedure(*code) + 1;
+  const std::string before = code->Lines(line, 1);
+  code->CodePane()->SetSelection(line, 5, line, 5);
+  bool typed = false;
+  for (auto _ : state) {
+    code->ReplaceLine(line, typed ? before : before + "1");
+    typed = !typed;
+    doc.cTreeVBA_Tree(kTreeCode, 1);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ReconcileKeyTyped)->Apply(EditArgs);
+
 // A line typed inside a procedure and deleted again: the member rows below it move in place.
 void BM_ReconcileLineTyped(benchmark::State& state) {
-  Explorer explorer(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-  udProjectExplorer& doc = explorer.Doc();
-  auto code = explorer.Edited();
-  doc.Shown();
+  EditSession session(state);
+  udProjectExplorer& doc = session.doc;
+  auto code = session.code;
   const int32_t line = SecondProcedure(*code) + 1;
   for (auto _ : state) {
     code->InsertLines(line, "    mValue = mValue + 1");
@@ -159,18 +275,14 @@ void BM_ReconcileLineTyped(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * 2);
 }
-BENCHMARK(BM_ReconcileLineTyped)
-    ->Args({30, 2'000})
-    ->Args({300, 20'000})
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReconcileLineTyped)->Apply(EditArgs);
 
 // A procedure typed above the second one and deleted again: the component is read again and its
 // member rows are written anew.
 void BM_ReconcileProcedureAdded(benchmark::State& state) {
-  Explorer explorer(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-  udProjectExplorer& doc = explorer.Doc();
-  auto code = explorer.Edited();
-  doc.Shown();
+  EditSession session(state);
+  udProjectExplorer& doc = session.doc;
+  auto code = session.code;
   const int32_t line = SecondProcedure(*code);
   for (auto _ : state) {
     code->InsertLines(line, "Private Sub Typed()\r\n    mValue = 0\r\nEnd Sub");
@@ -182,9 +294,6 @@ void BM_ReconcileProcedureAdded(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * 2);
 }
-BENCHMARK(BM_ReconcileProcedureAdded)
-    ->Args({30, 2'000})
-    ->Args({300, 20'000})
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReconcileProcedureAdded)->Apply(EditArgs);
 
 }  // namespace

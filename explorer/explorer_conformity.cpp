@@ -342,10 +342,11 @@ bool udProjectExplorer::ConformityActiveComponent(const std::string& projectName
   int32_t lines = 0;
   int32_t declarationLines = 0;
   std::shared_ptr<cComponentes> record;
-  std::vector<IdeMember> members;
-  auto writeCounts = [&] {
+  auto readAgain = [&] {
+    RefreshMyComponent(projectKey, component->Type(), component->Name());
     fgTree.SetTextMatrix(row, kColDeclarationLines, std::to_string(declarationLines));
     fgTree.SetTextMatrix(row, kColLines, std::to_string(lines));
+    answer = true;
   };
   TracedProc proc(kObject, "ConformityActiveComponent");
   proc.Run({
@@ -367,52 +368,20 @@ bool udProjectExplorer::ConformityActiveComponent(const std::string& projectName
         return row < 0 ? Flow::Exit : Flow::Next;
       },
       [&] {
-        // The component's procedures as the IDE has them now, compared with the model: a member
-        // that came or went is read again with its component; lines that only moved are set in
-        // place.
-        members = IdeMembers(module.get());
         auto project = mModel->Find(projectKey);
         auto group = project ? project->Find(std::to_string(component->Type())) : nullptr;
         record = group ? group->Find(component->Name()) : nullptr;
-        bool same = record && record->Count() == static_cast<int32_t>(members.size());
-        if (same) {
-          int32_t i = 0;
-          for (const auto& member : *record) {
-            same = same && member->NameAndType() == members[static_cast<size_t>(i)].nameAndType;
-            ++i;
-          }
-        }
-        if (same) return Flow::Next;
-        RefreshMyComponent(projectKey, component->Type(), component->Name());
-        writeCounts();
-        answer = true;
+        if (record && module) return Flow::Next;
+        // A component the model does not hold yet is read as a whole; one without code has
+        // nothing an edit could change.
+        if (!record) readAgain();
         return Flow::Exit;
       },
       [&] {
-        bool moved = false;
-        int32_t i = 0;
-        for (const auto& member : *record) {
-          const IdeMember& now = members[static_cast<size_t>(i++)];
-          if (member->ProcStartLine() == now.startLine && member->ProcBodyLine() == now.bodyLine &&
-              member->ProcCountLines() == now.countLines) {
-            continue;
-          }
-          member->ProcStartLine(now.startLine);
-          member->ProcBodyLine(now.bodyLine);
-          member->ProcCountLines(now.countLines);
-          moved = true;
-        }
-        record->CountOfLines(lines);
-        record->CountOfDeclarationLines(declarationLines);
-        writeCounts();
-        if (!moved) return;
-        for (int32_t r = row + 1; r < fgTree.Rows() && fgTree.RowOutlineLevel(r) == kLevelMember;
-             ++r) {
-          auto member = record->Find(fgTree.TextMatrix(r, kColCaption));
-          if (!member) continue;
-          fgTree.SetTextMatrix(r, kColStartLine, std::to_string(member->ProcStartLine()));
-          fgTree.SetTextMatrix(r, kColBodyLine, std::to_string(member->ProcBodyLine()));
-          fgTree.SetTextMatrix(r, kColCountLines, std::to_string(member->ProcCountLines()));
+        // Only what the edit touched is read; the member rows follow it in place.
+        if (FollowEdit(*record, *module, row, lines, declarationLines, GetStartLine()) ==
+            Follow::ReadAgain) {
+          readAgain();
         }
       },
   });

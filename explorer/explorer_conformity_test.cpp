@@ -4,6 +4,7 @@
 #include <rapidcheck/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -190,6 +191,60 @@ TEST_F(ConformityTest, AfterEachChangeOfTheIdeTheGridIsWhatAFullReadGives) {
   }
 }
 
+// Edits around shapes the procedure list reads with care, each followed by the key that reports
+// it: a declaration repeated under #If ... #Else, and a procedure pasted again above itself.
+TEST_F(ConformityTest, EditsAroundRepeatedDeclarationsFollowTheFullRead) {
+  StartWatchers();
+  auto project = NewProject("Shapes");
+  auto module = AddComponent(
+      *project, vbide::vbext_ct_StdModule, "modShapes",
+      "Option Explicit\r\n#If Win64 Then\r\nPrivate Sub Tick(ByVal n As LongPtr)\r\n#Else\r\n"
+      "Private Sub Tick(ByVal n As Long)\r\n#End If\r\n    n = n + 1\r\nEnd Sub\r\n"
+      "Sub Other()\r\nEnd Sub\r\nSub Last()\r\nEnd Sub");
+  udProjectExplorer& doc = ShownExplorer();
+  auto code = module->CodeModule();
+  struct Change {
+    const char* what;
+    std::function<int32_t()> change;  // the caret's line afterwards
+  };
+  const Change changes[] = {
+      {"a line inside the repeated procedure",
+       [&] {
+         code->InsertLines(7, "    n = n * 2");
+         return 7;
+       }},
+      {"a line between the two copies",
+       [&] {
+         code->InsertLines(4, "' 32 bits");
+         return 4;
+       }},
+      {"a procedure pasted again above itself",
+       [&] {
+         const int32_t other = code->ProcStartLine("Other", vbide::vbext_pk_Proc);
+         code->InsertLines(other, "Sub Other()\r\n    Debug.Print 1\r\nEnd Sub");
+         return other + 1;
+       }},
+      {"the pasted copy taken away",
+       [&] {
+         const int32_t other = code->ProcStartLine("Other", vbide::vbext_pk_Proc);
+         code->DeleteLines(other, 3);
+         return other;
+       }},
+      {"the #Else copy taken away with its #If",
+       [&] {
+         code->DeleteLines(2, 1);
+         code->DeleteLines(3, 3);
+         return 3;
+       }},
+  };
+  for (const Change& c : changes) {
+    const int32_t caret = c.change();
+    KeyIn(*module, caret);
+    Settle();
+    EXPECT_EQ(AllRows(doc), Rebuilt()) << c.what;
+  }
+}
+
 // A component renamed by case alone is shown under its new name, and the events after it find
 // nothing to redraw: the nodes the person opened stay open.
 TEST_F(ConformityTest, ACaseOnlyRenameIsTakenOnceAndTheOpenNodesStay) {
@@ -307,6 +362,16 @@ TEST_F(ConformityTest, ATimerFiringDuringAReadLeavesTheExplorerWhole) {
   EXPECT_TRUE(mGlobals::gExplorerButtonsEnabled());
 }
 
+// One change of the property below: its kind and three numbers that pick what it acts on.
+struct ConformityOp {
+  int kind;
+  int a, b, c;
+};
+
+[[maybe_unused]] std::ostream& operator<<(std::ostream& out, const ConformityOp& op) {
+  return out << "{" << op.kind << " " << op.a << " " << op.b << " " << op.c << "}";
+}
+
 // Whatever the person does in the IDE, each change reaches the explorer through the watchers and
 // the IDE's own events, before any of its buttons is used, and leaves the grid as a full read of
 // the IDE would draw it, with every node the person had opened and that is still there open.
@@ -328,16 +393,16 @@ RC_GTEST_FIXTURE_PROP(ConformityTest, ReconciliationEqualsAFullRead, ()) {
     kSelect,
     kKinds
   };
-  struct Op {
-    int kind;
-    int a, b, c;
-  };
+  using Op = ConformityOp;
+  // The sequence is kept short; each change is drawn from the whole range of kinds (a generator
+  // of numbers narrows its range with the size it is given).
   const auto ops = *rc::gen::scale(
-      0.25, rc::gen::container<std::vector<Op>>(rc::gen::build<Op>(
-                rc::gen::set(&Op::kind, rc::gen::inRange(0, static_cast<int>(kKinds))),
-                rc::gen::set(&Op::a, rc::gen::inRange(0, 1000)),
-                rc::gen::set(&Op::b, rc::gen::inRange(0, 1000)),
-                rc::gen::set(&Op::c, rc::gen::inRange(0, 1000)))));
+      0.25, rc::gen::container<std::vector<Op>>(rc::gen::resize(
+                100, rc::gen::build<Op>(
+                         rc::gen::set(&Op::kind, rc::gen::inRange(0, static_cast<int>(kKinds))),
+                         rc::gen::set(&Op::a, rc::gen::inRange(0, 1000)),
+                         rc::gen::set(&Op::b, rc::gen::inRange(0, 1000)),
+                         rc::gen::set(&Op::c, rc::gen::inRange(0, 1000))))));
   constexpr int32_t kTypes[] = {vbide::vbext_ct_StdModule, vbide::vbext_ct_ClassModule,
                                 vbide::vbext_ct_VBForm,    vbide::vbext_ct_UserControl,
                                 vbide::vbext_ct_PropPage,  vbide::vbext_ct_DocObject,

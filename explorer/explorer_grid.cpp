@@ -75,6 +75,7 @@ void udProjectExplorer::LoadTree() {
   // A failure ends the load where it stands, quietly.
   ResumeNext([&] {
     fgTree.SetRedraw(forms::flexRDNone);
+    mRowOfKey.clear();
     fgTree.SetRows(0);
     fgTree.SetCols(kTreeCols);
     win::DoEvents();
@@ -147,6 +148,7 @@ void udProjectExplorer::LoadTree_Component(const cComponentes& component,
     const std::string componentKey = groupKey + "." + component.Name();
     fgTree.AddItem(component.Name());
     const int32_t row = fgTree.Rows() - 1;
+    mRowOfKey[componentKey] = row;
     fgTree.SetTextMatrix(row, kColKey, componentKey);
     fgTree.SetRowOutlineLevel(row, kLevelComponent);
     fgTree.SetIsSubtotal(row, true);
@@ -251,20 +253,61 @@ void udProjectExplorer::LoadParticleTree(const std::string& projectName,
   });
 }
 
+bool udProjectExplorer::RowContext(int32_t componentRow, MemberRowContext& context) const {
+  context.vbProjectName = fgTree.TextMatrix(componentRow, kColProject);
+  context.fullFileName = fgTree.TextMatrix(componentRow, kColFile);
+  context.componentName = fgTree.TextMatrix(componentRow, kColComponent);
+  context.typeNumber = Number(fgTree.TextMatrix(componentRow, kColType));
+  const GroupKind* kind = GroupKindOf(context.typeNumber);
+  context.viewKind = kind != nullptr ? kind->viewKind : "1";
+  auto project = ProjectOfRow(context.vbProjectName, context.fullFileName);
+  auto group = project ? project->Find(std::to_string(context.typeNumber)) : nullptr;
+  context.component = group ? group->Find(context.componentName) : nullptr;
+  if (!context.component) return false;
+  context.componentKey =
+      project->Name() + "." + std::to_string(context.typeNumber) + "." + context.componentName;
+  return true;
+}
+
+int32_t udProjectExplorer::WriteMemberRows(int32_t first, int32_t last, int32_t at, int32_t oldRows,
+                                           const MemberRowContext& context) {
+  TracedProc proc(kObject, "LoadParticleTree");
+  const cComponentes& component = *context.component;
+  const int32_t rowsBefore = fgTree.Rows();
+  proc.Run([&] {
+    // The rows come out as if every old member row were deleted and the new ones inserted, but
+    // the rows that are there are written over and only the difference is inserted or deleted,
+    // so that an edit costs what it changed and not what stands below it in the grid.
+    for (int32_t index = first; index < last; ++index) {
+      const cNameProcedures& member = *component.At(index);
+      int32_t bitmap = 0;
+      if (!MemberShown(member.vbext(), &bitmap)) continue;
+      if (oldRows > 0) {
+        proc.Do([&] {
+          RewriteMemberRow(at, member, bitmap, context.vbProjectName, context.fullFileName,
+                           context.componentName, context.typeNumber, context.viewKind,
+                           context.componentKey);
+        });
+        --oldRows;
+      } else {
+        // Past the last row the rows are appended, in order.
+        AddItemInTree(member, bitmap, kLevelMember, context.vbProjectName, context.fullFileName,
+                      context.componentName, context.typeNumber, context.viewKind,
+                      context.componentKey, at < fgTree.Rows() ? at : 0);
+      }
+      ++at;
+    }
+    for (; oldRows > 0; --oldRows) fgTree.RemoveItem(at);
+  });
+  if (fgTree.Rows() != rowsBefore) RowsMoved(at, fgTree.Rows() - rowsBefore);
+  return at;
+}
+
 void udProjectExplorer::ReloadComponentRows(int32_t row) {
   TracedProc proc(kObject, "LoadParticleTree");
-  std::string rowProject, rowFile, rowComponent;
-  int32_t typeNumber = 0;
-  std::shared_ptr<cComponentes> component;
-  std::shared_ptr<cProjectes> project;
+  MemberRowContext context;
   int32_t oldRows = 0;
   proc.Run({
-      [&] {
-        rowProject = fgTree.TextMatrix(row, kColProject);
-        rowFile = fgTree.TextMatrix(row, kColFile);
-        rowComponent = fgTree.TextMatrix(row, kColComponent);
-        typeNumber = Number(fgTree.TextMatrix(row, kColType));
-      },
       [&] {
         while (row + 1 + oldRows < fgTree.Rows() &&
                fgTree.RowOutlineLevel(row + 1 + oldRows) == kLevelMember) {
@@ -272,43 +315,77 @@ void udProjectExplorer::ReloadComponentRows(int32_t row) {
         }
       },
       [&] {
-        project = ProjectOfRow(rowProject, rowFile);
-        auto group = project ? project->Find(std::to_string(typeNumber)) : nullptr;
-        if (group) component = group->Find(rowComponent);
-        if (component) return Flow::Next;
+        if (RowContext(row, context)) return Flow::Next;
         // A component that the model does not hold loses its member rows and gets none.
-        for (; oldRows > 0; --oldRows) fgTree.RemoveItem(row + 1);
+        for (int32_t left = oldRows; left > 0; --left) fgTree.RemoveItem(row + 1);
+        if (oldRows > 0) RowsMoved(row + 1, -oldRows);
         return Flow::Exit;
       },
-      [&] {
-        const GroupKind* kind = GroupKindOf(typeNumber);
-        const std::string viewKind = kind != nullptr ? kind->viewKind : "1";
-        const std::string componentKey =
-            project->Name() + "." + std::to_string(typeNumber) + "." + rowComponent;
-        // The rows come out as if every old member row were deleted and the new ones inserted
-        // below the component, but the rows that are there are written over and only the
-        // difference is inserted or deleted, so that an edit costs what its component holds and
-        // not what stands below it in the grid.
-        int32_t at = row + 1;
-        for (const auto& member : *component) {
-          int32_t bitmap = 0;
-          if (!MemberShown(member->vbext(), &bitmap)) continue;
-          if (oldRows > 0) {
-            proc.Do([&] {
-              RewriteMemberRow(at, *member, bitmap, rowProject, rowFile, rowComponent, typeNumber,
-                               viewKind, componentKey);
-            });
-            --oldRows;
-          } else {
-            // Past the last row the rows are appended, in order.
-            AddItemInTree(*member, bitmap, kLevelMember, rowProject, rowFile, rowComponent,
-                          typeNumber, viewKind, componentKey, at < fgTree.Rows() ? at : 0);
-          }
-          ++at;
-        }
-        for (; oldRows > 0; --oldRows) fgTree.RemoveItem(at);
-      },
+      [&] { WriteMemberRows(0, context.component->Count(), row + 1, oldRows, context); },
   });
+}
+
+bool udProjectExplorer::AllMembersShown() const {
+  return btnCtl.Value() == 1 && btnMethod.Value() == 1 && btnProperty.Value() == 1;
+}
+
+int32_t udProjectExplorer::RowOfMember(int32_t componentRow, const cComponentes& component,
+                                       int32_t index) const {
+  if (AllMembersShown()) return componentRow + 1 + index;
+  int32_t row = componentRow + 1;
+  int32_t bitmap = 0;
+  for (int32_t i = 0; i < index; ++i)
+    if (MemberShown(component.At(i)->vbext(), &bitmap)) ++row;
+  return row;
+}
+
+int32_t udProjectExplorer::MemberRowsEnd(int32_t componentRow) const {
+  // The rows of one component's members stand together right below it, and their keys begin
+  // with its key: a row past them has another key, so the end is found by halving.
+  const std::string prefix = fgTree.TextMatrix(componentRow, kColKey) + ".";
+  auto ofComponent = [&](int32_t row) {
+    if (fgTree.RowOutlineLevel(row) != kLevelMember) return false;
+    const std::string& key = fgTree.TextMatrix(row, kColKey);
+    return key.size() > prefix.size() && vb::EqualsNoCase(key.substr(0, prefix.size()), prefix);
+  };
+  int32_t low = componentRow + 1;
+  int32_t high = fgTree.Rows();
+  while (low < high) {
+    const int32_t middle = low + (high - low) / 2;
+    if (ofComponent(middle)) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
+  }
+  return low;
+}
+
+int32_t udProjectExplorer::MemberRow(int32_t componentRow, const std::string& key,
+                                     int32_t line) const {
+  const int32_t first = componentRow + 1;
+  const int32_t end = MemberRowsEnd(componentRow);
+  // The last member row that starts at or above the line.
+  int32_t low = first;
+  int32_t high = end;
+  while (low < high) {
+    const int32_t middle = low + (high - low) / 2;
+    if (Number(fgTree.TextMatrix(middle, kColStartLine)) <= line) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
+  }
+  if (low > first && vb::EqualsNoCase(fgTree.TextMatrix(low - 1, kColKey), key)) return low - 1;
+  for (int32_t row = first; row < end; ++row)
+    if (vb::EqualsNoCase(fgTree.TextMatrix(row, kColKey), key)) return row;
+  return -1;
+}
+
+void udProjectExplorer::RowsMoved(int32_t at, int32_t delta) {
+  const int32_t from = delta < 0 ? at - delta : at;
+  for (auto& [key, row] : mRowOfKey)
+    if (row >= from) row += delta;
 }
 
 void udProjectExplorer::LoadTreeKeepingOpen() {

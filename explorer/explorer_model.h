@@ -39,6 +39,11 @@ class cModelChildren {
     return at == 0 ? nullptr : mItems.Item(at);
   }
   void Add(Pointer child, std::string_view key) { mItems.Add(std::move(child), key); }
+  // The child at a position from 0, and a child added before the one at a position.
+  const Pointer& At(int32_t index) const { return mItems.Item(index + 1); }
+  void Insert(int32_t index, Pointer child, std::string_view key) {
+    mItems.AddBefore(index + 1, std::move(child), key);
+  }
   void Remove(std::string_view key) { mItems.Remove(key); }
   int32_t Count() const { return mItems.Count(); }
   void Clear() { mItems.Clear(); }

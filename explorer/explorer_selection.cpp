@@ -116,10 +116,7 @@ int32_t udProjectExplorer::FindKeyRow(const std::string& key) const {
     }
   }
   const int32_t row = fgTree.FindRow(vb::Variant(key), fgTree.FixedRows(), kColKey, false, true);
-  if (row >= 0) {
-    if (mRowOfKey.size() >= kRowHints) mRowOfKey.clear();
-    mRowOfKey[key] = row;
-  }
+  if (row >= 0) mRowOfKey[key] = row;
   return row;
 }
 
@@ -162,7 +159,9 @@ udProjectExplorer::MemberAtCaret udProjectExplorer::ReturnRowItemTreeProcedure(
       }) &&
       step([&] {
         key = ComponentKey(*component);
-        if (!key.empty()) result.row = FindKeyRow(key + "." + procName + label);
+        const int32_t componentRow = key.empty() ? -1 : FindKeyRow(key);
+        if (componentRow >= 0)
+          result.row = MemberRow(componentRow, key + "." + procName + label, line);
       });
   return result;
 }
@@ -213,7 +212,10 @@ void udProjectExplorer::SelectItemTree(const std::string& /*projectName*/,
           std::string label;
           vbide::vbext_ProcKind lineKind = vbide::vbext_pk_Proc;
           if (MemberShown(kind, &bitmap) && KindLabel(kind, &label, &lineKind)) {
-            row = FindKeyRow(componentKey + "." + procName + label);
+            const int32_t componentRow = FindKeyRow(componentKey);
+            row = componentRow < 0
+                      ? -1
+                      : MemberRow(componentRow, componentKey + "." + procName + label, line);
           } else {
             row = FindKeyRow(componentKey);
           }

@@ -167,11 +167,11 @@ class ExplorerTest : public ::testing::Test {
   }
 
   // A key released in the component's code window, the caret on the line: what the person does
-  // after typing there. The window is brought up first unless `inPlace` and it is open already:
-  // then the IDE's active project and selection stay what they are.
+  // after typing there. The window is brought up first unless `inPlace` and it is the active one
+  // already: then the IDE's active project and selection stay what they are.
   void KeyIn(vbide::VBComponent& component, int32_t line, bool inPlace = false) {
     auto pane = component.CodeModule()->CodePane();
-    if (!inPlace || !pane->IsOpen()) pane->Show();
+    if (!inPlace || mVbe->ActiveCodePane() != pane) pane->Show();
     pane->SetSelection(line, 1, line, 1);
     win::SendMessage(pane->Window().HWnd(), win::WM_KEYUP, win::VK_RIGHT, 0);
   }

@@ -282,6 +282,44 @@ class udProjectExplorer : public vbide::DocumentObject, public forms::Form {
   // The member rows under the component's row made again from the model, as LoadParticleTree
   // does for the row it finds.
   void ReloadComponentRows(int32_t row);
+  // What the rows of one component's members carry besides the member itself, read from the
+  // component's row; false when the model holds no such component.
+  struct MemberRowContext {
+    std::string vbProjectName;
+    std::string fullFileName;
+    std::string componentName;
+    std::string viewKind;
+    std::string componentKey;
+    int32_t typeNumber = 0;
+    std::shared_ptr<cComponentes> component;
+  };
+  bool RowContext(int32_t componentRow, MemberRowContext& context) const;
+  // Members [first, last) of the component written over the `oldRows` member rows that stand
+  // from row `at` on, the difference inserted or deleted after them, each row as AddItemInTree
+  // makes it. Returns the row after the last member row written.
+  int32_t WriteMemberRows(int32_t first, int32_t last, int32_t at, int32_t oldRows,
+                          const MemberRowContext& context);
+  // Whether the filter buttons show members of every kind.
+  bool AllMembersShown() const;
+  // The grid row of the component's member at a position (from 0), as the filter buttons show
+  // the members below the component's row; for a member without a row, the row its row would
+  // take.
+  int32_t RowOfMember(int32_t componentRow, const cComponentes& component, int32_t index) const;
+  // The row after the last member row of the component on the row.
+  int32_t MemberRowsEnd(int32_t componentRow) const;
+  // The member row of the component with that key, found where the line puts it among the
+  // component's member rows (they stand in the order of their lines); -1 for none.
+  int32_t MemberRow(int32_t componentRow, const std::string& key, int32_t line) const;
+  // Rows inserted (delta above 0) or deleted (below 0) at a row: the rows the searches
+  // remember move with them.
+  void RowsMoved(int32_t at, int32_t delta);
+  // After an edit of the component's code: the model and the member rows follow the procedures
+  // that changed, found where the edit left the IDE's answers different from the model, asking
+  // the IDE only about those and about a few procedures to find them. ReadAgain when the
+  // component must be read whole.
+  enum class Follow { Done, ReadAgain };
+  Follow FollowEdit(cComponentes& record, vbide::CodeModule& module, int32_t row, int32_t lines,
+                    int32_t declarationLines, int32_t caret);
   // LoadTree, with every node the person had opened and that is still there opened again.
   void LoadTreeKeepingOpen();
   // The IDE's own events: a project, component or control that came, went or changed its name
@@ -307,8 +345,8 @@ class udProjectExplorer : public vbide::DocumentObject, public forms::Form {
   bool mNavigating = false;
   int32_t mMouseRow = 0;
   std::vector<int16_t> mCollapsed;
-  // Where the row searches last found a key; checked against the grid before it is believed.
-  static constexpr size_t kRowHints = 256;
+  // Where the component rows stand, noted by the load and kept as rows come and go, and where the
+  // row search last found a key; checked against the grid before it is believed.
   mutable std::unordered_map<std::string, int32_t> mRowOfKey;
   ExplorerPictures mPictures;
   std::shared_ptr<vbide::VBProjectsEvents> mProjectsEvents;

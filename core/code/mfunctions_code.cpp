@@ -133,15 +133,37 @@ void GetProcLines(vbide::CodeModule& module, std::string_view procName, int32_t 
   }
 }
 
+bool NextProcedure(vbide::CodeModule& module, int32_t& line, ProcedureRow& row) {
+  // The last procedure may start on the module's last line: the walk takes that line too. A line
+  // whose procedure's lines do not hold it (a second procedure of one name and kind, which the
+  // IDE answers with the first one's lines) is passed over, so that the procedures after it are
+  // still listed.
+  const int32_t lines = module.CountOfLines();
+  while (line <= lines) {
+    vbide::vbext_ProcKind ideKind = vbide::vbext_pk_Proc;
+    row = ProcedureRow{module.ProcOfLine(line, ideKind), -1, 0, 0, 0};
+    GetProcLines(module, row.name, line, row.kind, row.bodyLine, row.countLines, row.startLine,
+                 ideKind);
+    if (row.kind < 0 || row.countLines < 1) {
+      // The rest of that copy has nothing more to tell.
+      vbide::vbext_ProcKind next = ideKind;
+      do {
+        ++line;
+      } while (line <= lines && module.ProcOfLine(line, next) == row.name && next == ideKind);
+      continue;
+    }
+    line = std::max(line + 1, row.startLine + row.countLines);
+    return true;
+  }
+  return false;
+}
+
+bool IsEventOfControls(std::string_view procName, const vb::Variant& controls) {
+  return IsEventOfAny(procName, controls);
+}
+
 vb::Variant AllNameProcedures(vbide::CodeModule* module, std::string_view controlName) {
-  struct Row {
-    std::string name;
-    int32_t kind;
-    int32_t startLine;
-    int32_t bodyLine;
-    int32_t countLines;
-  };
-  std::vector<Row> rows;
+  std::vector<ProcedureRow> rows;
   vb::Variant result;
 
   TracedProc proc(kModule, "AllNameProcedures");
@@ -149,39 +171,18 @@ vb::Variant AllNameProcedures(vbide::CodeModule* module, std::string_view contro
       [&] {
         if (module == nullptr) return Flow::Exit;
         rows.clear();
-        // The last procedure may start on the module's last line: the walk takes that line too.
-        // A line whose procedure's lines do not hold it (a second procedure of one name and
-        // kind, which the IDE answers with the first one's lines) is passed over, so that the
-        // procedures after it are still listed.
-        const int32_t lines = module->CountOfLines();
         int32_t line = module->CountOfDeclarationLines() + 1;
-        while (line <= lines) {
-          vbide::vbext_ProcKind ideKind = vbide::vbext_pk_Proc;
-          Row row{module->ProcOfLine(line, ideKind), -1, 0, 0, 0};
-          GetProcLines(*module, row.name, line, row.kind, row.bodyLine, row.countLines,
-                       row.startLine, ideKind);
-          if (row.kind < 0 || row.countLines < 1) {
-            // The rest of that copy has nothing more to tell.
-            vbide::vbext_ProcKind next = ideKind;
-            do {
-              ++line;
-            } while (line <= lines && module->ProcOfLine(line, next) == row.name &&
-                     next == ideKind);
-            continue;
-          }
-          line = std::max(line + 1, row.startLine + row.countLines);
-          rows.push_back(std::move(row));
-        }
+        for (ProcedureRow row; NextProcedure(*module, line, row);) rows.push_back(std::move(row));
         return rows.empty() ? Flow::Exit : Flow::Next;
       },
       [&] {
         const vb::Variant controls = VBAArrayControlName(module);
         if (!controls.IsArray()) return;
-        for (Row& row : rows) {
+        for (ProcedureRow& row : rows) {
           if (IsEventOfAny(row.name, controls)) row.kind = kProcKindControl;
         }
         if (controlName.empty()) return;
-        for (Row& row : rows) {
+        for (ProcedureRow& row : rows) {
           if (IsEventOf(row.name, controlName)) row.kind = kProcKindControl;
         }
       },

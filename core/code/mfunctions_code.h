@@ -45,6 +45,22 @@ int32_t GetProcKind(vbide::CodeModule& module, std::string_view procName, int32_
 // reported for the line, that kind alone); the outputs stay as they were when none holds it.
 void GetProcLines(vbide::CodeModule& module, std::string_view procName, int32_t line, int32_t& kind,
                   int32_t& bodyLine, int32_t& countLines, int32_t& startLine, int32_t likely = -1);
+// One procedure of a module as the procedure list gives it.
+struct ProcedureRow {
+  std::string name;
+  int32_t kind = -1;  // 0 to 3, as the IDE codes them
+  int32_t startLine = 0;
+  int32_t bodyLine = 0;
+  int32_t countLines = 0;
+};
+// One step of the procedure list's walk over a module: from `line` (the line after the
+// declarations, or the line where the walk went on after a procedure it listed, which is that
+// procedure's start line plus its line count) to the next procedure it lists, which goes into
+// `row`; `line` moves on past it. False at the module's end.
+bool NextProcedure(vbide::CodeModule& module, int32_t& line, ProcedureRow& row);
+// Whether the procedure is an event procedure of one of the controls (an array of names, as
+// VBAArrayControlName gives it).
+bool IsEventOfControls(std::string_view procName, const vb::Variant& controls);
 // The module's procedures in order as a 2-D array (rows from 0; columns name, kind, start line,
 // declaration line, line count), or Empty for no module or no procedures. Procedures named after
 // a control of the designer, or after `controlName`, get kind 99.
