@@ -8,6 +8,7 @@
 // neither.
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -150,26 +151,53 @@ void BM_FullReadAndLoad(benchmark::State& state) {
 BENCHMARK(BM_FullReadAndLoad)->Args({300, 20'000})->Unit(benchmark::kMillisecond);
 
 // The first full read and load in a process, against the later ones: each iteration starts this
-// program afresh to run the load in a process of its own, which writes both figures into a file.
+// program afresh to run the load in a process of its own, which writes the figures into a file.
+// Besides the time on the clock it gives the processor time (the machine is shared, and the
+// clock counts the time others took) and the pages of memory the process wrote for the first
+// time during the load (each costs a fault, and on a virtual machine a dear one).
+struct LoadFigures {
+  double seconds = 0;
+  double cpuSeconds = 0;
+  long newPages = 0;
+};
+
+LoadFigures TimedLoad(udProjectExplorer& doc) {
+  auto cpu = [](const rusage& usage) {
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  };
+  rusage before{};
+  rusage after{};
+  ::getrusage(RUSAGE_SELF, &before);
+  const auto start = std::chrono::steady_clock::now();
+  doc.ProjectTree();
+  doc.LoadTree();
+  const auto end = std::chrono::steady_clock::now();
+  ::getrusage(RUSAGE_SELF, &after);
+  return {std::chrono::duration<double>(end - start).count(), cpu(after) - cpu(before),
+          after.ru_minflt - before.ru_minflt};
+}
+
 void BM_FirstFullLoadInFreshProcess(benchmark::State& state) {
   const int components = static_cast<int>(state.range(0));
   const int members = static_cast<int>(state.range(1));
-  auto load = [](udProjectExplorer& doc) {
-    const auto start = std::chrono::steady_clock::now();
-    doc.ProjectTree();
-    doc.LoadTree();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  };
   if (const char* out = std::getenv("EXPLORER_BENCH_FIRST_LOAD")) {
     // The process of its own.
-    double first = 0;
-    double later = 1e9;
+    LoadFigures first;
+    LoadFigures later{1e9, 1e9, 0};
     {
       Explorer explorer(components, members);
-      first = load(explorer.Doc());
-      for (int i = 0; i < 3; ++i) later = std::min(later, load(explorer.Doc()));
+      first = TimedLoad(explorer.Doc());
+      for (int i = 0; i < 3; ++i) {
+        const LoadFigures again = TimedLoad(explorer.Doc());
+        later.seconds = std::min(later.seconds, again.seconds);
+        later.cpuSeconds = std::min(later.cpuSeconds, again.cpuSeconds);
+        later.newPages = std::max(later.newPages, again.newPages);
+      }
     }
-    std::ofstream(out) << first << " " << later << "\n";
+    std::ofstream(out) << first.seconds << " " << later.seconds << " " << first.cpuSeconds << " "
+                       << later.cpuSeconds << " " << first.newPages << " " << later.newPages
+                       << "\n";
     for (auto _ : state) {
     }
     return;
@@ -178,8 +206,8 @@ void BM_FirstFullLoadInFreshProcess(benchmark::State& state) {
                            ("explorer_first_load_" + std::to_string(::getpid())))
                               .string();
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-  double firsts = 0;
-  double laters = 0;
+  LoadFigures firsts;
+  LoadFigures laters;
   for (auto _ : state) {
     std::filesystem::remove(out);
     const std::string command = "EXPLORER_BENCH_FIRST_LOAD='" + out + "' '" + self +
@@ -189,19 +217,30 @@ void BM_FirstFullLoadInFreshProcess(benchmark::State& state) {
       state.SkipWithError("the process of its own failed");
       break;
     }
-    double first = 0;
-    double later = 0;
-    std::ifstream(out) >> first >> later;
-    state.SetIterationTime(first);
-    firsts += first;
-    laters += later;
+    LoadFigures first;
+    LoadFigures later;
+    std::ifstream(out) >> first.seconds >> later.seconds >> first.cpuSeconds >> later.cpuSeconds >>
+        first.newPages >> later.newPages;
+    state.SetIterationTime(first.seconds);
+    firsts.seconds += first.seconds;
+    firsts.cpuSeconds += first.cpuSeconds;
+    firsts.newPages += first.newPages;
+    laters.seconds += later.seconds;
+    laters.cpuSeconds += later.cpuSeconds;
+    laters.newPages += later.newPages;
   }
   std::filesystem::remove(out);
   const double n = static_cast<double>(state.iterations());
   if (n > 0) {
-    state.counters["first_ms"] = firsts / n * 1000;
-    state.counters["later_ms"] = laters / n * 1000;
-    state.counters["first/later"] = laters > 0 ? firsts / laters : 0;
+    state.counters["first_ms"] = firsts.seconds / n * 1000;
+    state.counters["later_ms"] = laters.seconds / n * 1000;
+    state.counters["first/later"] = laters.seconds > 0 ? firsts.seconds / laters.seconds : 0;
+    state.counters["first_cpu_ms"] = firsts.cpuSeconds / n * 1000;
+    state.counters["later_cpu_ms"] = laters.cpuSeconds / n * 1000;
+    state.counters["first/later_cpu"] =
+        laters.cpuSeconds > 0 ? firsts.cpuSeconds / laters.cpuSeconds : 0;
+    state.counters["first_new_pages"] = static_cast<double>(firsts.newPages) / n;
+    state.counters["later_new_pages"] = static_cast<double>(laters.newPages) / n;
   }
 }
 BENCHMARK(BM_FirstFullLoadInFreshProcess)

@@ -176,17 +176,17 @@ vb::Variant VSFlexGrid::Cell(CellPropertySettings setting, int32_t row, int32_t 
     case flexcpText:
       return vb::Variant(cell.text);
     case flexcpPicture:
-      return vb::Variant(cell.picture.Handle);
+      return vb::Variant(cell.picture);
     case flexcpPictureAlignment:
       return vb::Variant(cell.pictureAlignment);
     case flexcpChecked:
       if (IsBooleanCol(col) && row >= mFixedRows)
         return vb::Variant(GridReadsTrue(cell.text) ? flexChecked : flexUnchecked);
-      return vb::Variant(cell.checked);
+      return vb::Variant(static_cast<int16_t>(cell.checked));
     case flexcpFontBold:
       return vb::Variant(cell.bold);
     case flexcpData:
-      return cell.data;
+      return cell.data.Get();
   }
   vb::Raise(kInvalidPropertyValue);
 }
@@ -211,7 +211,7 @@ void VSFlexGrid::SetCell(CellPropertySettings setting, int32_t row, int32_t col,
           // Only "no picture" passes as a value; a picture is set with SetCellPicture.
           if (!value.IsEmpty() && !(value.IsNumber() && value.ToLong() == 0))
             vb::Raise(vb::err::kTypeMismatch);
-          cell.picture = StdPicture();
+          cell.picture = 0;
           break;
         case flexcpPictureAlignment:
           cell.pictureAlignment = value.ToInteger();
@@ -222,7 +222,7 @@ void VSFlexGrid::SetCell(CellPropertySettings setting, int32_t row, int32_t col,
           if (IsBooleanCol(c) && r >= mFixedRows) {
             StoreCellText(r, c, state == flexChecked ? "True" : "False");
           } else {
-            cell.checked = state;
+            cell.checked = static_cast<int8_t>(state);
           }
           break;
         }
@@ -230,7 +230,7 @@ void VSFlexGrid::SetCell(CellPropertySettings setting, int32_t row, int32_t col,
           cell.bold = value.ToBoolean();
           break;
         case flexcpData:
-          cell.data = value;
+          cell.data.Set(value);
           break;
         default:
           vb::Raise(kInvalidPropertyValue);
@@ -239,14 +239,34 @@ void VSFlexGrid::SetCell(CellPropertySettings setting, int32_t row, int32_t col,
   }
 }
 
+const vb::Variant& VSFlexGrid::HiddenValue::Get() const {
+  static const vb::Variant kEmpty;
+  return mValue ? *mValue : kEmpty;
+}
+
+void VSFlexGrid::HiddenValue::Set(const vb::Variant& value) {
+  if (mValue) {
+    *mValue = value;
+  } else if (!value.IsEmpty()) {
+    mValue = std::make_unique<vb::Variant>(value);
+  }
+}
+
 const StdPicture& VSFlexGrid::CellPicture(int32_t row, int32_t col) const {
   CheckCell(row, col);
-  return mRows[static_cast<size_t>(row)].cells[static_cast<size_t>(col)].picture;
+  return PictureOf(mRows[static_cast<size_t>(row)].cells[static_cast<size_t>(col)]);
+}
+
+const StdPicture& VSFlexGrid::PictureOf(const CellRecord& cell) const {
+  static const StdPicture kNoPicture;
+  if (cell.picture == 0) return kNoPicture;
+  return mPictures.at(cell.picture);
 }
 
 void VSFlexGrid::SetCellPicture(int32_t row, int32_t col, const StdPicture& picture) {
   CheckCell(row, col);
-  mRows[static_cast<size_t>(row)].cells[static_cast<size_t>(col)].picture = picture;
+  if (picture) mPictures[picture.Handle] = picture;
+  mRows[static_cast<size_t>(row)].cells[static_cast<size_t>(col)].picture = picture.Handle;
 }
 
 StdFont VSFlexGrid::CellFont(int32_t row, int32_t col) const {
@@ -258,12 +278,12 @@ StdFont VSFlexGrid::CellFont(int32_t row, int32_t col) const {
 
 const vb::Variant& VSFlexGrid::RowData(int32_t row) const {
   CheckRow(row);
-  return mRows[static_cast<size_t>(row)].data;
+  return mRows[static_cast<size_t>(row)].data.Get();
 }
 
 void VSFlexGrid::SetRowData(int32_t row, const vb::Variant& value) {
   CheckRow(row);
-  mRows[static_cast<size_t>(row)].data = value;
+  mRows[static_cast<size_t>(row)].data.Set(value);
 }
 
 void VSFlexGrid::Clear() {
@@ -314,7 +334,7 @@ void VSFlexGrid::AutoSize(int32_t col1, std::optional<int32_t> col2, bool equal,
       const RowRecord& row = mRows[static_cast<size_t>(r)];
       const CellRecord& cell = row.cells[static_cast<size_t>(c)];
       Twips w = TextWidth(cell.text, cell.bold);
-      if (cell.picture) w += cell.picture.Width * kTwipsPerPixel + kCellPadding / 2;
+      if (cell.picture != 0) w += PictureOf(cell).Width * kTwipsPerPixel + kCellPadding / 2;
       if (r >= mFixedRows) {
         if (IsBooleanCol(c) || cell.checked != flexNoCheckbox) w += kCheckBoxWidth;
         if (c == mOutlineCol && mOutlineBar != flexOutlineBarNone && row.subtotal)
@@ -458,11 +478,12 @@ int32_t VSFlexGrid::FindRow(const vb::Variant& item, int32_t start, int32_t col,
   for (int32_t r = start; r < Rows(); ++r) {
     const RowRecord& row = mRows[static_cast<size_t>(r)];
     if (col == -1) {
-      if (item.IsNumber() && row.data.IsNumber()) {
-        if (item.ToDouble() == row.data.ToDouble()) return r;
+      const vb::Variant& data = row.data.Get();
+      if (item.IsNumber() && data.IsNumber()) {
+        if (item.ToDouble() == data.ToDouble()) return r;
         continue;
       }
-      if (TextMatches(GridText(row.data), text, caseSensitive, fullMatch)) return r;
+      if (TextMatches(GridText(data), text, caseSensitive, fullMatch)) return r;
     } else if (TextMatches(row.cells[static_cast<size_t>(col)].text, text, caseSensitive,
                            fullMatch)) {
       return r;

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/forms/control.h"
@@ -325,17 +326,41 @@ class VSFlexGrid : public Control {
       OLEDragDrop;
 
  private:
+  // The hidden value of a cell or a row. Few have one, so it is held apart and an empty one
+  // takes a pointer's room.
+  class HiddenValue {
+   public:
+    HiddenValue() = default;
+    HiddenValue(const HiddenValue& other)
+        : mValue(other.mValue ? std::make_unique<vb::Variant>(*other.mValue) : nullptr) {}
+    HiddenValue(HiddenValue&&) noexcept = default;
+    HiddenValue& operator=(const HiddenValue& other) {
+      if (this != &other) *this = HiddenValue(other);
+      return *this;
+    }
+    HiddenValue& operator=(HiddenValue&&) noexcept = default;
+    ~HiddenValue() = default;
+
+    const vb::Variant& Get() const;
+    void Set(const vb::Variant& value);
+
+   private:
+    std::unique_ptr<vb::Variant> mValue;
+  };
+  // A cell is kept small: the explorer's grid holds tens of thousands of rows of twelve cells,
+  // and memory a process has never written costs far more on its first writing than the work
+  // of filling the cells. A cell keeps its picture by handle (the grid keeps the pictures).
   struct CellRecord {
     std::string text;
-    vb::Variant data;
-    StdPicture picture;
+    HiddenValue data;
+    int32_t picture = 0;
     int16_t pictureAlignment = flexPicAlignLeftCenter;
-    int16_t checked = flexNoCheckbox;
+    int8_t checked = flexNoCheckbox;
     bool bold = false;
   };
   struct RowRecord {
     std::vector<CellRecord> cells;
-    vb::Variant data;
+    HiddenValue data;
     int16_t level = 0;
     int16_t collapsed = flexOutlineExpanded;
     bool subtotal = false;
@@ -361,6 +386,7 @@ class VSFlexGrid : public Control {
   int32_t LastChildOf(int32_t parent, int32_t before) const;
   int32_t FirstRootRow() const;
   bool IsBooleanCol(int32_t col) const;
+  const StdPicture& PictureOf(const CellRecord& cell) const;
   void StoreCellText(int32_t row, int32_t col, const std::string& text);
   bool CommitEdit();
   void CloseEditForMove();
@@ -377,6 +403,7 @@ class VSFlexGrid : public Control {
   int32_t mFixedCols = 0;
   std::vector<Twips> mColWidths;  // < 0: default width
   std::vector<int16_t> mColDataTypes;
+  std::unordered_map<int32_t, StdPicture> mPictures;  // by handle
 
   int32_t mRow = -1;
   int32_t mCol = -1;

@@ -222,6 +222,43 @@ TEST(FlexGridRows, FindRowByCellOrRowData) {
   EXPECT_EQ(grid.FindRow("x", 10, 0), -1);
 }
 
+TEST(FlexGridCells, HiddenValuesAndPicturesStayWithTheirRows) {
+  VSFlexGrid grid(nullptr, "fgTree");
+  grid.SetCols(2);
+  grid.SetRows(1);
+  StdPicture folder{};
+  folder.Handle = 135;
+  folder.Width = folder.Height = 16;
+  StdPicture module{};
+  module.Handle = 115;
+  module.Width = 32;
+  module.Height = 16;
+  grid.AddItem("a");
+  grid.AddItem("c");
+  grid.SetRowData(1, "first");
+  grid.SetCell(flexcpData, 1, 1, vb::Variant(int32_t{7}));
+  grid.SetCellPicture(1, 0, folder);
+  grid.SetCellPicture(2, 0, module);
+  grid.AddItem("b", 1);  // rows 1 and 2 move down
+  EXPECT_EQ(grid.RowData(1), vb::Variant());
+  EXPECT_EQ(grid.Cell(flexcpData, 1, 1), vb::Variant());
+  EXPECT_FALSE(grid.CellPicture(1, 0));
+  EXPECT_EQ(grid.RowData(2), vb::Variant("first"));
+  EXPECT_EQ(grid.Cell(flexcpData, 2, 1), vb::Variant(int32_t{7}));
+  EXPECT_EQ(grid.CellPicture(2, 0), folder);
+  EXPECT_EQ(grid.CellPicture(3, 0), module);
+  EXPECT_EQ(grid.Cell(flexcpPicture, 3, 0), vb::Variant(int32_t{115}));
+  grid.RemoveItem(1);
+  EXPECT_EQ(grid.RowData(1), vb::Variant("first"));
+  EXPECT_EQ(grid.CellPicture(2, 0), module);
+  // A value set back to Empty reads Empty; Clear takes values and pictures away.
+  grid.SetRowData(1, vb::Variant());
+  EXPECT_EQ(grid.RowData(1), vb::Variant());
+  grid.Clear();
+  EXPECT_EQ(grid.Cell(flexcpData, 1, 1), vb::Variant());
+  EXPECT_FALSE(grid.CellPicture(2, 0));
+}
+
 TEST(FlexGridCells, CellPropertiesAndCheckBoxes) {
   VSFlexGrid grid(nullptr, "fgTree");
   grid.SetCols(3);
