@@ -50,7 +50,7 @@ class SettingsReadersTest : public testing::BuildersTest {
     forms::Unload(dialog);
   }
 
-  testing::HidingConnect mConnect;
+  testing::RecordingConnect mConnect;
 };
 
 TEST_F(SettingsReadersTest, WithNothingStoredTheDialogAndTheClassBuilderKeepTheirOwnDefaults) {

@@ -1,8 +1,8 @@
 #pragma once
 // What the builders' checks share: the storage world of a test (registry hive, settings store,
 // pool) with the shipped personal database, the error service as the add-in starts it, a fresh
-// window system on the manual clock with the date pinned, an IDE with a small project, an add-in
-// object whose Hide procedures close the dialog, and the compile-shaped check of generated code.
+// window system on the manual clock with the date pinned, an IDE with a small project, and the
+// compile-shaped check of generated code. The add-in object is testing/recording_connect.h.
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,6 @@
 #include "core/code/code_converter.h"
 #include "core/errors/error_handler.h"
 #include "core/errors/globals.h"
-#include "core/null_connect.h"
 #include "core/os/app_settings.h"
 #include "core/os/settings_options.h"
 #include "platform/forms/form.h"
@@ -25,28 +24,9 @@
 #include "platform/win/timer.h"
 #include "platform/win/window.h"
 #include "testing/addin_world.h"
+#include "testing/recording_connect.h"
 
 namespace brevanto::testing {
-
-// The add-in object as a builder sees it: the flag, and Hide procedures that hide and unload the
-// dialog as the add-in's do.
-class HidingConnect : public NullConnect {
- public:
-  forms::Form* window = nullptr;
-  int hides = 0;
-
-  void HideProcedureBuilder() override { HideWindow(); }
-  void HidePropertyBuilder() override { HideWindow(); }
-  void HideClassBuilder() override { HideWindow(); }
-  void HideEnum() override { HideWindow(); }
-
- private:
-  void HideWindow() {
-    ++hides;
-    window->Hide();
-    forms::Unload(*window);
-  }
-};
 
 // The header's date as the pinned clock gives it.
 inline constexpr const char* kPinnedDate = "3/14/2026 9:26:53 AM";

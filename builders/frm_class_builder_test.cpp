@@ -158,7 +158,7 @@ class FrmClassBuilderTest : public testing::BuildersTest {
     return PreviewOf(mDialog.RicViewClassBuilder, mDialog.GeneratorTextClass());
   }
 
-  testing::HidingConnect mConnect;
+  testing::RecordingConnect mConnect;
   frmClassBuilder mDialog;
 };
 

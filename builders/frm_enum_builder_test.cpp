@@ -169,7 +169,7 @@ class FrmEnumBuilderTest : public testing::BuildersTest {
   }
   std::string Preview() { return mDialog.RicViewEnumBuilder.Text(); }
 
-  testing::HidingConnect mConnect;
+  testing::RecordingConnect mConnect;
   frmEnumBuilder mDialog;
 };
 

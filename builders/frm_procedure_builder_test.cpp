@@ -51,7 +51,7 @@ class FrmProcedureBuilderTest : public testing::BuildersTest {
     mDialog.btmAdd.UserPress();
   }
 
-  testing::HidingConnect mConnect;
+  testing::RecordingConnect mConnect;
   frmProcedureBuilder mDialog;
 };
 

@@ -118,7 +118,7 @@ class FrmPropertyBuilderTest : public testing::BuildersTest {
     return PreviewOf(mDialog.RicViewPropertyBuilder, text.declaration + text.procedures);
   }
 
-  testing::HidingConnect mConnect;
+  testing::RecordingConnect mConnect;
   frmPropertyBuilder mDialog;
 };
 

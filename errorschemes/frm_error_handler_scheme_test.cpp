@@ -48,7 +48,7 @@ class SchemeEditorTest : public testing::ErrorSchemesTest {
     return texts;
   }
 
-  testing::FakeConnect connect;
+  testing::RecordingConnect connect;
   forms::TranscriptLog log;
   frmErrorHandlerScheme editor;
 };

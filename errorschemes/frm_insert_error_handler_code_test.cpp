@@ -23,7 +23,7 @@ class ErrorHandlerDialogTest : public testing::ErrorSchemesTest {
   }
 
   void Prepare(forms::Form& dialog, vbide::VBE* ide, IConnect* addin) {
-    connect.dialog = &dialog;
+    connect.window = &dialog;
     if (auto* insert = dynamic_cast<frmInsertErrorHandlerCode*>(&dialog)) {
       insert->VBInstance = ide;
       insert->mConnect = addin;
@@ -38,7 +38,7 @@ class ErrorHandlerDialogTest : public testing::ErrorSchemesTest {
   }
 
   std::shared_ptr<vbide::VBComponent> module;
-  testing::FakeConnect connect;
+  testing::RecordingConnect connect;
 };
 
 TEST_F(ErrorHandlerDialogTest, ScopesSchemesSavedChoicesAndPages) {

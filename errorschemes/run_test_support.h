@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "core/null_connect.h"
 #include "errorschemes/engine_test_support.h"
 #include "errorschemes/engine_variables.h"
 #include "platform/forms/form.h"
 #include "platform/vbide/vbe.h"
 #include "testing/addin_world.h"
+#include "testing/recording_connect.h"
 
 namespace brevanto::testing {
 
@@ -28,33 +28,6 @@ INSERT INTO ErrorHandlerScheme (NameError, Header, Footer, InsertLine, BaseNumbe
 INSERT INTO ErrorHandlerScheme (NameError, Header, Footer, InsertLine, BaseNumber, Step, ChangeError, LabelNameError) VALUES ('Plain', '''plain {ComponentName}', '''end', No, 0, 0, No, Null);
 INSERT INTO ErrorHandlerScheme (NameError, Header, Footer, InsertLine, BaseNumber, Step, ChangeError, LabelNameError) VALUES ('Empty', Null, Null, No, 0, 0, No, Null);
 )";
-
-// The add-in object as the windows see it: it keeps the one-tool-window flag, hides and unloads
-// the dialog it was given as the host does, and notes every call.
-class FakeConnect : public NullConnect {
- public:
-  forms::Form* dialog = nullptr;
-  std::vector<std::string> calls;
-
-  void WindowsFormBrevantmar(bool value) override {
-    flag = value;
-    calls.push_back(value ? "flag True" : "flag False");
-  }
-  using NullConnect::WindowsFormBrevantmar;
-  void RefreshTreeExplorer(bool TwitchCursor) override {
-    calls.push_back(TwitchCursor ? "refresh True" : "refresh False");
-  }
-  void HideInsertErrorHandlerCode() override { Hide("HideInsertErrorHandlerCode"); }
-  void HideRemoveErrorHandlerCode() override { Hide("HideRemoveErrorHandlerCode"); }
-
- private:
-  void Hide(const char* name) {
-    calls.push_back(name);
-    if (dialog == nullptr) return;
-    dialog->Hide();
-    forms::Unload(*dialog);
-  }
-};
 
 class ErrorSchemesTest : public StorageTest {
  protected:

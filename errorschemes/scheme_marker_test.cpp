@@ -49,7 +49,7 @@ TEST_F(SchemeMarkerTest, WritesTheMarkerForTheProcedureOrModuleAtTheCaret) {
        Lines({decl, "", "' about A", "Sub A()", "End Sub"}), 3,
        Lines({decl, "", "' about A", "'errMarker: Std", "Sub A()", "End Sub"}), 3},
   };
-  brevanto::testing::FakeConnect connect;
+  brevanto::testing::RecordingConnect connect;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     auto component =
@@ -70,7 +70,7 @@ TEST_F(SchemeMarkerTest, SkipIsWrittenLikeASchemeAndNothingHappensWithoutAProjec
   auto component =
       AddComponent(vbide::vbext_ct_StdModule, "Module1", Lines({"Sub A()", "End Sub"}));
   Caret(component, 1);
-  brevanto::testing::FakeConnect connect;
+  brevanto::testing::RecordingConnect connect;
   InsertErrStrInComponent(vbe.get(), &connect, "Skip");
   EXPECT_EQ(Code(component), Lines({"'errMarker: Skip", "Sub A()", "End Sub"}));
 

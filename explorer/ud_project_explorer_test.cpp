@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "core/null_connect.h"
 #include "explorer/explorer_test_support.h"
 #include "platform/vbide/command_bars.h"
+#include "testing/recording_connect.h"
 
 namespace brevanto {
 namespace {
@@ -15,17 +15,6 @@ namespace {
 using testing::AllRows;
 using testing::Captions;
 using testing::ExplorerTest;
-
-// The add-in as the explorer's menu sees it: it notes the commands it is given.
-class CommandsConnect : public NullConnect {
- public:
-  void ShowProcedureBuilder() override { commands.push_back("ShowProcedureBuilder"); }
-  void ShowPropertyBuilder() override { commands.push_back("ShowPropertyBuilder"); }
-  void ShowClassBuilder() override { commands.push_back("ShowClassBuilder"); }
-  void ShowEnum() override { commands.push_back("ShowEnum"); }
-  void HideProjectExplorer() override { commands.push_back("HideProjectExplorer"); }
-  std::vector<std::string> commands;
-};
 
 class DocumentTest : public ExplorerTest {
  protected:
@@ -49,7 +38,7 @@ class DocumentTest : public ExplorerTest {
   }
 
   std::shared_ptr<vbide::VBComponent> form;
-  CommandsConnect connect;
+  testing::RecordingConnect connect;
 };
 
 TEST_F(DocumentTest, ThePercentageOfTheProgressBar) {
@@ -289,7 +278,7 @@ TEST_F(DocumentTest, TheRightClickMenuFollowsTheRowAndTheIdesCommands) {
     forms::User::Get().Answer(item);
     doc.fgTree.UserMouseDown(forms::vbRightButton, 10, 10);
   }
-  EXPECT_EQ(connect.commands,
+  EXPECT_EQ(connect.calls,
             (std::vector<std::string>{"ShowProcedureBuilder", "ShowPropertyBuilder",
                                       "ShowClassBuilder", "ShowEnum", "HideProjectExplorer"}));
   EXPECT_FALSE(doc.CheckEnableButtonADD("Add Nothing"));

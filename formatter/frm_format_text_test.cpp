@@ -5,27 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "core/null_connect.h"
 #include "formatter/formatter_test_support.h"
 #include "platform/forms/user.h"
 #include "platform/registry/registry.h"
 #include "platform/vb/strings.h"
+#include "testing/recording_connect.h"
 
 namespace brevanto {
 namespace {
-
-// The add-in object as the dialog sees it: the one-tool-window flag and the Hide procedure.
-class FakeConnect : public NullConnect {
- public:
-  frmFormatText* window = nullptr;
-  int hides = 0;
-
-  void HideFormatText() override {
-    ++hides;
-    window->Hide();
-    forms::Unload(*window);
-  }
-};
 
 constexpr const char* kSectionKey = "Software\\Dorsvik\\Brevanto\\Settings\\Marlith\\frmFormatText";
 
@@ -89,7 +76,7 @@ class FrmFormatTextTest : public testing::FormatterTest {
   std::vector<std::string> PreviewLines() { return vb::Split(mDialog.RicCode.Text(), "\r\n"); }
 
   std::shared_ptr<vbide::VBComponent> mModule;
-  FakeConnect mConnect;
+  testing::RecordingConnect mConnect;
   frmFormatText mDialog;
 };
 

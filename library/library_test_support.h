@@ -20,7 +20,6 @@
 
 #include "core/errors/error_handler.h"
 #include "core/errors/globals.h"
-#include "core/null_connect.h"
 #include "core/os/app_settings.h"
 #include "library/template_library.h"
 #include "platform/adodb/adodb.h"
@@ -43,6 +42,7 @@
 #include "storage/globals.h"
 #include "storage/sql_script.h"
 #include "testing/addin_world.h"
+#include "testing/recording_connect.h"
 #include "testing/scratch_folder.h"
 
 namespace brevanto::testing {
@@ -183,34 +183,6 @@ inline std::map<std::string, std::string> ComponentFiles() {
   files["Notes.txt"] = "Sub Hello()\r\n    MsgBox \"Hello\"\r\nEnd Sub\r\n";
   return files;
 }
-
-// The add-in object as the windows see it: it keeps the one-tool-window flag, hides and unloads
-// the window it was given as the host does, and notes every call.
-class RecordingConnect : public NullConnect {
- public:
-  forms::Form* window = nullptr;
-  std::vector<std::string> calls;
-
-  void WindowsFormBrevantmar(bool value) override {
-    flag = value;
-    calls.push_back(value ? "flag True" : "flag False");
-  }
-  using NullConnect::WindowsFormBrevantmar;
-  void RefreshTreeExplorer(bool TwitchCursor) override {
-    calls.push_back(TwitchCursor ? "refresh True" : "refresh False");
-  }
-  void HideProjectFragment() override { Hide("HideProjectFragment"); }
-  void HideGetFromMarlith() override { Hide("HideGetFromMarlith"); }
-  void HideStoreToMarlith() override { Hide("HideStoreToMarlith"); }
-
- private:
-  void Hide(const char* name) {
-    calls.push_back(name);
-    if (window == nullptr) return;
-    window->Hide();
-    forms::Unload(*window);
-  }
-};
 
 class LibraryTest : public ::testing::Test {
  protected:

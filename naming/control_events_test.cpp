@@ -120,7 +120,7 @@ TEST_F(ControlEventsTest, ANewControlIsOfferedItsTypesPrefixAndTheTextTyped) {
   // rename code was shown.
   EXPECT_EQ(connect.renameOffers, 5);
   EXPECT_EQ(mOpened.forms, std::vector<std::string>(5, "frmAddControl"));
-  EXPECT_EQ(connect.refreshes, std::vector<bool>(5, true));
+  EXPECT_EQ(connect.CallsOf("refresh"), std::vector<std::string>(5, "refresh True"));
   EXPECT_TRUE(TakeBoxes().empty());
 }
 
@@ -164,7 +164,7 @@ TEST_F(ControlEventsTest, CancelAndTheCloseBoxKeepTheIDEsName) {
   EXPECT_EQ(cancelled->Name(), "Command2");
   EXPECT_EQ(Text(cancelled, "Caption"), "Command2");
   EXPECT_EQ(connect.returnOkCancel, 2);
-  EXPECT_EQ(connect.refreshes.size(), 1u);
+  EXPECT_EQ(connect.CallsOf("refresh").size(), 1u);
   EXPECT_FALSE(connect.flag);
 }
 
@@ -180,7 +180,7 @@ TEST_F(ControlEventsTest, StandardsAndHelpKeepTheDialogAndItsOffer) {
       .Set("txtText", "Save")
       .Press("btmOK");
   auto control = Controls().Add("VB.CommandButton");
-  EXPECT_EQ(connect.settingsPages, std::vector<std::string>{"Control Type"});
+  EXPECT_EQ(connect.CallsOf("ShowSettings"), std::vector<std::string>{"ShowSettings Control Type"});
   ASSERT_EQ(sys::Journal().size(), 1u);
   EXPECT_EQ(sys::Journal()[0].detail, "Controls.htm");
   EXPECT_EQ(control->Name(), "cmdSave");
@@ -237,7 +237,7 @@ TEST_F(ControlEventsTest, ANameTheIDERefusesIsReportedAndTheRestIsDone) {
   EXPECT_EQ(control->Name(), "Command1");
   EXPECT_EQ(Text(control, "Caption"), "Go");
   EXPECT_FALSE(connect.flag);
-  EXPECT_EQ(connect.refreshes, std::vector<bool>{true});
+  EXPECT_EQ(connect.CallsOf("refresh"), std::vector<std::string>{"refresh True"});
 }
 
 // -- Renaming --------------------------------------------------------------------------------
@@ -279,7 +279,7 @@ TEST_F(RenameTest, YesRenamesTheEventProceduresOfTheControl) {
             "    Me.cmdOK.Caption = \"Done\"\r\n"
             "End Sub");
   EXPECT_FALSE(connect.flag);
-  EXPECT_EQ(connect.refreshes, std::vector<bool>{true});
+  EXPECT_EQ(connect.CallsOf("refresh"), std::vector<std::string>{"refresh True"});
   EXPECT_FALSE(connect.renameDialog);
 }
 
@@ -289,7 +289,7 @@ TEST_F(RenameTest, NoOrAnOpenToolWindowLeaveTheCodeAlone) {
   RenameButton("cmdOK");
   EXPECT_EQ(Code(mForm), kCode);
   EXPECT_FALSE(mForm->CodeModule()->Dirty());
-  EXPECT_EQ(connect.refreshes, std::vector<bool>{true});
+  EXPECT_EQ(connect.CallsOf("refresh"), std::vector<std::string>{"refresh True"});
   EXPECT_FALSE(connect.flag);
 
   connect.flag = true;

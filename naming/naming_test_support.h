@@ -13,7 +13,6 @@
 
 #include "core/errors/error_handler.h"
 #include "core/errors/globals.h"
-#include "core/null_connect.h"
 #include "naming/control_events.h"
 #include "naming/frm_add_control.h"
 #include "naming/frm_control_name.h"
@@ -21,10 +20,13 @@
 #include "platform/win/timer.h"
 #include "platform/win/window.h"
 #include "testing/addin_world.h"
+#include "testing/recording_connect.h"
 
 namespace brevanto::testing {
 
-class NamingConnect : public NullConnect {
+// The add-in object as the naming sees it: the recording double, keeping the exchange properties
+// and starting with the flag down.
+class NamingConnect : public RecordingConnect {
  public:
   NamingConnect() { flag = false; }
 
@@ -37,8 +39,6 @@ class NamingConnect : public NullConnect {
   void ItemAddedTag(const std::string& value) override { tag = value; }
   const std::string& ItemAddedText() const override { return text; }
   void ItemAddedText(const std::string& value) override { text = value; }
-  void RefreshTreeExplorer(bool twitch) override { refreshes.push_back(twitch); }
-  void ShowSettings(const std::string& page) override { settingsPages.push_back(page); }
   void ShowControlName(const std::string& oldName, const std::string& newName,
                        const std::string& nameComponent,
                        const std::shared_ptr<vbide::VBComponent>& component) override {
@@ -60,8 +60,6 @@ class NamingConnect : public NullConnect {
   vbide::VBE* vbe = nullptr;
   int32_t returnOkCancel = 0;
   std::string name, tag, text;
-  std::vector<bool> refreshes;
-  std::vector<std::string> settingsPages;
   int renameOffers = 0;
   std::unique_ptr<frmAddControl> addDialog;
   std::unique_ptr<frmControlName> renameDialog;
