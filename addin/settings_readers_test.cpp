@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "builders/builders_test_support.h"
 #include "builders/frm_argument_builder.h"
 #include "builders/frm_class_builder.h"
 #include "builders/frm_enum_builder.h"
@@ -17,6 +16,7 @@
 #include "builders/frm_property_builder.h"
 #include "core/code/mfunctions_code.h"
 #include "settings/frm_settings.h"
+#include "testing/builder_dialogs.h"
 
 namespace brevanto {
 namespace {
@@ -42,9 +42,7 @@ class SettingsReadersTest : public testing::BuildersTest {
   template <typename Dialog>
   void WithBuilder(const std::function<void(Dialog&)>& read) {
     Dialog dialog;
-    dialog.VBInstance = mVbe.get();
-    dialog.mConnect = &mConnect;
-    mConnect.window = &dialog;
+    testing::ConnectBuilder(dialog, mVbe.get(), mConnect);
     dialog.Show(forms::vbModeless);
     read(dialog);
     forms::Unload(dialog);

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "builders/builders_test_support.h"
 #include "core/dialogs/mfunctions.h"
 #include "platform/forms/user.h"
+#include "testing/builder_dialogs.h"
 
 namespace brevanto {
 namespace {

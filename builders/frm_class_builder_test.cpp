@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "builders/builders_test_support.h"
 #include "builders/code_text.h"
 #include "platform/vb/strings.h"
+#include "testing/builder_dialogs.h"
 
 namespace brevanto {
 namespace {
@@ -141,25 +141,11 @@ TEST(CollectionClassText, WithAndWithoutHeaderAndExists) {
   }
 }
 
-class FrmClassBuilderTest : public testing::BuildersTest {
+class FrmClassBuilderTest : public testing::BuilderDialogTest<frmClassBuilder> {
  protected:
-  void SetUp() override {
-    BuildersTest::SetUp();
-    mDialog.VBInstance = mVbe.get();
-    mDialog.mConnect = &mConnect;
-    mConnect.window = &mDialog;
-  }
-  void TearDown() override {
-    if (mDialog.IsLoaded()) forms::Unload(mDialog);
-    BuildersTest::TearDown();
-  }
-  void Open() { mDialog.Show(forms::vbModeless); }
   std::vector<std::string> Preview() {
     return PreviewOf(mDialog.RicViewClassBuilder, mDialog.GeneratorTextClass());
   }
-
-  testing::RecordingConnect mConnect;
-  frmClassBuilder mDialog;
 };
 
 TEST_F(FrmClassBuilderTest, TheFirstClassModuleGivesTheCollectionNameAndDescription) {

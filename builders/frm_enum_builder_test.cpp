@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "builders/builders_test_support.h"
 #include "builders/code_text.h"
 #include "builders/frm_parameter_enum.h"
 #include "platform/forms/user.h"
 #include "platform/vb/strings.h"
+#include "testing/builder_dialogs.h"
 
 namespace brevanto {
 namespace {
@@ -140,19 +140,8 @@ TEST_F(FrmParameterEnumTest, ThePrefixAndTheNameAreCheckedAsOneName) {
   }
 }
 
-class FrmEnumBuilderTest : public testing::BuildersTest {
+class FrmEnumBuilderTest : public testing::BuilderDialogTest<frmEnumBuilder> {
  protected:
-  void SetUp() override {
-    BuildersTest::SetUp();
-    mDialog.VBInstance = mVbe.get();
-    mDialog.mConnect = &mConnect;
-    mConnect.window = &mDialog;
-  }
-  void TearDown() override {
-    if (mDialog.IsLoaded()) forms::Unload(mDialog);
-    BuildersTest::TearDown();
-  }
-  void Open() { mDialog.Show(forms::vbModeless); }
   void AddMember(const std::string& name, const std::string& value = "") {
     forms::User::Get()
         .ForForm("frmParameterEnum")
@@ -168,9 +157,6 @@ class FrmEnumBuilderTest : public testing::BuildersTest {
     return members;
   }
   std::string Preview() { return mDialog.RicViewEnumBuilder.Text(); }
-
-  testing::RecordingConnect mConnect;
-  frmEnumBuilder mDialog;
 };
 
 TEST_F(FrmEnumBuilderTest, OpensWithTheSettingsAndAPlainColouredPreview) {

@@ -5,32 +5,18 @@
 #include <string>
 #include <vector>
 
-#include "builders/builders_test_support.h"
 #include "builders/frm_argument_builder.h"
 #include "core/os/restore.h"
 #include "platform/forms/user.h"
 #include "platform/system/services.h"
 #include "platform/vb/strings.h"
+#include "testing/builder_dialogs.h"
 
 namespace brevanto {
 namespace {
 
-class FrmProcedureBuilderTest : public testing::BuildersTest {
+class FrmProcedureBuilderTest : public testing::BuilderDialogTest<frmProcedureBuilder> {
  protected:
-  void SetUp() override {
-    BuildersTest::SetUp();
-    mDialog.VBInstance = mVbe.get();
-    mDialog.mConnect = &mConnect;
-    mConnect.window = &mDialog;
-  }
-  void TearDown() override {
-    if (mDialog.IsLoaded()) forms::Unload(mDialog);
-    BuildersTest::TearDown();
-  }
-
-  // The dialog shown (modeless, so that the test can act between its steps).
-  void Open() { mDialog.Show(forms::vbModeless); }
-
   std::vector<std::string> Preview() {
     return PreviewOf(mDialog.RicViewProcedureBuilder, mDialog.GeneratorTextMethod());
   }
@@ -50,9 +36,6 @@ class FrmProcedureBuilderTest : public testing::BuildersTest {
         .Press("btmOK");
     mDialog.btmAdd.UserPress();
   }
-
-  testing::RecordingConnect mConnect;
-  frmProcedureBuilder mDialog;
 };
 
 TEST_F(FrmProcedureBuilderTest, OpensWithTheDefaultsAndTheProjectsComponents) {

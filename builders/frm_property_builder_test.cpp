@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "builders/builders_test_support.h"
 #include "builders/code_text.h"
 #include "platform/forms/user.h"
 #include "platform/vb/strings.h"
+#include "testing/builder_dialogs.h"
 
 namespace brevanto {
 namespace {
@@ -100,26 +100,12 @@ TEST(PropertyText, GetLetAndSetCombinations) {
   }
 }
 
-class FrmPropertyBuilderTest : public testing::BuildersTest {
+class FrmPropertyBuilderTest : public testing::BuilderDialogTest<frmPropertyBuilder> {
  protected:
-  void SetUp() override {
-    BuildersTest::SetUp();
-    mDialog.VBInstance = mVbe.get();
-    mDialog.mConnect = &mConnect;
-    mConnect.window = &mDialog;
-  }
-  void TearDown() override {
-    if (mDialog.IsLoaded()) forms::Unload(mDialog);
-    BuildersTest::TearDown();
-  }
-  void Open() { mDialog.Show(forms::vbModeless); }
   std::vector<std::string> Preview() {
     const builders::PropertyText text = mDialog.GeneratorTextProperty();
     return PreviewOf(mDialog.RicViewPropertyBuilder, text.declaration + text.procedures);
   }
-
-  testing::RecordingConnect mConnect;
-  frmPropertyBuilder mDialog;
 };
 
 TEST_F(FrmPropertyBuilderTest, OpensWithTheDefaultsAndTheTypesPrefix) {

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "builders/builders_test_support.h"
 #include "builders/code_text.h"
 #include "core/code/mglobals.h"
 #include "platform/vb/strings.h"
+#include "testing/builder_dialogs.h"
 
 namespace brevanto::builders {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "builders/builders_test_support.h"
 #include "builders/code_text.h"
+#include "testing/builder_dialogs.h"
 
 namespace brevanto::builders {
 namespace {

@@ -27,6 +27,10 @@ function(brevanto_module name)
     if(NOT CMAKE_CURRENT_SOURCE_DIR MATCHES "^${PROJECT_SOURCE_DIR}/platform/")
       target_link_libraries(${name}_tests PRIVATE bv_testing)
     endif()
+    # A subsystem's own world for its checks (testing/CMakeLists.txt).
+    if(TARGET bv_testing_${name})
+      target_link_libraries(${name}_tests PRIVATE bv_testing_${name})
+    endif()
     # Checks find the sources of the shipped databases here rather than through __FILE__, which a
     # compiler cache may hand over relative to the build folder.
     target_compile_definitions(${name}_tests PRIVATE BREVANTO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")

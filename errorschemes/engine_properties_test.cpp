@@ -19,13 +19,13 @@
 #include <vector>
 
 #include "errorschemes/code_lines.h"
-#include "errorschemes/engine_test_support.h"
 #include "errorschemes/insertion_engine.h"
-#include "errorschemes/procedure_shapes.h"
 #include "platform/vb/strings.h"
 #include "platform/vbide/code_module.h"
 #include "platform/vbide/component_file.h"
-#include "platform/vbide/test_attributes.h"
+#include "testing/attribute_places.h"
+#include "testing/engine_schemes.h"
+#include "testing/procedure_shapes.h"
 
 namespace brevanto::errorschemes {
 namespace {

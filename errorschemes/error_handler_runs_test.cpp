@@ -6,12 +6,12 @@
 #include "core/dialogs/progress_bar_window.h"
 #include "errorschemes/engine_variables.h"
 #include "errorschemes/insertion_engine.h"
-#include "errorschemes/procedure_shapes.h"
 #include "errorschemes/removal_engine.h"
-#include "errorschemes/run_test_support.h"
 #include "errorschemes/scheme_records.h"
 #include "platform/vbide/component_file.h"
 #include "platform/win/message.h"
+#include "testing/error_schemes_world.h"
+#include "testing/procedure_shapes.h"
 
 namespace brevanto::mInsertErrorHandlerCode {
 namespace {

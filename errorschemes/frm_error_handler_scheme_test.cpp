@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "errorschemes/run_test_support.h"
 #include "platform/forms/richtextbox.h"
 #include "storage/sql_error_handler.h"
+#include "testing/error_schemes_world.h"
 
 namespace brevanto {
 namespace {

@@ -5,7 +5,7 @@
 #include "core/os/app_settings.h"
 #include "errorschemes/engine_variables.h"
 #include "errorschemes/frm_remove_error_handler_code.h"
-#include "errorschemes/run_test_support.h"
+#include "testing/error_schemes_world.h"
 
 namespace brevanto {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "errorschemes/engine_test_support.h"
 #include "errorschemes/engine_variables.h"
 #include "platform/vb/error.h"
+#include "testing/engine_schemes.h"
 
 namespace brevanto::errorschemes {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "errorschemes/engine_test_support.h"
+#include "testing/engine_schemes.h"
 
 namespace brevanto::errorschemes {
 namespace {

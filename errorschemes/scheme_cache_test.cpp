@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "core/errors/error_handler.h"
-#include "errorschemes/engine_test_support.h"
 #include "errorschemes/engine_variables.h"
 #include "errorschemes/insertion_engine.h"
 #include "errorschemes/scheme_records.h"
 #include "testing/addin_world.h"
+#include "testing/engine_schemes.h"
 
 namespace brevanto::mInsertErrorHandlerCode {
 namespace {

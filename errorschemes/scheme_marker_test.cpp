@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "errorschemes/run_test_support.h"
+#include "testing/error_schemes_world.h"
 
 namespace brevanto::errorschemes {
 namespace {

@@ -12,8 +12,8 @@
 #include "platform/vb/strings.h"
 #include "platform/vbide/designer.h"
 
-#include "explorer/explorer_test_support.h"
-#include "explorer/vb_code_shapes.h"
+#include "testing/class_module_shapes.h"
+#include "testing/explorer_world.h"
 
 namespace brevanto {
 namespace {

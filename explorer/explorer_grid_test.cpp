@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "explorer/explorer_test_support.h"
+#include "testing/explorer_world.h"
 
 namespace brevanto {
 namespace {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "core/code/mfunctions_code.h"
-#include "explorer/explorer_test_support.h"
-#include "explorer/vb_code_shapes.h"
+#include "testing/class_module_shapes.h"
+#include "testing/explorer_world.h"
 
 namespace brevanto {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "explorer/explorer_test_support.h"
 #include "explorer/msubclass.h"
+#include "testing/explorer_world.h"
 
 namespace brevanto {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "explorer/explorer_test_support.h"
 #include "platform/vbide/command_bars.h"
+#include "testing/explorer_world.h"
 #include "testing/recording_connect.h"
 
 namespace brevanto {

@@ -14,7 +14,7 @@
 #include "formatter/text_formatter.h"
 #include "platform/vbide/code_module.h"
 #include "platform/vbide/component_file.h"
-#include "platform/vbide/test_attributes.h"
+#include "testing/attribute_places.h"
 
 namespace brevanto {
 namespace {

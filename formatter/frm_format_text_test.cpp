@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "formatter/formatter_test_support.h"
 #include "platform/forms/user.h"
 #include "platform/registry/registry.h"
 #include "platform/vb/strings.h"
+#include "testing/formatter_world.h"
 #include "testing/recording_connect.h"
 
 namespace brevanto {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "core/dialogs/progress_bar_window.h"
-#include "formatter/formatter_test_support.h"
 #include "platform/forms/user.h"
 #include "platform/win/message.h"
+#include "testing/formatter_world.h"
 
 namespace brevanto {
 namespace {

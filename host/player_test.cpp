@@ -23,9 +23,9 @@
 #include "platform/vbide/addin_manager.h"
 #include "platform/vbide/command_bars.h"
 #include "platform/vbide/project.h"
-#include "platform/vbide/test_attributes.h"
 #include "platform/vbide/vbe.h"
 #include "platform/win/window.h"
+#include "testing/attribute_places.h"
 #include "testing/scratch_folder.h"
 
 namespace host {

@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "library/library_test_support.h"
+#include "testing/library_world.h"
 
 namespace brevanto {
 namespace {

@@ -14,8 +14,8 @@
 
 #include "library/component_header.h"
 #include "library/component_transfer.h"
-#include "library/library_test_support.h"
 #include "platform/vb/codepage.h"
+#include "testing/library_world.h"
 
 namespace brevanto {
 namespace {

@@ -4,11 +4,11 @@
 
 #include <filesystem>
 
-#include "library/library_test_support.h"
 #include "platform/forms/msgbox.h"
 #include "platform/vb/codepage.h"
 #include "platform/vb/strings.h"
 #include "platform/vbide/component_file.h"
+#include "testing/library_world.h"
 
 namespace brevanto {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "library/fragment_builder_test_support.h"
 #include "storage/csql_tree.h"
 #include "storage/csql_trees.h"
+#include "testing/fragment_builder_world.h"
 
 namespace brevanto {
 namespace {

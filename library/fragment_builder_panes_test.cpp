@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "library/fragment_builder_test_support.h"
 #include "platform/forms/msgbox.h"
 #include "platform/vbide/code_module.h"
 #include "platform/vbide/code_pane.h"
 #include "storage/csql_tree.h"
 #include "storage/csql_trees.h"
+#include "testing/fragment_builder_world.h"
 
 namespace brevanto {
 namespace {

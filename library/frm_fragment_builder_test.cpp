@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/os/app_settings.h"
-#include "library/fragment_builder_test_support.h"
+#include "testing/fragment_builder_world.h"
 
 namespace brevanto {
 namespace {

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "core/os/app_settings.h"
-#include "library/fragment_builder_test_support.h"
 #include "platform/vb/codepage.h"
 #include "storage/csql_tree.h"
+#include "testing/fragment_builder_world.h"
 
 namespace brevanto {
 namespace {

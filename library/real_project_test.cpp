@@ -5,10 +5,10 @@
 
 #include <map>
 
-#include "library/fragment_builder_test_support.h"
 #include "library/frm_get_from_marlith.h"
 #include "library/frm_store_to_marlith.h"
 #include "platform/vbide/component_file.h"
+#include "testing/fragment_builder_world.h"
 
 namespace brevanto {
 namespace {

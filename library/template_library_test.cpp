@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "library/library_test_support.h"
 #include "platform/win/resource.h"
+#include "testing/library_world.h"
 
 namespace brevanto {
 namespace {

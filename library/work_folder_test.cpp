@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "library/library_test_support.h"
 #include "platform/forms/user.h"
+#include "testing/library_world.h"
 
 namespace brevanto {
 namespace {

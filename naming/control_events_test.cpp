@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "naming/naming_test_support.h"
 #include "platform/forms/user.h"
 #include "platform/system/services.h"
 #include "platform/vb/strings.h"
+#include "testing/naming_world.h"
 
 namespace brevanto::testing {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "naming/naming_test_support.h"
 #include "platform/vb/strings.h"
+#include "testing/naming_world.h"
 
 namespace brevanto::testing {
 namespace {

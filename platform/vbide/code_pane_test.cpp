@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/vbide/test_files.h"
 #include "platform/vbide/vbe.h"
 #include "platform/win/message.h"
 #include "platform/win/window.h"
+#include "testing/sample_projects.h"
 
 namespace vbide {
 namespace {

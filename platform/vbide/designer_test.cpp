@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/vbide/test_files.h"
 #include "platform/vbide/vbe.h"
+#include "testing/sample_projects.h"
 
 namespace vbide {
 namespace {

@@ -4,8 +4,8 @@
 
 #include "platform/vb/codepage.h"
 #include "platform/vbide/code_module.h"
-#include "platform/vbide/test_files.h"
 #include "platform/vbide/vbe.h"
+#include "testing/sample_projects.h"
 
 namespace vbide {
 namespace {

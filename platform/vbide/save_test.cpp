@@ -15,8 +15,8 @@
 #include "platform/vb/error.h"
 #include "platform/vbide/code_module.h"
 #include "platform/vbide/project.h"
-#include "platform/vbide/test_files.h"
 #include "platform/vbide/vbe.h"
+#include "testing/sample_projects.h"
 
 namespace vbide {
 namespace {

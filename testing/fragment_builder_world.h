@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "library/frm_fragment_builder.h"
-#include "library/library_test_support.h"
+#include "testing/library_world.h"
 
 namespace brevanto::testing {
 

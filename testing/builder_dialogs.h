@@ -1,8 +1,9 @@
 #pragma once
 // What the builders' checks share: the storage world of a test (registry hive, settings store,
 // pool) with the shipped personal database, the error service as the add-in starts it, a fresh
-// window system on the manual clock with the date pinned, an IDE with a small project, and the
-// compile-shaped check of generated code. The add-in object is testing/recording_connect.h.
+// window system on the manual clock with the date pinned, an IDE with a small project; one
+// builder dialog set up as its Show procedure sets it up, on the recording add-in object; and the
+// compile-shaped check of generated code.
 
 #include <gtest/gtest.h>
 
@@ -122,6 +123,36 @@ class BuildersTest : public StorageTest {
   testkit::ManualClock mClock;
   testkit::PinnedNow mNow{testkit::SampleNow()};
   ErrorService mErrors{mScratch};
+};
+
+// A builder dialog given the IDE and the add-in object as its Show procedure gives them; the
+// add-in object's Hide procedures hide and unload it.
+template <typename Dialog>
+void ConnectBuilder(Dialog& dialog, vbide::VBE* vbe, RecordingConnect& connect) {
+  dialog.VBInstance = vbe;
+  dialog.mConnect = &connect;
+  connect.window = &dialog;
+}
+
+// The checks of one builder dialog: the builders' world and the dialog, connected, unloaded
+// after the check if it is still loaded.
+template <typename Dialog>
+class BuilderDialogTest : public BuildersTest {
+ protected:
+  void SetUp() override {
+    BuildersTest::SetUp();
+    ConnectBuilder(mDialog, mVbe.get(), mConnect);
+  }
+  void TearDown() override {
+    if (mDialog.IsLoaded()) forms::Unload(mDialog);
+    BuildersTest::TearDown();
+  }
+
+  // The dialog shown (modeless, so that the check can act between its steps).
+  void Open() { mDialog.Show(forms::vbModeless); }
+
+  RecordingConnect mConnect;
+  Dialog mDialog;
 };
 
 // The procedures a text declares, as the text itself says: the line of each declaration, its

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "errorschemes/engine_test_support.h"
 #include "errorschemes/engine_variables.h"
 #include "platform/forms/form.h"
 #include "platform/vbide/vbe.h"
 #include "testing/addin_world.h"
+#include "testing/engine_schemes.h"
 #include "testing/recording_connect.h"
 
 namespace brevanto::testing {
