@@ -13,6 +13,7 @@
 #include "core/code/mglobals.h"
 #include "platform/vb/strings.h"
 #include "testing/builder_dialogs.h"
+#include "testing/vb_shapes.h"
 
 namespace brevanto::builders {
 namespace {
@@ -28,86 +29,6 @@ std::string FreeText() {
       "",     "Adds up.", "it's \"quoted\"", "see below _", "Procedure    : inside",
       "a: b", "' nested"};
   return *rc::gen::elementOf(std::vector<std::string>(std::begin(kTexts), std::end(kTexts)));
-}
-
-// The declarations section of a module, one shape after another.
-std::vector<std::string> Declarations() {
-  std::vector<std::string> lines;
-  const int count = *rc::gen::inRange(0, 6);
-  for (int i = 0; i < count; ++i) {
-    switch (*rc::gen::inRange(0, 9)) {
-      case 0:
-        lines.push_back("Option Explicit");
-        break;
-      case 1:
-        lines.push_back("Private mCount As Long");
-        break;
-      case 2:
-        lines.insert(
-            lines.end(),
-            {"#If Win64 Then",
-             "Private Declare PtrSafe Function GetTickCount Lib \"kernel32\" () As Long", "#Else",
-             "Private Declare Function GetTickCount Lib \"kernel32\" () As Long", "#End If"});
-        break;
-      case 3:
-        lines.insert(lines.end(),
-                     {"Private Type TPoint", "    X As Long", "    Y As Long", "End Type"});
-        break;
-      case 4:
-        lines.insert(lines.end(), {"' a comment continued _", "  onto this line"});
-        break;
-      case 5:
-        lines.push_back("Public Const kMax As Long = 10 ' the most: 10");
-        break;
-      case 6:
-        lines.insert(lines.end(), {"Public Enum EKind", "    kOne = 1", "End Enum"});
-        break;
-      case 7:
-        lines.push_back("' " + std::string(1021, 'x'));  // the longest line the IDE takes
-        break;
-      default:
-        lines.push_back("");
-        break;
-    }
-  }
-  return lines;
-}
-
-std::vector<std::string> Procedures() {
-  std::vector<std::string> lines;
-  const int count = *rc::gen::inRange(0, 4);
-  for (int i = 0; i < count; ++i) {
-    const std::string n = "P" + std::to_string(i);
-    switch (*rc::gen::inRange(0, 6)) {
-      case 0:
-        lines.push_back("Sub " + n + "(): End Sub");
-        break;
-      case 1:
-        lines.insert(lines.end(), {"' " + n + " retries", "Public Sub " + n + "()",
-                                   "Retry:", "10  x = 1: GoTo Retry", "End Sub"});
-        break;
-      case 2:
-        lines.insert(lines.end(),
-                     {"Property Get " + n + "() As Long", "    " + n + " = 1", "End Property", "",
-                      "Property Let " + n + "(ByVal v As Long)", "End Property"});
-        break;
-      case 3:
-        lines.insert(lines.end(),
-                     {"Private Function " + n + "(ByVal a As Long, _",
-                      "    ByVal b As Long) As Long", "    " + n + " = a + b", "End Function"});
-        break;
-      case 4:
-        lines.insert(lines.end(),
-                     {"#If DEBUG Then", "Sub " + n + "(ByVal s As String)", "#Else",
-                      "Sub " + n + "()", "#End If", "    Debug.Print \"End Sub\"", "End Sub"});
-        break;
-      default:
-        lines.insert(lines.end(), {"Sub " + n + "()", "    MsgBox \"a \"\" b\" ' End Sub",
-                                   "End Sub", "' after the end"});
-        break;
-    }
-  }
-  return lines;
 }
 
 // What a builder writes, and where: 1 at the end, 2 after the declarations.
@@ -189,9 +110,7 @@ class InsertionProperties : public testing::BuildersTest {};
 
 TEST_F(InsertionProperties, GeneratedCodeLandsWhereAskedAndLeavesTheModuleReadAsBefore) {
   const auto result = rc::check([this] {
-    std::vector<std::string> original = Declarations();
-    const std::vector<std::string> procedures = Procedures();
-    original.insert(original.end(), procedures.begin(), procedures.end());
+    const std::vector<std::string> original = testing::Module().CodeLines();
     // Every line ends with its own line break: InsertLines takes a final break as the end of the
     // last line, so a module that ends in a blank line needs one break more than a join gives.
     std::string code;

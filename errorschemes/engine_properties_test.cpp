@@ -25,15 +25,15 @@
 #include "platform/vbide/component_file.h"
 #include "testing/attribute_places.h"
 #include "testing/engine_schemes.h"
-#include "testing/procedure_shapes.h"
+#include "testing/vb_shapes.h"
 
 namespace brevanto::errorschemes {
 namespace {
 
 using Record = mInsertErrorHandlerCode::ErrorHandlerScheme;
-using testing::Generated;
-using testing::kLongestLine;
-using testing::Procedure;
+using brevanto::testing::Generated;
+using brevanto::testing::kLongestLine;
+using brevanto::testing::Procedure;
 
 std::vector<std::string_view> Lines(std::string_view text) {
   std::vector<std::string_view> lines;

@@ -11,7 +11,7 @@
 #include "platform/vbide/component_file.h"
 #include "platform/win/message.h"
 #include "testing/error_schemes_world.h"
-#include "testing/procedure_shapes.h"
+#include "testing/vb_shapes.h"
 
 namespace brevanto::mInsertErrorHandlerCode {
 namespace {
@@ -463,7 +463,7 @@ TEST_F(RunTest, AModuleWithoutAFinalLineBreakKeepsItsEnd) {
 // give the bytes of removal alone (but the marker line), and every procedure gets its handler
 // or is named for a reason it has.
 TEST_F(RunTest, ModulesOfEveryShapeInsertOnceAndRemoveToWhatRemovalAloneGives) {
-  namespace shapes = errorschemes::testing;
+  namespace shapes = brevanto::testing;
   int cases = 0;
   const bool held = rc::check([&] {
     ++cases;
@@ -476,7 +476,7 @@ TEST_F(RunTest, ModulesOfEveryShapeInsertOnceAndRemoveToWhatRemovalAloneGives) {
     std::string file = "Option Explicit" + eol;
     for (const shapes::Generated& g : procedures) {
       // Copies of the declaration stand under an #If that opens above the procedure.
-      if (g.declarationEnds.size() > 1) file += "#If VBA7 Then" + eol;
+      for (const std::string& line : g.above) file += line + eol;
       for (const std::string& line : g.lines) file += line + eol;
     }
     const bool finalBreak = *rc::gen::arbitrary<bool>();
@@ -513,9 +513,8 @@ TEST_F(RunTest, ModulesOfEveryShapeInsertOnceAndRemoveToWhatRemovalAloneGives) {
       if (entry.kind == forms::TranscriptEntry::Kind::MessageBox) report = entry.text;
     }
     for (const shapes::Generated& g : procedures) {
-      const std::string name = g.oneLine ? g.lines[0].substr(16, g.lines[0].find('(') - 16)
-                                         : "Foo" + g.lines[0].substr(g.lines[0].find("Foo") + 3, 1);
-      const auto kind = g.kind == "Property" ? vbide::vbext_pk_Let : vbide::vbext_pk_Proc;
+      const std::string& name = g.name;
+      const auto kind = static_cast<vbide::vbext_ProcKind>(g.ProcKind());
       const bool written = ProcText(both, name, kind).find("'<errHeader>") != std::string::npos;
       RC_ASSERT(written || g.oneLine || g.readsErl || g.longLine);
       RC_ASSERT(written == (report.find("Both." + name + " ") == std::string::npos));

@@ -12,8 +12,8 @@
 #include "platform/vb/strings.h"
 #include "platform/vbide/designer.h"
 
-#include "testing/class_module_shapes.h"
 #include "testing/explorer_world.h"
+#include "testing/vb_shapes.h"
 
 namespace brevanto {
 namespace {
@@ -438,7 +438,8 @@ RC_GTEST_FIXTURE_PROP(ConformityTest, ReconciliationEqualsAFullRead, ()) {
         auto added = project->VBComponents().Add(kTypes[op.c % std::size(kTypes)]);
         added->Activate();
         if (op.c % 3 == 0) {
-          added->CodeModule()->InsertLines(1, (*rc::gen::resize(8, testing::GenModule())).Code());
+          added->CodeModule()->InsertLines(
+              1, (*rc::gen::resize(8, rc::gen::exec(testing::Module))).Code());
           KeyIn(*added, 1 + op.a % added->CodeModule()->CountOfLines());
         }
         break;

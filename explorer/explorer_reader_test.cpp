@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "core/code/mfunctions_code.h"
-#include "testing/class_module_shapes.h"
 #include "testing/explorer_world.h"
+#include "testing/vb_shapes.h"
 
 namespace brevanto {
 namespace {
@@ -276,7 +276,7 @@ TEST_F(ExplorerReaderTest, QuestionsAboutTheIdesCurrentState) {
 // that the IDE's own procedure reading sees is a member with the IDE's lines, in the module's
 // order.
 RC_GTEST_FIXTURE_PROP(ExplorerReaderTest, MembersAreWhatTheIdeReadsInAnyShapeOfModule, ()) {
-  const testing::GeneratedModule generated = *testing::GenModule();
+  const testing::GeneratedModule generated = testing::Module();
   const std::string path = mFolder.File("Shape.cls");
   {
     std::ofstream out(path, std::ios::binary);
