@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <rapidcheck.h>
+
 #include <cctype>
 #include <functional>
 #include <memory>
@@ -15,6 +17,7 @@
 #include "platform/vbide/code_module.h"
 #include "platform/vbide/component_file.h"
 #include "testing/attribute_places.h"
+#include "testing/vb_shapes.h"
 
 namespace brevanto {
 namespace {
@@ -553,6 +556,12 @@ TEST(FormatMeaningTest, RandomModulesKeepTheirMeaning) {
     std::string code = "Option Explicit\r\n";
     if (chance(30))
       code += "Public Value As Long, Name As String\r\nAttribute Value.VB_VarUserMemId = 0\r\n";
+    // Declarations and procedures in the shapes every rewriter's checks draw from, as the file
+    // holds them.
+    testing::GeneratedModule shaped =
+        rc::gen::exec(testing::Module)(rc::Random(random()), 50).value();
+    shaped.optionExplicit = false;
+    code += shaped.FileCode();
     size_t procedures = 1 + pick(3);
     for (size_t p = 0; p < procedures; ++p) {
       if (chance(30)) code += "'errMarker: Standard\r\n";

@@ -370,6 +370,8 @@ struct GeneratedModule {
   std::vector<std::string> CodeLines() const { return Render(false); }
   // The code as the code window shows it, each line ending in CR LF.
   std::string Code() const { return Joined(Render(false)); }
+  // The code as the file holds it: with every attribute line, each line ending in CR LF.
+  std::string FileCode() const { return Joined(Render(true)); }
   // The .cls file: header, VB_Name, the code with every attribute line.
   std::string FileText(const std::string& name) const {
     return "VERSION 1.0 CLASS\r\nBEGIN\r\n  MultiUse = -1  'True\r\nEND\r\n"
