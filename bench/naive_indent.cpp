@@ -32,9 +32,12 @@ bool EndsWithThen(std::string_view line) {
 }
 
 // How the line moves the indentation: `before` applies to the line itself, `after` to the
-// lines that follow it.
-void Levels(std::string_view line, int& before, int& after) {
+// lines that follow it. A procedure's declaration starts at the margin whatever came before
+// (a declaration repeated under #If and #Else has one End for both), so that an unclosed block
+// never pushes the rest of a long module further right.
+void Levels(std::string_view line, int& before, int& after, bool& margin) {
   before = after = 0;
+  margin = false;
   for (std::string_view scope : {"PUBLIC ", "PRIVATE ", "FRIEND ", "STATIC "})
     if (StartsWithWord(line, scope.substr(0, scope.size() - 1))) line.remove_prefix(scope.size());
   if (StartsWithWord(line, "END") || StartsWithWord(line, "NEXT") || StartsWithWord(line, "LOOP") ||
@@ -47,11 +50,13 @@ void Levels(std::string_view line, int& before, int& after) {
   } else if (StartsWithWord(line, "IF")) {
     after = EndsWithThen(line) ? 1 : 0;
   } else if (StartsWithWord(line, "SUB") || StartsWithWord(line, "FUNCTION") ||
-             StartsWithWord(line, "PROPERTY") || StartsWithWord(line, "FOR") ||
-             StartsWithWord(line, "DO") || StartsWithWord(line, "WHILE") ||
-             StartsWithWord(line, "WITH") || StartsWithWord(line, "SELECT") ||
-             StartsWithWord(line, "TYPE") || StartsWithWord(line, "ENUM") ||
-             StartsWithWord(line, "BEGIN")) {
+             StartsWithWord(line, "PROPERTY")) {
+    margin = true;
+    after = line.find(": End ") == std::string_view::npos ? 1 : 0;
+  } else if (StartsWithWord(line, "FOR") || StartsWithWord(line, "DO") ||
+             StartsWithWord(line, "WHILE") || StartsWithWord(line, "WITH") ||
+             StartsWithWord(line, "SELECT") || StartsWithWord(line, "TYPE") ||
+             StartsWithWord(line, "ENUM") || StartsWithWord(line, "BEGIN")) {
     // A block opened and closed on one line ("... : End Function") leaves the level as it was.
     after = line.find(": End ") == std::string_view::npos ? 1 : 0;
   }
@@ -88,8 +93,9 @@ bool Reindent(const fs::path& path, std::string& text, std::string& out) {
     while (start < stop && (text[start] == ' ' || text[start] == '\t')) ++start;
     const std::string_view line(text.data() + start, stop - start);
     int before = 0, after = 0;
-    Levels(line, before, after);
-    level = std::max(0, level + before);
+    bool margin = false;
+    Levels(line, before, after, margin);
+    level = margin ? 0 : std::max(0, level + before);
     if (!line.empty()) out.append(static_cast<size_t>(level) * 4, ' ');
     out.append(line);
     out.append(text, stop, next - stop);  // the line's own break

@@ -13,7 +13,8 @@
 // BIN is a build's bin folder (brevanto, libbrevanto.so, naive_indent); by default the folder of
 // this program. Two --brevanto take two builds in turn, step by step, for a before and after
 // in one run. --linear takes the project at 1x, 2x, 4x and 8x of 5 MB and one module of 40,000
-// procedures, and prints each step's seconds per MB of code against the smallest project's.
+// procedures, and prints each step's wall and processor seconds per MB of code against the
+// smallest project's.
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -361,8 +362,8 @@ int main(int argc, char** argv) {
           {mb + " MB", {bytes, std::max(1, static_cast<int>(bytes / kFileBytes)), 0, true}});
     }
   }
-  // Seconds per MB of code of each step, by project, for the linearity table.
-  std::vector<std::map<std::string, double>> perMB;
+  // Wall and processor seconds per MB of code of each step, by project, for the linearity table.
+  std::vector<std::map<std::string, std::pair<double, double>>> perMB;
   for (const auto& [name, shape] : shapes) {
     std::printf("\n== %s: load %s at the start",
                 name == "40k" ? "one module of 40,000 procedures" : name.c_str(),
@@ -373,19 +374,26 @@ int main(int argc, char** argv) {
     auto figures = road.Measure(shape, linear ? std::min(runs, 3) : runs, &code, &disk, &floorMB);
     std::printf(", %s at the end\n", LoadNow().c_str());
     PrintProject(builds, figures, code, disk, floorMB);
-    std::map<std::string, double> rates;
-    for (const auto& [key, f] : figures) rates[key] = f.Wall() / (static_cast<double>(code) / 1e6);
+    std::map<std::string, std::pair<double, double>> rates;
+    const double codeMB = static_cast<double>(code) / 1e6;
+    for (const auto& [key, f] : figures) rates[key] = {f.Wall() / codeMB, f.Cpu() / codeMB};
     perMB.push_back(rates);
     std::fflush(stdout);
   }
   if (linear) {
-    std::printf("\nwall seconds per MB of code, and against the 1x project\n");
-    for (const auto& [key, first] : perMB.front()) {
-      std::printf("  %-16s", key.c_str());
-      for (size_t i = 0; i < shapes.size(); ++i)
-        std::printf("  %s %.4f (%.2fx)", shapes[i].first.c_str(), perMB[i].at(key),
-                    perMB[i].at(key) / first);
-      std::printf("\n");
+    for (const bool cpu : {false, true}) {
+      std::printf("\n%s seconds per MB of code, and against the 1x project\n",
+                  cpu ? "processor" : "wall");
+      for (const auto& [key, first] : perMB.front()) {
+        const auto pick = [cpu](const std::pair<double, double>& r) {
+          return cpu ? r.second : r.first;
+        };
+        std::printf("  %-16s", key.c_str());
+        for (size_t i = 0; i < shapes.size(); ++i)
+          std::printf("  %s %.4f (%.2fx)", shapes[i].first.c_str(), pick(perMB[i].at(key)),
+                      pick(perMB[i].at(key)) / pick(first));
+        std::printf("\n");
+      }
     }
   }
   fs::remove_all(folder);
