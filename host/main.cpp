@@ -4,6 +4,7 @@
 //   brevanto unregister        removes it again
 //   brevanto run SCRIPT        plays a scenario script ("-" reads standard input)
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -98,6 +99,14 @@ int main(int argc, char** argv) {
   auto* runCommand = app.add_subcommand("run", "Play a scenario script");
   runCommand->add_option("SCRIPT", script, "The scenario script, - for standard input")->required();
   CLI11_PARSE(app, argc, argv);
+
+#ifdef M_MMAP_THRESHOLD
+  // A component's text is one block: a large one (above 128 KB, a module of a few thousand
+  // lines) would get a mapping of its own, so that every such file read, saved or rewritten
+  // maps fresh pages and gives them back, each unmapping stopping the processors of the open's
+  // and save's helper threads. The heap keeps such blocks for the next file instead.
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+#endif
 
   reg::UseHiveFile(reg::DefaultHiveFile());
   if (!reg::LastHiveProblem().empty()) std::cerr << "brevanto: " << reg::LastHiveProblem() << "\n";
