@@ -164,6 +164,10 @@ class CodeModule : public std::enable_shared_from_this<CodeModule> {
     size_t mGapStart = 0;
     size_t mGapEnd = 0;
     std::vector<std::shared_ptr<Attributes>> mHidden;
+    // What the buffer held when its code was read, by which the growth of an engine's run
+    // is told.
+    size_t mReadBytes = 0;
+    size_t mReadLines = 0;
   };
 
   explicit CodeModule(VBComponent* parent);

@@ -613,6 +613,53 @@ TEST(CodeModuleTest, TheLinesReadAsAListEditedAlike) {
   }
 }
 
+// A module of more than a megabyte that an engine rewrites from the top down, each procedure
+// coming back longer (a handler added) or shorter, or deleted, keeps every line in its place
+// however its room grows.
+TEST(CodeModuleTest, ALargeModuleRewrittenFromTheTopDownKeepsItsLines) {
+  constexpr int kProcedures = 6000;
+  auto procedure = [](int p) {
+    return std::vector<std::string>{"Private Sub P" + std::to_string(p) + "()",
+                                    "    x = x + 1 ' count", std::string(200, 'y'), "End Sub"};
+  };
+  std::string file;
+  for (int p = 0; p < kProcedures; ++p)
+    for (const auto& line : procedure(p)) file += line + "\r\n";
+  auto module = std::make_shared<CodeModule>(nullptr);
+  module->Load(ParseComponentSource(file).code);
+  ASSERT_GT(file.size(), size_t{1} << 20);
+  std::mt19937 random(30);
+  std::vector<std::string> expected;
+  int32_t at = 1;  // where the procedure stands in the module
+  for (int p = 0; p < kProcedures; ++p) {
+    auto lines = procedure(p);
+    switch (random() % 4) {
+      case 0:  // shorter: the body goes
+        module->DeleteLines(at + 1, 2);
+        lines.erase(lines.begin() + 1, lines.begin() + 3);
+        break;
+      case 1:  // unchanged
+        break;
+      default: {  // a handler of a few lines before End Sub
+        std::string text;
+        std::vector<std::string> added;
+        for (size_t k = random() % 12 + 1; k > 0; --k) {
+          added.push_back("    h" + std::to_string(p) + "_" + std::to_string(k));
+          text += added.back() + "\r\n";
+        }
+        module->InsertLines(at + 3, text);
+        lines.insert(lines.begin() + 3, added.begin(), added.end());
+      }
+    }
+    expected.insert(expected.end(), lines.begin(), lines.end());
+    at += static_cast<int32_t>(lines.size());
+  }
+  ASSERT_EQ(module->CountOfLines(), static_cast<int32_t>(expected.size()));
+  std::string joined;
+  for (size_t k = 0; k < expected.size(); ++k) joined += (k > 0 ? "\r\n" : "") + expected[k];
+  EXPECT_EQ(module->Lines(1, module->CountOfLines()), joined);
+}
+
 // The attribute blocks ride with their lines through every move of the gap, and a line that
 // loses its block and gets one again keeps its text as it was.
 TEST(CodeModuleTest, TheLineBufferKeepsEachLinesAttributeBlock) {

@@ -154,6 +154,8 @@ void CodeModule::LineBuffer::Assign(CodeText code) {
   mHidden = std::move(code.hidden);
   mTextGapStart = mTextGapEnd = mText.size();
   mGapStart = mGapEnd = mRecs.size();
+  mReadBytes = mText.size();
+  mReadLines = mRecs.size();
 }
 
 void CodeModule::LineBuffer::MoveGap(size_t position) {
@@ -208,21 +210,45 @@ Buffer Regrown(const Buffer& old, size_t at, size_t oldGap, size_t gap) {
   return grown;
 }
 
+// The room a gap grows by beyond what is asked for, of a buffer that holds `held` (bytes or
+// lines) with `before` of them before the gap and `after` behind it, `grown` more than it held
+// when it was read. An engine that adds lines to every procedure from the top down grows what
+// lies behind the gap about as it grew what lay before it: the gap takes that much, so that
+// such a run moves the module once or twice instead of at every eighth of growth. At least an
+// eighth of what the buffer holds, so that scattered edits seldom move it; at most as much
+// again, so that a large paste near the top does not make room for a module twice over.
+// A module of less than a megabyte grows by eighths all the same: its copies cost less than
+// the room such a guess leaves unused at the end.
+size_t GrowthRoom(size_t held, size_t before, size_t after, size_t grown) {
+  size_t room = held / 8;
+  if (grown > 0 && before > grown) {
+    const double expected = static_cast<double>(after) * static_cast<double>(grown) /
+                            static_cast<double>(before - grown);
+    room =
+        std::max(room, static_cast<size_t>(std::min(expected * 1.0625, static_cast<double>(held))));
+  }
+  return room;
+}
+
 }  // namespace
 
 void CodeModule::LineBuffer::Reserve(size_t lines, size_t bytes) {
-  // A gap that is too small grows by an eighth of what the buffer holds besides, so that an
-  // engine that adds lines to every procedure seldom moves the module and the block stays close
-  // to the size of the code.
+  constexpr size_t kPacedBytes = 1 << 20;
   const size_t textGap = mTextGapEnd - mTextGapStart;
+  const bool paced = mText.size() - textGap >= kPacedBytes;
   if (textGap < bytes) {
-    const size_t gap = bytes + (mText.size() - textGap) / 8 + 256;
+    const size_t held = mText.size() - textGap;
+    const size_t gap = bytes + 256 +
+                       GrowthRoom(held, mTextGapStart, mText.size() - mTextGapEnd,
+                                  paced && held > mReadBytes ? held - mReadBytes : 0);
     mText = Regrown(mText, mTextGapStart, textGap, gap);
     mTextGapEnd = mTextGapStart + gap;
   }
   Offset(mText.size());
   if (Gap() < lines) {
-    const size_t gap = lines + size() / 8 + 64;
+    const size_t gap = lines + 64 +
+                       GrowthRoom(size(), mGapStart, size() - mGapStart,
+                                  paced && size() > mReadLines ? size() - mReadLines : 0);
     mRecs = Regrown(mRecs, mGapStart, Gap(), gap);
     mGapEnd = mGapStart + gap;
   }
