@@ -104,8 +104,10 @@ int main(int argc, char** argv) {
   // A component's text is one block: a large one (above 128 KB, a module of a few thousand
   // lines) would get a mapping of its own, so that every such file read, saved or rewritten
   // maps fresh pages and gives them back, each unmapping stopping the processors of the open's
-  // and save's helper threads. The heap keeps such blocks for the next file instead.
-  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  // and save's helper threads. The heap keeps blocks up to 1 MB for the next file instead; a
+  // larger text still gets a mapping, so that the old copies of a large module's text go back
+  // as it grows.
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
 #endif
 
   reg::UseHiveFile(reg::DefaultHiveFile());
