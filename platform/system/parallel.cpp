@@ -31,12 +31,6 @@ class Helpers {
     return helpers;
   }
 
-  // Makes `count` helpers wait for work besides those that have shares waiting for them.
-  void Start(size_t count) {
-    std::lock_guard lock(mMutex);
-    StartLocked(count);
-  }
-
   // Offers `count` shares of `loop`, starting helpers where too few wait for work.
   void Offer(const std::function<void()>& loop, size_t& out, size_t count) {
     std::lock_guard lock(mMutex);
@@ -149,10 +143,6 @@ void ForEachInParallel(size_t count, const std::function<void(size_t)>& prepare,
   if (helpers > 1) Helpers::Get().Finish(out);
   for (const auto& error : errors)
     if (error) std::rethrow_exception(error);
-}
-
-void StartHelpers(size_t threads) {
-  if (threads > 1) Helpers::Get().Start(threads - 1);
 }
 
 size_t ProcessorThreads() {

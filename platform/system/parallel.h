@@ -20,10 +20,6 @@ void ForEachInParallel(size_t count, const std::function<void(size_t)>& work, si
 void ForEachInParallel(size_t count, const std::function<void(size_t)>& prepare,
                        const std::function<void(size_t)>& work, size_t threads);
 
-// Starts the threads that runs on up to `threads` threads share, so that the first run does not
-// wait for them: a program that will open and save projects does this as it starts.
-void StartHelpers(size_t threads);
-
 // The threads worth using for work that keeps processors busy.
 size_t ProcessorThreads();
 

@@ -1,7 +1,6 @@
 #include "platform/vbide/vbe.h"
 
 #include "platform/system/files.h"
-#include "platform/system/parallel.h"
 #include "platform/vb/error.h"
 #include "platform/vb/strings.h"
 #include "platform/vbide/component_file.h"
@@ -34,11 +33,10 @@ class VBE::MainWindowImpl : public IdeWindow {
   HWND mHwnd = 0;
 };
 
-VBE::VBE() : mProjects(std::make_unique<vbide::VBProjects>(this)) {
-  // Projects are read and written on several threads; they start with the IDE, not with the
-  // first project opened.
-  sys::StartHelpers(sys::ProcessorThreads());
-}
+// Projects are read and written on several threads. They start with the first project that has
+// several files to share out, not with the IDE: a small project never needs them, and a process
+// that opens one project and saves it makes them at its first open either way.
+VBE::VBE() : mProjects(std::make_unique<vbide::VBProjects>(this)) {}
 
 std::shared_ptr<VBE> VBE::Create() {
   std::shared_ptr<VBE> vbe(new VBE());
