@@ -3,26 +3,39 @@
 //   brevanto register          enters the add-in library beside this program in the registry
 //   brevanto unregister        removes it again
 //   brevanto run SCRIPT        plays a scenario script ("-" reads standard input)
+//   brevanto --version         the program's version
+//
+// Exit status: 0 when everything was done, 1 when an action of the scenario could not be carried
+// out (or the add-in failed as the IDE closed, or the registry could not be written), 2 for a
+// command line or a script that cannot be used as it stands.
 
 #include <malloc.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <iterator>
-#include <sstream>
 #include <string>
+
+#include <fmt/format.h>
 
 #include "addin/identity.h"
 #include "host/player.h"
 #include "host/scenario.h"
 #include "platform/registry/registry.h"
 #include "platform/vb/error.h"
+#include "platform/vb/strings.h"
 #include "platform/vbide/addin_manager.h"
 
 namespace {
+
+constexpr int kFailed = 1;
+constexpr int kUsage = 2;
 
 std::filesystem::path ProgramFolder() {
   std::error_code ec;
@@ -49,8 +62,56 @@ int Register(bool doRegister) {
     return 0;
   } catch (const vb::Error& e) {
     std::cerr << "brevanto: " << e.Description() << "\n";
-    return 1;
+    return kFailed;
   }
+}
+
+// What VB6 itself reads: a project, a group or a component is no scenario.
+bool IsVbFile(const std::filesystem::path& path, const std::string& text) {
+  static const char* const kExtensions[] = {".vbp", ".vbg", ".bas", ".cls", ".frm",
+                                            ".frx", ".ctl", ".pag", ".dob", ".dsr"};
+  const std::string extension = vb::LCase(path.extension().string());
+  for (const char* known : kExtensions)
+    if (extension == known) return true;
+  return text.rfind("Type=", 0) == 0 || text.rfind("VBGROUP", 0) == 0 ||
+         text.rfind("VERSION ", 0) == 0 || text.rfind("Attribute VB_Name", 0) == 0;
+}
+
+// The script's text, or the reason it cannot be had.
+bool ReadScript(const std::string& script, std::string& text, std::string& problem) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(script, ec)) {
+    problem = fmt::format("{} is a folder, not a scenario script", script);
+    std::vector<std::string> scripts;
+    for (const auto& entry : std::filesystem::directory_iterator(script, ec))
+      if (entry.path().extension() == ".scenario") scripts.push_back(entry.path().string());
+    std::sort(scripts.begin(), scripts.end());
+    if (!scripts.empty()) problem += "; it holds " + vb::Join(scripts, ", ");
+    return false;
+  }
+  std::FILE* file = std::fopen(script.c_str(), "rb");
+  if (!file) {
+    problem = fmt::format("cannot read the script {}: {}", script, std::strerror(errno));
+    return false;
+  }
+  char buffer[65536];
+  size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
+  const bool failed = std::ferror(file) != 0;
+  const int error = errno;
+  std::fclose(file);
+  if (failed) {
+    problem = fmt::format("cannot read the script {}: {}", script, std::strerror(error));
+    return false;
+  }
+  if (IsVbFile(script, text)) {
+    problem = fmt::format(
+        "{} is a VB6 file, not a scenario script: write a script whose first line is "
+        "\"open {}\" and run that",
+        script, std::filesystem::absolute(script).string());
+    return false;
+  }
+  return true;
 }
 
 int Run(const std::string& script) {
@@ -61,12 +122,11 @@ int Run(const std::string& script) {
     name = "<stdin>";
     text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
   } else {
-    std::ifstream in(script, std::ios::binary);
-    if (!in) {
-      std::cerr << "brevanto: cannot read the script " << script << "\n";
-      return 2;
+    std::string problem;
+    if (!ReadScript(script, text, problem)) {
+      std::cerr << "brevanto: " << problem << "\n";
+      return kUsage;
     }
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     base = std::filesystem::absolute(script).parent_path();
   }
   std::vector<host::Action> actions;
@@ -74,7 +134,7 @@ int Run(const std::string& script) {
     actions = host::ParseScenario(text);
   } catch (const host::ScenarioError& e) {
     std::cerr << name << ":" << e.Line() << ": " << e.Reason() << "\n";
-    return 2;
+    return kUsage;
   }
   host::Player player(std::cout, base);
   try {
@@ -82,23 +142,48 @@ int Run(const std::string& script) {
   } catch (const host::ScenarioError& e) {
     std::cerr << name << ":" << e.Line() << ": " << e.Reason() << "\n";
     player.Close();
-    return 1;
+    return kFailed;
   }
-  return player.Close() ? 0 : 1;
+  return player.Close() ? 0 : kFailed;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   CLI::App app{"Brevanto: the VB6 IDE stand-in with the Brevanto add-in"};
+  app.set_version_flag("--version", "brevanto " BREVANTO_VERSION);
   app.require_subcommand(1);
+  app.footer(
+      "Settings live in the registry file that BREVANTO_REGISTRY names, else in "
+      "$XDG_CONFIG_HOME/brevanto/registry.reg, else in ~/.config/brevanto/registry.reg.\n"
+      "Exit status: 0 done; 1 an action of the scenario could not be carried out (the script's "
+      "line and the reason are on standard error), the add-in failed as the IDE closed, or the "
+      "registry could not be written; 2 a command line or a script that cannot be used.");
   auto* registerCommand =
       app.add_subcommand("register", "Enter the add-in in the registry and the IDE's add-in list");
   auto* unregisterCommand = app.add_subcommand("unregister", "Remove the add-in from the registry");
   std::string script;
   auto* runCommand = app.add_subcommand("run", "Play a scenario script");
   runCommand->add_option("SCRIPT", script, "The scenario script, - for standard input")->required();
-  CLI11_PARSE(app, argc, argv);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForAllHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForVersion& e) {
+    return app.exit(e);
+  } catch (const CLI::ParseError& e) {
+    const std::string first = argc > 1 ? argv[1] : "";
+    if (!first.empty() && first[0] != '-' && first != "register" && first != "unregister" &&
+        first != "run") {
+      std::cerr << "brevanto: unknown subcommand \"" << argv[1]
+                << "\"; the subcommands are register, unregister and run (brevanto --help)\n";
+    } else {
+      std::cerr << "brevanto: " << e.what() << " (brevanto --help)\n";
+    }
+    return kUsage;
+  }
 
 #ifdef M_MMAP_THRESHOLD
   // A component's text is one block: a large one (above 128 KB, a module of a few thousand
@@ -116,5 +201,5 @@ int main(int argc, char** argv) {
   if (*registerCommand) return Register(true);
   if (*unregisterCommand) return Register(false);
   if (*runCommand) return Run(script);
-  return 2;
+  return kUsage;
 }

@@ -21,6 +21,7 @@
 #include "platform/vbide/tool_windows.h"
 #include "platform/vbide/vbe.h"
 #include "platform/win/message.h"
+#include "platform/win/resource.h"
 #include "platform/win/timer.h"
 
 namespace host {
@@ -104,6 +105,15 @@ class Player::Transcript : public forms::TranscriptObserver, public vbide::Comma
     Line(entry.ToString());
   }
 
+  // A window the add-in keeps up while it works (the progress window) tells the person what it
+  // is doing through its labels: each text they show is printed, one line each.
+  void OnLabelShows(const forms::Label& label) override {
+    if (label.Caption().empty()) return;
+    Flush();
+    Line(fmt::format("  {} {} shows \"{}\"", label.Parent()->Name(), label.QualifiedName(),
+                     label.Caption()));
+  }
+
   void BarAdded(vbide::CommandBar& bar) override { mNew.push_back({bar.shared_from_this(), {}}); }
   void BarDeleted(vbide::CommandBar& bar) override {
     Flush();
@@ -166,6 +176,32 @@ vbide::VBE& Player::Ide() {
   return *mVbe;
 }
 
+std::string Player::Named(const std::filesystem::path& path) const {
+  const auto relative = path.lexically_relative(mBase);
+  if (!relative.empty() && *relative.begin() != "..") return relative.generic_string();
+  return path.string();
+}
+
+bool Player::AddInConnected() const {
+  if (!mVbe->Addins()) return false;
+  for (const auto& addIn : *mVbe->Addins())
+    if (addIn->ProgId() == brevanto::kConnectProgId && addIn->Connect()) return true;
+  return false;
+}
+
+std::string Player::NoSuchCommand(const std::string& path, const std::string& description) const {
+  const std::string bar = path.substr(0, path.find('/'));
+  if (!AddInConnected() && !mVbe->CommandBars()->Find(bar)) {
+    return fmt::format(
+        "there is no bar \"{}\": the add-in is not connected (put \"connect\" "
+        "before this line)",
+        bar);
+  }
+  // The IDE's own wording goes; what the person needs is what is there instead.
+  const std::string prefix = "Invalid procedure call or argument: ";
+  return description.rfind(prefix, 0) == 0 ? description.substr(prefix.size()) : description;
+}
+
 std::filesystem::path Player::Resolve(const std::string& path) const {
   std::filesystem::path p(path);
   return p.is_absolute() ? p : mBase / p;
@@ -197,16 +233,40 @@ void Player::Play(const std::vector<Action>& actions) {
     }
     mTranscript->Flush();
     ReportJournal();
+    if (!Queues(action)) CheckAllUsed(&action);
   }
+  CheckAllUsed(nullptr);
+}
+
+bool Player::Queues(const Action& action) {
+  return action.kind == Action::Kind::Answer || action.kind == Action::Kind::File ||
+         action.kind == Action::Kind::Form;
+}
+
+// Answers and form scripts are queued for the action that follows them: what it did not use is a
+// mistake of the script, found before anything later (a save) is done.
+void Player::CheckAllUsed(const Action* after) {
   auto& user = forms::User::Get();
+  const std::string by =
+      after ? fmt::format(" by \"{}\" (line {})", Describe(*after), after->line) : std::string();
   if (user.HasAnswer()) {
-    throw ScenarioError(user.NextAnswerLine(), "nothing asked for this answer");
+    throw ScenarioError(
+        user.NextAnswerLine(),
+        fmt::format("nothing asked for the answer \"{}\"{}: it is queued for the next message "
+                    "box, input box, file dialog or pop-up menu, which must come with the action "
+                    "that follows it",
+                    user.NextAnswer(), by));
   }
   for (const Action* form : mFormScripts) {
     if (user.PendingScripts(form->text) > 0) {
-      throw ScenarioError(form->line, fmt::format("form {} was not shown", form->text));
+      throw ScenarioError(form->line,
+                          fmt::format("form {} was not shown{}: its actions are queued for the "
+                                      "next showing of the form, which must come with the action "
+                                      "that follows them",
+                                      form->text, by));
     }
   }
+  mFormScripts.clear();
 }
 
 // What the add-in handed to the desktop (documents, links, help topics, processes): the shell
@@ -229,7 +289,11 @@ void Player::Run(const Action& action) {
     case Action::Kind::Open: {
       auto path = Resolve(action.text);
       if (!std::filesystem::exists(path)) fail(fmt::format("there is no file {}", path.string()));
-      mVbe->Open(path);
+      for (const auto& missing : mVbe->Open(path)) {
+        mTranscript->Flush();
+        mTranscript->Line(fmt::format(
+            "file not found: {} (opened without it; the project keeps its line)", Named(missing)));
+      }
       break;
     }
     case Action::Kind::Connect:
@@ -265,15 +329,27 @@ void Player::Run(const Action& action) {
       if (!component) fail(fmt::format("no open project has a component {}", action.text));
       auto module = component->CodeModule();
       if (!module) fail(fmt::format("{} has no code", component->Name()));
-      auto pane = module->CodePane();
-      pane->Show();
       int32_t line = action.codeLine ? action.codeLine : 1;
       int32_t column = action.codeColumn ? action.codeColumn : 1;
+      const int32_t lines = module->CountOfLines();
+      if (line > lines + 1) {
+        fail(fmt::format(
+            "{} has {} line{}: the code window counts them from 1, without the hidden attribute "
+            "lines",
+            component->Name(), lines, lines == 1 ? "" : "s"));
+      }
+      auto pane = module->CodePane();
+      pane->Show();
       pane->SetSelection(line, column, line, column);
       break;
     }
     case Action::Kind::Click: {
-      auto control = mVbe->CommandBars()->FindControl(action.text);
+      std::shared_ptr<vbide::CommandBarControl> control;
+      try {
+        control = mVbe->CommandBars()->FindControl(action.text);
+      } catch (const vb::Error& e) {
+        fail(NoSuchCommand(action.text, e.Description()));
+      }
       if (!Shown(*control)) fail("it is not visible");
       if (!control->Enabled()) fail("it is disabled");
       control->Execute();
@@ -298,9 +374,14 @@ void Player::Run(const Action& action) {
     case Action::Kind::Wait:
       win::Pump(action.ms);
       break;
-    case Action::Kind::Save:
-      mVbe->SaveAll(action.text.empty() ? std::filesystem::path() : Resolve(action.text));
+    case Action::Kind::Save: {
+      auto report =
+          mVbe->SaveAll(action.text.empty() ? std::filesystem::path() : Resolve(action.text));
+      for (const auto& file : report.written) mTranscript->Line("wrote " + Named(file));
+      for (const auto& file : report.readOnly)
+        mTranscript->Line("read-only, not written: " + Named(file));
       break;
+    }
     case Action::Kind::Close: {
       auto component = FindComponent(*mVbe, action.text);
       if (!component) fail(fmt::format("no open project has a component {}", action.text));
@@ -402,9 +483,22 @@ void Player::RunExplorer(const Action& action) {
       const char* node = !parent                                                 ? "  "
                          : grid->IsCollapsed(row) == forms::flexOutlineCollapsed ? "+ "
                                                                                  : "- ";
-      mTranscript->Line(fmt::format("  {}{}{}{}", std::string(2 * static_cast<size_t>(level), ' '),
-                                    node, grid->TextMatrix(row, 0),
-                                    row == grid->Row() ? "   <" : ""));
+      // The picture a row shows is named by its bitmap's number.
+      const int32_t picture = win::BitmapResourceOf(grid->CellPicture(row, 0).Handle);
+      mTranscript->Line(fmt::format("  {}{}{}{}{}",
+                                    std::string(2 * static_cast<size_t>(level), ' '), node,
+                                    picture ? fmt::format("#{} ", picture) : std::string(),
+                                    grid->TextMatrix(row, 0), row == grid->Row() ? "   <" : ""));
+    }
+    return;
+  }
+  if (action.verb == "close") {
+    // The person closes the explorer's tool window.
+    for (int32_t i = 1; i <= mVbe->Windows()->Count(); ++i) {
+      auto window = mVbe->Windows()->Item(i);
+      if (!window->Closed() &&
+          dynamic_cast<forms::Form*>(window->DocumentObject().get()) == explorer)
+        window->SetVisible(false);
     }
     return;
   }
@@ -419,6 +513,10 @@ void Player::RunExplorer(const Action& action) {
   if (row < 0) fail(fmt::format("the project explorer shows no row \"{}\"", action.text));
   if (action.verb == "click") {
     grid->UserSelect(row);
+    return;
+  }
+  if (action.verb == "rightclick") {
+    grid->UserMouseDown(forms::vbRightButton, 0, grid->RowY(row));
     return;
   }
   grid->UserDblClick(row);

@@ -43,7 +43,15 @@ class Player {
   void RunExplorer(const Action& action);
   void RunControl(const Action& action);
   void ReportJournal();
+  static bool Queues(const Action& action);
+  // Fails for an answer or form script left over once `after` (none: the script) has ended.
+  void CheckAllUsed(const Action* after);
   std::filesystem::path Resolve(const std::string& path) const;
+  // A path as the transcript shows it: from the script's folder when it lies below it.
+  std::string Named(const std::filesystem::path& path) const;
+  bool AddInConnected() const;
+  // Why a click path finds nothing, for the person who wrote it.
+  std::string NoSuchCommand(const std::string& path, const std::string& description) const;
 
   std::ostream& mOut;
   std::filesystem::path mBase;

@@ -133,6 +133,8 @@ ScenarioError::ScenarioError(int32_t line, const std::string& reason)
     : std::runtime_error(fmt::format("line {}: {}", line, reason)), mLine(line), mReason(reason) {}
 
 std::vector<Action> ParseScenario(std::string_view text) {
+  // Editors on Windows start a UTF-8 file with a byte-order mark.
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   std::vector<Action> actions;
   Action* openForm = nullptr;
   int32_t lineNumber = 0;
@@ -235,15 +237,17 @@ std::vector<Action> ParseScenario(std::string_view text) {
     } else if (keyword == "explorer") {
       action.kind = Action::Kind::Explorer;
       action.verb = std::string(reader.Word());
-      if (action.verb == "click" || action.verb == "dblclick") {
+      if (action.verb == "click" || action.verb == "dblclick" || action.verb == "rightclick") {
         action.text = reader.RestExact();
         if (action.text.empty()) reader.Fail("explorer " + action.verb + " needs the row's text");
       } else if (action.verb == "press") {
         action.text = std::string(reader.RequiredWord("a button", "explorer press"));
         reader.ExpectEnd("explorer press");
+      } else if (action.verb == "close") {
+        reader.ExpectEnd("explorer close");
       } else if (!action.verb.empty()) {
-        reader.Fail(
-            fmt::format("explorer takes click, dblclick or press, not \"{}\"", action.verb));
+        reader.Fail(fmt::format(
+            "explorer takes click, dblclick, rightclick, press or close, not \"{}\"", action.verb));
       }
     } else if (keyword == "control") {
       action.kind = Action::Kind::Control;
@@ -306,7 +310,9 @@ std::string Describe(const Action& action) {
     case Action::Kind::Type:
       return "type " + action.text;
     case Action::Kind::Explorer:
-      return action.verb.empty() ? "explorer" : "explorer " + action.verb + " " + action.text;
+      if (action.verb.empty()) return "explorer";
+      return action.text.empty() ? "explorer " + action.verb
+                                 : "explorer " + action.verb + " " + action.text;
     case Action::Kind::Control:
       return fmt::format("control {} {} {}{}", action.verb, action.text, action.control,
                          action.newName.empty() ? "" : " " + action.newName);

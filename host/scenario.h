@@ -21,7 +21,8 @@
 // userdocument), `component remove NAME`, `component rename NAME NEWNAME`, and `type KEYS` (in
 // the notation of SendKeys, to the focused window). The project explorer: `explorer` prints the
 // rows it shows, `explorer click TEXT` and `explorer dblclick TEXT` act on the row of that text,
-// `explorer press BUTTON` presses one of its buttons.
+// `explorer press BUTTON` presses one of its buttons, `explorer rightclick TEXT` pops up its menu
+// on that row (the item is chosen by the `answer` before it), `explorer close` closes its window.
 //
 // On a form's designer: `control add FORM CLASS` places a control of that class
 // (`CommandButton`, `TextBox`, `MSComctlLib.TreeView` ...) as the toolbox does, and
@@ -88,7 +89,7 @@ class ScenarioError : public std::runtime_error {
   std::string mReason;
 };
 
-// Reads a whole script; lines may end in LF or CR LF.
+// Reads a whole script; lines may end in LF or CR LF, and a UTF-8 byte-order mark is skipped.
 std::vector<Action> ParseScenario(std::string_view text);
 
 // The action as the script writes it ("open Demo.vbp", "form frmAbout (2 actions)").

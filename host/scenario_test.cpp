@@ -190,7 +190,7 @@ TEST(Scenario, ErrorsNameTheLineAndTheReason) {
       {"component rename Class1\n", 1, "needs the new name"},
       {"component add\n", 1, "component add needs a kind"},
       {"type\n", 1, "type needs the keys"},
-      {"explorer shake\n", 1, "explorer takes click, dblclick or press"},
+      {"explorer shake\n", 1, "explorer takes click, dblclick, rightclick, press or close"},
       {"explorer click\n", 1, "needs the row's text"},
       {"explorer press\n", 1, "explorer press needs a button"},
       {"control\n", 1, "control needs add or rename"},

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Builds the release configuration, registers the add-in with the IDE stand-in and plays the
-# demo scenario on the sample project.
+# Builds the program and the add-in (release), registers the add-in with the IDE stand-in and
+# plays the demo scenario on the sample project. Only what the demo plays is built: no tests, no
+# benchmarks. BREVANTO_JOBS sets how many compilers run at once (default: half the processors, so
+# that a shared machine stays usable).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
+jobs="${BREVANTO_JOBS:-$(( ($(nproc) + 1) / 2 ))}"
 cmake --preset release >/dev/null
-cmake --build --preset release
+cmake --build --preset release --target brevanto --parallel "$jobs"
 if [[ -z "${BREVANTO_REGISTRY:-}" ]]; then
   # Every run starts from a fresh installation's settings, as it starts from a fresh copy of the
   # samples: a library the last run left registered would point into the old copy.

@@ -5,7 +5,9 @@
 #include <fmt/format.h>
 
 #include "platform/forms/form.h"
+#include "platform/forms/user.h"
 #include "platform/vb/error.h"
+#include "platform/vb/nearest.h"
 #include "platform/vb/strings.h"
 #include "platform/win/window.h"
 
@@ -34,6 +36,7 @@ void Label::SetCaption(std::string caption) {
   if (caption == mCaption) return;
   mCaption = std::move(caption);
   Change();
+  User::Get().LabelShows(*this);
 }
 
 // ---- TextBox
@@ -267,8 +270,11 @@ int32_t ListControl::FindItem(const std::string& text) const {
 void ListControl::UserChoose(const std::string& item) {
   const int32_t index = FindItem(item);
   if (index < 0) {
-    throw ScriptError(fmt::format("{} {} of form {} has no entry \"{}\"", TypeName(),
-                                  QualifiedName(), FormNameOf(*this), item));
+    std::vector<std::string> entries;
+    for (const auto& entry : mItems) entries.push_back(entry.text);
+    throw ScriptError(fmt::format("{} {} of form {} has no entry \"{}\"; its entries: {}",
+                                  TypeName(), QualifiedName(), FormNameOf(*this), item,
+                                  vb::NearestQuoted(item, std::move(entries))));
   }
   SetListIndex(index);
 }
@@ -427,8 +433,12 @@ void ButtonPlus::UserChoose(const std::string& item) {
       return;
     }
   }
-  throw ScriptError(fmt::format("ButtonPlus {} of form {} has no drop-down item \"{}\"",
-                                QualifiedName(), FormNameOf(*this), item));
+  std::vector<std::string> captions;
+  for (const ButtonPlusItem& candidate : mItems)
+    if (candidate.Caption != "-") captions.push_back(candidate.Caption);
+  throw ScriptError(fmt::format(
+      "ButtonPlus {} of form {} has no drop-down item \"{}\"; its items: {}", QualifiedName(),
+      FormNameOf(*this), item, vb::NearestQuoted(item, std::move(captions))));
 }
 
 // ---- Frame
@@ -568,8 +578,9 @@ void C1Tab::UserChoose(const std::string& item) {
       return;
     }
   }
-  throw ScriptError(fmt::format("C1Tab {} of form {} has no page \"{}\"", QualifiedName(),
-                                FormNameOf(*this), item));
+  throw ScriptError(fmt::format("C1Tab {} of form {} has no page \"{}\"; its pages: {}",
+                                QualifiedName(), FormNameOf(*this), item,
+                                vb::NearestQuoted(item, mPages)));
 }
 
 // ---- Menu

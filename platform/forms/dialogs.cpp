@@ -74,7 +74,8 @@ bool FileDialog(OpenFileName& ofn, bool save) {
     RunHook(ofn.hook, title, 563, 419, (ofn.flags & OFN_EXPLORER) != 0);
   }
   const std::string what = fmt::format("{} \"{}\"", kind, title);
-  const std::string reply = User::Get().TakeAnswer(what);
+  const std::string reply =
+      User::Get().TakeAnswer(what, "a path (or use \"file PATH\"), OK or Cancel");
 
   TranscriptEntry entry;
   entry.kind = TranscriptEntry::Kind::FileDialog;
@@ -175,7 +176,8 @@ bool ChooseFont(ChooseFontRecord& cf) {
   const std::string title = "Font";
   if ((cf.flags & CF_ENABLEHOOK) != 0 && cf.hook) RunHook(cf.hook, title, 430, 330, false);
   const std::string what = "font dialog";
-  const std::string reply = User::Get().TakeAnswer(what);
+  const std::string reply =
+      User::Get().TakeAnswer(what, "a font (\"Arial, 10, Bold\"), OK or Cancel");
 
   TranscriptEntry entry;
   entry.kind = TranscriptEntry::Kind::FontDialog;

@@ -546,9 +546,23 @@ void VSFlexGrid::CloseEditForMove() {
 // ---------------------------------------------------------------------------------------------
 // The person
 
+namespace {
+
+// The grid's size as a person who named a cell or row it lacks needs it.
+std::string SizeForPerson(int32_t rows, int32_t cols, int32_t fixedRows, int32_t fixedCols) {
+  if (rows == 0 || cols == 0) return "it is empty";
+  std::string size = fmt::format("it has rows 0 to {} and columns 0 to {}", rows - 1, cols - 1);
+  if (fixedRows > 0 || fixedCols > 0)
+    size += fmt::format(" ({} fixed row(s), {} fixed column(s))", fixedRows, fixedCols);
+  return size;
+}
+
+}  // namespace
+
 void VSFlexGrid::UserCell(int32_t row, int32_t col, const std::string& text) {
   if (row < 0 || row >= Rows() || col < 0 || col >= mCols)
-    throw ScriptError(fmt::format("grid {} has no cell {} {}", QualifiedName(), row, col));
+    throw ScriptError(fmt::format("grid {} has no cell {} {}: {}", QualifiedName(), row, col,
+                                  SizeForPerson(Rows(), mCols, mFixedRows, mFixedCols)));
   if (row < mFixedRows || col < mFixedCols)
     throw ScriptError(
         fmt::format("cell {} {} of grid {} is a fixed cell", row, col, QualifiedName()));
@@ -575,7 +589,8 @@ void VSFlexGrid::UserCell(int32_t row, int32_t col, const std::string& text) {
 
 void VSFlexGrid::UserSelect(int32_t row) {
   if (row < 0 || row >= Rows())
-    throw ScriptError(fmt::format("grid {} has no row {}", QualifiedName(), row));
+    throw ScriptError(fmt::format("grid {} has no row {}: {}", QualifiedName(), row,
+                                  SizeForPerson(Rows(), mCols, mFixedRows, mFixedCols)));
   if (RowHidden(row))
     throw ScriptError(fmt::format("row {} of grid {} is hidden", row, QualifiedName()));
   int32_t col = mCol;
@@ -670,7 +685,8 @@ void VSFlexGrid::UserMouseDown(int16_t button, float x, float y, int16_t shift) 
 
 void VSFlexGrid::UserDrop(int32_t row, const std::string& file) {
   if (row < 0 || row >= Rows())
-    throw ScriptError(fmt::format("grid {} has no row {}", QualifiedName(), row));
+    throw ScriptError(fmt::format("grid {} has no row {}: {}", QualifiedName(), row,
+                                  SizeForPerson(Rows(), mCols, mFixedRows, mFixedCols)));
   const float y = RowY(row);
   if (y < 0) throw ScriptError(fmt::format("row {} of grid {} is not shown", row, QualifiedName()));
   if (!UserDropFiles({file}, 0, y))

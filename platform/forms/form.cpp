@@ -10,6 +10,7 @@
 #include "platform/forms/controls.h"
 #include "platform/forms/user.h"
 #include "platform/vb/error.h"
+#include "platform/vb/nearest.h"
 #include "platform/vb/strings.h"
 #include "platform/win/message.h"
 
@@ -428,7 +429,11 @@ void Form::PopupMenu(Menu& menu) {
   };
   collect(menu);
   const std::string what = fmt::format("pop-up menu {} of form {}", menu.QualifiedName(), mName);
-  const std::string reply = User::Get().TakeAnswer(what);
+  std::vector<std::string> captions;
+  for (Menu* item : items)
+    if (item->Caption() != "-") captions.push_back(item->PlainCaption());
+  const std::string reply = User::Get().TakeAnswer(
+      what, "the caption of an item (" + vb::Join(captions, ", ") + ") or Cancel");
   Menu* chosen = nullptr;
   for (Menu* item : items) {
     if (item->Caption() == "-") continue;
@@ -443,7 +448,8 @@ void Form::PopupMenu(Menu& menu) {
   entry.form = mName;
   entry.text = menu.PlainCaption();
   if (chosen == nullptr && reply != "Cancel") {
-    User::Get().RejectAnswer(fmt::format("{} has no item \"{}\"", what, reply));
+    User::Get().RejectAnswer(fmt::format("{} has no item \"{}\"; its items: {}", what, reply,
+                                         vb::NearestQuoted(reply, captions)));
   }
   if (chosen != nullptr && !chosen->Enabled()) {
     User::Get().RejectAnswer(fmt::format("item \"{}\" of {} is disabled", reply, what));

@@ -215,7 +215,8 @@ TEST_F(FormsTest, ScriptErrorsNameTheControlAndTheScenarioLine) {
     form.Show(vbModal);
     FAIL();
   } catch (const ScriptError& e) {
-    EXPECT_EQ(std::string(e.what()), "line 12: form frmAsk has no control btmMissing");
+    EXPECT_EQ(std::string(e.what()),
+              "line 12: form frmAsk has no control btmMissing; its btm controls: btmOK, btmCancel");
   }
 }
 
@@ -366,15 +367,23 @@ TEST_F(FormsTest, MessageBoxesTakeTheQueuedAnswers) {
   MsgBox("Line one\r\nLine two");
   EXPECT_EQ(transcript.Lines().back(), "msgbox \"Brevanto\": \"Line one\\nLine two\" -> OK");
 
-  EXPECT_THROW(MsgBox("Nobody answers"), ScriptError);
+  try {
+    MsgBox("Nobody\r\nanswers this long question in full", vbYesNo, "Title");
+    FAIL();
+  } catch (const ScriptError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "message box \"Title\": \"Nobody\\nanswers this long question in full\" (Yes, No) is "
+              "waiting for an answer, but none is queued: put \"answer\" with Yes or No before the "
+              "action that brings it up");
+  }
   User::Get().Answer("Yes", 7);
   try {
     MsgBox("Only OK here", vbOKCancel);
     FAIL();
   } catch (const ScriptError& e) {
     EXPECT_EQ(std::string(e.what()),
-              "line 7: message box \"Only OK here\" offers OK, Cancel; the answer \"Yes\" is not "
-              "one of them");
+              "line 7: message box \"Brevanto\": \"Only OK here\" (OK, Cancel): the answer \"Yes\" "
+              "is not one of its buttons");
   }
   EXPECT_THROW(MsgBox("Bad buttons", 6), vb::Error);
 }

@@ -31,12 +31,6 @@ std::vector<int32_t> ButtonsOf(int32_t set) {
   }
 }
 
-std::string Shortened(const std::string& prompt) {
-  std::string first = prompt.substr(0, prompt.find_first_of("\r\n"));
-  if (vb::Len(first) > 60) first = vb::Left(first, 57) + "...";
-  return first;
-}
-
 }  // namespace
 
 const char* ButtonName(int32_t result) {
@@ -64,8 +58,11 @@ int32_t MsgBox(const std::string& prompt, int32_t buttons, const std::string& ti
   const std::vector<int32_t> offered = ButtonsOf(buttons & 0xF);
   if (offered.empty()) vb::Raise(5);
   const std::string shownTitle = title.empty() ? kAppTitle : title;
-  const std::string what = fmt::format("message box \"{}\"", Shortened(prompt));
-  const std::string reply = User::Get().TakeAnswer(what);
+  std::vector<std::string> names;
+  for (int32_t button : offered) names.emplace_back(ButtonName(button));
+  const std::string what = fmt::format("message box \"{}\": \"{}\" ({})", shownTitle,
+                                       OneLine(prompt), vb::Join(names, ", "));
+  const std::string reply = User::Get().TakeAnswer(what, vb::Join(names, " or "));
 
   int32_t result = 0;
   for (int32_t button : offered) {
@@ -74,10 +71,8 @@ int32_t MsgBox(const std::string& prompt, int32_t buttons, const std::string& ti
   // Esc closes a box that has only an OK button as if OK were pressed.
   if (result == 0 && offered.size() == 1 && vb::EqualsNoCase(reply, "Cancel")) result = vbOK;
   if (result == 0) {
-    std::vector<std::string> names;
-    for (int32_t button : offered) names.emplace_back(ButtonName(button));
-    User::Get().RejectAnswer(fmt::format("{} offers {}; the answer \"{}\" is not one of them", what,
-                                         vb::Join(names, ", "), reply));
+    User::Get().RejectAnswer(
+        fmt::format("{}: the answer \"{}\" is not one of its buttons", what, reply));
   }
   TranscriptEntry entry;
   entry.kind = TranscriptEntry::Kind::MessageBox;
@@ -93,7 +88,8 @@ std::string InputBox(const std::string& prompt, const std::string& title,
                      const std::string& defaultText) {
   const std::string shownTitle = title.empty() ? kAppTitle : title;
   const std::string reply =
-      User::Get().TakeAnswer(fmt::format("input box \"{}\"", Shortened(prompt)));
+      User::Get().TakeAnswer(fmt::format("input box \"{}\": \"{}\"", shownTitle, OneLine(prompt)),
+                             "the text to type, OK or Cancel");
   std::string result;
   std::string shown;
   if (reply == "Cancel") {

@@ -5,16 +5,15 @@
 
 #include <fmt/format.h>
 
+#include "platform/forms/controls.h"
 #include "platform/forms/form.h"
+#include "platform/vb/nearest.h"
 #include "platform/vb/strings.h"
 #include "platform/win/message.h"
 #include "platform/win/timer.h"
 
 namespace forms {
 
-namespace {
-
-// Line breaks of a prompt shown on one transcript line.
 std::string OneLine(const std::string& text) {
   std::string out;
   for (size_t i = 0; i < text.size(); ++i) {
@@ -28,6 +27,52 @@ std::string OneLine(const std::string& text) {
     }
   }
   return out;
+}
+
+namespace {
+
+// The controls a person may have meant by a name the form does not have: those whose names begin
+// as the wanted one does (its type prefix, "txt" of "txtAuthr"), else all, nearest first.
+std::string ControlsLike(const Form& form, const std::string& wanted) {
+  size_t prefix = 0;
+  while (prefix < wanted.size() && wanted[prefix] >= 'a' && wanted[prefix] <= 'z') ++prefix;
+  std::vector<std::string> same, all;
+  for (const Control* control : form.Controls()) {
+    if (control == &form || control->Name().empty()) continue;
+    const std::string name = control->QualifiedName();
+    all.push_back(name);
+    if (prefix > 0 && name.size() > prefix && name.compare(0, prefix, wanted, 0, prefix) == 0)
+      same.push_back(name);
+  }
+  if (all.empty()) return fmt::format("form {} has no controls", form.Name());
+  if (!same.empty())
+    return fmt::format("its {} controls: {}", wanted.substr(0, prefix),
+                       vb::Join(vb::NearestFirst(wanted, same), ", "));
+  return fmt::format("its controls: {}", vb::Join(vb::NearestFirst(wanted, all), ", "));
+}
+
+// Why a person cannot see a control: the tab page it is on is not the one in front, or it or
+// what holds it is hidden.
+std::string WhyHidden(const Control& control) {
+  for (const Control* c = &control; c->Container() != nullptr; c = c->Container()) {
+    const Control* holder = c->Container();
+    if (const auto* tab = dynamic_cast<const C1Tab*>(holder); tab && !tab->IsOnCurrentPage(*c)) {
+      const auto& pages = tab->Children();
+      for (size_t i = 0; i < pages.size(); ++i) {
+        if (pages[i] != c || static_cast<int16_t>(i) >= tab->NumTabs()) continue;
+        const std::string page = tab->TabCaption(static_cast<int16_t>(i));
+        return fmt::format("it is on the page \"{}\" of {}: choose {} {} first", page,
+                           tab->QualifiedName(), tab->QualifiedName(), page);
+      }
+      return fmt::format("it is on a page of {} that is not in front", tab->QualifiedName());
+    }
+    if (!c->Visible()) {
+      return c == &control
+                 ? "the form has hidden it"
+                 : fmt::format("{} {} that holds it is hidden", c->TypeName(), c->QualifiedName());
+    }
+  }
+  return "the form is not shown";
 }
 
 std::string WithLine(int32_t line, const std::string& message) {
@@ -234,9 +279,19 @@ void User::Record(TranscriptEntry entry) {
   for (TranscriptObserver* observer : observers) observer->OnTranscript(entry);
 }
 
-std::string User::TakeAnswer(const std::string& what) {
+void User::LabelShows(const Label& label) {
+  const Form* form = label.Parent();
+  if (form == nullptr || !form->Visible() || !label.IsShown()) return;
+  const auto observers = mObservers;
+  for (TranscriptObserver* observer : observers) observer->OnLabelShows(label);
+}
+
+std::string User::TakeAnswer(const std::string& what, const std::string& replies) {
   if (mAnswers.empty()) {
-    throw ScriptError(fmt::format("{} is waiting for an answer, but none is queued", what));
+    throw ScriptError(fmt::format(
+        "{} is waiting for an answer, but none is queued: put \"answer\" with {} before the "
+        "action that brings it up",
+        what, replies));
   }
   std::string reply = std::move(mAnswers.front().reply);
   mLastAnswerLine = mAnswers.front().line;
@@ -340,11 +395,12 @@ void User::Play(Form& form, const UserAction& action) {
     }
     Control* control = form.FindControl(action.control);
     if (control == nullptr) {
-      throw ScriptError(fmt::format("form {} has no control {}", form.Name(), action.control));
+      throw ScriptError(fmt::format("form {} has no control {}; {}", form.Name(), action.control,
+                                    ControlsLike(form, action.control)));
     }
     if (!control->IsShown()) {
-      throw ScriptError(
-          fmt::format("control {} of form {} is not visible", action.control, form.Name()));
+      throw ScriptError(fmt::format("control {} of form {} is not visible: {}", action.control,
+                                    form.Name(), WhyHidden(*control)));
     }
     if (!control->IsUsable()) {
       throw ScriptError(

@@ -19,6 +19,7 @@
 namespace forms {
 
 class Form;
+class Label;
 
 // One step of a form's script, as the scenario script writes it.
 struct UserAction {
@@ -61,10 +62,15 @@ struct TranscriptEntry {
   std::string ToString() const;
 };
 
+// A prompt on one transcript line: its line breaks written as "\n".
+std::string OneLine(const std::string& text);
+
 class TranscriptObserver {
  public:
   virtual ~TranscriptObserver() = default;
   virtual void OnTranscript(const TranscriptEntry& entry) = 0;
+  // A label the person can see now shows another text (a progress window's message).
+  virtual void OnLabelShows(const Label& /*label*/) {}
 };
 
 class User;
@@ -120,6 +126,8 @@ class User {
   void AddObserver(TranscriptObserver* observer);
   void RemoveObserver(TranscriptObserver* observer);
   void Record(TranscriptEntry entry);
+  // Tells the observers of a label's new text when the person can see it.
+  void LabelShows(const Label& label);
 
   // Plays the pending actions of every modeless form that is shown and has a script; the host
   // calls it after each of its own actions, tests when they please.
@@ -131,13 +139,17 @@ class User {
   void FormGone(Form& form);
   // The modal loop of a form: plays its script until the form is hidden or unloaded.
   void RunModal(Form& form);
-  // Takes the next answer; ScriptError naming `what` when there is none.
-  std::string TakeAnswer(const std::string& what);
+  // Takes the next answer; ScriptError naming `what` when there is none, telling to queue one of
+  // `replies` ("Yes or No") with `answer`.
+  std::string TakeAnswer(const std::string& what, const std::string& replies = "the reply");
   bool HasAnswer() const { return !mAnswers.empty(); }
   // Throws ScriptError for an answer just taken that the box or dialog cannot take, naming the
   // scenario line it came from.
   [[noreturn]] void RejectAnswer(const std::string& message) const;
   int32_t NextAnswerLine() const { return mAnswers.empty() ? 0 : mAnswers.front().line; }
+  std::string NextAnswer() const {
+    return mAnswers.empty() ? std::string() : mAnswers.front().reply;
+  }
 
  private:
   User() = default;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/vb/error.h"
+#include "platform/vb/nearest.h"
 #include "platform/vb/strings.h"
 #include "platform/vbide/component.h"
 #include "platform/vbide/events.h"
@@ -636,26 +637,38 @@ std::shared_ptr<CommandBarControl> CommandBars::FindControl(std::string_view cap
   // Captions may hold "/" themselves ("Select / With"), so each step takes the longest run of
   // parts that names something at that level.
   auto parts = vb::Split(captionPath, "/");
-  auto notThere = [&](size_t from) -> void {
-    vb::Raise(
-        vb::err::kInvalidProcedureCall,
-        fmt::format("Invalid procedure call or argument: \"{}\" has no \"{}\"", captionPath,
-                    vb::Join(std::vector<std::string>(
-                                 parts.begin() + static_cast<std::ptrdiff_t>(from), parts.end()),
-                             "/")));
+  // The message names what is there instead, nearest to what was asked for first.
+  auto notThere = [&](size_t from, const CommandBarControls* level) -> void {
+    const std::string missing = vb::Join(
+        std::vector<std::string>(parts.begin() + static_cast<std::ptrdiff_t>(from), parts.end()),
+        "/");
+    std::vector<std::string> there;
+    if (level) {
+      for (const auto& control : level->mItems)
+        if (control->mVisible && !control->mCaption.empty())
+          there.push_back(PlainCaption(control->mCaption));
+    } else {
+      for (const auto& bar : mBars) there.push_back(bar->mName);
+    }
+    there = vb::NearestFirst(from < parts.size() ? parts[from] : "", std::move(there));
+    for (auto& caption : there) caption = "\"" + caption + "\"";
+    vb::Raise(vb::err::kInvalidProcedureCall,
+              fmt::format("Invalid procedure call or argument: \"{}\" has no \"{}\"; {}: {}",
+                          captionPath, missing, level ? "the captions there" : "the bars",
+                          there.empty() ? "none" : vb::Join(there, ", ")));
   };
   auto joined = [&](size_t from, size_t to) {
     return vb::Join(std::vector<std::string>(parts.begin() + static_cast<std::ptrdiff_t>(from),
                                              parts.begin() + static_cast<std::ptrdiff_t>(to)),
                     "/");
   };
-  if (parts.empty()) notThere(0);
+  if (parts.empty()) notThere(0, nullptr);
   std::shared_ptr<CommandBar> bar;
   size_t next = 0;
   for (size_t to = parts.size(); to > 0 && !bar; --to) {
     if ((bar = Find(joined(0, to)))) next = to;
   }
-  if (!bar) notThere(0);
+  if (!bar) notThere(0, nullptr);
   const CommandBarControls* controls = &bar->mControls;
   std::shared_ptr<CommandBarControl> found;
   while (next < parts.size()) {
@@ -671,12 +684,17 @@ std::shared_ptr<CommandBarControl> CommandBars::FindControl(std::string_view cap
         }
       }
     }
-    if (!step || (stepEnd < parts.size() && step->mType != msoControlPopup)) notThere(next);
+    if (!step) notThere(next, controls);
+    if (stepEnd < parts.size() && step->mType != msoControlPopup)
+      vb::Raise(vb::err::kInvalidProcedureCall,
+                fmt::format("Invalid procedure call or argument: \"{}\" in \"{}\" is a command, "
+                            "not a menu",
+                            joined(next, stepEnd), captionPath));
     found = step;
     next = stepEnd;
     if (step->mType == msoControlPopup) controls = &step->mDropDown->mControls;
   }
-  if (!found) notThere(next);
+  if (!found) notThere(next, controls);
   return found;
 }
 

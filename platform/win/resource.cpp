@@ -125,8 +125,16 @@ Picture LoadResPicture(int32_t id, int32_t format) {
   picture.data = Find(type, id);
   picture.resourceId = id;
   picture.handle = S().nextPictureHandle++;
-  if (format == kResBitmap) ReadBitmapSize(picture.data, &picture.width, &picture.height);
+  if (format == kResBitmap) {
+    ReadBitmapSize(picture.data, &picture.width, &picture.height);
+    S().pictureResources[picture.handle] = id;
+  }
   return picture;
+}
+
+int32_t BitmapResourceOf(int32_t handle) {
+  const auto found = S().pictureResources.find(handle);
+  return found == S().pictureResources.end() ? 0 : found->second;
 }
 
 }  // namespace win

@@ -38,5 +38,8 @@ std::vector<uint8_t> LoadResData(int32_t id, int32_t type);
 // A new picture (with a handle of its own) of the bitmap, icon or cursor `id`; its size is read
 // from a bitmap's header. Run-time error 326 when there is none.
 Picture LoadResPicture(int32_t id, int32_t format = kResBitmap);
+// The bitmap resource a picture handle of LoadResPicture shows, 0 for any other handle: what a
+// person sees of a picture when there is no screen.
+int32_t BitmapResourceOf(int32_t handle);
 
 }  // namespace win

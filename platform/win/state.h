@@ -89,6 +89,7 @@ struct State {
 
   std::map<std::pair<std::string, int32_t>, std::vector<uint8_t>> resources;
   int32_t nextPictureHandle = 0x0A050001;
+  std::map<int32_t, int32_t> pictureResources;  // handle -> resource id, bitmaps only
 };
 
 State& S();
