@@ -112,7 +112,11 @@ std::vector<uint8_t> EncodeGif(const Pixels& pixels, Rgb color) {
                               0xF1,  // global colour table of 4 entries
                               0,    0};
   const Rgb palette[4] = {{255, 0, 255}, color, {32, 32, 32}, {255, 255, 255}};
-  for (const Rgb& c : palette) out.insert(out.end(), {c.r, c.g, c.b});
+  for (const Rgb& c : palette) {
+    out.push_back(c.r);
+    out.push_back(c.g);
+    out.push_back(c.b);
+  }
   // Graphic control extension: colour 0 is transparent.
   out.insert(out.end(), {0x21, 0xF9, 4, 0x01, 0, 0, 0, 0});
   // Image descriptor, no local colour table.

@@ -69,7 +69,8 @@ void BM_InsertIntoEveryProcedure(benchmark::State& state) {
     state.ResumeTiming();
     int32_t procs = static_cast<int32_t>(state.range(0) / 10);
     for (int32_t i = 0; i < procs; ++i) {
-      auto name = "F" + std::to_string(i);
+      std::string name = std::to_string(i);
+      name.insert(name.begin(), 'F');
       int32_t body = module->ProcBodyLine(name, vbide::vbext_pk_Proc);
       module->InsertLines(body + 2, "    On Error GoTo ErrHandler");
     }

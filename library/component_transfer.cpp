@@ -115,8 +115,10 @@ void ImportRecordFileObjectToTblList(CSQLTrees& trees, const std::string& connNa
         if (ext == "FRM" && CheckVBAorVBForm(text) == kFormMDI) {
           kind = "FRD";
         } else if (!stored->companionExt.empty()) {
-          const std::filesystem::path companion = vbide::FindCompanionFile(
-              sys::NativePath(path), "." + vb::LCase(stored->companionExt));
+          std::string extension = vb::LCase(stored->companionExt);
+          extension.insert(extension.begin(), '.');
+          const std::filesystem::path companion =
+              vbide::FindCompanionFile(sys::NativePath(path), extension);
           if (!companion.empty()) binary = GetFile(companion.string());
         }
       },

@@ -606,7 +606,7 @@ void Recordset::Update() {
     db.RunAction(lease);
     row.rowid = sqlite3_last_insert_rowid(db.Handle());
   } else if (!values.empty()) {
-    values.push_back(vb::Variant(static_cast<double>(row.rowid)));
+    values.emplace_back(static_cast<double>(row.rowid));
     auto lease = db.PrepareNative(fmt::format("UPDATE {} SET {} WHERE _ROWID_ = ?{}",
                                               QuoteName(mTable), names, values.size()));
     // Row keys beyond what a Long holds still bind exactly as a Double below 2^53.

@@ -279,7 +279,7 @@ std::shared_ptr<VBControl> VBControls::Add(std::string_view progId, VBControl* c
     }
   }
   control->mBeginIndent = parent->mBeginIndent + "   ";
-  control->mBeginTail = " ";
+  control->mBeginTail = ' ';
   control->mBeginEol = parent->mBeginEol.empty() ? "\r\n" : parent->mBeginEol;
   control->mEnd = {control->mBeginIndent + "End", control->mBeginEol};
   // A new control shows its name as its caption or text, as the IDE places it.

@@ -36,8 +36,11 @@ std::string TypeName(int32_t type) {
       return "STRING";
     case kRtRcData:
       return "RCDATA";
-    default:
-      return "#" + std::to_string(type);
+    default: {
+      std::string name = std::to_string(type);
+      name.insert(name.begin(), '#');
+      return name;
+    }
   }
 }
 
