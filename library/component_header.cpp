@@ -2,11 +2,10 @@
 
 #include <unicode/uchar.h>
 
-#include <array>
-
 #include "platform/vb/code_reader.h"
 #include "platform/vb/strings.h"
 #include "platform/vb/text.h"
+#include "platform/vbide/component.h"
 
 namespace brevanto {
 
@@ -17,8 +16,6 @@ using vb::code::IsKeyword;
 
 // The class id of the forms designer's user forms: a form, not an ActiveX designer.
 constexpr std::string_view kUserFormClass = "{C62A69F0-16DC-11CE-9E98-00AA00574A4F}";
-
-constexpr std::array<std::string_view, 5> kCompanionExts = {"frx", "dox", "ctx", "pgx", "dsx"};
 
 // The blank-separated words of a line, from `at`: the next one, and where it starts.
 std::string_view NextWord(std::string_view line, size_t& at, size_t* start = nullptr) {
@@ -107,7 +104,90 @@ bool IsComponentIdentifier(std::string_view name) {
     if (count == 0 ? !u_isalpha(c) : !(c == '_' || u_isalnum(c))) return false;
     ++count;
   }
-  return count >= 1 && count <= 40;
+  return count >= 1 && count <= 40 && vbide::IsValidComponentName(name);
+}
+
+std::optional<std::string> HeaderName(std::string_view header) {
+  vb::code::PhysicalLines lines(header);
+  std::string_view line;
+  while (lines.Next(line)) {
+    size_t valueStart = 0;
+    size_t valueLength = 0;
+    if (ReadNameAttribute(line, valueStart, valueLength))
+      return std::string(line.substr(valueStart, valueLength));
+  }
+  return std::nullopt;
+}
+
+std::vector<CompanionReference> CompanionReferences(std::string_view header) {
+  auto isHex = [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+  };
+  std::vector<CompanionReference> references;
+  for (size_t at = 0; (at = header.find('"', at)) != std::string_view::npos;) {
+    // A literal runs to the quote that is not doubled; it never runs past its line.
+    const size_t start = at + 1;
+    size_t end = start;
+    bool doubled = false;
+    while ((end = header.find_first_of("\"\r\n", end)) != std::string_view::npos &&
+           header[end] == '"' && end + 1 < header.size() && header[end + 1] == '"') {
+      doubled = true;
+      end += 2;
+    }
+    if (end == std::string_view::npos) break;
+    if (header[end] != '"') {
+      at = end;
+      continue;
+    }
+    at = end + 1;
+    const std::string_view name = header.substr(start, end - start);
+    if (doubled || name.empty() || name.find('.') == std::string_view::npos) continue;
+    if (end + 2 < header.size() && header[end + 1] == ':' && isHex(header[end + 2]))
+      references.push_back({start, name});
+  }
+  return references;
+}
+
+std::vector<std::string> CompanionNames(std::string_view header) {
+  std::vector<std::string> names;
+  for (const CompanionReference& reference : CompanionReferences(header)) {
+    bool known = false;
+    for (const std::string& name : names) known = known || vb::EqualsNoCase(name, reference.name);
+    if (!known) names.emplace_back(reference.name);
+  }
+  return names;
+}
+
+std::string PointCompanionsAt(std::string_view header, std::string_view stem) {
+  std::string out;
+  out.reserve(header.size() + 16);
+  size_t from = 0;
+  for (const CompanionReference& reference : CompanionReferences(header)) {
+    out.append(header.substr(from, reference.offset - from));
+    out.append(stem);
+    out.append(reference.name.substr(reference.name.rfind('.')));
+    from = reference.offset + reference.name.size();
+  }
+  out.append(header.substr(from));
+  return out;
+}
+
+std::string WithCrLf(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 16);
+  size_t from = 0;
+  for (size_t at = 0; (at = text.find_first_of("\r\n", at)) != std::string_view::npos;) {
+    if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') {
+      at += 2;
+      continue;
+    }
+    out.append(text.substr(from, at - from));
+    out.append(vb::code::kCrLf);
+    from = ++at;
+  }
+  if (from == 0) return std::string(text);
+  out.append(text.substr(from));
+  return out;
 }
 
 bool IsBareFileName(std::string_view name) {
@@ -149,28 +229,10 @@ std::string RenameInHeader(std::string_view header, std::string_view oldName,
       if (vb::EqualsNoCase(begin.name, oldName))
         text.replace(begin.nameOffset, begin.name.size(), newName);
     }
-    // Companion references: "<name>.<ext>": with the old name whole between the quote and the
-    // point.
-    for (size_t at = 0; (at = text.find('"', at)) != std::string::npos;) {
-      const size_t nameStart = at + 1;
-      const size_t dot = nameStart + oldName.size();
-      at = nameStart;
-      if (text.size() < dot + 6 || text[dot] != '.' || text[dot + 4] != '"' ||
-          text[dot + 5] != ':' ||
-          !vb::EqualsNoCase(std::string_view(text).substr(nameStart, oldName.size()), oldName))
-        continue;
-      const std::string_view ext = std::string_view(text).substr(dot + 1, 3);
-      for (std::string_view companion : kCompanionExts) {
-        if (!vb::EqualsNoCase(ext, companion)) continue;
-        text.replace(nameStart, oldName.size(), newName);
-        at = nameStart + newName.size() + 6;
-        break;
-      }
-    }
     out += text;
     if (lines.HadBreak()) out += vb::code::kCrLf;
   }
-  return out;
+  return PointCompanionsAt(out, newName);
 }
 
 }  // namespace brevanto

@@ -4,8 +4,10 @@
 // component when it is restored under a name of its own.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace brevanto {
 
@@ -22,8 +24,33 @@ std::string HeaderKind(std::string_view header);
 std::string AttributeLineName(std::string_view text, size_t attribute);
 
 // True for a name the library accepts as a component's, which also becomes a file name: a
-// letter first, then letters, digits and "_", at most 40 characters.
+// letter first, then letters, digits and "_", at most 40 characters, and no word of the
+// language (the IDE refuses those).
 bool IsComponentIdentifier(std::string_view name);
+
+// The name in the header's "Attribute VB_Name" line, the name the IDE gives the component;
+// nothing when the header has no such line.
+std::optional<std::string> HeaderName(std::string_view header);
+
+// A designer's reference to a companion file: the file name between the quotes of
+// "Form1.frx":0000 (a property kept in the companion, an OleObjectBlob line).
+struct CompanionReference {
+  size_t offset = 0;  // of the name, in the header
+  std::string_view name;
+};
+std::vector<CompanionReference> CompanionReferences(std::string_view header);
+
+// The companion files the header refers to, each once (names compared without regard to case,
+// as Windows finds files), in the order of their first reference.
+std::vector<std::string> CompanionNames(std::string_view header);
+
+// The header with every companion reference naming `stem` followed by the extension the
+// reference had ("Form1.frx":0000 becomes "frmMain.frx":0000 for the stem frmMain).
+std::string PointCompanionsAt(std::string_view header, std::string_view stem);
+
+// The text with its line breaks made CR LF, as the IDE writes them: a lone LF or a lone CR
+// each becomes CR LF.
+std::string WithCrLf(std::string_view text);
 
 // True for a bare file name: no folder, no drive, not "." or "..".
 bool IsBareFileName(std::string_view name);
@@ -34,9 +61,10 @@ bool IsBareFileName(std::string_view name);
 std::string OleObjectBlobFile(std::string_view header);
 
 // The header with the component's name changed where it names the component, and nowhere else:
-// the value of "Attribute VB_Name", the name of the first "Begin" line, and the companion file
-// references ("Form1.frx":0000 becomes "Form12.frx":0000). Names compare without regard to case,
-// as VB's do; a longer word that holds the old name is left alone.
+// the value of "Attribute VB_Name" and the name of the first "Begin" line. Names compare without
+// regard to case, as VB's do; a longer word that holds the old name is left alone. Every
+// companion reference then names the new name's companion ("Form1.frx":0000 becomes
+// "Form12.frx":0000), the file a restore writes beside the component.
 std::string RenameInHeader(std::string_view header, std::string_view oldName,
                            std::string_view newName);
 

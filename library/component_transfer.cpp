@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "core/dialogs/mfunctions.h"
 #include "core/errors/globals.h"
@@ -24,7 +26,8 @@
 #include "storage/csql_tree.h"
 #include "storage/csql_trees.h"
 
-namespace brevanto::mFunctions {
+namespace brevanto {
+namespace mFunctions {
 
 namespace {
 
@@ -88,73 +91,150 @@ bool FindComponentName(vbide::VBE& vbInstance, const std::string& name) {
   }
 }
 
-void ImportRecordFileObjectToTblList(CSQLTrees& trees, const std::string& connName,
+namespace {
+
+// The kind of a component file by its extension, "" for none; a form whose header describes an
+// MDI form is one.
+std::string KindOfFile(std::string_view ext, std::string_view text) {
+  const StoredKind* stored = FindStoredKind(ext);
+  // An MDI form is read as a form; the other kinds are read under their own extension.
+  if (stored == nullptr || ext == "FRD") return {};
+  if (ext == "FRM" && CheckVBAorVBForm(text) == kFormMDI) return "FRD";
+  return std::string(ext);
+}
+
+// The companion a restore writes beside the component: the extension its designer refers to
+// (FRX for "Form1.frx":0000), else the kind's own.
+std::string RestoredCompanionExt(const StoredKind& kind, std::string_view header) {
+  const std::vector<CompanionReference> references = CompanionReferences(header);
+  if (references.empty()) return std::string(kind.companionExt);
+  const std::string_view name = references.front().name;
+  return vb::UCase(name.substr(name.rfind('.') + 1));
+}
+
+void Refuse(const std::string& why) {
+  forms::MsgBox(why, forms::vbOKOnly + forms::vbExclamation, kAppTitle);
+}
+
+}  // namespace
+
+std::optional<StoredComponent> ReadComponent(std::string_view text, std::string_view kind,
+                                             std::string_view fileTitle, const std::string& folder,
+                                             std::string& why) {
+  const StoredKind* stored = FindStoredKind(kind);
+  if (stored == nullptr) {
+    why = "It is no component the library can keep.";
+    return std::nullopt;
+  }
+  // A file checked out with other line breaks holds the same component.
+  const std::string whole = WithCrLf(text);
+  const size_t p = FindNoCase(whole, stored->attribute);
+  const size_t e =
+      p == std::string::npos ? std::string::npos : whole.find(kCrLf, p + stored->attribute.size());
+  if (e == std::string::npos) {
+    why = "It has no \"" + std::string(stored->attribute) +
+          "\" line ending its header, as a component file that the IDE writes has.";
+    return std::nullopt;
+  }
+  StoredComponent component;
+  component.ClassObj = stored->classObj;
+  std::string header = whole.substr(0, e + 2);
+  component.TextObj = whole.substr(e + 2);
+  component.NameObj = HeaderName(header).value_or(std::string(fileTitle));
+  if (!IsComponentIdentifier(component.NameObj)) {
+    why = "\"" + component.NameObj +
+          "\" is not a valid component name: a letter, then letters, digits or \"_\", at most "
+          "40 characters, and no word of the language.";
+    return std::nullopt;
+  }
+  const std::vector<std::string> companions = CompanionNames(header);
+  std::string companion;
+  if (companions.size() > 1) {
+    why = "It refers to " + std::to_string(companions.size()) + " companion files (\"" +
+          companions[0] + "\", \"" + companions[1] + "\"), and a record keeps one.";
+    return std::nullopt;
+  }
+  if (companions.size() == 1) {
+    if (!IsBareFileName(companions.front())) {
+      why =
+          "It refers to its companion file \"" + companions.front() + "\" outside its own folder.";
+      return std::nullopt;
+    }
+    companion = sys::FindNameNoCase(folder, companions.front());
+    header = PointCompanionsAt(header, component.NameObj);
+  } else if (stored->companionByPath) {
+    companion =
+        sys::FindNameNoCase(folder, std::string(fileTitle) + "." + vb::LCase(stored->companionExt));
+  }
+  if (!companion.empty())
+    component.CompObj =
+        GetFile(folder.empty() ? companion : sys::NativePath(folder + "/" + companion));
+  component.TitleObj = std::move(header);
+  return component;
+}
+
+std::optional<StoredComponent> ReadComponentFile(const std::string& path, std::string& why) {
+  const std::string_view fileName = FileNameOf(path);
+  const size_t dot = fileName.rfind('.');
+  const std::string ext = dot == std::string_view::npos ? "" : vb::UCase(fileName.substr(dot + 1));
+  const std::string text = GetFile(path);
+  const std::string kind = KindOfFile(ext, text);
+  if (kind.empty()) {
+    why = "It is no component file (.bas .cls .frm .ctl .pag .dob .dsr).";
+    return std::nullopt;
+  }
+  if (text.empty()) {
+    why = "It is empty or cannot be read.";
+    return std::nullopt;
+  }
+  return ReadComponent(text, kind, fileName.substr(0, dot),
+                       std::string(path.substr(0, path.size() - fileName.size())), why);
+}
+
+bool ImportRecordFileObjectToTblList(CSQLTrees& trees, const std::string& connName,
                                      const std::string& path, int32_t nodeId) {
-  std::string ext, title, text, binary, kind, plain;
-  std::string_view attribute;
+  bool stored = false;
+  std::string ext, plain, why;
+  std::optional<StoredComponent> component;
   TracedProc proc(kObject, "ImportRecordFileObjectToTblList");
   proc.Run({
       [&] {
         const std::string_view fileName = FileNameOf(path);
         const size_t dot = fileName.rfind('.');
-        if (dot == std::string_view::npos) return;
-        ext = vb::UCase(fileName.substr(dot + 1));
-        title = std::string(fileName.substr(0, dot));
+        if (dot != std::string_view::npos) ext = vb::UCase(fileName.substr(dot + 1));
       },
       [&] {
         if (ext == "TXT") {
           plain = GetFile(path);
           return;
         }
-        const StoredKind* stored = FindStoredKind(ext);
-        // An MDI form is read as a form; the other kinds are read under their own extension.
-        if (stored == nullptr || ext == "FRD") return;
-        text = GetFile(path);
-        attribute = stored->attribute;
-        kind = ext;
-        if (ext == "FRM" && CheckVBAorVBForm(text) == kFormMDI) {
-          kind = "FRD";
-        } else if (!stored->companionExt.empty()) {
-          std::string extension = vb::LCase(stored->companionExt);
-          extension.insert(extension.begin(), '.');
-          const std::filesystem::path companion =
-              vbide::FindCompanionFile(sys::NativePath(path), extension);
-          if (!companion.empty()) binary = GetFile(companion.string());
-        }
+        component = ReadComponentFile(path, why);
       },
       [&] {
-        // A name the record cannot hold is refused before anything is written.
-        if (kind.empty() || vb::Len(title) <= kMaxNameObj) return Flow::Next;
-        forms::MsgBox("The file name \"" + title + "\" is longer than the " +
-                          std::to_string(kMaxNameObj) + " characters a record holds as its name.",
-                      forms::vbOKOnly + forms::vbExclamation, kAppTitle);
+        if (ext == "TXT" || component) return Flow::Next;
+        Refuse("\"" + std::string(FileNameOf(path)) + "\" was not stored. " + why);
         return Flow::Exit;
       },
       [&] {
         const std::shared_ptr<CSQLTree>& tree = trees.item(connName);
-        const size_t p = FindNoCase(text, attribute);
-        if (p == std::string::npos) {
+        if (component) {
+          tree->SetListColumns(nodeId, component->Columns());
+        } else {
           tree->UpdateListFragment(nodeId, {}, {}, {}, {}, {}, plain);
-          return;
         }
-        const size_t e = text.find(kCrLf, p + attribute.size());
-        if (e == std::string::npos) return;
-        // Every component column is written, an empty companion too, so that the record never
-        // restores a companion of the component it held before.
-        tree->SetListColumns(nodeId, ListColumns{.TitleObj = text.substr(0, e + 2),
-                                                 .TextObj = text.substr(e + 2),
-                                                 .CompObj = binary,
-                                                 .NameObj = title,
-                                                 .ClassObj = kind});
+        stored = true;
       },
   });
+  return stored;
 }
 
 std::string InsertObjectInUserProject(CSQLTrees& trees, const std::string& connName,
-                                      vbide::VBE& vbInstance, int32_t nodeId, bool question) {
+                                      vbide::VBE& vbInstance, int32_t nodeId, bool question,
+                                      std::optional<WorkFolder>* shared) {
   std::string result;
   std::string text, titleObj, textObj, compObj, nameObj, classObj, notes;
   const StoredKind* kind = nullptr;
+  std::string name;
   std::string newName;
   std::string sourceFile;
   TracedProc proc(kObject, "InsertObjectInUserProject");
@@ -176,36 +256,42 @@ std::string InsertObjectInUserProject(CSQLTrees& trees, const std::string& connN
         return Flow::Exit;
       },
       [&] {
-        // The name becomes a file name in the work folder: a record from someone else's library
-        // names no path.
-        if (IsComponentIdentifier(nameObj)) return Flow::Next;
-        result = "Object : " + nameObj + kCrLf +
-                 "The name stored in the library is not a valid component name.";
+        // The IDE names the component after its header; the name also becomes a file name in the
+        // work folder, and a record from someone else's library names no path.
+        name = HeaderName(titleObj).value_or(nameObj);
+        if (IsComponentIdentifier(name)) return Flow::Next;
+        result = "Object : " + name + kCrLf + "The name \"" + name +
+                 "\" that the record gives its component is not a valid component name; nothing "
+                 "was added to the project.";
         return Flow::Exit;
       },
       [&] {
-        newName = nameObj;
+        newName = name;
         for (int32_t k = 1; FindComponentName(vbInstance, newName); ++k)
-          newName = nameObj + std::to_string(k);
+          newName = name + std::to_string(k);
       },
       [&] {
-        if (newName == nameObj) return Flow::Next;
-        if (question && forms::MsgBox("Name \"" + nameObj + "\" is already used in the project." +
-                                          kCrLf + "It will be replaced with the name \"" + newName +
-                                          "\"." + kCrLf + "Do you agree ?",
-                                      forms::vbYesNo + forms::vbQuestion + forms::vbDefaultButton2,
-                                      kAppTitle) == forms::vbNo)
-          return Flow::Exit;
-        titleObj = RenameInHeader(titleObj, nameObj, newName);
-        return Flow::Next;
+        if (newName == name || !question) return Flow::Next;
+        return forms::MsgBox("Name \"" + name + "\" is already used in the project." + kCrLf +
+                                 "It will be replaced with the name \"" + newName + "\"." + kCrLf +
+                                 "Do you agree ?",
+                             forms::vbYesNo + forms::vbQuestion + forms::vbDefaultButton2,
+                             kAppTitle) == forms::vbNo
+                   ? Flow::Exit
+                   : Flow::Next;
       },
       [&] {
-        const WorkFolder folder = WorkFolder::Create();
+        // The companion is written under the new name, and the header refers to it there.
+        titleObj = RenameInHeader(titleObj, name, newName);
+        std::optional<WorkFolder> own;
+        std::optional<WorkFolder>& folder = shared != nullptr ? *shared : own;
+        if (!folder) folder.emplace(WorkFolder::Create());
+        const WorkFolder& work = *folder;
         auto file = [&](std::string_view ext) {
-          return folder.File(newName + "." + std::string(ext));
+          return work.File(newName + "." + std::string(ext));
         };
         if (!kind->companionExt.empty() && (!compObj.empty() || kind->classObj == "DOB"))
-          PutFile(file(kind->companionExt), compObj);
+          PutFile(file(RestoredCompanionExt(*kind, titleObj)), compObj);
         sourceFile = file(kind->restoreExt);
         PutFile(sourceFile, titleObj + textObj);
       },
@@ -227,4 +313,14 @@ std::string InsertObjectInUserProject(CSQLTrees& trees, const std::string& connN
   return result;
 }
 
-}  // namespace brevanto::mFunctions
+}  // namespace mFunctions
+
+ListColumns StoredComponent::Columns() const {
+  return ListColumns{.TitleObj = TitleObj,
+                     .TextObj = TextObj,
+                     .CompObj = CompObj,
+                     .NameObj = NameObj,
+                     .ClassObj = ClassObj};
+}
+
+}  // namespace brevanto

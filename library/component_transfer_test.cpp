@@ -114,7 +114,86 @@ TEST_F(TransferTest, EveryKindIsStoredAndRestoredByteForByte) {
   }
 }
 
-TEST_F(TransferTest, TextFilesFillTheFragmentAndOtherFilesOnlyTheRow) {
+TEST_F(TransferTest, EveryCompanionTheDesignerNamesIsKeptAndRestoredUnderTheNewName) {
+  // Designers of every kind naming their companion: a user control's .ctx, a property page's
+  // .pgx, an MDI form's .frx, a designer's .dsx, each in a file named otherwise.
+  struct Case {
+    const char* object;
+    const char* file;
+    const char* companion;
+    const char* classObj;
+    const char* restoredExt;
+  };
+  for (const Case& c :
+       {Case{"VB.UserControl", "ctlGrid.ctl", "ctlGrid.ctx", "CTL", ".CTX"},
+        Case{"VB.PropertyPage", "Page.pag", "Page.PGX", "PAG", ".PGX"},
+        Case{"VB.MDIForm", "Main.frm", "Main.frx", "FRD", ".FRX"},
+        Case{"{C0E45035-5775-11D0-B388-00A0C9055D8E}", "Env.dsr", "Env.dsx", "DSR", ".DSX"}}) {
+    SCOPED_TRACE(c.file);
+    const std::string title = fs::path(c.file).stem().string();
+    const std::string text =
+        std::string("VERSION 5.00\r\nBegin ") + c.object + " Thing \r\n" +
+        "   Picture         =   \"" + title + "." +
+        vb::LCase(fs::path(c.companion).extension().string().substr(1)) + "\":0000\r\n" +
+        "   OleObjectBlob   =   \"" + title +
+        ".Frx\":0004\r\n"
+        "End\r\nAttribute VB_Name = \"Thing\"\r\nAttribute VB_Exposed = False\r\n";
+    const std::string companion("\0\x81\r\nctx\xFF", 8);
+    testing::WriteBytes(source / c.file, text);
+    testing::WriteBytes(source / c.companion, companion);
+    const int32_t id = NewRecord(title);
+    if (std::string(c.classObj) == "FRD") {
+      // One companion named twice in two spellings is one companion.
+      Store(c.file, id);
+    } else {
+      forms::User::Get().Answer("OK");
+      testing::MessageBoxes boxes;
+      Store(c.file, id);
+      ASSERT_EQ(boxes.prompts.size(), 1u) << "two companions, and a record keeps one";
+      EXPECT_FALSE(Read(id).exists);
+      // Without the second reference the component is stored with its companion.
+      std::string one = text;
+      one.erase(one.find("   OleObjectBlob"), one.find("End\r\n") - one.find("   OleObjectBlob"));
+      testing::WriteBytes(source / c.file, one);
+      Store(c.file, id);
+    }
+    const Row row = Read(id);
+    EXPECT_EQ(row.classObj, c.classObj);
+    EXPECT_EQ(row.nameObj, "Thing");
+    EXPECT_EQ(vb::Utf8ToAnsi(row.compObj), companion);
+    EXPECT_EQ(row.titleObj.find(title + "."), std::string::npos)
+        << "the record refers to the component's own companion";
+
+    project->VBComponents().Add(vbide::vbext_ct_StdModule)->SetName("Thing");
+    EXPECT_EQ(Restore(id, false), "");
+    const auto restored = Component("Thing1");
+    const std::string written = ReadBytes(restored->FileName());
+    EXPECT_NE(written.find("\"Thing1."), std::string::npos);
+    EXPECT_EQ(written.find("\"Thing."), std::string::npos);
+    const fs::path restoredCompanion =
+        fs::path(restored->FileName()).replace_extension(c.restoredExt);
+    EXPECT_EQ(ReadBytes(restoredCompanion), companion);
+    project->VBComponents().Remove(restored);
+    project->VBComponents().Remove(Component("Thing"));
+  }
+}
+
+TEST_F(TransferTest, FilesWithOtherLineBreaksAreStoredWithTheBreaksOfTheIde) {
+  const std::string module = ComponentFiles()["Module1.bas"];
+  for (const char* lineBreak : {"\n", "\r"}) {
+    std::string text;
+    for (size_t from = 0, at; (at = module.find("\r\n", from)) != std::string::npos; from = at + 2)
+      text += module.substr(from, at - from) + lineBreak;
+    testing::WriteBytes(source / "Module1.bas", text);
+    const int32_t id = NewRecord("Module1");
+    Store("Module1.bas", id);
+    const Row row = Read(id);
+    EXPECT_EQ(row.titleObj, "Attribute VB_Name = \"Module1\"\r\n");
+    EXPECT_EQ(vb::Utf8ToAnsi(row.titleObj + row.textObj), module);
+  }
+}
+
+TEST_F(TransferTest, TextFilesFillTheFragmentAndWhatStoresNothingIsRefused) {
   const int32_t id = NewRecord("Notes");
   Trees().item(kMainConnectName)->UpdateListFragment(id, "head", "body", "", "Module1", "BAS");
   Store("Notes.txt", id);
@@ -123,15 +202,26 @@ TEST_F(TransferTest, TextFilesFillTheFragmentAndOtherFilesOnlyTheRow) {
   EXPECT_EQ(row.titleObj, "head") << "a text file leaves the stored component alone";
   EXPECT_EQ(row.classObj, "BAS");
 
-  // A module without its attribute line, and a file of another kind, only make sure of the row.
+  // A module without its attribute line, an empty one and a file of another kind would store
+  // nothing: the person is told so, and the library is left as it was.
   testing::WriteBytes(source / "Broken.bas", "Option Explicit\r\n");
+  testing::WriteBytes(source / "Empty.cls", "");
   testing::WriteBytes(source / "Picture.bmp", "BM");
-  for (const char* file : {"Broken.bas", "Picture.bmp"}) {
+  const std::pair<const char*, const char*> cases[] = {{"Broken.bas", "\"Attribute VB_Name\""},
+                                                       {"Empty.cls", "empty"},
+                                                       {"Picture.bmp", "no component file"}};
+  for (const auto& [file, why] : cases) {
+    SCOPED_TRACE(file);
+    testing::MessageBoxes boxes;
+    forms::User::Get().Answer("OK");
     const int32_t other = NewRecord(file);
-    Store(file, other);
-    row = Read(other);
-    EXPECT_TRUE(row.exists);
-    EXPECT_EQ(row.titleObj + row.text + row.classObj, "");
+    EXPECT_FALSE(mFunctions::ImportRecordFileObjectToTblList(Trees(), kMainConnectName,
+                                                             (source / file).string(), other));
+    EXPECT_FALSE(Read(other).exists);
+    ASSERT_EQ(boxes.prompts.size(), 1u);
+    EXPECT_NE(boxes.prompts[0].find(file), std::string::npos) << boxes.prompts[0];
+    EXPECT_NE(boxes.prompts[0].find(why), std::string::npos) << boxes.prompts[0];
+    EXPECT_NE(boxes.prompts[0].find("not stored"), std::string::npos) << boxes.prompts[0];
   }
 }
 
@@ -161,30 +251,46 @@ TEST_F(TransferTest, CompanionsAreFoundWhateverTheirCaseAndOnlyByTheLastExtensio
   EXPECT_EQ(Read(id).compObj, "upper");
 }
 
-TEST_F(TransferTest, NamesThatARecordCannotHoldOrThatAreNoIdentifiersAreRefused) {
-  testing::MessageBoxes boxes;
-  const std::string longName(51, 'x');
-  testing::WriteBytes(source / (longName + ".bas"), ComponentFiles()["Module1.bas"]);
-  const int32_t id = NewRecord("long");
-  forms::User::Get().Answer("OK");
-  Store(longName + ".bas", id);
-  EXPECT_FALSE(Read(id).exists) << "nothing is written";
-  ASSERT_EQ(boxes.prompts.size(), 1u);
-  EXPECT_NE(boxes.prompts[0].find(longName), std::string::npos);
+TEST_F(TransferTest, TheNameComesFromTheHeaderAndMustBeAComponentName) {
+  // A file whose title is not its component's name: the record takes the component's name.
+  testing::WriteBytes(source / "API.bas", "Attribute VB_Name = \"basAPI\"\r\nOption Explicit\r\n");
+  const int32_t api = NewRecord("API");
+  Store("API.bas", api);
+  EXPECT_EQ(Read(api).nameObj, "basAPI");
+  EXPECT_EQ(Restore(api, false), "");
+  EXPECT_EQ(Component("basAPI")->Name(), "basAPI");
+  EXPECT_EQ(Restore(api, false), "") << "a second restore finds the name taken and renames";
+  EXPECT_EQ(Component("basAPI1")->Name(), "basAPI1");
 
-  for (const char* name : {"..\\..\\evil", "../x", "1Form", "Form 1", ""}) {
+  testing::MessageBoxes boxes;
+  const std::string tooLong(41, 'x');
+  for (const std::string& name : {tooLong, std::string("../x"), std::string("Dim")}) {
+    SCOPED_TRACE(name);
+    testing::WriteBytes(source / "Bad.bas", "Attribute VB_Name = \"" + name + "\"\r\n");
+    const int32_t id = NewRecord("bad");
+    forms::User::Get().Answer("OK");
+    Store("Bad.bas", id);
+    EXPECT_FALSE(Read(id).exists) << "nothing is written";
+    ASSERT_FALSE(boxes.prompts.empty());
+    EXPECT_NE(boxes.prompts.back().find("\"" + name + "\" is not a valid component name"),
+              std::string::npos);
+  }
+
+  // A record from elsewhere whose header names no component: refused, nothing written or added.
+  const int32_t components = project->VBComponents().Count();
+  for (const char* name : {"..\\..\\evil", "../x", "1Form", "Form 1", "Sub"}) {
     SCOPED_TRACE(name);
     const int32_t record = NewRecord("bad");
     Trees()
         .item(kMainConnectName)
-        ->UpdateListFragment(record, "Attribute VB_Name = \"x\"\r\n", "", "", name, "BAS");
+        ->UpdateListFragment(record, std::string("Attribute VB_Name = \"") + name + "\"\r\n", "",
+                             "", "Fine", "BAS");
     const int32_t before = WorkFolders();
     const std::string result = Restore(record, true);
-    if (*name) {
-      EXPECT_EQ(result.rfind("Object : ", 0), 0u) << result;
-    }
+    EXPECT_EQ(result.rfind("Object : ", 0), 0u) << result;
+    EXPECT_NE(result.find("not a valid component name"), std::string::npos) << result;
     EXPECT_EQ(WorkFolders(), before);
-    EXPECT_EQ(project->VBComponents().Count(), 0);
+    EXPECT_EQ(project->VBComponents().Count(), components);
   }
 }
 
@@ -277,15 +383,16 @@ TEST_F(TransferTest, RenamingTouchesTheComponentsNameOnly) {
 }
 
 TEST_F(TransferTest, AFailureOfTheIdeComesBackAsText) {
-  // The header names a component the project holds already: the IDE refuses the file.
-  project->VBComponents().Add(vbide::vbext_ct_StdModule)->SetName("Taken");
+  // A designer block that does not close: the IDE refuses the file.
   const int32_t id = NewRecord("Free");
   Trees()
       .item(kMainConnectName)
-      ->UpdateListFragment(id, "Attribute VB_Name = \"Taken\"\r\n", "Option Explicit\r\n", "",
-                           "Free", "BAS");
+      ->UpdateListFragment(id,
+                           "VERSION 5.00\r\nBegin VB.Form Free \r\nAttribute VB_Name = \"Free\"\r\n"
+                           "Attribute VB_Exposed = False\r\n",
+                           "Option Explicit\r\n", "", "Free", "FRM");
   const std::string result = Restore(id, true);
-  EXPECT_EQ(result.rfind("Object : Free\r\nNumber : 32813\r\n", 0), 0u) << result;
+  EXPECT_EQ(result.rfind("Object : Free\r\nNumber : 5\r\n", 0), 0u) << result;
   EXPECT_EQ(WorkFolders(), 1) << "the written files stay";
 
   // Records without a known kind restore nothing.

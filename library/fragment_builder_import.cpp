@@ -1,6 +1,8 @@
 // Files that reach the Snippet Manager: a text or component file loaded into the current record,
 // and a component dragged out of the IDE and dropped on the tree, which becomes a new record.
 
+#include <optional>
+
 #include "core/dialogs/mfunctions.h"
 #include "core/errors/globals.h"
 #include "core/errors/traced.h"
@@ -11,6 +13,7 @@
 #include "library/work_folder.h"
 #include "platform/forms/msgbox.h"
 #include "platform/vb/strings.h"
+#include "storage/csql_tree.h"
 #include "storage/csql_trees.h"
 
 namespace brevanto {
@@ -28,20 +31,6 @@ std::string ExtensionOf(const std::string& path) {
   const size_t slash = path.find_last_of("\\/");
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
   return path.substr(dot + 1);
-}
-
-// The text with every quoted reference to the companion `from` ("VB1234.frx") in the header
-// (its first `headerLength` bytes) naming `to` instead.
-std::string RenameCompanion(std::string text, size_t headerLength, const std::string& from,
-                            const std::string& to) {
-  const std::string quotedFrom = "\"" + from + "\"";
-  const std::string quotedTo = "\"" + to + "\"";
-  for (size_t at = 0; (at = text.find(quotedFrom, at)) != std::string::npos && at < headerLength;
-       at += quotedTo.size()) {
-    text.replace(at, quotedFrom.size(), quotedTo);
-    headerLength = headerLength + quotedTo.size() - quotedFrom.size();
-  }
-  return text;
 }
 
 void Refuse(const std::string& why) {
@@ -98,11 +87,11 @@ void frmFragmentBuilder::ImportFileInList(const std::string& connName, const std
 void frmFragmentBuilder::fgTree_OLEDragDrop(forms::DataObject& Data, int32_t& /*Effect*/,
                                             int16_t /*Button*/, int16_t /*Shift*/, float /*X*/,
                                             float /*Y*/) {
-  std::string file, text, name, kind, header, connName, target;
+  std::string file, text, name, kind, connName, why;
+  std::optional<StoredComponent> component;
   size_t attribute = 0;
   int32_t row = -1;
   int32_t parent = 0;
-  std::unique_ptr<WorkFolder> work;
   TracedProc proc(kObject, "fgTree_OLEDragDrop");
   proc.Run({
       [&] {
@@ -121,40 +110,18 @@ void frmFragmentBuilder::fgTree_OLEDragDrop(forms::DataObject& Data, int32_t& /*
         const int32_t p = vb::InStr(text, "Attribute VB_Name", vb::Compare::Text);
         if (p == 0) return Flow::Exit;
         attribute = static_cast<size_t>(p - 1);
-        header = text.substr(0, attribute);
-        kind = HeaderKind(header);
+        kind = HeaderKind(text.substr(0, attribute));
         return kind.empty() ? Flow::Exit : Flow::Next;
       },
       [&] {
-        // The name becomes a file name: someone else's file names no path.
+        // The companion comes from the folder the file was dropped from, whatever the designer
+        // calls it; the record refers to it under the component's own name.
         name = AttributeLineName(text, attribute);
-        if (IsComponentIdentifier(name)) return Flow::Next;
-        Refuse("\"" + name + "\" is not a valid component name; nothing was stored.");
+        component = mFunctions::ReadComponent(text, kind, name,
+                                              file.substr(0, file.find_last_of("\\/") + 1), why);
+        if (component) return Flow::Next;
+        Refuse("\"" + name + "\" was not stored. " + why);
         return Flow::Exit;
-      },
-      [&] {
-        work = std::make_unique<WorkFolder>(WorkFolder::Create());
-        const std::string source = file.substr(0, file.find_last_of("\\/") + 1);
-        if (kind != "FRM") {
-          target = work->File(name + "." + vb::LCase(FindStoredKind(kind)->restoreExt));
-          mVBScript::CopyFileReplace(file, target);
-          return Flow::Next;
-        }
-        target = work->File(name + ".frm");
-        const std::string companion = OleObjectBlobFile(header);
-        if (companion.empty()) {
-          mFunctions::PutFile(target, text);
-          return Flow::Next;
-        }
-        if (!IsBareFileName(companion)) {
-          work->Remove();
-          Refuse("The form names its companion file \"" + companion +
-                 "\" outside its own folder; nothing was stored.");
-          return Flow::Exit;
-        }
-        mFunctions::PutFile(target, RenameCompanion(text, attribute, companion, name + ".frx"));
-        mVBScript::CopyFileReplace(source + companion, work->File(name + ".frx"));
-        return Flow::Next;
       },
       [&] {
         fgTree.SetRow(row);
@@ -172,18 +139,20 @@ void frmFragmentBuilder::fgTree_OLEDragDrop(forms::DataObject& Data, int32_t& /*
           }
         }
       },
-      [&] { return AddFolder(connName, parent, 0, name, kind) != 0 ? Flow::Next : Flow::Exit; },
-      [&] { ImportFileInList(connName, target, 0); },
       [&] {
-        work->Remove();
-        work.reset();
+        // The record and its contents are stored together, or the library stays as it was.
+        const int32_t added =
+            AddFolder(connName, parent, 0, component->NameObj, kind,
+                      [&](int32_t parentId, const std::string& nodeName) {
+                        return Tree(connName).AddRecord(nodeName, parentId, component->Columns());
+                      });
+        return added != 0 ? Flow::Next : Flow::Exit;
       },
+      [&] { fgTree.SetFocus(); },
       [&] { ViewWindowsRichTextBox(connName); },
       [&] { btmInsertObject.SetEnabled(!lblType.Caption().empty()); },
       [&] { C1TCodeObject.SetCurrTab(0); },
   });
-  // A drop that ended early leaves no folder of its own behind.
-  if (work) work->Remove();
 }
 
 }  // namespace brevanto

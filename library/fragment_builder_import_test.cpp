@@ -54,7 +54,7 @@ TEST_F(ImportTest, AModuleDroppedOnAFolderBecomesItsLastRecord) {
   EXPECT_TRUE(w.btmInsertObject.Enabled());
   EXPECT_EQ(w.C1TCodeObject.CurrTab(), 0);
   w.fgTree.UserCancelEdit();
-  EXPECT_TRUE(fs::is_empty(TempVB6())) << "the drop's work folder is gone";
+  EXPECT_FALSE(fs::exists(TempVB6()) && !fs::is_empty(TempVB6())) << "no work folder stays";
 }
 
 TEST_F(ImportTest, ADropOnARecordGoesIntoItsFolder) {
@@ -87,6 +87,25 @@ TEST_F(ImportTest, AFormComesWithTheCompanionItsOleObjectBlobLineNames) {
   EXPECT_EQ(r.compObj, std::string("\0\xE2\x82\xAC\xC3\xBF", 6)) << "NUL, the euro, y umlaut";
   EXPECT_EQ(w.TreeBitmap(w.fgTree.Row()), 112);
   w.fgTree.UserCancelEdit();
+}
+
+TEST_F(ImportTest, EveryCompanionTheDesignerNamesComesWithTheDrop) {
+  frmFragmentBuilder& w = Opened();
+  const std::pair<const char*, const char*> cases[] = {{"VB.Form", "frx"},
+                                                       {"VB.UserControl", "ctx"}};
+  for (const auto& [object, ext] : cases) {
+    SCOPED_TRACE(object);
+    const std::string text = std::string("VERSION 5.00\r\nBegin ") + object + " Dropped \r\n" +
+                             "   Icon            =   \"VB99." + ext + "\":0000\r\n" +
+                             "End\r\nAttribute VB_Name = \"Dropped\"\r\n"
+                             "Attribute VB_Exposed = False\r\n";
+    testing::WriteBytes(mFolder / "drag" / (std::string("VB99.") + ext), std::string("\0\x80", 2));
+    Drop("VB98.tmp", text, 5);
+    const Row r = Stored(CurrentId());
+    EXPECT_EQ(r.compObj, std::string("\0\xE2\x82\xAC", 4)) << "NUL and the euro";
+    EXPECT_NE(r.titleObj.find(std::string("\"Dropped.") + ext + "\":0000"), std::string::npos);
+    w.fgTree.UserCancelEdit();
+  }
 }
 
 TEST_F(ImportTest, KindsComeFromTheHeader) {

@@ -24,6 +24,15 @@ int32_t RowId(const forms::VSFlexGrid& grid, int32_t row) {
 
 int32_t frmFragmentBuilder::AddFolder(const std::string& connName, int32_t parentId, int32_t kind,
                                       const std::string& name, const std::string& objKind) {
+  return AddFolder(connName, parentId, kind, name, objKind,
+                   [&](int32_t parent, const std::string& nodeName) {
+                     return Tree(connName).AddNode(nodeName, parent, 0, 0, kind);
+                   });
+}
+
+int32_t frmFragmentBuilder::AddFolder(
+    const std::string& connName, int32_t parentId, int32_t kind, const std::string& name,
+    const std::string& objKind, const std::function<int32_t(int32_t, const std::string&)>& store) {
   int32_t parent = parentId;
   int32_t place = fgTree.Rows();
   int16_t level = 1;
@@ -53,7 +62,7 @@ int32_t frmFragmentBuilder::AddFolder(const std::string& connName, int32_t paren
         if (nodeName.empty()) nodeName = kind == 1 ? "New Folder" : "New Record";
       },
       [&] {
-        newId = Tree(connName).AddNode(nodeName, parent, 0, 0, kind);
+        newId = store(parent, nodeName);
         if (newId != 0) return Flow::Next;
         // A node the library did not store would be a row that stands for nothing.
         forms::MsgBox("\"" + nodeName + "\" could not be added to the library.",

@@ -188,10 +188,14 @@ TEST_F(RecordPanesTest, AStoredComponentIsAddedOrWhyNotIsShown) {
   w.btmInsertObject.UserPress();
   EXPECT_EQ(project->VBComponents().Item("Module11")->Name(), "Module11");
 
-  // The IDE refuses a header that names a component the project holds.
+  // The IDE refuses a designer block that does not close.
   w.SQLTrees()
       ->item(kMainConnectName)
-      ->UpdateListFragment(5, "Attribute VB_Name = \"Module11\"\r\n", "", "", "Other", "BAS");
+      ->UpdateListFragment(
+          5,
+          "VERSION 5.00\r\nBegin VB.Form Other \r\nAttribute VB_Name = \"Other\"\r\n"
+          "Attribute VB_Exposed = False\r\n",
+          "", "", "Other", "FRM");
   forms::User::Get().Answer("OK");
   w.btmInsertObject.UserPress();
   ASSERT_EQ(boxes.prompts.size(), 3u);

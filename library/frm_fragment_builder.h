@@ -12,6 +12,7 @@
 // or root row, 0 for a record.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -194,6 +195,11 @@ class frmFragmentBuilder : public forms::Form {
   void btmImportCode_Click();
   void btmImportObject_Click();
 
+  // AddFolder, the node stored in the library by `store` (parent ID, name), which answers the
+  // new node's ID.
+  int32_t AddFolder(const std::string& connName, int32_t parentId, int32_t kind,
+                    const std::string& name, const std::string& objKind,
+                    const std::function<int32_t(int32_t, const std::string&)>& store);
   // The connection name and kind digit of the current row, from its data text.
   std::string CurrentConnName() const;
   int32_t CurrentKind() const;

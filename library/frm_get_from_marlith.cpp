@@ -1,5 +1,7 @@
 #include "library/frm_get_from_marlith.h"
 
+#include <optional>
+
 #include "core/code/mglobals.h"
 #include "core/connect_interface.h"
 #include "core/errors/globals.h"
@@ -8,6 +10,7 @@
 #include "core/os/restore.h"
 #include "library/component_transfer.h"
 #include "library/stored_kind.h"
+#include "library/work_folder.h"
 #include "platform/forms/msgbox.h"
 #include "platform/vb/strings.h"
 #include "storage/csql_tree.h"
@@ -262,7 +265,9 @@ void frmGetFromMarlith::btmRun_Click() {
   TracedProc proc(kObject, "btmRun_Click");
   proc.Run({
       [&] {
-        // Every ticked component in the order of the rows, hidden ones included.
+        // Every ticked component in the order of the rows, hidden ones included. Their files
+        // share one work folder: each is named after a component the project did not hold.
+        std::optional<WorkFolder> work;
         for (int32_t row = 1; row < fgTree.Rows(); ++row) {
           if (fgTree.TextMatrix(row, kColName).empty() ||
               !ReadsTrue(fgTree.TextMatrix(row, kColTick)))
@@ -270,7 +275,7 @@ void frmGetFromMarlith::btmRun_Click() {
           const std::string connName = fgTree.Cell(forms::flexcpData, row, kColTree).ToString();
           const int32_t nodeId = fgTree.RowData(row).ToLong();
           const std::string result = mFunctions::InsertObjectInUserProject(
-              *mSQLTrees, connName, *VBInstance, nodeId, false);
+              *mSQLTrees, connName, *VBInstance, nodeId, false, &work);
           if (!result.empty() &&
               forms::MsgBox(result, forms::vbYesNo + forms::vbQuestion + forms::vbDefaultButton2,
                             kAppTitle) == forms::vbNo)

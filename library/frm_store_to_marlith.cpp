@@ -1,7 +1,7 @@
 #include "library/frm_store_to_marlith.h"
 
-#include <functional>
 #include <optional>
+#include <vector>
 
 #include "core/code/mglobals.h"
 #include "core/connect_interface.h"
@@ -22,6 +22,7 @@
 #include "storage/csql_tree.h"
 #include "storage/csql_trees.h"
 #include "storage/globals.h"
+#include "storage/library_transaction.h"
 
 namespace brevanto {
 
@@ -351,90 +352,102 @@ void frmStoreToMarlith::btmHelp_Click() {
 
 void frmStoreToMarlith::RunStoreToMarlith(const std::string& connName, int32_t nodeId,
                                           int32_t groupMode) {
-  // One commit for the whole run: the disk is waited for at every commit, and two commits for
-  // each of a thousand components take most of a minute. Every change inside keeps its own
-  // savepoint, so a component abandoned half-way leaves the others as they were stored.
-  const ado::ConnectionPtr connection = gConnectionMDBs->item(connName)->mConnectMDB();
-  connection->BeginTrans();
-  try {
-    StoreTicked(connName, nodeId, groupMode);
-  } catch (...) {
-    connection->CommitTrans();
-    throw;
-  }
-  connection->CommitTrans();
+  std::vector<PreparedComponent> prepared;
+  std::optional<WorkFolder> work;
+  TracedProc proc(kObject, "RunStoreToMarlith");
+  proc.Run({
+      [&] { work.emplace(WorkFolder::Create()); },
+      [&] {
+        // The slow part, exporting and reading every component, is done before the library is
+        // held for writing, so that another program storing into it waits only for the writes.
+        for (int32_t row = 1; row < fgTreeBack.Rows(); ++row) {
+          const std::string key = fgTreeBack.Cell(forms::flexcpData, row, 0).ToString();
+          if (key.empty() || !ReadsTrue(fgTreeBack.TextMatrix(row, 1))) continue;
+          AddNewPointInTree(fgTreeBack.TextMatrix(row, 0), key, *work, prepared);
+        }
+      },
+      [&] {
+        work->Remove();
+        work.reset();
+      },
+      [&] { StoreTicked(connName, nodeId, groupMode, prepared); },
+  });
+  // A run that ended early leaves no work folder behind.
+  if (work) work->Remove();
 }
 
-void frmStoreToMarlith::StoreTicked(const std::string& connName, int32_t nodeId,
-                                    int32_t groupMode) {
-  // The ticked component rows, in display order, hidden rows included.
-  auto ticked = [&](const std::function<void(int32_t row, const std::string& key)>& each) {
-    for (int32_t row = 1; row < fgTreeBack.Rows(); ++row) {
-      const std::string key = fgTreeBack.Cell(forms::flexcpData, row, 0).ToString();
-      if (!key.empty() && ReadsTrue(fgTreeBack.TextMatrix(row, 1))) each(row, key);
-    }
-  };
-  TracedProc proc(kObject, "RunStoreToMarlith");
-  proc.Run([&] {
+void frmStoreToMarlith::AddNewPointInTree(const std::string& name, const std::string& key,
+                                          const WorkFolder& work,
+                                          std::vector<PreparedComponent>& prepared) {
+  const TypeGroup* group = nullptr;
+  std::string file, why;
+  TracedProc proc(kObject, "AddNewPointInTree");
+  proc.Run({
+      [&] {
+        const int32_t project = std::stoi(DataPart(key, 0));
+        const int32_t position = std::stoi(DataPart(key, 1));
+        group = GroupOf(std::stoi(DataPart(key, 2)));
+        if (group == nullptr) vb::Raise(vb::err::kInvalidProcedureCall);
+        file = work.File(name + "." + std::string(FindStoredKind(group->classObj)->restoreExt));
+        // The IDE writes a copy, with the companion beside it; the project keeps its own file.
+        VBInstance->VBProjects().Item(project)->VBComponents().Item(position)->Export(file);
+      },
+      [&] {
+        std::optional<StoredComponent> component = mFunctions::ReadComponent(
+            mFunctions::GetFile(file), group->classObj, name, work.Path(), why);
+        if (!component)
+          vb::Raise(vb::err::kInvalidProcedureCall,
+                    "The component " + name + " was not stored. " + why, kObject);
+        prepared.push_back({name, group->type, std::move(*component)});
+      },
+      [&] { mVBScript::EmptyFolder(work.Path()); },
+  });
+}
+
+void frmStoreToMarlith::StoreTicked(const std::string& connName, int32_t nodeId, int32_t groupMode,
+                                    const std::vector<PreparedComponent>& prepared) {
+  if (prepared.empty()) return;
+  const std::shared_ptr<cConnectionMDB> library = gConnectionMDBs->item(connName);
+  CSQLTree& tree = *mSQLTrees->item(connName);
+  // The run is one change of the library: every record with its contents, or nothing.
+  LibraryTransaction transaction(library->mConnectMDB(), library->FileName());
+  TracedProc proc(kObject, "StoreTicked");
+  const Outcome outcome = proc.Run([&] {
     if (groupMode != 1) {
-      ticked([&](int32_t row, const std::string& key) {
-        proc.Do([&] { AddNewPointInTree(connName, fgTreeBack.TextMatrix(row, 0), nodeId, key); });
-      });
+      for (const PreparedComponent& component : prepared)
+        proc.Do([&] { tree.AddRecord(component.name, nodeId, component.record.Columns()); });
       return;
     }
     // One folder per kind that has a ticked component, shared by every project's components.
     for (const TypeGroup& group : kTypeGroups) {
       std::optional<int32_t> folder;
-      ticked([&](int32_t row, const std::string& key) {
-        if (DataPart(key, 2) != std::to_string(group.type)) return;
+      for (const PreparedComponent& component : prepared) {
+        if (component.type != group.type) continue;
         proc.Do([&] {
           if (!folder) {
-            const int32_t made =
-                mSQLTrees->item(connName)->AddNode(group.folderName, nodeId, 0, 0, 1);
+            const int32_t made = tree.AddNode(group.folderName, nodeId, 0, 0, 1);
             if (made == 0)
               vb::Raise(
                   vb::err::kInvalidProcedureCall,
                   std::string("The library did not add the folder \"") + group.folderName + "\"");
             folder = made;
           }
-          AddNewPointInTree(connName, fgTreeBack.TextMatrix(row, 0), *folder, key);
+          tree.AddRecord(component.name, *folder, component.record.Columns());
         });
-      });
+      }
     }
   });
-}
-
-void frmStoreToMarlith::AddNewPointInTree(const std::string& connName, const std::string& name,
-                                          int32_t parentId, const std::string& key) {
-  int32_t newId = 0;
-  std::unique_ptr<WorkFolder> work;
-  std::string file;
-  TracedProc proc(kObject, "AddNewPointInTree");
-  proc.Run({
-      [&] {
-        newId = mSQLTrees->item(connName)->AddNode(name, parentId, 0, 0, 0);
-        if (newId == 0)
-          vb::Raise(vb::err::kInvalidProcedureCall,
-                    "The library did not add a record for \"" + name + "\"");
-      },
-      [&] { work = std::make_unique<WorkFolder>(WorkFolder::Create()); },
-      [&] {
-        const int32_t project = std::stoi(DataPart(key, 0));
-        const int32_t position = std::stoi(DataPart(key, 1));
-        const TypeGroup* group = GroupOf(std::stoi(DataPart(key, 2)));
-        if (group == nullptr) vb::Raise(vb::err::kInvalidProcedureCall);
-        file = work->File(name + "." + std::string(FindStoredKind(group->classObj)->restoreExt));
-        // The IDE writes a copy, with the companion beside it; the project keeps its own file.
-        VBInstance->VBProjects().Item(project)->VBComponents().Item(position)->Export(file);
-      },
-      [&] { mFunctions::ImportRecordFileObjectToTblList(*mSQLTrees, connName, file, newId); },
-      [&] {
-        work->Remove();
-        work.reset();
-      },
-  });
-  // A component abandoned half-way leaves no work folder behind.
-  if (work) work->Remove();
+  if (outcome == Outcome::Abandoned) {
+    transaction.Rollback();
+    tree.Resync();
+    return;
+  }
+  try {
+    transaction.Commit();
+  } catch (const vb::Error&) {
+    tree.Resync();
+    throw;
+  }
 }
 
 }  // namespace brevanto

@@ -14,6 +14,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "library/component_transfer.h"
 
 #include "library/library_tree.h"
 #include "platform/forms/controls.h"
@@ -30,6 +33,7 @@ class CFormRestore;
 class CSQLTree;
 class CSQLTrees;
 class IConnect;
+class WorkFolder;
 
 // The settings section of the wizard's options.
 inline constexpr const char* kStoreToMarlithSection = "Settings\\Marlith\\frmStoreToMarlith";
@@ -81,10 +85,19 @@ class frmStoreToMarlith : public forms::Form {
   void LoadTreeBack();
   bool EnablebtmNext() const;
   void Tick(const char* procName, const char* text);
-  // The run's work inside its transaction.
-  void StoreTicked(const std::string& connName, int32_t nodeId, int32_t groupMode);
-  void AddNewPointInTree(const std::string& connName, const std::string& name, int32_t parentId,
-                         const std::string& key);
+  // A ticked component read for the run, before anything is written.
+  struct PreparedComponent {
+    std::string name;
+    int32_t type = 0;
+    StoredComponent record;
+  };
+  // Exports the component of the key into the run's work folder and reads it for its record.
+  void AddNewPointInTree(const std::string& name, const std::string& key, const WorkFolder& work,
+                         std::vector<PreparedComponent>& prepared);
+  // Writes the records in one transaction of the library: all of them, or, when the run is
+  // abandoned or cannot be committed, none.
+  void StoreTicked(const std::string& connName, int32_t nodeId, int32_t groupMode,
+                   const std::vector<PreparedComponent>& prepared);
 
   void LoadTreeNext(const std::string& connName, const std::string& rootName,
                     const std::string& name, int32_t id);

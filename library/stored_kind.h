@@ -12,22 +12,25 @@ struct StoredKind {
   std::string_view classObj;      // "BAS", "FRM" ...
   std::string_view restoreExt;    // the source file's extension when restored ("FRM" for FRD)
   std::string_view attribute;     // the attribute line that closes the stored header
-  std::string_view companionExt;  // the binary companion kept in CompObj, "" for none
-  int32_t componentType;          // the IDE's component type
-  int32_t bitmap;                 // the tree picture
-  std::string_view label;         // the kind label of the record panes ("" for FRM: it depends)
+  std::string_view companionExt;  // the designer's companion file, "" for a kind without one
+  // The companion of the same path is kept even where the designer names none (forms and user
+  // documents, as the library always kept them).
+  bool companionByPath;
+  int32_t componentType;   // the IDE's component type
+  int32_t bitmap;          // the tree picture
+  std::string_view label;  // the kind label of the record panes ("" for FRM: it depends)
 };
 
 // The kinds in the order of the stored-kind table.
 inline constexpr StoredKind kStoredKinds[] = {
-    {"BAS", "BAS", "Attribute VB_Name", "", 1, 115, "Module"},
-    {"CLS", "CLS", "Attribute VB_Exposed", "", 2, 114, "Class"},
-    {"FRM", "FRM", "Attribute VB_Exposed", "FRX", 5, 112, ""},
-    {"FRD", "FRM", "Attribute VB_Exposed", "", 6, 117, "Form MDI"},
-    {"PAG", "PAG", "Attribute VB_Exposed", "", 7, 119, "Property Page"},
-    {"CTL", "CTL", "Attribute VB_Exposed", "", 8, 116, "User Control"},
-    {"DOB", "DOB", "Attribute VB_Exposed", "DOX", 9, 118, "User Document"},
-    {"DSR", "DSR", "Attribute VB_Exposed", "", 11, 113, "ActiveX Designer"},
+    {"BAS", "BAS", "Attribute VB_Name", "", false, 1, 115, "Module"},
+    {"CLS", "CLS", "Attribute VB_Exposed", "", false, 2, 114, "Class"},
+    {"FRM", "FRM", "Attribute VB_Exposed", "FRX", true, 5, 112, ""},
+    {"FRD", "FRM", "Attribute VB_Exposed", "FRX", false, 6, 117, "Form MDI"},
+    {"PAG", "PAG", "Attribute VB_Exposed", "PGX", false, 7, 119, "Property Page"},
+    {"CTL", "CTL", "Attribute VB_Exposed", "CTX", false, 8, 116, "User Control"},
+    {"DOB", "DOB", "Attribute VB_Exposed", "DOX", true, 9, 118, "User Document"},
+    {"DSR", "DSR", "Attribute VB_Exposed", "DSX", false, 11, 113, "ActiveX Designer"},
 };
 
 // The kind of a ClassObj value, compared without regard to case; nullptr for any other value.

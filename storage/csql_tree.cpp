@@ -207,6 +207,27 @@ int32_t CSQLTree::AddNode(const std::string& sName, int32_t Parent, int32_t Befo
   return newId;
 }
 
+int32_t CSQLTree::AddRecord(const std::string& sName, int32_t Parent, const ListColumns& columns) {
+  int32_t newId = 0;
+  try {
+    RunAtomically(
+        CommandConnection(),
+        [&] {
+          newId = AddNode(sName, Parent, 0, 0, 0);
+          if (newId == 0) ClassError("AddRecord");
+          SetListColumns(newId, columns);
+        },
+        true);
+  } catch (const vb::Error&) {
+    ClassError("AddRecord");
+  }
+  return newId;
+}
+
+void CSQLTree::Resync() {
+  ResumeNext([&] { ReopenCache(); });
+}
+
 void CSQLTree::DeleteNode(int32_t NodeID) {
   try {
     RunAtomically(

@@ -59,6 +59,12 @@ class CSQLTree {
   // last child; without anchors the node becomes the last child of the top node.
   int32_t AddNode(const std::string& sName, int32_t Parent = 0, int32_t Before = 0,
                   int32_t After = 0, int32_t TreeRoot = 1);
+  // Adds a record with its List row in one step, as the last child of the folder `Parent`, and
+  // returns its ID: both are stored, or neither is and the class error is raised.
+  int32_t AddRecord(const std::string& sName, int32_t Parent, const ListColumns& columns);
+  // Brings the cached tree in line with the library again, after a change made outside the tree
+  // was rolled back.
+  void Resync();
   // Deletes the node with everything inside it (their List rows go through the relationship)
   // and closes the gap. An ID that names no row changes nothing.
   void DeleteNode(int32_t NodeID);

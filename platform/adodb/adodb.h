@@ -107,6 +107,8 @@ inline constexpr int32_t kSyntax = -2147217900;            // SQL the engine can
 inline constexpr int32_t kMultipleStep = -2147217887;      // a value the field does not take
 inline constexpr int32_t kRowNotFound = -2147217864;       // row gone before it was written
 inline constexpr int32_t kBackwardFetch = -2147217884;     // forward-only moved backward
+// The description of kProvider while another program holds what is to be changed.
+inline constexpr std::string_view kLocked = "Could not update; currently locked.";
 }  // namespace err
 
 class Connection;
@@ -161,8 +163,12 @@ class Connection : public std::enable_shared_from_this<Connection> {
   RecordsetPtr Execute(std::string_view commandText, int32_t* recordsAffected = nullptr,
                        int32_t options = adOptionUnspecified);
 
-  // Transactions nest (as Jet's do); BeginTrans returns the new level, from 1.
+  // Transactions nest (as Jet's do); BeginTrans returns the new level, from 1. The outermost one
+  // holds the file for writing from its start, as Jet's locks of a transaction that writes do:
+  // while another program's transaction holds it, BeginTrans waits up to two seconds and then
+  // fails with err::kLocked.
   int32_t BeginTrans();
+  int32_t TransactionLevel() const { return mTransactionLevel; }
   void CommitTrans();
   void RollbackTrans();
 

@@ -195,7 +195,9 @@ RecordsetPtr Connection::Execute(std::string_view commandText, int32_t* recordsA
 int32_t Connection::BeginTrans() {
   detail::Database& db = Database();
   if (mTransactionLevel == 0) {
-    db.Exec("BEGIN");
+    // Taking the write lock at the start spares a transaction that reads first the failure of
+    // finding, when it comes to write, that another writer got in between.
+    db.Exec("BEGIN IMMEDIATE");
   } else {
     db.Exec(fmt::format("SAVEPOINT jet_level_{}", mTransactionLevel + 1));
   }

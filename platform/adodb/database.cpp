@@ -334,7 +334,7 @@ void Database::Exec(const std::string& sql) {
   switch (primary) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-      RaiseEngine(err::kProvider, "Could not update; currently locked.");
+      RaiseEngine(err::kProvider, std::string(err::kLocked));
     case SQLITE_READONLY:
       RaiseEngine(err::kProvider, "Cannot update.  Database or object is read-only.");
     case SQLITE_NOTADB:

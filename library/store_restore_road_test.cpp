@@ -1,0 +1,322 @@
+// Generated projects of every kind of component go into a library through the Store to Snippets
+// wizard and come back through Insert Snippet into an empty project: every file and every
+// companion as it was, byte for byte, with its line breaks as the IDE writes them (CR LF) and its
+// companion references naming the component's own companion. The projects carry what real ones
+// carry: companions holding every byte value, files checked out with LF or CR breaks or a mix,
+// files named otherwise than their components, text in the code page, attribute lines after
+// declarations, declarations repeated under #If/#Else, one-line procedures, comments continued
+// with " _", control arrays and lines of 1,023 characters.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "library/component_header.h"
+#include "library/frm_get_from_marlith.h"
+#include "library/frm_store_to_marlith.h"
+#include "platform/vb/codepage.h"
+#include "platform/vbide/component_file.h"
+#include "testing/library_world.h"
+
+namespace brevanto {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Generator {
+ public:
+  explicit Generator(uint32_t seed) : mRandom(seed) {}
+
+  int Below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(mRandom); }
+  bool Chance(int percent) { return Below(100) < percent; }
+  template <typename T>
+  const T& Pick(const std::vector<T>& items) {
+    return items[static_cast<size_t>(Below(static_cast<int>(items.size())))];
+  }
+
+  // Bytes of the code page beyond ASCII, as a Windows-1252 or Windows-1253 text holds them.
+  std::string CodePageText() {
+    std::string text;
+    const int count = 1 + Below(8);
+    for (int i = 0; i < count; ++i) text += static_cast<char>(0xA0 + Below(0x60));
+    return text;
+  }
+
+  std::string Bytes() {
+    std::string bytes;
+    const int count = Below(300);
+    for (int i = 0; i < count; ++i) bytes += static_cast<char>(Below(256));
+    // Every companion begins with bytes that text would lose: NUL, line breaks, the undefined
+    // bytes of Windows-1252.
+    return std::string("\0\r\n\x81\x8D\x8F\x90\x9D\xFF", 9) + bytes;
+  }
+
+  std::vector<std::string> Code(const std::string& name) {
+    std::vector<std::string> lines = {"Option Explicit"};
+    const int count = Below(10);
+    for (int i = 0; i < count; ++i) {
+      switch (Below(10)) {
+        case 0:
+          lines.insert(lines.end(), {"#If Win32 Then", "Public Function " + name + "Call() As Long",
+                                     "Attribute " + name + "Call.VB_Description = \"first\"",
+                                     "#Else", "Public Function " + name + "Call() As Integer",
+                                     "Attribute " + name + "Call.VB_Description = \"second\"",
+                                     "#End If", "    " + name + "Call = 1", "End Function"});
+          break;
+        case 1:
+          lines.insert(lines.end(), {"Public Property Get Value" + std::to_string(i) + "() As Long",
+                                     "Attribute Value" + std::to_string(i) + ".VB_UserMemId = 0",
+                                     "    Value" + std::to_string(i) + " = 1", "End Property"});
+          break;
+        case 2:
+          lines.push_back("Private Sub One" + std::to_string(i) + "(): MsgBox \"" + CodePageText() +
+                          "\": End Sub");
+          break;
+        case 3:
+          lines.insert(lines.end(), {"' a comment that goes on _", "  on the next line " + name});
+          break;
+        case 4:
+          lines.push_back("' " + std::string(1021, 'x'));
+          break;
+        case 5:
+          lines.push_back("Private m" + name + std::to_string(i) + " As Long");
+          lines.push_back("Attribute m" + name + std::to_string(i) + ".VB_VarHelpID = -1");
+          break;
+        case 6:
+          lines.push_back("");
+          break;
+        case 7:
+          lines.insert(lines.end(),
+                       {"Sub Work" + std::to_string(i) + "()",
+                        name + "Label" + std::to_string(i) + ":", "    Erl", "End Sub"});
+          break;
+        default:
+          lines.push_back("' " + CodePageText());
+          break;
+      }
+    }
+    return lines;
+  }
+
+ private:
+  std::mt19937 mRandom;
+};
+
+// One generated component: its file (and companion) as they lie in the project's folder, and the
+// file a restore must give back.
+struct GeneratedComponent {
+  std::string kind;  // the stored kind
+  std::string name;
+  std::string fileTitle;
+  std::string companionExt;  // "frx" ..., "" for none
+  std::string text;          // the file's bytes
+  std::string companion;     // the companion's bytes
+  std::string restored;      // the file's bytes as restored
+
+  std::string FileName() const {
+    static const std::map<std::string, std::string> kExt = {
+        {"BAS", "bas"}, {"CLS", "cls"}, {"FRM", "frm"}, {"FRD", "frm"},
+        {"CTL", "ctl"}, {"PAG", "pag"}, {"DOB", "dob"}, {"DSR", "dsr"}};
+    return fileTitle + "." + kExt.at(kind);
+  }
+  std::string ProjectLine() const {
+    if (kind == "BAS") return "Module=" + name + "; " + FileName();
+    if (kind == "CLS") return "Class=" + name + "; " + FileName();
+    if (kind == "FRM" || kind == "FRD") return "Form=" + FileName();
+    if (kind == "CTL") return "UserControl=" + FileName();
+    if (kind == "PAG") return "PropertyPage=" + FileName();
+    if (kind == "DOB") return "UserDocument=" + FileName();
+    return "Designer=" + FileName();
+  }
+};
+
+GeneratedComponent Generate(Generator& g, const std::string& kind, int index) {
+  GeneratedComponent c;
+  c.kind = kind;
+  static const std::map<std::string, std::string> kPrefix = {
+      {"BAS", "bas"}, {"CLS", "cls"}, {"FRM", "frm"}, {"FRD", "mdi"},
+      {"CTL", "ctl"}, {"PAG", "pag"}, {"DOB", "doc"}, {"DSR", "dsr"}};
+  c.name = kPrefix.at(kind) + "Part" + std::to_string(index);
+  // Files are often named otherwise than their components.
+  c.fileTitle = g.Chance(30) ? "File" + std::to_string(index) : c.name;
+  static const std::map<std::string, std::string> kCompanion = {{"FRM", "frx"}, {"FRD", "frx"},
+                                                                {"CTL", "ctx"}, {"PAG", "pgx"},
+                                                                {"DOB", "dox"}, {"DSR", "dsx"}};
+  const bool withCompanion = kCompanion.contains(kind) && g.Chance(80);
+  if (withCompanion) {
+    c.companionExt = kCompanion.at(kind);
+    c.companion = g.Bytes();
+  }
+  // The header, with "@" where the designer names its companion's file title.
+  std::vector<std::string> header;
+  static const std::vector<std::string> kAttributes = {
+      "Attribute VB_GlobalNameSpace = False", "Attribute VB_Creatable = False",
+      "Attribute VB_PredeclaredId = True", "Attribute VB_Exposed = False"};
+  auto designer = [&](const std::string& object, const std::vector<std::string>& properties) {
+    header = {"VERSION 5.00", "Begin " + object + " " + c.name + " ",
+              "   Caption         =   \"" + g.CodePageText() + "\""};
+    if (withCompanion)
+      for (const std::string& property : properties)
+        header.push_back("   " + property + " =   \"@." + c.companionExt +
+                         "\":" + std::to_string(1000 + g.Below(9000)));
+    const int controls = g.Below(3);
+    for (int i = 0; i < controls; ++i) {
+      // A control array: several controls of one name told apart by their Index.
+      const std::string control = g.Chance(50) ? "Text1" : "Label" + std::to_string(i);
+      header.insert(header.end(), {"   Begin VB.TextBox " + control + " ",
+                                   "      Index           =   " + std::to_string(i)});
+      if (withCompanion)
+        header.push_back("      Picture         =   \"@." + c.companionExt + "\":00" +
+                         std::to_string(10 + i));
+      header.push_back("   End");
+    }
+    header.push_back("End");
+    header.push_back("Attribute VB_Name = \"" + c.name + "\"");
+    header.insert(header.end(), kAttributes.begin(), kAttributes.end());
+  };
+  if (kind == "BAS") {
+    header = {"Attribute VB_Name = \"" + c.name + "\""};
+  } else if (kind == "CLS") {
+    header = {"VERSION 1.0 CLASS", "BEGIN", "  MultiUse = -1  'True", "END",
+              "Attribute VB_Name = \"" + c.name + "\""};
+    header.insert(header.end(), kAttributes.begin(), kAttributes.end());
+  } else if (kind == "FRM") {
+    designer("VB.Form", {"Icon           ", "Picture        "});
+  } else if (kind == "FRD") {
+    designer("VB.MDIForm", {"Icon           "});
+  } else if (kind == "CTL") {
+    designer("VB.UserControl", {"Picture        "});
+  } else if (kind == "PAG") {
+    designer("VB.PropertyPage", {"Picture        "});
+  } else if (kind == "DOB") {
+    designer("VB.UserDocument", {"Picture        "});
+  } else {
+    designer("{C0E45035-5775-11D0-B388-00A0C9055D8E}", {"OleObjectBlob  "});
+  }
+  std::vector<std::string> lines = header;
+  const std::vector<std::string> code = g.Code(c.name);
+  lines.insert(lines.end(), code.begin(), code.end());
+
+  // The line breaks of a file checked out one way or another.
+  const int breaks = g.Below(4);
+  auto eol = [&] {
+    static const std::vector<std::string> kBreaks = {"\r\n", "\n", "\r"};
+    return breaks < 3 ? kBreaks[static_cast<size_t>(breaks)] : g.Pick(kBreaks);
+  };
+  const bool finalBreak = g.Chance(85);
+  std::string restored;
+  std::string previous;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const bool last = i + 1 == lines.size();
+    std::string line = lines[i];
+    std::string restoredLine = line;
+    for (size_t at; (at = line.find("\"@.")) != std::string::npos;)
+      line.replace(at + 1, 1, c.fileTitle);
+    for (size_t at; (at = restoredLine.find("\"@.")) != std::string::npos;)
+      restoredLine.replace(at + 1, 1, c.name);
+    c.text += line;
+    restored += restoredLine;
+    if (!last || finalBreak) {
+      std::string lineBreak = eol();
+      // A CR, an empty line and an LF are one CR LF, in the IDE as anywhere.
+      if (previous == "\r" && line.empty() && lineBreak == "\n") lineBreak = "\r";
+      c.text += lineBreak;
+      restored += "\r\n";
+      previous = lineBreak;
+    }
+  }
+  c.restored = restored;
+  return c;
+}
+
+class StoreRestoreRoadTest : public testing::LibraryTest {
+ protected:
+  void TearDown() override {
+    vb::SetDefaultCodePage(vb::CodePage::Windows1252);
+    LibraryTest::TearDown();
+  }
+};
+
+TEST_F(StoreRestoreRoadTest, EveryFileAndCompanionComesBackThroughTheWizardAndInsertSnippet) {
+  const std::vector<std::string> kKinds = {"BAS", "CLS", "FRM", "FRD", "CTL", "PAG", "DOB", "DSR"};
+  for (uint32_t seed = 1; seed <= 12; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    Generator g(seed);
+    vb::SetDefaultCodePage(g.Chance(50) ? vb::CodePage::Windows1252
+                                        : static_cast<vb::CodePage>(1253));
+    // Every kind once, and a few more of any kind.
+    std::vector<std::string> kinds = kKinds;
+    for (int extra = g.Below(4); extra > 0; --extra) kinds.push_back(g.Pick(kKinds));
+    std::vector<GeneratedComponent> components;
+    std::map<std::string, std::string> files;
+    std::string vbp = "Type=Exe\r\n";
+    for (size_t i = 0; i < kinds.size(); ++i) {
+      components.push_back(Generate(g, kinds[i], static_cast<int>(i) + 1));
+      const GeneratedComponent& c = components.back();
+      files[c.FileName()] = c.text;
+      if (!c.companionExt.empty()) files[c.fileTitle + "." + c.companionExt] = c.companion;
+      vbp += c.ProjectLine() + "\r\n";
+    }
+    files["Road.vbp"] = vbp + "Name=\"Road\"\r\n";
+    const fs::path folder = Files("road" + std::to_string(seed), files);
+
+    auto fresh = vbide::VBE::Create();
+    auto source = fresh->VBProjects().AddFromFile(folder / "Road.vbp");
+    ASSERT_EQ(source->VBComponents().Count(), static_cast<int32_t>(components.size()));
+    gConnectionMDBs = std::make_unique<cConnectionMDBs>();
+    Pool(kMainConnectName, MakeLibrary("Road" + std::to_string(seed) + ".MDB"));
+
+    auto workFolders = [&] {
+      return fs::exists(TempVB6())
+                 ? std::distance(fs::directory_iterator(TempVB6()), fs::directory_iterator())
+                 : 0;
+    };
+    const auto before = workFolders();
+    testing::RecordingConnect connect;
+    {
+      frmStoreToMarlith store;
+      store.VBInstance = fresh.get();
+      store.mConnect = &connect;
+      connect.window = &store;
+      forms::User::Get()
+          .ForForm("frmStoreToMarlith")
+          .Press("btmSelectAll")
+          .Press("btmNext")
+          .Select("fgTreeNext", 0)
+          .Press("btmNext");
+      store.Show(forms::vbModal);
+    }
+    EXPECT_EQ(workFolders(), before) << "the run's work folder is gone";
+
+    auto empty = fresh->VBProjects().Add(vbide::vbext_pt_StandardExe);
+    fresh->SetActiveVBProject(empty);
+    {
+      frmGetFromMarlith insert;
+      insert.VBInstance = fresh.get();
+      insert.mConnect = &connect;
+      connect.window = &insert;
+      forms::User::Get().ForForm("frmGetFromMarlith").Press("btmSelectAll").Press("btmRun");
+      insert.Show(forms::vbModal);
+    }
+    ASSERT_EQ(empty->VBComponents().Count(), static_cast<int32_t>(components.size()));
+    EXPECT_EQ(workFolders(), before + 1) << "the restores of one run share one work folder";
+    for (const GeneratedComponent& c : components) {
+      SCOPED_TRACE(c.name);
+      const auto component = empty->VBComponents().Item(c.name);
+      EXPECT_EQ(testing::ReadBytes(component->FileName()), c.restored);
+      if (c.companionExt.empty()) continue;
+      const fs::path companion =
+          vbide::FindCompanionFile(component->FileName(), "." + c.companionExt);
+      ASSERT_FALSE(companion.empty());
+      EXPECT_EQ(testing::ReadBytes(companion), c.companion);
+    }
+    trees.reset();
+    for (const auto& entry : gConnectionMDBs->NewEnum()) entry->mConnectMDB(nullptr);
+  }
+}
+
+}  // namespace
+}  // namespace brevanto
