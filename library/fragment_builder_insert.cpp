@@ -8,6 +8,7 @@
 #include "core/errors/traced.h"
 #include "library/component_transfer.h"
 #include "library/frm_fragment_builder.h"
+#include "library/pane_text.h"
 #include "platform/forms/msgbox.h"
 #include "platform/vbide/code_module.h"
 #include "platform/vbide/code_pane.h"
@@ -26,20 +27,25 @@ void frmFragmentBuilder::btmInsert_Click() {
   TracedProc proc(kObject, "btmInsert_Click");
   proc.Run({
       [&] {
-        mGlobals::InsertTextActiveVbComponent(*VBInstance, ComListObject.Text(),
-                                              RicCodeFragmentBuilder.Text(), mGlobals::kAppendAtEnd,
-                                              "", 1, 0);
+        mGlobals::InsertTextActiveVbComponent(
+            *VBInstance, ComListObject.Text(),
+            pane_text::Merged(mRecord.Text, RicCodeFragmentBuilder.Text()), mGlobals::kAppendAtEnd,
+            "", 1, 0);
       },
       [&] { mConnect->RefreshTreeExplorer(true); },
   });
 }
 
-void frmFragmentBuilder::InsertSelection(const char* procName, forms::RichTextBox& box) {
+void frmFragmentBuilder::InsertSelection(const char* procName, forms::RichTextBox& box,
+                                         const std::string& stored) {
   std::string text;
   TracedProc proc(kObject, procName);
   proc.Run({
       [&] {
-        text = box.SelText();
+        if (box.SelText().empty()) return Flow::Exit;
+        // The selected part of the text as it stands, not of its display.
+        text =
+            pane_text::Part(pane_text::Merged(stored, box.Text()), box.SelStart(), box.SelLength());
         return text.empty() ? Flow::Exit : Flow::Next;
       },
       [&] { InsertSelectedTextInComponent(text); },
@@ -48,11 +54,11 @@ void frmFragmentBuilder::InsertSelection(const char* procName, forms::RichTextBo
 }
 
 void frmFragmentBuilder::btmInsertSelected_Click() {
-  InsertSelection("btmInsertSelected_Click", RicCodeObjectFragmentBuilder);
+  InsertSelection("btmInsertSelected_Click", RicCodeObjectFragmentBuilder, mRecord.TextObj);
 }
 
 void frmFragmentBuilder::btmInsertSelectedsExample_Click() {
-  InsertSelection("btmInsertSelectedsExample_Click", RicCodeFragmentBuilder);
+  InsertSelection("btmInsertSelectedsExample_Click", RicCodeFragmentBuilder, mRecord.Text);
 }
 
 void frmFragmentBuilder::InsertSelectedTextInComponent(const std::string& text) {

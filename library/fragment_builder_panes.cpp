@@ -7,6 +7,7 @@
 #include "core/os/cfile.h"
 #include "library/component_transfer.h"
 #include "library/frm_fragment_builder.h"
+#include "library/pane_text.h"
 #include "library/stored_kind.h"
 #include "platform/vb/datetime.h"
 #include "platform/vb/strings.h"
@@ -104,7 +105,8 @@ void frmFragmentBuilder::ViewC1TCodeObject() {
   TracedProc proc(kObject, "ViewC1TCodeObject");
   proc.Run([&] {
     auto show = [](forms::RichTextBox& box, const std::string& text) {
-      box.SetTextRTF(mCodeConverter::MakeRTF(text, box.Font().Charset()));
+      // The box holds the text as it stands, so that what is saved from it is that text.
+      box.SetTextRTF(mCodeConverter::MakeExactRTF(text, box.Font().Charset()));
     };
     switch (C1TCodeObject.CurrTab()) {
       case 0:
@@ -163,7 +165,8 @@ void frmFragmentBuilder::SavePage(const char* procName, forms::RichTextBox& box,
         if (hourglass) SetMousePointer(forms::vbHourglass);
       },
       [&] {
-        text = box.Text();
+        // The stored text where the person left it alone, with its own line breaks.
+        text = pane_text::Merged(mRecord.*field, box.Text());
         const vb::Variant& data = fgTree.RowData(fgTree.Row());
         // The column takes the text as it stands, an empty page too: saving an empty page
         // empties the column.

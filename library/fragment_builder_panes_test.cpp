@@ -174,6 +174,59 @@ TEST_F(RecordPanesTest, AppendAndAppendSelected) {
   EXPECT_EQ(connect.calls, std::vector<std::string>{"refresh True"});
 }
 
+TEST_F(RecordPanesTest, PanesSavedUneditedChangeNothingAndAppendTakesTheTextAsItStands) {
+  frmFragmentBuilder& w = Opened();
+  // Keywords the display once set apart with blanks, lone line breaks, a NUL byte.
+  const std::string text = std::string(
+      "Private Const x As Long\nPrivate Sub A( ByVal y As Long)\r\n  Dim a As Long\r"
+      "End Sub ' \0 tail\r\n",
+      91);
+  w.SQLTrees()->item(kMainConnectName)->UpdateListFragment(4, {}, text, {}, {}, {}, text, text);
+  w.fgTree.UserSelect(1);
+  w.fgTree.UserSelect(3);
+  const std::pair<const char*, forms::ButtonPlus*> pages[] = {
+      {"&Code", &w.btmCodeSave}, {"&Example", &w.btmSave}, {"&User Code", &w.btmSaveUserCode}};
+  for (const auto& [page, save] : pages) {
+    SCOPED_TRACE(page);
+    w.C1TCodeObject.UserChoose(page);
+    for (int i = 0; i < 3; ++i) save->UserPress();
+    const Row r = Stored(4);
+    EXPECT_EQ(r.textObj, text);
+    EXPECT_EQ(r.text, text);
+    EXPECT_EQ(r.notes, text);
+  }
+
+  // An edited line is saved as the person sees it; the lines around it keep their own breaks.
+  w.C1TCodeObject.UserChoose("&Example");
+  std::string shown = w.RicCodeFragmentBuilder.Text();
+  shown.replace(shown.find("  Dim a As Long"), 15, "  Dim b As Long");
+  w.RicCodeFragmentBuilder.UserSet(shown);
+  w.btmSave.UserPress();
+  std::string edited = text;
+  edited.replace(edited.find("  Dim a As Long\r"), 16, "  Dim b As Long\r\n");
+  EXPECT_EQ(Stored(4).text, edited);
+
+  // Append and Append Selected insert the text as it stands.
+  w.C1TCodeObject.UserChoose("&Example");
+  w.ComListObject.UserSet("Target");
+  w.btmInsert.UserPress();
+  auto target = project->VBComponents().Item("Target")->CodeModule();
+  std::vector<std::string> lines;
+  for (int32_t i = 1; i <= target->CountOfLines(); ++i) lines.push_back(target->Lines(i, 1));
+  EXPECT_EQ(lines,
+            (std::vector<std::string>{"Private Const x As Long", "Private Sub A( ByVal y As Long)",
+                                      "  Dim b As Long", std::string("End Sub ' \0 tail", 16)}));
+  auto pane = target->CodePane();
+  pane->Show();
+  pane->SetSelection(1, 1, 1, 1);
+  const std::string all = w.RicCodeFragmentBuilder.Text();
+  w.RicCodeFragmentBuilder.SetSelStart(static_cast<int32_t>(all.find("Private Sub")));
+  w.RicCodeFragmentBuilder.SetSelLength(
+      static_cast<int32_t>(all.find("  Dim") - all.find("Private Sub")));
+  w.btmInsertSelectedsExample.UserPress();
+  EXPECT_EQ(target->Lines(1, 2), "Private Sub A( ByVal y As Long)\r\nPrivate Const x As Long");
+}
+
 TEST_F(RecordPanesTest, AStoredComponentIsAddedOrWhyNotIsShown) {
   frmFragmentBuilder& w = Opened();
   testing::MessageBoxes boxes;

@@ -211,7 +211,8 @@ class frmFragmentBuilder : public forms::Form {
   // Saves the text of a page's box into one column of the current record.
   void SavePage(const char* procName, forms::RichTextBox& box, std::string Record::*field,
                 std::optional<std::string> ListColumns::*column, bool hourglass);
-  void InsertSelection(const char* procName, forms::RichTextBox& box);
+  // Inserts the selection of a page's box; `stored` is the text the box shows.
+  void InsertSelection(const char* procName, forms::RichTextBox& box, const std::string& stored);
 
   std::unique_ptr<CSQLTrees> mSQLTrees;
   std::shared_ptr<CSQLTree> mCurrentTree;

@@ -1,8 +1,12 @@
 #include "core/code/code_converter.h"
 
+#include <algorithm>
+#include <unordered_set>
+
 #include "core/errors/traced.h"
 #include "platform/forms/rtf.h"
 #include "platform/vb/code_reader.h"
+#include "platform/vb/text.h"
 
 namespace brevanto::mCodeConverter {
 namespace {
@@ -372,7 +376,88 @@ std::string Convert(std::string_view text, int32_t charset) {
   return rtf;
 }
 
+// The colours of the preview, 0x00BBGGRR.
+constexpr int32_t kCommentColor = 0x00BB00;
+constexpr int32_t kLiteralColor = 0x0000BB;
+constexpr int32_t kKeywordColor = 0xBB0000;
+
+// The words of the keyword list ("Dim", "Chr$", "End" and "Sub" of " End Sub" ...), compared with
+// regard to case as the preview's replacements compare them.
+const std::unordered_set<std::string>& KeywordWords() {
+  static const std::unordered_set<std::string> words = [] {
+    std::unordered_set<std::string> out;
+    for (const std::string& entry : KeywordList()) {
+      size_t at = 0;
+      while (at < entry.size()) {
+        while (at < entry.size() && (entry[at] == ' ' || entry[at] == '\r' || entry[at] == '\n'))
+          ++at;
+        size_t end = at;
+        while (end < entry.size() && entry[end] != ' ' && entry[end] != '(') ++end;
+        if (end > at) out.emplace(entry.substr(at, end - at));
+        at = end + 1;
+      }
+    }
+    return out;
+  }();
+  return words;
+}
+
+std::string ConvertExact(std::string_view code, int32_t charset) {
+  forms::rtf::Document doc;
+  doc.font.name = "Courier New";
+  if (std::string suffix = CharsetFontSuffix(charset); !suffix.empty())
+    doc.font.name += " " + suffix;
+  doc.font.size = 10;
+  doc.font.charset = charset;
+  doc.text.reserve(code.size());
+  doc.colors.reserve(code.size());
+  const std::unordered_set<std::string>& keywords = KeywordWords();
+  std::vector<int32_t> byteColors;
+  code::Carry carry;
+  for (size_t pos = 0;;) {
+    size_t end = code.find_first_of("\r\n", pos);
+    if (end == std::string_view::npos) end = code.size();
+    const std::string_view line = code.substr(pos, end - pos);
+    byteColors.assign(line.size(), 0);
+    code::Scanner scanner(line, carry);
+    code::Token token;
+    while (scanner.Next(token)) {
+      int32_t color = 0;
+      if (token.kind == code::TokenKind::Comment) {
+        color = kCommentColor;
+      } else if (token.kind == code::TokenKind::String) {
+        color = kLiteralColor;
+      } else if (token.kind == code::TokenKind::Name &&
+                 keywords.contains(std::string(token.text))) {
+        color = kKeywordColor;
+      }
+      if (color != 0)
+        std::fill_n(byteColors.begin() + static_cast<std::ptrdiff_t>(token.pos), token.text.size(),
+                    color);
+    }
+    carry = scanner.CarryOut();
+    for (size_t at = 0; at < line.size();) {
+      const int32_t color = byteColors[at];
+      doc.text.push_back(vb::utf8::Next(line, at));
+      doc.colors.push_back(color);
+    }
+    if (end == code.size()) break;
+    // Every line break is a paragraph of the box.
+    doc.text += U"\r\n";
+    doc.colors.insert(doc.colors.end(), {0, 0});
+    pos = end + (code[end] == '\r' && end + 1 < code.size() && code[end + 1] == '\n' ? 2 : 1);
+  }
+  return forms::rtf::Write(doc);
+}
+
 }  // namespace
+
+std::string MakeExactRTF(std::string_view code, int32_t charset) {
+  std::string rtf;
+  TracedProc proc("mCodeConverter", "MakeExactRTF");
+  proc.Run([&] { rtf = ConvertExact(code, charset); });
+  return rtf;
+}
 
 std::string MakeRTF(std::string_view code, int32_t charset) {
   std::string rtf;
