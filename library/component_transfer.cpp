@@ -287,13 +287,11 @@ std::string InsertObjectInUserProject(CSQLTrees& trees, const std::string& connN
         std::optional<WorkFolder>& folder = shared != nullptr ? *shared : own;
         if (!folder) folder.emplace(WorkFolder::Create());
         const WorkFolder& work = *folder;
-        auto file = [&](std::string_view ext) {
-          return work.File(newName + "." + std::string(ext));
-        };
+        auto file = [&](std::string_view ext) { return newName + "." + std::string(ext); };
         if (!kind->companionExt.empty() && (!compObj.empty() || kind->classObj == "DOB"))
-          PutFile(file(RestoredCompanionExt(*kind, titleObj)), compObj);
-        sourceFile = file(kind->restoreExt);
-        PutFile(sourceFile, titleObj + textObj);
+          work.Write(file(RestoredCompanionExt(*kind, titleObj)), compObj);
+        work.Write(file(kind->restoreExt), titleObj + textObj);
+        sourceFile = work.File(file(kind->restoreExt));
       },
       [&] {
         try {

@@ -356,7 +356,7 @@ void frmStoreToMarlith::RunStoreToMarlith(const std::string& connName, int32_t n
   std::optional<WorkFolder> work;
   TracedProc proc(kObject, "RunStoreToMarlith");
   proc.Run({
-      [&] { work.emplace(WorkFolder::Create()); },
+      [&] { work.emplace(WorkFolder::Create(WorkFolder::Use::Scratch)); },
       [&] {
         // The slow part, exporting and reading every component, is done before the library is
         // held for writing, so that another program storing into it waits only for the writes.

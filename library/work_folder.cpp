@@ -1,9 +1,13 @@
 #include "library/work_folder.h"
 
+#include <optional>
+
 #include "core/dialogs/file_dialog.h"
 #include "core/errors/traced.h"
 #include "platform/system/files.h"
+#include "platform/system/own_folders.h"
 #include "platform/system/services.h"
+#include "platform/vb/codepage.h"
 #include "platform/vb/datetime.h"
 #include "platform/vb/error.h"
 #include "platform/win/message.h"
@@ -166,7 +170,30 @@ bool SaveFileName(const std::string& filter, std::string& fileName) {
 
 }  // namespace mFunctions
 
-WorkFolder WorkFolder::Create() {
+struct WorkFolder::Scratch {
+  sys::FolderInUse mark;
+  sys::ScratchFolder noFlush;
+};
+
+namespace {
+
+[[noreturn]] void Refuse(const std::string& why) {
+  vb::Raise(vb::err::kPathFileAccessError, why, "WorkFolder");
+}
+
+// The scratch folders in "TempVB6" whose process has ended without removing them.
+void RemoveAbandoned(const std::string& parent) {
+  for (const sys::FindData& entry : sys::ListFolder(parent)) {
+    if (!IsFolder(entry)) continue;
+    const std::string folder = Joined(parent, entry.name);
+    if (sys::FolderInUse::StateOf(folder) == sys::FolderInUse::State::Abandoned)
+      sys::DeleteTree(folder);
+  }
+}
+
+}  // namespace
+
+WorkFolder WorkFolder::Create(Use use) {
   // Restores leave their folders behind, and a run may restore a thousand components within one
   // second: the next suffix of the moment is remembered, so that each folder is found at once
   // instead of after every name the second has taken so far.
@@ -174,27 +201,57 @@ WorkFolder WorkFolder::Create() {
   static int nextSuffix = 1;
   const std::string base = mFunctions::GetTempFolder();
   const std::string parent = base.substr(0, base.rfind('/'));
-  mVBScript::CreateFolderPath(parent);
+  mVBScript::CreateFolderPath(parent.substr(0, parent.rfind('/')));
+  if (!sys::CreatePrivateDirectory(parent) && sys::GetLastError() != sys::ERROR_ALREADY_EXISTS)
+    Refuse("The work folder " + parent + " cannot be created");
+  if (!sys::IsOwnDirectory(parent))
+    Refuse("The work folder " + parent +
+           " is a symbolic link, no folder, or a folder of another user, and is not used: "
+           "nothing was written. Remove it (or set TMPDIR to a folder of your own) and try "
+           "again.");
+  if (use == Use::Scratch) RemoveAbandoned(parent);
   const int first = base == lastBase ? nextSuffix : 1;
   for (int n = first; n < first + kMaxSuffix; ++n) {
     std::string candidate = n == 1 ? base : base + "_" + std::to_string(n);
     // Creating a folder fails when the name is there already, so the folder made is new.
-    if (sys::CreateDirectory(candidate)) {
+    if (sys::CreatePrivateDirectory(candidate)) {
       lastBase = base;
       nextSuffix = n + 1;
-      return WorkFolder(std::move(candidate));
+      std::unique_ptr<Scratch> scratch;
+      if (use == Use::Scratch) {
+        std::optional<sys::FolderInUse> mark = sys::FolderInUse::Mark(candidate);
+        if (!mark) {
+          sys::DeleteTree(candidate);
+          Refuse("The work folder " + candidate + " cannot be marked as in use");
+        }
+        scratch.reset(new Scratch{std::move(*mark), sys::ScratchFolder(candidate)});
+      }
+      return WorkFolder(std::move(candidate), std::move(scratch));
     }
     if (sys::GetLastError() != sys::ERROR_ALREADY_EXISTS) break;
   }
-  vb::Raise(vb::err::kPathFileAccessError, "The work folder " + base + " cannot be created");
+  Refuse("The work folder " + base + " cannot be created");
 }
+
+WorkFolder::WorkFolder(std::string path, std::unique_ptr<Scratch> scratch)
+    : mPath(std::move(path)), mScratch(std::move(scratch)) {}
+WorkFolder::WorkFolder(WorkFolder&&) noexcept = default;
+WorkFolder& WorkFolder::operator=(WorkFolder&&) noexcept = default;
+WorkFolder::~WorkFolder() = default;
 
 std::string WorkFolder::File(const std::string& name) const {
   return Joined(mPath, name);
 }
 
-void WorkFolder::Remove() const {
-  mVBScript::DeleteFolderTree(mPath);
+void WorkFolder::Write(const std::string& name, const std::string& text) const {
+  if (!sys::WriteOwnFile(File(name), vb::Utf8ToAnsi(text)))
+    vb::Raise(vb::err::kPathFileAccessError, "The file " + File(name) + " cannot be written",
+              "WorkFolder");
+}
+
+void WorkFolder::Remove() {
+  sys::DeleteTree(mPath);
+  mScratch.reset();
 }
 
 }  // namespace brevanto

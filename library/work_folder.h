@@ -4,6 +4,7 @@
 // helpers of mVBScript make, empty and remove such folders and copy files, reporting nothing.
 // The two file dialogs of mFunctions ask the person for a library or component file.
 
+#include <memory>
 #include <string>
 
 namespace brevanto {
@@ -49,20 +50,40 @@ bool SaveFileName(const std::string& filter, std::string& fileName);
 // GetTempFolder, or that name followed by "_2", "_3" ... when it is taken, created so that no
 // other operation can have made it. What one operation removes therefore never holds what
 // another left behind (a restored component's file, which its project still refers to).
+//
+// "TempVB6" and the folders in it belong to the person alone: they are made readable and
+// writable by their owner only, and a "TempVB6" that is a symbolic link, or that belongs to
+// another user, is refused, so that nothing is ever written through a link planted there.
+//
+// A scratch folder (the copies a store run reads) is removed when its operation ends, and nothing
+// written into it waits for the disk; while its process lives it carries a mark, so that the next
+// scratch folder made removes those whose process was killed before it could remove them.
 class WorkFolder {
  public:
-  // Makes the folder and every missing folder above it; error 75 when none can be made.
-  static WorkFolder Create();
+  enum class Use { Kept, Scratch };
+
+  // Makes the folder and every missing folder above it; error 75 when none can be made, or when
+  // "TempVB6" is refused.
+  static WorkFolder Create(Use use = Use::Kept);
+
+  WorkFolder(WorkFolder&&) noexcept;
+  WorkFolder& operator=(WorkFolder&&) noexcept;
+  ~WorkFolder();
 
   const std::string& Path() const { return mPath; }
   // The path of a file in the folder.
   std::string File(const std::string& name) const;
+  // Writes a file of the folder, one byte per character in the ANSI code page, never through a
+  // symbolic link; error 75 when it cannot.
+  void Write(const std::string& name, const std::string& text) const;
   // Deletes the folder with everything in it.
-  void Remove() const;
+  void Remove();
 
  private:
-  explicit WorkFolder(std::string path) : mPath(std::move(path)) {}
+  struct Scratch;
+  WorkFolder(std::string path, std::unique_ptr<Scratch> scratch);
   std::string mPath;
+  std::unique_ptr<Scratch> mScratch;
 };
 
 }  // namespace brevanto

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "platform/forms/user.h"
@@ -45,7 +48,7 @@ TEST_F(WorkFolderTest, EveryOperationGetsANewFolderAndRemovesOnlyItsOwn) {
   WriteBytes(restore.File("Form1.FRM"), "the project refers to this file");
 
   // A drop within the same second must not touch the restored file.
-  const WorkFolder drop = WorkFolder::Create();
+  WorkFolder drop = WorkFolder::Create();
   EXPECT_EQ(drop.Path(), (TempVB6() / "20261213_090503_2").string());
   WriteBytes(drop.File("Module1.Bas"), "x");
   drop.Remove();
@@ -58,6 +61,60 @@ TEST_F(WorkFolderTest, EveryOperationGetsANewFolderAndRemovesOnlyItsOwn) {
   EXPECT_EQ(WorkFolder::Create().Path(), (TempVB6() / "20261213_090503_5").string());
   for (int i = 0; i < 1000; ++i) WorkFolder::Create();
   EXPECT_TRUE(fs::is_directory(TempVB6() / "20261213_090503_1005"));
+}
+
+TEST_F(WorkFolderTest, TempVB6IsTheUsersOwnAndNeverALink) {
+  const WorkFolder first = WorkFolder::Create();
+  EXPECT_EQ(fs::status(TempVB6()).permissions() & fs::perms::all, fs::perms::owner_all);
+  EXPECT_EQ(fs::status(first.Path()).permissions() & fs::perms::all, fs::perms::owner_all);
+
+  // Someone puts a link to a folder of theirs in its place: nothing is written through it.
+  fs::remove_all(TempVB6());
+  fs::create_directories(mFolder / "theirs");
+  fs::create_directory_symlink(mFolder / "theirs", TempVB6());
+  const vb::Error refused = testing::ErrorOf([] { WorkFolder::Create(); });
+  EXPECT_EQ(refused.Number(), vb::err::kPathFileAccessError);
+  EXPECT_NE(refused.Description().find("symbolic link"), std::string::npos);
+  EXPECT_TRUE(fs::is_empty(mFolder / "theirs"));
+
+  // A file of the folder is never written through a link in its place either.
+  fs::remove(TempVB6());
+  const WorkFolder own = WorkFolder::Create();
+  fs::create_symlink(mFolder / "theirs" / "x.bas", own.File("Module1.BAS"));
+  EXPECT_THROW(own.Write("Module1.BAS", "Attribute VB_Name = \"Module1\"\r\n"), vb::Error);
+  EXPECT_TRUE(fs::is_empty(mFolder / "theirs"));
+}
+
+TEST_F(WorkFolderTest, TheNextScratchFolderRemovesThoseOfRunsThatWereKilled) {
+  // A run killed before it removed its folder, in a process of its own.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    try {
+      WorkFolder::Create(WorkFolder::Use::Scratch).Write("Form1.FRM", "half");
+    } catch (...) {
+      _exit(1);
+    }
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_EQ(std::distance(fs::directory_iterator(TempVB6()), fs::directory_iterator()), 1);
+
+  const WorkFolder restored = WorkFolder::Create();
+  restored.Write("Module1.BAS", "kept");
+  WorkFolder running = WorkFolder::Create(WorkFolder::Use::Scratch);
+  WorkFolder next = WorkFolder::Create(WorkFolder::Use::Scratch);
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(TempVB6())) left.push_back(entry.path().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{restored.Path(), running.Path(), next.Path()}))
+      << "the killed run's folder is gone; a restore's and a running one's stay";
+  running.Remove();
+  next.Remove();
+  EXPECT_FALSE(fs::exists(running.Path()));
+  EXPECT_EQ(ReadBytes(restored.File("Module1.BAS")), "kept");
 }
 
 TEST_F(WorkFolderTest, FolderHelpers) {

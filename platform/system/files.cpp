@@ -461,6 +461,15 @@ namespace {
 
 thread_local WriteBatch* tBatch = nullptr;
 
+// The scratch folders of the operations that run, as native paths.
+std::mutex gScratchMutex;
+std::vector<std::string> gScratchFolders;
+
+bool IsScratchFolder(const std::string& folder) {
+  std::lock_guard lock(gScratchMutex);
+  return std::find(gScratchFolders.begin(), gScratchFolders.end(), folder) != gScratchFolders.end();
+}
+
 // Flushes the file written to `path` through a descriptor of its own (the one it was written
 // through is closed): 0, or the errno of the failure.
 int Flush(FileCalls& calls, const std::string& path) {
@@ -479,8 +488,15 @@ template <typename Files>
 std::vector<int> FlushAll(FileCalls& calls, const Files& files) {
   constexpr size_t kFlushers = 8;
   std::vector<int> errors(files.size(), 0);
+  size_t durable = 0;
+  for (const auto& file : files) durable += file.durable ? 1 : 0;
+  if (durable == 0) return errors;
   ForEachInParallel(
-      files.size(), [&](size_t i) { errors[i] = Flush(calls, files[i].temporary); }, kFlushers);
+      files.size(),
+      [&](size_t i) {
+        if (files[i].durable) errors[i] = Flush(calls, files[i].temporary);
+      },
+      kFlushers);
   return errors;
 }
 
@@ -635,7 +651,7 @@ bool WriteBatch::Commit(std::string* failedPath) {
     }
     if (old >= 0) held.push_back(old);
     // The rename itself reaches the disk with its folder.
-    if (std::find(folders.begin(), folders.end(), file.folder) == folders.end())
+    if (file.durable && std::find(folders.begin(), folders.end(), file.folder) == folders.end())
       folders.push_back(file.folder);
   }
   syncFolders();
@@ -645,6 +661,18 @@ bool WriteBatch::Commit(std::string* failedPath) {
   mCommitted.clear();
   tLastError = ERROR_SUCCESS;
   return true;
+}
+
+ScratchFolder::ScratchFolder(std::string_view folder)
+    : mFolder(StripTrailingSeparator(NativePath(folder))) {
+  std::lock_guard lock(gScratchMutex);
+  gScratchFolders.push_back(mFolder);
+}
+
+ScratchFolder::~ScratchFolder() {
+  std::lock_guard lock(gScratchMutex);
+  const auto found = std::find(gScratchFolders.begin(), gScratchFolders.end(), mFolder);
+  if (found != gScratchFolders.end()) gScratchFolders.erase(found);
 }
 
 UseFileCalls::UseFileCalls(FileCalls& calls) : mPrevious(gCalls) {
@@ -684,11 +712,12 @@ bool WriteFileAtomically(std::string_view path, std::string_view bytes) {
     done += static_cast<size_t>(n);
   }
   if (existed && ::fchmod(fd, old.st_mode & 07777) != 0) return fail(errno);
-  calls.StartWriteback(fd);
+  const bool durable = !IsScratchFolder(folder);
+  if (durable) calls.StartWriteback(fd);
   int closed = calls.Close(fd);
   fd = -1;
   if (closed != 0) return fail(errno);
-  batch.mFiles.push_back({std::move(tmp), target, folder, existed});
+  batch.mFiles.push_back({std::move(tmp), target, folder, existed, durable});
   return batch.Commit();
 }
 

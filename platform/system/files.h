@@ -115,6 +115,22 @@ bool WriteWholeFile(std::string_view path, std::string_view bytes);
 // batch's commit, and true means that it is ready to go in place then.
 bool WriteFileAtomically(std::string_view path, std::string_view bytes);
 
+// While it lives, the files written atomically into `folder`, a folder an operation made for its
+// own work and removes again, are not made durable: they are written whole and renamed into
+// place as any file, and a failed write is still an error, but nothing waits for the disk (no
+// flush, no writeback started, no sync of the folder). A copy of a component that is read back a
+// moment later and then thrown away has no use for surviving a power cut.
+class ScratchFolder {
+ public:
+  explicit ScratchFolder(std::string_view folder);
+  ~ScratchFolder();
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+ private:
+  std::string mFolder;
+};
+
 // The system calls a file is written with. A test puts a failing disk in their place through
 // UseFileCalls; everything else uses the system's own. The files of a save are written and
 // flushed from several threads at once.
@@ -165,6 +181,7 @@ class WriteBatch {
     std::string target;
     std::string folder;
     bool replaces = false;  // an old file stands at the target
+    bool durable = true;    // false in a scratch folder: no flush, no sync of the folder
   };
 
  public:

@@ -1,0 +1,147 @@
+#include "platform/system/own_folders.h"
+
+#include <fcntl.h>
+#include <ftw.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <utility>
+
+#include "platform/system/files.h"
+
+namespace sys {
+
+namespace {
+
+// The hidden file whose lock marks a folder in use.
+constexpr const char* kMark = ".~in-use";
+
+std::atomic<unsigned> gMarkCounter{0};
+
+DWORD CodeOf(int e) {
+  switch (e) {
+    case EEXIST:
+      return ERROR_ALREADY_EXISTS;
+    case ENOENT:
+      return ERROR_PATH_NOT_FOUND;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return ERROR_ACCESS_DENIED;
+    case ENOSPC:
+      return ERROR_DISK_FULL;
+    case ENAMETOOLONG:
+      return ERROR_FILENAME_EXCED_RANGE;
+    case ENOTDIR:
+    case ELOOP:
+      return ERROR_DIRECTORY;
+    default:
+      return ERROR_GEN_FAILURE;
+  }
+}
+
+bool Fail(int e) {
+  SetLastError(CodeOf(e));
+  return false;
+}
+
+int RemoveEntry(const char* path, const struct stat*, int type, struct FTW*) {
+  // Depth first: a folder comes after everything inside it.
+  const int done = type == FTW_DP ? ::rmdir(path) : ::unlink(path);
+  return done == 0 || errno == ENOENT ? 0 : -1;
+}
+
+}  // namespace
+
+bool CreatePrivateDirectory(std::string_view path) {
+  const std::string p = NativePath(path);
+  if (::mkdir(p.c_str(), 0700) != 0) return Fail(errno);
+  SetLastError(ERROR_SUCCESS);
+  return true;
+}
+
+bool IsOwnDirectory(std::string_view path) {
+  struct stat st;
+  const std::string p = NativePath(path);
+  return ::lstat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
+}
+
+bool DeleteTree(std::string_view path) {
+  const std::string p = NativePath(path);
+  struct stat st;
+  if (::lstat(p.c_str(), &st) != 0) return errno == ENOENT;
+  if (!S_ISDIR(st.st_mode)) return ::unlink(p.c_str()) == 0 || Fail(errno);
+  // FTW_PHYS walks symbolic links as links; FTW_MOUNT never enters another file system.
+  if (::nftw(p.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS | FTW_MOUNT) != 0) return Fail(errno);
+  return true;
+}
+
+bool WriteOwnFile(std::string_view path, std::string_view bytes) {
+  const std::string p = NativePath(path);
+  const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return Fail(errno);
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const int e = n == 0 ? ENOSPC : errno;
+      ::close(fd);
+      return Fail(e);
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (::close(fd) != 0) return Fail(errno);
+  SetLastError(ERROR_SUCCESS);
+  return true;
+}
+
+std::optional<FolderInUse> FolderInUse::Mark(std::string_view folder) {
+  const std::string base = NativePath(folder) + "/";
+  // The mark is locked before it takes its name, so that no other process finds it unlocked.
+  const std::string temporary =
+      base + kMark + "." + std::to_string(::getpid()) + "-" + std::to_string(gMarkCounter++);
+  const int fd =
+      ::open(temporary.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    Fail(errno);
+    return std::nullopt;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::rename(temporary.c_str(), (base + kMark).c_str())) {
+    const int e = errno;
+    ::unlink(temporary.c_str());
+    ::close(fd);
+    Fail(e);
+    return std::nullopt;
+  }
+  SetLastError(ERROR_SUCCESS);
+  return FolderInUse(fd);
+}
+
+FolderInUse::State FolderInUse::StateOf(std::string_view folder) {
+  const std::string mark = NativePath(folder) + "/" + kMark;
+  const int fd = ::open(mark.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return State::Unmarked;
+  const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  ::close(fd);
+  return held ? State::InUse : State::Abandoned;
+}
+
+FolderInUse::FolderInUse(FolderInUse&& other) noexcept : mFd(std::exchange(other.mFd, -1)) {}
+
+FolderInUse& FolderInUse::operator=(FolderInUse&& other) noexcept {
+  if (this != &other) {
+    if (mFd >= 0) ::close(mFd);
+    mFd = std::exchange(other.mFd, -1);
+  }
+  return *this;
+}
+
+FolderInUse::~FolderInUse() {
+  if (mFd >= 0) ::close(mFd);
+}
+
+}  // namespace sys
