@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <string_view>
+
 #include "core/os/app_settings.h"
+#include "platform/system/files.h"
 #include "platform/vb/codepage.h"
 #include "storage/csql_tree.h"
 #include "testing/fragment_builder_world.h"
@@ -246,6 +250,71 @@ TEST_F(StoreWizardTest, TheRunReachesTheFileInOneCommitAndLeavesNoTransactionOpe
   rs->Close();
   other->Execute("UPDATE NameMDB SET Name = 'Mine'");
   other->Close();
+}
+
+// A disk that fills up while one component is exported into the run's work folder: that
+// component is not stored, and leaves nothing behind, neither a record nor a folder.
+TEST_F(StoreWizardTest, AComponentThatCannotBeExportedLeavesNoRecordBehind) {
+  class FullDisk : public sys::FileCalls {
+   public:
+    int Open(const char* path, int flags, unsigned mode) override {
+      const int fd = FileCalls::Open(path, flags, mode);
+      if (std::string_view(path).find("Module1.BAS") != std::string_view::npos) full = fd;
+      return fd;
+    }
+    long Write(int fd, const void* data, size_t size) override {
+      if (fd != full) return FileCalls::Write(fd, data, size);
+      errno = ENOSPC;
+      return -1;
+    }
+    int Close(int fd) override {
+      if (fd == full) full = -2;
+      return FileCalls::Close(fd);
+    }
+    int full = -2;
+  };
+  const std::vector<std::string> before = Library();
+  frmStoreToMarlith& w = Load();
+  w.btmSelectAll.UserPress();
+  w.btmNext.UserPress();
+  w.fgTreeNext.UserSelect(5);  // Docs
+  FullDisk disk;
+  sys::UseFileCalls full(disk);
+  forms::User::Get().ForForm("frmErrorMessage").Press("btnAbort");
+  w.btmNext.UserPress();
+  EXPECT_EQ(forms::User::Get().PendingScripts("frmErrorMessage"), 0u);
+  std::vector<std::string> expected = before;
+  for (const char* name : {"2 Form1", "2 Class1", "2 MDIForm1", "2 Other", "2 UserControl1"})
+    expected.push_back(name);
+  EXPECT_EQ(Library(), expected);
+  EXPECT_TRUE(std::filesystem::is_empty(TempVB6())) << "no work folder is left";
+}
+
+// The run is one change of the library: abandoned while it writes, it leaves nothing of itself;
+// a record refused and passed over leaves nothing of that record.
+TEST_F(StoreWizardTest, ARunAbandonedWhileItWritesLeavesTheLibraryAsItWas) {
+  {
+    auto connection = gConnectionMDBs->item(kMainConnectName)->mConnectMDB();
+    connection->Execute(
+        "CREATE TRIGGER RefuseOther BEFORE UPDATE ON List WHEN NEW.NameObj = 'Other' "
+        "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  }
+  const std::vector<std::string> before = Library();
+  for (const char* answer : {"btnAbort", "btnIgnore"}) {
+    SCOPED_TRACE(answer);
+    frmStoreToMarlith& w = Load();
+    w.btmSelectAll.UserPress();
+    w.btmNext.UserPress();
+    w.fgTreeNext.UserSelect(5);  // Docs
+    forms::User::Get().ForForm("frmErrorMessage").Press(answer);
+    w.btmNext.UserPress();
+    EXPECT_EQ(forms::User::Get().PendingScripts("frmErrorMessage"), 0u);
+    std::vector<std::string> expected = before;
+    if (std::string(answer) == "btnIgnore")
+      for (const char* name : {"2 Form1", "2 Module1", "2 Class1", "2 MDIForm1", "2 UserControl1"})
+        expected.push_back(name);
+    EXPECT_EQ(Library(), expected);
+  }
 }
 
 TEST_F(StoreWizardTest, AFolderNameWiderThanItsCellIsTheTooltipOfPageNext) {
