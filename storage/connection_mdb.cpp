@@ -63,7 +63,10 @@ void cConnectionMDB::CloseConnection() {
 bool cConnectionMDB::CheckTables() {
   for (const LibraryTable& table : kLibraryTables) {
     try {
+      // The query proves the table and its columns with its first row: the rest of the table
+      // is not read, so that opening a library costs the same whatever it holds.
       auto rs = std::make_shared<ado::Recordset>();
+      rs->SetMaxRecords(1);
       rs->Open(table.query, mConnection, ado::adOpenStatic, ado::adLockOptimistic,
                ado::adCmdUnspecified);
     } catch (const vb::Error& e) {

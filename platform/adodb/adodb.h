@@ -241,6 +241,9 @@ class Recordset : public std::enable_shared_from_this<Recordset> {
   void SetLockType(LockTypeEnum lockType);
   CursorLocationEnum CursorLocation() const { return mCursorLocation; }
   void SetCursorLocation(CursorLocationEnum location);
+  // The most rows an Open reads (0, the default, for all of them); error 3705 while open.
+  int32_t MaxRecords() const { return mMaxRecords; }
+  void SetMaxRecords(int32_t maxRecords);
   const std::string& Source() const { return mSource; }
   void SetSource(std::string source);
   ObjectStateEnum State() const { return mOpen ? adStateOpen : adStateClosed; }
@@ -321,6 +324,7 @@ class Recordset : public std::enable_shared_from_this<Recordset> {
   CursorTypeEnum mCursorType = adOpenForwardOnly;
   LockTypeEnum mLockType = adLockReadOnly;
   CursorLocationEnum mCursorLocation = adUseServer;
+  int32_t mMaxRecords = 0;
   std::string mSource;
   bool mOpen = false;
 

@@ -139,6 +139,11 @@ void Recordset::SetCursorLocation(CursorLocationEnum location) {
   if (mOpen) Raise(err::kObjectOpen, "Operation is not allowed when the object is open.");
   mCursorLocation = location;
 }
+void Recordset::SetMaxRecords(int32_t maxRecords) {
+  if (mOpen) Raise(err::kObjectOpen, "Operation is not allowed when the object is open.");
+  if (maxRecords < 0) Raise(err::kArgumentsWrong, kWrongArguments);
+  mMaxRecords = maxRecords;
+}
 void Recordset::SetSource(std::string source) {
   if (mOpen) Raise(err::kObjectOpen, "Operation is not allowed when the object is open.");
   mSource = std::move(source);
@@ -288,7 +293,7 @@ void Recordset::OpenStatement(std::string_view sql, const std::vector<vb::Varian
   int skip = mHiddenRowId ? 1 : 0;
   std::vector<std::vector<vb::Variant>> rows;
   std::vector<sqlite3_int64> rowids;
-  while (db.Step(*lease)) {
+  while ((mMaxRecords <= 0 || rows.size() < static_cast<size_t>(mMaxRecords)) && db.Step(*lease)) {
     std::vector<vb::Variant> row;
     row.reserve(columns.size());
     for (size_t i = 0; i < columns.size(); ++i) {
