@@ -73,22 +73,32 @@ std::string RichTextBox::TextRTF() const {
 void RichTextBox::SetTextRTF(const std::string& text) {
   rtf::DocumentFont fallback{Font().Name(), Font().Size(), Font().Charset()};
   rtf::Document doc = rtf::Parse(text, fallback);
-  // Text given in place of RTF is plain text with its own line breaks.
+  // Text given in place of RTF is plain text with its own line breaks: a lone CR or LF becomes a
+  // paragraph's CR LF.
+  auto lone = [&](size_t i) {
+    const char32_t c = doc.text[i];
+    return (c == U'\r' && (i + 1 >= doc.text.size() || doc.text[i + 1] != U'\n')) ||
+           (c == U'\n' && (i == 0 || doc.text[i - 1] != U'\r'));
+  };
+  size_t firstLone = 0;
+  while (firstLone < doc.text.size() && !lone(firstLone)) ++firstLone;
   std::u32string chars;
   std::vector<int32_t> colors;
-  chars.reserve(doc.text.size());
-  for (size_t i = 0; i < doc.text.size(); ++i) {
-    char32_t c = doc.text[i];
-    int32_t color = doc.colors[i];
-    bool lone = (c == U'\r' && (i + 1 >= doc.text.size() || doc.text[i + 1] != U'\n')) ||
-                (c == U'\n' && (i == 0 || doc.text[i - 1] != U'\r'));
-    if (lone) {
-      chars += U"\r\n";
-      colors.push_back(color);
-      colors.push_back(color);
-    } else {
-      chars.push_back(c);
-      colors.push_back(color);
+  if (firstLone == doc.text.size()) {
+    chars = std::move(doc.text);
+    colors = std::move(doc.colors);
+  } else {
+    chars.reserve(doc.text.size() + 16);
+    colors.reserve(doc.text.size() + 16);
+    for (size_t i = 0; i < doc.text.size(); ++i) {
+      const int32_t color = doc.colors[i];
+      if (i >= firstLone && lone(i)) {
+        chars += U"\r\n";
+        colors.insert(colors.end(), {color, color});
+      } else {
+        chars.push_back(doc.text[i]);
+        colors.push_back(color);
+      }
     }
   }
   if (rtf::IsRtf(text)) {

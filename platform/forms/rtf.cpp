@@ -48,7 +48,7 @@ struct FontEntry {
 // Destinations whose content is not shown text.
 bool IsSkippedDestination(std::string_view word) {
   // clang-format off
-  static const char* const kSkipped[] = {
+  static constexpr std::string_view kSkipped[] = {
       "stylesheet", "info", "pict", "header", "footer", "headerl", "headerr", "headerf",
       "footerl", "footerr", "footerf", "footnote", "fldinst", "object", "themedata",
       "colorschememapping", "latentstyles", "datastore", "xmlnstbl", "listtable",
@@ -58,7 +58,7 @@ bool IsSkippedDestination(std::string_view word) {
       "template", "userprops", "private", "company", "pgdsctbl", "protusertbl", "wgrffmtfilter",
   };
   // clang-format on
-  for (const char* s : kSkipped)
+  for (std::string_view s : kSkipped)
     if (word == s) return true;
   return false;
 }
@@ -95,6 +95,10 @@ class Reader {
 
   Document Run() {
     Document doc;
+    // Every character takes a byte of the source at least: room for that many is taken once, so
+    // that a large document is never copied as it grows (room left unused is never touched).
+    doc.text.reserve(mIn.size());
+    doc.colors.reserve(mIn.size());
     mDoc = &doc;
     mStack.push_back(GroupState{});
     mStack.back().dest = Destination::Skip;  // before the opening brace nothing is text
@@ -606,7 +610,8 @@ std::string Write(const Document& doc) {
   }
 
   std::string out = WriteHead({static_cast<int32_t>(page), 1033, doc.font, table});
-  out.reserve(doc.text.size() + 256);
+  // Every character takes a byte at least, and a change of colour a few more.
+  out.reserve(doc.text.size() * 2 + 256);
 
   int32_t current = 0;
   for (size_t i = 0; i < doc.text.size(); ++i) {
