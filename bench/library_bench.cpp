@@ -1,8 +1,10 @@
 // Costs of the code fragment library on large libraries and projects: opening the Snippet
-// Manager on a library of a few thousand to twenty thousand nodes, storing every component of a
-// project through the Store to Snippets wizard, and restoring them all through Insert Snippet
-// into an empty project. Each runs as the person runs it, through the windows' own buttons, on
-// library files on the disk with their commits.
+// Manager on a library of a few thousand to twenty thousand nodes, connecting to a library of up
+// to fifty thousand nodes, selecting a record that holds a large component, storing every
+// component of a project through the Store to Snippets wizard (also on a disk whose syncs are left
+// out, the measure of what the syncs cost), and restoring them all through Insert Snippet into an
+// empty project. Each runs as the person runs it, through the windows' own buttons, on library
+// files on the disk with their commits.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -10,6 +12,7 @@
 #include <deque>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +27,7 @@
 #include "platform/forms/form.h"
 #include "platform/forms/user.h"
 #include "platform/registry/registry.h"
+#include "platform/system/files.h"
 #include "platform/vbide/code_module.h"
 #include "platform/vbide/component.h"
 #include "platform/vbide/project.h"
@@ -33,6 +37,7 @@
 #include "platform/win/window.h"
 #include "storage/connect_reestr.h"
 #include "storage/connection_mdb.h"
+#include "storage/csql_tree.h"
 #include "storage/globals.h"
 #include "storage/sql_script.h"
 
@@ -109,6 +114,18 @@ class Environment {
 
   std::string File(const std::string& name) const { return (mFolder / name).string(); }
 
+  // The folders below "TempVB6" in the system's temporary folder.
+  int WorkFolders() const {
+    const std::filesystem::path temp = mFolder / "tmp" / "TempVB6";
+    if (!std::filesystem::exists(temp)) return 0;
+    return static_cast<int>(std::distance(std::filesystem::directory_iterator(temp),
+                                          std::filesystem::directory_iterator()));
+  }
+  void RemoveWorkFolders() const {
+    std::error_code ignored;
+    std::filesystem::remove_all(mFolder / "tmp" / "TempVB6", ignored);
+  }
+
   // A fresh main library (empty, or with `nodes` nodes below its top) and personal database,
   // opened into a fresh pool.
   void OpenPool(int nodes) {
@@ -129,6 +146,41 @@ class Environment {
       entry->FileName(path);
       if (!entry->OpenConnection()) std::abort();
     }
+  }
+
+  // Opens the main library (of `nodes` nodes, each record's fragment `memo` bytes) as the
+  // add-in does when it connects, and closes it again; the time is the opening's.
+  void Connect(benchmark::State& state, int nodes, size_t memo) {
+    const std::string main = File("Connect.MDB");
+    std::filesystem::copy_file(mEmptyLibrary, main,
+                               std::filesystem::copy_options::overwrite_existing);
+    if (nodes > 0) Fill(main, nodes, memo);
+    for (auto _ : state) {
+      cConnectionMDB entry;
+      entry.NameConnect(kMainConnectName);
+      entry.FileName(main);
+      if (!entry.OpenConnection()) state.SkipWithError("the library did not open");
+      state.PauseTiming();
+      entry.mConnectMDB(nullptr);
+      state.ResumeTiming();
+    }
+  }
+
+  // A main library whose one record holds a component of `bytes` bytes of code.
+  void OpenPoolWithComponent(size_t bytes) {
+    OpenPool(0);
+    CSQLTree tree;
+    tree.Connection(gConnectionMDBs->item(kMainConnectName)->mConnectMDB());
+    tree.TableName("Tree");
+    const int32_t id = tree.AddNode("Big", 1, 0, 0, 0);
+    std::string code;
+    const std::string line =
+        "    Private Sub Work(ByVal x As Long): x = x + 1 ' a comment \"and\" more\r\n";
+    while (code.size() < bytes) code += line;
+    tree.SetListColumns(id, ListColumns{.TitleObj = "Attribute VB_Name = \"Big\"\r\n",
+                                        .TextObj = code,
+                                        .NameObj = "Big",
+                                        .ClassObj = "BAS"});
   }
 
   void ClosePool() {
@@ -155,7 +207,7 @@ class Environment {
   // Every folder holds three folders and seven records, filled level by level, so that ten
   // thousand nodes lie about seven levels deep; the records hold components of every kind and
   // plain fragments.
-  static void Fill(const std::string& path, int nodes) {
+  static void Fill(const std::string& path, int nodes, size_t memo = 0) {
     struct Node {
       bool folder;
       std::vector<int> children;
@@ -200,9 +252,11 @@ class Environment {
                                              lft[n], rgt[n], tree[n].folder ? 1 : 0});
       if (tree[n].folder) continue;
       const std::string kind = kinds[n % std::size(kinds)];
+      std::string text = "Public Sub Work()\r\nEnd Sub\r\n";
+      while (text.size() < memo) text += "    ' a line of the fragment's code\r\n";
       record->Execute(std::vector<vb::Variant>{
-          id, "Public Sub Work()\r\nEnd Sub\r\n",
-          kind.empty() ? vb::Variant(vb::Null) : vb::Variant("Comp" + std::to_string(id)), kind});
+          id, text, kind.empty() ? vb::Variant(vb::Null) : vb::Variant("Comp" + std::to_string(id)),
+          kind});
     }
     conn->CommitTrans();
     conn->Close();
@@ -238,6 +292,41 @@ BENCHMARK(OpenSnippetManager)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 
+// Connecting to a library of `nodes` nodes whose records hold fragments of two kilobytes: the
+// add-in opens every listed library when it connects.
+void ConnectToLibrary(benchmark::State& state) {
+  Environment env;
+  env.Connect(state, static_cast<int>(state.range(0)), 2048);
+}
+BENCHMARK(ConnectToLibrary)->Arg(0)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+// Selecting, in the Snippet Manager, the record of a component of `bytes` bytes: the record is
+// read and its code shown coloured.
+void SelectLargeComponent(benchmark::State& state) {
+  Environment env;
+  env.OpenPoolWithComponent(static_cast<size_t>(state.range(0)));
+  HostConnect connect;
+  auto window = env.Show<frmFragmentBuilder>(connect);
+  window->btmExpand.UserPress();
+  window->C1TCodeObject.SetCurrTab(0);
+  for (auto _ : state) {
+    window->fgTree.UserSelect(0);
+    window->fgTree.UserSelect(1);
+    state.PauseTiming();
+    if (window->RicCodeObjectFragmentBuilder.TextLength() < state.range(0) / 2)
+      state.SkipWithError("the code is not shown");
+    state.ResumeTiming();
+  }
+  forms::Unload(*window);
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(SelectLargeComponent)
+    ->Arg(320 << 10)
+    ->Arg(1400 << 10)
+    ->Arg(2 << 20)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
 // A project of `count` components: modules, classes and forms in turn, each with a little code.
 void AddComponents(vbide::VBProject& project, int count) {
   const int32_t types[] = {vbide::vbext_ct_StdModule, vbide::vbext_ct_ClassModule,
@@ -250,14 +339,26 @@ void AddComponents(vbide::VBProject& project, int count) {
   }
 }
 
+// A disk whose files are written but never waited for: no flush, no writeback, no sync of a
+// folder. The measure of what waiting for the disk costs a run.
+class NoSyncs : public sys::FileCalls {
+ public:
+  int Sync(int) override { return 0; }
+  void StartWriteback(int) override {}
+  void SyncFolder(const char*) override {}
+};
+
 // Store to Snippets with every component ticked, into the top of an empty library: per
-// component a record added, the component exported into a new work folder, read into the record
-// and the folder removed.
+// component a record added, the component exported into the run's work folder and read into the
+// record; the folder removed at the end. With the argument 1, the exports' syncs are left out.
 void StoreComponents(benchmark::State& state) {
   Environment env;
   const int count = static_cast<int>(state.range(0));
   AddComponents(*env.project, count);
   HostConnect connect;
+  NoSyncs noSyncs;
+  std::optional<sys::UseFileCalls> withoutSyncs;
+  if (state.range(1) == 1) withoutSyncs.emplace(noSyncs);
   for (auto _ : state) {
     state.PauseTiming();
     env.OpenPool(0);
@@ -275,10 +376,11 @@ void StoreComponents(benchmark::State& state) {
   state.SetComplexityN(count);
 }
 BENCHMARK(StoreComponents)
-    ->Arg(250)
-    ->Arg(1000)
+    ->ArgNames({"components", "nosyncs"})
+    ->Args({250, 0})
+    ->Args({1000, 0})
+    ->Args({1000, 1})
     ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN)
     ->Iterations(2);
 
 // Insert Snippet with every stored component ticked, into an empty project: per component its
@@ -306,6 +408,8 @@ void RestoreComponents(benchmark::State& state) {
     dialog->btmRun.UserPress();
     state.PauseTiming();
     if (target->VBComponents().Count() != count) state.SkipWithError("not every part came back");
+    state.counters["work folders"] = static_cast<double>(env.WorkFolders());
+    env.RemoveWorkFolders();
     dialog.reset();
     env.vbe->VBProjects().Remove(target);
     state.ResumeTiming();
