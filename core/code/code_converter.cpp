@@ -6,6 +6,7 @@
 #include "core/errors/traced.h"
 #include "platform/forms/rtf.h"
 #include "platform/vb/code_reader.h"
+#include "platform/vb/codepage.h"
 #include "platform/vb/text.h"
 
 namespace brevanto::mCodeConverter {
@@ -402,18 +403,43 @@ const std::unordered_set<std::string>& KeywordWords() {
   return words;
 }
 
+// Appends a byte as \'hh.
+void AppendByte(std::string& out, unsigned char byte) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out += "\\'";
+  out += kHex[byte >> 4];
+  out += kHex[byte & 0xF];
+}
+
+// The body is written as the code is read, a line at a time: the document never exists as a
+// whole beside the code and its RTF.
 std::string ConvertExact(std::string_view code, int32_t charset) {
-  forms::rtf::Document doc;
-  doc.font.name = "Courier New";
+  forms::rtf::Head head;
+  head.font.name = "Courier New";
   if (std::string suffix = CharsetFontSuffix(charset); !suffix.empty())
-    doc.font.name += " " + suffix;
-  doc.font.size = 10;
-  doc.font.charset = charset;
-  doc.text.reserve(code.size());
-  doc.colors.reserve(code.size());
+    head.font.name += " " + suffix;
+  head.font.size = 10;
+  head.font.charset = charset;
+  const vb::CodePage page = vb::UsableCodePage(vb::CodePageOfCharset(charset));
+  head.codePage = static_cast<int32_t>(page);
+  head.colors = {kCommentColor, kLiteralColor, kKeywordColor};
+  auto colorIndex = [](int32_t color) {
+    return color == kCommentColor ? '1' : color == kLiteralColor ? '2' : '3';
+  };
+  std::string out = forms::rtf::WriteHead(head);
+  out.reserve(out.size() + code.size() + code.size() / 2 + 64);
+
   const std::unordered_set<std::string>& keywords = KeywordWords();
   std::vector<int32_t> byteColors;
   code::Carry carry;
+  int32_t current = 0;
+  auto setColor = [&](int32_t color) {
+    if (color == current) return;
+    out += "\\cf";
+    out += color == 0 ? '0' : colorIndex(color);
+    out += ' ';
+    current = color;
+  };
   for (size_t pos = 0;;) {
     size_t end = code.find_first_of("\r\n", pos);
     if (end == std::string_view::npos) end = code.size();
@@ -437,17 +463,39 @@ std::string ConvertExact(std::string_view code, int32_t charset) {
     }
     carry = scanner.CarryOut();
     for (size_t at = 0; at < line.size();) {
-      const int32_t color = byteColors[at];
-      doc.text.push_back(vb::utf8::Next(line, at));
-      doc.colors.push_back(color);
+      setColor(byteColors[at]);
+      const unsigned char byte = static_cast<unsigned char>(line[at]);
+      if (byte >= 0x80) {
+        const size_t start = at;
+        const char32_t c = vb::utf8::Next(line, at);
+        if (vb::utf8::IsRawByte(c)) {
+          // A byte the text could not decode goes back as the byte it was.
+          AppendByte(out, static_cast<unsigned char>(c - vb::utf8::kRawByteBase));
+        } else {
+          forms::rtf::AppendUnicode(out, line.substr(start, at - start), page);
+        }
+        continue;
+      }
+      ++at;
+      if (byte == '\\' || byte == '{' || byte == '}') {
+        out += '\\';
+        out += static_cast<char>(byte);
+      } else if (byte == '\t') {
+        out += "\\tab ";
+      } else if (byte < 0x20) {
+        AppendByte(out, byte);
+      } else {
+        out += static_cast<char>(byte);
+      }
     }
     if (end == code.size()) break;
     // Every line break is a paragraph of the box.
-    doc.text += U"\r\n";
-    doc.colors.insert(doc.colors.end(), {0, 0});
+    setColor(0);
+    out += "\\par\r\n";
     pos = end + (code[end] == '\r' && end + 1 < code.size() && code[end + 1] == '\n' ? 2 : 1);
   }
-  return forms::rtf::Write(doc);
+  out += "\\par\r\n}\r\n";
+  return out;
 }
 
 }  // namespace

@@ -4,8 +4,13 @@
 #include <rapidcheck.h>
 #include <rapidcheck/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/forms/rtf.h"
 #include "platform/vb/code_reader.h"
+#include "platform/vb/codepage.h"
+#include "platform/vb/text.h"
 
 namespace brevanto {
 namespace {
@@ -208,6 +213,53 @@ RC_GTEST_PROP(CodeConverterProperties, PreviewShowsTheCodeColouredAsItReads, ())
   }
   RC_ASSERT(Without(green, false) == Without(comments, true));
   RC_ASSERT(Without(red, false) == Without(literals, false));
+}
+
+// The exact document holds every character of the code, those RTF writes with control words
+// of its own included, each line break a paragraph, and colours the code's words as the preview
+// does.
+TEST(CodeConverterExactTest, KeepsEveryCharacterAndColoursTheWords) {
+  const std::string code =
+      "Private Sub A()\t' {c} \\ caf\xC3\xA9 \xE2\x82\xAC\r\n"
+      "  s = \"x{\\}\" & Chr$(0)\n" +
+      std::string(1, '\0') + "\x01 \x81 \xF0\x9F\x98\x80\rEnd Sub";
+  // Every line break shows as CR LF, and a byte that is no character of the text as the code
+  // page's character for it.
+  auto shown = [&](int32_t charset) {
+    const vb::CodePage page = vb::UsableCodePage(vb::CodePageOfCharset(charset));
+    std::u32string out;
+    char32_t previous = 0;
+    for (char32_t c : forms::rtf::ToU32(code)) {
+      if (c == U'\r' || c == U'\n') {
+        if (c == U'\r' || previous != U'\r') out += U"\r\n";
+      } else if (vb::utf8::IsRawByte(c)) {
+        out += forms::rtf::ToU32(
+            vb::AnsiToUtf8(std::string(1, static_cast<char>(c - vb::utf8::kRawByteBase)), page));
+      } else {
+        out += c;
+      }
+      previous = c;
+    }
+    return out;
+  };
+  const std::u32string comment = U"' {c} \\ caf\u00E9 \u20AC";
+  for (int32_t charset : {0, 161, 204}) {
+    SCOPED_TRACE(charset);
+    const forms::rtf::Document doc = forms::rtf::Parse(mCodeConverter::MakeExactRTF(code, charset));
+    EXPECT_EQ(doc.text, shown(charset));
+    auto colorOf = [&](const std::u32string& part) {
+      const size_t at = doc.text.find(part);
+      EXPECT_NE(at, std::u32string::npos);
+      std::vector<int32_t> colors(
+          doc.colors.begin() + static_cast<std::ptrdiff_t>(at),
+          doc.colors.begin() + static_cast<std::ptrdiff_t>(at + part.size()));
+      return colors;
+    };
+    EXPECT_EQ(colorOf(U"Private"), std::vector<int32_t>(7, 0xBB0000));
+    EXPECT_EQ(colorOf(comment), std::vector<int32_t>(comment.size(), 0x00BB00));
+    EXPECT_EQ(colorOf(U"\"x{\\}\""), std::vector<int32_t>(6, 0x0000BB));
+    EXPECT_EQ(colorOf(U"  s = "), std::vector<int32_t>(6, 0));
+  }
 }
 
 }  // namespace
