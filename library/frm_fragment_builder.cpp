@@ -25,16 +25,9 @@ constexpr const char* kMarlithSection = "Settings\\Marlith";
 // The widths of the layout's first column and of a tree button, in twips.
 constexpr int32_t kDefaultTreeWidth = 2790;
 constexpr int32_t kButton = 375;
-// The columns of GetNodesAndList.
-constexpr int32_t kColId = 0, kColName = 1, kColDepth = 2, kColRoot = 3, kColClassObj = 5;
 
 int32_t ReadNumber(const char* name, int32_t defaultValue) {
   return gAppSettings->GetSetting(kFragmentBuildSection, name, defaultValue).ToLong();
-}
-
-// A text column of a node row: Null or Empty read as "".
-std::string TextOf(const vb::Variant& value) {
-  return value.IsNull() || value.IsEmpty() ? std::string() : value.ToString();
 }
 
 // The project's components as the list a combo box is filled from; none gives no list.
@@ -316,53 +309,19 @@ void frmFragmentBuilder::RunLoadTree(const std::string& name, int32_t id) {
 
 void frmFragmentBuilder::LoadTree(const std::string& connName, const std::string& rootName,
                                   const std::string& selName, int32_t selId) {
-  vb::Variant nodes;
-  int32_t count = 0;
-  int32_t base = 0;
   TracedProc proc(kObject, "LoadTree");
-  proc.Run({
-      [&] {
-        nodes = mCurrentTree->GetNodesAndList();
-        count = nodes.IsArray() ? nodes.GetArray().Extent(1) : 0;
-      },
-      [&] { fgTree.SetRedraw(forms::flexRDNone); },
-      [&] { base = BlockBase(fgTree, connName, 0, 1 + count); },
-      [&] {
-        if (count == 0) return;
-        const vb::Array& rows = nodes.GetArray();
-        for (int32_t k = 0; k < count; ++k) {
-          const int32_t row = base + 1 + k;
-          const int32_t nodeId = rows(k, kColId).ToLong();
-          const bool folder = rows(k, kColRoot).ToLong() == 1;
-          fgTree.SetRowData(row, nodeId);
-          if (nodeId == selId && connName == selName) fgTree.SetRow(row);
-          fgTree.SetTextMatrix(row, 0, TextOf(rows(k, kColName)));
-          fgTree.SetRowOutlineLevel(row, static_cast<int16_t>(rows(k, kColDepth).ToLong()));
-          fgTree.SetIsSubtotal(row, true);
-          fgTree.SetCell(forms::flexcpData, row, 0, connName + (folder ? ".1" : ".0"));
-          mPictures.Set(fgTree, row, 0,
-                        folder ? kOpenFolderBitmap : KindBitmap(TextOf(rows(k, kColClassObj))));
-        }
-        if (fgTree.Row() < 0) {
-          fgTree.SetRow(0);
-        } else if (connName == selName) {
-          fgTree.SetTopRow(fgTree.Row());
-        }
-      },
-      [&] {
-        fgTree.SetTextMatrix(base, 0, rootName);
-        fgTree.SetRowData(base, 1);
-        fgTree.SetIsSubtotal(base, true);
-        fgTree.SetRowOutlineLevel(base, 0);
-        mPictures.Set(fgTree, base, 0, kOpenFolderBitmap);
-        fgTree.SetCell(forms::flexcpData, base, 0, connName + ".1");
-        fgTree.SetCell(forms::flexcpFontBold, base, 0, true);
-      },
-      [&] {
-        fgTree.AutoSize(0, 0, false, 30);
-        fgTree.SetRedraw(forms::flexRDDirect);
-      },
-  });
+  // A record shows the picture of its kind.
+  LoadLibraryBlock(proc, *mCurrentTree, connName, rootName, selName, selId,
+                   {.grid = fgTree,
+                    .pictures = mPictures,
+                    .withRecords = true,
+                    .fitColumn = true,
+                    .folderKey = ".1",
+                    .recordKey = ".0",
+                    .decorate = [&](int32_t row, const LibraryNode& node) {
+                      if (!node.IsFolder())
+                        mPictures.Set(fgTree, row, 0, KindBitmap(node.ClassObj()));
+                    }});
 }
 
 void frmFragmentBuilder::fgTree_AfterCollapse(int32_t Row, int16_t State) {

@@ -25,15 +25,8 @@ constexpr const char* kMarlithSection = "Settings\\Marlith";
 constexpr int32_t kColTree = 0, kColTick = 1, kColName = 2;
 // The row kept for the main library, below the header.
 constexpr int32_t kMainRow = 1;
-// The columns of GetNodesAndList.
-constexpr int32_t kNodeId = 0, kNodeName = 1, kNodeDepth = 2, kNodeRoot = 3, kNodeNameObj = 4,
-                  kNodeClassObj = 5;
 constexpr std::pair<const char*, int32_t> kColWidths[] = {
     {"ColWidth0", 2910}, {"ColWidth1", 750}, {"ColWidth2", 1815}};
-
-std::string TextOf(const vb::Variant& value) {
-  return value.IsNull() || value.IsEmpty() ? std::string() : value.ToString();
-}
 
 bool ReadsTrue(const std::string& text) {
   return vb::EqualsNoCase(text, "True") || text == "-1" || text == "1";
@@ -152,55 +145,20 @@ void frmGetFromMarlith::RunLoadTree(const std::string& name, int32_t id) {
 
 void frmGetFromMarlith::LoadTree(const std::string& connName, const std::string& rootName,
                                  const std::string& name, int32_t id) {
-  vb::Variant nodes;
-  int32_t count = 0;
-  int32_t base = 0;
   TracedProc proc(kObject, "LoadTree");
-  proc.Run({
-      [&] {
-        nodes = mSQLTree->GetNodesAndList();
-        count = nodes.IsArray() ? nodes.GetArray().Extent(1) : 0;
-        fgTree.SetRedraw(forms::flexRDNone);
-      },
-      [&] { base = BlockBase(fgTree, connName, kMainRow, 1 + count); },
-      [&] {
-        if (count == 0) return;
-        const vb::Array& rows = nodes.GetArray();
-        for (int32_t k = 0; k < count; ++k) {
-          const int32_t row = base + 1 + k;
-          const int32_t nodeId = rows(k, kNodeId).ToLong();
-          fgTree.SetRowData(row, nodeId);
-          if (nodeId == id && connName == name) fgTree.SetRow(row);
-          fgTree.SetTextMatrix(row, kColTree, TextOf(rows(k, kNodeName)));
-          const vb::Variant& nameObj = rows(k, kNodeNameObj);
-          if (!nameObj.IsEmpty() && !nameObj.IsNull()) {
-            fgTree.SetTextMatrix(row, kColName, nameObj.ToString());
-            fgTree.SetTextMatrix(row, kColTick, "False");
-            mPictures.Set(fgTree, row, kColName, KindBitmap(TextOf(rows(k, kNodeClassObj))));
-          }
-          fgTree.SetRowOutlineLevel(row, static_cast<int16_t>(rows(k, kNodeDepth).ToLong()));
-          fgTree.SetIsSubtotal(row, true);
-          fgTree.SetCell(forms::flexcpData, row, kColTree, connName);
-          if (rows(k, kNodeRoot).ToLong() == 1)
-            mPictures.Set(fgTree, row, kColTree, kOpenFolderBitmap);
-        }
-        if (fgTree.Row() < 0) {
-          fgTree.SetRow(0);
-        } else if (connName == name) {
-          fgTree.SetTopRow(fgTree.Row());
-        }
-      },
-      [&] {
-        fgTree.SetTextMatrix(base, kColTree, rootName);
-        fgTree.SetRowData(base, 1);
-        fgTree.SetIsSubtotal(base, true);
-        fgTree.SetRowOutlineLevel(base, 0);
-        mPictures.Set(fgTree, base, kColTree, kOpenFolderBitmap);
-        fgTree.SetCell(forms::flexcpData, base, kColTree, connName);
-        fgTree.SetCell(forms::flexcpFontBold, base, kColTree, true);
-      },
-      [&] { fgTree.SetRedraw(forms::flexRDDirect); },
-  });
+  // A record that holds a component shows its name, its kind's picture and its tick box.
+  LoadLibraryBlock(proc, *mSQLTree, connName, rootName, name, id,
+                   {.grid = fgTree,
+                    .pictures = mPictures,
+                    .mainRow = kMainRow,
+                    .withRecords = true,
+                    .decorate = [&](int32_t row, const LibraryNode& node) {
+                      const vb::Variant& nameObj = node.NameObj();
+                      if (nameObj.IsEmpty() || nameObj.IsNull()) return;
+                      fgTree.SetTextMatrix(row, kColName, nameObj.ToString());
+                      fgTree.SetTextMatrix(row, kColTick, "False");
+                      mPictures.Set(fgTree, row, kColName, KindBitmap(node.ClassObj()));
+                    }});
 }
 
 bool frmGetFromMarlith::EnablebtmRun() const {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/errors/traced.h"
 #include "library/stored_kind.h"
 #include "platform/forms/flexgrid.h"
 #include "platform/win/resource.h"
@@ -59,6 +60,97 @@ int32_t BlockBase(forms::VSFlexGrid& grid, const std::string& connName, int32_t 
   if (connName == kMainConnectName && grid.Rows() == mainRow + 1) base = mainRow;
   grid.SetRows(base + count);
   return base;
+}
+
+namespace {
+
+// The columns of GetNodes, and those GetNodesAndList adds.
+constexpr int32_t kNodeId = 0, kNodeName = 1, kNodeDepth = 2, kNodeRoot = 3, kNodeNameObj = 4,
+                  kNodeClassObj = 5;
+
+// A text column of a node row: Null or Empty read as "".
+std::string TextOf(const vb::Variant& value) {
+  return value.IsNull() || value.IsEmpty() ? std::string() : value.ToString();
+}
+
+}  // namespace
+
+int32_t LibraryNode::Id() const {
+  return mNodes(mRow, kNodeId).ToLong();
+}
+
+std::string LibraryNode::Name() const {
+  return TextOf(mNodes(mRow, kNodeName));
+}
+
+int16_t LibraryNode::Depth() const {
+  return static_cast<int16_t>(mNodes(mRow, kNodeDepth).ToLong());
+}
+
+bool LibraryNode::IsFolder() const {
+  return mNodes(mRow, kNodeRoot).ToLong() == 1;
+}
+
+const vb::Variant& LibraryNode::NameObj() const {
+  return mNodes(mRow, kNodeNameObj);
+}
+
+std::string LibraryNode::ClassObj() const {
+  return TextOf(mNodes(mRow, kNodeClassObj));
+}
+
+void LoadLibraryBlock(TracedProc& proc, CSQLTree& tree, const std::string& connName,
+                      const std::string& caption, const std::string& selName, int32_t selId,
+                      const LibraryBlockLook& look) {
+  forms::VSFlexGrid& grid = look.grid;
+  vb::Variant nodes;
+  int32_t count = 0;
+  int32_t base = 0;
+  proc.Run({
+      [&] {
+        nodes = look.withRecords ? tree.GetNodesAndList() : tree.GetNodes();
+        count = nodes.IsArray() ? nodes.GetArray().Extent(1) : 0;
+        grid.SetRedraw(forms::flexRDNone);
+      },
+      [&] { base = BlockBase(grid, connName, look.mainRow, 1 + count); },
+      [&] {
+        if (count == 0) return;
+        const vb::Array& rows = nodes.GetArray();
+        for (int32_t k = 0; k < count; ++k) {
+          const LibraryNode node(rows, k);
+          const int32_t row = base + 1 + k;
+          const int32_t nodeId = node.Id();
+          const bool folder = node.IsFolder();
+          grid.SetRowData(row, nodeId);
+          if (nodeId == selId && connName == selName) grid.SetRow(row);
+          grid.SetTextMatrix(row, 0, node.Name());
+          grid.SetRowOutlineLevel(row, node.Depth());
+          grid.SetIsSubtotal(row, true);
+          grid.SetCell(forms::flexcpData, row, 0,
+                       connName + std::string(folder ? look.folderKey : look.recordKey));
+          if (folder) look.pictures.Set(grid, row, 0, kOpenFolderBitmap);
+          if (look.decorate) look.decorate(row, node);
+        }
+        if (grid.Row() < 0) {
+          grid.SetRow(0);
+        } else if (connName == selName) {
+          grid.SetTopRow(grid.Row());
+        }
+      },
+      [&] {
+        grid.SetTextMatrix(base, 0, caption);
+        grid.SetRowData(base, 1);
+        grid.SetIsSubtotal(base, true);
+        grid.SetRowOutlineLevel(base, 0);
+        look.pictures.Set(grid, base, 0, kOpenFolderBitmap);
+        grid.SetCell(forms::flexcpData, base, 0, connName + std::string(look.folderKey));
+        grid.SetCell(forms::flexcpFontBold, base, 0, true);
+      },
+      [&] {
+        if (look.fitColumn) grid.AutoSize(0, 0, false, 30);
+        grid.SetRedraw(forms::flexRDDirect);
+      },
+  });
 }
 
 std::string DataPart(const std::string& data, int index) {

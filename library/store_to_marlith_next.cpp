@@ -14,14 +14,8 @@ namespace brevanto {
 namespace {
 
 constexpr const char* kObject = "frmStoreToMarlith";
-// The columns of GetNodes.
-constexpr int32_t kNodeId = 0, kNodeName = 1, kNodeDepth = 2, kNodeRoot = 3;
 // The extra room a row's text needs beside its indent, in twips.
 constexpr double kTooltipExtra = 110;
-
-std::string TextOf(const vb::Variant& value) {
-  return value.IsNull() || value.IsEmpty() ? std::string() : value.ToString();
-}
 
 int32_t RowId(const forms::VSFlexGrid& grid, int32_t row) {
   const vb::Variant& data = grid.RowData(row);
@@ -49,53 +43,14 @@ void frmStoreToMarlith::RunLoadNext() {
 
 void frmStoreToMarlith::LoadTreeNext(const std::string& connName, const std::string& rootName,
                                      const std::string& name, int32_t id) {
-  vb::Variant nodes;
-  int32_t count = 0;
-  int32_t base = 0;
   TracedProc proc(kObject, "LoadTreeNext");
-  proc.Run({
-      [&] {
-        nodes = mSQLTree->GetNodes();
-        count = nodes.IsArray() ? nodes.GetArray().Extent(1) : 0;
-        fgTreeNext.SetRedraw(forms::flexRDNone);
-      },
-      [&] { base = BlockBase(fgTreeNext, connName, 0, 1 + count); },
-      [&] {
-        if (count == 0) return;
-        const vb::Array& rows = nodes.GetArray();
-        for (int32_t k = 0; k < count; ++k) {
-          const int32_t row = base + 1 + k;
-          const int32_t nodeId = rows(k, kNodeId).ToLong();
-          const bool folder = rows(k, kNodeRoot).ToLong() == 1;
-          fgTreeNext.SetRowData(row, nodeId);
-          if (nodeId == id && connName == name) fgTreeNext.SetRow(row);
-          fgTreeNext.SetTextMatrix(row, 0, TextOf(rows(k, kNodeName)));
-          fgTreeNext.SetRowOutlineLevel(row, static_cast<int16_t>(rows(k, kNodeDepth).ToLong()));
-          fgTreeNext.SetIsSubtotal(row, true);
-          fgTreeNext.SetCell(forms::flexcpData, row, 0,
-                             connName + ".False." + (folder ? "1" : "0"));
-          if (folder) mPictures.Set(fgTreeNext, row, 0, kOpenFolderBitmap);
-        }
-        if (fgTreeNext.Row() < 0) {
-          fgTreeNext.SetRow(0);
-        } else if (connName == name) {
-          fgTreeNext.SetTopRow(fgTreeNext.Row());
-        }
-      },
-      [&] {
-        fgTreeNext.SetTextMatrix(base, 0, rootName);
-        fgTreeNext.SetRowData(base, 1);
-        fgTreeNext.SetIsSubtotal(base, true);
-        fgTreeNext.SetRowOutlineLevel(base, 0);
-        mPictures.Set(fgTreeNext, base, 0, kOpenFolderBitmap);
-        fgTreeNext.SetCell(forms::flexcpData, base, 0, connName + ".False.1");
-        fgTreeNext.SetCell(forms::flexcpFontBold, base, 0, true);
-      },
-      [&] {
-        fgTreeNext.AutoSize(0, 0, false, 30);
-        fgTreeNext.SetRedraw(forms::flexRDDirect);
-      },
-  });
+  // The key tells the folders loaded from those added during this opening.
+  LoadLibraryBlock(proc, *mSQLTree, connName, rootName, name, id,
+                   {.grid = fgTreeNext,
+                    .pictures = mPictures,
+                    .fitColumn = true,
+                    .folderKey = ".False.1",
+                    .recordKey = ".False.0"});
 }
 
 std::string frmStoreToMarlith::NextKeyPart(int32_t row, int index) const {
