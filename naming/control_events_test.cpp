@@ -14,28 +14,6 @@
 namespace brevanto::testing {
 namespace {
 
-// What the person sees of a dialog at the moment it opens.
-class Opened : public forms::TranscriptObserver {
- public:
-  // Watches from now on; a check's own user starts afresh in its set-up, so the fixture's
-  // watcher is attached there.
-  explicit Opened(std::function<void(const std::string&)> look, bool attach = true)
-      : mLook(std::move(look)) {
-    if (attach) forms::User::Get().AddObserver(this);
-  }
-  ~Opened() override { forms::User::Get().RemoveObserver(this); }
-  void OnTranscript(const forms::TranscriptEntry& entry) override {
-    if (entry.kind == forms::TranscriptEntry::Kind::FormShown) {
-      forms.push_back(entry.form);
-      mLook(entry.form);
-    }
-  }
-  std::vector<std::string> forms;
-
- private:
-  std::function<void(const std::string&)> mLook;
-};
-
 std::string Text(const std::shared_ptr<vbide::VBControl>& control, const std::string& property) {
   return control->Properties().Item(property).Value().ToString();
 }
@@ -94,6 +72,21 @@ TEST_F(ControlEventsTest, ANewControlIsOfferedItsTypesPrefixAndTheTextTyped) {
        nullptr,
        "Tim",
        ""},
+      // Controls whose text property the file leaves out, or writes elsewhere, still have one
+      // as they are placed, and so are offered their name after the prefix.
+      {"VB.Data", "", {"Data1", "datData1", true, "Caption"}, "Orders", "datOrders", "Caption"},
+      {"RichTextLib.RichTextBox",
+       "",
+       {"RichTextBox1", "RicRichTextBox1", true, "Text"},
+       "Notes",
+       "RicNotes",
+       "Text"},
+      {"MSMask.MaskEdBox",
+       "",
+       {"MaskEdBox1", "MasMaskEdBox1", true, "Text"},
+       "Phone",
+       "MasPhone",
+       "Text"},
   };
   auto& connect = Connected();
   for (const Case& c : cases) {
@@ -118,9 +111,9 @@ TEST_F(ControlEventsTest, ANewControlIsOfferedItsTypesPrefixAndTheTextTyped) {
   }
   // Each name written raised the IDE's rename notification while the flag was set: no offer to
   // rename code was shown.
-  EXPECT_EQ(connect.renameOffers, 5);
-  EXPECT_EQ(mOpened.forms, std::vector<std::string>(5, "frmAddControl"));
-  EXPECT_EQ(connect.CallsOf("refresh"), std::vector<std::string>(5, "refresh True"));
+  EXPECT_EQ(connect.renameOffers, 8);
+  EXPECT_EQ(mOpened.forms, std::vector<std::string>(8, "frmAddControl"));
+  EXPECT_EQ(connect.CallsOf("refresh"), std::vector<std::string>(8, "refresh True"));
   EXPECT_TRUE(TakeBoxes().empty());
 }
 

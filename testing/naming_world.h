@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -16,6 +17,7 @@
 #include "naming/control_events.h"
 #include "naming/frm_add_control.h"
 #include "naming/frm_control_name.h"
+#include "platform/forms/user.h"
 #include "platform/vbide/vbe.h"
 #include "platform/win/timer.h"
 #include "platform/win/window.h"
@@ -23,6 +25,28 @@
 #include "testing/recording_connect.h"
 
 namespace brevanto::testing {
+
+// What the person sees of a dialog at the moment it opens.
+class Opened : public forms::TranscriptObserver {
+ public:
+  // Watches from now on; a check's own user starts afresh in its set-up, so the fixture's
+  // watcher is attached there.
+  explicit Opened(std::function<void(const std::string&)> look, bool attach = true)
+      : mLook(std::move(look)) {
+    if (attach) forms::User::Get().AddObserver(this);
+  }
+  ~Opened() override { forms::User::Get().RemoveObserver(this); }
+  void OnTranscript(const forms::TranscriptEntry& entry) override {
+    if (entry.kind == forms::TranscriptEntry::Kind::FormShown) {
+      forms.push_back(entry.form);
+      mLook(entry.form);
+    }
+  }
+  std::vector<std::string> forms;
+
+ private:
+  std::function<void(const std::string&)> mLook;
+};
 
 // The add-in object as the naming sees it: the recording double, keeping the exchange properties
 // and starting with the flag down.

@@ -83,6 +83,86 @@ std::string DefaultStem(std::string_view className) {
   return std::string(className);
 }
 
+// A property a control of a class has as the IDE places it: its value as the file writes it,
+// the quoted name of the control when none is given.
+struct DefaultProperty {
+  const char* name;
+  const char* value = nullptr;
+};
+struct NewControlDefaults {
+  std::vector<DefaultProperty> written;
+  // Properties the IDE shows but leaves out of the file at their default.
+  std::vector<DefaultProperty> unwritten;
+};
+
+std::string DefaultValue(const DefaultProperty& property, const std::string& controlName) {
+  return property.value ? std::string(property.value) : Quote(controlName);
+}
+
+// The properties of a newly placed control of the classes the naming knows, in the order the
+// IDE writes them; any other class gets its place and size alone.
+const NewControlDefaults& DefaultsOf(std::string_view className) {
+  using P = DefaultProperty;
+  static const std::vector<P> kPlace = {
+      {"Height", "495"}, {"Left", "120"}, {"Top", "120"}, {"Width", "1215"}};
+  auto with = [](std::vector<P> first, const std::vector<P>& rest) {
+    first.insert(first.end(), rest.begin(), rest.end());
+    return first;
+  };
+  static const std::pair<const char*, NewControlDefaults> kClasses[] = {
+      {"CheckBox", {with({{"Caption"}}, kPlace), {}}},
+      {"ComboBox", {with({{"Text"}}, kPlace), {}}},
+      {"CommandButton", {with({{"Caption"}}, kPlace), {}}},
+      {"Data",
+       {{{"Caption"},
+         {"Connect", "\"Access\""},
+         {"DatabaseName", "\"\""},
+         {"DefaultCursorType", "0  'DefaultCursor"},
+         {"DefaultType", "2  'UseODBC"},
+         {"Exclusive", "0   'False"},
+         {"Height", "345"},
+         {"Left", "120"},
+         {"Options", "0"},
+         {"ReadOnly", "0   'False"},
+         {"RecordsetType", "1  'Dynaset"},
+         {"RecordSource", "\"\""},
+         {"Top", "120"},
+         {"Width", "1140"}},
+        {}}},
+      {"DirListBox", {kPlace, {}}},
+      {"DriveListBox", {kPlace, {}}},
+      {"FileListBox", {kPlace, {}}},
+      {"Frame", {with({{"Caption"}}, kPlace), {}}},
+      {"HScrollBar", {kPlace, {}}},
+      {"Image", {kPlace, {}}},
+      {"Label", {with({{"Caption"}}, kPlace), {}}},
+      {"Line", {{{"X1", "120"}, {"X2", "1335"}, {"Y1", "120"}, {"Y2", "120"}}, {}}},
+      {"ListBox", {kPlace, {}}},
+      {"OLE", {kPlace, {}}},
+      {"OptionButton", {with({{"Caption"}}, kPlace), {}}},
+      {"PictureBox", {kPlace, {}}},
+      {"Shape", {kPlace, {}}},
+      {"TextBox", {with({{"Text"}}, kPlace), {}}},
+      {"Timer", {{{"Left", "120"}, {"Top", "120"}}, {}}},
+      {"VScrollBar", {kPlace, {}}},
+      // The rich-text box keeps its text in the companion file; the masked edit box writes it
+      // only once it is not empty.
+      {"RichTextBox",
+       {with(kPlace, {{"_ExtentX", "2143"}, {"_ExtentY", "873"}, {"_Version", "393217"}}),
+        {{"Text"}}}},
+      {"MaskEdBox",
+       {with(kPlace, {{"_ExtentX", "2143"},
+                      {"_ExtentY", "873"},
+                      {"_Version", "393216"},
+                      {"PromptChar", "\"_\""}}),
+        {{"Text", "\"\""}}}},
+  };
+  static const NewControlDefaults kOther = {kPlace, {}};
+  for (const auto& [cls, defaults] : kClasses)
+    if (vb::EqualsNoCase(className, cls)) return defaults;
+  return kOther;
+}
+
 }  // namespace
 
 // --- Property --------------------------------------------------------------------------------
@@ -90,9 +170,10 @@ std::string DefaultStem(std::string_view className) {
 Property::Property(VBControl* control, std::string name, int32_t line)
     : mControl(control), mName(std::move(name)), mLine(line) {}
 
-vb::Variant Property::Value() const {
-  if (mLine < 0) return vb::Variant(mControl->Name());
-  std::string raw = mControl->ValueText(mLine);
+namespace {
+
+// A value as the file writes it: a quoted text gives a String, a number a Long or Double.
+vb::Variant ValueOfText(const std::string& raw) {
   std::string_view s = raw;
   if (!s.empty() && s.front() == '"') {
     std::string text;
@@ -133,10 +214,29 @@ vb::Variant Property::Value() const {
   return vb::Variant(raw);
 }
 
+}  // namespace
+
+vb::Variant Property::Value() const {
+  if (mLine == kNameLine) return vb::Variant(mControl->Name());
+  if (mLine <= kUnwrittenLine)
+    return ValueOfText(mControl->mUnwritten[static_cast<size_t>(kUnwrittenLine - mLine)].second);
+  return ValueOfText(mControl->ValueText(mLine));
+}
+
 void Property::SetValue(const vb::Variant& value) {
   auto* designer = mControl->Designer();
   if (auto component = designer ? designer->Parent() : nullptr) component->CheckUnlocked();
-  if (mLine < 0) {
+  if (mLine <= kUnwrittenLine) {
+    // Set once, it is written like every other property.
+    auto& unwritten = mControl->mUnwritten;
+    const auto at = unwritten.begin() + (kUnwrittenLine - mLine);
+    const std::string name = at->first;
+    unwritten.erase(at);
+    mControl->AddPropertyLine(name, ValueToText(value));
+    if (designer) designer->Changed();
+    return;
+  }
+  if (mLine == kNameLine) {
     // The designer's own name is its component's: the IDE renames the component, and tells of
     // it as a component renamed, not as a control.
     auto component = designer ? designer->Parent() : nullptr;
@@ -190,7 +290,7 @@ vbide::Properties& VBControl::Properties() {
 void VBControl::ReadProperties() {
   if (mPropertiesRead) return;
   mProperties.mItems.clear();
-  mProperties.mItems.push_back(vbide::Property(this, "Name", -1));
+  mProperties.mItems.push_back(vbide::Property(this, "Name", Property::kNameLine));
   for (size_t i = 0; i < mBody.size(); ++i) {
     const auto& item = mBody[i];
     if (item.child || item.inGroup) continue;
@@ -201,6 +301,9 @@ void VBControl::ReadProperties() {
           vbide::Property(this, std::string(key), static_cast<int32_t>(i)));
     }
   }
+  for (size_t k = 0; k < mUnwritten.size(); ++k)
+    mProperties.mItems.push_back(vbide::Property(
+        this, mUnwritten[k].first, Property::kUnwrittenLine - static_cast<int32_t>(k)));
   mPropertiesRead = true;
 }
 
@@ -282,15 +385,13 @@ std::shared_ptr<VBControl> VBControls::Add(std::string_view progId, VBControl* c
   control->mBeginTail = ' ';
   control->mBeginEol = parent->mBeginEol.empty() ? "\r\n" : parent->mBeginEol;
   control->mEnd = {control->mBeginIndent + "End", control->mBeginEol};
-  // A new control shows its name as its caption or text, as the IDE places it.
-  auto cls = control->ClassName();
-  for (const char* c : {"CommandButton", "Label", "Frame", "CheckBox", "OptionButton"})
-    if (vb::EqualsNoCase(cls, c)) control->AddPropertyLine("Caption", Quote(control->mName));
-  for (const char* c : {"TextBox", "ComboBox"})
-    if (vb::EqualsNoCase(cls, c)) control->AddPropertyLine("Text", Quote(control->mName));
-  for (auto [key, value] :
-       {std::pair{"Height", "495"}, {"Left", "120"}, {"Top", "120"}, {"Width", "1215"}})
-    control->AddPropertyLine(key, value);
+  // What the IDE writes for a control of the class as it is placed, and what it keeps
+  // unwritten at its default.
+  const NewControlDefaults& defaults = DefaultsOf(control->ClassName());
+  for (const DefaultProperty& property : defaults.written)
+    control->AddPropertyLine(property.name, DefaultValue(property, control->mName));
+  for (const DefaultProperty& property : defaults.unwritten)
+    control->mUnwritten.push_back({property.name, DefaultValue(property, control->mName)});
   // Placed last inside its container.
   parent->mBody.push_back({BlockLine{}, control, false});
   mDesigner->Rebuild();

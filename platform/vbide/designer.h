@@ -42,7 +42,11 @@ class Property {
   Property(VBControl* control, std::string name, int32_t line);
   VBControl* mControl;
   std::string mName;
-  int32_t mLine;  // offset of its line in the control's block, -1 for "Name"
+  // Offset of its line in the control's block; kNameLine for "Name", and kUnwrittenLine less
+  // its position among them for a property the file leaves out at its default.
+  int32_t mLine;
+  static constexpr int32_t kNameLine = -1;
+  static constexpr int32_t kUnwrittenLine = -2;
 };
 
 class Properties {
@@ -100,6 +104,9 @@ class VBControl : public std::enable_shared_from_this<VBControl> {
   };
   std::vector<BodyItem> mBody;
   BlockLine mEnd;
+  // Properties of a newly placed control that the file leaves out at their default: the name
+  // and the value as the file would write it. Writing one puts its line into the block.
+  std::vector<std::pair<std::string, std::string>> mUnwritten;
   vbide::Properties mProperties;
   bool mPropertiesRead = false;
 };

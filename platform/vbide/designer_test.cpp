@@ -173,6 +173,31 @@ TEST_F(DesignerTest, PlacingAndRemovingControlsRaisesEvents) {
             "Label1");
 }
 
+TEST_F(DesignerTest, ANewControlHasThePropertiesTheIDEGivesItsClass) {
+  auto& controls = mDesigner->VBControls();
+  auto data = controls.Add("VB.Data");
+  auto rich = controls.Add("RichTextLib.RichTextBox");
+  auto timer = controls.Add("VB.Timer");
+  EXPECT_EQ(data->Properties().Item("Caption").Value().ToString(), "Data1");
+  EXPECT_EQ(data->Properties().Item("Connect").Value().ToString(), "Access");
+  // The rich-text box shows a text the file does not hold until it is set.
+  EXPECT_EQ(rich->Properties().Item("Text").Value().ToString(), "RichTextBox1");
+  EXPECT_EQ(ErrorNumberOf([&] { timer->Properties().Item("Caption"); }), 5);
+  EXPECT_EQ(ErrorNumberOf([&] { timer->Properties().Item("Height"); }), 5);
+  std::string saved = SavedForm();
+  EXPECT_NE(saved.find("   Begin VB.Data Data1 \r\n      Caption         =   \"Data1\"\r\n"
+                       "      Connect         =   \"Access\"\r\n"),
+            std::string::npos);
+  EXPECT_NE(saved.find("      DefaultCursorType=   0  'DefaultCursor\r\n"), std::string::npos);
+  EXPECT_EQ(saved.find("RichTextBox1\""), std::string::npos);
+
+  rich->Properties().Item("Text").SetValue(std::string("Notes"));
+  EXPECT_EQ(rich->Properties().Item("Text").Value().ToString(), "Notes");
+  saved = SavedForm();
+  EXPECT_NE(saved.find("      Text            =   \"Notes\"\r\n"), std::string::npos);
+  EXPECT_EQ(rich->Properties().Count(), 9);  // Name, seven written at placing, and Text
+}
+
 }  // namespace
 }  // namespace vbide
 
