@@ -125,8 +125,20 @@ class Player::Transcript : public forms::TranscriptObserver, public vbide::Comma
     }
   }
 
-  // Reports the bars and pop-ups made since the last time that still exist.
+  // A component is reported once the command that added it is through, under the name it
+  // ended up with; one that the command took away again is not reported.
+  void ComponentAdded(const std::shared_ptr<vbide::VBComponent>& component) {
+    mNewComponents.push_back(component);
+  }
+
+  // Reports the bars, pop-ups and components made since the last time that still exist.
   void Flush() {
+    for (auto& made : std::exchange(mNewComponents, {})) {
+      auto component = made.lock();
+      auto project = component ? component->Project() : nullptr;
+      if (project)
+        Line(fmt::format("component {} added to {}", component->Name(), project->Name()));
+    }
     auto pending = std::exchange(mNew, {});
     for (auto& item : pending) {
       if (auto bar = item.bar.lock(); bar && !bar->Deleted()) {
@@ -146,6 +158,7 @@ class Player::Transcript : public forms::TranscriptObserver, public vbide::Comma
   };
   std::ostream& mOut;
   std::vector<Made> mNew;
+  std::vector<std::weak_ptr<vbide::VBComponent>> mNewComponents;
 };
 
 Player::Player(std::ostream& out, std::filesystem::path baseFolder)
@@ -159,10 +172,7 @@ Player::Player(std::ostream& out, std::filesystem::path baseFolder)
   mComponentEvents = mVbe->Events().VBComponentsEvents();
   mComponentAdded =
       mComponentEvents->ItemAdded.Connect([this](std::shared_ptr<vbide::VBComponent> component) {
-        auto project = component->Project();
-        mTranscript->Flush();
-        mTranscript->Line(fmt::format("component {} added to {}", component->Name(),
-                                      project ? project->Name() : std::string("?")));
+        mTranscript->ComponentAdded(component);
       });
 }
 

@@ -193,6 +193,34 @@ TEST_F(PlayerTest, CommandsWorkOnAnEmptyModule) {
   EXPECT_THAT(mOut.str(), testing::Not(HasSubstr("frmErrorMessage"))) << mOut.str();
 }
 
+// The builders add a component and name it in one command: the transcript names it as it ends
+// up, and a component a command took away again is not reported.
+TEST_F(PlayerTest, AComponentAddedIsReportedUnderTheNameItEndsUpWith) {
+  vbide::RegisterServer(BREVANTO_ADDIN_LIBRARY);
+  Player player(mOut, mFolder);
+  auto [line, reason] = Play(player,
+                             "open Demo/Demo.vbp\n"
+                             "connect\n"
+                             "form frmClassBuilder\n"
+                             "  set ComBaseClass CPost\n"
+                             "  set txtCollectionClassName PostDataS\n"
+                             "  press btmOK\n"
+                             "end\n"
+                             "click Brevanto/Collection Builder\n"
+                             "form frmProcedureBuilder\n"
+                             "  choose ComModule New Module\n"
+                             "  press btmOK\n"
+                             "end\n"
+                             "click Brevanto/Procedure Builder\n"
+                             "disconnect\n");
+  EXPECT_EQ(line, 0) << reason << "\n" << mOut.str();
+  EXPECT_THAT(mOut.str(), HasSubstr("component PostDataS added to Demo\n"));
+  EXPECT_THAT(mOut.str(), HasSubstr("component CPost added to Demo\n"));
+  EXPECT_THAT(mOut.str(), HasSubstr("component NewModule added to Demo\n"));
+  EXPECT_THAT(mOut.str(), testing::Not(HasSubstr("Class1")));
+  EXPECT_THAT(mOut.str(), testing::Not(HasSubstr("Module1")));
+}
+
 // A save that cannot write its files stops the script at the save, which makes the program
 // exit with a failure, and leaves no file half written.
 TEST_F(PlayerTest, ASaveOnAFullDiskFailsTheScript) {
