@@ -313,6 +313,8 @@ void CodeModule::DeleteLines(int32_t startLine, int32_t count) {
 void CodeModule::ReplaceLine(int32_t line, std::string_view text) {
   CheckLine(line, CountOfLines());
   BeforeChange();
+  NameEdit nameEdit;
+  const bool renamed = DeclarationRenamed(line, text, nameEdit);
   const auto at = static_cast<size_t>(line - 1);
   const Break eol = mLines[at].eol;
   auto hidden = mLines.TakeHidden(at);
@@ -325,7 +327,76 @@ void CodeModule::ReplaceLine(int32_t line, std::string_view text) {
   mLines.SetEol(at + count - 1, eol);
   mLines.SetHidden(at + count - 1, std::move(hidden));
   Edited(line, 1, static_cast<int32_t>(count));
+  if (renamed) FollowRename(nameEdit);
   Changed();
+}
+
+// As in the IDE's editor, a member whose name is typed over in its declaration stays the same
+// member: its attributes stay with it and take the new name. Only a line that declared a
+// procedure and declares one of the same kind under another name is such an edit.
+bool CodeModule::DeclarationRenamed(int32_t line, std::string_view text, NameEdit& edit) const {
+  if (mLines.Blocks().empty() && mOrphanHidden.empty()) return false;
+  code::ProcDeclaration before, after;
+  if (!code::ReadProcDeclaration(mLines[static_cast<size_t>(line - 1)].text, before)) return false;
+  const std::string_view first = text.substr(0, text.find_first_of("\r\n"));
+  if (!code::ReadProcDeclaration(first, after) || after.kind != before.kind) return false;
+  edit.oldKey = FoldName(before.name);
+  edit.newKey = FoldName(after.name);
+  if (edit.oldKey == edit.newKey) return false;
+  const Index& index = GetIndex();
+  const uint32_t oldHash = FoldedHash(before.name);
+  for (size_t k = 0; k < index.procs.size(); ++k) {
+    const Proc& p = index.procs[k];
+    if (p.hash != oldHash || index.At(k).body != line || FoldName(p.name) != edit.oldKey) continue;
+    edit.kind = p.declKind;
+    edit.newName = std::string(after.name);
+    // Copies of one declaration (under #If and #Else) are told apart by their order.
+    for (size_t j = 0; j < k; ++j) {
+      const Proc& q = index.procs[j];
+      if (q.declKind != p.declKind) continue;
+      const std::string key = FoldName(q.name);
+      if (key == edit.oldKey) ++edit.oldOccurrence;
+      if (key == edit.newKey) ++edit.newOccurrence;
+    }
+    return true;
+  }
+  return false;
+}
+
+void CodeModule::FollowRename(const NameEdit& edit) {
+  auto follow = [&](Attributes& block) {
+    Anchor& anchor = block.anchor;
+    if (anchor.kind != edit.kind) return;
+    if (anchor.key == edit.newKey && anchor.occurrence >= edit.newOccurrence) {
+      ++anchor.occurrence;
+    } else if (anchor.key == edit.oldKey && anchor.occurrence > edit.oldOccurrence) {
+      --anchor.occurrence;
+    } else if (anchor.key == edit.oldKey && anchor.occurrence == edit.oldOccurrence) {
+      anchor.key = edit.newKey;
+      anchor.occurrence = edit.newOccurrence;
+      // Each line names the member; the rest of it stays as it was.
+      std::string text;
+      text.reserve(block.text.size());
+      code::FileLines lines(block.text);
+      std::string_view line, eol;
+      while (lines.Next(line, eol)) {
+        const std::string_view member = AttributeMember(line);
+        if (!member.empty() && FoldName(member) == edit.oldKey) {
+          const size_t at = static_cast<size_t>(member.data() - line.data());
+          text.append(line.substr(0, at))
+              .append(edit.newName)
+              .append(line.substr(at + member.size()));
+        } else {
+          text.append(line);
+        }
+        text.append(eol);
+      }
+      block.text = std::move(text);
+    }
+  };
+  for (const auto& block : mLines.Blocks())
+    if (block) follow(*block);
+  for (const auto& block : mOrphanHidden) follow(*block);
 }
 
 std::string CodeModule::ProcOfLine(int32_t line, vbext_ProcKind& kind) const {

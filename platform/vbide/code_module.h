@@ -136,6 +136,8 @@ class CodeModule : public std::enable_shared_from_this<CodeModule> {
     }
     // At least the bytes of all lines' text and attribute blocks.
     size_t TextBytesBound() const;
+    // Every block of attribute lines the lines hold (and null for blocks taken away).
+    const std::vector<std::shared_ptr<Attributes>>& Blocks() const { return mHidden; }
     std::shared_ptr<Attributes> TakeHidden(size_t i);
     void SetHidden(size_t i, std::shared_ptr<Attributes> block);
     void SetEol(size_t i, Break eol) { mRecs[i < mGapStart ? i : i + Gap()].SetEol(eol); }
@@ -297,6 +299,18 @@ class CodeModule : public std::enable_shared_from_this<CodeModule> {
   // Gives every block of attribute lines its anchor, from the module as it was read; done before
   // the first edit, which may move or take away the declarations.
   void AnchorAttributes();
+  // A procedure's declaration whose name an edit of its line changes, the kind kept: the
+  // member's attribute lines follow it.
+  struct NameEdit {
+    DeclKind kind = DeclKind::Other;
+    std::string oldKey;
+    int32_t oldOccurrence = 0;
+    std::string newName;
+    std::string newKey;
+    int32_t newOccurrence = 0;
+  };
+  bool DeclarationRenamed(int32_t line, std::string_view text, NameEdit& edit) const;
+  void FollowRename(const NameEdit& edit);
   // Calls visit(anchor, line) with the 1-based last line of every declaration that attribute
   // lines can follow, of the members whose folded names hash to one of `wanted` (sorted); the
   // statements of the declarations section only with `members`.

@@ -393,6 +393,51 @@ TEST(CodeModuleTest, AttributeLinesFollowTheirDeclarationThroughRewrites) {
   }
 }
 
+// A member's name typed over in its declaration keeps the member: its attribute lines follow it
+// under the new name, byte for byte otherwise; the copies under #If and #Else each keep their
+// own, and a name already declared below takes its blocks along in order.
+TEST(CodeModuleTest, AttributeLinesFollowADeclarationWhoseNameIsEdited) {
+  auto m = ModuleOf(kAttributed);
+  auto rename = [&](const char* from, const char* to) {
+    for (int32_t i = 1; i <= m->CountOfLines(); ++i) {
+      const std::string line = m->Lines(i, 1);
+      const std::string renamed = vb::Replace(line, from, to);
+      if (renamed != line) m->ReplaceLine(i, renamed);
+    }
+  };
+  rename("Handle(", "Handle64(");
+  rename("Property Get Value(", "Property Get Amount(");
+  rename("Sub Refresh(", "Sub Redraw(");
+  std::string expected(kAttributed);
+  for (auto [from, to] : {std::pair{"Function Handle(", "Function Handle64("},
+                          {"Attribute Handle.", "Attribute Handle64."},
+                          {"Get Value(", "Get Amount("},
+                          {"Attribute Value.VB_D", "Attribute Amount.VB_D"},
+                          {"Attribute  Value.", "Attribute  Amount."},
+                          {"Sub Refresh(", "Sub Redraw("},
+                          {"Attribute Refresh.", "Attribute Redraw."}})
+    expected = vb::Replace(expected, from, to);
+  EXPECT_EQ(m->Serialize("\r\n"), expected);
+
+  // Only one copy renamed: each block stays with its own copy, the second under the new name.
+  auto twice = ModuleOf(kAttributed);
+  twice->ReplaceLine(twice->ProcBodyLine("Handle", vbext_pk_Proc) + 2, "Public Function Other( _");
+  const std::string saved = twice->Serialize("\r\n");
+  EXPECT_NE(saved.find("Public Function Handle() As LongPtr\r\n"
+                       "Attribute Handle.VB_Description = \"64 bits\"\r\n"),
+            std::string::npos)
+      << saved;
+  EXPECT_NE(saved.find("    ) As Long\r\nAttribute Other.VB_Description = \"32 bits\"\r\n"),
+            std::string::npos)
+      << saved;
+
+  // A kind of its own: a Property Let edited into a Sub is no rename, and a name changed on a
+  // line that declares nothing moves nothing.
+  auto other = ModuleOf(kAttributed);
+  other->ReplaceLine(other->ProcBodyLine("Value", vbext_pk_Get), "Public Sub Value()");
+  EXPECT_EQ(other->Serialize("\r\n").find("Attribute Value.VB_Description"), std::string::npos);
+}
+
 TEST(CodeModuleTest, AttributeLinesStayRightAfterADeclarationRewrittenAsSeveralLines) {
   auto m = ModuleOf(
       "Public Function Sum(a As Long, b As Long) As Long\r\n"
