@@ -1,7 +1,8 @@
 // A control of a large form renamed in its code: the form's module holds the control's own event
 // procedures, procedures of look-alike controls and statements that refer to the control, and
-// grows from 1,000 to 16,000 procedures. Each iteration renames the control there and back, so
-// that every run rewrites the same lines; lines are the module's lines per rename.
+// grows from 1,000 to 16,000 procedures; the form holds one control, or 400 whose event
+// procedures those are. Each iteration renames the control there and back, so that every run
+// rewrites the same lines; lines are the module's lines per rename.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -35,7 +36,7 @@ struct Form {
   int64_t lines = 0;
 };
 
-Form MakeForm(int procedures) {
+Form MakeForm(int procedures, int controls) {
   static bool made = false;
   if (!made) {
     made = true;
@@ -49,7 +50,7 @@ Form MakeForm(int procedures) {
   f.vbe = vbide::VBE::Create();
   auto project = f.vbe->VBProjects().Add(vbide::vbext_pt_StandardExe);
   auto form = project->VBComponents().Add(vbide::vbext_ct_VBForm);
-  form->Designer()->VBControls().Add("VB.CommandButton");
+  for (int i = 0; i < controls; ++i) form->Designer()->VBControls().Add("VB.CommandButton");
   std::string code = "Option Explicit\r\nPrivate mRows As Collection\r\nPrivate mTotal As Long\r\n";
   for (const char* event : {"Click", "GotFocus", "LostFocus", "KeyPress", "MouseMove"})
     code +=
@@ -62,7 +63,7 @@ Form MakeForm(int procedures) {
 }
 
 void BM_RenameControlInCode(benchmark::State& state) {
-  Form f = MakeForm(static_cast<int>(state.range(0)));
+  Form f = MakeForm(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   int64_t lines = 0;
   bool there = true;
   for (auto _ : state) {
@@ -76,13 +77,12 @@ void BM_RenameControlInCode(benchmark::State& state) {
   }
   state.counters["lines/s"] =
       benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsRate);
-  state.SetComplexityN(f.lines);
 }
 BENCHMARK(BM_RenameControlInCode)
-    ->Arg(1000)
-    ->Arg(4000)
-    ->Arg(16000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
+    ->Args({1000, 1})
+    ->Args({4000, 1})
+    ->Args({16000, 1})
+    ->Args({16000, 400})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

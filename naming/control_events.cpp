@@ -2,6 +2,7 @@
 
 #include "core/connect_interface.h"
 #include "core/errors/traced.h"
+#include "naming/control_name.h"
 #include "naming/frm_add_control.h"
 #include "naming/frm_control_name.h"
 #include "platform/vb/error.h"
@@ -147,6 +148,11 @@ void ShowControlName(IConnect& connect, std::unique_ptr<frmControlName>& dialog,
           ResumeNext([&] { dialog->lblNewName.SetCaption(newName); });
           ResumeNext([&] { dialog->NameComponent(nameComponent); });
           ResumeNext([&] { dialog->Component(component); });
+          // Other elements of a control array keep their code: the question says so.
+          ResumeNext([&] {
+            dialog->lblText.SetCaption(
+                mControlName::RenameQuestion(component.get(), oldName, newName));
+          });
         }
         ResumeNext([&] {
           if (dialog) ShowAndRelease(dialog);

@@ -1,8 +1,17 @@
 #pragma once
-// mControlName: the code of a form follows a control's new name. The control's event procedures
-// take the new name, and the references to the control that stand between the delimiters of
-// the reference table take it too, in the code, its comments and its string literals alike.
+// mControlName: the code of a project follows a control's new name. In the form's own code every
+// reference to the control takes the new name: each whole name equal to the old one (without
+// regard to case, as VB reads names), read token by token, unless it is a member of another
+// object; the control's event procedures take it before their last "_". Comments and string
+// literals keep the older rule: the old name, in its own letter case, changes only where it
+// stands between two delimiters of the reference table (point, blank, line break). The other
+// components of the project rename what they write as FormName.ControlName.
+//
+// A control array whose other elements keep the old name keeps its code: its event procedures
+// and references stay, and only the references to the renamed element by its own index
+// (Text1(1) for the element whose Index is 1) follow it.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,7 +20,8 @@
 
 namespace vbide {
 class CodeModule;
-}
+class VBComponent;
+}  // namespace vbide
 
 namespace brevanto::mControlName {
 
@@ -21,18 +31,37 @@ namespace brevanto::mControlName {
 std::vector<std::string> ControlEventProcedures(const vb::Variant& procedures,
                                                 std::string_view controlName);
 
-// The module's text after the rename: each event procedure's name, wherever it stands as a whole
-// name (the characters on either side are no letters, digits or "_"), takes the new control
-// name before its last "_"; then the old name between two delimiters of the reference table
-// (point, blank, line break) takes the new one. Both compare letter case exactly.
-std::string RenamedCode(std::string_view text, const std::vector<std::string>& eventProcedures,
-                        std::string_view oldName, std::string_view newName);
+// What one rename changes in a module's text.
+struct Rename {
+  std::string_view oldName;
+  std::string_view newName;
+  // The form that holds the control: FormName.ControlName names the control anywhere.
+  std::string_view formName;
+  // The form's own code: there the control is named alone or after Me, and its event
+  // procedures, comments and strings follow too.
+  bool ownModule = true;
+  // The control's event procedures, as the procedure list spells them (own module only).
+  std::vector<std::string> eventProcedures;
+  // Other elements of the control array keep the old name: only references to the renamed
+  // element's own index (elementIndex) change.
+  bool arrayStays = false;
+  int32_t elementIndex = -1;
+};
 
-// Rewrites the module for a control of its designer renamed from `oldName` to `newName`. A module
-// without lines or procedures is left alone; only the lines that change are written, each in one
-// step, and a failure puts back those already written, so the module is either renamed or as it
-// was. A line that the rename would take past the 1,023 characters the IDE loads stops it before
-// anything is written.
+// The text of a module (lines joined by CR LF) after the rename; line breaks stay where they are.
+std::string RenamedCode(std::string_view text, const Rename& rename);
+
+// The question the rename dialog asks: the usual one, or, while other elements of the control
+// array still bear the old name, one that says that their code stays.
+std::string RenameQuestion(const vbide::VBComponent* form, const std::string& oldName,
+                           const std::string& newName);
+
+// Rewrites the code of the form that `module` belongs to for a control of its designer renamed
+// from `oldName` to `newName`, and the FormName.ControlName references of the project's other
+// components. A form module without lines or procedures keeps its own code. Only the lines that
+// change are written, each in one step, and a failure puts back those already written, in every
+// module, so the project is either renamed or as it was. A line that the rename would take past
+// the 1,023 characters the IDE loads stops it before anything is written.
 void RunUpdateCodeName(vbide::CodeModule* module, const std::string& oldName,
                        const std::string& newName);
 

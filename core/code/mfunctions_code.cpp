@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <unordered_set>
 #include <vector>
 
 #include "core/errors/traced.h"
@@ -45,13 +46,29 @@ bool IsEventOf(std::string_view procName, std::string_view controlName) {
   return vb::EqualsNoCase(procName, candidate);
 }
 
-bool IsEventOfAny(std::string_view procName, const vb::Variant& controls) {
-  if (!controls.IsArray()) return false;
-  const vb::Array& names = controls.GetArray();
-  for (int32_t i = names.LBound(); i <= names.UBound(); ++i) {
-    if (IsEventOf(procName, names(i).ToString())) return true;
+// The names of a designer's controls, folded, so that each procedure is looked up once however
+// many controls the form holds.
+class ControlNameSet {
+ public:
+  explicit ControlNameSet(const vb::Variant& controls) {
+    if (!controls.IsArray()) return;
+    const vb::Array& names = controls.GetArray();
+    for (int32_t i = names.LBound(); i <= names.UBound(); ++i)
+      mFolded.insert(vb::FoldCase(names(i).ToString()));
   }
-  return false;
+  // The procedure's name up to its last "_" is one of the names.
+  bool HasEventOf(std::string_view procName) const {
+    const size_t underscore = procName.rfind('_');
+    if (underscore == std::string_view::npos || mFolded.empty()) return false;
+    return mFolded.count(vb::FoldCase(procName.substr(0, underscore))) != 0;
+  }
+
+ private:
+  std::unordered_set<std::string> mFolded;
+};
+
+bool IsEventOfAny(std::string_view procName, const vb::Variant& controls) {
+  return ControlNameSet(controls).HasEventOf(procName);
 }
 
 // The text of one line of the module, read in place. Past the end the module's own error.
@@ -176,10 +193,9 @@ vb::Variant AllNameProcedures(vbide::CodeModule* module, std::string_view contro
         return rows.empty() ? Flow::Exit : Flow::Next;
       },
       [&] {
-        const vb::Variant controls = VBAArrayControlName(module);
-        if (!controls.IsArray()) return;
+        const ControlNameSet controls(VBAArrayControlName(module));
         for (ProcedureRow& row : rows) {
-          if (IsEventOfAny(row.name, controls)) row.kind = kProcKindControl;
+          if (controls.HasEventOf(row.name)) row.kind = kProcKindControl;
         }
         if (controlName.empty()) return;
         for (ProcedureRow& row : rows) {
