@@ -7,7 +7,6 @@
 #include <memory>
 #include <utility>
 
-#include "core/code/mfunctions_code.h"
 #include "core/errors/traced.h"
 #include "platform/vb/code_reader.h"
 #include "platform/vb/error.h"
@@ -33,15 +32,19 @@ bool SameName(std::string_view a, std::string_view b) {
   return vb::EqualsNoCase(a, b);
 }
 
-// Whether `name` stands in `text` in any letter case, for a name of ASCII characters; a text that
-// holds it nowhere need not be read token by token.
-bool MayHold(std::string_view text, std::string_view name) {
+// Whether `name` stands in a module's lines in any letter case, for a name of ASCII characters;
+// a module that holds it nowhere need not be read token by token.
+bool MayHold(const vbide::CodeModule& module, std::string_view name) {
   if (name.empty() || !vb::utf8::IsAscii(name)) return true;
   const char first = static_cast<char>(name[0] | 0x20);
-  for (size_t at = 0; at + name.size() <= text.size(); ++at) {
-    if (static_cast<char>(text[at] | 0x20) == first &&
-        code::IsKeyword(text.substr(at, name.size()), name))
-      return true;
+  const auto& lines = module.RawLines();
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string_view text = lines[i].text;
+    for (size_t at = 0; at + name.size() <= text.size(); ++at) {
+      if (static_cast<char>(text[at] | 0x20) == first &&
+          code::IsKeyword(text.substr(at, name.size()), name))
+        return true;
+    }
   }
   return false;
 }
@@ -70,45 +73,43 @@ struct Edit {
   std::string text;
 };
 
-// Reads a module's text token by token and collects what the rename changes.
+// Reads a module line by line, token by token, and gives each line as the rename leaves it.
 class Renamer {
  public:
-  Renamer(std::string_view text, const Rename& rename) : mText(text), mRename(rename) {}
+  explicit Renamer(const Rename& rename) : mRename(rename) {}
 
-  std::string Run() {
-    code::PhysicalLines lines(mText);
-    std::string_view line;
-    code::Carry carry;
-    bool firstLine = true;
-    std::string out;
-    size_t copied = 0;
-    while (lines.Next(line)) {
-      const size_t base = static_cast<size_t>(line.data() - mText.data());
-      if (!carry.continued) StartStatementLine(line);
-      code::Scanner scanner(line, carry);
-      code::Token token;
-      while (scanner.Next(token)) {
-        const Seen seen{token.kind, base + token.pos, token.text};
-        Look(seen, token.statementStart, line, token, !firstLine, lines.HadBreak());
-        mSeen.push_back(seen);
-      }
-      carry = scanner.CarryOut();
-      if (!carry.continued) EndLogicalLine();
-      firstLine = false;
-      if (mEdits.empty()) continue;
-      if (out.empty()) out.reserve(mText.size() + 64);
-      std::sort(mEdits.begin(), mEdits.end(),
-                [](const Edit& a, const Edit& b) { return a.pos < b.pos; });
-      for (const Edit& edit : mEdits) {
-        out.append(mText.substr(copied, edit.pos - copied));
-        out.append(edit.text);
-        copied = edit.pos + edit.length;
-      }
-      mEdits.clear();
+  // The next line of the module, with whether a line break stands before and after it; true
+  // when the rename changes it, its new text then in `out`.
+  bool Line(std::string_view line, bool breakBefore, bool breakAfter, std::string& out) {
+    if (!mCarry.continued) StartStatementLine(line);
+    code::Scanner scanner(line, mCarry);
+    code::Token token;
+    while (scanner.Next(token)) {
+      const Seen seen{token.kind, mBase + token.pos, token.text};
+      Look(seen, token.statementStart, line, token, breakBefore, breakAfter);
+      mSeen.push_back(seen);
     }
-    if (copied == 0) return std::string(mText);
-    out.append(mText.substr(copied));
-    return out;
+    mCarry = scanner.CarryOut();
+    // An element's index is read on the line of its name.
+    mPendingIndex.reset();
+    if (!mCarry.continued) EndLogicalLine();
+    const size_t base = mBase;
+    // Tokens of a statement continued over lines keep their places apart.
+    mBase += line.size() + 2;
+    if (mEdits.empty()) return false;
+    std::sort(mEdits.begin(), mEdits.end(),
+              [](const Edit& a, const Edit& b) { return a.pos < b.pos; });
+    out.clear();
+    size_t copied = 0;
+    for (const Edit& edit : mEdits) {
+      const size_t at = edit.pos - base;
+      out.append(line.substr(copied, at - copied));
+      out.append(edit.text);
+      copied = at + edit.length;
+    }
+    out.append(line.substr(copied));
+    mEdits.clear();
+    return true;
   }
 
  private:
@@ -300,8 +301,9 @@ class Renamer {
     int step;
   };
 
-  std::string_view mText;
   const Rename& mRename;
+  code::Carry mCarry;
+  size_t mBase = 0;
   std::vector<Seen> mSeen;  // the logical line so far
   std::vector<Edit> mEdits;
   std::vector<bool> mWithForm;  // the open With blocks: whether each names the form
@@ -313,61 +315,86 @@ class Renamer {
   std::unique_ptr<Pending> mPendingIndex;
 };
 
-// What the rename writes into one module: its lines before and after, and the lines that differ.
+// What the rename writes into one module: the lines it changes, with their text before and
+// after.
 struct ModuleChange {
   std::shared_ptr<vbide::CodeModule> module;
-  std::string before;
-  std::string after;
-  std::vector<std::string_view> oldLines;
-  std::vector<std::string_view> newLines;
-  std::vector<int32_t> changed;
+  std::vector<int32_t> lines;
+  std::vector<std::string> before;
+  std::vector<std::string> after;
   size_t written = 0;
 };
 
-void PrepareChange(ModuleChange& change) {
-  code::SplitLines(change.before, change.oldLines);
-  code::SplitLines(change.after, change.newLines);
-  // The rename replaces line breaks only by line breaks.
-  if (change.oldLines.size() != change.newLines.size())
-    vb::Raise(vb::err::kInvalidProcedureCall, "The renamed code does not match the module",
-              kModule);
-  for (size_t i = 0; i < change.newLines.size(); ++i) {
-    if (change.oldLines[i] == change.newLines[i]) continue;
-    const auto line = static_cast<int32_t>(i) + 1;
-    if (static_cast<size_t>(vb::Len(change.newLines[i])) > code::kMaxLineLength) {
+// The lines of a module as the rename leaves them.
+ModuleChange RenameLines(const std::shared_ptr<vbide::CodeModule>& module, const Rename& rename) {
+  ModuleChange change;
+  change.module = module;
+  Renamer renamer(rename);
+  const auto& lines = module->RawLines();
+  std::string renamed;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string_view line = lines[i].text;
+    if (!renamer.Line(line, i > 0, i + 1 < lines.size(), renamed)) continue;
+    const auto number = static_cast<int32_t>(i) + 1;
+    if (static_cast<size_t>(vb::Len(renamed)) > code::kMaxLineLength) {
       vb::Raise(vb::err::kInvalidProcedureCall,
                 fmt::format("Line {} of {} would be longer than {} characters with the new name; "
                             "the code was not changed",
-                            line, change.module->Name(), code::kMaxLineLength),
+                            number, module->Name(), code::kMaxLineLength),
                 kModule);
     }
-    change.changed.push_back(line);
+    change.lines.push_back(number);
+    change.before.emplace_back(line);
+    change.after.push_back(renamed);
   }
+  return change;
 }
 
 // Writes the changed lines of every module, each in one step. When one cannot be written the
 // lines already written, in this module and the ones before, are put back before the error
 // goes on.
 void WriteChanges(std::vector<ModuleChange>& changes) {
-  for (ModuleChange& change : changes) PrepareChange(change);
   try {
     for (ModuleChange& change : changes) {
-      for (; change.written < change.changed.size(); ++change.written) {
-        const int32_t line = change.changed[change.written];
-        change.module->ReplaceLine(line, change.newLines[static_cast<size_t>(line - 1)]);
-      }
+      for (; change.written < change.lines.size(); ++change.written)
+        change.module->ReplaceLine(change.lines[change.written], change.after[change.written]);
     }
   } catch (...) {
     for (ModuleChange& change : changes) {
       while (change.written > 0) {
-        const int32_t line = change.changed[--change.written];
+        --change.written;
         ResumeNext([&] {
-          change.module->ReplaceLine(line, change.oldLines[static_cast<size_t>(line - 1)]);
+          change.module->ReplaceLine(change.lines[change.written], change.before[change.written]);
         });
       }
     }
     throw;
   }
+}
+
+// The procedures a module declares whose name, up to its last "_", is the control's: its
+// event procedures, each name once (a declaration repeated under #If ... #Else is one
+// procedure). `any` tells whether the module declares a procedure at all.
+std::vector<std::string> EventProcedures(const vbide::CodeModule& module,
+                                         std::string_view controlName, bool& any) {
+  std::vector<std::string> names;
+  any = false;
+  const auto& lines = module.RawLines();
+  bool continued = false;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string_view line = lines[i].text;
+    const bool statement = !continued;
+    continued = code::IsContinued(line);
+    code::ProcDeclaration declaration;
+    if (!statement || !code::ReadProcDeclaration(line, declaration)) continue;
+    any = true;
+    bool found = false;
+    const std::string_view control = ControlPart(declaration.name, found);
+    if (!found || !SameName(control, controlName)) continue;
+    if (std::find(names.begin(), names.end(), declaration.name) == names.end())
+      names.emplace_back(declaration.name);
+  }
+  return names;
 }
 
 // The control array the rename leaves behind on the form's designer: whether an element still
@@ -385,25 +412,21 @@ void ReadArray(const vbide::VBComponent* form, const std::string& oldName,
 
 }  // namespace
 
-std::vector<std::string> ControlEventProcedures(const vb::Variant& procedures,
-                                                std::string_view controlName) {
-  std::vector<std::string> names;
-  if (!procedures.IsArray()) return names;
-  const vb::Array& rows = procedures.GetArray();
-  for (int32_t row = rows.LBound(1); row <= rows.UBound(1); ++row) {
-    if (rows(row, mFunctions::kColKind).ToLong() != mFunctions::kProcKindControl) continue;
-    std::string name = rows(row, mFunctions::kColName).ToString();
-    bool found = false;
-    const std::string_view control = ControlPart(name, found);
-    if (!found || !vb::EqualsNoCase(control, controlName)) continue;
-    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
-  }
-  return names;
-}
-
 std::string RenamedCode(std::string_view text, const Rename& rename) {
-  if (rename.oldName.empty()) return std::string(text);
-  return Renamer(text, rename).Run();
+  std::vector<std::string_view> lines;
+  code::SplitLines(text, lines);
+  Renamer renamer(rename);
+  std::string out;
+  std::string renamed;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) out += code::kCrLf;
+    if (renamer.Line(lines[i], i > 0, i + 1 < lines.size(), renamed)) {
+      out += renamed;
+    } else {
+      out += lines[i];
+    }
+  }
+  return out;
 }
 
 std::string RenameQuestion(const vbide::VBComponent* form, const std::string& oldName,
@@ -432,48 +455,38 @@ void RunUpdateCodeName(vbide::CodeModule* module, const std::string& oldName,
   TracedProc proc(kModule, "RunUpdateCodeName");
   proc.Run({
       [&] {
-        if (module == nullptr) return Flow::Exit;
+        if (module == nullptr || oldName.empty()) return Flow::Exit;
         form = module->Parent();
+        if (form) formName = form->Name();
         rename.oldName = oldName;
         rename.newName = newName;
-        if (form) formName = form->Name();
         rename.formName = formName;
         return Flow::Next;
       },
       [&] { ReadArray(form.get(), oldName, newName, rename); },
       [&] {
-        // The form's own code: nothing when it has no lines or no procedures.
-        const int32_t count = module->CountOfLines();
-        if (count < 1) return;
-        const vb::Variant procedures = mFunctions::AllNameProcedures(module, oldName);
-        if (!procedures.IsArray()) return;
-        if (!rename.arrayStays)
-          rename.eventProcedures = ControlEventProcedures(procedures, oldName);
-        ModuleChange change;
-        change.module = module->shared_from_this();
-        change.before = module->Lines(1, count);
-        change.after = RenamedCode(change.before, rename);
-        if (change.after != change.before) changes.push_back(std::move(change));
+        // The form's own code: nothing when it has no lines or declares no procedure.
+        if (module->CountOfLines() < 1) return;
+        bool procedures = false;
+        std::vector<std::string> events = EventProcedures(*module, oldName, procedures);
+        if (!procedures) return;
+        if (!rename.arrayStays) rename.eventProcedures = std::move(events);
+        ModuleChange change = RenameLines(module->shared_from_this(), rename);
+        if (!change.lines.empty()) changes.push_back(std::move(change));
       },
       [&] {
         // The other components name the control after the form.
         auto project = form ? form->Project() : nullptr;
-        if (!project || rename.formName.empty()) return;
+        if (!project || formName.empty()) return;
         Rename qualified = rename;
         qualified.ownModule = false;
         qualified.eventProcedures.clear();
         for (const auto& component : project->VBComponents()) {
           if (component == form) continue;
           auto code = component->CodeModule();
-          const int32_t count = code ? code->CountOfLines() : 0;
-          if (count < 1) continue;
-          ModuleChange change;
-          change.before = code->Lines(1, count);
-          if (!MayHold(change.before, rename.formName)) continue;
-          change.after = RenamedCode(change.before, qualified);
-          if (change.after == change.before) continue;
-          change.module = std::move(code);
-          changes.push_back(std::move(change));
+          if (!code || code->CountOfLines() < 1 || !MayHold(*code, formName)) continue;
+          ModuleChange change = RenameLines(code, qualified);
+          if (!change.lines.empty()) changes.push_back(std::move(change));
         }
       },
       [&] { WriteChanges(changes); },

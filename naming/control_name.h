@@ -16,20 +16,12 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/vb/variant.h"
-
 namespace vbide {
 class CodeModule;
 class VBComponent;
 }  // namespace vbide
 
 namespace brevanto::mControlName {
-
-// The names of the control's event procedures in a procedure list of AllNameProcedures: the rows
-// of kind 99 whose name, up to its last "_", is the control's name without regard to case, in
-// list order and each name once (a declaration repeated under #If ... #Else is one procedure).
-std::vector<std::string> ControlEventProcedures(const vb::Variant& procedures,
-                                                std::string_view controlName);
 
 // What one rename changes in a module's text.
 struct Rename {
@@ -40,7 +32,7 @@ struct Rename {
   // The form's own code: there the control is named alone or after Me, and its event
   // procedures, comments and strings follow too.
   bool ownModule = true;
-  // The control's event procedures, as the procedure list spells them (own module only).
+  // The control's event procedures, as their declarations spell them (own module only).
   std::vector<std::string> eventProcedures;
   // Other elements of the control array keep the old name: only references to the renamed
   // element's own index (elementIndex) change.
@@ -49,6 +41,7 @@ struct Rename {
 };
 
 // The text of a module (lines joined by CR LF) after the rename; line breaks stay where they are.
+// The rename reads and writes a module line by line; this is the same reading of a whole text.
 std::string RenamedCode(std::string_view text, const Rename& rename);
 
 // The question the rename dialog asks: the usual one, or, while other elements of the control
