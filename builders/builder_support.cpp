@@ -1,5 +1,6 @@
 #include "builders/builder_support.h"
 
+#include <string>
 #include <vector>
 
 #include "core/code/code_converter.h"
@@ -10,7 +11,12 @@
 #include "core/os/restore.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/richtextbox.h"
+#include "platform/vb/code_reader.h"
 #include "platform/vb/strings.h"
+#include "platform/vbide/code_module.h"
+#include "platform/vbide/component.h"
+#include "platform/vbide/project.h"
+#include "platform/vbide/vbe.h"
 
 namespace brevanto::builders {
 
@@ -88,6 +94,156 @@ void FillModules(TracedProc& proc, forms::ComboBox& modules, vbide::VBE& vbe) {
                                   mFunctions::SplitList(mGlobals::GetProjectComponent(vbe, 2)),
                                   vb::Variant(mGlobals::SelectedVBComponentName(vbe)));
   });
+}
+
+bool FindLongLine(std::string_view text, size_t& index, int32_t& length) {
+  vb::code::FileLines lines(text);
+  std::string_view line, eol;
+  for (index = 0; lines.Next(line, eol); ++index) {
+    if (line.size() <= vb::code::kMaxLineLength) continue;
+    length = vb::Len(line);
+    if (static_cast<size_t>(length) > vb::code::kMaxLineLength) return true;
+  }
+  return false;
+}
+
+void RefuseLongLine(forms::Control* field, const std::string& label, int32_t length) {
+  if (field != nullptr) field->SetFocus();
+  mFunctions::myBreak(mFunctions::kMessageLineTooLong, label, std::to_string(length), "");
+}
+
+std::shared_ptr<vbide::CodeModule> TargetModule(vbide::VBE& vbe, const std::string& componentName) {
+  auto project = vbe.ActiveVBProject();
+  if (!project) return nullptr;
+  for (const auto& component : project->VBComponents())
+    if (vb::EqualsNoCase(component->Name(), componentName)) return component->CodeModule();
+  return nullptr;
+}
+
+namespace {
+
+int32_t KindOf(vb::code::ProcKind kind) {
+  switch (kind) {
+    case vb::code::ProcKind::PropertyLet:
+      return 1;
+    case vb::code::ProcKind::PropertySet:
+      return 2;
+    case vb::code::ProcKind::PropertyGet:
+      return 3;
+    default:
+      return 0;
+  }
+}
+
+// The tokens of a statement, comments left out.
+std::vector<vb::code::Token> TokensOf(std::string_view statement) {
+  std::vector<vb::code::Token> tokens;
+  vb::code::Scanner scanner(statement);
+  vb::code::Token token;
+  while (scanner.Next(token))
+    if (token.kind != vb::code::TokenKind::Comment) tokens.push_back(token);
+  return tokens;
+}
+
+bool IsWord(const vb::code::Token& token, std::string_view word) {
+  return token.kind == vb::code::TokenKind::Name && vb::code::IsKeyword(token.text, word);
+}
+
+// The name a token writes: brackets and type suffix left off.
+std::string_view Bare(const vb::code::Token& token) {
+  std::string_view name = token.text;
+  if (token.kind == vb::code::TokenKind::Bracket) return name.substr(1, name.size() - 2);
+  if (!name.empty() && !vb::code::IsNameChar(name.back())) name.remove_suffix(1);
+  return name;
+}
+
+// Calls sink(name) for each name a statement of the declarations section declares.
+template <typename Sink>
+void DeclaredNames(std::string_view statement, Sink&& sink) {
+  const std::vector<vb::code::Token> t = TokensOf(statement);
+  size_t i = 0;
+  bool declares = false;
+  while (i < t.size() && (IsWord(t[i], "Public") || IsWord(t[i], "Private") ||
+                          IsWord(t[i], "Friend") || IsWord(t[i], "Global") || IsWord(t[i], "Dim") ||
+                          IsWord(t[i], "Static") || IsWord(t[i], "Const"))) {
+    declares = true;
+    ++i;
+  }
+  if (i < t.size() && (IsWord(t[i], "Sub") || IsWord(t[i], "Function") || IsWord(t[i], "Property")))
+    return;
+  if (i < t.size() && IsWord(t[i], "Declare")) {
+    i += 2;  // Sub or Function
+    if (i < t.size()) sink(Bare(t[i]));
+    return;
+  }
+  if (i < t.size() && (IsWord(t[i], "Event") || IsWord(t[i], "Enum") || IsWord(t[i], "Type"))) {
+    if (i + 1 < t.size()) sink(Bare(t[i + 1]));
+    return;
+  }
+  if (!declares) return;
+  if (i < t.size() && IsWord(t[i], "Const")) ++i;
+  if (i < t.size() && IsWord(t[i], "WithEvents")) ++i;
+  // The first name, then the one after each comma outside parentheses.
+  int depth = 0;
+  bool expectName = true;
+  for (; i < t.size(); ++i) {
+    const vb::code::Token& token = t[i];
+    if (token.text == "(") ++depth;
+    if (token.text == ")") --depth;
+    if (depth == 0 && token.text == ",") {
+      expectName = true;
+      continue;
+    }
+    if (expectName &&
+        (token.kind == vb::code::TokenKind::Name || token.kind == vb::code::TokenKind::Bracket)) {
+      if (!IsWord(token, "WithEvents")) {
+        sink(Bare(token));
+        expectName = false;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+bool DeclaresProcedure(const vbide::CodeModule& module, std::string_view name,
+                       std::initializer_list<int32_t> kinds) {
+  const auto& lines = module.RawLines();
+  bool continued = false;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string_view line = lines[i].text;
+    const bool statement = !continued;
+    continued = vb::code::IsContinued(line);
+    vb::code::ProcDeclaration declaration;
+    if (!statement || !vb::code::ReadProcDeclaration(line, declaration)) continue;
+    if (!vb::EqualsNoCase(declaration.name, name)) continue;
+    for (int32_t kind : kinds)
+      if (kind == KindOf(declaration.kind)) return true;
+  }
+  return false;
+}
+
+bool DeclaresMember(const vbide::CodeModule& module, std::string_view name) {
+  const int32_t count = module.CountOfDeclarationLines();
+  if (count < 1) return false;
+  const std::string text = module.Lines(1, count);
+  vb::code::LogicalLines lines(text);
+  std::string_view line;
+  bool found = false;
+  while (!found && lines.Next(line)) {
+    vb::code::ForEachStatement(line, [&](std::string_view statement) {
+      DeclaredNames(statement, [&](std::string_view declared) {
+        if (vb::EqualsNoCase(declared, name)) found = true;
+      });
+    });
+  }
+  return found;
+}
+
+void RefuseExistingMember(forms::Control& field, const std::string& member,
+                          const vbide::CodeModule& module) {
+  field.SetFocus();
+  mFunctions::myBreak(mFunctions::kMessageMemberExists, member, module.Name(), "");
 }
 
 void CloseBuilder(TracedProc& proc, IConnect* connect, forms::Form& form,

@@ -3,6 +3,8 @@
 // lists kept with one entry selected, the preview box made ready, the list of the project's
 // components, the steps that close them, and the comment rules that frame their headers.
 
+#include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,6 +14,7 @@
 #include "platform/vb/variant.h"
 
 namespace forms {
+class Control;
 class ComboBox;
 class Form;
 class ListBox;
@@ -19,8 +22,9 @@ class RichTextBox;
 }  // namespace forms
 
 namespace vbide {
+class CodeModule;
 class VBE;
-}
+}  // namespace vbide
 
 namespace brevanto {
 
@@ -64,6 +68,27 @@ void ShowCodePreview(forms::RichTextBox& preview, const std::string& code);
 // The components of the active project in place of the list's entries, the selected one chosen.
 // Each of the two statements is retried or passed over on its own under the dialog's `proc`.
 void FillModules(TracedProc& proc, forms::ComboBox& modules, vbide::VBE& vbe);
+
+// The first line of generated text longer than the IDE reads (its index from 0), with its
+// length in characters; false when every line fits.
+bool FindLongLine(std::string_view text, size_t& index, int32_t& length);
+// Refuses a line longer than the IDE reads with message 22: the field named gets the focus (none
+// for a text of the settings).
+void RefuseLongLine(forms::Control* field, const std::string& label, int32_t length);
+
+// The code module of the active project's component of that name (without regard to case), the
+// one the builder writes into; none when the project has no such component.
+std::shared_ptr<vbide::CodeModule> TargetModule(vbide::VBE& vbe, const std::string& componentName);
+// Whether the module declares a procedure of that name, of one of the kinds (0 Sub or Function,
+// 1 Property Let, 2 Property Set, 3 Property Get), read through the code reader.
+bool DeclaresProcedure(const vbide::CodeModule& module, std::string_view name,
+                       std::initializer_list<int32_t> kinds);
+// Whether the module's declarations section declares a variable, constant, event, Declare,
+// Enum or Type of that name.
+bool DeclaresMember(const vbide::CodeModule& module, std::string_view name);
+// Refuses a member the target module has already with message 23, the field getting the focus.
+void RefuseExistingMember(forms::Control& field, const std::string& member,
+                          const vbide::CodeModule& module);
 
 // How a builder closes, as the body of its own Form_Unload `proc`: the one-tool-window flag goes
 // off, the window's place is saved, then `release` frees what the dialog holds; three steps.

@@ -167,8 +167,28 @@ std::string frmArgumentBuilder::GeneratorStrok() {
 bool frmArgumentBuilder::CheckField() {
   bool passed = false;
   TracedProc proc(kObject, "CheckField");
-  proc.Run(
-      [&] { passed = mFunctions::CheckNameField(txtName, txtName.Text(), txtName.Tag(), true); });
+  proc.Run({
+      [&] {
+        return mFunctions::CheckNameField(txtName, txtName.Text(), txtName.Tag(), true)
+                   ? Flow::Next
+                   : Flow::Exit;
+      },
+      [&] {
+        return mFunctions::CheckIdeName(txtName, txtName.Text(), txtName.Tag(),
+                                        mFunctions::kMaxNameLength)
+                   ? Flow::Next
+                   : Flow::Exit;
+      },
+      [&] {
+        // The default value goes into the code as it is typed.
+        if (!txtDefaultValue.Enabled()) return Flow::Next;
+        return mFunctions::CheckCodePage(&txtDefaultValue, txtDefaultValue.Text(),
+                                         txtDefaultValue.Tag())
+                   ? Flow::Next
+                   : Flow::Exit;
+      },
+      [&] { passed = true; },
+  });
   return passed;
 }
 

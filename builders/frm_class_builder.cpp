@@ -12,6 +12,8 @@
 #include "core/os/restore.h"
 #include "core/os/settings_options.h"
 #include "platform/vb/strings.h"
+#include "platform/vbide/component.h"
+#include "platform/vbide/project.h"
 #include "platform/vbide/vbe.h"
 
 namespace brevanto {
@@ -182,32 +184,76 @@ bool frmClassBuilder::CheckField() {
                    ? Flow::Next
                    : Flow::Exit;
       },
+      // Both names may become the names of class modules: what the IDE refuses as a module's
+      // name is refused here, before any module is added.
+      [&] {
+        return mFunctions::CheckIdeName(txtCollectionClassName, txtCollectionClassName.Text(),
+                                        txtCollectionClassName.Tag(),
+                                        mFunctions::kMaxComponentNameLength)
+                   ? Flow::Next
+                   : Flow::Exit;
+      },
+      [&] {
+        return mFunctions::CheckIdeName(ComBaseClass, ComBaseClass.Text(), ComBaseClass.Tag(),
+                                        mFunctions::kMaxComponentNameLength)
+                   ? Flow::Next
+                   : Flow::Exit;
+      },
+      [&] {
+        return mFunctions::CheckCodePage(&txtDescription, txtDescription.Text(),
+                                         txtDescription.Tag())
+                   ? Flow::Next
+                   : Flow::Exit;
+      },
+      [&] {
+        size_t index = 0;
+        int32_t length = 0;
+        const std::string text = GeneratorTextClass();
+        if (!builders::FindLongLine(text, index, length)) return Flow::Next;
+        const std::string line = vb::Split(text, "\r\n")[index];
+        if (line.starts_with("' Author       : ")) {
+          builders::RefuseLongLine(nullptr, "Author", length);
+        } else {
+          builders::RefuseLongLine(&txtDescription, txtDescription.Tag(), length);
+        }
+        return Flow::Exit;
+      },
       [&] { passed = true; },
   });
   return passed;
 }
 
-void frmClassBuilder::AddClassModule(const std::string& name, const std::string& text) {
-  mGlobals::InsertTextActiveVbComponent(*VBInstance, name, text, mGlobals::kAppendAtEnd, "",
-                                        kClassModule, 0);
+bool frmClassBuilder::AddClassModule(const std::string& name, const std::string& text) {
+  if (!mGlobals::InsertTextActiveVbComponent(*VBInstance, name, text, mGlobals::kAppendAtEnd, "",
+                                             kClassModule, 0))
+    return false;
   // With the IDE's "Require Variable Declaration" the new module starts with an "Option
   // Explicit" of its own, and the text brings another: a second Option statement does not
   // compile. The IDE's line goes, so the module reads as the preview showed it.
   auto project = VBInstance->ActiveVBProject();
-  if (!project || !mGlobals::CheckComponentName(*VBInstance, name)) return;
+  if (!project || !mGlobals::CheckComponentName(*VBInstance, name)) return true;
   auto module = project->VBComponents().Item(name)->CodeModule();
   if (module->CountOfLines() != LinesOf(text) + 1 ||
       !vb::EqualsNoCase(vb::Trim(module->Lines(1, 1)), "Option Explicit"))
-    return;
+    return true;
   module->DeleteLines(1);
   auto pane = module->CodePane();
   pane->SetTopLine(1);
   pane->SetSelection(1, 1, 1, 1);
+  return true;
+}
+
+void frmClassBuilder::RemoveComponent(const std::string& name) {
+  ResumeNext([&] {
+    auto project = VBInstance->ActiveVBProject();
+    if (project) project->VBComponents().Remove(project->VBComponents().Item(name));
+  });
 }
 
 void frmClassBuilder::btmOK_Click() {
   std::string name;
   std::string base;
+  bool collectionAdded = false;
   TracedProc proc(kObject, "btmOK_Click");
   proc.Run({
       [&] { return CheckField() ? Flow::Next : Flow::Exit; },
@@ -218,10 +264,18 @@ void frmClassBuilder::btmOK_Click() {
         mFunctions::myBreak(8, name, "", "");
         return Flow::Exit;
       },
-      [&] { AddClassModule(name, GeneratorTextClass()); },
+      // When the IDE fails a step, the modules this run added go again and the dialog stays
+      // open: nothing half-made stays in the project.
       [&] {
-        if (!mGlobals::CheckComponentName(*VBInstance, base))
-          AddClassModule(base, "Option Explicit\r\n");
+        collectionAdded = !mGlobals::CheckComponentName(*VBInstance, name);
+        return AddClassModule(name, GeneratorTextClass()) ? Flow::Next : Flow::Exit;
+      },
+      [&] {
+        if (mGlobals::CheckComponentName(*VBInstance, base) ||
+            AddClassModule(base, "Option Explicit\r\n"))
+          return Flow::Next;
+        if (collectionAdded) RemoveComponent(name);
+        return Flow::Exit;
       },
       [&] { mConnect->HideClassBuilder(); },
   });

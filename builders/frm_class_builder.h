@@ -57,8 +57,10 @@ class frmClassBuilder : public forms::Form {
   void btmHelp_Click();
 
   // Adds the class module `name` with `text`; the IDE's own "Option Explicit" in it gives way to
-  // the one the text brings.
-  void AddClassModule(const std::string& name, const std::string& text);
+  // the one the text brings. False when the IDE failed a step and nothing was added.
+  bool AddClassModule(const std::string& name, const std::string& text);
+  // Takes the component of the active project away again; failures are passed over.
+  void RemoveComponent(const std::string& name);
 
   std::unique_ptr<CFormRestore> mFormRestore;
   std::unique_ptr<CFontRestore> mFontRestore;

@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "builders/code_text.h"
+#include "platform/forms/user.h"
 #include "platform/vb/strings.h"
+#include "platform/vbide/component.h"
+#include "platform/vbide/project.h"
 #include "testing/builder_dialogs.h"
 
 namespace brevanto {
@@ -284,6 +287,29 @@ TEST_F(FrmClassBuilderTest, UnderRequireVariableDeclarationTheModulesHoldOneOpti
     EXPECT_EQ(collection->CodeModule()->CodePane()->TopLine(), 1);
     EXPECT_EQ(Code(mProject->VBComponents().Item(header ? "CPerson" : "CPlace")),
               "Option Explicit");
+  }
+}
+
+// The IDE refuses to name a module after the project: the error is reported once, the modules
+// this OK added go again, and the dialog stays open for another name.
+TEST_F(FrmClassBuilderTest, AStepTheIDEFailsLeavesNothingHalfMade) {
+  const auto before = mProject->VBComponents().Count();
+  for (const char* base : {"Demo", "CDemo"}) {
+    SCOPED_TRACE(base);
+    Open();
+    mDialog.ComBaseClass.UserSet(base);
+    // The second time the collection itself is named after the project.
+    if (std::string(base) == "CDemo") mDialog.txtCollectionClassName.UserSet("Demo");
+    forms::User::Get().ForForm("frmErrorMessage").Press("btnIgnore");
+    mDialog.btmOK.UserPress();
+    EXPECT_EQ(forms::User::Get().PendingScripts("frmErrorMessage"), 0u);
+    EXPECT_EQ(mProject->VBComponents().Count(), before);
+    for (const auto& component : mProject->VBComponents())
+      EXPECT_TRUE(component->Name() == "modMain" || component->Name() == "CCustomer")
+          << component->Name();
+    EXPECT_TRUE(mDialog.Visible());
+    EXPECT_EQ(mConnect.hides, 0);
+    forms::Unload(mDialog);
   }
 }
 

@@ -1,5 +1,7 @@
 #include "builders/frm_enum_builder.h"
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "builders/builder_support.h"
@@ -12,6 +14,7 @@
 #include "core/errors/traced.h"
 #include "core/os/restore.h"
 #include "core/os/settings_options.h"
+#include "platform/vb/strings.h"
 
 namespace brevanto {
 
@@ -203,6 +206,12 @@ bool frmEnumBuilder::CheckField() {
                    : Flow::Exit;
       },
       [&] {
+        return mFunctions::CheckIdeName(txtName, txtName.Text(), txtName.Tag(),
+                                        mFunctions::kMaxNameLength)
+                   ? Flow::Next
+                   : Flow::Exit;
+      },
+      [&] {
         if (ListParameters.ListIndex() >= 0) return Flow::Next;
         ListParameters.SetFocus();
         mFunctions::myBreak(9, "", "", "");
@@ -220,6 +229,50 @@ bool frmEnumBuilder::CheckField() {
           return Flow::Exit;
         }
         return Flow::Next;
+      },
+      [&] {
+        // What the IDE refuses in a member's name, and characters of a member's value the
+        // modules cannot hold.
+        const std::vector<std::string> members = builders::ListEntries(ListParameters);
+        for (size_t i = 0; i < members.size(); ++i) {
+          const std::string name = members[i].substr(0, members[i].find(' '));
+          std::string detail;
+          if (mFunctions::IdeNameMessage(name, mFunctions::kMaxNameLength, detail) == 0 &&
+              mFunctions::OutsideCodePage(members[i]).empty())
+            continue;
+          ListParameters.SetListIndex(static_cast<int32_t>(i));
+          if (mFunctions::CheckIdeName(ListParameters, name, ListParameters.Tag(),
+                                       mFunctions::kMaxNameLength))
+            mFunctions::CheckCodePage(&ListParameters, members[i], ListParameters.Tag());
+          return Flow::Exit;
+        }
+        return Flow::Next;
+      },
+      [&] {
+        return mFunctions::CheckCodePage(&txtDescription, txtDescription.Text(),
+                                         txtDescription.Tag())
+                   ? Flow::Next
+                   : Flow::Exit;
+      },
+      [&] {
+        const std::string text = GeneratorText();
+        size_t index = 0;
+        int32_t length = 0;
+        if (!builders::FindLongLine(text, index, length)) return Flow::Next;
+        const std::string line = vb::Split(text, "\r\n")[index];
+        const std::vector<std::string> members = builders::ListEntries(ListParameters);
+        const auto member = std::find(members.begin(), members.end(), line.substr(3));
+        if (line.starts_with("   ") && member != members.end()) {
+          ListParameters.SetListIndex(static_cast<int32_t>(member - members.begin()));
+          builders::RefuseLongLine(&ListParameters, ListParameters.Tag(), length);
+        } else if (line.starts_with("' Description: ")) {
+          builders::RefuseLongLine(&txtDescription, txtDescription.Tag(), length);
+        } else if (line.starts_with("' Author     : ")) {
+          builders::RefuseLongLine(nullptr, "Author", length);
+        } else {
+          builders::RefuseLongLine(&txtName, txtName.Tag(), length);
+        }
+        return Flow::Exit;
       },
       [&] { passed = true; },
   });

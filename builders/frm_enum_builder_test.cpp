@@ -309,6 +309,42 @@ TEST_F(FrmEnumBuilderTest, OkInsertsAfterTheDeclarationsAboveTheFirstProcedure) 
   EXPECT_TRUE(PlacementSaved("frmEnumBuilder"));
 }
 
+// A first procedure declared under #If ... #Else: the declarations the IDE counts end with the
+// #If that opens its copies, and the enum goes above it, after the last declaration that stands
+// outside any #If still open; a closed #If block of the declarations is passed as a whole.
+TEST_F(FrmEnumBuilderTest, OkInsertsOutsideAnIfStillOpenAtTheFirstProcedure) {
+  const std::string above =
+      "Option Explicit\r\n"
+      "#If Win32 Then\r\n"
+      "Private Declare Function GetTickCount Lib \"kernel32\" () As Long\r\n"
+      "#End If\r\n"
+      "Private mCount As Long, _\r\n"
+      "    mTotal As Long\r\n";
+  const std::string below =
+      "' the two builds\r\n"
+      "#If DEBUG_ON Then\r\n"
+      "Public Sub Main()\r\n"
+      "#Else\r\n"
+      "Private Sub Main()\r\n"
+      "#End If\r\n"
+      "    mCount = 1\r\n"
+      "End Sub";
+  mModule->CodeModule()->DeleteLines(1, mModule->CodeModule()->CountOfLines());
+  mModule->CodeModule()->InsertLines(1, above + below);
+  Open();
+  mDialog.txtName.UserSet("Colors");
+  mDialog.chkHeader.SetValue(forms::vbUnchecked);
+  AddMember("Red", "1");
+  const std::string text = mDialog.GeneratorText();
+  mDialog.btmOK.UserPress();
+  EXPECT_EQ(Code(mModule), above + text + below);
+  // The enum is read as a declaration, Main as the procedure that follows.
+  auto module = mModule->CodeModule();
+  const auto enumEnd = static_cast<int32_t>(vb::Split(above + text, "\r\n").size()) - 1;
+  EXPECT_GE(module->CountOfDeclarationLines(), enumEnd);
+  EXPECT_EQ(module->ProcBodyLine("Main", vbide::vbext_pk_Proc), enumEnd + 3);
+}
+
 TEST_F(FrmEnumBuilderTest, NewModuleTwiceAndCancel) {
   for (const char* expected : {"NewModule", "Module1"}) {
     Open();

@@ -103,6 +103,19 @@ bool frmParameterEnum::CheckField() {
         mFunctions::myBreak(3, txtName.Tag(), "", "");
         return Flow::Exit;
       },
+      [&] {
+        // The member's name as the enum will hold it: prefix and name together.
+        return mFunctions::CheckIdeName(txtName, prefix + name, txtName.Tag(),
+                                        mFunctions::kMaxNameLength)
+                   ? Flow::Next
+                   : Flow::Exit;
+      },
+      [&] {
+        return mFunctions::CheckCodePage(&txtDefaultValue, txtDefaultValue.Text(),
+                                         txtDefaultValue.Tag())
+                   ? Flow::Next
+                   : Flow::Exit;
+      },
       [&] { passed = true; },
   });
   return passed;

@@ -263,6 +263,12 @@ bool frmProcedureBuilder::CheckField() {
                    : Flow::Exit;
       },
       [&] {
+        return mFunctions::CheckIdeName(txtName, txtName.Text(), txtName.Tag(),
+                                        mFunctions::kMaxNameLength)
+                   ? Flow::Next
+                   : Flow::Exit;
+      },
+      [&] {
         const std::vector<std::string> arguments = builders::ListEntries(ListProcedureArguments);
         bool optionalSeen = false;
         for (size_t i = 0; i < arguments.size(); ++i) {
@@ -292,9 +298,47 @@ bool frmProcedureBuilder::CheckField() {
         }
         return Flow::Next;
       },
+      [&] {
+        return mFunctions::CheckCodePage(&txtDescription, txtDescription.Text(),
+                                         txtDescription.Tag())
+                   ? Flow::Next
+                   : Flow::Exit;
+      },
+      [&] { return CheckLines() ? Flow::Next : Flow::Exit; },
+      [&] {
+        // A second procedure of the name does not compile ("Ambiguous name detected").
+        auto module = builders::TargetModule(*VBInstance, ComModule.Text());
+        const std::string name = txtName.Text();
+        if (!module || (!builders::DeclaresProcedure(*module, name, {0, 1, 2, 3}) &&
+                        !builders::DeclaresMember(*module, name)))
+          return Flow::Next;
+        builders::RefuseExistingMember(txtName, name, *module);
+        return Flow::Exit;
+      },
       [&] { passed = true; },
   });
   return passed;
+}
+
+bool frmProcedureBuilder::CheckLines() {
+  const std::string text = GeneratorTextMethod();
+  size_t index = 0;
+  int32_t length = 0;
+  if (!builders::FindLongLine(text, index, length)) return true;
+  const std::string line = vb::Split(text, "\r\n")[index];
+  if (StartsWith(line, "' Description: ")) {
+    builders::RefuseLongLine(&txtDescription, txtDescription.Tag(), length);
+  } else if (StartsWith(line, "' Author     : ")) {
+    builders::RefuseLongLine(nullptr, "Author", length);
+  } else if (!StartsWith(line, "'") && !StartsWith(line, "   'TODO") &&
+             vb::Len(vb::Join(builders::ListEntries(ListProcedureArguments), ", ")) >
+                 vb::Len(txtName.Text())) {
+    // The declaration, long by its arguments rather than by its name.
+    builders::RefuseLongLine(&ListProcedureArguments, ListProcedureArguments.Tag(), length);
+  } else {
+    builders::RefuseLongLine(&txtName, txtName.Tag(), length);
+  }
+  return false;
 }
 
 void frmProcedureBuilder::btmOK_Click() {

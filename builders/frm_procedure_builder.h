@@ -55,6 +55,9 @@ class frmProcedureBuilder : public forms::Form {
   std::string GeneratorTextMethod();
   // Validation in the dialog's order; true when every check passes.
   bool CheckField();
+  // The generated text has no line longer than the IDE reads; else the field that makes it long
+  // is named and gets the focus.
+  bool CheckLines();
 
  private:
   void Form_Load();

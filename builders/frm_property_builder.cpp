@@ -8,6 +8,7 @@
 #include "core/errors/traced.h"
 #include "core/os/restore.h"
 #include "core/os/settings_options.h"
+#include "platform/vb/strings.h"
 #include "storage/sql_types.h"
 
 namespace brevanto {
@@ -223,8 +224,22 @@ bool frmPropertyBuilder::CheckField() {
                    : Flow::Exit;
       },
       [&] {
+        return mFunctions::CheckIdeName(txtName, txtName.Text(), txtName.Tag(),
+                                        mFunctions::kMaxNameLength)
+                   ? Flow::Next
+                   : Flow::Exit;
+      },
+      [&] {
         return mFunctions::CheckNameField(txtMemberVariable, txtMemberVariable.Text(),
                                           txtMemberVariable.Tag(), true)
+                   ? Flow::Next
+                   : Flow::Exit;
+      },
+      [&] {
+        // The member variable is named by the prefix and the property's name together.
+        return mFunctions::CheckIdeName(txtMemberVariable,
+                                        txtMemberVariable.Text() + txtName.Text(),
+                                        txtMemberVariable.Tag(), mFunctions::kMaxNameLength)
                    ? Flow::Next
                    : Flow::Exit;
       },
@@ -236,6 +251,47 @@ bool frmPropertyBuilder::CheckField() {
         ComValueType.SetFocus();
         mFunctions::myBreak(4, ComValueType.Tag(), "", "");
         return Flow::Exit;
+      },
+      [&] {
+        return mFunctions::CheckCodePage(&txtDescription, txtDescription.Text(),
+                                         txtDescription.Tag())
+                   ? Flow::Next
+                   : Flow::Exit;
+      },
+      [&] {
+        const builders::PropertyText text = GeneratorTextProperty();
+        size_t index = 0;
+        int32_t length = 0;
+        if (!builders::FindLongLine(text.declaration + text.procedures, index, length))
+          return Flow::Next;
+        const std::string line = vb::Split(text.declaration + text.procedures, "\r\n")[index];
+        if (line.starts_with("' Description  : ")) {
+          builders::RefuseLongLine(&txtDescription, txtDescription.Tag(), length);
+        } else if (line.starts_with("' Author       : ")) {
+          builders::RefuseLongLine(nullptr, "Author", length);
+        } else {
+          builders::RefuseLongLine(&txtName, txtName.Tag(), length);
+        }
+        return Flow::Exit;
+      },
+      [&] {
+        // A property the module has already: the procedures that would come twice, a Sub or
+        // Function of the name, or the member variable.
+        auto module = builders::TargetModule(*VBInstance, ComModule.Text());
+        if (!module) return Flow::Next;
+        const std::string name = txtName.Text();
+        const bool letSet = chkLetSet.Value() == forms::vbChecked;
+        const bool get = chkGet.Value() == forms::vbChecked;
+        if (builders::DeclaresProcedure(*module, name, {0, letSet ? 2 : 1, get ? 3 : 0})) {
+          builders::RefuseExistingMember(txtName, name, *module);
+          return Flow::Exit;
+        }
+        const std::string variable = txtMemberVariable.Text() + name;
+        if (builders::DeclaresMember(*module, variable)) {
+          builders::RefuseExistingMember(txtMemberVariable, variable, *module);
+          return Flow::Exit;
+        }
+        return Flow::Next;
       },
       [&] { passed = true; },
   });

@@ -1,19 +1,22 @@
 // Generated code put into modules of the shapes real VB6 code has: the text lands exactly where
 // the builder asks, the IDE reads every procedure the module had as before (shifted when the text
-// went above it), and reads the new procedures where the text declares them.
+// went above it), and reads the new procedures where the text declares them; the names a module
+// declares are found as the builders look for them.
 
 #include <gtest/gtest.h>
 #include <rapidcheck.h>
 #include <rapidcheck/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "builders/builder_support.h"
+#include "testing/builder_dialogs.h"
 #include "builders/code_text.h"
 #include "core/code/mglobals.h"
 #include "platform/vb/strings.h"
-#include "testing/builder_dialogs.h"
-#include "testing/vb_shapes.h"
 
 namespace brevanto::builders {
 namespace {
@@ -29,6 +32,122 @@ std::string FreeText() {
       "",     "Adds up.", "it's \"quoted\"", "see below _", "Procedure    : inside",
       "a: b", "' nested"};
   return *rc::gen::elementOf(std::vector<std::string>(std::begin(kTexts), std::end(kTexts)));
+}
+
+// A module of the shapes real code has, with what its generator knows of it.
+struct ShapedModule {
+  std::vector<std::string> lines;
+  int32_t lastStatement = 0;  // lines up to the last declaration that is no comment or blank
+  bool openIf = false;  // the first procedure's copies stand under an #If opened just above it
+  std::vector<std::string> members;                         // what the declarations declare
+  std::vector<std::pair<std::string, int32_t>> procedures;  // name and kind (0, or 1 Let, 3 Get)
+};
+
+// The declarations section, one shape after another.
+void Declarations(ShapedModule& m) {
+  std::vector<std::string>& lines = m.lines;
+  const int count = *rc::gen::inRange(0, 6);
+  for (int i = 0; i < count; ++i) {
+    const int shape = *rc::gen::inRange(0, 9);
+    switch (shape) {
+      case 0:
+        lines.push_back("Option Explicit");
+        break;
+      case 1:
+        lines.push_back("Private mCount As Long");
+        m.members.push_back("mCount");
+        break;
+      case 2:
+        lines.insert(
+            lines.end(),
+            {"#If Win64 Then",
+             "Private Declare PtrSafe Function GetTickCount Lib \"kernel32\" () As Long", "#Else",
+             "Private Declare Function GetTickCount Lib \"kernel32\" () As Long", "#End If"});
+        m.members.push_back("GetTickCount");
+        break;
+      case 3:
+        lines.insert(lines.end(),
+                     {"Private Type TPoint", "    X As Long", "    Y As Long", "End Type"});
+        m.members.push_back("TPoint");
+        break;
+      case 4:
+        lines.insert(lines.end(), {"' a comment continued _", "  onto this line"});
+        break;
+      case 5:
+        lines.push_back("Public Const kMax As Long = 10, kMin = 1 ' the most: 10");
+        m.members.insert(m.members.end(), {"kMax", "kMin"});
+        break;
+      case 6:
+        lines.insert(lines.end(), {"Public Enum EKind", "    kOne = 1", "End Enum"});
+        m.members.push_back("EKind");
+        break;
+      case 7:
+        lines.push_back("' " + std::string(1021, 'x'));  // the longest line the IDE takes
+        break;
+      default:
+        lines.push_back("");
+        break;
+    }
+    if (shape != 4 && shape != 7 && shape != 8)
+      m.lastStatement = static_cast<int32_t>(lines.size());
+  }
+}
+
+void Procedures(ShapedModule& m) {
+  std::vector<std::string>& lines = m.lines;
+  const int count = *rc::gen::inRange(0, 4);
+  for (int i = 0; i < count; ++i) {
+    const std::string n = "P" + std::to_string(i);
+    const int shape = *rc::gen::inRange(0, 6);
+    if (i == 0) m.openIf = shape == 4;
+    m.procedures.emplace_back(n, shape == 2 ? 3 : 0);
+    if (shape == 2) m.procedures.emplace_back(n, 1);
+    switch (shape) {
+      case 0:
+        lines.push_back("Sub " + n + "(): End Sub");
+        break;
+      case 1:
+        lines.insert(lines.end(), {"' " + n + " retries", "Public Sub " + n + "()",
+                                   "Retry:", "10  x = 1: GoTo Retry", "End Sub"});
+        break;
+      case 2:
+        lines.insert(lines.end(),
+                     {"Property Get " + n + "() As Long", "    " + n + " = 1", "End Property", "",
+                      "Property Let " + n + "(ByVal v As Long)", "End Property"});
+        break;
+      case 3:
+        lines.insert(lines.end(),
+                     {"Private Function " + n + "(ByVal a As Long, _",
+                      "    ByVal b As Long) As Long", "    " + n + " = a + b", "End Function"});
+        break;
+      case 4:
+        lines.insert(lines.end(),
+                     {"#If DEBUG Then", "Sub " + n + "(ByVal s As String)", "#Else",
+                      "Sub " + n + "()", "#End If", "    Debug.Print \"End Sub\"", "End Sub"});
+        break;
+      default:
+        lines.insert(lines.end(), {"Sub " + n + "()", "    MsgBox \"a \"\" b\" ' End Sub",
+                                   "End Sub", "' after the end"});
+        break;
+    }
+  }
+}
+
+ShapedModule AnyModule() {
+  ShapedModule m;
+  Declarations(m);
+  Procedures(m);
+  return m;
+}
+
+// Puts the lines into the module, each ending with its own line break: InsertLines takes a final
+// break as the end of the last line, so a module that ends in a blank line needs one break more
+// than a join gives.
+void Fill(vbide::CodeModule& module, const std::vector<std::string>& lines) {
+  std::string code;
+  for (const std::string& line : lines) code += line + "\r\n";
+  if (module.CountOfLines() > 0) module.DeleteLines(1, module.CountOfLines());
+  if (!code.empty()) module.InsertLines(1, code);
 }
 
 // What a builder writes, and where: 1 at the end, 2 after the declarations.
@@ -110,15 +229,10 @@ class InsertionProperties : public testing::BuildersTest {};
 
 TEST_F(InsertionProperties, GeneratedCodeLandsWhereAskedAndLeavesTheModuleReadAsBefore) {
   const auto result = rc::check([this] {
-    const std::vector<std::string> original = testing::Module().CodeLines();
-    // Every line ends with its own line break: InsertLines takes a final break as the end of the
-    // last line, so a module that ends in a blank line needs one break more than a join gives.
-    std::string code;
-    for (const std::string& line : original) code += line + "\r\n";
-
+    const ShapedModule shaped = AnyModule();
+    const std::vector<std::string>& original = shaped.lines;
     auto module = mModule->CodeModule();
-    module->DeleteLines(1, module->CountOfLines());
-    if (!code.empty()) module->InsertLines(1, code);
+    Fill(*module, original);
     const int32_t declarations = module->CountOfDeclarationLines();
     const auto before = ReadProcedures(*module);
 
@@ -127,8 +241,11 @@ TEST_F(InsertionProperties, GeneratedCodeLandsWhereAskedAndLeavesTheModuleReadAs
                                           1, 0);
 
     const std::vector<std::string> inserted = InsertedLines(generated.text);
-    const int32_t at =
-        generated.position == 1 ? static_cast<int32_t>(original.size()) : declarations;
+    // After the declarations: above an #If that opens the first procedure's copies, right after
+    // the last statement outside it.
+    const int32_t at = generated.position == 1 ? static_cast<int32_t>(original.size())
+                       : shaped.openIf         ? shaped.lastStatement
+                                               : declarations;
     std::vector<std::string> expected = original;
     expected.insert(expected.begin() + at, inserted.begin(), inserted.end());
     RC_ASSERT(vb::Split(module->Lines(1, module->CountOfLines()), "\r\n") == expected);
@@ -156,6 +273,30 @@ TEST_F(InsertionProperties, GeneratedCodeLandsWhereAskedAndLeavesTheModuleReadAs
     if (generated.position == 2) {
       const bool isEnum = testing::DeclaredProcedures(generated.text).empty();
       RC_ASSERT(module->CountOfDeclarationLines() >= at + (isEnum ? shift : 1));
+    }
+  });
+  EXPECT_TRUE(result);
+}
+
+// The builders' check for a name the module has already: each member the declarations declare and
+// each procedure of its kind is found; a name in a comment, in a Type or Enum body, or of another
+// kind of procedure is not.
+TEST_F(InsertionProperties, TheNamesAModuleDeclaresAreFoundAndNoOthers) {
+  const auto result = rc::check([this] {
+    const ShapedModule shaped = AnyModule();
+    auto module = mModule->CodeModule();
+    Fill(*module, shaped.lines);
+    const auto has = [](const auto& list, const auto& entry) {
+      return std::find(list.begin(), list.end(), entry) != list.end();
+    };
+    for (const char* name : {"mCount", "GetTickCount", "TPoint", "kMax", "kMin", "EKind", "X",
+                             "kOne", "onto", "Win64", "P0", "P1", "P2", "P3"}) {
+      RC_ASSERT(DeclaresMember(*module, name) == has(shaped.members, std::string(name)));
+      RC_ASSERT(DeclaresMember(*module, vb::UCase(name)) == has(shaped.members, std::string(name)));
+      for (int32_t kind : {0, 1, 2, 3}) {
+        RC_ASSERT(DeclaresProcedure(*module, name, {kind}) ==
+                  has(shaped.procedures, std::make_pair(std::string(name), kind)));
+      }
     }
   });
   EXPECT_TRUE(result);

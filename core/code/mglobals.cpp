@@ -4,8 +4,13 @@
 
 #include "core/errors/traced.h"
 #include "platform/system/services.h"
+#include "platform/vb/code_reader.h"
 #include "platform/vb/error.h"
 #include "platform/vb/strings.h"
+#include "platform/vbide/code_module.h"
+#include "platform/vbide/code_pane.h"
+#include "platform/vbide/component.h"
+#include "platform/vbide/project.h"
 #include "platform/vbide/vbe.h"
 #include "platform/win/window.h"
 
@@ -27,56 +32,93 @@ T& Need(const std::shared_ptr<T>& object) {
 
 }  // namespace
 
-void InsertTextActiveVbComponent(vbide::VBE& vbInstance, const std::string& componentName,
+int32_t AfterDeclarationsLine(const vbide::CodeModule& module) {
+  const int32_t declarations = module.CountOfDeclarationLines();
+  const auto& lines = module.RawLines();
+  int32_t depth = 0;
+  int32_t outside = 0;  // the last line of the last statement that stands outside every #If
+  std::string statement;
+  for (int32_t line = 1; line <= declarations && static_cast<size_t>(line) <= lines.size();
+       ++line) {
+    const std::string_view text = lines[static_cast<size_t>(line - 1)].text;
+    statement += vb::code::WithoutContinuation(text);
+    if (vb::code::IsContinued(text)) continue;
+    const std::string_view code = vb::code::Trim(vb::code::CodePart(statement));
+    if (!code.empty()) {
+      switch (vb::code::ReadDirective(code)) {
+        case vb::code::Directive::If:
+          ++depth;
+          break;
+        case vb::code::Directive::EndIf:
+          if (depth > 0) --depth;
+          if (depth == 0) outside = line;
+          break;
+        case vb::code::Directive::ElseIf:
+        case vb::code::Directive::Else:
+          break;
+        default:
+          if (depth == 0) outside = line;
+          break;
+      }
+    }
+    statement.clear();
+  }
+  return depth == 0 ? declarations : outside;
+}
+
+bool InsertTextActiveVbComponent(vbide::VBE& vbInstance, const std::string& componentName,
                                  std::string_view codeText, int32_t positionCode,
                                  const std::string& reserved, int32_t newComponentType,
                                  int32_t caretOffset) {
   (void)reserved;
   std::shared_ptr<vbide::VBProject> project;
-  int32_t index = 0;
-  bool added = false;
+  std::shared_ptr<vbide::VBComponent> component;
+  std::shared_ptr<vbide::VBComponent> added;
   std::shared_ptr<vbide::CodeModule> module;
   std::shared_ptr<vbide::CodePane> pane;
   int32_t insertionLine = 0;
+  bool nothingToDo = false;
 
   TracedProc proc(kModule, "InsertTextActiveVbComponent");
   proc.Run({
       [&] {
-        if (codeText.empty()) return Flow::Exit;
-        project = vbInstance.ActiveVBProject();
+        project = codeText.empty() ? nullptr : vbInstance.ActiveVBProject();
+        nothingToDo = project == nullptr;
         return project ? Flow::Next : Flow::Exit;
       },
       [&] {
-        vbide::VBComponents& components = Need(project).VBComponents();
-        for (int32_t i = 1; i <= components.Count(); ++i) {
-          if (vb::EqualsNoCase(components.Item(i)->Name(), componentName)) {
-            index = i;
+        for (const auto& item : Need(project).VBComponents()) {
+          if (vb::EqualsNoCase(item->Name(), componentName)) {
+            component = item;
             break;
           }
         }
       },
       [&] {
-        if (index != 0) return;
+        if (component) return;
         vbide::VBComponents& components = Need(project).VBComponents();
-        components.Add(newComponentType);
-        index = components.Count();
-        added = true;
-      },
-      [&] {
-        if (!added) return;
-        vbide::VBComponents& components = Need(project).VBComponents();
+        auto made = components.Add(newComponentType);
         const std::string newName = vb::Replace(componentName, " ", "");
         bool taken = false;
-        for (int32_t i = 1; i <= components.Count(); ++i) {
-          if (vb::EqualsNoCase(components.Item(i)->Name(), newName)) taken = true;
+        for (const auto& item : components)
+          if (vb::EqualsNoCase(item->Name(), newName)) taken = true;
+        // A name the IDE refuses takes the new component away again: no half-made component
+        // stays in the project.
+        try {
+          if (!taken && !newName.empty()) made->SetName(newName);
+        } catch (...) {
+          ResumeNext([&] { components.Remove(made); });
+          throw;
         }
-        if (!taken && !newName.empty()) components.Item(index)->SetName(newName);
+        component = added = made;
       },
       [&] {
-        module = Need(project).VBComponents().Item(index)->CodeModule();
+        if (!component) return Flow::Exit;
+        module = component->CodeModule();
         pane = Need(module).CodePane();
         pane->Show();
         pane->Window().SetVisible(true);
+        return Flow::Next;
       },
       // Touching line 1 and putting it back leaves the text as it was and wakes the editor.
       [&] { Need(module).InsertLines(1, " "); },
@@ -85,8 +127,9 @@ void InsertTextActiveVbComponent(vbide::VBE& vbInstance, const std::string& comp
         if (positionCode == kAppendAtEnd) {
           insertionLine = Need(module).CountOfLines() + 1;
         } else if (positionCode == kAfterDeclarations) {
-          insertionLine = Need(module).CountOfDeclarationLines() + 1;
+          insertionLine = AfterDeclarationsLine(Need(module)) + 1;
         } else {
+          nothingToDo = true;
           return;
         }
         module->InsertLines(insertionLine, codeText);
@@ -100,6 +143,14 @@ void InsertTextActiveVbComponent(vbide::VBE& vbInstance, const std::string& comp
         codePane.SetSelection(caretLine, 1, caretLine, 1);
       },
   });
+  const bool inserted = insertionLine != 0 || nothingToDo;
+  // A component added for text that did not go in is taken away again.
+  if (!inserted && added) {
+    ResumeNext([&] {
+      if (auto owner = added->Project()) owner->VBComponents().Remove(added);
+    });
+  }
+  return inserted;
 }
 
 std::string GetProjectComponent(vbide::VBE& vbInstance, int32_t listMode) {

@@ -10,8 +10,9 @@
 #include "platform/win/types.h"
 
 namespace vbide {
+class CodeModule;
 class VBE;
-}
+}  // namespace vbide
 
 namespace brevanto::mGlobals {
 
@@ -22,13 +23,20 @@ inline constexpr int32_t kAfterDeclarations = 2;
 // Puts `codeText` into the active project's component of that name (found without regard to
 // case), adding a component of `newComponentType` when there is none: it is named after
 // `componentName` without its blanks when that name is free, else it keeps the IDE's name.
-// Position 1 appends after the last line, 2 inserts after the declarations section; any other
-// value inserts nothing. The code pane is shown with the caret at column 1 of the insertion line
-// plus `caretOffset`. `reserved` is not used. An empty text or no active project changes nothing.
-void InsertTextActiveVbComponent(vbide::VBE& vbInstance, const std::string& componentName,
+// Position 1 appends after the last line, 2 inserts after the declarations section (after the
+// last statement that stands outside every #If, when an #If is still open where the first
+// procedure begins); any other value inserts nothing. The code pane is shown with the caret at
+// column 1 of the insertion line plus `caretOffset`. `reserved` is not used. An empty text or no
+// active project changes nothing. False when a step of the IDE failed and the text did not go
+// in: a component added for it, or one the IDE would not name, is taken away again.
+bool InsertTextActiveVbComponent(vbide::VBE& vbInstance, const std::string& componentName,
                                  std::string_view codeText, int32_t positionCode,
                                  const std::string& reserved, int32_t newComponentType,
                                  int32_t caretOffset);
+// The line after which position 2 inserts: the last line of the declarations section, or, when
+// an #If opened there is still open where the first procedure begins, the last line of the last
+// statement before it that stands outside every #If (0 when there is none).
+int32_t AfterDeclarationsLine(const vbide::CodeModule& module);
 
 // The active project's component names joined by "|": mode 1 starts with "All Modules", mode 2
 // ends with "New Module". "" without an active project.

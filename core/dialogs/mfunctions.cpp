@@ -1,12 +1,15 @@
 #include "core/dialogs/mfunctions.h"
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include "core/errors/traced.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/msgbox.h"
 #include "platform/forms/richtextbox.h"
+#include "platform/vb/code_reader.h"
+#include "platform/vb/codepage.h"
 #include "platform/vb/error.h"
 #include "platform/vb/numbers.h"
 #include "platform/vb/strings.h"
@@ -19,7 +22,7 @@ namespace {
 constexpr const char* kModule = "mFunctions";
 
 // The messages, by number from 1.
-constexpr std::array<const char*, 19> kMessages = {
+constexpr std::array<const char*, 24> kMessages = {
     "The meaning can not be a number",
     "Number can not be the first symbol in the name, field: \"AdditionalInformation1\"",
     "Impossible symbols in the field: \"AdditionalInformation1\"  \"AdditionalInformation2\"",
@@ -41,6 +44,16 @@ constexpr std::array<const char*, 19> kMessages = {
     "Form: \"AdditionalInformation1\" is created not in the VB format",
     "Form: \"AdditionalInformation1\" is created not in the MDI format",
     "The name of the control: \"AdditionalInformation1\" is already in use on the form",
+    "\"AdditionalInformation1\" is a reserved word of Visual Basic and can not be a name, "
+    "field: \"AdditionalInformation2\". Choose another name.",
+    "The name in the field: \"AdditionalInformation1\" is longer than AdditionalInformation2 "
+    "characters. Shorten it.",
+    "A line of the code would be AdditionalInformation2 characters long, more than the 1023 "
+    "that the IDE reads. Shorten the field: \"AdditionalInformation1\".",
+    "The \"AdditionalInformation1\" member already exists in the \"AdditionalInformation2\" "
+    "component. Choose another name.",
+    "The characters \"AdditionalInformation2\" of the field: \"AdditionalInformation1\" can not "
+    "be written in the code page of the modules (AdditionalInformation3). Use other characters.",
 };
 
 bool HasCodePoint(std::string_view text, char32_t wanted) {
@@ -101,6 +114,63 @@ bool CheckNameField(forms::Control& field, const std::string& text, const std::s
   if (message == 0) return true;
   field.SetFocus();
   myBreak(message, label, "", "");
+  return false;
+}
+
+std::string OutsideCodePage(std::string_view text) {
+  std::string outside;
+  if (vb::utf8::IsAscii(text)) return outside;
+  const vb::CodePage page = vb::UsableCodePage(vb::DefaultCodePage());
+  size_t pos = 0;
+  while (pos < text.size()) {
+    const size_t from = pos;
+    const char32_t c = vb::utf8::Next(text, pos);
+    if (c < 0x80 || vb::CharToAnsi(c, page)) continue;
+    const std::string_view character = text.substr(from, pos - from);
+    if (outside.find(character) == std::string::npos) outside.append(character);
+  }
+  return outside;
+}
+
+namespace {
+std::string CodePageName() {
+  return "code page " +
+         std::to_string(static_cast<int32_t>(vb::UsableCodePage(vb::DefaultCodePage())));
+}
+}  // namespace
+
+int32_t IdeNameMessage(const std::string& text, int32_t maxLength, std::string& detail) {
+  detail.clear();
+  if (vb::code::IsReservedWord(text)) return kMessageReservedWord;
+  if (vb::Len(text) > maxLength) {
+    detail = std::to_string(maxLength);
+    return kMessageNameTooLong;
+  }
+  detail = OutsideCodePage(text);
+  return detail.empty() ? 0 : kMessageOutsideCodePage;
+}
+
+bool CheckIdeName(forms::Control& field, const std::string& text, const std::string& label,
+                  int32_t maxLength) {
+  std::string detail;
+  const int32_t message = IdeNameMessage(text, maxLength, detail);
+  if (message == 0) return true;
+  field.SetFocus();
+  if (message == kMessageReservedWord) {
+    myBreak(message, text, label, "");
+  } else if (message == kMessageNameTooLong) {
+    myBreak(message, label, detail, "");
+  } else {
+    myBreak(message, label, detail, CodePageName());
+  }
+  return false;
+}
+
+bool CheckCodePage(forms::Control* field, const std::string& text, const std::string& label) {
+  const std::string outside = OutsideCodePage(text);
+  if (outside.empty()) return true;
+  if (field != nullptr) field->SetFocus();
+  myBreak(kMessageOutsideCodePage, label, outside, CodePageName());
   return false;
 }
 

@@ -30,9 +30,19 @@ inline constexpr int32_t kCommentColor = 0x008000;
 inline constexpr int32_t kTagColor = 0x808080;
 inline constexpr int32_t kPlaceholderColor = 0xFF0000;
 
+// The messages of what the IDE refuses in a name or a line of code.
+inline constexpr int32_t kMessageReservedWord = 20;     // the name, the field
+inline constexpr int32_t kMessageNameTooLong = 21;      // the field, the most characters
+inline constexpr int32_t kMessageLineTooLong = 22;      // the field, the line's characters
+inline constexpr int32_t kMessageMemberExists = 23;     // the member, the component
+inline constexpr int32_t kMessageOutsideCodePage = 24;  // the field, the characters, the page
+// The longest name the IDE takes for a procedure, variable or member, and for a module.
+inline constexpr int32_t kMaxNameLength = 255;
+inline constexpr int32_t kMaxComponentNameLength = 40;
+
 // The text of numbered message `number` with its placeholders "AdditionalInformation1" to
 // "AdditionalInformation3" replaced by the subjects, in that order; "" for a number outside 1
-// to 19.
+// to 24.
 std::string BreakMessage(int32_t number, const std::string& s1, const std::string& s2,
                          const std::string& s3);
 // Shows the numbered message in a message box with an OK button and the exclamation icon,
@@ -50,6 +60,20 @@ int32_t NameRuleMessage(const std::string& text, bool required);
 // message is shown with `label` as its first subject, and the answer is false.
 bool CheckNameField(forms::Control& field, const std::string& text, const std::string& label,
                     bool required);
+
+// The characters of the text that the code page the modules are saved in cannot hold, each
+// once, in the order they stand; empty when it holds them all.
+std::string OutsideCodePage(std::string_view text);
+// What the IDE refuses in a name that the rule set lets pass: a reserved word (20), more than
+// `maxLength` characters (21, the limit in `detail`), characters the modules' code page cannot
+// hold (24, those characters in `detail`); 0 when it passes.
+int32_t IdeNameMessage(const std::string& text, int32_t maxLength, std::string& detail);
+// Applies it to a field as CheckNameField applies the rule set.
+bool CheckIdeName(forms::Control& field, const std::string& text, const std::string& label,
+                  int32_t maxLength);
+// A text that goes into the code whole (a description, a value): message 24 when the code page
+// cannot hold it, the field (when there is one) getting the focus.
+bool CheckCodePage(forms::Control* field, const std::string& text, const std::string& label);
 
 // An empty value, the empty text or a number passes; anything else shows message 1 and gives
 // false.

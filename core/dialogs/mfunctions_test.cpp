@@ -46,7 +46,7 @@ class frmTest : public forms::Form {
   forms::RichTextBox RicPreview{this, "RicPreview"};
 };
 
-TEST_F(MFunctionsTest, TheNineteenMessagesWithTheirSubjects) {
+TEST_F(MFunctionsTest, TheMessagesWithTheirSubjects) {
   const std::vector<std::string> expected = {
       "",
       "The meaning can not be a number",
@@ -69,9 +69,17 @@ TEST_F(MFunctionsTest, TheNineteenMessagesWithTheirSubjects) {
       "Form: \"A\" is created not in the VB format",
       "Form: \"A\" is created not in the MDI format",
       "The name of the control: \"A\" is already in use on the form",
+      "\"A\" is a reserved word of Visual Basic and can not be a name, field: \"B\". Choose "
+      "another name.",
+      "The name in the field: \"A\" is longer than B characters. Shorten it.",
+      "A line of the code would be B characters long, more than the 1023 that the IDE reads. "
+      "Shorten the field: \"A\".",
+      "The \"A\" member already exists in the \"B\" component. Choose another name.",
+      "The characters \"B\" of the field: \"A\" can not be written in the code page of the "
+      "modules (C). Use other characters.",
       "",
   };
-  for (int32_t n = 0; n <= 20; ++n)
+  for (int32_t n = 0; n <= 25; ++n)
     EXPECT_EQ(BreakMessage(n, "A", "B", "C"), expected[static_cast<size_t>(n)]) << n;
   EXPECT_EQ(BreakMessage(-1, "A", "B", "C"), "");
   // A subject holding a later placeholder is replaced again by the later subject.
@@ -84,7 +92,7 @@ TEST_F(MFunctionsTest, MyBreakShowsAnExclamationBoxTitledBrevanto) {
   forms::User::Get().Answer("OK");
   forms::User::Get().Answer("OK");
   myBreak(8, "Class1", "", "");
-  myBreak(20, "Class1", "", "");
+  myBreak(25, "Class1", "", "");
 
   ASSERT_EQ(Entries().size(), 2u);
   const auto& box = Entries()[0];

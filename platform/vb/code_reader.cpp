@@ -22,6 +22,28 @@ bool detail::IsReservedStatement(std::string_view word) noexcept {
   return false;
 }
 
+bool IsReservedWord(std::string_view word) noexcept {
+  static constexpr std::string_view kWords[] = {
+      "And",    "As",         "Boolean",    "ByRef",    "Byte",    "ByVal",      "Call",
+      "Case",   "Close",      "Const",      "Currency", "Date",    "Declare",    "Dim",
+      "Do",     "Double",     "Each",       "Else",     "ElseIf",  "Empty",      "End",
+      "Enum",   "Eqv",        "Erase",      "Error",    "Event",   "Exit",       "False",
+      "For",    "Friend",     "Function",   "Get",      "Global",  "GoSub",      "GoTo",
+      "If",     "Imp",        "Implements", "In",       "Input",   "Integer",    "Is",
+      "Let",    "Like",       "Lock",       "Long",     "Loop",    "LSet",       "Me",
+      "Mod",    "New",        "Next",       "Not",      "Nothing", "Null",       "Object",
+      "On",     "Open",       "Option",     "Optional", "Or",      "ParamArray", "Preserve",
+      "Print",  "Private",    "Property",   "Public",   "Put",     "RaiseEvent", "ReDim",
+      "Rem",    "Resume",     "Return",     "RSet",     "Select",  "Set",        "Single",
+      "Static", "Step",       "Stop",       "String",   "Sub",     "Then",       "To",
+      "True",   "Type",       "TypeOf",     "Until",    "Variant", "Wend",       "While",
+      "With",   "WithEvents", "Write",      "Xor"};
+  if (word.size() < 2 || word.size() > 10) return false;
+  for (std::string_view k : kWords)
+    if (IsKeyword(word, k)) return true;
+  return false;
+}
+
 namespace {
 
 // Where the next word stands (past the blanks) when the word at `at` is `keyword`; npos when it

@@ -83,6 +83,10 @@ inline bool IsKeyword(std::string_view word, std::string_view keyword) noexcept 
   return true;
 }
 
+// The words VB reserves, which name no procedure, variable, control or module ("If", "Date",
+// "Print" ...), without regard to case.
+bool IsReservedWord(std::string_view word) noexcept;
+
 inline std::string_view TrimLeft(std::string_view s) noexcept {
   size_t i = 0;
   while (i < s.size() && IsBlank(s[i])) ++i;

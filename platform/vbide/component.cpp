@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/system/files.h"
+#include "platform/vb/code_reader.h"
 #include "platform/vb/codepage.h"
 #include "platform/vb/error.h"
 #include "platform/vb/strings.h"
@@ -24,21 +25,6 @@ constexpr const char* kSource = "VBComponent";
 bool IsAsciiLetter(unsigned char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
-
-// Words the IDE refuses as names.
-constexpr std::string_view kReserved[] = {
-    "And",     "As",       "Boolean",  "ByRef",    "Byte",       "ByVal",      "Call",     "Case",
-    "Close",   "Const",    "Currency", "Date",     "Declare",    "Dim",        "Do",       "Double",
-    "Each",    "Else",     "ElseIf",   "Empty",    "End",        "Enum",       "Eqv",      "Erase",
-    "Error",   "Event",    "Exit",     "False",    "For",        "Friend",     "Function", "Get",
-    "Global",  "GoSub",    "GoTo",     "If",       "Imp",        "Implements", "In",       "Input",
-    "Integer", "Is",       "Let",      "Like",     "Lock",       "Long",       "Loop",     "LSet",
-    "Me",      "Mod",      "New",      "Next",     "Not",        "Nothing",    "Null",     "Object",
-    "On",      "Open",     "Option",   "Optional", "Or",         "ParamArray", "Preserve", "Print",
-    "Private", "Property", "Public",   "Put",      "RaiseEvent", "ReDim",      "Rem",      "Resume",
-    "Return",  "RSet",     "Select",   "Set",      "Single",     "Static",     "Step",     "Stop",
-    "String",  "Sub",      "Then",     "To",       "True",       "Type",       "TypeOf",   "Until",
-    "Variant", "Wend",     "While",    "With",     "WithEvents", "Write",      "Xor"};
 
 bool HasCode(vbext_ComponentType type) {
   return type != vbext_ct_ResFile && type != vbext_ct_RelatedDocument;
@@ -86,10 +72,7 @@ bool IsValidComponentName(std::string_view name) {
     if ((c & 0xC0) != 0x80) ++characters;
     if (c < 0x80 && !IsAsciiLetter(c) && !(c >= '0' && c <= '9') && c != '_') return false;
   }
-  if (characters > 40) return false;
-  for (auto word : kReserved)
-    if (vb::EqualsNoCase(word, name)) return false;
-  return true;
+  return characters <= 40 && !vb::code::IsReservedWord(name);
 }
 
 std::filesystem::path FindCompanionFile(const std::filesystem::path& path, std::string_view ext,

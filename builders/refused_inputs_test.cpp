@@ -1,0 +1,261 @@
+// What the IDE refuses, the builders refuse first: a reserved word, a name too long, a line
+// longer than the IDE reads, characters the modules' code page cannot hold, a member the module
+// has already. Each is refused on OK with the builder's own message and focus, and nothing is
+// written into the project.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "builders/builders_test_support.h"
+#include "builders/frm_argument_builder.h"
+#include "builders/frm_class_builder.h"
+#include "builders/frm_enum_builder.h"
+#include "builders/frm_parameter_enum.h"
+#include "builders/frm_procedure_builder.h"
+#include "builders/frm_property_builder.h"
+#include "core/dialogs/mfunctions.h"
+#include "platform/vbide/component.h"
+#include "platform/vbide/project.h"
+
+namespace brevanto {
+namespace {
+
+class RefusedInputsTest : public testing::BuildersTest {
+ protected:
+  void SetUp() override {
+    BuildersTest::SetUp();
+    mClass->CodeModule()->InsertLines(mClass->CodeModule()->CountOfLines() + 1,
+                                      "Private mTotal As Long\r\n"
+                                      "Public Property Get Total() As Long\r\n"
+                                      "    Total = mTotal\r\n"
+                                      "End Property");
+  }
+
+  // Every component's name and code, to find that nothing was written.
+  std::vector<std::pair<std::string, std::string>> Project() {
+    std::vector<std::pair<std::string, std::string>> all;
+    for (const auto& component : mProject->VBComponents())
+      all.emplace_back(component->Name(), Code(component));
+    return all;
+  }
+
+  // A builder dialog of the add-in, shown as its command shows it.
+  template <class Dialog>
+  void OpenBuilder(Dialog& dialog) {
+    dialog.VBInstance = mVbe.get();
+    dialog.mConnect = &mConnect;
+    mConnect.window = &dialog;
+    dialog.Show(forms::vbModeless);
+  }
+
+  testing::HidingConnect mConnect;
+};
+
+struct Refusal {
+  const char* what;
+  // Opens the dialog, fills it and gives it with its OK button; after the check it is closed.
+  std::function<std::pair<forms::Form*, forms::Control*>()> fill;
+  std::string message;
+  const char* focus;      // the control that has the focus afterwards
+  int32_t selected = -1;  // the member selected in the enum builder's list
+};
+
+TEST_F(RefusedInputsTest, WhatTheIDERefusesIsRefusedBeforeAnythingIsWritten) {
+  frmProcedureBuilder procedure;
+  frmArgumentBuilder argument;
+  frmPropertyBuilder property;
+  frmClassBuilder collection;
+  frmEnumBuilder enumeration;
+  frmParameterEnum member;
+  const std::string longName(256, 'n');
+  const std::string longText(1100, 'd');
+  const std::string cyrillic = "\xD0\x98\xD0\xBC\xD1\x8F\xE2\x82\xAC";  // Имя€
+
+  auto procedureNamed = [&](const std::string& name, const std::string& module = "modMain") {
+    return [&, name, module] {
+      OpenBuilder(procedure);
+      // The dialog object is used again: the list keeps what an earlier case put in it.
+      procedure.ListProcedureArguments.Clear();
+      procedure.txtName.UserSet(name);
+      procedure.ComModule.UserChoose(module);
+      return std::pair<forms::Form*, forms::Control*>(&procedure, &procedure.btmOK);
+    };
+  };
+  auto argumentNamed = [&](const std::string& name, const std::string& value) {
+    return [&, name, value] {
+      forms::Load(argument);
+      argument.SetTag("");
+      argument.TableType(mFunctions::ListOf({"(None)", "Long"}));
+      argument.Show(forms::vbModeless);
+      argument.txtName.UserSet(name);
+      argument.txtDefaultValue.UserSet(value);
+      return std::pair<forms::Form*, forms::Control*>(&argument, &argument.btmOK);
+    };
+  };
+  auto propertyNamed = [&](const std::string& name, const std::string& module) {
+    return [&, name, module] {
+      OpenBuilder(property);
+      property.txtName.UserSet(name);
+      property.ComModule.UserChoose(module);
+      return std::pair<forms::Form*, forms::Control*>(&property, &property.btmOK);
+    };
+  };
+  auto collectionOf = [&](const std::string& base, const std::string& name) {
+    return [&, base, name] {
+      OpenBuilder(collection);
+      collection.ComBaseClass.UserSet(base);
+      collection.txtCollectionClassName.UserSet(name);
+      return std::pair<forms::Form*, forms::Control*>(&collection, &collection.btmOK);
+    };
+  };
+  auto enumOf = [&](const std::string& name, std::vector<std::string> members,
+                    const std::string& description = "") {
+    return [&, name, members, description] {
+      OpenBuilder(enumeration);
+      enumeration.txtName.UserSet(name);
+      enumeration.ListParameters.Clear();
+      for (const std::string& line : members) enumeration.ListParameters.AddItem(line);
+      enumeration.ListParameters.SetListIndex(0);
+      enumeration.txtDescription.UserSet(description);
+      return std::pair<forms::Form*, forms::Control*>(&enumeration, &enumeration.btmOK);
+    };
+  };
+  auto memberNamed = [&](const std::string& prefix, const std::string& name) {
+    return [&, prefix, name] {
+      forms::Load(member);
+      member.SetTag("");
+      member.Show(forms::vbModeless);
+      member.txtPrefix.UserSet(prefix);
+      member.txtName.UserSet(name);
+      return std::pair<forms::Form*, forms::Control*>(&member, &member.btmOK);
+    };
+  };
+
+  const std::vector<Refusal> refusals = {
+      {"a procedure named by a reserved word", procedureNamed("If"),
+       "\"If\" is a reserved word of Visual Basic and can not be a name, field: \"Name\". Choose "
+       "another name.",
+       "txtName"},
+      {"a procedure name over 255 characters", procedureNamed(longName),
+       "The name in the field: \"Name\" is longer than 255 characters. Shorten it.", "txtName"},
+      {"characters the code page cannot hold", procedureNamed(cyrillic),
+       "The characters \"\xD0\x98\xD0\xBC\xD1\x8F\" of the field: \"Name\" can not be written in "
+       "the code page of the modules (code page 1252). Use other characters.",
+       "txtName"},
+      {"a description that makes a line too long",
+       [&] {
+         auto opened = procedureNamed("Total")();
+         procedure.txtDescription.UserSet(longText);
+         return opened;
+       },
+       "A line of the code would be 1115 characters long, more than the 1023 that the IDE reads. "
+       "Shorten the field: \"Description\".",
+       "txtDescription"},
+      {"arguments that make the declaration too long",
+       [&] {
+         auto opened = procedureNamed("Total")();
+         for (char c : std::string("abcde"))
+           procedure.ListProcedureArguments.AddItem(std::string(250, c) + " ");
+         procedure.ListProcedureArguments.SetListIndex(0);
+         return opened;
+       },
+       "A line of the code would be 1282 characters long, more than the 1023 that the IDE reads. "
+       "Shorten the field: \"Procedure Arguments\".",
+       "ListProcedureArguments"},
+      {"a procedure the module has", procedureNamed("main"),
+       "The \"main\" member already exists in the \"modMain\" component. Choose another name.",
+       "txtName"},
+      {"a procedure named like a variable of the module", procedureNamed("mCount"),
+       "The \"mCount\" member already exists in the \"modMain\" component. Choose another name.",
+       "txtName"},
+      {"an argument named by a reserved word", argumentNamed("Date", ""),
+       "\"Date\" is a reserved word of Visual Basic and can not be a name, field: \"Name\". "
+       "Choose another name.",
+       "txtName"},
+      {"a default value the code page cannot hold", argumentNamed("n", "\"" + cyrillic + "\""),
+       "The characters \"\xD0\x98\xD0\xBC\xD1\x8F\" of the field: \"Default Value\" can not be "
+       "written in the code page of the modules (code page 1252). Use other characters.",
+       "txtDefaultValue"},
+      {"a property named by a reserved word", propertyNamed("Loop", "CCustomer"),
+       "\"Loop\" is a reserved word of Visual Basic and can not be a name, field: \"Name\". "
+       "Choose another name.",
+       "txtName"},
+      {"a property the class has", propertyNamed("Total", "CCustomer"),
+       "The \"Total\" member already exists in the \"CCustomer\" component. Choose another name.",
+       "txtName"},
+      {"a member variable the class has",
+       [&] {
+         auto opened = propertyNamed("Total", "CCustomer")();
+         property.chkGet.UserCheck(forms::vbUnchecked);
+         property.txtMemberVariable.UserSet("m");
+         return opened;
+       },
+       "The \"mTotal\" member already exists in the \"CCustomer\" component. Choose another name.",
+       "txtMemberVariable"},
+      {"a member variable over 255 characters",
+       [&] {
+         auto opened = propertyNamed(std::string(254, 'v'), "CCustomer")();
+         property.txtMemberVariable.UserSet("bln");
+         return opened;
+       },
+       "The name in the field: \"Member Variable\" is longer than 255 characters. Shorten it.",
+       "txtMemberVariable"},
+      {"a collection class name over 40 characters",
+       collectionOf("CPost", "CPostDataCollectionOfEveryPostOfTheDayS41"),
+       "The name in the field: \"Collection Class Name\" is longer than 40 characters. Shorten "
+       "it.",
+       "txtCollectionClassName"},
+      {"a base class named by a reserved word", collectionOf("Print", "Prints"),
+       "\"Print\" is a reserved word of Visual Basic and can not be a name, field: \"Base "
+       "Class\". Choose another name.",
+       "ComBaseClass"},
+      {"an enum named by a reserved word", enumOf("Type", {"nn_Red"}),
+       "\"Type\" is a reserved word of Visual Basic and can not be a name, field: \"Name\". "
+       "Choose another name.",
+       "txtName"},
+      {"an enum member named by a reserved word", enumOf("Colors", {"nn_Red", "Next = 2"}),
+       "\"Next\" is a reserved word of Visual Basic and can not be a name, field: \"Members\". "
+       "Choose another name.",
+       "ListParameters", 1},
+      {"an enum member line too long",
+       enumOf("Colors", {"nn_Red", "nn_Long = " + std::string(1100, '1')}),
+       "A line of the code would be 1113 characters long, more than the 1023 that the IDE reads. "
+       "Shorten the field: \"Members\".",
+       "ListParameters", 1},
+      {"an enum description the code page cannot hold", enumOf("Colors", {"nn_Red"}, cyrillic),
+       "The characters \"\xD0\x98\xD0\xBC\xD1\x8F\" of the field: \"Description\" can not be "
+       "written in the code page of the modules (code page 1252). Use other characters.",
+       "txtDescription"},
+      {"a member of an enum named by a reserved word", memberNamed("", "Rem"),
+       "\"Rem\" is a reserved word of Visual Basic and can not be a name, field: \"Name\". "
+       "Choose another name.",
+       "txtName"},
+  };
+  for (const Refusal& r : refusals) {
+    SCOPED_TRACE(r.what);
+    const auto before = Project();
+    auto [dialog, ok] = r.fill();
+    TakeBoxes();
+    AnswerOk();
+    ok->UserPress();
+    EXPECT_EQ(TakeBoxes(), std::vector<std::string>{r.message});
+    ASSERT_NE(dialog->ActiveControl(), nullptr);
+    EXPECT_EQ(dialog->ActiveControl()->Name(), r.focus);
+    if (r.selected >= 0) {
+      EXPECT_EQ(enumeration.ListParameters.ListIndex(), r.selected);
+    }
+    // Still open, nothing handed back, nothing written.
+    EXPECT_TRUE(dialog->Visible());
+    EXPECT_EQ(dialog->Tag(), "");
+    EXPECT_EQ(mConnect.hides, 0);
+    EXPECT_EQ(Project(), before);
+    forms::Unload(*dialog);
+  }
+}
+
+}  // namespace
+}  // namespace brevanto
