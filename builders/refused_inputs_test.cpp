@@ -10,7 +10,6 @@
 #include <utility>
 #include <vector>
 
-#include "builders/builders_test_support.h"
 #include "builders/frm_argument_builder.h"
 #include "builders/frm_class_builder.h"
 #include "builders/frm_enum_builder.h"
@@ -20,6 +19,7 @@
 #include "core/dialogs/mfunctions.h"
 #include "platform/vbide/component.h"
 #include "platform/vbide/project.h"
+#include "testing/builder_dialogs.h"
 
 namespace brevanto {
 namespace {
@@ -52,7 +52,7 @@ class RefusedInputsTest : public testing::BuildersTest {
     dialog.Show(forms::vbModeless);
   }
 
-  testing::HidingConnect mConnect;
+  testing::RecordingConnect mConnect;
 };
 
 struct Refusal {
