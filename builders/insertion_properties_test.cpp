@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "builders/builder_support.h"
-#include "testing/builder_dialogs.h"
 #include "builders/code_text.h"
 #include "core/code/mglobals.h"
 #include "platform/vb/strings.h"
+#include "testing/builder_dialogs.h"
 
 namespace brevanto::builders {
 namespace {
