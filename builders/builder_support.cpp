@@ -172,7 +172,9 @@ void DeclaredNames(std::string_view statement, Sink&& sink) {
   if (i < t.size() && (IsWord(t[i], "Sub") || IsWord(t[i], "Function") || IsWord(t[i], "Property")))
     return;
   if (i < t.size() && IsWord(t[i], "Declare")) {
-    i += 2;  // Sub or Function
+    ++i;
+    if (i < t.size() && IsWord(t[i], "PtrSafe")) ++i;
+    ++i;  // Sub or Function
     if (i < t.size()) sink(Bare(t[i]));
     return;
   }

@@ -276,18 +276,21 @@ bool frmPropertyBuilder::CheckField() {
       },
       [&] {
         // A property the module has already: the procedures that would come twice, a Sub or
-        // Function of the name, or the member variable.
+        // Function or a variable of the name (a public variable is a property too), or the
+        // member variable under any of them.
         auto module = builders::TargetModule(*VBInstance, ComModule.Text());
         if (!module) return Flow::Next;
         const std::string name = txtName.Text();
         const bool letSet = chkLetSet.Value() == forms::vbChecked;
         const bool get = chkGet.Value() == forms::vbChecked;
-        if (builders::DeclaresProcedure(*module, name, {0, letSet ? 2 : 1, get ? 3 : 0})) {
+        if (builders::DeclaresProcedure(*module, name, {0, letSet ? 2 : 1, get ? 3 : 0}) ||
+            builders::DeclaresMember(*module, name)) {
           builders::RefuseExistingMember(txtName, name, *module);
           return Flow::Exit;
         }
         const std::string variable = txtMemberVariable.Text() + name;
-        if (builders::DeclaresMember(*module, variable)) {
+        if (builders::DeclaresMember(*module, variable) ||
+            builders::DeclaresProcedure(*module, variable, {0, 1, 2, 3})) {
           builders::RefuseExistingMember(txtMemberVariable, variable, *module);
           return Flow::Exit;
         }

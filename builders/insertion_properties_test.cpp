@@ -58,11 +58,24 @@ void Declarations(ShapedModule& m) {
         m.members.push_back("mCount");
         break;
       case 2:
-        lines.insert(
-            lines.end(),
-            {"#If Win64 Then",
-             "Private Declare PtrSafe Function GetTickCount Lib \"kernel32\" () As Long", "#Else",
-             "Private Declare Function GetTickCount Lib \"kernel32\" () As Long", "#End If"});
+        // Either copy alone, or both under #If ... #Else.
+        switch (*rc::gen::inRange(0, 3)) {
+          case 0:
+            lines.insert(
+                lines.end(),
+                {"#If Win64 Then",
+                 "Private Declare PtrSafe Function GetTickCount Lib \"kernel32\" () As Long",
+                 "#Else", "Private Declare Function GetTickCount Lib \"kernel32\" () As Long",
+                 "#End If"});
+            break;
+          case 1:
+            lines.push_back(
+                "Private Declare PtrSafe Function GetTickCount Lib \"kernel32\" () As Long");
+            break;
+          default:
+            lines.push_back("Declare Sub GetTickCount Lib \"kernel32\" ()");
+            break;
+        }
         m.members.push_back("GetTickCount");
         break;
       case 3:

@@ -187,6 +187,9 @@ TEST_F(RefusedInputsTest, WhatTheIDERefusesIsRefusedBeforeAnythingIsWritten) {
       {"a property the class has", propertyNamed("Total", "CCustomer"),
        "The \"Total\" member already exists in the \"CCustomer\" component. Choose another name.",
        "txtName"},
+      {"a property named like a public variable of the class", propertyNamed("name", "CCustomer"),
+       "The \"name\" member already exists in the \"CCustomer\" component. Choose another name.",
+       "txtName"},
       {"a member variable the class has",
        [&] {
          auto opened = propertyNamed("Total", "CCustomer")();
