@@ -1,6 +1,5 @@
 #include "library/frm_store_to_marlith.h"
 
-#include <optional>
 #include <vector>
 
 #include "core/code/mglobals.h"
@@ -10,19 +9,13 @@
 #include "core/errors/traced.h"
 #include "core/os/app_settings.h"
 #include "core/os/restore.h"
-#include "library/component_transfer.h"
 #include "library/stored_kind.h"
-#include "library/work_folder.h"
-#include "platform/vb/error.h"
 #include "platform/vb/strings.h"
 #include "platform/vbide/component.h"
 #include "platform/vbide/project.h"
 #include "platform/vbide/vbe.h"
-#include "storage/connection_mdb.h"
 #include "storage/csql_tree.h"
 #include "storage/csql_trees.h"
-#include "storage/globals.h"
-#include "storage/library_transaction.h"
 
 namespace brevanto {
 
@@ -32,30 +25,6 @@ constexpr const char* kObject = "frmStoreToMarlith";
 constexpr const char* kNextCaption = "Next >>";
 constexpr const char* kRunCaption = "Run";
 constexpr int32_t kMessageChooseNode = 14;
-
-// The kinds of component the wizard offers, in the order of their groups.
-struct TypeGroup {
-  int32_t type;
-  const char* label;       // the group's row on page "First"
-  const char* folderName;  // the folder group mode makes
-  const char* classObj;    // the stored kind, for the picture and the file's extension
-};
-constexpr TypeGroup kTypeGroups[] = {
-    {5, "Forms", "Forms", "FRM"},
-    {1, "Modules", "Modules", "BAS"},
-    {2, "Class Modules", "Class Modules", "CLS"},
-    {11, "ActiveX Designers", "ActiveX Designers", "DSR"},
-    {9, "User Documents", "User Documents", "DOB"},
-    {6, "Forms MDI", "Forms MDI", "FRD"},
-    {8, "User Controls", "User Control", "CTL"},
-    {7, "Property Pages", "Property Page", "PAG"},
-};
-
-const TypeGroup* GroupOf(int32_t type) {
-  for (const TypeGroup& group : kTypeGroups)
-    if (group.type == type) return &group;
-  return nullptr;
-}
 
 bool ReadsTrue(const std::string& text) {
   return vb::EqualsNoCase(text, "True") || text == "-1" || text == "1";
@@ -231,7 +200,7 @@ void frmStoreToMarlith::LoadTreeBack() {
           std::shared_ptr<vbide::VBProject> project = projects.Item(p);
           AppendRow(fgTreeBack, mPictures, project->Name(), 0, kOpenFolderBitmap);
           vbide::VBComponents& components = project->VBComponents();
-          for (const TypeGroup& group : kTypeGroups) {
+          for (const StoreGroup& group : kStoreGroups) {
             bool groupShown = false;
             for (int32_t c = 1; c <= components.Count(); ++c) {
               std::shared_ptr<vbide::VBComponent> component = components.Item(c);
@@ -352,102 +321,21 @@ void frmStoreToMarlith::btmHelp_Click() {
 
 void frmStoreToMarlith::RunStoreToMarlith(const std::string& connName, int32_t nodeId,
                                           int32_t groupMode) {
-  std::vector<PreparedComponent> prepared;
-  std::optional<WorkFolder> work;
-  TracedProc proc(kObject, "RunStoreToMarlith");
-  proc.Run({
-      [&] { work.emplace(WorkFolder::Create(WorkFolder::Use::Scratch)); },
-      [&] {
-        // The slow part, exporting and reading every component, is done before the library is
-        // held for writing, so that another program storing into it waits only for the writes.
-        for (int32_t row = 1; row < fgTreeBack.Rows(); ++row) {
-          const std::string key = fgTreeBack.Cell(forms::flexcpData, row, 0).ToString();
-          if (key.empty() || !ReadsTrue(fgTreeBack.TextMatrix(row, 1))) continue;
-          AddNewPointInTree(fgTreeBack.TextMatrix(row, 0), key, *work, prepared);
-        }
-      },
-      [&] {
-        work->Remove();
-        work.reset();
-      },
-      [&] { StoreTicked(connName, nodeId, groupMode, prepared); },
-  });
-  // A run that ended early leaves no work folder behind.
-  if (work) work->Remove();
+  StoreComponents(*VBInstance, *mSQLTrees, connName, nodeId, groupMode == 1, TickedComponents());
 }
 
-void frmStoreToMarlith::AddNewPointInTree(const std::string& name, const std::string& key,
-                                          const WorkFolder& work,
-                                          std::vector<PreparedComponent>& prepared) {
-  const TypeGroup* group = nullptr;
-  std::string file, why;
-  TracedProc proc(kObject, "AddNewPointInTree");
-  proc.Run({
-      [&] {
-        const int32_t project = std::stoi(DataPart(key, 0));
-        const int32_t position = std::stoi(DataPart(key, 1));
-        group = GroupOf(std::stoi(DataPart(key, 2)));
-        if (group == nullptr) vb::Raise(vb::err::kInvalidProcedureCall);
-        file = work.File(name + "." + std::string(FindStoredKind(group->classObj)->restoreExt));
-        // The IDE writes a copy, with the companion beside it; the project keeps its own file.
-        VBInstance->VBProjects().Item(project)->VBComponents().Item(position)->Export(file);
-      },
-      [&] {
-        std::optional<StoredComponent> component = mFunctions::ReadComponent(
-            mFunctions::GetFile(file), group->classObj, name, work.Path(), why);
-        if (!component)
-          vb::Raise(vb::err::kInvalidProcedureCall,
-                    "The component " + name + " was not stored. " + why, kObject);
-        prepared.push_back({name, group->type, std::move(*component)});
-      },
-      [&] { mVBScript::EmptyFolder(work.Path()); },
-  });
-}
-
-void frmStoreToMarlith::StoreTicked(const std::string& connName, int32_t nodeId, int32_t groupMode,
-                                    const std::vector<PreparedComponent>& prepared) {
-  if (prepared.empty()) return;
-  const std::shared_ptr<cConnectionMDB> library = gConnectionMDBs->item(connName);
-  CSQLTree& tree = *mSQLTrees->item(connName);
-  // The run is one change of the library: every record with its contents, or nothing.
-  LibraryTransaction transaction(library->mConnectMDB(), library->FileName());
-  TracedProc proc(kObject, "StoreTicked");
-  const Outcome outcome = proc.Run([&] {
-    if (groupMode != 1) {
-      for (const PreparedComponent& component : prepared)
-        proc.Do([&] { tree.AddRecord(component.name, nodeId, component.record.Columns()); });
-      return;
-    }
-    // One folder per kind that has a ticked component, shared by every project's components.
-    for (const TypeGroup& group : kTypeGroups) {
-      std::optional<int32_t> folder;
-      for (const PreparedComponent& component : prepared) {
-        if (component.type != group.type) continue;
-        proc.Do([&] {
-          if (!folder) {
-            const int32_t made = tree.AddNode(group.folderName, nodeId, 0, 0, 1);
-            if (made == 0)
-              vb::Raise(
-                  vb::err::kInvalidProcedureCall,
-                  std::string("The library did not add the folder \"") + group.folderName + "\"");
-            folder = made;
-          }
-          tree.AddRecord(component.name, *folder, component.record.Columns());
-        });
-      }
+std::vector<ComponentChoice> frmStoreToMarlith::TickedComponents() const {
+  std::vector<ComponentChoice> chosen;
+  TracedProc proc(kObject, "TickedComponents");
+  proc.Run([&] {
+    for (int32_t row = 1; row < fgTreeBack.Rows(); ++row) {
+      const std::string key = fgTreeBack.Cell(forms::flexcpData, row, 0).ToString();
+      if (key.empty() || !ReadsTrue(fgTreeBack.TextMatrix(row, 1))) continue;
+      chosen.push_back({fgTreeBack.TextMatrix(row, 0), std::stoi(DataPart(key, 0)),
+                        std::stoi(DataPart(key, 1)), std::stoi(DataPart(key, 2))});
     }
   });
-  if (outcome == Outcome::Abandoned) {
-    transaction.Rollback();
-    tree.Resync();
-    return;
-  }
-  try {
-    transaction.Commit();
-  } catch (const vb::Error&) {
-    tree.Resync();
-    throw;
-  }
+  return chosen;
 }
 
 }  // namespace brevanto

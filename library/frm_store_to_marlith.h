@@ -16,8 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "library/component_transfer.h"
-
+#include "library/component_store.h"
 #include "library/library_tree.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/flexgrid.h"
@@ -33,7 +32,6 @@ class CFormRestore;
 class CSQLTree;
 class CSQLTrees;
 class IConnect;
-class WorkFolder;
 
 // The settings section of the wizard's options.
 inline constexpr const char* kStoreToMarlithSection = "Settings\\Marlith\\frmStoreToMarlith";
@@ -71,7 +69,7 @@ class frmStoreToMarlith : public forms::Form {
   // Page "Next": the open libraries' folders.
   void RunLoadNext();
   // Stores the ticked components into the folder `nodeId` of the library `connName`; with
-  // `groupMode` 1, into one new folder per kind inside it.
+  // `groupMode` 1, into one new folder per kind inside it (see StoreComponents).
   void RunStoreToMarlith(const std::string& connName, int32_t nodeId, int32_t groupMode);
 
   // The bitmap a cell of a tree shows, 0 for none.
@@ -85,19 +83,8 @@ class frmStoreToMarlith : public forms::Form {
   void LoadTreeBack();
   bool EnablebtmNext() const;
   void Tick(const char* procName, const char* text);
-  // A ticked component read for the run, before anything is written.
-  struct PreparedComponent {
-    std::string name;
-    int32_t type = 0;
-    StoredComponent record;
-  };
-  // Exports the component of the key into the run's work folder and reads it for its record.
-  void AddNewPointInTree(const std::string& name, const std::string& key, const WorkFolder& work,
-                         std::vector<PreparedComponent>& prepared);
-  // Writes the records in one transaction of the library: all of them, or, when the run is
-  // abandoned or cannot be committed, none.
-  void StoreTicked(const std::string& connName, int32_t nodeId, int32_t groupMode,
-                   const std::vector<PreparedComponent>& prepared);
+  // The ticked components of page "First", in the tree's order.
+  std::vector<ComponentChoice> TickedComponents() const;
 
   void LoadTreeNext(const std::string& connName, const std::string& rootName,
                     const std::string& name, int32_t id);
