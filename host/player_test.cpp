@@ -6,8 +6,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <map>
+#include <memory>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -26,6 +26,7 @@
 #include "platform/vbide/vbe.h"
 #include "platform/win/window.h"
 #include "testing/attribute_places.h"
+#include "testing/sample_projects.h"
 #include "testing/scratch_folder.h"
 
 namespace host {
@@ -41,7 +42,25 @@ class PlayerTest : public testing::Test {
     win::ResetWindowSystem();
     forms::User::Get().Reset();
   }
-  void TearDown() override { forms::User::Get().Reset(); }
+  void TearDown() override {
+    mPlayer.reset();
+    forms::User::Get().Reset();
+  }
+
+  // A fresh player on the scratch folder (the one before it closed first), with the add-in
+  // registered as `brevanto register` registers it when the check connects it.
+  Player& Start(bool registerAddIn = false) {
+    if (registerAddIn) vbide::RegisterServer(BREVANTO_ADDIN_LIBRARY);
+    mPlayer.reset();
+    mPlayer = std::make_unique<Player>(mOut, mFolder);
+    return *mPlayer;
+  }
+
+  // Files of a project of the check's own, by their paths in the scratch folder.
+  void WriteFiles(const std::map<std::string, std::string>& files) {
+    vbide::testing::WriteFiles(mFolder, files);
+  }
+  std::string Read(const std::string& path) const { return testkit::ReadFile(mFolder / path); }
 
   // Plays the script; returns the error's line and reason, or line 0 when it played through.
   std::pair<int32_t, std::string> Play(Player& player, const std::string& script) {
@@ -56,11 +75,11 @@ class PlayerTest : public testing::Test {
   testkit::ScratchFolder mScratch{"bv-player"};
   const std::filesystem::path& mFolder = mScratch.Path();
   std::ostringstream mOut;
+  std::unique_ptr<Player> mPlayer;
 };
 
 TEST_F(PlayerTest, PlaysTheDemoWithTheRegisteredAddIn) {
-  vbide::RegisterServer(BREVANTO_ADDIN_LIBRARY);
-  Player player(mOut, mFolder);
+  Player& player = Start(true);
   auto [line, reason] = Play(player,
                              "open Demo/Demo.vbp\n"
                              "connect\n"
@@ -104,7 +123,7 @@ TEST_F(PlayerTest, ActionsThatCannotBeCarriedOutNameTheirLine) {
   };
   for (const auto& c : cases) {
     forms::User::Get().Reset();
-    Player player(mOut, mFolder);
+    Player& player = Start();
     auto [line, reason] = Play(player, c.script);
     EXPECT_EQ(line, c.line) << c.script;
     EXPECT_THAT(reason, HasSubstr(c.reasonPart)) << c.script;
@@ -112,7 +131,7 @@ TEST_F(PlayerTest, ActionsThatCannotBeCarriedOutNameTheirLine) {
 }
 
 TEST_F(PlayerTest, TheIdesOwnActionsChangeTheProject) {
-  Player player(mOut, mFolder);
+  Player& player = Start();
   auto [line, reason] = Play(player,
                              "open Demo/Demo.vbp\n"
                              "component add class\n"
@@ -136,7 +155,7 @@ TEST_F(PlayerTest, TheIdesOwnActionsChangeTheProject) {
 }
 
 TEST_F(PlayerTest, ControlsArePlacedAndRenamedOnAFormsDesigner) {
-  Player player(mOut, mFolder);
+  Player& player = Start();
   auto [line, reason] = Play(player,
                              "open Demo/Demo.vbp\n"
                              "control add frmMain CommandButton\n"
@@ -150,7 +169,7 @@ TEST_F(PlayerTest, ControlsArePlacedAndRenamedOnAFormsDesigner) {
 }
 
 TEST_F(PlayerTest, ClicksShowTheToolbarsMadeAndWhatReachedTheDesktop) {
-  Player player(mOut, mFolder);
+  Player& player = Start();
   auto bars = player.Ide().CommandBars();
   auto bar = bars->Add(std::string("Tools"));
   bar->SetVisible(true);
@@ -170,8 +189,7 @@ TEST_F(PlayerTest, ClicksShowTheToolbarsMadeAndWhatReachedTheDesktop) {
 // A new module has no lines: the caret stands on line 1 of nothing, and every command that
 // looks at the procedure there finds none instead of stopping at the error dialog.
 TEST_F(PlayerTest, CommandsWorkOnAnEmptyModule) {
-  vbide::RegisterServer(BREVANTO_ADDIN_LIBRARY);
-  Player player(mOut, mFolder);
+  Player& player = Start(true);
   auto [line, reason] = Play(player,
                              "open Demo/Demo.vbp\n"
                              "connect\n"
@@ -196,8 +214,7 @@ TEST_F(PlayerTest, CommandsWorkOnAnEmptyModule) {
 // The builders add a component and name it in one command: the transcript names it as it ends
 // up, and a component a command took away again is not reported.
 TEST_F(PlayerTest, AComponentAddedIsReportedUnderTheNameItEndsUpWith) {
-  vbide::RegisterServer(BREVANTO_ADDIN_LIBRARY);
-  Player player(mOut, mFolder);
+  Player& player = Start(true);
   auto [line, reason] = Play(player,
                              "open Demo/Demo.vbp\n"
                              "connect\n"
@@ -230,7 +247,7 @@ TEST_F(PlayerTest, ASaveOnAFullDiskFailsTheScript) {
       return -1;
     }
   } disk;
-  Player player(mOut, mFolder);
+  Player& player = Start();
   sys::UseFileCalls full(disk);
   auto [line, reason] = Play(player, "open Demo/Demo.vbp\nsave Elsewhere\n");
   EXPECT_EQ(line, 2);
@@ -289,19 +306,13 @@ TEST_F(PlayerTest, AttributeLinesStayWithTheirDeclarationsThroughFormattingAndHa
       "Attribute NewEnum.VB_MemberFlags = \"40\"\r\n"
       "Set NewEnum = Nothing\r\n"
       "End Function\r\n";
-  std::filesystem::create_directory(mFolder / "Attr");
-  std::ofstream(mFolder / "Attr" / "Attr.vbp", std::ios::binary)
-      << "Type=Exe\r\nClass=CAttr; CAttr.cls\r\nName=\"Attr\"\r\n";
-  std::ofstream(mFolder / "Attr" / "CAttr.cls", std::ios::binary) << cls;
-  auto read = [&] {
-    std::ifstream in(mFolder / "Attr" / "CAttr.cls", std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  };
+  WriteFiles({{"Attr/Attr.vbp", "Type=Exe\r\nClass=CAttr; CAttr.cls\r\nName=\"Attr\"\r\n"},
+              {"Attr/CAttr.cls", cls}});
+  auto read = [&] { return Read("Attr/CAttr.cls"); };
   const auto places = vbide::testing::AttributePlaces(cls);
   ASSERT_EQ(places.size(), 9u);
 
-  vbide::RegisterServer(BREVANTO_ADDIN_LIBRARY);
-  Player player(mOut, mFolder);
+  Player& player = Start(true);
   const char* const steps[] = {
       "form frmFormatText\n"
       "  choose ComModule Current Project   [Attr]\n"
@@ -468,23 +479,17 @@ TEST_F(PlayerTest, ErrorHandlersOnEveryShapeOfProcedureAreWrittenOrNamedWithThei
       "Public Sub Plain()\r\n"
       "    m = 3\r\n"
       "End Sub";  // no final line break
-  std::filesystem::create_directory(mFolder / "Shapes");
-  std::ofstream(mFolder / "Shapes" / "Shapes.vbp", std::ios::binary)
-      << "Type=Exe\r\nModule=mShapes; mShapes.bas\r\nModule=mAlone; mAlone.bas\r\n"
-         "Name=\"Shapes\"\r\n";
-  for (const char* name : {"mShapes", "mAlone"}) {
-    std::ofstream(mFolder / "Shapes" / (std::string(name) + ".bas"), std::ios::binary)
-        << "Attribute VB_Name = \"" << name << "\"\r\n"
-        << code;
-  }
+  WriteFiles({{"Shapes/Shapes.vbp",
+               "Type=Exe\r\nModule=mShapes; mShapes.bas\r\nModule=mAlone; mAlone.bas\r\n"
+               "Name=\"Shapes\"\r\n"},
+              {"Shapes/mShapes.bas", "Attribute VB_Name = \"mShapes\"\r\n" + code},
+              {"Shapes/mAlone.bas", "Attribute VB_Name = \"mAlone\"\r\n" + code}});
   // A module's code as saved, without its name line.
   auto read = [&](const char* name) {
-    std::ifstream in(mFolder / "Shapes" / (std::string(name) + ".bas"), std::ios::binary);
-    std::string text(std::istreambuf_iterator<char>(in), {});
+    const std::string text = Read("Shapes/" + std::string(name) + ".bas");
     return text.substr(text.find("\r\n") + 2);
   };
-  vbide::RegisterServer(BREVANTO_ADDIN_LIBRARY);
-  Player player(mOut, mFolder);
+  Player& player = Start(true);
   auto [line, reason] = Play(player,
                              "open Shapes/Shapes.vbp\n"
                              "connect\n"
@@ -559,8 +564,7 @@ TEST_F(PlayerTest, ErrorHandlersOnEveryShapeOfProcedureAreWrittenOrNamedWithThei
 }
 
 TEST_F(PlayerTest, ConnectTwiceIsReported) {
-  vbide::RegisterServer(BREVANTO_ADDIN_LIBRARY);
-  Player player(mOut, mFolder);
+  Player& player = Start(true);
   auto [line, reason] = Play(player, "connect\nconnect\n");
   EXPECT_EQ(line, 2);
   EXPECT_THAT(reason, HasSubstr("connected already"));

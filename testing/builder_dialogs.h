@@ -25,6 +25,7 @@
 #include "platform/win/timer.h"
 #include "platform/win/window.h"
 #include "testing/addin_world.h"
+#include "testing/component_code.h"
 #include "testing/recording_connect.h"
 
 namespace brevanto::testing {
@@ -32,7 +33,7 @@ namespace brevanto::testing {
 // The header's date as the pinned clock gives it.
 inline constexpr const char* kPinnedDate = "3/14/2026 9:26:53 AM";
 
-class BuildersTest : public StorageTest {
+class BuildersTest : public StorageTest, protected ComponentCode {
  protected:
   void SetUp() override {
     vb::SetLocale(vb::Locale{});
@@ -60,25 +61,7 @@ class BuildersTest : public StorageTest {
 
   std::shared_ptr<vbide::VBComponent> Component(int32_t type, const std::string& name,
                                                 const std::string& code) {
-    auto component = mProject->VBComponents().Add(type);
-    component->SetName(name);
-    if (!code.empty()) component->CodeModule()->InsertLines(1, code);
-    return component;
-  }
-
-  static std::string Code(const std::shared_ptr<vbide::VBComponent>& component) {
-    auto module = component->CodeModule();
-    return module->Lines(1, module->CountOfLines());
-  }
-  static std::vector<std::string> CodeLines(const std::shared_ptr<vbide::VBComponent>& component) {
-    return vb::Split(Code(component), "\r\n");
-  }
-
-  // The caret of the component's pane: line and column.
-  static std::pair<int32_t, int32_t> Caret(const std::shared_ptr<vbide::VBComponent>& component) {
-    int32_t line = 0, column = 0, endLine = 0, endColumn = 0;
-    component->CodeModule()->CodePane()->GetSelection(line, column, endLine, endColumn);
-    return {line, column};
+    return AddComponent(*mProject, type, name, code);
   }
 
   static void SetOption(const options::Option& option, const vb::Variant& value) {

@@ -14,6 +14,7 @@
 #include "platform/forms/form.h"
 #include "platform/vbide/vbe.h"
 #include "testing/addin_world.h"
+#include "testing/component_code.h"
 #include "testing/engine_schemes.h"
 #include "testing/recording_connect.h"
 
@@ -29,7 +30,7 @@ INSERT INTO ErrorHandlerScheme (NameError, Header, Footer, InsertLine, BaseNumbe
 INSERT INTO ErrorHandlerScheme (NameError, Header, Footer, InsertLine, BaseNumber, Step, ChangeError, LabelNameError) VALUES ('Empty', Null, Null, No, 0, 0, No, Null);
 )";
 
-class ErrorSchemesTest : public StorageTest {
+class ErrorSchemesTest : public StorageTest, protected ComponentCode {
  protected:
   void SetUp() override {
     PoolPersonal({"ErrorHandlerScheme"}, kSchemeRows);
@@ -51,15 +52,7 @@ class ErrorSchemesTest : public StorageTest {
 
   std::shared_ptr<vbide::VBComponent> AddComponent(int32_t type, const std::string& name,
                                                    const std::string& code) {
-    auto component = project->VBComponents().Add(type);
-    component->SetName(name);
-    if (!code.empty()) component->CodeModule()->InsertLines(1, code);
-    return component;
-  }
-
-  static std::string Code(const std::shared_ptr<vbide::VBComponent>& component) {
-    auto module = component->CodeModule();
-    return module->Lines(1, module->CountOfLines());
+    return ComponentCode::AddComponent(*project, type, name, code);
   }
 
   // Opens the component's code window with the caret at column 1 of the line.

@@ -30,6 +30,7 @@
 #include "platform/win/timer.h"
 #include "platform/win/window.h"
 #include "testing/addin_world.h"
+#include "testing/component_code.h"
 
 namespace brevanto::testing {
 
@@ -62,7 +63,7 @@ inline std::vector<std::string> Captions(udProjectExplorer& doc, bool visibleOnl
   return rows;
 }
 
-class ExplorerTest : public ::testing::Test {
+class ExplorerTest : public ::testing::Test, protected ComponentCode {
  protected:
   void SetUp() override {
     reg::UseHiveFile(mFolder.File("registry.reg"));
@@ -98,16 +99,6 @@ class ExplorerTest : public ::testing::Test {
     auto project = mVbe->VBProjects().Add(type);
     project->SetName(name);
     return project;
-  }
-
-  // A new component of the project with the code given (lines joined by CR LF).
-  std::shared_ptr<vbide::VBComponent> AddComponent(vbide::VBProject& project, int32_t type,
-                                                   const std::string& name,
-                                                   const std::string& code = "") {
-    auto component = project.VBComponents().Add(type);
-    component->SetName(name);
-    if (!code.empty()) component->CodeModule()->InsertLines(1, code);
-    return component;
   }
 
   // An ActiveX designer read from a file of its own, as the IDE adds one.

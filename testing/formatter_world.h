@@ -17,10 +17,11 @@
 #include "platform/win/timer.h"
 #include "platform/win/window.h"
 #include "testing/addin_world.h"
+#include "testing/component_code.h"
 
 namespace brevanto::testing {
 
-class FormatterTest : public StorageTest {
+class FormatterTest : public StorageTest, protected ComponentCode {
  protected:
   void SetUp() override {
     ResetModuleState();
@@ -51,15 +52,7 @@ class FormatterTest : public StorageTest {
   // A component of the project with its code (lines separated by CR LF).
   std::shared_ptr<vbide::VBComponent> Component(int32_t type, const std::string& name,
                                                 const std::string& code) {
-    auto component = mProject->VBComponents().Add(type);
-    component->SetName(name);
-    if (!code.empty()) component->CodeModule()->InsertLines(1, code);
-    return component;
-  }
-
-  static std::string Code(const std::shared_ptr<vbide::VBComponent>& component) {
-    auto module = component->CodeModule();
-    return module->Lines(1, module->CountOfLines());
+    return AddComponent(*mProject, type, name, code);
   }
 
   std::shared_ptr<vbide::VBE> mVbe;

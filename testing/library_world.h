@@ -10,9 +10,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -43,19 +41,14 @@
 #include "storage/sql_script.h"
 #include "testing/addin_world.h"
 #include "testing/recording_connect.h"
+#include "testing/sample_projects.h"
 #include "testing/scratch_folder.h"
 
 namespace brevanto::testing {
 
-inline std::string ReadBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
-  std::filesystem::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
+// A file's bytes, read and written whole (its folders made) by the stand-ins' own helpers.
+inline constexpr auto& ReadBytes = testkit::ReadFile;
+inline constexpr auto& WriteBytes = testkit::WriteFile;
 
 // Component files of every kind, as the IDE writes them, in Windows-1252 with CR LF: file name
 // to bytes. The form's companion holds NUL and bytes from 0x80 to 0xFF.
@@ -290,7 +283,7 @@ class LibraryTest : public ::testing::Test {
   // Writes the files into a folder of the scratch folder; the folder's path.
   std::filesystem::path Files(const std::string& folder,
                               const std::map<std::string, std::string>& files) {
-    for (const auto& [name, bytes] : files) WriteBytes(mFolder / folder / name, bytes);
+    vbide::testing::WriteFiles(mFolder / folder, files);
     return mFolder / folder;
   }
 

@@ -22,6 +22,7 @@
 #include "platform/win/timer.h"
 #include "platform/win/window.h"
 #include "testing/addin_world.h"
+#include "testing/component_code.h"
 #include "testing/recording_connect.h"
 
 namespace brevanto::testing {
@@ -91,7 +92,7 @@ class NamingConnect : public RecordingConnect {
   vbide::Subscription added, renamed;
 };
 
-class NamingTest : public StorageTest {
+class NamingTest : public StorageTest, protected ComponentCode {
  protected:
   void SetUp() override {
     Pool("PersonalBrevantix", MakeFromSources("Personal.MDB", {"Personal.sql"}));
@@ -117,11 +118,6 @@ class NamingTest : public StorageTest {
 
   vbide::VBControls& Controls(const std::shared_ptr<vbide::VBComponent>& form = nullptr) {
     return (form ? form : mForm)->Designer()->VBControls();
-  }
-
-  static std::string Code(const std::shared_ptr<vbide::VBComponent>& component) {
-    auto module = component->CodeModule();
-    return module->Lines(1, module->CountOfLines());
   }
 
   // The component's code, as if read from its file.
