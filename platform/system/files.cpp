@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -461,6 +463,124 @@ namespace {
 
 thread_local WriteBatch* tBatch = nullptr;
 
+// A save's temporary file is named "." + the file's name + ".~save-" + its writer: the process
+// id, the time the process started (so that a later process given the same id is told apart)
+// and a number of the process's own, "-" between them.
+constexpr std::string_view kSaveMark = ".~save-";
+// How many taken names a save passes over before it gives up.
+constexpr int kMostTakenNames = 1000;
+
+// The time a running process started, in clock ticks since the system did, as /proc tells it;
+// nothing when no such process runs or /proc cannot be read.
+std::optional<std::uint64_t> ProcessStart(long pid) {
+  const std::string path = "/proc/" + std::to_string(pid) + "/stat";
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  char buffer[4096];
+  const ssize_t n = ::read(fd, buffer, sizeof buffer);
+  ::close(fd);
+  if (n <= 0) return std::nullopt;
+  const std::string_view stat(buffer, static_cast<size_t>(n));
+  // The command's name, in parentheses, may hold anything; the fields after it are numbers and
+  // the start time is the 22nd of the line.
+  size_t at = stat.rfind(')');
+  if (at == std::string_view::npos) return std::nullopt;
+  ++at;
+  for (int field = 3;; ++field) {
+    while (at < stat.size() && stat[at] == ' ') ++at;
+    const size_t end = std::min(stat.find(' ', at), stat.size());
+    if (at >= end) return std::nullopt;
+    if (field == 22) {
+      std::uint64_t start = 0;
+      for (size_t i = at; i < end; ++i) {
+        if (stat[i] < '0' || stat[i] > '9') return std::nullopt;
+        start = start * 10 + static_cast<std::uint64_t>(stat[i] - '0');
+      }
+      return start;
+    }
+    at = end;
+  }
+}
+
+struct Writer {
+  long pid = 0;
+  std::optional<std::uint64_t> start;  // missing in the names earlier versions gave
+};
+
+// This process as its temporary files name it; a forked process is a writer of its own.
+Writer ThisWriter() {
+  static std::mutex lock;
+  static Writer own;
+  const long pid = ::getpid();
+  std::lock_guard guard(lock);
+  if (own.pid != pid) own = {pid, ProcessStart(pid).value_or(0)};
+  return own;
+}
+
+// The writer that a temporary file's name after ".~save-" tells: "pid-start-n", or "pid-n" as
+// earlier versions named them.
+std::optional<Writer> WriterOf(std::string_view tail) {
+  std::uint64_t numbers[3];
+  size_t count = 0;
+  for (size_t at = 0;;) {
+    const size_t end = std::min(tail.find('-', at), tail.size());
+    if (count == 3 || end == at || end - at > 19) return std::nullopt;
+    std::uint64_t value = 0;
+    for (size_t i = at; i < end; ++i) {
+      if (tail[i] < '0' || tail[i] > '9') return std::nullopt;
+      value = value * 10 + static_cast<std::uint64_t>(tail[i] - '0');
+    }
+    numbers[count++] = value;
+    if (end == tail.size()) break;
+    at = end + 1;
+  }
+  if (count < 2 || numbers[0] == 0 || numbers[0] > 0x7FFFFFFF) return std::nullopt;
+  Writer writer{static_cast<long>(numbers[0]), std::nullopt};
+  if (count == 3) writer.start = numbers[1];
+  return writer;
+}
+
+// True when the writer of a temporary file no longer runs: its process is gone, or its id now
+// belongs to a process that started at another time. A file whose writer cannot be told apart
+// from a running process is kept.
+bool NoLongerRuns(const Writer& writer) {
+  const Writer self = ThisWriter();
+  if (writer.pid == self.pid) return !writer.start || *writer.start != *self.start;
+  if (const auto start = ProcessStart(writer.pid)) return writer.start && *writer.start != *start;
+  // No such process, unless /proc is not there to tell.
+  return ::kill(static_cast<pid_t>(writer.pid), 0) != 0 && errno == ESRCH;
+}
+
+// Removes the temporary files that saves no longer running left in the folder.
+void RemoveLeftovers(const std::string& folder) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return;
+  const int fd = ::dirfd(dir);
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string_view name = e->d_name;
+    const size_t mark = name.rfind(kSaveMark);
+    if (name.front() != '.' || mark == std::string_view::npos || mark == 0) continue;
+    const auto writer = WriterOf(name.substr(mark + kSaveMark.size()));
+    // A folder of that name is no file of a save and stays.
+    if (writer && NoLongerRuns(*writer)) ::unlinkat(fd, e->d_name, 0);
+  }
+  ::closedir(dir);
+}
+
+// Creates the temporary file that `target` is written to, in `folder`, under a name that no
+// file holds yet: the descriptor, or -1 with errno set.
+int OpenTemporary(FileCalls& calls, const std::string& folder, const std::string& target,
+                  std::string* tmp) {
+  const Writer self = ThisWriter();
+  const std::string stem = folder + "/." + BaseName(target) + std::string(kSaveMark) +
+                           std::to_string(self.pid) + "-" + std::to_string(*self.start) + "-";
+  for (int taken = 0;; ++taken) {
+    *tmp = stem + std::to_string(gTempCounter++);
+    const int fd = calls.Open(tmp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST || taken == kMostTakenNames) return fd;
+  }
+}
+
 // The scratch folders of the operations that run, as native paths.
 std::mutex gScratchMutex;
 std::vector<std::string> gScratchFolders;
@@ -566,7 +686,9 @@ class ReplacedFiles {
 
 }  // namespace
 
-WriteBatch::WriteBatch() : mOuter(tBatch) {
+WriteBatch::WriteBatch() : WriteBatch(tBatch ? tBatch->mLinks : Links::kFollow) {}
+
+WriteBatch::WriteBatch(Links links) : mOuter(tBatch), mLinks(links) {
   // A save does not start while the space of the files the last one replaced is still held.
   if (mOuter == nullptr) ReplacedFiles::Get().Wait();
   tBatch = this;
@@ -628,9 +750,21 @@ bool WriteBatch::Commit(std::string* failedPath) {
   auto syncFolders = [&] {
     for (const auto& folder : folders) calls.SyncFolder(folder.c_str());
   };
+  // What killed saves left in the folders written to goes, whether this one succeeds or not.
+  auto removeLeftovers = [&] {
+    std::vector<const std::string*> swept;
+    for (const auto& file : mFiles) {
+      if (std::none_of(swept.begin(), swept.end(),
+                       [&](const std::string* folder) { return *folder == file.folder; })) {
+        swept.push_back(&file.folder);
+        RemoveLeftovers(file.folder);
+      }
+    }
+  };
   auto fail = [&](const Waiting& file, int e) {
     for (size_t i = renamed; i < mFiles.size(); ++i) ::unlink(mFiles[i].temporary.c_str());
     syncFolders();
+    removeLeftovers();
     if (failedPath) *failedPath = file.target;
     errno = e;
     return FailErrno(file.target);
@@ -656,6 +790,7 @@ bool WriteBatch::Commit(std::string* failedPath) {
   }
   syncFolders();
   ReplacedFiles::Get().Release(std::move(held));
+  removeLeftovers();
   mFiles.clear();
   for (auto& done : mCommitted) done();
   mCommitted.clear();
@@ -685,20 +820,24 @@ UseFileCalls::~UseFileCalls() {
 bool WriteFileAtomically(std::string_view path, std::string_view bytes) {
   // Alone, the file is a batch of its own; in an open batch it waits for that one's commit.
   WriteBatch batch;
-  const std::string target = ResolvedTarget(NativePath(path));
+  const bool followLinks = batch.mLinks == WriteBatch::Links::kFollow;
+  const std::string target = followLinks ? ResolvedTarget(NativePath(path)) : NativePath(path);
   const std::string folder = ParentOf(target);
-  // Hidden and named after its writer, so that it is never taken for a file of the project.
-  std::string tmp = folder + "/." + BaseName(target) + ".~save-" + std::to_string(::getpid()) +
-                    "-" + std::to_string(gTempCounter++);
   struct stat old;
-  const bool existed = ::stat(target.c_str(), &old) == 0;
+  bool existed = (followLinks ? ::stat(target.c_str(), &old) : ::lstat(target.c_str(), &old)) == 0;
+  // A link the file replaces leaves no permissions to keep and no space to give back.
+  if (existed && S_ISLNK(old.st_mode)) existed = false;
   if (existed && !S_ISREG(old.st_mode)) return Fail(ERROR_ACCESS_DENIED);
   FileCalls& calls = *gCalls;
-  int fd = calls.Open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  // Hidden and named after its writer, so that it is never taken for a file of the project.
+  std::string tmp;
+  int fd = OpenTemporary(calls, folder, target, &tmp);
   if (fd < 0) return FailErrno(target);
   auto fail = [&](int e) {
     if (fd >= 0) calls.Close(fd);
     ::unlink(tmp.c_str());
+    // Room that killed saves hold in the folder is given back for the next try.
+    if (e == ENOSPC || e == EDQUOT) RemoveLeftovers(folder);
     errno = e;
     return FailErrno(target);
   };

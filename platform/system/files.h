@@ -109,10 +109,14 @@ bool WriteWholeFile(std::string_view path, std::string_view bytes);
 // Writes the bytes as the file's whole contents in one step that cannot leave it half written:
 // they go to a temporary file in the same folder, which is flushed to the disk and renamed over
 // the file only when every write, the flush and the close succeeded. The file keeps its
-// permissions (a symbolic link keeps pointing at it). On a failure the old file stays as it was,
-// the temporary file is removed and GetLastError() tells why (ERROR_DISK_FULL for a full disk).
+// permissions. A symbolic link at the path keeps pointing at the file, which is replaced, unless
+// the open batch replaces links (see WriteBatch). On a failure the old file stays as it was, the
+// temporary file is removed and GetLastError() tells why (ERROR_DISK_FULL for a full disk).
 // While a WriteBatch is open on this thread, the file waits whole in its temporary file for the
 // batch's commit, and true means that it is ready to go in place then.
+// The temporary file is hidden and named after its writer's process. A name that another file
+// holds already (left by a writer that was killed) is never taken; each commit removes, in the
+// folders it wrote to, the temporary files of writers that no longer run.
 bool WriteFileAtomically(std::string_view path, std::string_view bytes);
 
 // While it lives, the files written atomically into `folder`, a folder an operation made for its
@@ -158,7 +162,14 @@ class FileCalls {
 // one, whose commit puts them in place.
 class WriteBatch {
  public:
+  // What a file written through the batch does with a symbolic link that stands at its path: a
+  // save in place writes the file the link points to; a save into a folder writes only inside
+  // that folder, and the link is replaced by the file.
+  enum class Links { kFollow, kReplace };
+  // A batch opened inside another on the same thread treats links as that one does; an
+  // outermost one follows them.
   WriteBatch();
+  explicit WriteBatch(Links links);
   ~WriteBatch();
   WriteBatch(const WriteBatch&) = delete;
   WriteBatch& operator=(const WriteBatch&) = delete;
@@ -209,6 +220,7 @@ class WriteBatch {
   friend bool WriteFileAtomically(std::string_view path, std::string_view bytes);
 
   WriteBatch* mOuter;
+  Links mLinks;
   bool mDone = false;
   std::vector<Waiting> mFiles;
   std::vector<std::function<void()>> mCommitted;

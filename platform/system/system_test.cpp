@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gmock/gmock.h>
@@ -10,6 +12,7 @@
 #include <fstream>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -201,6 +204,117 @@ TEST_F(SystemTest, FilesASaveReplacedAreLetGoBeforeTheNextSave) {
   EXPECT_EQ(Slurp(mDir / "b"), "new b");
   EXPECT_EQ(Slurp(mDir / "c"), "old");
   EXPECT_THAT(Names(ListFolder(mDir.string())), ElementsAre("a", "b", "c"));
+}
+
+// The time this process started, as /proc tells it (the 22nd field of its stat line).
+std::string OwnStartTime() {
+  std::string stat = Slurp("/proc/self/stat");
+  std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+  std::string field;
+  for (int i = 3; i <= 22; ++i) fields >> field;
+  return field;
+}
+
+// A commit removes, in the folders it wrote to, the temporary files of saves that no longer
+// run, and keeps those of saves that may still be running and every file not named as one.
+TEST_F(SystemTest, ACommitRemovesWhatSavesNoLongerRunningLeftInItsFolders) {
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  ASSERT_GT(gone, 0);
+  ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+  const std::string self = std::to_string(getpid()), start = OwnStartTime();
+  const std::string parent = std::to_string(getppid());
+  ASSERT_FALSE(start.empty());
+  const std::string goneLeftovers[] = {
+      ".a.~save-" + std::to_string(gone) + "-5",     // a process that ended
+      ".a.~save-" + std::to_string(gone) + "-77-5",  // ... named with its start time
+      ".a.~save-" + self + "-3",                     // an earlier process with this id
+      ".b.bas.~save-" + self + "-1" + start + "-3",  // ... that started at another time
+      ".a.~save-" + parent + "-1" + start + "-0",    // a running id, another start time
+  };
+  const std::string kept[] = {
+      ".a.~save-" + self + "-" + start + "-999999",  // this process's own
+      ".a.~save-" + parent + "-9",                   // a running id: it may be its save
+      ".a.~save-x-1",
+      ".a.~save-" + self,
+      ".~save-" + self + "-1",
+      "a.~save-" + self + "-1",
+      ".a.~save-" + self + "-1-2-3",
+  };
+  for (const auto& name : goneLeftovers) Touch(name);
+  for (const auto& name : kept) Touch(name);
+  fs::create_directory(mDir / (".d.~save-" + self + "-4"));
+  fs::create_directory(mDir / "sub");
+  Touch("sub/.a.~save-" + self + "-4");  // in a folder the save does not write to
+
+  ASSERT_TRUE(WriteFileAtomically(P("a"), "new"));
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(mDir))
+    names.insert(entry.path().filename().string());
+  std::set<std::string> expected(std::begin(kept), std::end(kept));
+  expected.insert({"a", "sub", ".d.~save-" + self + "-4"});
+  EXPECT_EQ(names, expected);
+  EXPECT_TRUE(fs::exists(mDir / "sub" / (".a.~save-" + self + "-4")));
+}
+
+// A temporary file's name that a file holds already is passed over, never written into.
+TEST_F(SystemTest, ASaveTakesNoNameAFileHoldsAlready) {
+  class Taken : public FileCalls {
+   public:
+    int Open(const char* path, int flags, unsigned mode) override {
+      if ((flags & O_EXCL) && taken.size() < 3) {
+        std::ofstream(path) << "left";
+        taken.push_back(path);
+      }
+      return FileCalls::Open(path, flags, mode);
+    }
+    std::vector<std::string> taken;
+  } disk;
+  {
+    UseFileCalls calls(disk);
+    ASSERT_TRUE(WriteFileAtomically(P("a"), "new"));
+  }
+  EXPECT_EQ(Slurp(mDir / "a"), "new");
+  ASSERT_EQ(disk.taken.size(), 3u);
+  for (const auto& path : disk.taken) EXPECT_EQ(Slurp(path), "left");
+}
+
+// A link where a file is written: followed by default, replaced by the file in a batch that
+// replaces links, whether it points at a file, a folder or nothing.
+TEST_F(SystemTest, ALinkIsFollowedOrReplacedAsTheBatchSays) {
+  fs::create_directory(mDir / "outside");
+  Touch("outside/victim", "victim");
+  fs::create_symlink("outside/victim", mDir / "followed");
+  ASSERT_TRUE(WriteFileAtomically(P("followed"), "through"));
+  EXPECT_TRUE(fs::is_symlink(mDir / "followed"));
+  EXPECT_EQ(Slurp(mDir / "outside/victim"), "through");
+
+  Touch("outside/victim", "victim");
+  const char* links[][2] = {
+      {"to-file", "outside/victim"}, {"to-folder", "outside"}, {"dangling", "outside/missing"}};
+  for (const auto& [name, target] : links) {
+    fs::create_symlink(target, mDir / name);
+    fs::create_symlink(target, mDir / (std::string(name) + "2"));
+  }
+  {
+    WriteBatch batch(WriteBatch::Links::kReplace);
+    for (const auto& [name, target] : links) {
+      ASSERT_TRUE(WriteFileAtomically(P(name), name)) << name;
+      WriteBatch inner;  // a batch inside it replaces links too
+      ASSERT_TRUE(WriteFileAtomically(P(std::string(name) + "2"), name));
+      ASSERT_TRUE(inner.Commit());
+    }
+    ASSERT_TRUE(batch.Commit());
+  }
+  for (const auto& [name, target] : links) {
+    for (const std::string& file : {std::string(name), std::string(name) + "2"}) {
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(mDir / file))) << file;
+      EXPECT_EQ(Slurp(mDir / file), name);
+    }
+  }
+  EXPECT_EQ(Slurp(mDir / "outside/victim"), "victim");
+  EXPECT_FALSE(fs::exists(mDir / "outside/missing"));
+  EXPECT_THAT(Names(ListFolder(P("outside"))), ElementsAre("victim"));
 }
 
 TEST_F(SystemTest, MoveRenamesButNeverReplaces) {

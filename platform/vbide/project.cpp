@@ -1,5 +1,8 @@
 #include "platform/vbide/project.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <utility>
 
@@ -48,6 +51,39 @@ std::string Joined(const std::vector<std::pair<std::string, std::string>>& lines
     text += lines[i].second.empty() && i + 1 < lines.size() ? "\r\n" : lines[i].second;
   }
   return text;
+}
+
+// Makes `folder` and the folders between it and `root`, in which it lies. A save into a folder
+// writes only inside it: a symbolic link that stands there in the place of a folder is replaced
+// by a folder of its own, never followed.
+void MakeFolderInside(const std::filesystem::path& root, const std::filesystem::path& folder) {
+  std::filesystem::create_directories(root);
+  std::filesystem::path current = root;
+  for (const auto& part : folder.lexically_relative(root)) {
+    if (part.empty() || part == ".") continue;
+    current /= part;
+    struct stat st;
+    if (::lstat(current.c_str(), &st) == 0) {
+      if (S_ISDIR(st.st_mode)) continue;
+      if (!S_ISLNK(st.st_mode))
+        vb::Raise(vb::err::kPathFileAccessError,
+                  "Cannot make the folder " + current.string() + ": a file of that name is there",
+                  kSource);
+      ::unlink(current.c_str());
+    }
+    if (::mkdir(current.c_str(), 0777) != 0)
+      vb::Raise(vb::err::kPathFileAccessError, "Cannot make the folder " + current.string(),
+                kSource);
+  }
+}
+
+// A file a save must leave as it is, and report: a read-only one. A save into another folder
+// replaces a link it finds there, whatever the link points to.
+bool LeftAsItIs(const std::filesystem::path& file, bool inPlace) {
+  std::error_code ec;
+  if (!inPlace && std::filesystem::is_symlink(std::filesystem::symlink_status(file, ec)))
+    return false;
+  return IsReadOnlyFile(file);
 }
 
 }  // namespace
@@ -248,10 +284,13 @@ void VBProject::Save(SaveReport* report) {
 void VBProject::SaveAs(const std::filesystem::path& projectFileIn, SaveReport* report) {
   SaveReport own;
   if (!report) report = &own;
-  sys::WriteBatch batch;  // the files reach the disk together, and go in place after
   auto projectFile = std::filesystem::absolute(projectFileIn).lexically_normal();
   auto folder = projectFile.parent_path();
   bool samePlace = projectFile == mFileName;
+  // The files reach the disk together, and go in place after. A file saved where it was read
+  // from goes where its link points; one saved to a new place replaces a link found there.
+  using Links = sys::WriteBatch::Links;
+  sys::WriteBatch batch(samePlace ? Links::kFollow : Links::kReplace);
   // A new component, or one outside the folder it goes to, is saved beside the project under its
   // name. File names come only from the project's references and from valid names, so that a
   // name read from a file ("../../x", "/etc/x") never leads a save out of its folder; all are
@@ -269,8 +308,13 @@ void VBProject::SaveAs(const std::filesystem::path& projectFileIn, SaveReport* r
     references.push_back(std::move(reference));
   }
   size_t at = 0;
-  std::vector<std::pair<VBComponent*, std::filesystem::path>> saving;
-  std::filesystem::path made;  // the folder made last: most components share one
+  struct Saving {
+    VBComponent* component;
+    std::filesystem::path path;
+    bool inPlace;
+  };
+  std::vector<Saving> saving;
+  std::filesystem::path made[2];  // the folder made last, each way: most components share one
   for (const auto& component : *mComponents) {
     auto& reference = references[at++];
     if (reference != component->ProjectReference()) {
@@ -278,16 +322,20 @@ void VBProject::SaveAs(const std::filesystem::path& projectFileIn, SaveReport* r
       mListDirty = true;
     }
     auto path = ComponentPath(*component, folder);
-    if (!samePlace || component->IsDirty() || component->FileName() != path) {
+    const bool inPlace = component->FileName() == path;
+    if (!samePlace || component->IsDirty() || !inPlace) {
       const size_t readOnly = report->readOnly.size();
       for (auto& file : component->FilesAt(path))
-        if (IsReadOnlyFile(file)) report->readOnly.push_back(std::move(file));
+        if (LeftAsItIs(file, inPlace)) report->readOnly.push_back(std::move(file));
       if (report->readOnly.size() > readOnly) continue;
-      if (path.parent_path() != made) {
-        made = path.parent_path();
-        std::filesystem::create_directories(made);
+      if (path.parent_path() != made[inPlace]) {
+        made[inPlace] = path.parent_path();
+        if (inPlace)
+          std::filesystem::create_directories(made[inPlace]);
+        else
+          MakeFolderInside(folder, made[inPlace]);
       }
-      saving.emplace_back(component.get(), std::move(path));
+      saving.push_back({component.get(), std::move(path), inPlace});
     }
   }
   // Making and writing the files is most of the work, and the components share nothing while
@@ -297,8 +345,8 @@ void VBProject::SaveAs(const std::filesystem::path& projectFileIn, SaveReport* r
   sys::ForEachInParallel(
       saving.size(),
       [&](size_t i) {
-        const auto& [component, path] = saving[i];
-        sys::WriteBatch own;
+        const auto& [component, path, inPlace] = saving[i];
+        sys::WriteBatch own(inPlace ? Links::kFollow : Links::kReplace);
         component->Save(path);
         saved[i] = own.HandOver();
       },
@@ -306,7 +354,7 @@ void VBProject::SaveAs(const std::filesystem::path& projectFileIn, SaveReport* r
   for (auto& files : saved) batch.TakeOver(std::move(files));
   std::vector<FileLine> written;
   bool writeProjectFile = !samePlace || mNameDirty || mListDirty || mFileLines.empty();
-  if (writeProjectFile && IsReadOnlyFile(projectFile)) {
+  if (writeProjectFile && LeftAsItIs(projectFile, samePlace)) {
     report->readOnly.push_back(projectFile);
     writeProjectFile = false;
   }
@@ -317,8 +365,8 @@ void VBProject::SaveAs(const std::filesystem::path& projectFileIn, SaveReport* r
     WriteFileBytes(projectFile, vb::Utf8ToAnsi(Joined(pairs)), kSource);
   }
   std::vector<std::filesystem::path> files;
-  for (const auto& [component, path] : saving)
-    for (auto& file : component->FilesAt(path)) files.push_back(std::move(file));
+  for (const auto& s : saving)
+    for (auto& file : s.component->FilesAt(s.path)) files.push_back(std::move(file));
   if (writeProjectFile) files.push_back(projectFile);
   sys::WriteBatch::WhenCommitted([this, report, projectFile, writeProjectFile,
                                   written = std::move(written),
@@ -436,16 +484,22 @@ void VBProjects::SaveGroup(const std::filesystem::path& folder, SaveReport* repo
   }
   auto bytes = vb::Utf8ToAnsi(Joined(pairs));
   auto target = folder.empty() ? mGroupFile : folder / mGroupFile.filename();
+  // Saved into another folder, a link found there is replaced, not read.
+  const bool inPlace = target == mGroupFile;
   std::error_code ec;
-  if (std::filesystem::is_regular_file(target, ec) && ReadFileBytes(target, kSource) == bytes)
-    return;
-  if (IsReadOnlyFile(target)) {
+  const auto status =
+      inPlace ? std::filesystem::status(target, ec) : std::filesystem::symlink_status(target, ec);
+  if (std::filesystem::is_regular_file(status) && ReadFileBytes(target, kSource) == bytes) return;
+  if (LeftAsItIs(target, inPlace)) {
     if (report) report->readOnly.push_back(target);
     return;
   }
+  using Links = sys::WriteBatch::Links;
+  sys::WriteBatch batch(inPlace ? Links::kFollow : Links::kReplace);
   WriteFileBytes(target, bytes, kSource);
   if (report)
     sys::WriteBatch::WhenCommitted([report, target] { report->written.push_back(target); });
+  CommitFiles(batch, kSource);
 }
 
 }  // namespace vbide

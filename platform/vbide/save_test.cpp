@@ -333,6 +333,41 @@ TEST(SaveTest, AReadOnlyFileIsReportedAndLeftAsItIs) {
   EXPECT_FALSE(demo.project->IsDirty());
 }
 
+// A save into a folder writes only inside it: the links it finds there, to files, to folders
+// or to nothing, are replaced by what it saves, and what they pointed at stays as it was.
+TEST(SaveTest, SaveToFolderReplacesTheLinksItFindsThere) {
+  namespace fs = std::filesystem;
+  TempFolder folder;
+  const auto files = DemoProjectFiles();
+  WriteFiles(folder.Path() / "in", files);
+  const auto outside = folder.Path() / "outside";
+  WriteFile(outside / "victim.txt", "victim");
+  // A link is replaced whatever it points to, a read-only file too.
+  fs::permissions(outside / "victim.txt", fs::perms::owner_read);
+  fs::create_directories(outside / "classes");
+  const auto out = folder.Path() / "out";
+  fs::create_directories(out);
+  fs::create_symlink("../outside/victim.txt", out / "mUtil.bas");
+  fs::create_symlink("../outside/victim.txt", out / "Demo.vbp");
+  fs::create_symlink("../outside/missing.frx", out / "Form1.frx");
+  fs::create_symlink("../outside/classes", out / "Classes");
+  auto vbe = VBE::Create();
+  vbe->Open(folder.Path() / "in" / "Demo.vbp");
+  vbe->SaveAll(out);
+
+  EXPECT_EQ(ReadFile(outside / "victim.txt"), "victim");
+  EXPECT_TRUE(fs::is_empty(outside / "classes"));
+  EXPECT_FALSE(fs::exists(outside / "missing.frx"));
+  EXPECT_TRUE(fs::is_directory(fs::symlink_status(out / "Classes")));
+  // Saved under the names the project gives them.
+  for (const auto& [name, bytes] : files) {
+    const auto saved = name == "classes/cItem.cls" ? "Classes/cItem.cls" : name;
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(out / saved))) << saved;
+    EXPECT_EQ(ReadFile(out / saved), bytes) << saved;
+  }
+  EXPECT_EQ(FilesIn(out).size(), files.size());
+}
+
 // A component's name read from its file can be anything; a file name made of it must not lead
 // out of the folder the project is saved to.
 TEST(SaveTest, SaveToFolderTakesFileNamesOnlyFromReferencesOrValidNames) {

@@ -1,0 +1,212 @@
+// A save killed at any moment: every file stays whole, old or new, and what the killed save left
+// behind never stops a later save and is gone after it.
+//
+// The killed writer is this test program started again on the test below, which is not run on
+// its own: it opens the project it is given and saves it over and over until it is killed.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <random>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/system/files.h"
+#include "platform/vbide/code_module.h"
+#include "platform/vbide/project.h"
+#include "platform/vbide/vbe.h"
+#include "testing/sample_projects.h"
+
+extern char** environ;
+
+namespace vbide {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadFile;
+using testing::TempFolder;
+using testing::WriteFile;
+
+constexpr const char* kFolderVariable = "BREVANTO_SAVE_KILL_FOLDER";
+// The writer tells on this descriptor that it has opened the project and starts saving.
+constexpr int kReadyDescriptor = 3;
+constexpr int kModules = 24;
+
+std::string ModuleName(int k) {
+  return "Mod" + std::to_string(k);
+}
+
+// The head of a module and the code below the line where each save inserts one.
+std::string ModuleHead(int k) {
+  return "Attribute VB_Name = \"" + ModuleName(k) + "\"\r\n";
+}
+std::string ModuleBody(int k) {
+  std::string body = "Option Explicit\r\n";
+  for (int i = 0; i < 300; ++i)
+    body += "Public Sub P" + std::to_string(i) + "()\r\n    Debug.Print \"" + ModuleName(k) +
+            "\"\r\nEnd Sub\r\n";
+  return body;
+}
+
+void WriteProject(const fs::path& folder) {
+  std::string vbp = "Type=Exe\r\n";
+  for (int k = 0; k < kModules; ++k) {
+    vbp += "Module=" + ModuleName(k) + "; " + ModuleName(k) + ".bas\r\n";
+    WriteFile(folder / (ModuleName(k) + ".bas"), ModuleHead(k) + ModuleBody(k));
+  }
+  WriteFile(folder / "P.vbp", vbp + "Name=\"P\"\r\n");
+}
+
+// The temporary files of saves in the folder, by name.
+std::set<std::string> Temporaries(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find(".~save-") != std::string::npos) names.insert(name);
+  }
+  return names;
+}
+
+// A disk on which the first name each save asks for its temporary file is already taken, as
+// by a killed save of an earlier process that had the same process id.
+class TakenNames : public sys::FileCalls {
+ public:
+  int Open(const char* path, int flags, unsigned mode) override {
+    if ((flags & O_EXCL) &&
+        fs::path(path).filename().string().find(".~save-") != std::string::npos) {
+      // The file the temporary is for: its folder and name, before ".~save-".
+      const std::string name(path);
+      std::lock_guard guard(mLock);
+      if (mAsked.insert(name.substr(0, name.rfind(".~save-"))).second) {
+        WriteFile(path, "left by a killed save");
+        taken.push_back(path);
+      }
+    }
+    return FileCalls::Open(path, flags, mode);
+  }
+  std::vector<std::string> taken;
+
+ private:
+  std::mutex mLock;
+  std::set<std::string> mAsked;
+};
+
+// Not run on its own: the writer the test below starts and kills.
+TEST(SaveKillTest, DISABLED_SavesUntilKilled) {
+  const char* folder = std::getenv(kFolderVariable);
+  ASSERT_NE(folder, nullptr);
+  auto vbe = VBE::Create();
+  vbe->Open(fs::path(folder) / "P.vbp");
+  auto project = vbe->ActiveVBProject();
+  ASSERT_EQ(::write(kReadyDescriptor, "r", 1), 1);
+  for (int n = 0;; ++n) {
+    for (const auto& component : project->VBComponents())
+      component->CodeModule()->InsertLines(1, "' save " + std::to_string(n));
+    vbe->SaveAll();
+  }
+}
+
+// Starts the writer on the folder; its process id, and the descriptor it tells on.
+pid_t StartWriter(const fs::path& folder, int* ready) {
+  int pipe[2];
+  if (::pipe2(pipe, O_CLOEXEC) != 0) return -1;
+  std::vector<std::string> variables;
+  for (char** e = environ; *e; ++e)
+    if (!std::string_view(*e).starts_with(kFolderVariable)) variables.emplace_back(*e);
+  variables.push_back(std::string(kFolderVariable) + "=" + folder.string());
+  std::vector<char*> env;
+  for (auto& v : variables) env.push_back(v.data());
+  env.push_back(nullptr);
+  std::string self = fs::read_symlink("/proc/self/exe").string();
+  std::string filter = "--gtest_filter=SaveKillTest.DISABLED_SavesUntilKilled";
+  std::string disabled = "--gtest_also_run_disabled_tests";
+  char* argv[] = {self.data(), filter.data(), disabled.data(), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipe[1], kReadyDescriptor);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, self.c_str(), &actions, nullptr, argv, env.data()) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(pipe[1]);
+  *ready = pipe[0];
+  return pid;
+}
+
+TEST(SaveKillTest, AKilledSaveLeavesEveryFileWholeAndNothingThatOutlivesTheNextSave) {
+  TempFolder folder;
+  WriteProject(folder.Path());
+  std::mt19937 random(std::random_device{}());
+  int killedWithLeftovers = 0;
+  // Most kills come in the middle of a save; the rounds go on until one has.
+  for (int round = 0; round < 4 || (killedWithLeftovers == 0 && round < 20); ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    int ready = -1;
+    const pid_t writer = StartWriter(folder.Path(), &ready);
+    ASSERT_GT(writer, 0);
+    char signal = 0;
+    const bool started = ::read(ready, &signal, 1) == 1;
+    ::close(ready);
+    if (started)
+      std::this_thread::sleep_for(
+          std::chrono::milliseconds(std::uniform_int_distribution<int>(20, 400)(random)));
+    ::kill(writer, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+    ASSERT_TRUE(started) << "the writer did not start";
+
+    // Every file is whole: the module as it was, with the lines of the saves that went through.
+    for (int k = 0; k < kModules; ++k) {
+      const std::string bytes = ReadFile(folder.Path() / (ModuleName(k) + ".bas"));
+      EXPECT_TRUE(bytes.starts_with(ModuleHead(k))) << ModuleName(k);
+      EXPECT_TRUE(bytes.ends_with(ModuleBody(k))) << ModuleName(k);
+    }
+    const std::string killed = ".~save-" + std::to_string(writer) + "-";
+    for (const auto& name : Temporaries(folder.Path()))
+      if (name.find(killed) != std::string::npos) ++killedWithLeftovers;
+
+    // Leftovers of an earlier process that had this one's id: as earlier versions named them,
+    // and as a process that started at another time names them.
+    const std::string self = std::to_string(::getpid());
+    for (int n = 0; n < 4; ++n) {
+      WriteFile(folder.Path() / (".Mod0.bas.~save-" + self + "-" + std::to_string(n)), "old");
+      WriteFile(folder.Path() / (".Mod1.bas.~save-" + self + "-1-" + std::to_string(n)), "old");
+    }
+
+    // The next save, in this process, on a disk where the names it asks for first are taken.
+    auto vbe = VBE::Create();
+    vbe->Open(folder.Path() / "P.vbp");
+    for (const auto& component : vbe->ActiveVBProject()->VBComponents())
+      component->CodeModule()->InsertLines(1, "' after the kill");
+    TakenNames disk;
+    {
+      sys::UseFileCalls taken(disk);
+      vbe->SaveAll();
+    }
+    EXPECT_GE(disk.taken.size(), static_cast<size_t>(kModules));
+    // What is left is only what stood in the names this process took for itself.
+    auto left = Temporaries(folder.Path());
+    for (const auto& path : disk.taken) {
+      EXPECT_EQ(left.erase(fs::path(path).filename().string()), 1u) << path;
+      fs::remove(path);
+    }
+    EXPECT_TRUE(left.empty()) << *left.begin();
+    EXPECT_TRUE(ReadFile(folder.Path() / "Mod3.bas").find("' after the kill") != std::string::npos);
+  }
+  EXPECT_GT(killedWithLeftovers, 0);
+}
+
+}  // namespace
+}  // namespace vbide
