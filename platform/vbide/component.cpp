@@ -276,7 +276,11 @@ void VBComponent::LoadBytes(std::string bytes, const std::filesystem::path& path
                 "The designer's Begin block is missing in " + path.filename().string(), kSource);
     // A block the designer would not write back as it stands is refused now, not saved damaged.
     auto block = source.designer;
-    mDesigner->Load(std::move(source.designer));
+    try {
+      mDesigner->Load(std::move(source.designer));
+    } catch (const vb::Error& e) {
+      vb::Raise(e.Number(), e.Description() + " (" + path.filename().string() + ")", kSource);
+    }
     if (!SameLines(mDesigner->Serialize(), block))
       vb::Raise(vb::err::kInvalidProcedureCall,
                 "The designer's Begin block in " + path.filename().string() +

@@ -367,6 +367,11 @@ std::shared_ptr<VBControl> VBControls::Add(std::string_view progId, VBControl* c
   if (progId.empty()) vb::Raise(vb::err::kInvalidProcedureCall, {}, kSource);
   VBControl* parent = container ? container : mDesigner->mRoot.get();
   if (parent->mDesigner != mDesigner) vb::Raise(vb::err::kInvalidProcedureCall, {}, kSource);
+  int level = 1;
+  for (const VBControl* c = parent; c->mContainer; c = c->mContainer) ++level;
+  if (level > kMostNestedControls)
+    vb::Raise(vb::err::kInvalidProcedureCall,
+              fmt::format("Controls nest at most {} levels deep", kMostNestedControls), kSource);
 
   auto control = std::make_shared<VBControl>();
   control->mDesigner = mDesigner;
@@ -434,7 +439,15 @@ std::shared_ptr<VBComponent> VBForm::Parent() const {
 }
 
 std::shared_ptr<VBControl> VBForm::ParseControl(const std::vector<BlockLine>& lines, size_t& at,
-                                                VBForm* designer, VBControl* container) {
+                                                VBForm* designer, VBControl* container, int level) {
+  // Each level is read by a call of its own: a file nested deeper than the IDE nests controls is
+  // damaged, and is refused before it can exhaust the stack.
+  if (level > kMostNestedControls)
+    vb::Raise(vb::err::kInvalidProcedureCall,
+              fmt::format("The controls of the designer nest more than {} levels deep (line {} of "
+                          "its Begin block); the IDE cannot load it",
+                          kMostNestedControls, at + 1),
+              "VBForm");
   auto control = std::make_shared<VBControl>();
   control->mDesigner = designer;
   control->mContainer = container;
@@ -469,7 +482,7 @@ std::shared_ptr<VBControl> VBForm::ParseControl(const std::vector<BlockLine>& li
       return control;
     }
     if (groupDepth == 0 && StartsWithWord(line.text, "begin")) {
-      auto child = ParseControl(lines, at, designer, control.get());
+      auto child = ParseControl(lines, at, designer, control.get(), level + 1);
       control->mBody.push_back({BlockLine{}, child, false});
       continue;
     }
@@ -487,7 +500,7 @@ void VBForm::Load(std::vector<BlockLine> lines) {
   if (lines.empty() || !StartsWithWord(lines.front().text, "begin"))
     vb::Raise(vb::err::kInvalidProcedureCall, "The designer has no Begin block", "VBForm");
   size_t at = 0;
-  mRoot = ParseControl(lines, at, this, nullptr);
+  mRoot = ParseControl(lines, at, this, nullptr, 0);
   Rebuild();
   mDirty = false;
 }

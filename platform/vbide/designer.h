@@ -18,6 +18,10 @@ class VBComponent;
 class VBForm;
 class VBControl;
 
+// How deep the IDE nests controls in containers: a control placed on the designer itself is at
+// level 1. A file whose controls nest deeper is refused.
+inline constexpr int kMostNestedControls = 25;
+
 // One line of a designer block, decoded to UTF-8, with its line break.
 struct BlockLine {
   std::string text;
@@ -118,7 +122,8 @@ class VBControls {
   std::shared_ptr<VBControl> Item(int32_t position) const;
   std::shared_ptr<VBControl> Item(std::string_view name) const;
   // Places a new control (progId such as "VB.CommandButton") on the designer or in a container
-  // control, named after its class with the next free number, and raises ItemAdded.
+  // control, named after its class with the next free number, and raises ItemAdded. Error 5 in a
+  // container nested as deep as the IDE allows.
   std::shared_ptr<VBControl> Add(std::string_view progId, VBControl* container = nullptr);
   // Removes the control and the controls inside it; raises ItemRemoved for each.
   void Remove(const std::shared_ptr<VBControl>& control);
@@ -145,7 +150,7 @@ class VBForm {
 
   // -- For the component files --------------------------------------------------------------
   // Reads the Begin … End block (its lines, first to last); error 5 for a block that does not
-  // close.
+  // close or whose controls nest deeper than kMostNestedControls.
   void Load(std::vector<BlockLine> lines);
   std::vector<BlockLine> Serialize() const;
   bool Dirty() const { return mDirty; }
@@ -163,7 +168,7 @@ class VBForm {
   void Collect(const std::shared_ptr<VBControl>& control);
   void Rebuild();
   static std::shared_ptr<VBControl> ParseControl(const std::vector<BlockLine>& lines, size_t& at,
-                                                 VBForm* designer, VBControl* container);
+                                                 VBForm* designer, VBControl* container, int level);
   static void Emit(const VBControl& control, std::vector<BlockLine>& out);
 
   VBComponent* mParent;
