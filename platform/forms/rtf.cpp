@@ -1,9 +1,11 @@
 #include "platform/forms/rtf.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -16,6 +18,12 @@ namespace {
 
 std::u32string Decode(std::string_view bytes, int32_t codePage) {
   return ToU32(vb::AnsiToUtf8(bytes, static_cast<vb::CodePage>(codePage)));
+}
+
+// A size as the format holds it, in half points: one it cannot hold (the 8.25 points of MS Sans
+// Serif, a default) is taken as the nearest it can, as it will be written.
+double HeldSize(double points) {
+  return static_cast<double>(std::lround(points * 2)) / 2.0;
 }
 
 int32_t CharsetPage(int32_t charset) {
@@ -36,8 +44,11 @@ int16_t UnitValue(char16_t unit) {
   return static_cast<int16_t>(unit);
 }
 
+// A colour table entry; a component out of its range 0 to 255 stands at the end it passed, as
+// the colour it is written back as.
 int32_t ToColor(int r, int g, int b) {
-  return (b << 16) | (g << 8) | r;
+  auto component = [](int v) { return std::clamp(v, 0, 255); };
+  return (component(b) << 16) | (component(g) << 8) | component(r);
 }
 
 struct FontEntry {
@@ -118,9 +129,13 @@ class Reader {
         pos = ControlWord(pos + 1);
       } else if (c == '\r' || c == '\n' || c == '\0') {
         ++pos;
+      } else if (const char32_t ch = vb::utf8::Next(mIn, pos); vb::utf8::IsRawByte(ch)) {
+        // An 8-bit byte that is no part of a UTF-8 character is a character of the document's
+        // code page, as \'hh writes it.
+        Byte(static_cast<char>(ch - vb::utf8::kRawByteBase));
       } else {
         FlushBytes();
-        Char(vb::utf8::Next(mIn, pos));
+        Char(ch);
       }
     }
     FlushBytes();
@@ -342,6 +357,12 @@ class Reader {
       return;
     }
     if (st.dest != Destination::Body) return;
+    // A control character is the same in every code page (and no byte of a character of two).
+    if (static_cast<unsigned char>(b) < 0x20) {
+      FlushBytes();
+      Emit(static_cast<char32_t>(b), st.color);
+      return;
+    }
     if (!mBytes.empty() && mBytesPage != CurrentCodePage()) FlushBytes();
     mBytesPage = CurrentCodePage();
     mBytesColor = st.color;
@@ -458,7 +479,7 @@ class Reader {
       if (!it->second.name.empty()) font.name = it->second.name;
       font.charset = it->second.charset >= 0 ? it->second.charset : 0;
     }
-    if (size > 0) font.size = size;
+    font.size = size > 0 ? size : HeldSize(font.size);
     return font;
   }
 
@@ -520,7 +541,22 @@ Document Parse(std::string_view rtf, const DocumentFont& defaultFont) {
   if (!IsRtf(rtf)) {
     Document doc;
     doc.font = defaultFont;
-    doc.text = ToU32(rtf);
+    doc.font.size = HeldSize(defaultFont.size);
+    // Bytes that are no part of a UTF-8 character are characters of the font's code page, as
+    // they are written.
+    const int32_t page =
+        static_cast<int32_t>(vb::UsableCodePage(vb::CodePageOfCharset(defaultFont.charset)));
+    std::string bytes;
+    for (size_t pos = 0; pos < rtf.size();) {
+      const char32_t c = vb::utf8::Next(rtf, pos);
+      if (vb::utf8::IsRawByte(c)) {
+        bytes += static_cast<char>(c - vb::utf8::kRawByteBase);
+        continue;
+      }
+      if (!bytes.empty()) doc.text += Decode(std::exchange(bytes, {}), page);
+      doc.text.push_back(c);
+    }
+    if (!bytes.empty()) doc.text += Decode(bytes, page);
     doc.colors.assign(doc.text.size(), 0);
     return doc;
   }
@@ -539,7 +575,11 @@ std::string WriteHead(const Head& head) {
     const char c = name[pos];
     if (static_cast<unsigned char>(c) < 0x80) {
       if (c == '\\' || c == '{' || c == '}') fontName += '\\';
-      fontName += c;
+      // A semicolon would end the name.
+      if (c == ';')
+        fontName += "\\'3b";
+      else
+        fontName += c;
       ++pos;
       continue;
     }
@@ -614,15 +654,19 @@ std::string Write(const Document& doc) {
   out.reserve(doc.text.size() * 2 + 256);
 
   int32_t current = 0;
+  auto colorAt = [&](size_t i) { return i < doc.colors.size() ? doc.colors[i] : 0; };
   for (size_t i = 0; i < doc.text.size(); ++i) {
     char32_t c = doc.text[i];
-    int32_t color = i < doc.colors.size() ? doc.colors[i] : 0;
-    if (c == U'\r' && i + 1 < doc.text.size() && doc.text[i + 1] == U'\n') continue;
+    int32_t color = colorAt(i);
+    // A paragraph is CR LF in one colour; a CR or LF alone is a character of the text.
+    const bool paragraph = c == U'\r' && i + 1 < doc.text.size() && doc.text[i + 1] == U'\n' &&
+                           colorAt(i + 1) == color;
+    if (paragraph) ++i;
     if (color != current) {
       out += fmt::format("\\cf{} ", color == 0 ? 0 : index[color]);
       current = color;
     }
-    if (c == U'\r' || c == U'\n') {
+    if (paragraph) {
       out += "\\par\r\n";
     } else if (c == U'\\' || c == U'{' || c == U'}') {
       out += '\\';
