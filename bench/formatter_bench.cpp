@@ -117,6 +117,38 @@ BENCHMARK(BM_FormatWrapped)
     ->MinWarmUpTime(1)
     ->Unit(benchmark::kMillisecond);
 
+// `count` If blocks, nested inside each other or one after the other: the same statements in a
+// text of the same size. How deep the code nests must not change the cost of formatting it.
+std::string IfBlocks(int count, bool nested) {
+  std::string text;
+  for (int i = 0; i < count; ++i) {
+    text += "If a" + std::to_string(i) + " > 0 Then\r\n";
+    if (!nested) text += "End If\r\n";
+  }
+  text += "x = 1\r\n";
+  if (nested)
+    for (int i = 0; i < count; ++i) text += "End If\r\n";
+  return text;
+}
+
+void BM_FormatIfBlocks(benchmark::State& state) {
+  const bool nested = state.range(1) != 0;
+  std::string code = IfBlocks(static_cast<int>(state.range(0)), nested);
+  FormatTextOptions options;
+  TextFormatter formatter(options, Rules(), 4);
+  bool found = false;
+  int32_t blank = 0;
+  for (auto _ : state) {
+    std::string out = formatter.Format(code, {found, blank});
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(code.size()));
+  state.SetLabel(nested ? "nested" : "flat");
+}
+BENCHMARK(BM_FormatIfBlocks)
+    ->ArgsProduct({{1000, 10000, 100000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
 // The module procedure on the lines of a code module, as a formatting run calls it: the lines
 // read from the module, the editor's tab width read from the registry, the text formatted.
 void BM_FormatTextComponentOfCodeModule(benchmark::State& state) {

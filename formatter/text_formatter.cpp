@@ -18,6 +18,9 @@ using code::kCrLf;
 using code::npos;
 // VB accepts at most this many continuation lines in one statement.
 constexpr int32_t kMaxContinuations = 24;
+// The widest indentation the formatter writes, in columns: 32 levels of four, well past the right
+// edge of a code window, and an eighth of the longest line the IDE loads.
+constexpr int32_t kDeepestIndent = 128;
 
 // The keywords the level rules look up, in the order of the rule table.
 // clang-format off
@@ -307,9 +310,18 @@ bool TextFormatter::ReturnBeforeAfter(std::string_view keyword, int32_t& before,
 }
 
 int32_t TextFormatter::LevelWidth(int32_t level) const {
-  if (mOptions.OptSpaceCharacters) return level * mOptions.txtPcs;
-  if (mOptions.OptTabChfracters) return level * mTabWidth;
-  return 0;
+  int32_t step = 0;
+  if (mOptions.OptSpaceCharacters) {
+    step = mOptions.txtPcs;
+  } else if (mOptions.OptTabChfracters) {
+    step = mTabWidth;
+  }
+  if (level <= 0 || step <= 0) return 0;
+  // Code nested deeper stands at the deepest whole level within that width: every statement
+  // keeps the rest of the IDE's line, and the result grows with the code, not with the square of
+  // how deep it nests.
+  if (step > kDeepestIndent) return kDeepestIndent;
+  return std::min(level, kDeepestIndent / step) * step;
 }
 
 void TextFormatter::Analyse(std::string_view text, Statement& s, int32_t& level, int32_t& next,

@@ -362,6 +362,46 @@ TEST_F(FormatTest, NoLineExceedsWhatTheIdeLoads) {
   EXPECT_EQ(Format(once), once);
 }
 
+// Code nested deeper than 128 columns stands at the deepest whole level within them, comment lines
+// too: every line still holds its statement, formatting it again changes nothing, and the text
+// grows with the code, not with the square of its depth. Shallower code keeps its levels.
+TEST_F(FormatTest, CodeNestedDeeperThanACodeWindowShowsStandsAtTheDeepestIndentation) {
+  const int depth = 2000;
+  std::string code;
+  for (int i = 0; i < depth; ++i) code += "If a" + std::to_string(i) + " Then ' c\r\n";
+  code += "' deepest\r\nx = 1\r\n";
+  for (int i = 0; i < depth; ++i) code += "End If\r\n";
+  const size_t lines = 2 * depth + 2;
+  const struct {
+    bool spaces;
+    int32_t step;
+    size_t deepest;
+  } cases[] = {{true, 4, 128},    {true, 3, 126}, {true, 600, 128},
+               {true, 5000, 128}, {true, -4, 0},  {false, 4, 128}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.spaces ? "blanks " : "tab width ") << c.step);
+    mOptions.OptSpaceCharacters = c.spaces;
+    mOptions.txtPcs = c.step;
+    const std::string once = Format(code);
+    const auto split = vb::Split(once, "\r\n");
+    size_t deepest = 0;
+    for (const std::string& line : split) {
+      const size_t indent = line.find_first_not_of(' ');
+      if (indent == std::string::npos) continue;
+      EXPECT_LE(line.size(), 1023u);
+      deepest = std::max(deepest, indent);
+    }
+    EXPECT_EQ(deepest, c.deepest);
+    // The 32nd level stands where four blanks a level put it.
+    if (c.step == 4) {
+      EXPECT_EQ(split[31].find_first_not_of(' '), 124u) << split[31];
+    }
+    EXPECT_EQ(split[depth].find_first_not_of(' '), c.deepest) << split[depth];
+    EXPECT_LE(once.size(), code.size() + lines * c.deepest);
+    EXPECT_EQ(Format(once), once);
+  }
+}
+
 TEST(LineHelpersTest, CommentsColonsLabelsAndBlanks) {
   EXPECT_EQ(ProcessingCommentarary("x = 1 ' c"), 7);
   EXPECT_EQ(ProcessingCommentarary("s = \"it's\" ' c"), 12);
