@@ -127,6 +127,183 @@ forms::UserAction ParseFormAction(std::string_view keyword, LineReader& reader, 
   return action;
 }
 
+// The actions that stand outside a form's block, each read from its words after the keyword.
+
+void ReadOpen(LineReader& reader, Action& action) {
+  action.text = reader.RestTrimmed();
+  if (action.text.empty()) reader.Fail("open needs a path");
+}
+
+void ReadConnect(LineReader& reader, Action&) {
+  reader.ExpectEnd("connect");
+}
+
+void ReadDisconnect(LineReader& reader, Action&) {
+  reader.ExpectEnd("disconnect");
+}
+
+void ReadCode(LineReader& reader, Action& action) {
+  action.text = std::string(reader.RequiredWord("a component", "code"));
+  if (!reader.RestTrimmed().empty()) {
+    action.codeLine = reader.Number("the line", "code", 1, kMaxInt);
+    if (!reader.RestTrimmed().empty()) {
+      action.codeColumn = reader.Number("the column", "code", 1, kMaxInt);
+    }
+  }
+  reader.ExpectEnd("code");
+}
+
+void ReadClick(LineReader& reader, Action& action) {
+  action.text = reader.RestTrimmed();
+  if (action.text.empty()) reader.Fail("click needs a path of captions");
+}
+
+void ReadForm(LineReader& reader, Action& action) {
+  action.text = std::string(reader.RequiredWord("a form name", "form"));
+  reader.ExpectEnd("form");
+}
+
+void ReadFile(LineReader& reader, Action& action) {
+  action.text = reader.RestTrimmed();
+  if (action.text.empty()) reader.Fail("file needs a path");
+}
+
+void ReadAnswer(LineReader& reader, Action& action) {
+  action.text = reader.RestExact();
+  if (action.text.empty()) reader.Fail("answer needs a reply");
+}
+
+void ReadWait(LineReader& reader, Action& action) {
+  action.ms = static_cast<uint32_t>(reader.Number("the time in ms", "wait", 0, kMaxInt));
+  reader.ExpectEnd("wait");
+}
+
+void ReadSave(LineReader& reader, Action& action) {
+  action.text = reader.RestTrimmed();
+}
+
+// A close outside a form's block is the IDE's: it closes the component's code window.
+void ReadCloseCode(LineReader& reader, Action& action) {
+  action.text = std::string(reader.RequiredWord("a component", "close"));
+  reader.ExpectEnd("close");
+}
+
+void ReadComponent(LineReader& reader, Action& action) {
+  action.verb = std::string(reader.RequiredWord("select, add, remove or rename", "component"));
+  if (action.verb != "select" && action.verb != "add" && action.verb != "remove" &&
+      action.verb != "rename") {
+    reader.Fail(
+        fmt::format("component takes select, add, remove or rename, not \"{}\"", action.verb));
+  }
+  const std::string what = action.verb == "add" ? "a kind" : "a component";
+  action.text = std::string(reader.RequiredWord(what, "component " + action.verb));
+  if (action.verb == "rename")
+    action.newName = std::string(reader.RequiredWord("the new name", "component rename"));
+  reader.ExpectEnd("component " + action.verb);
+}
+
+void ReadType(LineReader& reader, Action& action) {
+  action.text = reader.RestExact();
+  if (action.text.empty()) reader.Fail("type needs the keys");
+}
+
+void ReadExplorer(LineReader& reader, Action& action) {
+  action.verb = std::string(reader.Word());
+  if (action.verb == "click" || action.verb == "dblclick" || action.verb == "rightclick") {
+    action.text = reader.RestExact();
+    if (action.text.empty()) reader.Fail("explorer " + action.verb + " needs the row's text");
+  } else if (action.verb == "press") {
+    action.text = std::string(reader.RequiredWord("a button", "explorer press"));
+    reader.ExpectEnd("explorer press");
+  } else if (action.verb == "close") {
+    reader.ExpectEnd("explorer close");
+  } else if (!action.verb.empty()) {
+    reader.Fail(fmt::format(
+        "explorer takes click, dblclick, rightclick, press or close, not \"{}\"", action.verb));
+  }
+}
+
+void ReadControl(LineReader& reader, Action& action) {
+  action.verb = std::string(reader.RequiredWord("add or rename", "control"));
+  if (action.verb != "add" && action.verb != "rename") {
+    reader.Fail(fmt::format("control takes add or rename, not \"{}\"", action.verb));
+  }
+  const std::string what = "control " + action.verb;
+  action.text = std::string(reader.RequiredWord("a form", what));
+  action.control =
+      std::string(reader.RequiredWord(action.verb == "add" ? "a class" : "a control", what));
+  if (action.verb == "rename")
+    action.newName = std::string(reader.RequiredWord("the new name", what));
+  reader.ExpectEnd(what);
+}
+
+struct ActionSyntax {
+  std::string_view keyword;
+  Action::Kind kind;
+  void (*read)(LineReader&, Action&);
+};
+
+constexpr ActionSyntax kActions[] = {
+    {"open", Action::Kind::Open, ReadOpen},
+    {"connect", Action::Kind::Connect, ReadConnect},
+    {"disconnect", Action::Kind::Disconnect, ReadDisconnect},
+    {"code", Action::Kind::Code, ReadCode},
+    {"click", Action::Kind::Click, ReadClick},
+    {"form", Action::Kind::Form, ReadForm},
+    {"file", Action::Kind::File, ReadFile},
+    {"answer", Action::Kind::Answer, ReadAnswer},
+    {"wait", Action::Kind::Wait, ReadWait},
+    {"save", Action::Kind::Save, ReadSave},
+    {"close", Action::Kind::Close, ReadCloseCode},
+    {"component", Action::Kind::Component, ReadComponent},
+    {"type", Action::Kind::Type, ReadType},
+    {"explorer", Action::Kind::Explorer, ReadExplorer},
+    {"control", Action::Kind::Control, ReadControl},
+};
+
+// An action outside a form's block.
+Action ReadAction(std::string_view keyword, LineReader& reader, int32_t line) {
+  // A form's own actions stand only in its block; "close" with a name is the IDE's.
+  const bool closeCode = keyword == "close" && !reader.RestTrimmed().empty();
+  if (IsFormAction(keyword) && !closeCode) {
+    reader.Fail(fmt::format("\"{}\" belongs between form NAME and end", keyword));
+  }
+  if (keyword == "end") reader.Fail("end without form");
+  for (const ActionSyntax& syntax : kActions) {
+    if (syntax.keyword != keyword) continue;
+    Action action;
+    action.line = line;
+    action.kind = syntax.kind;
+    syntax.read(reader, action);
+    return action;
+  }
+  reader.Fail(fmt::format("unknown action \"{}\"", keyword));
+}
+
+// A line inside a form's block: one of the form's actions, or its end. False at the end.
+bool ReadInsideForm(Action& form, std::string_view keyword, LineReader& reader, int32_t line) {
+  if (keyword == "end") {
+    reader.ExpectEnd("end");
+    return false;
+  }
+  if (!IsFormAction(keyword)) {
+    reader.Fail(fmt::format("\"{}\" cannot stand between form {} (line {}) and its end", keyword,
+                            form.text, form.line));
+  }
+  form.formActions.push_back(ParseFormAction(keyword, reader, line));
+  return true;
+}
+
+// The next line of the script without its break (LF or CR LF); false when none is left.
+bool NextLine(std::string_view& text, std::string_view& line) {
+  if (text.empty()) return false;
+  const size_t eol = text.find('\n');
+  line = text.substr(0, eol);
+  text.remove_prefix(eol == std::string_view::npos ? text.size() : eol + 1);
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return true;
+}
+
 }  // namespace
 
 ScenarioError::ScenarioError(int32_t line, const std::string& reason)
@@ -136,138 +313,21 @@ std::vector<Action> ParseScenario(std::string_view text) {
   // Editors on Windows start a UTF-8 file with a byte-order mark.
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   std::vector<Action> actions;
+  // While a form's block is open, its actions go into it; nothing else is added to `actions`
+  // meanwhile, so the pointer stays good.
   Action* openForm = nullptr;
   int32_t lineNumber = 0;
-  while (!text.empty()) {
+  std::string_view line;
+  while (NextLine(text, line)) {
     ++lineNumber;
-    size_t eol = text.find('\n');
-    std::string_view line = text.substr(0, eol);
-    text.remove_prefix(eol == std::string_view::npos ? text.size() : eol + 1);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-
     LineReader reader(line, lineNumber);
-    std::string_view keyword = reader.Word();
+    const std::string_view keyword = reader.Word();
     if (keyword.empty() || keyword.front() == '#') continue;
-
     if (openForm) {
-      if (keyword == "end") {
-        reader.ExpectEnd("end");
-        openForm = nullptr;
-        continue;
-      }
-      if (!IsFormAction(keyword)) {
-        reader.Fail(fmt::format("\"{}\" cannot stand between form {} (line {}) and its end",
-                                keyword, openForm->text, openForm->line));
-      }
-      openForm->formActions.push_back(ParseFormAction(keyword, reader, lineNumber));
+      if (!ReadInsideForm(*openForm, keyword, reader, lineNumber)) openForm = nullptr;
       continue;
     }
-
-    // A close with a name is the IDE's: the component's code window.
-    const bool closeCode = keyword == "close" && !reader.RestTrimmed().empty();
-    if (IsFormAction(keyword) && !closeCode) {
-      reader.Fail(fmt::format("\"{}\" belongs between form NAME and end", keyword));
-    }
-    Action action;
-    action.line = lineNumber;
-    if (keyword == "open") {
-      action.kind = Action::Kind::Open;
-      action.text = reader.RestTrimmed();
-      if (action.text.empty()) reader.Fail("open needs a path");
-    } else if (keyword == "connect") {
-      action.kind = Action::Kind::Connect;
-      reader.ExpectEnd("connect");
-    } else if (keyword == "disconnect") {
-      action.kind = Action::Kind::Disconnect;
-      reader.ExpectEnd("disconnect");
-    } else if (keyword == "code") {
-      action.kind = Action::Kind::Code;
-      action.text = std::string(reader.RequiredWord("a component", "code"));
-      if (!reader.RestTrimmed().empty()) {
-        action.codeLine = reader.Number("the line", "code", 1, kMaxInt);
-        if (!reader.RestTrimmed().empty()) {
-          action.codeColumn = reader.Number("the column", "code", 1, kMaxInt);
-        }
-      }
-      reader.ExpectEnd("code");
-    } else if (keyword == "click") {
-      action.kind = Action::Kind::Click;
-      action.text = reader.RestTrimmed();
-      if (action.text.empty()) reader.Fail("click needs a path of captions");
-    } else if (keyword == "form") {
-      action.kind = Action::Kind::Form;
-      action.text = std::string(reader.RequiredWord("a form name", "form"));
-      reader.ExpectEnd("form");
-    } else if (keyword == "file") {
-      action.kind = Action::Kind::File;
-      action.text = reader.RestTrimmed();
-      if (action.text.empty()) reader.Fail("file needs a path");
-    } else if (keyword == "answer") {
-      action.kind = Action::Kind::Answer;
-      action.text = reader.RestExact();
-      if (action.text.empty()) reader.Fail("answer needs a reply");
-    } else if (keyword == "wait") {
-      action.kind = Action::Kind::Wait;
-      action.ms = static_cast<uint32_t>(reader.Number("the time in ms", "wait", 0, kMaxInt));
-      reader.ExpectEnd("wait");
-    } else if (keyword == "save") {
-      action.kind = Action::Kind::Save;
-      action.text = reader.RestTrimmed();
-    } else if (closeCode) {
-      action.kind = Action::Kind::Close;
-      action.text = std::string(reader.RequiredWord("a component", "close"));
-      reader.ExpectEnd("close");
-    } else if (keyword == "component") {
-      action.kind = Action::Kind::Component;
-      action.verb = std::string(reader.RequiredWord("select, add, remove or rename", "component"));
-      if (action.verb != "select" && action.verb != "add" && action.verb != "remove" &&
-          action.verb != "rename") {
-        reader.Fail(
-            fmt::format("component takes select, add, remove or rename, not \"{}\"", action.verb));
-      }
-      const std::string what = action.verb == "add" ? "a kind" : "a component";
-      action.text = std::string(reader.RequiredWord(what, "component " + action.verb));
-      if (action.verb == "rename")
-        action.newName = std::string(reader.RequiredWord("the new name", "component rename"));
-      reader.ExpectEnd("component " + action.verb);
-    } else if (keyword == "type") {
-      action.kind = Action::Kind::Type;
-      action.text = reader.RestExact();
-      if (action.text.empty()) reader.Fail("type needs the keys");
-    } else if (keyword == "explorer") {
-      action.kind = Action::Kind::Explorer;
-      action.verb = std::string(reader.Word());
-      if (action.verb == "click" || action.verb == "dblclick" || action.verb == "rightclick") {
-        action.text = reader.RestExact();
-        if (action.text.empty()) reader.Fail("explorer " + action.verb + " needs the row's text");
-      } else if (action.verb == "press") {
-        action.text = std::string(reader.RequiredWord("a button", "explorer press"));
-        reader.ExpectEnd("explorer press");
-      } else if (action.verb == "close") {
-        reader.ExpectEnd("explorer close");
-      } else if (!action.verb.empty()) {
-        reader.Fail(fmt::format(
-            "explorer takes click, dblclick, rightclick, press or close, not \"{}\"", action.verb));
-      }
-    } else if (keyword == "control") {
-      action.kind = Action::Kind::Control;
-      action.verb = std::string(reader.RequiredWord("add or rename", "control"));
-      if (action.verb != "add" && action.verb != "rename") {
-        reader.Fail(fmt::format("control takes add or rename, not \"{}\"", action.verb));
-      }
-      const std::string what = "control " + action.verb;
-      action.text = std::string(reader.RequiredWord("a form", what));
-      action.control =
-          std::string(reader.RequiredWord(action.verb == "add" ? "a class" : "a control", what));
-      if (action.verb == "rename")
-        action.newName = std::string(reader.RequiredWord("the new name", what));
-      reader.ExpectEnd(what);
-    } else if (keyword == "end") {
-      reader.Fail("end without form");
-    } else {
-      reader.Fail(fmt::format("unknown action \"{}\"", keyword));
-    }
-    actions.push_back(std::move(action));
+    actions.push_back(ReadAction(keyword, reader, lineNumber));
     if (actions.back().kind == Action::Kind::Form) openForm = &actions.back();
   }
   if (openForm)
