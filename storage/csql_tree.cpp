@@ -17,9 +17,12 @@ using ado::adOpenStatic;
 using ado::adOptionUnspecified;
 using ado::adStateOpen;
 
-[[noreturn]] void ClassError(const char* member) {
-  vb::RaiseObjectError(CSQLTree::kErrorBlock, "CSQLTree component failure",
-                       std::string("Brevantix.CSQLTree.") + member);
+// The class has no numbered errors of its own to pass on: any failure of a member is raised as
+// the component failure, with the member named in the source.
+constexpr ClassErrors MemberErrors(std::string_view source) {
+  return {.source = source,
+          .failureBlock = CSQLTree::kErrorBlock,
+          .failureDescription = "CSQLTree component failure"};
 }
 
 ado::RecordsetPtr Run(const ado::CommandPtr& command, std::vector<vb::Variant> values) {
@@ -208,20 +211,19 @@ int32_t CSQLTree::AddNode(const std::string& sName, int32_t Parent, int32_t Befo
 }
 
 int32_t CSQLTree::AddRecord(const std::string& sName, int32_t Parent, const ListColumns& columns) {
-  int32_t newId = 0;
-  try {
+  constexpr ClassErrors kErrors = MemberErrors("Brevantix.CSQLTree.AddRecord");
+  return Guarded(kErrors, [&] {
+    int32_t newId = 0;
     RunAtomically(
         CommandConnection(),
         [&] {
           newId = AddNode(sName, Parent, 0, 0, 0);
-          if (newId == 0) ClassError("AddRecord");
+          if (newId == 0) kErrors.RaiseFailure();
           SetListColumns(newId, columns);
         },
         true);
-  } catch (const vb::Error&) {
-    ClassError("AddRecord");
-  }
-  return newId;
+    return newId;
+  });
 }
 
 void CSQLTree::Resync() {
@@ -275,20 +277,18 @@ bool CSQLTree::UpdateNodeName(int32_t NodeID, const std::string& sNewName) {
 // ---- Private queries ------------------------------------------------------------------------
 
 int32_t CSQLTree::LevelNode(int32_t id) {
-  try {
+  return Guarded(MemberErrors("Brevantix.CSQLTree.LevelNode"), [&] {
     auto rs = Run(mCmdLevel, {id});
     int32_t level = rs->Eof() ? 0 : LongField(rs, "indentation");
     rs->Close();
     return level;
-  } catch (const vb::Error&) {
-    ClassError("LevelNode");
-  }
+  });
 }
 
 // The neighbour queries test the node's ID in WHERE rather than after the grouping, so that the
 // engine counts the depth of that one row instead of every row of the tree.
 CSQLTree::Neighbour CSQLTree::LevelNodeDown(int32_t id, int32_t kind) {
-  try {
+  return Guarded(MemberErrors("Brevantix.CSQLTree.LevelNodeDown"), [&] {
     return ReadNeighbour(
         "SELECT Count(P2.ID) AS LevelOut, P1.ID AS ReturnID FROM Tree AS P1, tree AS P2 "
         "WHERE (P1.lft Between P2.lft And P2.rgt) "
@@ -298,13 +298,11 @@ CSQLTree::Neighbour CSQLTree::LevelNodeDown(int32_t id, int32_t kind) {
         "  ) ))) "
         "GROUP BY P1.ID "
         "ORDER BY P1.ID");
-  } catch (const vb::Error&) {
-    ClassError("LevelNodeDown");
-  }
+  });
 }
 
 CSQLTree::Neighbour CSQLTree::LevelNodeUp(int32_t id, int32_t kind) {
-  try {
+  return Guarded(MemberErrors("Brevantix.CSQLTree.LevelNodeUp"), [&] {
     return ReadNeighbour(
         "SELECT Count(P2.ID) AS LevelOut, P1.ID AS ReturnID FROM Tree AS P1, tree AS P2 "
         "WHERE (((P1.lft) Between [P2].[lft] And [P2].[rgt])) "
@@ -314,43 +312,35 @@ CSQLTree::Neighbour CSQLTree::LevelNodeUp(int32_t id, int32_t kind) {
         " ) ))) "
         "GROUP BY P1.ID "
         "ORDER BY P1.ID");
-  } catch (const vb::Error&) {
-    ClassError("LevelNodeUp");
-  }
+  });
 }
 
 CSQLTree::Bounds CSQLTree::GetNodeID(int32_t id) {
-  try {
+  return Guarded(MemberErrors("Brevantix.CSQLTree.GetNodeID"), [&] {
     auto rs = OpenQuery("SELECT ID, lft, rgt FROM Tree WHERE (ID=" + Num(id) + ")", adOpenStatic);
     Bounds result;
     if (!rs->Eof()) result = {LongField(rs, "lft"), LongField(rs, "rgt")};
     rs->Close();
     return result;
-  } catch (const vb::Error&) {
-    ClassError("GetNodeID");
-  }
+  });
 }
 
 int32_t CSQLTree::GetParentID(int32_t id) {
-  try {
+  return Guarded(MemberErrors("Brevantix.CSQLTree.GetParentID"), [&] {
     return SecondReturnID(
         "SELECT P2.ID AS ReturnID FROM Tree AS P1, Tree AS P2 "
         "WHERE ((P1.lft Between P2.lft And P2.rgt) AND P1.ID=" +
         Num(id) + " ) ORDER BY P2.lft DESC");
-  } catch (const vb::Error&) {
-    ClassError("GetParentID");
-  }
+  });
 }
 
 int32_t CSQLTree::GetChildrenID(int32_t id) {
-  try {
+  return Guarded(MemberErrors("Brevantix.CSQLTree.GetChildrenID"), [&] {
     return SecondReturnID(
         "SELECT P2.ID AS ReturnID FROM Tree AS P1, Tree AS P2 "
         "WHERE ((P2.lft Between P1.lft And P1.rgt) AND (P1.ID=" +
         Num(id) + ") AND (P2.Root=1)) ORDER BY P2.lft");
-  } catch (const vb::Error&) {
-    ClassError("GetChildrenID");
-  }
+  });
 }
 
 // ---- Moves ----------------------------------------------------------------------------------
@@ -387,40 +377,32 @@ bool CSQLTree::Movable(int32_t id, int32_t kind) {
 }
 
 void CSQLTree::MoveUpNode(int32_t myID, int32_t CurrentRoot) {
-  try {
-    RunAtomically(
-        CommandConnection(),
-        [&] {
-          if (!Movable(myID, CurrentRoot)) return;
-          int32_t level = LevelNode(myID);
-          Neighbour up = LevelNodeUp(myID, CurrentRoot);
-          if (up.level != level) return;
-          Bounds node = GetNodeID(myID);
-          Bounds other = GetNodeID(up.id);
-          Shift(kParkingOffset, node.lft, node.rgt);
-          Shift(node.rgt - node.lft + 1, other.lft, other.rgt);
-          Shift(-(other.rgt - other.lft + 1) - kParkingOffset, node.lft + kParkingOffset,
-                node.rgt + kParkingOffset);
-        },
-        false);
-  } catch (const vb::Error&) {
-  }
+  ChangePlaces(myID, CurrentRoot, Side::Before);
 }
 
 void CSQLTree::MoveDownNode(int32_t myID, int32_t CurrentRoot) {
+  ChangePlaces(myID, CurrentRoot, Side::After);
+}
+
+// The node's range is parked beyond every bound, the sibling's range moves by the node's width
+// into the place the node leaves, and the parked range comes back by the sibling's width on the
+// other side.
+void CSQLTree::ChangePlaces(int32_t myID, int32_t CurrentRoot, Side side) {
   try {
     RunAtomically(
         CommandConnection(),
         [&] {
           if (!Movable(myID, CurrentRoot)) return;
           int32_t level = LevelNode(myID);
-          Neighbour down = LevelNodeDown(myID, CurrentRoot);
-          if (down.level != level) return;
+          Neighbour sibling = side == Side::Before ? LevelNodeUp(myID, CurrentRoot)
+                                                   : LevelNodeDown(myID, CurrentRoot);
+          if (sibling.level != level) return;
           Bounds node = GetNodeID(myID);
-          Bounds other = GetNodeID(down.id);
+          Bounds other = GetNodeID(sibling.id);
+          const int32_t toward = side == Side::Before ? 1 : -1;
           Shift(kParkingOffset, node.lft, node.rgt);
-          Shift(node.lft - other.lft, other.lft, other.rgt);
-          Shift((other.rgt - other.lft + 1) - kParkingOffset, node.lft + kParkingOffset,
+          Shift(toward * (node.rgt - node.lft + 1), other.lft, other.rgt);
+          Shift(-toward * (other.rgt - other.lft + 1) - kParkingOffset, node.lft + kParkingOffset,
                 node.rgt + kParkingOffset);
         },
         false);
@@ -460,7 +442,7 @@ void CSQLTree::MoveLeftNode(int32_t myID, int32_t CurrentRoot) {
 }
 
 void CSQLTree::MoveRightNode(int32_t myID, int32_t CurrentRoot) {
-  try {
+  Guarded(MemberErrors("Brevantix.CSQLTree.MoveRightNode"), [&] {
     RunAtomically(
         CommandConnection(),
         [&] {
@@ -488,9 +470,7 @@ void CSQLTree::MoveRightNode(int32_t myID, int32_t CurrentRoot) {
           }
         },
         false);
-  } catch (const vb::Error&) {
-    ClassError("MoveRightNode");
-  }
+  });
 }
 
 // ---- Tree reads -----------------------------------------------------------------------------
@@ -675,18 +655,16 @@ bool CSQLTree::GetRecordsetFromList(int32_t id, std::string& Text, std::string& 
 }
 
 bool CSQLTree::CheckIdTableList(int32_t id) {
-  try {
+  return Guarded(MemberErrors("Brevantix.CSQLTree.CheckIdTableList"), [&] {
     auto rs = OpenQuery("SELECT List.* From List WHERE (List.Id= " + Num(id) + ")", adOpenDynamic);
     bool found = !rs->Bof() && !rs->Eof();
     rs->Close();
     return found;
-  } catch (const vb::Error&) {
-    ClassError("CheckIdTableList");
-  }
+  });
 }
 
 void CSQLTree::InsertIdTableList(int32_t id) {
-  try {
+  Guarded(MemberErrors("Brevantix.CSQLTree.InsertIdTableList"), [&] {
     if (CheckIdTableList(id)) return;
     auto command = std::make_shared<ado::Command>();
     command->SetActiveConnection(mConnection);
@@ -696,9 +674,7 @@ void CSQLTree::InsertIdTableList(int32_t id) {
     command->GetParameters().Append(
         command->CreateParameter("@ID", ado::adInteger, ado::adParamInput, 4, vb::Variant(id)));
     command->Execute();
-  } catch (const vb::Error&) {
-    ClassError("InsertIdTableList");
-  }
+  });
 }
 
 void CSQLTree::UpdateListFragment(int32_t id, const std::string& TitleObj,
@@ -708,17 +684,15 @@ void CSQLTree::UpdateListFragment(int32_t id, const std::string& TitleObj,
   auto given = [](const std::string& text) {
     return text.empty() ? std::nullopt : std::optional<std::string>(text);
   };
-  try {
+  Guarded(MemberErrors("Brevantix.CSQLTree.UpdateListFragment"), [&] {
     SetListColumns(id,
                    ListColumns{given(TextModule), given(TitleObj), given(TextObj), given(CompObj),
                                given(NameObj), given(ClassObj), given(TextUserNotes)});
-  } catch (const vb::Error&) {
-    ClassError("UpdateListFragment");
-  }
+  });
 }
 
 void CSQLTree::SetListColumns(int32_t id, const ListColumns& columns) {
-  try {
+  Guarded(MemberErrors("Brevantix.CSQLTree.SetListColumns"), [&] {
     // The new List row and its texts are stored together or not at all.
     RunAtomically(
         mConnection,
@@ -743,9 +717,7 @@ void CSQLTree::SetListColumns(int32_t id, const ListColumns& columns) {
           rs->Close();
         },
         false);
-  } catch (const vb::Error&) {
-    ClassError("SetListColumns");
-  }
+  });
 }
 
 }  // namespace brevanto

@@ -136,6 +136,10 @@ class CSQLTree {
   // The node's kind through mCmdSelectNode; -1 when it names no row.
   int32_t KindOf(int32_t id);
   bool Movable(int32_t id, int32_t kind);
+  // Up and down: the node changes places with the sibling on that side, when that one is at the
+  // node's depth and of its kind.
+  enum class Side { Before, After };
+  void ChangePlaces(int32_t myID, int32_t CurrentRoot, Side side);
 
   int32_t LevelNode(int32_t id);
   Neighbour LevelNodeDown(int32_t id, int32_t kind);
