@@ -17,6 +17,7 @@
 #include "core/code/mglobals.h"
 #include "platform/vb/strings.h"
 #include "testing/builder_dialogs.h"
+#include "testing/vb_shapes.h"
 
 namespace brevanto::builders {
 namespace {
@@ -32,125 +33,6 @@ std::string FreeText() {
       "",     "Adds up.", "it's \"quoted\"", "see below _", "Procedure    : inside",
       "a: b", "' nested"};
   return *rc::gen::elementOf(std::vector<std::string>(std::begin(kTexts), std::end(kTexts)));
-}
-
-// A module of the shapes real code has, with what its generator knows of it.
-struct ShapedModule {
-  std::vector<std::string> lines;
-  int32_t lastStatement = 0;  // lines up to the last declaration that is no comment or blank
-  bool openIf = false;  // the first procedure's copies stand under an #If opened just above it
-  std::vector<std::string> members;                         // what the declarations declare
-  std::vector<std::pair<std::string, int32_t>> procedures;  // name and kind (0, or 1 Let, 3 Get)
-};
-
-// The declarations section, one shape after another.
-void Declarations(ShapedModule& m) {
-  std::vector<std::string>& lines = m.lines;
-  const int count = *rc::gen::inRange(0, 6);
-  for (int i = 0; i < count; ++i) {
-    const int shape = *rc::gen::inRange(0, 9);
-    switch (shape) {
-      case 0:
-        lines.push_back("Option Explicit");
-        break;
-      case 1:
-        lines.push_back("Private mCount As Long");
-        m.members.push_back("mCount");
-        break;
-      case 2:
-        // Either copy alone, or both under #If ... #Else.
-        switch (*rc::gen::inRange(0, 3)) {
-          case 0:
-            lines.insert(
-                lines.end(),
-                {"#If Win64 Then",
-                 "Private Declare PtrSafe Function GetTickCount Lib \"kernel32\" () As Long",
-                 "#Else", "Private Declare Function GetTickCount Lib \"kernel32\" () As Long",
-                 "#End If"});
-            break;
-          case 1:
-            lines.push_back(
-                "Private Declare PtrSafe Function GetTickCount Lib \"kernel32\" () As Long");
-            break;
-          default:
-            lines.push_back("Declare Sub GetTickCount Lib \"kernel32\" ()");
-            break;
-        }
-        m.members.push_back("GetTickCount");
-        break;
-      case 3:
-        lines.insert(lines.end(),
-                     {"Private Type TPoint", "    X As Long", "    Y As Long", "End Type"});
-        m.members.push_back("TPoint");
-        break;
-      case 4:
-        lines.insert(lines.end(), {"' a comment continued _", "  onto this line"});
-        break;
-      case 5:
-        lines.push_back("Public Const kMax As Long = 10, kMin = 1 ' the most: 10");
-        m.members.insert(m.members.end(), {"kMax", "kMin"});
-        break;
-      case 6:
-        lines.insert(lines.end(), {"Public Enum EKind", "    kOne = 1", "End Enum"});
-        m.members.push_back("EKind");
-        break;
-      case 7:
-        lines.push_back("' " + std::string(1021, 'x'));  // the longest line the IDE takes
-        break;
-      default:
-        lines.push_back("");
-        break;
-    }
-    if (shape != 4 && shape != 7 && shape != 8)
-      m.lastStatement = static_cast<int32_t>(lines.size());
-  }
-}
-
-void Procedures(ShapedModule& m) {
-  std::vector<std::string>& lines = m.lines;
-  const int count = *rc::gen::inRange(0, 4);
-  for (int i = 0; i < count; ++i) {
-    const std::string n = "P" + std::to_string(i);
-    const int shape = *rc::gen::inRange(0, 6);
-    if (i == 0) m.openIf = shape == 4;
-    m.procedures.emplace_back(n, shape == 2 ? 3 : 0);
-    if (shape == 2) m.procedures.emplace_back(n, 1);
-    switch (shape) {
-      case 0:
-        lines.push_back("Sub " + n + "(): End Sub");
-        break;
-      case 1:
-        lines.insert(lines.end(), {"' " + n + " retries", "Public Sub " + n + "()",
-                                   "Retry:", "10  x = 1: GoTo Retry", "End Sub"});
-        break;
-      case 2:
-        lines.insert(lines.end(),
-                     {"Property Get " + n + "() As Long", "    " + n + " = 1", "End Property", "",
-                      "Property Let " + n + "(ByVal v As Long)", "End Property"});
-        break;
-      case 3:
-        lines.insert(lines.end(),
-                     {"Private Function " + n + "(ByVal a As Long, _",
-                      "    ByVal b As Long) As Long", "    " + n + " = a + b", "End Function"});
-        break;
-      case 4:
-        lines.insert(lines.end(),
-                     {"#If DEBUG Then", "Sub " + n + "(ByVal s As String)", "#Else",
-                      "Sub " + n + "()", "#End If", "    Debug.Print \"End Sub\"", "End Sub"});
-        break;
-      default:
-        lines.insert(lines.end(), {"Sub " + n + "()", "    MsgBox \"a \"\" b\" ' End Sub",
-                                   "End Sub", "' after the end"});
-        break;
-    }
-  }
-}
-
-ShapedModule AnyModule() {
-  ShapedModule m;
-  Declarations(m);
-  Procedures(m);
-  return m;
 }
 
 // Puts the lines into the module, each ending with its own line break: InsertLines takes a final
@@ -242,8 +124,8 @@ class InsertionProperties : public testing::BuildersTest {};
 
 TEST_F(InsertionProperties, GeneratedCodeLandsWhereAskedAndLeavesTheModuleReadAsBefore) {
   const auto result = rc::check([this] {
-    const ShapedModule shaped = AnyModule();
-    const std::vector<std::string>& original = shaped.lines;
+    const testing::GeneratedModule shaped = testing::Module();
+    const std::vector<std::string> original = shaped.CodeLines();
     auto module = mModule->CodeModule();
     Fill(*module, original);
     const int32_t declarations = module->CountOfDeclarationLines();
@@ -257,7 +139,7 @@ TEST_F(InsertionProperties, GeneratedCodeLandsWhereAskedAndLeavesTheModuleReadAs
     // After the declarations: above an #If that opens the first procedure's copies, right after
     // the last statement outside it.
     const int32_t at = generated.position == 1 ? static_cast<int32_t>(original.size())
-                       : shaped.openIf         ? shaped.lastStatement
+                       : shaped.OpenIf()       ? static_cast<int32_t>(shaped.lastStatement)
                                                : declarations;
     std::vector<std::string> expected = original;
     expected.insert(expected.begin() + at, inserted.begin(), inserted.end());
@@ -296,19 +178,28 @@ TEST_F(InsertionProperties, GeneratedCodeLandsWhereAskedAndLeavesTheModuleReadAs
 // kind of procedure is not.
 TEST_F(InsertionProperties, TheNamesAModuleDeclaresAreFoundAndNoOthers) {
   const auto result = rc::check([this] {
-    const ShapedModule shaped = AnyModule();
+    const testing::GeneratedModule shaped = testing::Module();
     auto module = mModule->CodeModule();
-    Fill(*module, shaped.lines);
+    Fill(*module, shaped.CodeLines());
+    std::vector<std::pair<std::string, int32_t>> procedures;
+    for (const testing::Generated& g : shaped.procedures)
+      procedures.emplace_back(g.name, g.ProcKind());
     const auto has = [](const auto& list, const auto& entry) {
       return std::find(list.begin(), list.end(), entry) != list.end();
     };
-    for (const char* name : {"mCount", "GetTickCount", "TPoint", "kMax", "kMin", "EKind", "X",
-                             "kOne", "onto", "Win64", "P0", "P1", "P2", "P3"}) {
+    // Every name the generator declares anywhere, and names it writes that declare nothing: a
+    // Type's or an Enum's member, words of a comment, a parameter, a local variable, a procedure
+    // called, a label.
+    for (const char* name :
+         {"mCount", "GetTickCount", "TPoint", "kMax", "kMin", "EKind", "kLimit", "Value",
+          "Name",   "SendMessage",  "X",      "kOne", "onto", "Win64", "hWnd",   "x",
+          "Bar",    "Retry",        "Foo0",   "Foo1", "Foo2", "Foo3",  "One0",   "One1",
+          "One2",   "One3"}) {
       RC_ASSERT(DeclaresMember(*module, name) == has(shaped.members, std::string(name)));
       RC_ASSERT(DeclaresMember(*module, vb::UCase(name)) == has(shaped.members, std::string(name)));
       for (int32_t kind : {0, 1, 2, 3}) {
         RC_ASSERT(DeclaresProcedure(*module, name, {kind}) ==
-                  has(shaped.procedures, std::make_pair(std::string(name), kind)));
+                  has(procedures, std::make_pair(std::string(name), kind)));
       }
     }
   });

@@ -76,9 +76,19 @@ Record AnyScheme() {
   return s;
 }
 
+// Whether a date literal ("#1/2/2000 10:00:00 PM#") starts at the "#": no type suffix of a name
+// before it, a digit after it, and only what dates are written with up to the next "#".
+bool DateAt(const std::string& code, size_t at) {
+  if (at > 0 && (isalnum(static_cast<unsigned char>(code[at - 1])) || code[at - 1] == '_'))
+    return false;
+  if (at + 1 >= code.size() || !isdigit(static_cast<unsigned char>(code[at + 1]))) return false;
+  const size_t end = code.find('#', at + 1);
+  return end != std::string::npos && code.find_first_not_of("0123456789/: APM", at + 1) == end;
+}
+
 // The check's own reading of labels and jumps, apart from the engines': the statements of a
-// text, continuations joined, without what strings hold and without comments; a statement that
-// a separator ends keeps it.
+// text, continuations joined, without what strings, dates and [names] hold and without comments;
+// a statement that a separator ends keeps it (a named argument's ":=" is no separator).
 std::vector<std::string> Statements(const std::string& text) {
   std::vector<std::string> statements;
   std::string current;
@@ -102,13 +112,21 @@ std::vector<std::string> Statements(const std::string& text) {
     }
     std::string code(line.substr(0, end));
     if (goesOn && end == line.size()) code.pop_back();
-    // What a string holds is no code.
-    inString = false;
-    for (char& c : code) {
-      if (c == '"') {
-        inString = !inString;
-      } else if (inString) {
-        c = ' ';
+    // What a string, a date or a [name] holds is no code.
+    char closing = 0;
+    for (size_t i = 0; i < code.size(); ++i) {
+      if (closing != 0) {
+        if (code[i] == closing) {
+          closing = 0;
+        } else {
+          code[i] = ' ';
+        }
+      } else if (code[i] == '"') {
+        closing = '"';
+      } else if (code[i] == '[') {
+        closing = ']';
+      } else if (code[i] == '#' && DateAt(code, i)) {
+        closing = '#';
       }
     }
     current += code;
@@ -116,8 +134,9 @@ std::vector<std::string> Statements(const std::string& text) {
     continued = goesOn;
     if (continued && !comment) continue;
     std::string piece;
-    for (char c : current) {
-      if (c == ':') {
+    for (size_t i = 0; i < current.size(); ++i) {
+      const char c = current[i];
+      if (c == ':' && current.compare(i, 2, ":=") != 0) {
         statements.push_back(piece + ":");
         piece.clear();
       } else {
@@ -134,7 +153,7 @@ std::string Trimmed(std::string s) {
   return std::string(vb::Trim(s));
 }
 
-// Labels ("Name:") and line numbers defined by the statements, and the names jumped to.
+// Labels ("Name:") and line numbers defined at the start of lines, and the names jumped to.
 void LabelsAndJumps(const std::string& text, std::vector<std::string>& defined,
                     std::vector<std::string>& jumped) {
   bool lineStart = true;
@@ -147,7 +166,8 @@ void LabelsAndJumps(const std::string& text, std::vector<std::string>& defined,
       defined.push_back(s.substr(0, d));
       s = Trimmed(s.substr(d));
     }
-    if (endsLabel && s.find(' ') == std::string::npos && s.size() > 1) {
+    // A label begins its line: "DoEvents:" after another statement is a statement.
+    if (lineStart && endsLabel && s.find(' ') == std::string::npos && s.size() > 1) {
       defined.push_back(s.substr(0, s.size() - 1));
     }
     for (const std::string word : {"GoTo ", "GoSub ", "Resume "}) {

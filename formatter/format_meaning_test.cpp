@@ -8,7 +8,6 @@
 #include <rapidcheck.h>
 
 #include <cctype>
-#include <functional>
 #include <memory>
 #include <random>
 #include <regex>
@@ -442,40 +441,10 @@ TEST(FormatMeaningTest, FormattingKeepsEveryStatementAndIsStable) {
   }
 }
 
-// Modules put together at random from statements of every shape, with random indentation,
-// blank lines, colons and continuations, formatted in random option styles.
+// Modules put together at random from the statements of every shape the shared generator
+// writes (random indentation, blank lines, colons, continuations at any token boundary), in
+// procedures of every frame, formatted in random option styles.
 TEST(FormatMeaningTest, RandomModulesKeepTheirMeaning) {
-  // "|" marks a place where the statement may be continued on the next line.
-  const std::vector<std::string> simple = {
-      "x = 1",
-      "Call Foo(a,| b,| c)",
-      "s = \"a:b ' c\" &| \"d  e\"",
-      "t = #9:30:00 AM# +| #1/2/2000 10:00:00 PM#",
-      "Debug.Print \"x: \";| y",
-      "MsgBox Prompt:=\"p: q\",| Title:=\"t\"",
-      "obj.Refresh",
-      "Close #1",
-      "DoEvents",
-      "x = [a b] +| 1",
-      "v = Array(1,| 2,| 3)",
-      "s = s & \"a long text with blanks inside, which goes on and on\" &| t &| u &| v &| w",
-      "y = z# * 2! + 3&",
-      "If a Then b = 1: c = 2 Else d = 3: e = 4",
-      "If a Then Exit Sub",
-  };
-  const std::vector<std::vector<std::string>> blocks = {
-      {"For i = 1 To 10", "Next i"},
-      {"For Each v In c", "Next"},
-      {"Do While x <| 3", "Loop"},
-      {"Do", "Loop Until x > 3"},
-      {"With obj", "End With"},
-      {"If a Then", "End If"},
-      {"If a And| b Then", "Else", "End If"},
-      {"Select Case x", "Case 1,| 2", "Case Else", "End Select"},
-      {"#If Win32 Then", "#Else", "#End If"},
-  };
-  const std::vector<std::string> comments = {"' note", "' a: b _", "Rem c: d", "'errMarker: S",
-                                             "' \"quoted\""};
   std::mt19937 random(20261214);
   auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };
   auto chance = [&](int percent) { return static_cast<int>(random() % 100) < percent; };
@@ -483,73 +452,16 @@ TEST(FormatMeaningTest, RandomModulesKeepTheirMeaning) {
     static const char* const kIndents[] = {"", "", "    ", "  ", "\t", "        "};
     return std::string(kIndents[pick(6)]);
   };
-  auto expand = [&](const std::string& statement) {
-    std::string out;
-    for (char c : statement) {
-      if (c != '|') {
-        out += c;
-      } else if (chance(30)) {
-        out += " _\r\n" + indent();
-        // The blank after "|" stays and leads the continued line.
-      }
-    }
-    return out;
-  };
-
-  // A statement continued over lines that come near the IDE's 1,023 characters, as real code
-  // builds long SQL texts: joined, it is far longer than a line may be.
-  auto longStatement = [&] {
-    std::string out = indent() + "s = s";
-    size_t lines = 2 + pick(4);
-    for (size_t l = 0; l < lines; ++l) {
-      // Room for the last piece, the indent and the continuation: no line over 1,023.
-      size_t width = 300 + pick(650);
-      std::string line;
-      while (line.size() < width) line += " & \"word " + std::to_string(pick(1000)) + " and more\"";
-      out += line + (l + 1 < lines ? " _\r\n" + indent() : (chance(30) ? " ' ok\r\n" : "\r\n"));
-    }
-    return out;
-  };
-
-  std::function<void(std::string&, int)> body = [&](std::string& code, int depth) {
-    size_t count = 1 + pick(5);
-    for (size_t i = 0; i < count; ++i) {
-      if (chance(15)) code += "\r\n";
-      if (depth < 3 && chance(25)) {
-        const auto& block = blocks[pick(blocks.size())];
-        for (size_t part = 0; part < block.size(); ++part) {
-          code += indent() + expand(block[part]);
-          if (chance(20)) code += " ' on " + block[part].substr(0, 3);
-          code += "\r\n";
-          if (part + 1 < block.size()) body(code, depth + 1);
-        }
-        continue;
-      }
-      if (chance(4)) {
-        // A bare line number, a label of its own.
-        code += indent() + std::to_string(1 + pick(99)) + "\r\n";
-        continue;
-      }
-      if (chance(4)) {
-        // A comment continued into a blank line: the blank line is part of the comment.
-        code += indent() + "' a: b _\r\n\r\n";
-        continue;
-      }
-      if (chance(3)) {
-        code += longStatement();
-        continue;
-      }
-      std::string line = indent();
-      if (chance(10)) line += std::to_string(10 * (1 + pick(99))) + (chance(30) ? "\t" : " ");
-      if (chance(8)) line += "L" + std::to_string(pick(9)) + ": ";
-      size_t joined = 1 + (chance(30) ? pick(3) : 0);
-      for (size_t k = 0; k < joined; ++k) {
-        if (k > 0) line += ": ";
-        line += expand(simple[pick(simple.size())]);
-      }
-      if (chance(20)) line += (chance(50) ? ": " : " ") + comments[pick(comments.size())];
-      code += line + (chance(10) ? "  " : "") + "\r\n";
-    }
+  // The statements of a procedure's body, drawn from the shared generator with the check's own
+  // seed, so that a run repeats.
+  auto body = [&](const std::string& kind) {
+    const std::string at = indent();
+    const testing::Generated statements =
+        rc::gen::exec([&] { return testing::Statements(kind, at); })(rc::Random(random()), 100)
+            .value();
+    std::string code;
+    for (const std::string& line : statements.lines) code += line + "\r\n";
+    return code;
   };
 
   for (int round = 0; round < 200; ++round) {
@@ -590,7 +502,7 @@ TEST(FormatMeaningTest, RandomModulesKeepTheirMeaning) {
       // A handler of the procedure's own, under the label a scheme would use.
       const bool handler = chance(25);
       if (handler) code += indent() + "On Error GoTo " + name + "_Err\r\n";
-      body(code, 0);
+      code += body(isSub ? "Sub" : "Function");
       if (handler) {
         code += indent() + (isSub ? "Exit Sub\r\n" : "Exit Function\r\n") + name + "_Err:\r\n" +
                 indent() + "Resume Next\r\n";

@@ -258,18 +258,27 @@ void AppendCut(std::string& out, size_t indentStart, std::string_view text,
   int32_t rChar = 0;
   size_t k = 0;
   for (bool first = true;; first = false) {
-    int32_t prefix = first ? w : w + tabs;
-    if (!first) {
-      out.append(static_cast<size_t>(w), ' ');
-      out.append(static_cast<size_t>(tabs), '\t');
-    }
-    if (prefix + (total - rChar) + tail <= limit) break;
+    const int32_t prefix = first ? w : w + tabs;
+    const bool restFits = prefix + (total - rChar) + tail <= limit;
     while (k < cuts.size() && cuts[k].byte < rByte) ++k;
     // The furthest cut whose piece fits with its "_"; when none does, the nearest one.
-    size_t accepted = k < cuts.size() ? k : npos;
-    for (size_t j = k; j < cuts.size() && prefix + (cuts[j].character - rChar + 1) + 1 <= limit;
-         ++j)
-      accepted = j;
+    size_t accepted = npos;
+    if (!restFits) {
+      accepted = k < cuts.size() ? k : npos;
+      for (size_t j = k; j < cuts.size() && prefix + (cuts[j].character - rChar + 1) + 1 <= limit;
+           ++j)
+        accepted = j;
+    }
+    if (!first) {
+      // A continued line that no cut lets fit at its indentation (a long literal, say) moves
+      // left as far as the limit asks.
+      const int32_t piece =
+          accepted == npos ? total - rChar + tail : cuts[accepted].character - rChar + 2;
+      const int32_t room = std::max(0, limit - piece);
+      const int32_t lineTabs = std::min(tabs, room);
+      out.append(static_cast<size_t>(std::min(w, room - lineTabs)), ' ');
+      out.append(static_cast<size_t>(lineTabs), '\t');
+    }
     if (accepted == npos) break;
     const Cut& cut = cuts[accepted];
     out += text.substr(rByte, cut.byte - rByte + 1);
@@ -574,6 +583,14 @@ void TextFormatter::AppendCommentLine(std::string& out, int32_t width,
   thread_local std::vector<Cut> cuts;
   CommentCutPoints(comment, cuts);
   AppendCut(out, start, comment, cuts, 0, 0);
+  const int32_t length = Utf8Length(comment);
+  if (length <= static_cast<int32_t>(code::kMaxLineLength) && TooLong(out, start)) {
+    // No blank lets it go on within the limit (a rule of 1,023 characters, say), yet it fits a
+    // line alone: it keeps its one line, moved left as far as the limit asks.
+    out.resize(start);
+    AppendIndent(out, {}, static_cast<int32_t>(code::kMaxLineLength) - length);
+    out += comment;
+  }
 }
 
 std::string TextFormatter::CheckTextInKey(std::string& statement, int32_t& level, int32_t& next,

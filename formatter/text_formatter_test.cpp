@@ -343,6 +343,11 @@ TEST_F(FormatTest, NoLineExceedsWhatTheIdeLoads) {
               "End If", "End Sub"})},
       {"a label and a comment",
        Lines({"Sub A()", "L1: " + comment + " _", std::string(700, 'd') + " d", "End Sub"})},
+      {"a literal that fills a continued line, inside a block",
+       Lines({"Sub A()", "If a Then", "s = \"" + std::string(1012, 'a') + "\" & _", "    \"b\"",
+              "End If", "End Sub"})},
+      {"a comment line of 1,023 characters without a blank, inside a block",
+       Lines({"Sub A()", "If a Then", "'" + std::string(1022, 'w'), "End If", "End Sub"})},
   };
   for (bool compact : {true, false}) {
     mOptions.OptCompactWrapped = compact;
@@ -352,6 +357,10 @@ TEST_F(FormatTest, NoLineExceedsWhatTheIdeLoads) {
       EXPECT_EQ(Format(once), once) << c.name;
     }
   }
+  // A comment no blank lets go on keeps its line, moved left only as far as the limit asks.
+  EXPECT_EQ(vb::Split(Format(cases[6].code), "\r\n"),
+            (std::vector<std::string>{"Sub A()", "    If a Then", "'" + std::string(1022, 'w'),
+                                      "    End If", "End Sub", ""}));
   // Joined, the first case would be 1,681 characters long: it is cut at the limit, not at every
   // blank, and the text reads back as the same statement.
   mOptions.OptCompactWrapped = true;

@@ -7,14 +7,18 @@
 // #End If, declarations continued over lines, one-line procedures, indented procedures, handlers
 // and labels of the user's own, bare line-number labels, comments continued into a blank line,
 // long continued statements, keywords inside strings, code that reads Erl; Property Get and Let
-// of one name. A shape added here reaches every one of those checks. Each generated procedure
-// says what the generator put into it.
+// of one name; statements whose tokens a rewriter must keep (dates, [names] with blanks,
+// type-suffix characters, named arguments, colons inside strings and after Rem, one-line If with
+// Else parts), continued at any token boundary and written at any indent. A shape added here
+// reaches every one of those checks. Each generated procedure and module says what the generator
+// put into it.
 
 #include <rapidcheck.h>
 
 #include <algorithm>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace brevanto::testing {
@@ -38,6 +42,7 @@ struct Generated {
   bool oneLine = false;
   bool longLine = false;
   bool readsErl = false;  // code of the user's reads Erl, the number of the line that failed
+  std::vector<std::string> labels;  // the labels and line numbers of the user's, each defined once
   // Where each copy of the declaration ends: the lines a file has attribute lines after.
   std::vector<size_t> declarationEnds;
   // The lines a module has above the procedure: the "#If" of the copies of its declaration.
@@ -52,11 +57,184 @@ struct Generated {
   }
 };
 
+// A draw that stays uniform at every size rapidcheck runs at (sizes scale inRange towards 0).
+inline int Draw(int below) {
+  return *rc::gen::resize(100, rc::gen::inRange(0, below));
+}
+
+// Where a line of a block may stand: mostly at the block's indent, else where real code has it.
+inline std::string AnyIndent(const std::string& indent) {
+  return *rc::gen::weightedElement<std::string>(
+      {{8, indent}, {1, ""}, {1, "\t"}, {1, "  "}, {1, indent + "    "}});
+}
+
+// The lines of a statement whose "|" marks are each dropped or made a line continuation; the
+// blank after a "|" leads the continued line.
+inline void Continued(std::vector<std::string>& lines, const std::string& statement) {
+  lines.emplace_back();
+  for (char c : statement) {
+    if (c != '|') {
+      lines.back() += c;
+    } else if (Draw(10) < 3) {
+      lines.back() += " _";
+      lines.push_back(AnyIndent("    "));
+    }
+  }
+}
+
+// Statements of the tokens a rewriter must keep as they are. "|" marks where one may go on to
+// the next line; "{Kind}" stands for the procedure's kind.
+inline const std::vector<std::string>& TokenStatements() {
+  static const std::vector<std::string> statements = {
+      "x = 1",
+      "Call Bar(a,| b,| c)",
+      "s = \"a:b ' c\" &| \"d  e\"",
+      "t = #9:30:00 AM# +| #1/2/2000 10:00:00 PM#",
+      "Debug.Print \"x: \";| y",
+      "MsgBox Prompt:=\"p: q\",| Title:=\"t\"",
+      "obj.Refresh",
+      "Close #1",
+      "DoEvents",
+      "x = [a b] +| 1",
+      "v = Array(1,| 2,| 3)",
+      "s = s & \"a long text with blanks inside, which goes on and on\" &| t &| u &| v &| w",
+      "y = z# * 2! + 3&",
+      "If a Then b = 1: c = 2 Else d = 3: e = 4",
+      "If a Then Exit {Kind}",
+  };
+  return statements;
+}
+
+// Blocks whose lines may go on over several lines, with statements between their parts.
+inline const std::vector<std::vector<std::string>>& TokenBlocks() {
+  static const std::vector<std::vector<std::string>> blocks = {
+      {"For i = 1 To 10", "Next i"},
+      {"For Each v In c", "Next"},
+      {"Do While x <| 3", "Loop"},
+      {"Do", "Loop Until x > 3"},
+      {"With obj", "End With"},
+      {"If a Then", "End If"},
+      {"If a And| b Then", "Else", "End If"},
+      {"Select Case x", "Case 1,| 2", "Case Else", "End Select"},
+      {"#If Win32 Then", "#Else", "#End If"},
+  };
+  return blocks;
+}
+
+// Whether the label or line number is new to the procedure; it is from now on.
+inline bool Define(Generated& g, const std::string& label) {
+  if (std::find(g.labels.begin(), g.labels.end(), label) != g.labels.end()) return false;
+  g.labels.push_back(label);
+  return true;
+}
+
+// One line of statements, or a bare line number: a line number or a label of the user's own
+// before the statements perhaps, one to three statements joined by colons, a comment after them
+// perhaps (a comment continued with " _" takes the line after it, blank or not), trailing blanks
+// perhaps; continued at any "|".
+inline void StatementLine(Generated& g, const std::string& indent) {
+  if (Draw(25) == 0) {
+    // A bare line number, a label of its own.
+    const std::string number = std::to_string(10 * (1 + Draw(99)));
+    if (Define(g, number)) g.lines.push_back(number);
+    return;
+  }
+  // The IDE writes line numbers and labels at column 1.
+  std::string line;
+  if (Draw(10) == 0) {
+    const std::string number = std::to_string(10 * (1 + Draw(99)));
+    if (Define(g, number)) line += number + (Draw(3) == 0 ? "\t" : " ");
+  }
+  if (Draw(12) == 0) {
+    const std::string label = "L" + std::to_string(Draw(9));
+    if (Define(g, label)) line += label + ": ";
+  }
+  if (line.empty()) line = AnyIndent(indent);
+  const int joined = 1 + (Draw(10) < 3 ? Draw(3) : 0);
+  for (int k = 0; k < joined; ++k) {
+    if (k > 0) line += ": ";
+    std::string statement = *rc::gen::elementOf(TokenStatements());
+    if (const size_t at = statement.find("{Kind}"); at != std::string::npos)
+      statement.replace(at, 6, g.kind);
+    line += statement;
+  }
+  bool commentGoesOn = false;
+  switch (Draw(20)) {
+    case 0:
+      line += *rc::gen::element<std::string>(" ' note", ": ' note", " ' \"quoted\"");
+      break;
+    case 1:
+      line += ": Rem c: d";
+      break;
+    case 2:
+      line += " 'errMarker: S";
+      break;
+    case 3:
+      line += *rc::gen::element<std::string>(" ' a: b _", ": ' a: b _");
+      commentGoesOn = true;
+      break;
+    default:
+      break;
+  }
+  if (Draw(10) == 0) line += "  ";
+  Continued(g.lines, line);
+  if (commentGoesOn) {
+    // The blank line, or the words, that the comment goes on into.
+    if (Draw(2) == 0) {
+      g.lines.push_back("");
+      ++g.keptBlankLines;
+    } else {
+      g.lines.push_back("  and on");
+    }
+  }
+}
+
+// A statement continued over lines that come near the IDE's 1,023 characters, as real code
+// builds long SQL texts: joined, it is far longer than a line may be.
+inline void LongStatement(Generated& g, const std::string& indent) {
+  const std::string lead = AnyIndent(indent);
+  std::string line = lead + "s = s";
+  const int lines = 2 + Draw(4);
+  for (int l = 0; l < lines; ++l) {
+    // Room for the last piece, the indent and the continuation: no line over 1,023.
+    const size_t width = 300 + static_cast<size_t>(Draw(650));
+    std::string piece;
+    while (piece.size() < width) piece += " & \"word " + std::to_string(Draw(1000)) + " and more\"";
+    line += piece;
+    if (l + 1 < lines) {
+      line += " _";
+      g.lines.push_back(line);
+      line = AnyIndent(indent);
+    } else {
+      if (Draw(10) < 3) line += " ' ok";
+      g.lines.push_back(line);
+    }
+  }
+  // A line this long leaves no room for what an insertion puts before it.
+  for (const std::string& written : g.lines)
+    if (written.size() > 900) g.longLine = true;
+}
+
+inline void Body(Generated& g, const std::string& indent, int depth);
+
+// A block of the statements above, each part perhaps continued and commented, with statements
+// between its parts (none between Select Case and its first Case).
+inline void TokenBlock(Generated& g, const std::string& indent, int depth) {
+  const std::vector<std::string>& block = *rc::gen::elementOf(TokenBlocks());
+  for (size_t part = 0; part < block.size(); ++part) {
+    std::string line = AnyIndent(indent) + block[part];
+    if (Draw(5) == 0) line += " ' on " + block[part].substr(0, 3);
+    Continued(g.lines, line);
+    if (part + 1 < block.size() && block[part].rfind("Select Case", 0) != 0)
+      Body(g, indent + "    ", depth + 1);
+  }
+}
+
 inline void Body(Generated& g, const std::string& indent, int depth) {
   std::vector<std::string>& lines = g.lines;
   const int count = *rc::gen::inRange(0, depth == 0 ? 8 : 4);
   for (int i = 0; i < count; ++i) {
-    const int kind = *rc::gen::inRange(0, depth < 2 ? 35 : 31);
+    const int kind = Draw(depth < 2 ? 44 : 38);
     switch (kind) {
       case 0:
         lines.push_back(indent + "Dim x As Long");
@@ -184,6 +362,17 @@ inline void Body(Generated& g, const std::string& indent, int depth) {
         break;
       case 31:
       case 32:
+      case 33:
+      case 34:
+      case 35:
+      case 36:
+        StatementLine(g, indent);
+        break;
+      case 37:
+        LongStatement(g, indent);
+        break;
+      case 38:
+      case 39:
         lines.push_back(indent + "If x Then");
         Body(g, indent + "    ", depth + 1);
         if (*rc::gen::arbitrary<bool>()) {
@@ -192,7 +381,7 @@ inline void Body(Generated& g, const std::string& indent, int depth) {
         }
         lines.push_back(indent + "End If");
         break;
-      default:
+      case 40:
         lines.push_back(indent + "Select Case x");
         lines.push_back(indent + "Case 1");
         Body(g, indent + "    ", depth + 1);
@@ -200,8 +389,27 @@ inline void Body(Generated& g, const std::string& indent, int depth) {
         Body(g, indent + "    ", depth + 1);
         lines.push_back(indent + "End Select");
         break;
+      default:
+        TokenBlock(g, indent, depth);
+        break;
     }
   }
+}
+
+// Every jump of the body finds its line.
+inline void AddJumpTargets(Generated& g) {
+  if (g.jumpsToNumber && !g.numberTarget) g.lines.push_back("7 x = 3");
+  if (g.jumpsToRetry && !g.retry) g.lines.push_back("Retry:");
+}
+
+// Statements of every shape for the body of a procedure of the kind given ("Sub", "Function",
+// "Property"), every jump with its line: for a check that writes the procedure's frame itself.
+inline Generated Statements(const std::string& kind, const std::string& indent) {
+  Generated g;
+  g.kind = kind;
+  Body(g, indent, 0);
+  AddJumpTargets(g);
+  return g;
 }
 
 inline Generated Procedure() {
@@ -273,9 +481,7 @@ inline Generated Procedure() {
         "If Erl = 7 Then x = 0", "Debug.Print \"line \" & Erl", "n = VBA.Erl");
     g.lines.push_back(indent + erl);
   }
-  // Every jump finds its line.
-  if (g.jumpsToNumber && !g.numberTarget) g.lines.push_back("7 x = 3");
-  if (g.jumpsToRetry && !g.retry) g.lines.push_back("Retry:");
+  AddJumpTargets(g);
   if (g.ownHandler) {
     g.lines.push_back(indent + "Exit " + g.kind);
     g.lines.push_back(g.ownLabel + ":");
@@ -302,58 +508,93 @@ inline Generated Renamed(Generated g, const std::string& suffix) {
   return g;
 }
 
-// The declarations section of a module, one shape after another. A line that starts with
-// "Attribute " is in the file only: the code window hides it.
-inline std::vector<std::string> Declarations() {
+// The declarations section of a module, one shape after another, and what it declares. A line
+// that starts with "Attribute " is in the file only: the code window hides it.
+struct GeneratedDeclarations {
   std::vector<std::string> lines;
+  std::vector<std::string> members;  // the names its statements declare
+  size_t lastStatement = 0;  // the code window's lines through its last statement (no comment)
+};
+
+inline GeneratedDeclarations Declarations() {
+  GeneratedDeclarations section;
+  std::vector<std::string>& lines = section.lines;
   const int count = *rc::gen::inRange(0, 6);
   for (int i = 0; i < count; ++i) {
+    std::vector<std::string> declared;
     switch (*rc::gen::inRange(0, 11)) {
       case 0:
         lines.push_back("Private mCount As Long");
+        declared = {"mCount"};
         break;
       case 1:
-        lines.insert(
-            lines.end(),
-            {*rc::gen::element<std::string>("#If Win64 Then", "#If VBA7 Then"),
-             "Private Declare PtrSafe Function GetTickCount Lib \"kernel32\" () As Long", "#Else",
-             "Private Declare Function GetTickCount Lib \"kernel32\" () As Long", "#End If"});
+        // Both copies under #If ... #Else, or one of them alone.
+        switch (Draw(4)) {
+          case 0:
+            lines.push_back(
+                "Private Declare PtrSafe Function GetTickCount Lib \"kernel32\" () As Long");
+            break;
+          case 1:
+            lines.push_back("Declare Sub GetTickCount Lib \"kernel32\" ()");
+            break;
+          default:
+            lines.insert(
+                lines.end(),
+                {*rc::gen::element<std::string>("#If Win64 Then", "#If VBA7 Then"),
+                 "Private Declare PtrSafe Function GetTickCount Lib \"kernel32\" () As Long",
+                 "#Else", "Private Declare Function GetTickCount Lib \"kernel32\" () As Long",
+                 "#End If"});
+            break;
+        }
+        declared = {"GetTickCount"};
         break;
       case 2:
         lines.insert(lines.end(),
                      {"Private Type TPoint", "    X As Long", "    Y As Long", "End Type"});
+        declared = {"TPoint"};
         break;
       case 3:
         lines.insert(lines.end(), {"' a comment continued _", "  onto this line"});
         break;
       case 4:
-        lines.push_back("Public Const kMax As Long = 10 ' the most: 10");
+        lines.push_back("Public Const kMax As Long = 10, kMin = 1 ' the most: 10");
+        declared = {"kMax", "kMin"};
         break;
       case 5:
         lines.insert(lines.end(), {"Public Enum EKind", "    kOne = 1", "End Enum"});
+        declared = {"EKind"};
         break;
       case 6:
         lines.push_back("' " + std::string(kLongestLine - 2, 'x'));  // the longest line there is
         break;
       case 7:
         lines.insert(lines.end(), {"Private Const kLimit As Long = _", "    10"});
+        declared = {"kLimit"};
         break;
       case 8:
         // A member variable with an attribute line, as a class's default member has.
         lines.insert(lines.end(), {"Public Value As Long, Name As String",
                                    "Attribute Value.VB_VarUserMemId = 0"});
+        declared = {"Value", "Name"};
         break;
       case 9:
         lines.push_back(
             "Private Declare Function SendMessage Lib \"user32\" Alias \"SendMessageA\" ( _");
         lines.push_back("    ByVal hWnd As Long, ByVal wMsg As Long, lParam As Any) As Long");
+        declared = {"SendMessage"};
         break;
       default:
         lines.push_back("");
         break;
     }
+    if (declared.empty()) continue;
+    section.members.insert(section.members.end(), declared.begin(), declared.end());
+    section.lastStatement =
+        static_cast<size_t>(std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+          return line.rfind("Attribute ", 0) != 0;
+        }));
   }
-  return lines;
+  return section;
 }
 
 // A module in real shapes: "Option Explicit" or not, a declarations section, and procedures of
@@ -365,6 +606,14 @@ struct GeneratedModule {
   std::vector<Generated> procedures;
   std::vector<bool> attributes;      // per procedure: attribute lines in the file
   std::vector<std::string> trailer;  // lines after the last procedure
+  std::vector<std::string> members;  // the names the declarations section declares
+  // The code window's lines through the last statement before the first procedure (Option
+  // Explicit counts; comments, blank lines and the first procedure's #If do not).
+  size_t lastStatement = 0;
+
+  // Whether the copies of the first procedure's declaration stand under an #If opened just above
+  // it, so that the declarations section, as the IDE reads it, ends inside that #If.
+  bool OpenIf() const { return !procedures.empty() && !procedures.front().above.empty(); }
 
   // The code as the code window shows it, one line each.
   std::vector<std::string> CodeLines() const { return Render(false); }
@@ -430,7 +679,10 @@ inline Generated GetOf(const Generated& let) {
 inline GeneratedModule Module() {
   GeneratedModule module;
   module.optionExplicit = *rc::gen::resize(100, rc::gen::inRange(0, 5)) != 0;
-  module.declarations = Declarations();
+  GeneratedDeclarations section = Declarations();
+  module.declarations = std::move(section.lines);
+  module.members = std::move(section.members);
+  module.lastStatement = (module.optionExplicit ? 1 : 0) + section.lastStatement;
   const int count = *rc::gen::inRange(0, 5);
   for (int i = 0; i < count; ++i) {
     module.procedures.push_back(Renamed(Procedure(), std::to_string(i)));
