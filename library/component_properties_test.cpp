@@ -15,7 +15,9 @@
 #include "library/component_header.h"
 #include "library/component_transfer.h"
 #include "platform/vb/codepage.h"
+#include "platform/vb/strings.h"
 #include "testing/library_world.h"
+#include "testing/vb_shapes.h"
 
 namespace brevanto {
 namespace {
@@ -37,7 +39,7 @@ std::vector<std::string> Code(const std::string& name) {
   std::vector<std::string> lines = {"Option Explicit"};
   const int count = *rc::gen::inRange(0, 12);
   for (int i = 0; i < count; ++i) {
-    switch (*rc::gen::inRange(0, 9)) {
+    switch (*rc::gen::inRange(0, 10)) {
       case 0:
         lines.insert(lines.end(), {"#If Win32 Then", "Public Function " + name + "Call() As Long",
                                    "Attribute " + name + "Call.VB_Description = \"first\"", "#Else",
@@ -67,6 +69,15 @@ std::vector<std::string> Code(const std::string& name) {
       case 7:
         lines.push_back("    Debug.Print \"Begin VB.Form " + name + "\"");
         break;
+      case 8: {
+        // Declarations and procedures of the shapes every rewriter's checks draw from, with
+        // their attribute lines, as the file holds them.
+        testing::GeneratedModule module = testing::Module();
+        module.optionExplicit = false;
+        const std::vector<std::string> shaped = vb::Split(module.FileCode(), "\r\n");
+        lines.insert(lines.end(), shaped.begin(), shaped.end() - 1);
+        break;
+      }
       default:
         lines.push_back("Dim Attribute_" + name + " As String");
         break;

@@ -14,6 +14,7 @@
 #include "platform/vb/strings.h"
 #include "testing/attribute_places.h"
 #include "testing/naming_world.h"
+#include "testing/vb_shapes.h"
 
 namespace brevanto::testing {
 namespace {
@@ -556,6 +557,19 @@ rc::Gen<Piece> GenLongLine() {
   });
 }
 
+// Procedures of the shapes every rewriter's checks draw from, each of a name of its own and none
+// naming a control: the renames leave them as they are.
+Piece ShapedProcedures() {
+  std::string code;
+  const int count = *rc::gen::inRange(0, 3);
+  for (int k = 0; k < count; ++k) {
+    const Generated g = Renamed(Procedure(), "S" + std::to_string(k));
+    for (const std::string& line : g.above) code += line + "\r\n";
+    for (const std::string& line : g.lines) code += line + "\r\n";
+  }
+  return Piece{code, code, code};
+}
+
 // The text of pieces as written and as expected after the rename.
 struct Texts {
   std::string code;
@@ -610,9 +624,11 @@ TEST_F(ControlNameTest, ARenameChangesExactlyTheControlsProceduresAndReferences)
         "#End If\r\n"
         "Private WithEvents m{C} As VB.CommandButton\r\n";
     const std::string tailCode = "Private Sub Form_Unload(Cancel As Integer)\r\nEnd Sub\r\n";
-    Texts form = Join(*rc::gen::container<std::vector<Piece>>(rc::gen::oneOf(
-                          GenFormPiece(), GenFormPiece(), GenFormPiece(), GenLongLine())),
-                      array);
+    std::vector<Piece> pieces = *rc::gen::container<std::vector<Piece>>(
+        rc::gen::oneOf(GenFormPiece(), GenFormPiece(), GenFormPiece(), GenLongLine()));
+    pieces.insert(pieces.begin() + *rc::gen::inRange<size_t>(0, pieces.size() + 1),
+                  ShapedProcedures());
+    Texts form = Join(pieces, array);
     form.code = head + form.code + tailCode;
     form.expected = head + form.expected + tailCode;
     Texts module = Join(*rc::gen::container<std::vector<Piece>>(GenModulePiece()), array);

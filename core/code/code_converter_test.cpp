@@ -11,6 +11,7 @@
 #include "platform/vb/code_reader.h"
 #include "platform/vb/codepage.h"
 #include "platform/vb/text.h"
+#include "testing/vb_shapes.h"
 
 namespace brevanto {
 namespace {
@@ -213,6 +214,16 @@ RC_GTEST_PROP(CodeConverterProperties, PreviewShowsTheCodeColouredAsItReads, ())
   }
   RC_ASSERT(Without(green, false) == Without(comments, true));
   RC_ASSERT(Without(red, false) == Without(literals, false));
+}
+
+// A module of the shapes every rewriter's checks draw from shows its text whole in the preview.
+// (Its colours are not checked against the reader here: its literals hold apostrophes, which the
+// preview colours by a rule of its own, checked above.)
+RC_GTEST_PROP(CodeConverterProperties, PreviewShowsAModuleOfRealShapesWhole, ()) {
+  const std::string code = testing::Module().Code();
+  const forms::rtf::Document doc =
+      forms::rtf::Parse(mCodeConverter::MakeRTF(code, *rc::gen::element(0, 204)));
+  RC_ASSERT(Without(forms::rtf::ToUtf8(doc.text), false) == Without(code, true));
 }
 
 // The exact document holds every character of the code, those RTF writes with control words
