@@ -159,6 +159,13 @@ void TracedProc::Do(Step statement) {
   Attempt(statement);
 }
 
+Flow TracedProc::Do(std::initializer_list<Step> statements) {
+  for (const Step& statement : statements) {
+    if (Attempt(statement) == Flow::Exit) return Flow::Exit;
+  }
+  return Flow::Next;
+}
+
 Outcome TracedProc::Run(std::initializer_list<Step> steps) {
   Outcome outcome = Outcome::Completed;
   try {

@@ -114,6 +114,10 @@ class TracedProc {
   // One statement inside a step: retried or passed over as the service answers. After an
   // abandon it unwinds to Run, which leaves the procedure.
   void Do(Step statement);
+  // Statements inside a step, one after another, each as Do runs one: the steps a shared
+  // procedure body leaves to its caller. The first that tells the procedure to leave ends them,
+  // and Flow::Exit is returned for the step to pass on.
+  Flow Do(std::initializer_list<Step> statements);
 
  private:
   // "Brevanto.<object>.<procedure>". A project run enters hundreds of thousands of procedures,

@@ -81,6 +81,33 @@ TEST_F(TracedTest, ContinueGoesOnWithTheNextStatementAlsoInsideALoop) {
   EXPECT_EQ(gErrorHandler->ErrorNumber(), 13);
 }
 
+// A body shared by several procedures runs the statements each one gives it as one step: each
+// statement is passed over on its own, and one that exits leaves the whole procedure.
+TEST_F(TracedTest, StatementsGivenToAStepFailAndExitOneByOne) {
+  Answers({"btnIgnore"});
+  std::vector<int> done;
+  bool ranPastExit = false;
+
+  TracedProc proc("mFunctions", "Shared");
+  const Outcome outcome = proc.Run({
+      [&] {
+        return proc.Do({
+            [&] { vb::Raise(5); },
+            [&] { done.push_back(2); },
+            [&] { return Flow::Exit; },
+            [&] { done.push_back(4); },
+        });
+      },
+      [&] { ranPastExit = true; },
+  });
+
+  EXPECT_EQ(outcome, Outcome::Exited);
+  EXPECT_EQ(done, (std::vector<int>{2}));
+  EXPECT_FALSE(ranPastExit);
+  EXPECT_TRUE(Stack().empty());
+  EXPECT_EQ(forms::User::Get().PendingScripts("frmErrorMessage"), 0u);
+}
+
 TEST_F(TracedTest, AbandonClearsTheStackAndTheCallerGoesOn) {
   Answers({"btnAbort"});
   std::vector<size_t> outerDepth;
