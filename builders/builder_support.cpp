@@ -4,11 +4,10 @@
 #include <vector>
 
 #include "core/code/code_converter.h"
+#include "core/code/mfunctions_code.h"
 #include "core/code/mglobals.h"
-#include "core/connect_interface.h"
 #include "core/dialogs/mfunctions.h"
-#include "core/os/app_settings.h"
-#include "core/os/restore.h"
+#include "core/os/settings_options.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/richtextbox.h"
 #include "platform/vb/code_reader.h"
@@ -20,12 +19,12 @@
 
 namespace brevanto::builders {
 
-void FillSelecting(forms::ComboBox& combo, const vb::Variant& items, const std::string& saved,
-                   std::string_view fallback) {
-  mFunctions::AddListInCombobox(combo, items, vb::Variant(saved));
+void FillSelecting(forms::ComboBox& combo, const vb::Variant& items,
+                   const options::Option& setting) {
+  mFunctions::AddListInCombobox(combo, items, vb::Variant(options::ReadText(setting)));
   if (combo.ListIndex() >= 0) return;
   for (int32_t i = 0; i < combo.ListCount(); ++i) {
-    if (vb::EqualsNoCase(combo.List(i), fallback)) {
+    if (vb::EqualsNoCase(combo.List(i), setting.readerDefault)) {
       combo.SetListIndex(i);
       return;
     }
@@ -72,17 +71,6 @@ std::vector<std::string> ListEntries(const forms::ListBox& list) {
   return entries;
 }
 
-void PreparePreview(forms::RichTextBox& preview, CFontRestore& fonts) {
-  preview.SetRightMargin(preview.Width() * 6);
-  fonts.GetFont(preview);
-}
-
-void OpenPreviewFont(forms::RichTextBox& preview, std::unique_ptr<CFontRestore>& fonts) {
-  fonts = std::make_unique<CFontRestore>();
-  fonts->Init(gAppSettings.get());
-  PreparePreview(preview, *fonts);
-}
-
 void ShowCodePreview(forms::RichTextBox& preview, const std::string& code) {
   preview.SetTextRTF(mCodeConverter::MakeRTF(code, preview.Font().Charset()));
 }
@@ -94,6 +82,35 @@ void FillModules(TracedProc& proc, forms::ComboBox& modules, vbide::VBE& vbe) {
                                   mFunctions::SplitList(mGlobals::GetProjectComponent(vbe, 2)),
                                   vb::Variant(mGlobals::SelectedVBComponentName(vbe)));
   });
+}
+
+void StampHeader(TracedProc& proc, bool header, std::string& date, std::string& author) {
+  proc.Do({
+      [&] {
+        if (header) date = mFunctions::IncludeDate();
+      },
+      [&] {
+        if (header) author = mFunctions::IncludeAuthor();
+      },
+  });
+}
+
+Flow CheckMemberName(TracedProc& proc, forms::TextBox& box) {
+  return proc.Do({
+      [&] {
+        return mFunctions::CheckNameField(box, box.Text(), box.Tag(), true) ? Flow::Next
+                                                                            : Flow::Exit;
+      },
+      [&] {
+        return mFunctions::CheckIdeName(box, box.Text(), box.Tag(), mFunctions::kMaxNameLength)
+                   ? Flow::Next
+                   : Flow::Exit;
+      },
+  });
+}
+
+Flow CheckCodePage(forms::TextBox& box) {
+  return mFunctions::CheckCodePage(&box, box.Text(), box.Tag()) ? Flow::Next : Flow::Exit;
 }
 
 bool FindLongLine(std::string_view text, size_t& index, int32_t& length) {
@@ -246,19 +263,6 @@ void RefuseExistingMember(forms::Control& field, const std::string& member,
                           const vbide::CodeModule& module) {
   field.SetFocus();
   mFunctions::myBreak(mFunctions::kMessageMemberExists, member, module.Name(), "");
-}
-
-void CloseBuilder(TracedProc& proc, IConnect* connect, forms::Form& form,
-                  const std::unique_ptr<CFormRestore>& formRestore, Step release) {
-  proc.Run({
-      [&] {
-        if (connect != nullptr) connect->WindowsFormBrevantmar(false);
-      },
-      [&] {
-        if (formRestore) formRestore->SavePosition(form);
-      },
-      release,
-  });
 }
 
 }  // namespace brevanto::builders

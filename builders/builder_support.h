@@ -1,7 +1,8 @@
 #pragma once
 // What the builder dialogs share: their drop-down lists filled from the settings, the member
-// lists kept with one entry selected, the preview box made ready, the list of the project's
-// components, the steps that close them, and the comment rules that frame their headers.
+// lists kept with one entry selected, the coloured preview, the list of the project's
+// components, the checks of what they would write, and the comment rules that frame their
+// headers.
 
 #include <cstdint>
 #include <initializer_list>
@@ -16,9 +17,9 @@
 namespace forms {
 class Control;
 class ComboBox;
-class Form;
 class ListBox;
 class RichTextBox;
+class TextBox;
 }  // namespace forms
 
 namespace vbide {
@@ -26,25 +27,23 @@ class CodeModule;
 class VBE;
 }  // namespace vbide
 
-namespace brevanto {
+namespace brevanto::options {
+struct Option;
+}
 
-class CFontRestore;
-class CFormRestore;
-class IConnect;
-
-namespace builders {
+namespace brevanto::builders {
 
 // The rules above and below a header comment: an apostrophe and 26 equals signs or hyphens.
 inline constexpr std::string_view kEqualsRule = "'==========================";
 inline constexpr std::string_view kHyphenRule = "'--------------------------";
 inline constexpr std::string_view kCrLf = "\r\n";
 
-// Fills the drop-down list and selects the entry equal to the saved text, without regard to
-// case. A saved text that names no entry (an item since removed from a table, a value written by
+// Fills the drop-down list and selects the entry equal to the setting's text, without regard to
+// case. A setting that names no entry (an item since removed from a table, a value written by
 // hand) selects the entry of the window's own default instead, so that no list is left without
 // a choice; only when neither is there does the list stay without a selection.
-void FillSelecting(forms::ComboBox& combo, const vb::Variant& items, const std::string& saved,
-                   std::string_view fallback);
+void FillSelecting(forms::ComboBox& combo, const vb::Variant& items,
+                   const options::Option& setting);
 
 // The member lists of the procedure and enum builders keep one entry selected while they hold
 // any: Add selects the new last entry, Del the last remaining one, Up and Down the moved one.
@@ -55,19 +54,24 @@ void ListMoveDown(forms::ListBox& list);
 // The entries in order, or none while nothing is selected.
 std::vector<std::string> ListEntries(const forms::ListBox& list);
 
-// Generated lines are never wrapped at the preview's edge, and the preview shows the font the
-// settings dialog chose for the box's name.
-void PreparePreview(forms::RichTextBox& preview, CFontRestore& fonts);
-// The font restorer on the add-in's settings, kept in `fonts` before it is initialised (so that
-// the dialog's unload finds it even when a later statement fails), and the preview made ready
-// with it.
-void OpenPreviewFont(forms::RichTextBox& preview, std::unique_ptr<CFontRestore>& fonts);
 // The coloured preview of generated code in the box's character set.
 void ShowCodePreview(forms::RichTextBox& preview, const std::string& code);
 
 // The components of the active project in place of the list's entries, the selected one chosen.
 // Each of the two statements is retried or passed over on its own under the dialog's `proc`.
 void FillModules(TracedProc& proc, forms::ComboBox& modules, vbide::VBE& vbe);
+
+// Two statements of a builder's text `proc`: the date and the author of the header, read from the
+// settings only when the header is asked for.
+void StampHeader(TracedProc& proc, bool header, std::string& date, std::string& author);
+
+// Two statements of a dialog's CheckField `proc`: the name typed in the box follows the rules of
+// every name, then the IDE takes it as the name of a member. Flow::Exit when either refuses it,
+// the box then in focus and the person told why.
+Flow CheckMemberName(TracedProc& proc, forms::TextBox& box);
+// A text typed in the box goes into the code as it stands: Flow::Exit, the box in focus and the
+// person told which characters, when the modules' code page cannot hold it.
+Flow CheckCodePage(forms::TextBox& box);
 
 // The first line of generated text longer than the IDE reads (its index from 0), with its
 // length in characters; false when every line fits.
@@ -90,10 +94,4 @@ bool DeclaresMember(const vbide::CodeModule& module, std::string_view name);
 void RefuseExistingMember(forms::Control& field, const std::string& member,
                           const vbide::CodeModule& module);
 
-// How a builder closes, as the body of its own Form_Unload `proc`: the one-tool-window flag goes
-// off, the window's place is saved, then `release` frees what the dialog holds; three steps.
-void CloseBuilder(TracedProc& proc, IConnect* connect, forms::Form& form,
-                  const std::unique_ptr<CFormRestore>& formRestore, Step release);
-
-}  // namespace builders
-}  // namespace brevanto
+}  // namespace brevanto::builders

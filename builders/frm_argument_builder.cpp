@@ -1,7 +1,7 @@
 #include "builders/frm_argument_builder.h"
 
+#include "builders/builder_support.h"
 #include "builders/code_text.h"
-#include "core/code/mglobals.h"
 #include "core/dialogs/mfunctions.h"
 #include "core/errors/traced.h"
 #include "core/os/app_settings.h"
@@ -14,12 +14,8 @@ namespace {
 constexpr const char* kObject = "frmArgumentBuilder";
 }  // namespace
 
-frmArgumentBuilder::frmArgumentBuilder() : forms::Form(kObject) {
-  SetCaption("Argument Builder");
-  SetBorderStyle(forms::vbFixedDialog);
-  SetScaleWidth(5760);
-  SetScaleHeight(2640);
-
+frmArgumentBuilder::frmArgumentBuilder()
+    : BuilderDialog(kObject, "Argument Builder", 5760, 2640, "Procedure_Builder.htm") {
   C1EAll.Move(0, 0, 5760, 2640);
   lblResult.SetCaption("Result");
   lblResult.Move(120, 120, 5520, 315);
@@ -41,18 +37,9 @@ frmArgumentBuilder::frmArgumentBuilder() : forms::Form(kObject) {
   chkArray.Move(4320, 1350, 1215, 255);
   txtDefaultValue.SetTag("Default Value");
   txtDefaultValue.Move(1440, 1740, 4200, 315);
-  btmOK.SetCaption("OK");
-  btmOK.SetDefault(true);
-  btmOK.Move(1920, 2160, 1095, 375);
-  btmCansel.SetCaption("Cansel");
-  btmCansel.SetCancel(true);
-  btmCansel.Move(3120, 2160, 1095, 375);
-  btmHelp.SetCaption("Help");
-  btmHelp.Move(4320, 2160, 1095, 375);
+  LayOutButtons(btmOK, btmCansel, btmHelp, 1920, 2160, "Cansel");
 
-  On(Load, &frmArgumentBuilder::Form_Load);
   On(Activate, &frmArgumentBuilder::Form_Activate);
-  On(Unload, &frmArgumentBuilder::Form_Unload);
   On(chkOptional.Click, &frmArgumentBuilder::chkOptional_Click);
   On(chkParamArray.Click, &frmArgumentBuilder::chkParamArray_Click);
   On(chkArray.Click, &frmArgumentBuilder::chkArray_Click);
@@ -61,17 +48,12 @@ frmArgumentBuilder::frmArgumentBuilder() : forms::Form(kObject) {
   On(ComType.Click, &frmArgumentBuilder::ShowResult);
   On(txtName.Change, &frmArgumentBuilder::ShowResult);
   On(txtDefaultValue.Change, &frmArgumentBuilder::ShowResult);
-  On(btmOK.Click, &frmArgumentBuilder::btmOK_Click);
-  On(btmCansel.Click, &frmArgumentBuilder::btmCansel_Click);
-  On(btmHelp.Click, &frmArgumentBuilder::btmHelp_Click);
 }
 
 frmArgumentBuilder::~frmArgumentBuilder() = default;
 
-void frmArgumentBuilder::Form_Load() {
-  TracedProc proc(kObject, "Form_Load");
-  proc.Run({
-      [&] { CFormRestore::RestoreOnLoad(mFormRestore, *this); },
+void frmArgumentBuilder::Loading(TracedProc& proc) {
+  proc.Do({
       [&] { LoadParametr(); },
       [&] { ShowResult(); },
   });
@@ -102,9 +84,8 @@ void frmArgumentBuilder::Form_Activate() {
   });
 }
 
-void frmArgumentBuilder::Form_Unload(int16_t& /*Cancel*/) {
-  TracedProc proc(kObject, "Form_Unload");
-  proc.Run([&] { mFormRestore.reset(); });
+void frmArgumentBuilder::Unloading(TracedProc& /*proc*/) {
+  mFormRestore.reset();
 }
 
 void frmArgumentBuilder::chkOptional_Click() {
@@ -164,56 +145,29 @@ std::string frmArgumentBuilder::GeneratorStrok() {
   return builders::ArgumentText(spec);
 }
 
-bool frmArgumentBuilder::CheckField() {
-  bool passed = false;
-  TracedProc proc(kObject, "CheckField");
-  proc.Run({
-      [&] {
-        return mFunctions::CheckNameField(txtName, txtName.Text(), txtName.Tag(), true)
-                   ? Flow::Next
-                   : Flow::Exit;
-      },
-      [&] {
-        return mFunctions::CheckIdeName(txtName, txtName.Text(), txtName.Tag(),
-                                        mFunctions::kMaxNameLength)
-                   ? Flow::Next
-                   : Flow::Exit;
-      },
+Flow frmArgumentBuilder::Checking(TracedProc& proc) {
+  return proc.Do({
+      [&] { return builders::CheckMemberName(proc, txtName); },
       [&] {
         // The default value goes into the code as it is typed.
-        if (!txtDefaultValue.Enabled()) return Flow::Next;
-        return mFunctions::CheckCodePage(&txtDefaultValue, txtDefaultValue.Text(),
-                                         txtDefaultValue.Tag())
-                   ? Flow::Next
-                   : Flow::Exit;
+        return txtDefaultValue.Enabled() ? builders::CheckCodePage(txtDefaultValue) : Flow::Next;
       },
-      [&] { passed = true; },
   });
-  return passed;
 }
 
-void frmArgumentBuilder::btmOK_Click() {
-  TracedProc proc(kObject, "btmOK_Click");
-  proc.Run({
-      [&] { return CheckField() ? Flow::Next : Flow::Exit; },
+Flow frmArgumentBuilder::Accepting(TracedProc& proc) {
+  return proc.Do({
       [&] { SetTag(GeneratorStrok()); },
       [&] { mFormRestore->SavePosition(*this); },
-      [&] { Hide(); },
   });
 }
 
-void frmArgumentBuilder::btmCansel_Click() {
-  TracedProc proc(kObject, "btmCansel_Click");
-  proc.Run({
+// The place is kept on Cancel too; the caller takes the empty tag text for "nothing added".
+void frmArgumentBuilder::Cancelling(TracedProc& proc) {
+  proc.Do({
       [&] { mFormRestore->SavePosition(*this); },
       [&] { SetTag(""); },
-      [&] { Hide(); },
   });
-}
-
-void frmArgumentBuilder::btmHelp_Click() {
-  TracedProc proc(kObject, "btmHelp_Click");
-  proc.Run([&] { mGlobals::RunHelpBrevantmar("Procedure_Builder.htm"); });
 }
 
 }  // namespace brevanto

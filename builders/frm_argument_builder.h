@@ -4,18 +4,15 @@
 // declaration in its tag text on OK and an empty tag text on Cancel; the caller loads it afresh
 // for every use.
 
-#include <memory>
 #include <string>
 
+#include "builders/builder_dialog.h"
 #include "platform/forms/controls.h"
-#include "platform/forms/form.h"
 #include "platform/vb/variant.h"
 
 namespace brevanto {
 
-class CFormRestore;
-
-class frmArgumentBuilder : public forms::Form {
+class frmArgumentBuilder : public builders::BuilderDialog {
  public:
   frmArgumentBuilder();
   ~frmArgumentBuilder() override;
@@ -41,13 +38,15 @@ class frmArgumentBuilder : public forms::Form {
 
   // The declaration OK would return now.
   std::string GeneratorStrok();
-  // Validates the name: true when it passes.
-  bool CheckField();
 
  private:
-  void Form_Load();
+  void Loading(TracedProc& proc) override;
+  // CheckField's checks: the name, and a default value typed in.
+  Flow Checking(TracedProc& proc) override;
+  void Unloading(TracedProc& proc) override;
+  Flow Accepting(TracedProc& proc) override;
+  void Cancelling(TracedProc& proc) override;
   void Form_Activate();
-  void Form_Unload(int16_t& Cancel);
   void LoadParametr();
   void EnabledField();
   void ShowResult();
@@ -57,15 +56,11 @@ class frmArgumentBuilder : public forms::Form {
   void chkArray_Click();
   // What the three check boxes do alike: the enabling rules, then the result line.
   void CheckBox_Click(const char* procName);
-  void btmOK_Click();
-  void btmCansel_Click();
-  void btmHelp_Click();
 
   vb::Variant mTableType;
   // The type list is filled on the first activation only, so that coming back to the dialog
   // keeps the type the person chose.
   bool mTypesFilled = false;
-  std::unique_ptr<CFormRestore> mFormRestore;
 };
 
 }  // namespace brevanto

@@ -4,12 +4,10 @@
 
 #include "builders/builder_support.h"
 #include "builders/code_text.h"
-#include "core/code/mfunctions_code.h"
 #include "core/code/mglobals.h"
 #include "core/connect_interface.h"
 #include "core/dialogs/mfunctions.h"
 #include "core/errors/traced.h"
-#include "core/os/restore.h"
 #include "core/os/settings_options.h"
 #include "platform/vb/strings.h"
 #include "platform/vbide/component.h"
@@ -35,15 +33,10 @@ int32_t LinesOf(const std::string& text) {
 
 }  // namespace
 
-frmClassBuilder::frmClassBuilder() : forms::Form(kObject) {
-  SetCaption("Create Collection Class");
-  SetBorderStyle(forms::vbFixedDialog);
-  SetScaleWidth(7095);
-  SetScaleHeight(6495);
-
-  RicViewClassBuilder.Move(120, 120, 6855, 3735);
-  RicViewClassBuilder.SetLocked(true);
-  RicViewClassBuilder.SetScrollBars(3);
+frmClassBuilder::frmClassBuilder()
+    : CodeBuilder(kObject, "Create Collection Class", 7095, 6495, "Create_Collection_Class.htm",
+                  &IConnect::HideClassBuilder) {
+  LayOutPreview(RicViewClassBuilder, 3735);
 
   C1EAll.Move(0, 3960, 7095, 2535);
   ComBaseClass.SetTag("Base Class");
@@ -58,45 +51,22 @@ frmClassBuilder::frmClassBuilder() : forms::Form(kObject) {
   txtDescription.Move(1080, 900, 4695, 315);
   chkHeader.SetCaption("Header");
   chkHeader.Move(5880, 930, 1095, 255);
-  btmOK.SetCaption("OK");
-  btmOK.SetDefault(true);
-  btmOK.Move(3480, 1920, 1095, 375);
-  btmCancel.SetCaption("Cancel");
-  btmCancel.SetCancel(true);
-  btmCancel.Move(4680, 1920, 1095, 375);
-  btmHelp.SetCaption("Help");
-  btmHelp.Move(5880, 1920, 1095, 375);
+  LayOutButtons(btmOK, btmCancel, btmHelp, 3480, 1920);
 
-  auto preview = [this](const char* procName) {
-    return [this, procName] {
-      TracedProc proc(kObject, procName);
-      proc.Run([&] { ViewRTF(); });
-    };
-  };
-  On(Load, &frmClassBuilder::Form_Load);
-  On(Unload, &frmClassBuilder::Form_Unload);
   ComBaseClass.Click.Connect([this] { ComBaseClass_Click_Change("ComBaseClass_Click"); });
   ComBaseClass.Change.Connect([this] { ComBaseClass_Click_Change("ComBaseClass_Change"); });
-  txtCollectionClassName.Change.Connect(preview("txtCollectionClassName_Change"));
-  txtDescription.Change.Connect(preview("txtDescription_Change"));
-  chkHeader.Click.Connect(preview("chkHeader_Click"));
-  chkImplementsPublic.Click.Connect(preview("chkImplementsPublic_Click"));
-  On(btmOK.Click, &frmClassBuilder::btmOK_Click);
-  On(btmCancel.Click, &frmClassBuilder::btmCancel_Click);
-  On(btmHelp.Click, &frmClassBuilder::btmHelp_Click);
+  txtCollectionClassName.Change.Connect(PreviewOn("txtCollectionClassName_Change"));
+  txtDescription.Change.Connect(PreviewOn("txtDescription_Change"));
+  chkHeader.Click.Connect(PreviewOn("chkHeader_Click"));
+  chkImplementsPublic.Click.Connect(PreviewOn("chkImplementsPublic_Click"));
 }
 
 frmClassBuilder::~frmClassBuilder() = default;
 
 // ---- Opening and closing ---------------------------------------------------------------------
 
-void frmClassBuilder::Form_Load() {
-  TracedProc proc(kObject, "Form_Load");
-  proc.Run({
-      [&] { CFormRestore::RestoreOnLoad(mFormRestore, *this); },
-      [&] { builders::OpenPreviewFont(RicViewClassBuilder, mFontRestore); },
-      [&] { LoadParametr(); },
-  });
+void frmClassBuilder::Loading(TracedProc& /*proc*/) {
+  LoadParametr();
 }
 
 void frmClassBuilder::LoadParametr() {
@@ -117,14 +87,6 @@ void frmClassBuilder::LoadParametr() {
   });
 }
 
-void frmClassBuilder::Form_Unload(int16_t& /*Cancel*/) {
-  TracedProc proc(kObject, "Form_Unload");
-  builders::CloseBuilder(proc, mConnect, *this, mFormRestore, [&] {
-    mFormRestore.reset();
-    mFontRestore.reset();
-  });
-}
-
 // ---- Inputs, preview and text ------------------------------------------------------------------
 
 void frmClassBuilder::ComBaseClass_Click_Change(const char* procName) {
@@ -137,6 +99,10 @@ void frmClassBuilder::ComBaseClass_Click_Change(const char* procName) {
       [&] { txtDescription.SetText("Collection Class for " + ComBaseClass.Text()); },
       [&] { ViewRTF(); },
   });
+}
+
+void frmClassBuilder::ShowPreview() {
+  ViewRTF();
 }
 
 void frmClassBuilder::ViewRTF() {
@@ -156,22 +122,15 @@ std::string frmClassBuilder::GeneratorTextClass() {
         spec.exists = chkImplementsPublic.Value() != forms::vbUnchecked;
       },
       [&] { spec.prefix = options::ReadText(options::txtPrefixClass); },
-      [&] {
-        if (spec.header) spec.date = mFunctions::IncludeDate();
-      },
-      [&] {
-        if (spec.header) spec.author = mFunctions::IncludeAuthor();
-      },
+      [&] { builders::StampHeader(proc, spec.header, spec.date, spec.author); },
   });
   return builders::CollectionClassText(spec);
 }
 
 // ---- Validation and the buttons ----------------------------------------------------------------
 
-bool frmClassBuilder::CheckField() {
-  bool passed = false;
-  TracedProc proc(kObject, "CheckField");
-  proc.Run({
+Flow frmClassBuilder::Checking(TracedProc& proc) {
+  return proc.Do({
       [&] {
         return mFunctions::CheckNameField(txtCollectionClassName, txtCollectionClassName.Text(),
                                           txtCollectionClassName.Tag(), true)
@@ -199,12 +158,7 @@ bool frmClassBuilder::CheckField() {
                    ? Flow::Next
                    : Flow::Exit;
       },
-      [&] {
-        return mFunctions::CheckCodePage(&txtDescription, txtDescription.Text(),
-                                         txtDescription.Tag())
-                   ? Flow::Next
-                   : Flow::Exit;
-      },
+      [&] { return builders::CheckCodePage(txtDescription); },
       [&] {
         size_t index = 0;
         int32_t length = 0;
@@ -218,9 +172,7 @@ bool frmClassBuilder::CheckField() {
         }
         return Flow::Exit;
       },
-      [&] { passed = true; },
   });
-  return passed;
 }
 
 bool frmClassBuilder::AddClassModule(const std::string& name, const std::string& text) {
@@ -250,13 +202,11 @@ void frmClassBuilder::RemoveComponent(const std::string& name) {
   });
 }
 
-void frmClassBuilder::btmOK_Click() {
+Flow frmClassBuilder::Accepting(TracedProc& proc) {
   std::string name;
   std::string base;
   bool collectionAdded = false;
-  TracedProc proc(kObject, "btmOK_Click");
-  proc.Run({
-      [&] { return CheckField() ? Flow::Next : Flow::Exit; },
+  return proc.Do({
       [&] {
         name = txtCollectionClassName.Text();
         base = ComBaseClass.Text();
@@ -277,18 +227,7 @@ void frmClassBuilder::btmOK_Click() {
         if (collectionAdded) RemoveComponent(name);
         return Flow::Exit;
       },
-      [&] { mConnect->HideClassBuilder(); },
   });
-}
-
-void frmClassBuilder::btmCancel_Click() {
-  TracedProc proc(kObject, "btmCancel_Click");
-  proc.Run([&] { mConnect->HideClassBuilder(); });
-}
-
-void frmClassBuilder::btmHelp_Click() {
-  TracedProc proc(kObject, "btmHelp_Click");
-  proc.Run([&] { mGlobals::RunHelpBrevantmar("Create_Collection_Class.htm"); });
 }
 
 }  // namespace brevanto

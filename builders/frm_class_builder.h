@@ -3,31 +3,18 @@
 // Remove, Item, an optional Exists, Count, Clear and NewEnum) into a new class module of the
 // active project, and adds an empty class module for the base class when the project has none.
 
-#include <memory>
 #include <string>
 
+#include "builders/builder_dialog.h"
 #include "platform/forms/controls.h"
-#include "platform/forms/form.h"
 #include "platform/forms/richtextbox.h"
-
-namespace vbide {
-class VBE;
-}
 
 namespace brevanto {
 
-class CFontRestore;
-class CFormRestore;
-class IConnect;
-
-class frmClassBuilder : public forms::Form {
+class frmClassBuilder : public builders::CodeBuilder {
  public:
   frmClassBuilder();
   ~frmClassBuilder() override;
-
-  // Handed over by the Show procedure before the dialog is shown.
-  vbide::VBE* VBInstance = nullptr;
-  IConnect* mConnect = nullptr;
 
   forms::RichTextBox RicViewClassBuilder{this, "RicViewClassBuilder"};
   forms::C1Elastic C1EAll{this, "C1EAll"};
@@ -42,28 +29,22 @@ class frmClassBuilder : public forms::Form {
 
   // The whole class module from the current inputs.
   std::string GeneratorTextClass();
-  // Validation in the dialog's order; true when every check passes.
-  bool CheckField();
 
  private:
-  void Form_Load();
-  void Form_Unload(int16_t& Cancel);
+  void Loading(TracedProc& proc) override;
+  // CheckField's checks, in the dialog's order.
+  Flow Checking(TracedProc& proc) override;
+  Flow Accepting(TracedProc& proc) override;
+  void ShowPreview() override;
   void LoadParametr();
   void ComBaseClass_Click_Change(const char* procName);
   void ViewRTF();
-
-  void btmOK_Click();
-  void btmCancel_Click();
-  void btmHelp_Click();
 
   // Adds the class module `name` with `text`; the IDE's own "Option Explicit" in it gives way to
   // the one the text brings. False when the IDE failed a step and nothing was added.
   bool AddClassModule(const std::string& name, const std::string& text);
   // Takes the component of the active project away again; failures are passed over.
   void RemoveComponent(const std::string& name);
-
-  std::unique_ptr<CFormRestore> mFormRestore;
-  std::unique_ptr<CFontRestore> mFontRestore;
 };
 
 }  // namespace brevanto

@@ -7,12 +7,10 @@
 #include "builders/builder_support.h"
 #include "builders/code_text.h"
 #include "builders/frm_parameter_enum.h"
-#include "core/code/mfunctions_code.h"
 #include "core/code/mglobals.h"
 #include "core/connect_interface.h"
 #include "core/dialogs/mfunctions.h"
 #include "core/errors/traced.h"
-#include "core/os/restore.h"
 #include "core/os/settings_options.h"
 #include "platform/vb/strings.h"
 
@@ -26,15 +24,9 @@ constexpr int32_t kHeaderLines = 6;
 
 }  // namespace
 
-frmEnumBuilder::frmEnumBuilder() : forms::Form(kObject) {
-  SetCaption("Enum Builder");
-  SetBorderStyle(forms::vbFixedDialog);
-  SetScaleWidth(7095);
-  SetScaleHeight(6495);
-
-  RicViewEnumBuilder.Move(120, 120, 6855, 2535);
-  RicViewEnumBuilder.SetLocked(true);
-  RicViewEnumBuilder.SetScrollBars(3);
+frmEnumBuilder::frmEnumBuilder()
+    : CodeBuilder(kObject, "Enum Builder", 7095, 6495, "Create_Enum.htm", &IConnect::HideEnum) {
+  LayOutPreview(RicViewEnumBuilder, 2535);
 
   C1EAll.Move(0, 2760, 7095, 3735);
   ComAccessibility.SetTag("Accessibility");
@@ -60,40 +52,25 @@ frmEnumBuilder::frmEnumBuilder() : forms::Form(kObject) {
   ComModule.SetTag("Module");
   ComModule.SetStyle(forms::vbComboDropdownList);
   ComModule.Move(1080, 2400, 5895, 315);
-  btmOK.SetCaption("OK");
-  btmOK.SetDefault(true);
-  btmOK.Move(3480, 3120, 1095, 375);
-  btmCancel.SetCaption("Cancel");
-  btmCancel.SetCancel(true);
-  btmCancel.Move(4680, 3120, 1095, 375);
-  btmHelp.SetCaption("Help");
-  btmHelp.Move(5880, 3120, 1095, 375);
+  LayOutButtons(btmOK, btmCancel, btmHelp, 3480, 3120);
 
-  On(Load, &frmEnumBuilder::Form_Load);
-  On(Unload, &frmEnumBuilder::Form_Unload);
-  txtName.Change.Connect([this] { ViewPreview("txtName_Change"); });
-  txtDescription.Change.Connect([this] { ViewPreview("txtDescription_Change"); });
-  chkHeader.Click.Connect([this] { ViewPreview("chkHeader_Click"); });
-  ComAccessibility.Click.Connect([this] { ViewPreview("ComAccessibility_Click"); });
-  ComModule.Click.Connect([this] { ViewPreview("ComModule_Click"); });
+  txtName.Change.Connect(PreviewOn("txtName_Change"));
+  txtDescription.Change.Connect(PreviewOn("txtDescription_Change"));
+  chkHeader.Click.Connect(PreviewOn("chkHeader_Click"));
+  ComAccessibility.Click.Connect(PreviewOn("ComAccessibility_Click"));
+  ComModule.Click.Connect(PreviewOn("ComModule_Click"));
   On(btmAdd.Click, &frmEnumBuilder::btmAdd_Click);
   On(btmDel.Click, &frmEnumBuilder::btmDel_Click);
   On(btmMoveUp.Click, &frmEnumBuilder::btmMoveUp_Click);
   On(btmMoveDown.Click, &frmEnumBuilder::btmMoveDown_Click);
-  On(btmOK.Click, &frmEnumBuilder::btmOK_Click);
-  On(btmCancel.Click, &frmEnumBuilder::btmCancel_Click);
-  On(btmHelp.Click, &frmEnumBuilder::btmHelp_Click);
 }
 
 frmEnumBuilder::~frmEnumBuilder() = default;
 
 // ---- Opening and closing ---------------------------------------------------------------------
 
-void frmEnumBuilder::Form_Load() {
-  TracedProc proc(kObject, "Form_Load");
-  proc.Run({
-      [&] { CFormRestore::RestoreOnLoad(mFormRestore, *this); },
-      [&] { builders::OpenPreviewFont(RicViewEnumBuilder, mFontRestore); },
+void frmEnumBuilder::Loading(TracedProc& proc) {
+  proc.Do({
       [&] { LoadParametr(); },
       [&] { builders::FillModules(proc, ComModule, *VBInstance); },
   });
@@ -104,56 +81,31 @@ void frmEnumBuilder::LoadParametr() {
   proc.Run({
       [&] {
         builders::FillSelecting(ComAccessibility, mFunctions::ListOf({"", "Public", "Private"}),
-                                options::ReadText(options::ComAccessibilityEnum),
-                                options::ComAccessibilityEnum.readerDefault);
+                                options::ComAccessibilityEnum);
       },
       [&] { txtDescription.SetText(options::ReadText(options::txtDescriptionEnum)); },
       [&] { chkHeader.SetValue(options::ReadCheck(options::chkHeaderEnum)); },
   });
 }
 
-void frmEnumBuilder::Form_Unload(int16_t& /*Cancel*/) {
-  TracedProc proc(kObject, "Form_Unload");
-  builders::CloseBuilder(proc, mConnect, *this, mFormRestore, [&] {
-    mFormRestore.reset();
-    mFontRestore.reset();
-  });
-}
-
 // ---- Members, preview and text -----------------------------------------------------------------
 
-void frmEnumBuilder::ViewPreview(const char* procName) {
-  TracedProc proc(kObject, procName);
-  proc.Run([&] { mFunctions::ViewTextRichtextbox(RicViewEnumBuilder, GeneratorText()); });
+void frmEnumBuilder::ShowPreview() {
+  mFunctions::ViewTextRichtextbox(RicViewEnumBuilder, GeneratorText());
 }
 
 void frmEnumBuilder::btmAdd_Click() {
   // Every Add opens a freshly loaded member dialog.
   auto dialog = std::make_unique<frmParameterEnum>();
-  std::string member;
-  TracedProc proc(kObject, "btmAdd_Click");
-  proc.Run({
-      [&] {
-        forms::Load(*dialog);
-        dialog->SetTag("");
-      },
-      [&] { dialog->Show(forms::vbModal, this); },
-      [&] { member = dialog->Tag(); },
-      [&] {
-        if (member.empty()) return;
-        builders::ListAdd(ListParameters, member);
-        ListParameters.SetFocus();
-      },
-      [&] { forms::Unload(*dialog); },
-      [&] { ViewPreview("btmAdd_Click"); },
-  });
+  AddMember(
+      *dialog, ListParameters, [] {}, [&] { Preview("btmAdd_Click"); });
 }
 
 void frmEnumBuilder::btmDel_Click() {
   TracedProc proc(kObject, "btmDel_Click");
   proc.Run({
       [&] { builders::ListDelete(ListParameters); },
-      [&] { ViewPreview("btmDel_Click"); },
+      [&] { Preview("btmDel_Click"); },
   });
 }
 
@@ -161,7 +113,7 @@ void frmEnumBuilder::btmMoveUp_Click() {
   TracedProc proc(kObject, "btmMoveUp_Click");
   proc.Run({
       [&] { builders::ListMoveUp(ListParameters); },
-      [&] { ViewPreview("btmMoveUp_Click"); },
+      [&] { Preview("btmMoveUp_Click"); },
   });
 }
 
@@ -169,7 +121,7 @@ void frmEnumBuilder::btmMoveDown_Click() {
   TracedProc proc(kObject, "btmMoveDown_Click");
   proc.Run({
       [&] { builders::ListMoveDown(ListParameters); },
-      [&] { ViewPreview("btmMoveDown_Click"); },
+      [&] { Preview("btmMoveDown_Click"); },
   });
 }
 
@@ -184,33 +136,16 @@ std::string frmEnumBuilder::GeneratorText() {
         spec.description = txtDescription.Text();
         spec.header = chkHeader.Value() == forms::vbChecked;
       },
-      [&] {
-        if (spec.header) spec.date = mFunctions::IncludeDate();
-      },
-      [&] {
-        if (spec.header) spec.author = mFunctions::IncludeAuthor();
-      },
+      [&] { builders::StampHeader(proc, spec.header, spec.date, spec.author); },
   });
   return builders::EnumText(spec);
 }
 
 // ---- Validation and the buttons ----------------------------------------------------------------
 
-bool frmEnumBuilder::CheckField() {
-  bool passed = false;
-  TracedProc proc(kObject, "CheckField");
-  proc.Run({
-      [&] {
-        return mFunctions::CheckNameField(txtName, txtName.Text(), txtName.Tag(), true)
-                   ? Flow::Next
-                   : Flow::Exit;
-      },
-      [&] {
-        return mFunctions::CheckIdeName(txtName, txtName.Text(), txtName.Tag(),
-                                        mFunctions::kMaxNameLength)
-                   ? Flow::Next
-                   : Flow::Exit;
-      },
+Flow frmEnumBuilder::Checking(TracedProc& proc) {
+  return proc.Do({
+      [&] { return builders::CheckMemberName(proc, txtName); },
       [&] {
         if (ListParameters.ListIndex() >= 0) return Flow::Next;
         ListParameters.SetFocus();
@@ -248,12 +183,7 @@ bool frmEnumBuilder::CheckField() {
         }
         return Flow::Next;
       },
-      [&] {
-        return mFunctions::CheckCodePage(&txtDescription, txtDescription.Text(),
-                                         txtDescription.Tag())
-                   ? Flow::Next
-                   : Flow::Exit;
-      },
+      [&] { return builders::CheckCodePage(txtDescription); },
       [&] {
         const std::string text = GeneratorText();
         size_t index = 0;
@@ -274,32 +204,14 @@ bool frmEnumBuilder::CheckField() {
         }
         return Flow::Exit;
       },
-      [&] { passed = true; },
-  });
-  return passed;
-}
-
-void frmEnumBuilder::btmOK_Click() {
-  TracedProc proc(kObject, "btmOK_Click");
-  proc.Run({
-      [&] { return CheckField() ? Flow::Next : Flow::Exit; },
-      [&] {
-        const int32_t caretOffset = chkHeader.Value() == forms::vbChecked ? kHeaderLines : 0;
-        mGlobals::InsertTextActiveVbComponent(*VBInstance, ComModule.Text(), GeneratorText(),
-                                              mGlobals::kAfterDeclarations, "", 1, caretOffset);
-      },
-      [&] { mConnect->HideEnum(); },
   });
 }
 
-void frmEnumBuilder::btmCancel_Click() {
-  TracedProc proc(kObject, "btmCancel_Click");
-  proc.Run([&] { mConnect->HideEnum(); });
-}
-
-void frmEnumBuilder::btmHelp_Click() {
-  TracedProc proc(kObject, "btmHelp_Click");
-  proc.Run([&] { mGlobals::RunHelpBrevantmar("Create_Enum.htm"); });
+Flow frmEnumBuilder::Accepting(TracedProc& /*proc*/) {
+  const int32_t caretOffset = chkHeader.Value() == forms::vbChecked ? kHeaderLines : 0;
+  mGlobals::InsertTextActiveVbComponent(*VBInstance, ComModule.Text(), GeneratorText(),
+                                        mGlobals::kAfterDeclarations, "", 1, caretOffset);
+  return Flow::Next;
 }
 
 }  // namespace brevanto

@@ -3,31 +3,18 @@
 // dialog, header) after the declarations of a component of the active project, a new standard
 // module included. Its preview is plain text coloured like the scheme editor's.
 
-#include <memory>
 #include <string>
 
+#include "builders/builder_dialog.h"
 #include "platform/forms/controls.h"
-#include "platform/forms/form.h"
 #include "platform/forms/richtextbox.h"
-
-namespace vbide {
-class VBE;
-}
 
 namespace brevanto {
 
-class CFontRestore;
-class CFormRestore;
-class IConnect;
-
-class frmEnumBuilder : public forms::Form {
+class frmEnumBuilder : public builders::CodeBuilder {
  public:
   frmEnumBuilder();
   ~frmEnumBuilder() override;
-
-  // Handed over by the Show procedure before the dialog is shown.
-  vbide::VBE* VBInstance = nullptr;
-  IConnect* mConnect = nullptr;
 
   forms::RichTextBox RicViewEnumBuilder{this, "RicViewEnumBuilder"};
   forms::C1Elastic C1EAll{this, "C1EAll"};
@@ -47,25 +34,19 @@ class frmEnumBuilder : public forms::Form {
 
   // The whole declaration from the current inputs.
   std::string GeneratorText();
-  // Validation in the dialog's order; true when every check passes.
-  bool CheckField();
 
  private:
-  void Form_Load();
-  void Form_Unload(int16_t& Cancel);
+  void Loading(TracedProc& proc) override;
+  // CheckField's checks, in the dialog's order.
+  Flow Checking(TracedProc& proc) override;
+  Flow Accepting(TracedProc& proc) override;
+  void ShowPreview() override;
   void LoadParametr();
-  void ViewPreview(const char* procName);
 
   void btmAdd_Click();
   void btmDel_Click();
   void btmMoveUp_Click();
   void btmMoveDown_Click();
-  void btmOK_Click();
-  void btmCancel_Click();
-  void btmHelp_Click();
-
-  std::unique_ptr<CFormRestore> mFormRestore;
-  std::unique_ptr<CFontRestore> mFontRestore;
 };
 
 }  // namespace brevanto

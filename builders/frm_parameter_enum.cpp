@@ -1,7 +1,7 @@
 #include "builders/frm_parameter_enum.h"
 
+#include "builders/builder_support.h"
 #include "builders/code_text.h"
-#include "core/code/mglobals.h"
 #include "core/dialogs/mfunctions.h"
 #include "core/errors/traced.h"
 #include "core/os/app_settings.h"
@@ -14,12 +14,8 @@ namespace {
 constexpr const char* kObject = "frmParameterEnum";
 }  // namespace
 
-frmParameterEnum::frmParameterEnum() : forms::Form(kObject) {
-  SetCaption("Create Parameter for Enum");
-  SetBorderStyle(forms::vbFixedDialog);
-  SetScaleWidth(5895);
-  SetScaleHeight(1815);
-
+frmParameterEnum::frmParameterEnum()
+    : BuilderDialog(kObject, "Create Parameter for Enum", 5895, 1815, "Create_Enum.htm") {
   C1EAll.Move(0, 0, 5895, 1815);
   lblResult.SetCaption("Result");
   lblResult.Move(120, 120, 5655, 315);
@@ -30,39 +26,24 @@ frmParameterEnum::frmParameterEnum() : forms::Form(kObject) {
   txtName.Move(1680, 780, 2415, 315);
   txtDefaultValue.SetTag("Init Value");
   txtDefaultValue.Move(4200, 780, 1575, 315);
-  btmOK.SetCaption("OK");
-  btmOK.SetDefault(true);
-  btmOK.Move(2280, 1320, 1095, 375);
-  btmCancel.SetCaption("Cancel");
-  btmCancel.SetCancel(true);
-  btmCancel.Move(3480, 1320, 1095, 375);
-  btmHelp.SetCaption("Help");
-  btmHelp.Move(4680, 1320, 1095, 375);
+  LayOutButtons(btmOK, btmCancel, btmHelp, 2280, 1320);
 
-  On(Load, &frmParameterEnum::Form_Load);
-  On(Unload, &frmParameterEnum::Form_Unload);
   txtPrefix.Change.Connect([this] { ShowResult("txtPrefix_Change"); });
   txtName.Change.Connect([this] { ShowResult("txtName_Change"); });
   txtDefaultValue.Change.Connect([this] { ShowResult("txtDefaultValue_Change"); });
-  On(btmOK.Click, &frmParameterEnum::btmOK_Click);
-  On(btmCancel.Click, &frmParameterEnum::btmCancel_Click);
-  On(btmHelp.Click, &frmParameterEnum::btmHelp_Click);
 }
 
 frmParameterEnum::~frmParameterEnum() = default;
 
-void frmParameterEnum::Form_Load() {
-  TracedProc proc(kObject, "Form_Load");
-  proc.Run({
-      [&] { CFormRestore::RestoreOnLoad(mFormRestore, *this); },
+void frmParameterEnum::Loading(TracedProc& proc) {
+  proc.Do({
       [&] { txtPrefix.SetText(options::ReadText(options::txtPrefixEnum)); },
       [&] { lblResult.SetCaption(GeneratorStrok()); },
   });
 }
 
-void frmParameterEnum::Form_Unload(int16_t& /*Cancel*/) {
-  TracedProc proc(kObject, "Form_Unload");
-  proc.Run({
+void frmParameterEnum::Unloading(TracedProc& proc) {
+  proc.Do({
       [&] {
         if (mFormRestore) mFormRestore->SavePosition(*this);
       },
@@ -79,12 +60,10 @@ std::string frmParameterEnum::GeneratorStrok() {
   return builders::EnumMemberLine(txtPrefix.Text(), txtName.Text(), txtDefaultValue.Text());
 }
 
-bool frmParameterEnum::CheckField() {
-  bool passed = false;
+Flow frmParameterEnum::Checking(TracedProc& proc) {
   const std::string prefix = txtPrefix.Text();
   const std::string name = txtName.Text();
-  TracedProc proc(kObject, "CheckField");
-  proc.Run({
+  return proc.Do({
       [&] {
         // The prefix and the name make one member name. With a prefix, the name after it may be
         // empty or begin with a digit, but neither part may hold a forbidden character: "nn_"
@@ -110,37 +89,17 @@ bool frmParameterEnum::CheckField() {
                    ? Flow::Next
                    : Flow::Exit;
       },
-      [&] {
-        return mFunctions::CheckCodePage(&txtDefaultValue, txtDefaultValue.Text(),
-                                         txtDefaultValue.Tag())
-                   ? Flow::Next
-                   : Flow::Exit;
-      },
-      [&] { passed = true; },
-  });
-  return passed;
-}
-
-void frmParameterEnum::btmOK_Click() {
-  TracedProc proc(kObject, "btmOK_Click");
-  proc.Run({
-      [&] { return CheckField() ? Flow::Next : Flow::Exit; },
-      [&] { SetTag(GeneratorStrok()); },
-      [&] { Hide(); },
+      [&] { return builders::CheckCodePage(txtDefaultValue); },
   });
 }
 
-void frmParameterEnum::btmCancel_Click() {
-  TracedProc proc(kObject, "btmCancel_Click");
-  proc.Run({
-      [&] { SetTag(""); },
-      [&] { Hide(); },
-  });
+Flow frmParameterEnum::Accepting(TracedProc& /*proc*/) {
+  SetTag(GeneratorStrok());
+  return Flow::Next;
 }
 
-void frmParameterEnum::btmHelp_Click() {
-  TracedProc proc(kObject, "btmHelp_Click");
-  proc.Run([&] { mGlobals::RunHelpBrevantmar("Create_Enum.htm"); });
+void frmParameterEnum::Cancelling(TracedProc& /*proc*/) {
+  SetTag("");
 }
 
 }  // namespace brevanto

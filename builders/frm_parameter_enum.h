@@ -3,17 +3,14 @@
 // then " = " and the initial value when one is given). It returns the line in its tag text on OK
 // and an empty tag text on Cancel; the caller loads it afresh for every use.
 
-#include <memory>
 #include <string>
 
+#include "builders/builder_dialog.h"
 #include "platform/forms/controls.h"
-#include "platform/forms/form.h"
 
 namespace brevanto {
 
-class CFormRestore;
-
-class frmParameterEnum : public forms::Form {
+class frmParameterEnum : public builders::BuilderDialog {
  public:
   frmParameterEnum();
   ~frmParameterEnum() override;
@@ -29,19 +26,15 @@ class frmParameterEnum : public forms::Form {
 
   // The member line OK would return now.
   std::string GeneratorStrok();
-  // Validates the prefix and the name as the one name they make: true when it passes.
-  bool CheckField();
 
  private:
-  void Form_Load();
-  void Form_Unload(int16_t& Cancel);
+  void Loading(TracedProc& proc) override;
+  // CheckField's checks: the prefix and the name as the one name they make.
+  Flow Checking(TracedProc& proc) override;
+  void Unloading(TracedProc& proc) override;
+  Flow Accepting(TracedProc& proc) override;
+  void Cancelling(TracedProc& proc) override;
   void ShowResult(const char* procName);
-
-  void btmOK_Click();
-  void btmCancel_Click();
-  void btmHelp_Click();
-
-  std::unique_ptr<CFormRestore> mFormRestore;
 };
 
 }  // namespace brevanto

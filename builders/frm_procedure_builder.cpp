@@ -5,12 +5,10 @@
 #include "builders/builder_support.h"
 #include "builders/code_text.h"
 #include "builders/frm_argument_builder.h"
-#include "core/code/mfunctions_code.h"
 #include "core/code/mglobals.h"
 #include "core/connect_interface.h"
 #include "core/dialogs/mfunctions.h"
 #include "core/errors/traced.h"
-#include "core/os/restore.h"
 #include "core/os/settings_options.h"
 #include "platform/vb/strings.h"
 #include "storage/sql_types.h"
@@ -29,15 +27,10 @@ bool StartsWith(const std::string& text, std::string_view lead) {
 
 }  // namespace
 
-frmProcedureBuilder::frmProcedureBuilder() : forms::Form(kObject) {
-  SetCaption("Procedure Builder");
-  SetBorderStyle(forms::vbFixedDialog);
-  SetScaleWidth(7095);
-  SetScaleHeight(7215);
-
-  RicViewProcedureBuilder.Move(120, 120, 6855, 2535);
-  RicViewProcedureBuilder.SetLocked(true);
-  RicViewProcedureBuilder.SetScrollBars(3);
+frmProcedureBuilder::frmProcedureBuilder()
+    : CodeBuilder(kObject, "Procedure Builder", 7095, 7215, "Procedure_Builder.htm",
+                  &IConnect::HideProcedureBuilder) {
+  LayOutPreview(RicViewProcedureBuilder, 2535);
 
   C1EAll.Move(0, 2760, 7095, 4455);
   ComStatic.SetTag("Static");
@@ -72,49 +65,28 @@ frmProcedureBuilder::frmProcedureBuilder() : forms::Form(kObject) {
   ComModule.SetTag("Module");
   ComModule.SetStyle(forms::vbComboDropdownList);
   ComModule.Move(1680, 3240, 5295, 315);
-  btmOK.SetCaption("OK");
-  btmOK.SetDefault(true);
-  btmOK.Move(3480, 3840, 1095, 375);
-  btmCancel.SetCaption("Cancel");
-  btmCancel.SetCancel(true);
-  btmCancel.Move(4680, 3840, 1095, 375);
-  btmHelp.SetCaption("Help");
-  btmHelp.Move(5880, 3840, 1095, 375);
+  LayOutButtons(btmOK, btmCancel, btmHelp, 3480, 3840);
 
-  auto preview = [this](const char* procName) {
-    return [this, procName] {
-      TracedProc proc(kObject, procName);
-      proc.Run([&] { ViewRTF(); });
-    };
-  };
-  On(Load, &frmProcedureBuilder::Form_Load);
-  On(Unload, &frmProcedureBuilder::Form_Unload);
   On(ComType.Click, &frmProcedureBuilder::ComType_Click);
-  ComStatic.Click.Connect(preview("ComStatic_Click"));
-  ComAccessibility.Click.Connect(preview("ComAccessibility_Click"));
-  ComReturnValueType.Click.Connect(preview("ComReturnValueType_Click"));
-  ComModule.Click.Connect(preview("ComModule_Click"));
-  chkHeader.Click.Connect(preview("chkHeader_Click"));
-  txtName.Change.Connect(preview("txtName_Change"));
-  txtDescription.Change.Connect(preview("txtDescription_Change"));
+  ComStatic.Click.Connect(PreviewOn("ComStatic_Click"));
+  ComAccessibility.Click.Connect(PreviewOn("ComAccessibility_Click"));
+  ComReturnValueType.Click.Connect(PreviewOn("ComReturnValueType_Click"));
+  ComModule.Click.Connect(PreviewOn("ComModule_Click"));
+  chkHeader.Click.Connect(PreviewOn("chkHeader_Click"));
+  txtName.Change.Connect(PreviewOn("txtName_Change"));
+  txtDescription.Change.Connect(PreviewOn("txtDescription_Change"));
   On(btmAdd.Click, &frmProcedureBuilder::btmAdd_Click);
   On(btmDel.Click, &frmProcedureBuilder::btmDel_Click);
   On(btmMoveUp.Click, &frmProcedureBuilder::btmMoveUp_Click);
   On(btmMoweDown.Click, &frmProcedureBuilder::btmMoweDown_Click);
-  On(btmOK.Click, &frmProcedureBuilder::btmOK_Click);
-  On(btmCancel.Click, &frmProcedureBuilder::btmCancel_Click);
-  On(btmHelp.Click, &frmProcedureBuilder::btmHelp_Click);
 }
 
 frmProcedureBuilder::~frmProcedureBuilder() = default;
 
 // ---- Opening and closing ---------------------------------------------------------------------
 
-void frmProcedureBuilder::Form_Load() {
-  TracedProc proc(kObject, "Form_Load");
-  proc.Run({
-      [&] { CFormRestore::RestoreOnLoad(mFormRestore, *this); },
-      [&] { builders::OpenPreviewFont(RicViewProcedureBuilder, mFontRestore); },
+void frmProcedureBuilder::Loading(TracedProc& proc) {
+  proc.Do({
       [&] { mDataType = std::make_unique<CSQLDataType>(); },
       [&] { LoadParametr(); },
       [&] { builders::FillModules(proc, ComModule, *VBInstance); },
@@ -128,24 +100,20 @@ void frmProcedureBuilder::LoadParametr() {
       [&] { mTableType = mDataType->GetAllType(vb::Variant("(None)")); },
       [&] {
         builders::FillSelecting(ComStatic, mFunctions::ListOf({"", "Static"}),
-                                options::ReadText(options::ComStaticProcedure),
-                                options::ComStaticProcedure.readerDefault);
+                                options::ComStaticProcedure);
       },
       [&] {
         builders::FillSelecting(ComAccessibility,
                                 mFunctions::ListOf({"", "Public", "Private", "Friend"}),
-                                options::ReadText(options::ComAccessibilityProcedure),
-                                options::ComAccessibilityProcedure.readerDefault);
+                                options::ComAccessibilityProcedure);
       },
       [&] {
         builders::FillSelecting(ComType, mFunctions::ListOf({"Function", "Sub"}),
-                                options::ReadText(options::ComTypeProcedure),
-                                options::ComTypeProcedure.readerDefault);
+                                options::ComTypeProcedure);
       },
       [&] {
         builders::FillSelecting(ComReturnValueType, mTableType,
-                                options::ReadText(options::ComReturnValueTypeProcedure),
-                                options::ComReturnValueTypeProcedure.readerDefault);
+                                options::ComReturnValueTypeProcedure);
       },
       [&] { txtDescription.SetText(options::ReadText(options::txtDescriptionProcedure)); },
       [&] { chkHeader.SetValue(options::ReadCheck(options::chkHeaderProcedure)); },
@@ -153,13 +121,8 @@ void frmProcedureBuilder::LoadParametr() {
   });
 }
 
-void frmProcedureBuilder::Form_Unload(int16_t& /*Cancel*/) {
-  TracedProc proc(kObject, "Form_Unload");
-  builders::CloseBuilder(proc, mConnect, *this, mFormRestore, [&] {
-    mDataType.reset();
-    mFontRestore.reset();
-    mFormRestore.reset();
-  });
+void frmProcedureBuilder::Release() {
+  mDataType.reset();
 }
 
 // ---- Inputs ----------------------------------------------------------------------------------
@@ -175,24 +138,8 @@ void frmProcedureBuilder::ComType_Click() {
 void frmProcedureBuilder::btmAdd_Click() {
   // Every Add opens a freshly loaded argument builder.
   auto dialog = std::make_unique<frmArgumentBuilder>();
-  std::string argument;
-  TracedProc proc(kObject, "btmAdd_Click");
-  proc.Run({
-      [&] {
-        forms::Load(*dialog);
-        dialog->SetTag("");
-        dialog->TableType(mTableType);
-      },
-      [&] { dialog->Show(forms::vbModal, this); },
-      [&] { argument = dialog->Tag(); },
-      [&] {
-        if (argument.empty()) return;
-        builders::ListAdd(ListProcedureArguments, argument);
-        ListProcedureArguments.SetFocus();
-      },
-      [&] { forms::Unload(*dialog); },
-      [&] { ViewRTF(); },
-  });
+  AddMember(
+      *dialog, ListProcedureArguments, [&] { dialog->TableType(mTableType); }, [&] { ViewRTF(); });
 }
 
 void frmProcedureBuilder::btmDel_Click() {
@@ -221,6 +168,10 @@ void frmProcedureBuilder::btmMoweDown_Click() {
 
 // ---- Preview and text --------------------------------------------------------------------------
 
+void frmProcedureBuilder::ShowPreview() {
+  ViewRTF();
+}
+
 void frmProcedureBuilder::ViewRTF() {
   TracedProc proc(kObject, "ViewRTF");
   proc.Run([&] { builders::ShowCodePreview(RicViewProcedureBuilder, GeneratorTextMethod()); });
@@ -241,33 +192,16 @@ std::string frmProcedureBuilder::GeneratorTextMethod() {
         spec.description = txtDescription.Text();
         spec.header = chkHeader.Value() == forms::vbChecked;
       },
-      [&] {
-        if (spec.header) spec.date = mFunctions::IncludeDate();
-      },
-      [&] {
-        if (spec.header) spec.author = mFunctions::IncludeAuthor();
-      },
+      [&] { builders::StampHeader(proc, spec.header, spec.date, spec.author); },
   });
   return builders::ProcedureText(spec);
 }
 
 // ---- Validation and the buttons ----------------------------------------------------------------
 
-bool frmProcedureBuilder::CheckField() {
-  bool passed = false;
-  TracedProc proc(kObject, "CheckField");
-  proc.Run({
-      [&] {
-        return mFunctions::CheckNameField(txtName, txtName.Text(), txtName.Tag(), true)
-                   ? Flow::Next
-                   : Flow::Exit;
-      },
-      [&] {
-        return mFunctions::CheckIdeName(txtName, txtName.Text(), txtName.Tag(),
-                                        mFunctions::kMaxNameLength)
-                   ? Flow::Next
-                   : Flow::Exit;
-      },
+Flow frmProcedureBuilder::Checking(TracedProc& proc) {
+  return proc.Do({
+      [&] { return builders::CheckMemberName(proc, txtName); },
       [&] {
         const std::vector<std::string> arguments = builders::ListEntries(ListProcedureArguments);
         bool optionalSeen = false;
@@ -298,12 +232,7 @@ bool frmProcedureBuilder::CheckField() {
         }
         return Flow::Next;
       },
-      [&] {
-        return mFunctions::CheckCodePage(&txtDescription, txtDescription.Text(),
-                                         txtDescription.Tag())
-                   ? Flow::Next
-                   : Flow::Exit;
-      },
+      [&] { return builders::CheckCodePage(txtDescription); },
       [&] { return CheckLines() ? Flow::Next : Flow::Exit; },
       [&] {
         // A second procedure of the name does not compile ("Ambiguous name detected").
@@ -315,9 +244,7 @@ bool frmProcedureBuilder::CheckField() {
         builders::RefuseExistingMember(txtName, name, *module);
         return Flow::Exit;
       },
-      [&] { passed = true; },
   });
-  return passed;
 }
 
 bool frmProcedureBuilder::CheckLines() {
@@ -341,27 +268,11 @@ bool frmProcedureBuilder::CheckLines() {
   return false;
 }
 
-void frmProcedureBuilder::btmOK_Click() {
-  TracedProc proc(kObject, "btmOK_Click");
-  proc.Run({
-      [&] { return CheckField() ? Flow::Next : Flow::Exit; },
-      [&] {
-        const int32_t caretOffset = chkHeader.Value() == forms::vbChecked ? kHeaderLines : 0;
-        mGlobals::InsertTextActiveVbComponent(*VBInstance, ComModule.Text(), GeneratorTextMethod(),
-                                              mGlobals::kAppendAtEnd, "", 1, caretOffset);
-      },
-      [&] { mConnect->HideProcedureBuilder(); },
-  });
-}
-
-void frmProcedureBuilder::btmCancel_Click() {
-  TracedProc proc(kObject, "btmCancel_Click");
-  proc.Run([&] { mConnect->HideProcedureBuilder(); });
-}
-
-void frmProcedureBuilder::btmHelp_Click() {
-  TracedProc proc(kObject, "btmHelp_Click");
-  proc.Run([&] { mGlobals::RunHelpBrevantmar("Procedure_Builder.htm"); });
+Flow frmProcedureBuilder::Accepting(TracedProc& /*proc*/) {
+  const int32_t caretOffset = chkHeader.Value() == forms::vbChecked ? kHeaderLines : 0;
+  mGlobals::InsertTextActiveVbComponent(*VBInstance, ComModule.Text(), GeneratorTextMethod(),
+                                        mGlobals::kAppendAtEnd, "", 1, caretOffset);
+  return Flow::Next;
 }
 
 }  // namespace brevanto

@@ -7,30 +7,19 @@
 #include <memory>
 #include <string>
 
+#include "builders/builder_dialog.h"
 #include "platform/forms/controls.h"
-#include "platform/forms/form.h"
 #include "platform/forms/richtextbox.h"
 #include "platform/vb/variant.h"
 
-namespace vbide {
-class VBE;
-}
-
 namespace brevanto {
 
-class CFontRestore;
-class CFormRestore;
 class CSQLDataType;
-class IConnect;
 
-class frmProcedureBuilder : public forms::Form {
+class frmProcedureBuilder : public builders::CodeBuilder {
  public:
   frmProcedureBuilder();
   ~frmProcedureBuilder() override;
-
-  // Handed over by the Show procedure before the dialog is shown.
-  vbide::VBE* VBInstance = nullptr;
-  IConnect* mConnect = nullptr;
 
   forms::RichTextBox RicViewProcedureBuilder{this, "RicViewProcedureBuilder"};
   forms::C1Elastic C1EAll{this, "C1EAll"};
@@ -53,15 +42,17 @@ class frmProcedureBuilder : public forms::Form {
 
   // The procedure text from the current inputs.
   std::string GeneratorTextMethod();
-  // Validation in the dialog's order; true when every check passes.
-  bool CheckField();
   // The generated text has no line longer than the IDE reads; else the field that makes it long
   // is named and gets the focus.
   bool CheckLines();
 
  private:
-  void Form_Load();
-  void Form_Unload(int16_t& Cancel);
+  void Loading(TracedProc& proc) override;
+  // CheckField's checks, in the dialog's order.
+  Flow Checking(TracedProc& proc) override;
+  Flow Accepting(TracedProc& proc) override;
+  void Release() override;
+  void ShowPreview() override;
   void LoadParametr();
   void ViewRTF();
 
@@ -70,15 +61,10 @@ class frmProcedureBuilder : public forms::Form {
   void btmDel_Click();
   void btmMoveUp_Click();
   void btmMoweDown_Click();
-  void btmOK_Click();
-  void btmCancel_Click();
-  void btmHelp_Click();
 
   // The type names: "(None)" and the member types; Null when the table is empty.
   vb::Variant mTableType;
   std::unique_ptr<CSQLDataType> mDataType;
-  std::unique_ptr<CFormRestore> mFormRestore;
-  std::unique_ptr<CFontRestore> mFontRestore;
 };
 
 }  // namespace brevanto

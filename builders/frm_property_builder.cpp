@@ -1,12 +1,10 @@
 #include "builders/frm_property_builder.h"
 
 #include "builders/builder_support.h"
-#include "core/code/mfunctions_code.h"
 #include "core/code/mglobals.h"
 #include "core/connect_interface.h"
 #include "core/dialogs/mfunctions.h"
 #include "core/errors/traced.h"
-#include "core/os/restore.h"
 #include "core/os/settings_options.h"
 #include "platform/vb/strings.h"
 #include "storage/sql_types.h"
@@ -22,15 +20,10 @@ constexpr int32_t kHeaderCaretOffset = 8;
 
 }  // namespace
 
-frmPropertyBuilder::frmPropertyBuilder() : forms::Form(kObject) {
-  SetCaption("Property Builder");
-  SetBorderStyle(forms::vbFixedDialog);
-  SetScaleWidth(7095);
-  SetScaleHeight(6735);
-
-  RicViewPropertyBuilder.Move(120, 120, 6855, 2895);
-  RicViewPropertyBuilder.SetLocked(true);
-  RicViewPropertyBuilder.SetScrollBars(3);
+frmPropertyBuilder::frmPropertyBuilder()
+    : CodeBuilder(kObject, "Property Builder", 7095, 6735, "Property_Builder.htm",
+                  &IConnect::HidePropertyBuilder) {
+  LayOutPreview(RicViewPropertyBuilder, 2895);
 
   C1EAll.Move(0, 3120, 7095, 3615);
   ComAccessibility.SetTag("Accessibility");
@@ -63,47 +56,26 @@ frmPropertyBuilder::frmPropertyBuilder() : forms::Form(kObject) {
   txtDescription.SetTag("Description");
   txtDescription.SetText("Description");
   txtDescription.Move(1680, 2580, 5295, 315);
-  btmOK.SetCaption("OK");
-  btmOK.SetDefault(true);
-  btmOK.Move(3480, 3060, 1095, 375);
-  btmCancel.SetCaption("Cancel");
-  btmCancel.SetCancel(true);
-  btmCancel.Move(4680, 3060, 1095, 375);
-  btmHelp.SetCaption("Help");
-  btmHelp.Move(5880, 3060, 1095, 375);
+  LayOutButtons(btmOK, btmCancel, btmHelp, 3480, 3060);
 
-  auto preview = [this](const char* procName) {
-    return [this, procName] {
-      TracedProc proc(kObject, procName);
-      proc.Run([&] { ViewTextRichtextboxWindow(); });
-    };
-  };
-  On(Load, &frmPropertyBuilder::Form_Load);
-  On(Unload, &frmPropertyBuilder::Form_Unload);
   ComValueType.Click.Connect([this] { TakeTypePrefix("ComValueType_Click"); });
   txtName.Change.Connect([this] { TakeTypePrefix("txtName_Change"); });
-  chkGet.Click.Connect(preview("chkGet_Click"));
-  chkLetSet.Click.Connect(preview("chkLetSet_Click"));
-  chkHeader.Click.Connect(preview("chkHeader_Click"));
-  ComAccessibility.Click.Connect(preview("ComAccessibility_Click"));
-  ComStatic.Click.Connect(preview("ComStatic_Click"));
-  ComModule.Click.Connect(preview("ComModule_Click"));
-  txtDescription.Change.Connect(preview("txtDescription_Change"));
-  txtMemberVariable.Change.Connect(preview("txtMemberVariable_Change"));
-  On(btmOK.Click, &frmPropertyBuilder::btmOK_Click);
-  On(btmCancel.Click, &frmPropertyBuilder::btmCancel_Click);
-  On(btmHelp.Click, &frmPropertyBuilder::btmHelp_Click);
+  chkGet.Click.Connect(PreviewOn("chkGet_Click"));
+  chkLetSet.Click.Connect(PreviewOn("chkLetSet_Click"));
+  chkHeader.Click.Connect(PreviewOn("chkHeader_Click"));
+  ComAccessibility.Click.Connect(PreviewOn("ComAccessibility_Click"));
+  ComStatic.Click.Connect(PreviewOn("ComStatic_Click"));
+  ComModule.Click.Connect(PreviewOn("ComModule_Click"));
+  txtDescription.Change.Connect(PreviewOn("txtDescription_Change"));
+  txtMemberVariable.Change.Connect(PreviewOn("txtMemberVariable_Change"));
 }
 
 frmPropertyBuilder::~frmPropertyBuilder() = default;
 
 // ---- Opening and closing ---------------------------------------------------------------------
 
-void frmPropertyBuilder::Form_Load() {
-  TracedProc proc(kObject, "Form_Load");
-  proc.Run({
-      [&] { CFormRestore::RestoreOnLoad(mFormRestore, *this); },
-      [&] { builders::OpenPreviewFont(RicViewPropertyBuilder, mFontRestore); },
+void frmPropertyBuilder::Loading(TracedProc& proc) {
+  proc.Do({
       [&] { mDataType = std::make_unique<CSQLDataType>(); },
       [&] { LoadParametr(); },
       [&] { builders::FillModules(proc, ComModule, *VBInstance); },
@@ -117,14 +89,12 @@ void frmPropertyBuilder::LoadParametr() {
       [&] { mTypes = mDataType->GetAllTypeMemberVariable(vb::Variant("")); },
       [&] {
         builders::FillSelecting(ComStatic, mFunctions::ListOf({"", "Static"}),
-                                options::ReadText(options::ComStaticProperty),
-                                options::ComStaticProperty.readerDefault);
+                                options::ComStaticProperty);
       },
       [&] {
         builders::FillSelecting(ComAccessibility,
                                 mFunctions::ListOf({"", "Public", "Private", "Friend"}),
-                                options::ReadText(options::ComAccessibilityProperty),
-                                options::ComAccessibilityProperty.readerDefault);
+                                options::ComAccessibilityProperty);
       },
       [&] {
         // An empty member type table is a state the settings dialog can leave: the list stays
@@ -136,9 +106,7 @@ void frmPropertyBuilder::LoadParametr() {
           for (int32_t row = 0; row <= rows.UBound(1); ++row) list(row) = rows(row, 0);
           names = vb::Variant(std::move(list));
         }
-        builders::FillSelecting(ComValueType, names,
-                                options::ReadText(options::ComValueTipeProperty),
-                                options::ComValueTipeProperty.readerDefault);
+        builders::FillSelecting(ComValueType, names, options::ComValueTipeProperty);
       },
       [&] { chkGet.SetValue(options::ReadCheck(options::chkGet)); },
       [&] { chkLetSet.SetValue(options::ReadCheck(options::chkLetSet)); },
@@ -147,13 +115,8 @@ void frmPropertyBuilder::LoadParametr() {
   });
 }
 
-void frmPropertyBuilder::Form_Unload(int16_t& /*Cancel*/) {
-  TracedProc proc(kObject, "Form_Unload");
-  builders::CloseBuilder(proc, mConnect, *this, mFormRestore, [&] {
-    mDataType.reset();
-    mFormRestore.reset();
-    mFontRestore.reset();
-  });
+void frmPropertyBuilder::Release() {
+  mDataType.reset();
 }
 
 // ---- Inputs, preview and text ------------------------------------------------------------------
@@ -175,6 +138,10 @@ void frmPropertyBuilder::TakeTypePrefix(const char* procName) {
       },
       [&] { ViewTextRichtextboxWindow(); },
   });
+}
+
+void frmPropertyBuilder::ShowPreview() {
+  ViewTextRichtextboxWindow();
 }
 
 void frmPropertyBuilder::ViewTextRichtextboxWindow() {
@@ -202,33 +169,16 @@ builders::PropertyText frmPropertyBuilder::GeneratorTextProperty() {
         spec.header = chkHeader.Value() == forms::vbChecked;
         spec.description = txtDescription.Text();
       },
-      [&] {
-        if (spec.header) spec.date = mFunctions::IncludeDate();
-      },
-      [&] {
-        if (spec.header) spec.author = mFunctions::IncludeAuthor();
-      },
+      [&] { builders::StampHeader(proc, spec.header, spec.date, spec.author); },
   });
   return builders::PropertyCode(spec);
 }
 
 // ---- Validation and the buttons ----------------------------------------------------------------
 
-bool frmPropertyBuilder::CheckField() {
-  bool passed = false;
-  TracedProc proc(kObject, "CheckField");
-  proc.Run({
-      [&] {
-        return mFunctions::CheckNameField(txtName, txtName.Text(), txtName.Tag(), true)
-                   ? Flow::Next
-                   : Flow::Exit;
-      },
-      [&] {
-        return mFunctions::CheckIdeName(txtName, txtName.Text(), txtName.Tag(),
-                                        mFunctions::kMaxNameLength)
-                   ? Flow::Next
-                   : Flow::Exit;
-      },
+Flow frmPropertyBuilder::Checking(TracedProc& proc) {
+  return proc.Do({
+      [&] { return builders::CheckMemberName(proc, txtName); },
       [&] {
         return mFunctions::CheckNameField(txtMemberVariable, txtMemberVariable.Text(),
                                           txtMemberVariable.Tag(), true)
@@ -252,12 +202,7 @@ bool frmPropertyBuilder::CheckField() {
         mFunctions::myBreak(4, ComValueType.Tag(), "", "");
         return Flow::Exit;
       },
-      [&] {
-        return mFunctions::CheckCodePage(&txtDescription, txtDescription.Text(),
-                                         txtDescription.Tag())
-                   ? Flow::Next
-                   : Flow::Exit;
-      },
+      [&] { return builders::CheckCodePage(txtDescription); },
       [&] {
         const builders::PropertyText text = GeneratorTextProperty();
         size_t index = 0;
@@ -296,34 +241,16 @@ bool frmPropertyBuilder::CheckField() {
         }
         return Flow::Next;
       },
-      [&] { passed = true; },
-  });
-  return passed;
-}
-
-void frmPropertyBuilder::btmOK_Click() {
-  TracedProc proc(kObject, "btmOK_Click");
-  proc.Run({
-      [&] { return CheckField() ? Flow::Next : Flow::Exit; },
-      [&] {
-        const builders::PropertyText text = GeneratorTextProperty();
-        const int32_t caretOffset = chkHeader.Value() == forms::vbChecked ? kHeaderCaretOffset : 0;
-        mGlobals::InsertTextActiveVbComponent(*VBInstance, ComModule.Text(),
-                                              text.declaration + text.procedures,
-                                              mGlobals::kAfterDeclarations, "", 1, caretOffset);
-      },
-      [&] { mConnect->HidePropertyBuilder(); },
   });
 }
 
-void frmPropertyBuilder::btmCancel_Click() {
-  TracedProc proc(kObject, "btmCancel_Click");
-  proc.Run([&] { mConnect->HidePropertyBuilder(); });
-}
-
-void frmPropertyBuilder::btmHelp_Click() {
-  TracedProc proc(kObject, "btmHelp_Click");
-  proc.Run([&] { mGlobals::RunHelpBrevantmar("Property_Builder.htm"); });
+Flow frmPropertyBuilder::Accepting(TracedProc& /*proc*/) {
+  const builders::PropertyText text = GeneratorTextProperty();
+  const int32_t caretOffset = chkHeader.Value() == forms::vbChecked ? kHeaderCaretOffset : 0;
+  mGlobals::InsertTextActiveVbComponent(*VBInstance, ComModule.Text(),
+                                        text.declaration + text.procedures,
+                                        mGlobals::kAfterDeclarations, "", 1, caretOffset);
+  return Flow::Next;
 }
 
 }  // namespace brevanto

@@ -6,31 +6,20 @@
 #include <memory>
 #include <string>
 
+#include "builders/builder_dialog.h"
 #include "builders/code_text.h"
 #include "platform/forms/controls.h"
-#include "platform/forms/form.h"
 #include "platform/forms/richtextbox.h"
 #include "platform/vb/variant.h"
 
-namespace vbide {
-class VBE;
-}
-
 namespace brevanto {
 
-class CFontRestore;
-class CFormRestore;
 class CSQLDataType;
-class IConnect;
 
-class frmPropertyBuilder : public forms::Form {
+class frmPropertyBuilder : public builders::CodeBuilder {
  public:
   frmPropertyBuilder();
   ~frmPropertyBuilder() override;
-
-  // Handed over by the Show procedure before the dialog is shown.
-  vbide::VBE* VBInstance = nullptr;
-  IConnect* mConnect = nullptr;
 
   forms::RichTextBox RicViewPropertyBuilder{this, "RicViewPropertyBuilder"};
   forms::C1Elastic C1EAll{this, "C1EAll"};
@@ -50,20 +39,18 @@ class frmPropertyBuilder : public forms::Form {
 
   // The declaration text and the procedure text from the current inputs.
   builders::PropertyText GeneratorTextProperty();
-  // Validation in the dialog's order; true when every check passes.
-  bool CheckField();
 
  private:
-  void Form_Load();
-  void Form_Unload(int16_t& Cancel);
+  void Loading(TracedProc& proc) override;
+  // CheckField's checks, in the dialog's order.
+  Flow Checking(TracedProc& proc) override;
+  Flow Accepting(TracedProc& proc) override;
+  void Release() override;
+  void ShowPreview() override;
   void LoadParametr();
   void ViewTextRichtextboxWindow();
   // The prefix of the selected value type's member variable goes into its box.
   void TakeTypePrefix(const char* procName);
-
-  void btmOK_Click();
-  void btmCancel_Click();
-  void btmHelp_Click();
 
   // The prefix of the member type row at that index, "" when there is none.
   std::string PrefixOf(int32_t row) const;
@@ -71,8 +58,6 @@ class frmPropertyBuilder : public forms::Form {
   // Rows of (type name, member prefix) in name order; Null when the table is empty.
   vb::Variant mTypes;
   std::unique_ptr<CSQLDataType> mDataType;
-  std::unique_ptr<CFormRestore> mFormRestore;
-  std::unique_ptr<CFontRestore> mFontRestore;
 };
 
 }  // namespace brevanto
