@@ -74,8 +74,10 @@ std::vector<std::string> Code(const std::string& name) {
         // their attribute lines, as the file holds them.
         testing::GeneratedModule module = testing::Module();
         module.optionExplicit = false;
-        const std::vector<std::string> shaped = vb::Split(module.FileCode(), "\r\n");
-        lines.insert(lines.end(), shaped.begin(), shaped.end() - 1);
+        // Each line ends with its break: the split leaves an empty piece after the last.
+        std::vector<std::string> shaped = vb::Split(module.FileCode(), "\r\n");
+        if (!shaped.empty() && shaped.back().empty()) shaped.pop_back();
+        lines.insert(lines.end(), shaped.begin(), shaped.end());
         break;
       }
       default:

@@ -1,7 +1,8 @@
 #pragma once
 // VB6 code in the shapes real projects have and hand-written fixtures miss, for every randomised
 // check of a part that reads or rewrites code (the explorer's reading, the error-handler engines,
-// the builders' insertion): declaration sections with declarations repeated under #If/#Else,
+// the builders' insertion, the formatter, the control rename, the library's store, the coloured
+// preview): declaration sections with declarations repeated under #If/#Else,
 // continued comments and constants, types, enums, hidden attribute lines and the 1,023-character
 // line; procedures of every kind with copies of the declaration under #If and the body below the
 // #End If, declarations continued over lines, one-line procedures, indented procedures, handlers
