@@ -212,7 +212,9 @@ bool ImportRecordFileObjectToTblList(CSQLTrees& trees, const std::string& connNa
       },
       [&] {
         if (ext == "TXT" || component) return Flow::Next;
-        Refuse("\"" + std::string(FileNameOf(path)) + "\" was not stored. " + why);
+        std::string message = "\"";
+        message.append(FileNameOf(path)).append("\" was not stored. ").append(why);
+        Refuse(message);
         return Flow::Exit;
       },
       [&] {
