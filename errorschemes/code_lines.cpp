@@ -1,5 +1,6 @@
 #include "errorschemes/code_lines.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 #include "platform/vb/strings.h"
@@ -263,10 +264,21 @@ std::string_view MemberTypeWord(std::string_view statement) noexcept {
   return {};
 }
 
+bool IsLabelWord(std::string_view word) noexcept {
+  if (word.size() < 2 || word.back() != ':') return false;
+  const std::string_view name = word.substr(0, word.size() - 1);
+  if (name[0] == '\'') return true;
+  if (code::IsDigit(name[0])) {
+    return std::all_of(name.begin(), name.end(), [](char c) { return code::IsDigit(c); });
+  }
+  // "obj.Refresh:" and "x(1):" end a statement, not a label.
+  return code::IsNameStart(name[0]) &&
+         std::all_of(name.begin() + 1, name.end(), [](char c) { return code::IsNameChar(c); });
+}
+
 bool BeginsWithLabelWord(std::string_view statement) noexcept {
   const size_t space = FindBlank(statement, 0);
-  const size_t end = space == kNpos ? statement.size() : space;
-  return end > 0 && statement[end - 1] == ':';
+  return IsLabelWord(statement.substr(0, space == kNpos ? statement.size() : space));
 }
 
 bool IsFrameStatement(std::string_view statement) {
@@ -281,8 +293,8 @@ LineClass ClassifyLine(std::string_view line, bool& afterSelectCase) {
   std::string_view t = TrimBlanks(line);
   std::string_view firstText, twoText;
   SplitWords(t, firstText, twoText);
-  // The first word ends in ":", as BeginsWithLabelWord tells.
-  if (!firstText.empty() && firstText.back() == ':') return kLabelLine;
+  // The first word is a label, as BeginsWithLabelWord tells.
+  if (IsLabelWord(firstText)) return kLabelLine;
 
   // Every keyword below begins with one of these letters; most statements begin otherwise.
   if (!firstText.empty()) {

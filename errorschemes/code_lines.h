@@ -90,7 +90,7 @@ std::string_view MemberTypeWord(std::string_view statement) noexcept;
 enum LineClass : int32_t {
   kDeclarationLine = 0,  // Sub, Function, Property: the header block follows its statement
   kEndLine = 1,          // End Sub, End Function, End Property: the footer block precedes it
-  kLabelLine = 2,        // a first word ending in ":" (a label, or a comment written like one)
+  kLabelLine = 2,        // a first word that is a label (or a comment written like one)
   kPaddedLine = 4,       // a statement that gets no number, only the pad blanks
   kNumberedLine = 5,     // a statement that gets a line number
 };
@@ -98,7 +98,13 @@ enum LineClass : int32_t {
 // The class of one line by its first words. `afterSelectCase` is on from a Select Case line
 // until the next Case line, whose number would otherwise stand between the two.
 LineClass ClassifyLine(std::string_view line, bool& afterSelectCase);
-// The first word (up to the first blank) ends in ":": a label, or a comment written like one.
+// A word that is a label: a name or a number, then ":" ("Retry:", "10:"); a comment written
+// like one ("'Note:") counts too. A statement ended by a colon ("obj.Refresh:", "x(1):") is
+// none: the engines number and pad it like any statement, and the removal reads its indent.
+// Unlike the reader's LabelOf, reserved words ("Else:", "End:") count, and the colon must end
+// the word.
+bool IsLabelWord(std::string_view word) noexcept;
+// The first word (up to the first blank) is a label word.
 bool BeginsWithLabelWord(std::string_view statement) noexcept;
 // A declaration or an End statement.
 bool IsFrameStatement(std::string_view statement);

@@ -36,6 +36,11 @@ TEST(RemovalEngine, Removes) {
               "Handler:", "    Resume Next", "End Sub"}),
        {"Sub Foo()", "x = 1", "If x Then", "    y = 2", "End If", "Handler:", "Resume Next",
         "End Sub"}},
+      // A statement ended by a colon is no label: it tells the body's indentation, so that a
+      // second removal finds nothing more to take.
+      {"a statement ended by a colon stops the shift",
+       Lines({"Sub Foo()", "obj.Refresh: x = 1", "     Dim x As Long", "End Sub"}),
+       {"Sub Foo()", "obj.Refresh: x = 1", "     Dim x As Long", "End Sub"}},
       {"a one-word statement at column 1 stops the shift",
        Lines({"Sub Foo()", "    x = 1", "DoEvents", "End Sub"}),
        {"Sub Foo()", "    x = 1", "DoEvents", "End Sub"}},
