@@ -150,13 +150,17 @@ inline void StatementLine(Generated& g, const std::string& indent) {
     const std::string label = "L" + std::to_string(Draw(9));
     if (Define(g, label)) line += label + ": ";
   }
+  const bool labelled = line.find(':') != std::string::npos;
   if (line.empty()) line = AnyIndent(indent);
+  const size_t firstAt = line.size();
+  std::string first;
   const int joined = 1 + (Draw(10) < 3 ? Draw(3) : 0);
   for (int k = 0; k < joined; ++k) {
     if (k > 0) line += ": ";
     std::string statement = *rc::gen::elementOf(TokenStatements());
     if (const size_t at = statement.find("{Kind}"); at != std::string::npos)
       statement.replace(at, 6, g.kind);
+    if (k == 0) first = statement;
     line += statement;
   }
   bool commentGoesOn = false;
@@ -176,6 +180,13 @@ inline void StatementLine(Generated& g, const std::string& indent) {
       break;
     default:
       break;
+  }
+  // A lone name first on its line, a colon right after it, is a label to VB ("DoEvents: x = 1"):
+  // one of the user's own, or, when the procedure has it already, a call.
+  const bool oneWord = first.find_first_of(" .(#=") == std::string::npos;
+  if (!labelled && oneWord && line.compare(firstAt + first.size(), 1, ":") == 0 &&
+      !Define(g, first)) {
+    line.insert(firstAt, "Call ");
   }
   if (Draw(10) == 0) line += "  ";
   Continued(g.lines, line);
