@@ -113,15 +113,16 @@ Flow CheckCodePage(forms::TextBox& box) {
   return mFunctions::CheckCodePage(&box, box.Text(), box.Tag()) ? Flow::Next : Flow::Exit;
 }
 
-bool FindLongLine(std::string_view text, size_t& index, int32_t& length) {
+std::optional<LongLine> FindLongLine(std::string_view text) {
   vb::code::FileLines lines(text);
   std::string_view line, eol;
-  for (index = 0; lines.Next(line, eol); ++index) {
+  while (lines.Next(line, eol)) {
+    // A line of no more bytes than the limit has no more characters either.
     if (line.size() <= vb::code::kMaxLineLength) continue;
-    length = vb::Len(line);
-    if (static_cast<size_t>(length) > vb::code::kMaxLineLength) return true;
+    const int32_t length = vb::Len(line);
+    if (static_cast<size_t>(length) > vb::code::kMaxLineLength) return LongLine{line, length};
   }
-  return false;
+  return std::nullopt;
 }
 
 void RefuseLongLine(forms::Control* field, const std::string& label, int32_t length) {

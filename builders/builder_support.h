@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,9 +74,13 @@ Flow CheckMemberName(TracedProc& proc, forms::TextBox& box);
 // person told which characters, when the modules' code page cannot hold it.
 Flow CheckCodePage(forms::TextBox& box);
 
-// The first line of generated text longer than the IDE reads (its index from 0), with its
-// length in characters; false when every line fits.
-bool FindLongLine(std::string_view text, size_t& index, int32_t& length);
+// A line of generated text longer than the IDE reads, with its length in characters.
+struct LongLine {
+  std::string_view text;
+  int32_t length = 0;
+};
+// The first line of `text` longer than the IDE reads; none when every line fits.
+std::optional<LongLine> FindLongLine(std::string_view text);
 // Refuses a line longer than the IDE reads with message 22: the field named gets the focus (none
 // for a text of the settings).
 void RefuseLongLine(forms::Control* field, const std::string& label, int32_t length);

@@ -160,15 +160,13 @@ Flow frmClassBuilder::Checking(TracedProc& proc) {
       },
       [&] { return builders::CheckCodePage(txtDescription); },
       [&] {
-        size_t index = 0;
-        int32_t length = 0;
         const std::string text = GeneratorTextClass();
-        if (!builders::FindLongLine(text, index, length)) return Flow::Next;
-        const std::string line = vb::Split(text, "\r\n")[index];
-        if (line.starts_with("' Author       : ")) {
-          builders::RefuseLongLine(nullptr, "Author", length);
+        const auto line = builders::FindLongLine(text);
+        if (!line) return Flow::Next;
+        if (line->text.starts_with("' Author       : ")) {
+          builders::RefuseLongLine(nullptr, "Author", line->length);
         } else {
-          builders::RefuseLongLine(&txtDescription, txtDescription.Tag(), length);
+          builders::RefuseLongLine(&txtDescription, txtDescription.Tag(), line->length);
         }
         return Flow::Exit;
       },

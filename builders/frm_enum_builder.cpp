@@ -186,21 +186,19 @@ Flow frmEnumBuilder::Checking(TracedProc& proc) {
       [&] { return builders::CheckCodePage(txtDescription); },
       [&] {
         const std::string text = GeneratorText();
-        size_t index = 0;
-        int32_t length = 0;
-        if (!builders::FindLongLine(text, index, length)) return Flow::Next;
-        const std::string line = vb::Split(text, "\r\n")[index];
+        const auto line = builders::FindLongLine(text);
+        if (!line) return Flow::Next;
         const std::vector<std::string> members = builders::ListEntries(ListParameters);
-        const auto member = std::find(members.begin(), members.end(), line.substr(3));
-        if (line.starts_with("   ") && member != members.end()) {
+        const auto member = std::find(members.begin(), members.end(), line->text.substr(3));
+        if (line->text.starts_with("   ") && member != members.end()) {
           ListParameters.SetListIndex(static_cast<int32_t>(member - members.begin()));
-          builders::RefuseLongLine(&ListParameters, ListParameters.Tag(), length);
-        } else if (line.starts_with("' Description: ")) {
-          builders::RefuseLongLine(&txtDescription, txtDescription.Tag(), length);
-        } else if (line.starts_with("' Author     : ")) {
-          builders::RefuseLongLine(nullptr, "Author", length);
+          builders::RefuseLongLine(&ListParameters, ListParameters.Tag(), line->length);
+        } else if (line->text.starts_with("' Description: ")) {
+          builders::RefuseLongLine(&txtDescription, txtDescription.Tag(), line->length);
+        } else if (line->text.starts_with("' Author     : ")) {
+          builders::RefuseLongLine(nullptr, "Author", line->length);
         } else {
-          builders::RefuseLongLine(&txtName, txtName.Tag(), length);
+          builders::RefuseLongLine(&txtName, txtName.Tag(), line->length);
         }
         return Flow::Exit;
       },

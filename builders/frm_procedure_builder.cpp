@@ -249,21 +249,19 @@ Flow frmProcedureBuilder::Checking(TracedProc& proc) {
 
 bool frmProcedureBuilder::CheckLines() {
   const std::string text = GeneratorTextMethod();
-  size_t index = 0;
-  int32_t length = 0;
-  if (!builders::FindLongLine(text, index, length)) return true;
-  const std::string line = vb::Split(text, "\r\n")[index];
-  if (StartsWith(line, "' Description: ")) {
-    builders::RefuseLongLine(&txtDescription, txtDescription.Tag(), length);
-  } else if (StartsWith(line, "' Author     : ")) {
-    builders::RefuseLongLine(nullptr, "Author", length);
-  } else if (!StartsWith(line, "'") && !StartsWith(line, "   'TODO") &&
+  const auto line = builders::FindLongLine(text);
+  if (!line) return true;
+  if (line->text.starts_with("' Description: ")) {
+    builders::RefuseLongLine(&txtDescription, txtDescription.Tag(), line->length);
+  } else if (line->text.starts_with("' Author     : ")) {
+    builders::RefuseLongLine(nullptr, "Author", line->length);
+  } else if (!line->text.starts_with("'") && !line->text.starts_with("   'TODO") &&
              vb::Len(vb::Join(builders::ListEntries(ListProcedureArguments), ", ")) >
                  vb::Len(txtName.Text())) {
     // The declaration, long by its arguments rather than by its name.
-    builders::RefuseLongLine(&ListProcedureArguments, ListProcedureArguments.Tag(), length);
+    builders::RefuseLongLine(&ListProcedureArguments, ListProcedureArguments.Tag(), line->length);
   } else {
-    builders::RefuseLongLine(&txtName, txtName.Tag(), length);
+    builders::RefuseLongLine(&txtName, txtName.Tag(), line->length);
   }
   return false;
 }

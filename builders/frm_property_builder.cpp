@@ -204,18 +204,16 @@ Flow frmPropertyBuilder::Checking(TracedProc& proc) {
       },
       [&] { return builders::CheckCodePage(txtDescription); },
       [&] {
-        const builders::PropertyText text = GeneratorTextProperty();
-        size_t index = 0;
-        int32_t length = 0;
-        if (!builders::FindLongLine(text.declaration + text.procedures, index, length))
-          return Flow::Next;
-        const std::string line = vb::Split(text.declaration + text.procedures, "\r\n")[index];
-        if (line.starts_with("' Description  : ")) {
-          builders::RefuseLongLine(&txtDescription, txtDescription.Tag(), length);
-        } else if (line.starts_with("' Author       : ")) {
-          builders::RefuseLongLine(nullptr, "Author", length);
+        const builders::PropertyText parts = GeneratorTextProperty();
+        const std::string text = parts.declaration + parts.procedures;
+        const auto line = builders::FindLongLine(text);
+        if (!line) return Flow::Next;
+        if (line->text.starts_with("' Description  : ")) {
+          builders::RefuseLongLine(&txtDescription, txtDescription.Tag(), line->length);
+        } else if (line->text.starts_with("' Author       : ")) {
+          builders::RefuseLongLine(nullptr, "Author", line->length);
         } else {
-          builders::RefuseLongLine(&txtName, txtName.Tag(), length);
+          builders::RefuseLongLine(&txtName, txtName.Tag(), line->length);
         }
         return Flow::Exit;
       },
