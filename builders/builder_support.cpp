@@ -140,19 +140,6 @@ std::shared_ptr<vbide::CodeModule> TargetModule(vbide::VBE& vbe, const std::stri
 
 namespace {
 
-int32_t KindOf(vb::code::ProcKind kind) {
-  switch (kind) {
-    case vb::code::ProcKind::PropertyLet:
-      return 1;
-    case vb::code::ProcKind::PropertySet:
-      return 2;
-    case vb::code::ProcKind::PropertyGet:
-      return 3;
-    default:
-      return 0;
-  }
-}
-
 // The tokens of a statement, comments left out.
 std::vector<vb::code::Token> TokensOf(std::string_view statement) {
   std::vector<vb::code::Token> tokens;
@@ -238,7 +225,7 @@ bool DeclaresProcedure(const vbide::CodeModule& module, std::string_view name,
     if (!statement || !vb::code::ReadProcDeclaration(line, declaration)) continue;
     if (!vb::EqualsNoCase(declaration.name, name)) continue;
     for (int32_t kind : kinds)
-      if (kind == KindOf(declaration.kind)) return true;
+      if (kind == vbide::ProcKindOf(declaration.kind)) return true;
   }
   return false;
 }

@@ -88,8 +88,9 @@ void RefuseLongLine(forms::Control* field, const std::string& label, int32_t len
 // The code module of the active project's component of that name (without regard to case), the
 // one the builder writes into; none when the project has no such component.
 std::shared_ptr<vbide::CodeModule> TargetModule(vbide::VBE& vbe, const std::string& componentName);
-// Whether the module declares a procedure of that name, of one of the kinds (0 Sub or Function,
-// 1 Property Let, 2 Property Set, 3 Property Get), read through the code reader.
+// Whether the module declares a procedure of that name, of one of the IDE's kinds (vbext_ProcKind:
+// 0 Sub or Function, 1 Property Let, 2 Property Set, 3 Property Get), read through the code
+// reader.
 bool DeclaresProcedure(const vbide::CodeModule& module, std::string_view name,
                        std::initializer_list<int32_t> kinds);
 // Whether the module's declarations section declares a variable, constant, event, Declare,

@@ -40,19 +40,6 @@ DeclKind DeclKindOf(code::ProcKind kind) {
   }
 }
 
-vbext_ProcKind ProcKindOf(code::ProcKind kind) {
-  switch (kind) {
-    case code::ProcKind::PropertyGet:
-      return vbext_pk_Get;
-    case code::ProcKind::PropertyLet:
-      return vbext_pk_Let;
-    case code::ProcKind::PropertySet:
-      return vbext_pk_Set;
-    default:
-      return vbext_pk_Proc;
-  }
-}
-
 // Blank lines and comments are not statements: they go with the procedure below them.
 bool IsCommentOrBlank(std::string_view line) {
   code::Scanner scanner(line);
@@ -200,6 +187,19 @@ void ForEachLogicalLine(const Lines& lines, size_t begin, size_t n, std::string&
 }
 
 }  // namespace
+
+vbext_ProcKind ProcKindOf(vb::code::ProcKind kind) {
+  switch (kind) {
+    case vb::code::ProcKind::PropertyGet:
+      return vbext_pk_Get;
+    case vb::code::ProcKind::PropertyLet:
+      return vbext_pk_Let;
+    case vb::code::ProcKind::PropertySet:
+      return vbext_pk_Set;
+    default:
+      return vbext_pk_Proc;
+  }
+}
 
 bool ParseProcHeader(std::string_view logicalLine, std::string& name, vbext_ProcKind& kind) {
   code::ProcDeclaration d;

@@ -16,6 +16,10 @@
 #include <string_view>
 #include <vector>
 
+namespace vb::code {
+enum class ProcKind : uint8_t;
+}
+
 namespace vbide {
 
 class VBComponent;
@@ -27,6 +31,9 @@ enum vbext_ProcKind : int32_t {
   vbext_pk_Set = 2,
   vbext_pk_Get = 3,
 };
+
+// The IDE's kind of a procedure the code reader read: Sub and Function are both vbext_pk_Proc.
+vbext_ProcKind ProcKindOf(vb::code::ProcKind kind);
 
 class CodeModule : public std::enable_shared_from_this<CodeModule> {
  public:
