@@ -146,11 +146,14 @@ inline void StatementLine(Generated& g, const std::string& indent) {
     const std::string number = std::to_string(10 * (1 + Draw(99)));
     if (Define(g, number)) line += number + (Draw(3) == 0 ? "\t" : " ");
   }
-  if (Draw(12) == 0) {
+  // A line has one label at most: a number, or a label of the user's own. After a number, VB
+  // reads "L0:" as a call of L0, which the engines would read as a label once the number goes.
+  const bool numbered = !line.empty();
+  if (Draw(12) == 0 && !numbered) {
     const std::string label = "L" + std::to_string(Draw(9));
     if (Define(g, label)) line += label + ": ";
   }
-  const bool labelled = line.find(':') != std::string::npos;
+  const bool labelled = !line.empty();
   if (line.empty()) line = AnyIndent(indent);
   const size_t firstAt = line.size();
   std::string first;
@@ -182,10 +185,11 @@ inline void StatementLine(Generated& g, const std::string& indent) {
       break;
   }
   // A lone name first on its line, a colon right after it, is a label to VB ("DoEvents: x = 1"):
-  // one of the user's own, or, when the procedure has it already, a call.
+  // one of the user's own; a call when the procedure has that label already, or when the line
+  // has a label (after a number it would become one once an engine takes the number off).
   const bool oneWord = first.find_first_of(" .(#=") == std::string::npos;
-  if (!labelled && oneWord && line.compare(firstAt + first.size(), 1, ":") == 0 &&
-      !Define(g, first)) {
+  if (oneWord && line.compare(firstAt + first.size(), 1, ":") == 0 &&
+      (labelled || !Define(g, first))) {
     line.insert(firstAt, "Call ");
   }
   if (Draw(10) == 0) line += "  ";
