@@ -6,7 +6,6 @@
 #include <map>
 
 #include "library/frm_get_from_marlith.h"
-#include "library/frm_store_to_marlith.h"
 #include "platform/vbide/component_file.h"
 #include "testing/fragment_builder_world.h"
 
@@ -65,17 +64,7 @@ TEST_F(RealProjectTest, AProjectStoredAndRestoredComesBackByteForByte) {
   manager.btmExit.UserPress();
 
   // Every component into the new library's top level.
-  frmStoreToMarlith store;
-  store.VBInstance = vbe.get();
-  store.mConnect = &connect;
-  connect.window = &store;
-  forms::User::Get()
-      .ForForm("frmStoreToMarlith")
-      .Press("btmSelectAll")
-      .Press("btmNext")
-      .Select("fgTreeNext", 1)
-      .Press("btmNext");
-  store.Show(forms::vbModal);
+  testing::StoreEveryComponent(*vbe, connect, 1);
 
   // Back into an empty project.
   auto empty = vbe->VBProjects().Add(vbide::vbext_pt_StandardExe);

@@ -16,7 +16,6 @@
 
 #include "library/component_header.h"
 #include "library/frm_get_from_marlith.h"
-#include "library/frm_store_to_marlith.h"
 #include "platform/vb/codepage.h"
 #include "platform/vbide/component_file.h"
 #include "testing/library_world.h"
@@ -276,19 +275,7 @@ TEST_F(StoreRestoreRoadTest, EveryFileAndCompanionComesBackThroughTheWizardAndIn
     };
     const auto before = workFolders();
     testing::RecordingConnect connect;
-    {
-      frmStoreToMarlith store;
-      store.VBInstance = fresh.get();
-      store.mConnect = &connect;
-      connect.window = &store;
-      forms::User::Get()
-          .ForForm("frmStoreToMarlith")
-          .Press("btmSelectAll")
-          .Press("btmNext")
-          .Select("fgTreeNext", 0)
-          .Press("btmNext");
-      store.Show(forms::vbModal);
-    }
+    testing::StoreEveryComponent(*fresh, connect, 0);
     EXPECT_EQ(workFolders(), before) << "the run's work folder is gone";
 
     auto empty = fresh->VBProjects().Add(vbide::vbext_pt_StandardExe);

@@ -19,6 +19,7 @@
 #include "core/errors/error_handler.h"
 #include "core/errors/globals.h"
 #include "core/os/app_settings.h"
+#include "library/frm_store_to_marlith.h"
 #include "library/template_library.h"
 #include "platform/adodb/adodb.h"
 #include "platform/adodb/database.h"
@@ -49,6 +50,22 @@ namespace brevanto::testing {
 // A file's bytes, read and written whole (its folders made) by the stand-ins' own helpers.
 inline constexpr auto& ReadBytes = testkit::ReadFile;
 inline constexpr auto& WriteBytes = testkit::WriteFile;
+
+// The store wizard as a person runs it: every component of the open projects ticked, then stored
+// into the folder of row `folderRow` of the page "Next" (row 0 the main library's top).
+inline void StoreEveryComponent(vbide::VBE& vbe, RecordingConnect& connect, int32_t folderRow) {
+  frmStoreToMarlith store;
+  store.VBInstance = &vbe;
+  store.mConnect = &connect;
+  connect.window = &store;
+  forms::User::Get()
+      .ForForm("frmStoreToMarlith")
+      .Press("btmSelectAll")
+      .Press("btmNext")
+      .Select("fgTreeNext", folderRow)
+      .Press("btmNext");
+  store.Show(forms::vbModal);
+}
 
 // Component files of every kind, as the IDE writes them, in Windows-1252 with CR LF: file name
 // to bytes. The form's companion holds NUL and bytes from 0x80 to 0xFF.
