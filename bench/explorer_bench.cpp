@@ -25,6 +25,7 @@
 #include "explorer/cls_event_code.h"
 #include "explorer/ud_project_explorer.h"
 #include "platform/registry/registry.h"
+#include "platform/system/memory.h"
 #include "platform/vbide/ide_services.h"
 #include "platform/vbide/tool_windows.h"
 #include "platform/vbide/vbe.h"
@@ -153,12 +154,13 @@ BENCHMARK(BM_FullReadAndLoad)->Args({300, 20'000})->Unit(benchmark::kMillisecond
 // The first full read and load in a process, against the later ones: each iteration starts this
 // program afresh to run the load in a process of its own, which writes the figures into a file.
 // Besides the time on the clock it gives the processor time (the machine is shared, and the
-// clock counts the time others took) and the pages of memory the process wrote for the first
-// time during the load (each costs a fault, and on a virtual machine a dear one).
+// clock counts the time others took) and the faults the process took on memory it wrote for the
+// first time during the load (on a virtual machine a dear trap each, for a page of 4 KB, or of
+// 2 MB where the heap lies on large pages).
 struct LoadFigures {
   double seconds = 0;
   double cpuSeconds = 0;
-  long newPages = 0;
+  long faults = 0;
 };
 
 LoadFigures TimedLoad(udProjectExplorer& doc) {
@@ -182,7 +184,8 @@ void BM_FirstFullLoadInFreshProcess(benchmark::State& state) {
   const int components = static_cast<int>(state.range(0));
   const int members = static_cast<int>(state.range(1));
   if (const char* out = std::getenv("EXPLORER_BENCH_FIRST_LOAD")) {
-    // The process of its own.
+    // The process of its own, its heap set up as the host sets up its own.
+    sys::SetUpHeapForProjects();
     LoadFigures first;
     LoadFigures later{1e9, 1e9, 0};
     {
@@ -192,12 +195,11 @@ void BM_FirstFullLoadInFreshProcess(benchmark::State& state) {
         const LoadFigures again = TimedLoad(explorer.Doc());
         later.seconds = std::min(later.seconds, again.seconds);
         later.cpuSeconds = std::min(later.cpuSeconds, again.cpuSeconds);
-        later.newPages = std::max(later.newPages, again.newPages);
+        later.faults = std::max(later.faults, again.faults);
       }
     }
     std::ofstream(out) << first.seconds << " " << later.seconds << " " << first.cpuSeconds << " "
-                       << later.cpuSeconds << " " << first.newPages << " " << later.newPages
-                       << "\n";
+                       << later.cpuSeconds << " " << first.faults << " " << later.faults << "\n";
     for (auto _ : state) {
     }
     return;
@@ -220,14 +222,14 @@ void BM_FirstFullLoadInFreshProcess(benchmark::State& state) {
     LoadFigures first;
     LoadFigures later;
     std::ifstream(out) >> first.seconds >> later.seconds >> first.cpuSeconds >> later.cpuSeconds >>
-        first.newPages >> later.newPages;
+        first.faults >> later.faults;
     state.SetIterationTime(first.seconds);
     firsts.seconds += first.seconds;
     firsts.cpuSeconds += first.cpuSeconds;
-    firsts.newPages += first.newPages;
+    firsts.faults += first.faults;
     laters.seconds += later.seconds;
     laters.cpuSeconds += later.cpuSeconds;
-    laters.newPages += later.newPages;
+    laters.faults += later.faults;
   }
   std::filesystem::remove(out);
   const double n = static_cast<double>(state.iterations());
@@ -239,8 +241,8 @@ void BM_FirstFullLoadInFreshProcess(benchmark::State& state) {
     state.counters["later_cpu_ms"] = laters.cpuSeconds / n * 1000;
     state.counters["first/later_cpu"] =
         laters.cpuSeconds > 0 ? firsts.cpuSeconds / laters.cpuSeconds : 0;
-    state.counters["first_new_pages"] = static_cast<double>(firsts.newPages) / n;
-    state.counters["later_new_pages"] = static_cast<double>(laters.newPages) / n;
+    state.counters["first_faults"] = static_cast<double>(firsts.faults) / n;
+    state.counters["later_faults"] = static_cast<double>(laters.faults) / n;
   }
 }
 BENCHMARK(BM_FirstFullLoadInFreshProcess)

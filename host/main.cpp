@@ -9,7 +9,6 @@
 // out (or the add-in failed as the IDE closed, or the registry could not be written), 2 for a
 // command line or a script that cannot be used as it stands.
 
-#include <malloc.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -28,6 +27,7 @@
 #include "host/player.h"
 #include "host/scenario.h"
 #include "platform/registry/registry.h"
+#include "platform/system/memory.h"
 #include "platform/vb/error.h"
 #include "platform/vb/strings.h"
 #include "platform/vbide/addin_manager.h"
@@ -185,15 +185,8 @@ int main(int argc, char** argv) {
     return kUsage;
   }
 
-#ifdef M_MMAP_THRESHOLD
-  // A component's text is one block: a large one (above 128 KB, a module of a few thousand
-  // lines) would get a mapping of its own, so that every such file read, saved or rewritten
-  // maps fresh pages and gives them back, each unmapping stopping the processors of the open's
-  // and save's helper threads. The heap keeps blocks up to 1 MB for the next file instead; a
-  // larger text still gets a mapping, so that the old copies of a large module's text go back
-  // as it grows.
-  mallopt(M_MMAP_THRESHOLD, 1 << 20);
-#endif
+  // Before the add-in starts its threads and loads a project.
+  sys::SetUpHeapForProjects();
 
   reg::UseHiveFile(reg::DefaultHiveFile());
   if (!reg::LastHiveProblem().empty()) std::cerr << "brevanto: " << reg::LastHiveProblem() << "\n";

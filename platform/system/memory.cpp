@@ -1,9 +1,15 @@
 #include "platform/system/memory.h"
 
+#include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <string>
 
 namespace sys {
 
@@ -21,5 +27,46 @@ void PrefaultForWriting(void* data, size_t size) {
   (void)size;
 #endif
 }
+
+// The C library's heap; a sanitizer's heap is its own and is left as it is.
+#if defined(__GLIBC__) && defined(MADV_HUGEPAGE) && !defined(__SANITIZE_ADDRESS__) && \
+    !defined(__SANITIZE_THREAD__)
+namespace {
+
+// The size of the system's large pages when it lays anonymous memory on them on request, or 0.
+size_t LargePageSize() {
+  std::ifstream enabled("/sys/kernel/mm/transparent_hugepage/enabled");
+  std::string modes;
+  if (!std::getline(enabled, modes) || modes.find("[never]") != std::string::npos) return 0;
+  size_t size = 0;
+  std::ifstream("/sys/kernel/mm/transparent_hugepage/hpage_pmd_size") >> size;
+  return size != 0 && (size & (size - 1)) == 0 ? size : size_t{2} << 20;
+}
+
+}  // namespace
+
+bool SetUpHeapForProjects(size_t reserve) {
+  ::mallopt(M_MMAP_THRESHOLD, 1 << 20);
+  const size_t large = LargePageSize();
+  if (large == 0 || reserve < 2 * large) return false;
+  // The reserve is taken from the heap as one block, marked and given back: the heap then
+  // serves the following blocks from it. A trim would hand it back to the system at once.
+  constexpr int kDefaultMmapMax = 65536;
+  ::mallopt(M_TRIM_THRESHOLD, static_cast<int>(std::min<size_t>(reserve + large, INT_MAX)));
+  ::mallopt(M_MMAP_MAX, 0);
+  void* block = std::malloc(reserve);
+  ::mallopt(M_MMAP_MAX, kDefaultMmapMax);
+  if (block == nullptr) return false;
+  const uintptr_t begin = (reinterpret_cast<uintptr_t>(block) + large - 1) & ~(large - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + reserve) & ~(large - 1);
+  const bool laid = ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE) == 0;
+  std::free(block);
+  return laid;
+}
+#else
+bool SetUpHeapForProjects(size_t /*reserve*/) {
+  return false;
+}
+#endif
 
 }  // namespace sys

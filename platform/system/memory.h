@@ -12,4 +12,20 @@ namespace sys {
 // left as they are. A hint: where the system cannot, nothing happens.
 void PrefaultForWriting(void* data, size_t size);
 
+// Sets the heap of a process that holds whole projects: called once at its start, before it
+// starts a thread.
+// - A block up to 1 MB (a component's text) comes from the heap: a mapping of its own would
+//   be fresh pages at every file read, saved or rewritten, and each unmapping stops the
+//   processors of the open's and save's helper threads. A larger block still gets a mapping,
+//   so that the old copies of a large module's text go back as it grows.
+// - The heap's next `reserve` bytes are laid on the system's large pages (transparent huge
+//   pages), where it has them. A process that loads a project writes tens of megabytes it has
+//   never written; on small pages each 4 KB of it traps at its first writing, which on virtual
+//   machines costs several microseconds, far more than the work of filling it. On large pages
+//   one trap serves 2 MB. Only address room is taken: memory comes as it is written. The heap
+//   keeps what it is given back up to the reserve, instead of returning it at each free.
+// Returns whether the heap now lies on large pages: false where the system has none, or the
+// heap is not the C library's (under a sanitizer).
+bool SetUpHeapForProjects(size_t reserve = size_t{512} << 20);
+
 }  // namespace sys

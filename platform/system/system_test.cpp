@@ -7,14 +7,17 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "platform/system/files.h"
 #include "platform/system/memory.h"
@@ -501,6 +504,51 @@ TEST(SystemMemory, PrefaultingKeepsWhatTheBlockHolds) {
   PrefaultForWriting(block.data() + 3, block.size() - 5);
   PrefaultForWriting(block.data(), 1);
   EXPECT_TRUE(block == before);
+}
+
+// Whether the mapping of this process that holds `address` is marked for large pages.
+bool OnLargePages(const void* address) {
+  std::ifstream smaps("/proc/self/smaps");
+  const auto at = reinterpret_cast<uintptr_t>(address);
+  bool inside = false;
+  std::string line;
+  while (std::getline(smaps, line)) {
+    uintptr_t begin = 0;
+    uintptr_t end = 0;
+    if (std::sscanf(line.c_str(), "%lx-%lx ", &begin, &end) == 2) {  // a mapping's first line
+      inside = begin <= at && at < end;
+    } else if (inside && line.rfind("VmFlags:", 0) == 0) {
+      return (line + " ").find(" hg ") != std::string::npos;
+    }
+  }
+  return false;
+}
+
+// The heap's policy is the whole process's, so it is set in a child of its own. The blocks a
+// loaded project is made of come after the set-up: they lie in the reserve, on large pages, and
+// the heap still serves blocks once the reserve is used up.
+TEST(SystemMemory, HeapForProjectsLaysItsBlocksOnLargePages) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    constexpr size_t kReserve = size_t{16} << 20;
+    if (!SetUpHeapForProjects(kReserve)) _exit(3);
+    std::vector<std::unique_ptr<char[]>> blocks;
+    for (size_t used = 0; used < 2 * kReserve; used += 1000) {
+      blocks.emplace_back(new char[1000]);
+      blocks.back()[999] = 1;
+    }
+    const bool laid = OnLargePages(blocks[blocks.size() / 8].get());
+    const bool served = blocks.back()[999] == 1;
+    _exit(laid && served ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 3) {
+    GTEST_SKIP() << "no large pages here, or the heap is a sanitizer's: the set-up leaves it be";
+  }
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the blocks after the set-up are not on large pages";
 }
 
 TEST(SystemPaths, NativePathAndFolders) {
