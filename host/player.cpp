@@ -107,11 +107,14 @@ class Player::Transcript : public forms::TranscriptObserver, public vbide::Comma
 
   // A window the add-in keeps up while it works (the progress window) tells the person what it
   // is doing through its labels: each text they show is printed, one line each.
+  // Such texts come by the thousand while a command runs (one a procedure), so they are not
+  // pushed out one by one: on a terminal each line still shows as it is printed, and into a
+  // file they go a block at a time.
   void OnLabelShows(const forms::Label& label) override {
     if (label.Caption().empty()) return;
     Flush();
-    Line(fmt::format("  {} {} shows \"{}\"", label.Parent()->Name(), label.QualifiedName(),
-                     label.Caption()));
+    mOut << fmt::format("  {} {} shows \"{}\"\n", label.Parent()->Name(), label.QualifiedName(),
+                        label.Caption());
   }
 
   void BarAdded(vbide::CommandBar& bar) override { mNew.push_back({bar.shared_from_this(), {}}); }
