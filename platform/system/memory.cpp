@@ -2,6 +2,7 @@
 
 #include <malloc.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -43,20 +44,34 @@ size_t LargePageSize() {
   return size != 0 && (size & (size - 1)) == 0 ? size : size_t{2} << 20;
 }
 
+// How much of `wanted` the heap may take as address room: none under strict accounting, where
+// room taken is memory promised that the process may never use; and no more than a quarter of
+// the process's data limit, which counts room as if it were used.
+size_t ReserveAllowed(size_t wanted) {
+  int accounting = 0;
+  std::ifstream("/proc/sys/vm/overcommit_memory") >> accounting;
+  if (accounting == 2) return 0;
+  rlimit data{};
+  if (::getrlimit(RLIMIT_DATA, &data) == 0 && data.rlim_cur != RLIM_INFINITY)
+    return std::min<size_t>(wanted, data.rlim_cur / 4);
+  return wanted;
+}
+
 }  // namespace
 
 bool SetUpHeapForProjects(size_t reserve) {
   ::mallopt(M_MMAP_THRESHOLD, 1 << 20);
   const size_t large = LargePageSize();
+  reserve = ReserveAllowed(reserve);
   if (large == 0 || reserve < 2 * large) return false;
   // The reserve is taken from the heap as one block, marked and given back: the heap then
   // serves the following blocks from it. A trim would hand it back to the system at once.
   constexpr int kDefaultMmapMax = 65536;
-  ::mallopt(M_TRIM_THRESHOLD, static_cast<int>(std::min<size_t>(reserve + large, INT_MAX)));
   ::mallopt(M_MMAP_MAX, 0);
   void* block = std::malloc(reserve);
   ::mallopt(M_MMAP_MAX, kDefaultMmapMax);
   if (block == nullptr) return false;
+  ::mallopt(M_TRIM_THRESHOLD, static_cast<int>(std::min<size_t>(reserve + large, INT_MAX)));
   const uintptr_t begin = (reinterpret_cast<uintptr_t>(block) + large - 1) & ~(large - 1);
   const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + reserve) & ~(large - 1);
   const bool laid = ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE) == 0;

@@ -23,7 +23,9 @@ void PrefaultForWriting(void* data, size_t size);
 //   never written; on small pages each 4 KB of it traps at its first writing, which on virtual
 //   machines costs several microseconds, far more than the work of filling it. On large pages
 //   one trap serves 2 MB. Only address room is taken: memory comes as it is written. The heap
-//   keeps what it is given back up to the reserve, instead of returning it at each free.
+//   keeps what it is given back up to the reserve, instead of returning it at each free. The
+//   reserve is smaller under a data limit (a quarter of it at most), and there is none where
+//   the system accounts strictly for the memory it promises.
 // Returns whether the heap now lies on large pages: false where the system has none, or the
 // heap is not the C library's (under a sanitizer).
 bool SetUpHeapForProjects(size_t reserve = size_t{512} << 20);

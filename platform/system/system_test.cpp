@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <new>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -524,31 +526,50 @@ bool OnLargePages(const void* address) {
   return false;
 }
 
-// The heap's policy is the whole process's, so it is set in a child of its own. The blocks a
-// loaded project is made of come after the set-up: they lie in the reserve, on large pages, and
-// the heap still serves blocks once the reserve is used up.
-TEST(SystemMemory, HeapForProjectsLaysItsBlocksOnLargePages) {
+// Runs the heap's set-up in a child of its own (the policy is the whole process's), under a
+// data limit of `dataLimit` bytes if not 0, asking for `reserve`; then allocates `use` bytes in
+// blocks of 1 KB and, if `after` is not 0, one block of that size past them. The child's status:
+// 0 when the blocks lie on large pages and every allocation was served, 3 when the set-up says
+// it laid nothing, else 1.
+int HeapSetUpInChild(size_t dataLimit, size_t reserve, size_t use, size_t after) {
   const pid_t child = fork();
-  ASSERT_GE(child, 0);
+  if (child < 0) return -1;
   if (child == 0) {
-    constexpr size_t kReserve = size_t{16} << 20;
-    if (!SetUpHeapForProjects(kReserve)) _exit(3);
+    if (dataLimit != 0) {
+      const rlimit limit{dataLimit, dataLimit};
+      if (setrlimit(RLIMIT_DATA, &limit) != 0) _exit(1);
+    }
+    if (!SetUpHeapForProjects(reserve)) _exit(3);
     std::vector<std::unique_ptr<char[]>> blocks;
-    for (size_t used = 0; used < 2 * kReserve; used += 1000) {
+    for (size_t used = 0; used < use; used += 1000) {
       blocks.emplace_back(new char[1000]);
       blocks.back()[999] = 1;
     }
     const bool laid = OnLargePages(blocks[blocks.size() / 8].get());
-    const bool served = blocks.back()[999] == 1;
+    bool served = blocks.back()[999] == 1;
+    if (after != 0) {
+      std::unique_ptr<char[]> big(new (std::nothrow) char[after]);
+      served = served && big != nullptr;
+    }
     _exit(laid && served ? 0 : 1);
   }
   int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == 3) {
+  if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// The blocks a loaded project is made of come after the set-up: they lie in the reserve, on
+// large pages, and the heap still serves blocks once the reserve is used up. Under a data limit
+// the reserve leaves the process room for its own: a quarter of the limit at most.
+TEST(SystemMemory, HeapForProjectsLaysItsBlocksOnLargePages) {
+  constexpr size_t kMB = size_t{1} << 20;
+  const int free = HeapSetUpInChild(0, 16 * kMB, 32 * kMB, 0);
+  if (free == 3) {
     GTEST_SKIP() << "no large pages here, or the heap is a sanitizer's: the set-up leaves it be";
   }
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "the blocks after the set-up are not on large pages";
+  EXPECT_EQ(free, 0) << "the blocks after the set-up are not on large pages";
+  EXPECT_EQ(HeapSetUpInChild(256 * kMB, 512 * kMB, 48 * kMB, 96 * kMB), 0)
+      << "under a data limit of 256 MB, a reserve of 512 MB was asked for";
 }
 
 TEST(SystemPaths, NativePathAndFolders) {
