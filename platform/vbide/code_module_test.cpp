@@ -583,78 +583,114 @@ TEST(CodeModuleTest, TheLinesReadAsAListEditedAlike) {
     return random() % 40 == 0 ? longLine : std::string(pieces[random() % std::size(pieces)]);
   };
   const char* breaks[] = {"\r\n", "\n", "\r"};
-  auto module = std::make_shared<CodeModule>(nullptr);
-  module->Load(ParseComponentSource("a\nb\r\nc").code);
-  std::vector<Line> model = {{"a", "\n"}, {"b", "\r\n"}, {"c", ""}};
-  const std::string newBreak = "\n";  // the first line's
-  bool emptiedUnbroken = false;
-  for (int step = 0; step < 3000; ++step) {
-    const auto n = static_cast<int32_t>(model.size());
-    // One to four lines joined by any break, sometimes with a break after the last.
-    std::vector<std::string> lines(random() % 4 + 1);
-    std::string text;
-    // A lone CR right before a lone LF would read as one CR LF.
-    auto lineBreak = [&] {
-      const char* b = breaks[random() % 3];
-      return !text.empty() && text.back() == '\r' && b[0] == '\n' ? "\r" : b;
-    };
-    for (size_t k = 0; k < lines.size(); ++k) {
-      lines[k] = piece();
-      if (k > 0) text += lineBreak();
-      text += lines[k];
-    }
-    // A final break adds no line: an empty last line needs one after it.
-    if (lines.back().empty() || random() % 4 == 0) text += lineBreak();
-    switch (random() % 3) {
-      case 0: {
-        const auto at = static_cast<int32_t>(random() % (n + 1));
-        module->InsertLines(at + 1, text);
-        // Lines added after a last line without a break: the new last line has none.
-        const bool unbrokenEnd = at == n && (n > 0 ? model.back().eol.empty() : emptiedUnbroken);
-        if (unbrokenEnd && n > 0) model.back().eol = newBreak;
-        for (size_t k = 0; k < lines.size(); ++k)
-          model.insert(model.begin() + at + static_cast<std::ptrdiff_t>(k), {lines[k], newBreak});
-        if (unbrokenEnd) model.back().eol.clear();
-        break;
+  // Read from a block of its own size, and from one with room to spare (as a file is read),
+  // which the lines grow into before they need a larger one.
+  for (const size_t room : {size_t{0}, size_t{1} << 16}) {
+    std::string source = "a\nb\r\nc";
+    source.reserve(room);
+    auto module = std::make_shared<CodeModule>(nullptr);
+    module->Load(ParseComponentSource(std::move(source)).code);
+    std::vector<Line> model = {{"a", "\n"}, {"b", "\r\n"}, {"c", ""}};
+    const std::string newBreak = "\n";  // the first line's
+    bool emptiedUnbroken = false;
+    for (int step = 0; step < 3000; ++step) {
+      const auto n = static_cast<int32_t>(model.size());
+      // One to four lines joined by any break, sometimes with a break after the last.
+      std::vector<std::string> lines(random() % 4 + 1);
+      std::string text;
+      // A lone CR right before a lone LF would read as one CR LF.
+      auto lineBreak = [&] {
+        const char* b = breaks[random() % 3];
+        return !text.empty() && text.back() == '\r' && b[0] == '\n' ? "\r" : b;
+      };
+      for (size_t k = 0; k < lines.size(); ++k) {
+        lines[k] = piece();
+        if (k > 0) text += lineBreak();
+        text += lines[k];
       }
-      case 1:
-        if (n > 0) {
-          const auto at = static_cast<int32_t>(random() % n);
-          const int32_t count = std::min<int32_t>(n - at, static_cast<int32_t>(random() % 5) + 1);
-          module->DeleteLines(at + 1, count);
-          // Taken from the end of a file without a final break, the lines leave it without one.
-          if (at + count == n && model.back().eol.empty()) {
-            if (at > 0) model[at - 1].eol.clear();
-            emptiedUnbroken = emptiedUnbroken || at == 0;
-          }
-          model.erase(model.begin() + at, model.begin() + at + count);
-        }
-        break;
-      default:
-        if (n > 0) {
-          const auto at = static_cast<size_t>(random() % n);
-          module->ReplaceLine(static_cast<int32_t>(at) + 1, text);
-          const std::string eol = model[at].eol;
-          model.erase(model.begin() + static_cast<std::ptrdiff_t>(at));
+      // A final break adds no line: an empty last line needs one after it.
+      if (lines.back().empty() || random() % 4 == 0) text += lineBreak();
+      switch (random() % 3) {
+        case 0: {
+          const auto at = static_cast<int32_t>(random() % (n + 1));
+          module->InsertLines(at + 1, text);
+          // Lines added after a last line without a break: the new last line has none.
+          const bool unbrokenEnd = at == n && (n > 0 ? model.back().eol.empty() : emptiedUnbroken);
+          if (unbrokenEnd && n > 0) model.back().eol = newBreak;
           for (size_t k = 0; k < lines.size(); ++k)
-            model.insert(model.begin() + static_cast<std::ptrdiff_t>(at + k),
-                         {lines[k], k + 1 == lines.size() ? eol : newBreak});
+            model.insert(model.begin() + at + static_cast<std::ptrdiff_t>(k), {lines[k], newBreak});
+          if (unbrokenEnd) model.back().eol.clear();
+          break;
         }
+        case 1:
+          if (n > 0) {
+            const auto at = static_cast<int32_t>(random() % n);
+            const int32_t count = std::min<int32_t>(n - at, static_cast<int32_t>(random() % 5) + 1);
+            module->DeleteLines(at + 1, count);
+            // Taken from the end of a file without a final break, the lines leave it without one.
+            if (at + count == n && model.back().eol.empty()) {
+              if (at > 0) model[at - 1].eol.clear();
+              emptiedUnbroken = emptiedUnbroken || at == 0;
+            }
+            model.erase(model.begin() + at, model.begin() + at + count);
+          }
+          break;
+        default:
+          if (n > 0) {
+            const auto at = static_cast<size_t>(random() % n);
+            module->ReplaceLine(static_cast<int32_t>(at) + 1, text);
+            const std::string eol = model[at].eol;
+            model.erase(model.begin() + static_cast<std::ptrdiff_t>(at));
+            for (size_t k = 0; k < lines.size(); ++k)
+              model.insert(model.begin() + static_cast<std::ptrdiff_t>(at + k),
+                           {lines[k], k + 1 == lines.size() ? eol : newBreak});
+          }
+      }
+      if (model.size() > 200) {
+        module->DeleteLines(1, 100);
+        model.erase(model.begin(), model.begin() + 100);
+      }
+      ASSERT_EQ(module->CountOfLines(), static_cast<int32_t>(model.size()))
+          << "room " << room << ", step " << step;
+      if (step % 7 != 0) continue;
+      std::string joined, saved;
+      for (size_t k = 0; k < model.size(); ++k) {
+        joined += (k > 0 ? "\r\n" : "") + model[k].text;
+        saved +=
+            model[k].text + (model[k].eol.empty() && k + 1 < model.size() ? "\r\n" : model[k].eol);
+      }
+      ASSERT_EQ(module->Lines(1, module->CountOfLines()), joined)
+          << "room " << room << ", step " << step;
+      ASSERT_EQ(module->Serialize("\r\n"), saved) << "room " << room << ", step " << step;
     }
-    if (model.size() > 200) {
-      module->DeleteLines(1, 100);
-      model.erase(model.begin(), model.begin() + 100);
-    }
-    ASSERT_EQ(module->CountOfLines(), static_cast<int32_t>(model.size())) << "step " << step;
-    if (step % 7 != 0) continue;
-    std::string joined, saved;
-    for (size_t k = 0; k < model.size(); ++k) {
-      joined += (k > 0 ? "\r\n" : "") + model[k].text;
-      saved +=
-          model[k].text + (model[k].eol.empty() && k + 1 < model.size() ? "\r\n" : model[k].eol);
-    }
-    ASSERT_EQ(module->Lines(1, module->CountOfLines()), joined) << "step " << step;
-    ASSERT_EQ(module->Serialize("\r\n"), saved) << "step " << step;
+  }
+}
+
+// A module read from a block with room to spare (as a file is read) grows into that room where
+// lines are added, wherever they go: the lines after them move to the block's end.
+TEST(CodeModuleTest, LinesAddedIntoTheRoomOfTheReadBlockKeepTheirOrder) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < 40; ++i)
+    lines.push_back("Line" + std::to_string(i) + " = " + std::string(i, 'x'));
+  for (const int32_t at : {1, 2, 20, 40, 41}) {
+    std::string source;
+    for (const auto& line : lines) source += line + "\r\n";
+    source.reserve(source.size() + 4096);
+    auto module = std::make_shared<CodeModule>(nullptr);
+    module->Load(ParseComponentSource(std::move(source)).code);
+    std::vector<std::string> expected = lines;
+    const std::string added = "Added = 1\r\nAdded = 2";
+    module->InsertLines(at, added);
+    expected.insert(expected.begin() + (at - 1), {"Added = 1", "Added = 2"});
+    // A second insertion, still inside the room, then one past it.
+    module->InsertLines(1, "First = 0");
+    expected.insert(expected.begin(), "First = 0");
+    const std::string wide(5000, 'w');
+    module->InsertLines(at + 1, wide);
+    expected.insert(expected.begin() + at, wide);
+    std::string joined;
+    for (size_t k = 0; k < expected.size(); ++k) joined += (k > 0 ? "\r\n" : "") + expected[k];
+    EXPECT_EQ(module->Lines(1, module->CountOfLines()), joined) << "added at line " << at;
   }
 }
 

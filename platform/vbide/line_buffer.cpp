@@ -210,6 +210,24 @@ Buffer Regrown(const Buffer& old, size_t at, size_t oldGap, size_t gap) {
   return grown;
 }
 
+// Widens the gap [at, at + gap) of `buffer` to at least `wanted` inside the block it already has,
+// if that is large enough: the gap takes all the block's spare room and what stands after it
+// moves to the block's end. Returns the new gap, or 0 when the block is too small. A module's
+// text is read into a block with room to spare (for the decoded letters), its records into one
+// that grew as they came, and a rewrite that makes it a little longer (a formatted module, by a
+// few bytes) then needs no block of its own.
+template <typename Buffer>
+size_t WidenedInPlace(Buffer& buffer, size_t at, size_t gap, size_t wanted) {
+  const size_t held = buffer.size() - gap;
+  if (buffer.capacity() - held < wanted) return 0;
+  const size_t after = buffer.size() - at - gap;
+  const size_t oldSize = buffer.size();
+  buffer.resize(buffer.capacity());
+  std::memmove(buffer.data() + buffer.size() - after, buffer.data() + oldSize - after,
+               after * sizeof(*buffer.data()));
+  return buffer.size() - held;
+}
+
 // The room a gap grows by beyond what is asked for, of a buffer that holds `held` (bytes or
 // lines) with `before` of them before the gap and `after` behind it, `grown` more than it held
 // when it was read. An engine that adds lines to every procedure from the top down grows what
@@ -237,19 +255,25 @@ void CodeModule::LineBuffer::Reserve(size_t lines, size_t bytes) {
   const size_t textGap = mTextGapEnd - mTextGapStart;
   const bool paced = mText.size() - textGap >= kPacedBytes;
   if (textGap < bytes) {
-    const size_t held = mText.size() - textGap;
-    const size_t gap = bytes + 256 +
-                       GrowthRoom(held, mTextGapStart, mText.size() - mTextGapEnd,
-                                  paced && held > mReadBytes ? held - mReadBytes : 0);
-    mText = Regrown(mText, mTextGapStart, textGap, gap);
+    size_t gap = WidenedInPlace(mText, mTextGapStart, textGap, bytes);
+    if (gap == 0) {
+      const size_t held = mText.size() - textGap;
+      gap = bytes + 256 +
+            GrowthRoom(held, mTextGapStart, mText.size() - mTextGapEnd,
+                       paced && held > mReadBytes ? held - mReadBytes : 0);
+      mText = Regrown(mText, mTextGapStart, textGap, gap);
+    }
     mTextGapEnd = mTextGapStart + gap;
   }
   Offset(mText.size());
   if (Gap() < lines) {
-    const size_t gap = lines + 64 +
-                       GrowthRoom(size(), mGapStart, size() - mGapStart,
-                                  paced && size() > mReadLines ? size() - mReadLines : 0);
-    mRecs = Regrown(mRecs, mGapStart, Gap(), gap);
+    size_t gap = WidenedInPlace(mRecs, mGapStart, Gap(), lines);
+    if (gap == 0) {
+      gap = lines + 64 +
+            GrowthRoom(size(), mGapStart, size() - mGapStart,
+                       paced && size() > mReadLines ? size() - mReadLines : 0);
+      mRecs = Regrown(mRecs, mGapStart, Gap(), gap);
+    }
     mGapEnd = mGapStart + gap;
   }
 }
