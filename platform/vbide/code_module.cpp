@@ -347,14 +347,15 @@ bool CodeModule::DeclarationRenamed(int32_t line, std::string_view text, NameEdi
   const uint32_t oldHash = FoldedHash(before.name);
   for (size_t k = 0; k < index.procs.size(); ++k) {
     const Proc& p = index.procs[k];
-    if (p.hash != oldHash || index.At(k).body != line || FoldName(p.name) != edit.oldKey) continue;
+    if (p.hash != oldHash || index.At(k).body != line || FoldName(index.NameOf(p)) != edit.oldKey)
+      continue;
     edit.kind = p.declKind;
     edit.newName = std::string(after.name);
     // Copies of one declaration (under #If and #Else) are told apart by their order.
     for (size_t j = 0; j < k; ++j) {
       const Proc& q = index.procs[j];
       if (q.declKind != p.declKind) continue;
-      const std::string key = FoldName(q.name);
+      const std::string key = FoldName(index.NameOf(q));
       if (key == edit.oldKey) ++edit.oldOccurrence;
       if (key == edit.newKey) ++edit.newOccurrence;
     }
@@ -408,7 +409,7 @@ std::string CodeModule::ProcOfLine(int32_t line, vbext_ProcKind& kind) const {
   if (next == 0) return {};
   const auto& proc = index.procs[index.MainOf(next - 1)];
   kind = static_cast<vbext_ProcKind>(proc.kind);
-  return proc.name;
+  return std::string(index.NameOf(proc));
 }
 
 CodeModule::Index::Lines CodeModule::FindProc(std::string_view procName, vbext_ProcKind kind,
@@ -476,7 +477,7 @@ size_t CodeModule::Index::Find(std::string_view name, vbext_ProcKind kind) const
   for (size_t s = hash & mask; byName[s] != 0; s = (s + 1) & mask) {
     const size_t k = byName[s] - 1;
     const Proc& p = procs[k];
-    if (k < found && p.hash == hash && p.kind == kind && SameName(p.name, name)) found = k;
+    if (k < found && p.hash == hash && p.kind == kind && SameName(NameOf(p), name)) found = k;
   }
   if (found < procs.size()) {
     lastName.assign(name);
@@ -526,6 +527,8 @@ const CodeModule::Index& CodeModule::GetIndex() const {
   if (!mIndex.valid) {
     // Read from the top: every line is new.
     mIndex.procs.clear();
+    mIndex.names.clear();
+    mIndex.heldNames = 0;
     mIndex.shifts.assign(1, 0);
     mIndex.IndexNames();
     mIndex.edited = true;
@@ -582,7 +585,7 @@ void CodeModule::Reread() const {
         if (what == code::ProcLine::Declaration) {
           const vbext_ProcKind kind = ProcKindOf(d.kind);
           const bool copy = inProc && afterElse && !fresh.empty() && fresh.back().kind == kind &&
-                            SameName(fresh.back().name, d.name);
+                            SameName(x.NameOf(fresh.back()), d.name);
           afterElse = false;
           // A declaration inside an unclosed procedure closes it where the new one begins,
           // unless it is a copy of the open one's.
@@ -596,8 +599,9 @@ void CodeModule::Reread() const {
           if (inProc && !copy) closeOpen(firstLine - 1);
           // A procedure read again under the name it had keeps that name's hash.
           const size_t old = keep + fresh.size();
-          const bool sameName = old < procs.size() && procs[old].name == d.name;
-          Proc p{std::string(d.name),
+          const bool sameName = old < procs.size() && x.NameOf(procs[old]) == d.name;
+          Proc p{sameName ? procs[old].nameAt : x.AddName(d.name),
+                 static_cast<uint32_t>(d.name.size()),
                  sameName ? procs[old].hash : FoldedHash(d.name),
                  start,
                  firstLine,
@@ -640,8 +644,8 @@ void CodeModule::Reread() const {
   }
   bool sameNames = fresh.size() == resync - keep;
   for (size_t k = 0; sameNames && k < fresh.size(); ++k)
-    sameNames =
-        procs[keep + k].hash == fresh[k].hash && SameName(procs[keep + k].name, fresh[k].name);
+    sameNames = procs[keep + k].hash == fresh[k].hash &&
+                SameName(x.NameOf(procs[keep + k]), x.NameOf(fresh[k]));
   if (sameNames) {
     // The procedures keep their places in the list: only their lines change.
     for (size_t k = 0; k < fresh.size(); ++k) {
@@ -651,11 +655,15 @@ void CodeModule::Reread() const {
       p.body -= shift;
       p.headerEnd -= shift;
       p.end -= shift;
+      x.heldNames = x.heldNames + p.nameSize - procs[keep + k].nameSize;
       procs[keep + k] = std::move(p);
     }
     if (resync < procs.size() && delta != 0) x.ShiftFrom(resync, delta);
+    x.DropOldNames();
     return;
   }
+  for (size_t i = keep; i < resync; ++i) x.heldNames -= procs[i].nameSize;
+  for (const Proc& p : fresh) x.heldNames += p.nameSize;
   std::vector<Proc> all;
   all.reserve(keep + fresh.size() + (procs.size() - resync));
   // The procedures kept move by their shifts, those after the fresh ones by the edits too.
@@ -674,6 +682,28 @@ void CodeModule::Reread() const {
   procs = std::move(all);
   x.shifts.assign(procs.size() + 1, 0);
   x.IndexNames();
+  x.DropOldNames();
+}
+
+uint32_t CodeModule::Index::AddName(std::string_view name) {
+  const size_t at = names.size();
+  // The names count in 32 bits, as the module's text does.
+  if (at + name.size() > UINT32_MAX) vb::Raise(vb::err::kOutOfMemory, {}, std::string(kSource));
+  names.append(name);
+  return static_cast<uint32_t>(at);
+}
+
+void CodeModule::Index::DropOldNames() {
+  // A few kilobytes of old names are not worth writing the others again for.
+  if (names.size() <= 2 * heldNames + 4096) return;
+  std::string kept;
+  kept.reserve(heldNames);
+  for (Proc& p : procs) {
+    const auto at = static_cast<uint32_t>(kept.size());
+    kept.append(NameOf(p));
+    p.nameAt = at;
+  }
+  names = std::move(kept);
 }
 
 bool CodeModule::Index::SameAs(size_t i, const Proc& p, int32_t delta) const {
@@ -681,7 +711,7 @@ bool CodeModule::Index::SameAs(size_t i, const Proc& p, int32_t delta) const {
   const int32_t d = ShiftOf(i) + delta;
   return o.body + d == p.body && o.start + d == p.start && o.headerEnd + d == p.headerEnd &&
          o.tight == p.tight && o.copy == p.copy && o.declKind == p.declKind && o.hash == p.hash &&
-         o.name == p.name;
+         NameOf(o) == NameOf(p);
 }
 
 // Lines [line, line + inserted) now stand where [line, line + deleted) stood: they join the
@@ -739,7 +769,7 @@ void CodeModule::ForEachDeclaration(bool members, const std::vector<uint32_t>& w
     const auto& p = index.procs[k];
     if (!isWanted(p.hash)) continue;
     anchor.kind = p.declKind;
-    anchor.key = FoldName(p.name);
+    anchor.key = FoldName(index.NameOf(p));
     anchor.occurrence = seen[{p.declKind, anchor.key}]++;
     visit(anchor, p.headerEnd + index.ShiftOf(k));
   }

@@ -230,9 +230,10 @@ class CodeModule : public std::enable_shared_from_this<CodeModule> {
   const std::shared_ptr<vbide::CodePane>& ExistingPane() const { return mPane; }
 
  private:
-  // A module may hold thousands: 56 bytes each.
+  // A module may hold thousands: 32 bytes each, their names in the index's text of names.
   struct Proc {
-    std::string name;
+    uint32_t nameAt;    // where the name stands in the index's names
+    uint32_t nameSize;  // its bytes
     uint32_t hash;      // of the folded name
     int32_t start;      // 1-based
     int32_t body;       // 1-based
@@ -256,6 +257,15 @@ class CodeModule : public std::enable_shared_from_this<CodeModule> {
     int32_t declarationLines = 0;
     std::vector<Proc> procs;      // line numbers without the shifts
     std::vector<int32_t> shifts;  // Fenwick tree over procs, 1-based
+    // The procedures' names one after another, and the names of procedures read before that no
+    // longer stand, until they take more room than the others.
+    std::string names;
+    size_t heldNames = 0;  // the bytes of the procedures' own names
+    std::string_view NameOf(const Proc& p) const { return {names.data() + p.nameAt, p.nameSize}; }
+    // Where `name` stands once added to the names.
+    uint32_t AddName(std::string_view name);
+    // Writes the names again with those of the procedures only, when the others take more room.
+    void DropOldNames();
     // Open addressing by the folded name's hash: 1 + the index of a procedure, 0 for a free slot.
     std::vector<uint32_t> byName;
     // Lines [first, last] are new since the procedures were read; they stand where lines
