@@ -130,6 +130,22 @@ void RefuseLongLine(forms::Control* field, const std::string& label, int32_t len
   mFunctions::myBreak(mFunctions::kMessageLineTooLong, label, std::to_string(length), "");
 }
 
+bool RefuseLongHeaderLine(const LongLine& line, forms::Control& description) {
+  auto isHeader = [&](std::string_view name) {
+    if (!line.text.starts_with("' ") || !line.text.substr(2).starts_with(name)) return false;
+    const size_t colon = line.text.find_first_not_of(' ', 2 + name.size());
+    return colon != std::string_view::npos && line.text[colon] == ':';
+  };
+  if (isHeader("Description")) {
+    RefuseLongLine(&description, description.Tag(), line.length);
+  } else if (isHeader("Author")) {
+    RefuseLongLine(nullptr, "Author", line.length);
+  } else {
+    return false;
+  }
+  return true;
+}
+
 std::shared_ptr<vbide::CodeModule> TargetModule(vbide::VBE& vbe, const std::string& componentName) {
   auto project = vbe.ActiveVBProject();
   if (!project) return nullptr;

@@ -84,6 +84,10 @@ std::optional<LongLine> FindLongLine(std::string_view text);
 // Refuses a line longer than the IDE reads with message 22: the field named gets the focus (none
 // for a text of the settings).
 void RefuseLongLine(forms::Control* field, const std::string& label, int32_t length);
+// A long line of the header the builders write above their code ("' Description : ...",
+// "' Author : ...", however the colons are lined up) is refused for what made it: the
+// description box, or the Author setting. False, and nothing done, for any other line.
+bool RefuseLongHeaderLine(const LongLine& line, forms::Control& description);
 
 // The code module of the active project's component of that name (without regard to case), the
 // one the builder writes into; none when the project has no such component.

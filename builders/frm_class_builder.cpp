@@ -163,11 +163,8 @@ Flow frmClassBuilder::Checking(TracedProc& proc) {
         const std::string text = GeneratorTextClass();
         const auto line = builders::FindLongLine(text);
         if (!line) return Flow::Next;
-        if (line->text.starts_with("' Author       : ")) {
-          builders::RefuseLongLine(nullptr, "Author", line->length);
-        } else {
+        if (!builders::RefuseLongHeaderLine(*line, txtDescription))
           builders::RefuseLongLine(&txtDescription, txtDescription.Tag(), line->length);
-        }
         return Flow::Exit;
       },
   });

@@ -193,11 +193,7 @@ Flow frmEnumBuilder::Checking(TracedProc& proc) {
         if (line->text.starts_with("   ") && member != members.end()) {
           ListParameters.SetListIndex(static_cast<int32_t>(member - members.begin()));
           builders::RefuseLongLine(&ListParameters, ListParameters.Tag(), line->length);
-        } else if (line->text.starts_with("' Description: ")) {
-          builders::RefuseLongLine(&txtDescription, txtDescription.Tag(), line->length);
-        } else if (line->text.starts_with("' Author     : ")) {
-          builders::RefuseLongLine(nullptr, "Author", line->length);
-        } else {
+        } else if (!builders::RefuseLongHeaderLine(*line, txtDescription)) {
           builders::RefuseLongLine(&txtName, txtName.Tag(), line->length);
         }
         return Flow::Exit;

@@ -251,13 +251,10 @@ bool frmProcedureBuilder::CheckLines() {
   const std::string text = GeneratorTextMethod();
   const auto line = builders::FindLongLine(text);
   if (!line) return true;
-  if (line->text.starts_with("' Description: ")) {
-    builders::RefuseLongLine(&txtDescription, txtDescription.Tag(), line->length);
-  } else if (line->text.starts_with("' Author     : ")) {
-    builders::RefuseLongLine(nullptr, "Author", line->length);
-  } else if (!line->text.starts_with("'") && !line->text.starts_with("   'TODO") &&
-             vb::Len(vb::Join(builders::ListEntries(ListProcedureArguments), ", ")) >
-                 vb::Len(txtName.Text())) {
+  if (builders::RefuseLongHeaderLine(*line, txtDescription)) return false;
+  if (!line->text.starts_with("'") && !line->text.starts_with("   'TODO") &&
+      vb::Len(vb::Join(builders::ListEntries(ListProcedureArguments), ", ")) >
+          vb::Len(txtName.Text())) {
     // The declaration, long by its arguments rather than by its name.
     builders::RefuseLongLine(&ListProcedureArguments, ListProcedureArguments.Tag(), line->length);
   } else {

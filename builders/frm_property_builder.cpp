@@ -208,13 +208,8 @@ Flow frmPropertyBuilder::Checking(TracedProc& proc) {
         const std::string text = parts.declaration + parts.procedures;
         const auto line = builders::FindLongLine(text);
         if (!line) return Flow::Next;
-        if (line->text.starts_with("' Description  : ")) {
-          builders::RefuseLongLine(&txtDescription, txtDescription.Tag(), line->length);
-        } else if (line->text.starts_with("' Author       : ")) {
-          builders::RefuseLongLine(nullptr, "Author", line->length);
-        } else {
+        if (!builders::RefuseLongHeaderLine(*line, txtDescription))
           builders::RefuseLongLine(&txtName, txtName.Tag(), line->length);
-        }
         return Flow::Exit;
       },
       [&] {

@@ -17,6 +17,7 @@
 #include "builders/frm_procedure_builder.h"
 #include "builders/frm_property_builder.h"
 #include "core/dialogs/mfunctions.h"
+#include "core/os/settings_options.h"
 #include "platform/vbide/component.h"
 #include "platform/vbide/project.h"
 #include "testing/builder_dialogs.h"
@@ -207,6 +208,25 @@ TEST_F(RefusedInputsTest, WhatTheIDERefusesIsRefusedBeforeAnythingIsWritten) {
        },
        "The name in the field: \"Member Variable\" is longer than 255 characters. Shorten it.",
        "txtMemberVariable"},
+      // The header above the code lines its colons up otherwise in each builder.
+      {"a property description that makes a header line too long",
+       [&] {
+         auto opened = propertyNamed("Balance", "CCustomer")();
+         property.txtDescription.UserSet(longText);
+         return opened;
+       },
+       "A line of the code would be 1117 characters long, more than the 1023 that the IDE reads. "
+       "Shorten the field: \"Description\".",
+       "txtDescription"},
+      {"a collection description that makes a header line too long",
+       [&] {
+         auto opened = collectionOf("CPost", "PostS")();
+         collection.txtDescription.UserSet(longText);
+         return opened;
+       },
+       "A line of the code would be 1117 characters long, more than the 1023 that the IDE reads. "
+       "Shorten the field: \"Description\".",
+       "txtDescription"},
       {"a collection class name over 40 characters",
        collectionOf("CPost", "CPostDataCollectionOfEveryPostOfTheDayS41"),
        "The name in the field: \"Collection Class Name\" is longer than 40 characters. Shorten "
@@ -229,6 +249,11 @@ TEST_F(RefusedInputsTest, WhatTheIDERefusesIsRefusedBeforeAnythingIsWritten) {
        "A line of the code would be 1113 characters long, more than the 1023 that the IDE reads. "
        "Shorten the field: \"Members\".",
        "ListParameters", 1},
+      {"an enum description that makes a header line too long",
+       enumOf("Colors", {"nn_Red"}, longText),
+       "A line of the code would be 1115 characters long, more than the 1023 that the IDE reads. "
+       "Shorten the field: \"Description\".",
+       "txtDescription"},
       {"an enum description the code page cannot hold", enumOf("Colors", {"nn_Red"}, cyrillic),
        "The characters \"\xD0\x98\xD0\xBC\xD1\x8F\" of the field: \"Description\" can not be "
        "written in the code page of the modules (code page 1252). Use other characters.",
@@ -237,6 +262,16 @@ TEST_F(RefusedInputsTest, WhatTheIDERefusesIsRefusedBeforeAnythingIsWritten) {
        "\"Rem\" is a reserved word of Visual Basic and can not be a name, field: \"Name\". "
        "Choose another name.",
        "txtName"},
+      // Last: the setting stays for the rest of the test. A setting is no field of the dialog:
+      // the focus stays where it was.
+      {"an author that makes a header line too long",
+       [&] {
+         SetOption(options::Author, longText);
+         return propertyNamed("Balance", "CCustomer")();
+       },
+       "A line of the code would be 1117 characters long, more than the 1023 that the IDE reads. "
+       "Shorten the field: \"Author\".",
+       "RicViewPropertyBuilder"},
   };
   for (const Refusal& r : refusals) {
     SCOPED_TRACE(r.what);
