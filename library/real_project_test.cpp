@@ -5,7 +5,6 @@
 
 #include <map>
 
-#include "library/frm_get_from_marlith.h"
 #include "platform/vbide/component_file.h"
 #include "testing/fragment_builder_world.h"
 
@@ -67,14 +66,7 @@ TEST_F(RealProjectTest, AProjectStoredAndRestoredComesBackByteForByte) {
   testing::StoreEveryComponent(*vbe, connect, 1);
 
   // Back into an empty project.
-  auto empty = vbe->VBProjects().Add(vbide::vbext_pt_StandardExe);
-  vbe->SetActiveVBProject(empty);
-  frmGetFromMarlith insert;
-  insert.VBInstance = vbe.get();
-  insert.mConnect = &connect;
-  connect.window = &insert;
-  forms::User::Get().ForForm("frmGetFromMarlith").Press("btmSelectAll").Press("btmRun");
-  insert.Show(forms::vbModal);
+  const auto empty = testing::InsertEveryComponent(*vbe, connect);
 
   ASSERT_EQ(empty->VBComponents().Count(), 8);
   for (const auto& component : empty->VBComponents()) {

@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "library/component_header.h"
-#include "library/frm_get_from_marlith.h"
 #include "platform/vb/codepage.h"
 #include "platform/vbide/component_file.h"
 #include "testing/library_world.h"
@@ -278,16 +277,7 @@ TEST_F(StoreRestoreRoadTest, EveryFileAndCompanionComesBackThroughTheWizardAndIn
     testing::StoreEveryComponent(*fresh, connect, 0);
     EXPECT_EQ(workFolders(), before) << "the run's work folder is gone";
 
-    auto empty = fresh->VBProjects().Add(vbide::vbext_pt_StandardExe);
-    fresh->SetActiveVBProject(empty);
-    {
-      frmGetFromMarlith insert;
-      insert.VBInstance = fresh.get();
-      insert.mConnect = &connect;
-      connect.window = &insert;
-      forms::User::Get().ForForm("frmGetFromMarlith").Press("btmSelectAll").Press("btmRun");
-      insert.Show(forms::vbModal);
-    }
+    const auto empty = testing::InsertEveryComponent(*fresh, connect);
     ASSERT_EQ(empty->VBComponents().Count(), static_cast<int32_t>(components.size()));
     EXPECT_EQ(workFolders(), before + 1) << "the restores of one run share one work folder";
     for (const GeneratedComponent& c : components) {

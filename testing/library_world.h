@@ -19,6 +19,7 @@
 #include "core/errors/error_handler.h"
 #include "core/errors/globals.h"
 #include "core/os/app_settings.h"
+#include "library/frm_get_from_marlith.h"
 #include "library/frm_store_to_marlith.h"
 #include "library/template_library.h"
 #include "platform/adodb/adodb.h"
@@ -65,6 +66,21 @@ inline void StoreEveryComponent(vbide::VBE& vbe, RecordingConnect& connect, int3
       .Select("fgTreeNext", folderRow)
       .Press("btmNext");
   store.Show(forms::vbModal);
+}
+
+// Insert Snippet as a person runs it on a new empty project, made the active one: every record of
+// the library's top level ticked and restored. Returns that project.
+inline std::shared_ptr<vbide::VBProject> InsertEveryComponent(vbide::VBE& vbe,
+                                                              RecordingConnect& connect) {
+  auto empty = vbe.VBProjects().Add(vbide::vbext_pt_StandardExe);
+  vbe.SetActiveVBProject(empty);
+  frmGetFromMarlith insert;
+  insert.VBInstance = &vbe;
+  insert.mConnect = &connect;
+  connect.window = &insert;
+  forms::User::Get().ForForm("frmGetFromMarlith").Press("btmSelectAll").Press("btmRun");
+  insert.Show(forms::vbModal);
+  return empty;
 }
 
 // Component files of every kind, as the IDE writes them, in Windows-1252 with CR LF: file name
