@@ -71,10 +71,12 @@ bool SetUpHeapForProjects(size_t reserve) {
   void* block = std::malloc(reserve);
   ::mallopt(M_MMAP_MAX, kDefaultMmapMax);
   if (block == nullptr) return false;
-  ::mallopt(M_TRIM_THRESHOLD, static_cast<int>(std::min<size_t>(reserve + large, INT_MAX)));
   const uintptr_t begin = (reinterpret_cast<uintptr_t>(block) + large - 1) & ~(large - 1);
   const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + reserve) & ~(large - 1);
   const bool laid = ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE) == 0;
+  // Not laid, the room goes back to the system with the free, as it would have without the call.
+  if (laid)
+    ::mallopt(M_TRIM_THRESHOLD, static_cast<int>(std::min<size_t>(reserve + large, INT_MAX)));
   std::free(block);
   return laid;
 }
