@@ -138,4 +138,8 @@ function(brevanto_layer_check)
            COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
                    -DLAYERS=${PROJECT_BINARY_DIR}/layers.cmake
                    -P ${PROJECT_SOURCE_DIR}/cmake/check_layers.cmake)
+  add_test(NAME Layers.TheCheckReadsEveryFormOfInclude
+           COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
+                   -DWORK=${PROJECT_BINARY_DIR}/layers-check-house
+                   -P ${PROJECT_SOURCE_DIR}/cmake/check_layers_test.cmake)
 endfunction()

@@ -4,9 +4,10 @@
 #
 # 1. Every target links only targets of its own floor or below, and a subsystem none of
 #    another subsystem (floor 4), nor storage one of its own floor.
-# 2. Every #include "..." of a folder's code names a file of its own folder or of a folder its
-#    targets link; the checks (*_test.cpp, testing/ and the headers only they include) may also
-#    use what their test programs link.
+# 2. Every #include of a folder's code that names a file of the project, in any form ("dir/file.h",
+#    "../dir/file.h", <dir/file.h>, a file beside it), names one of its own folder or of a folder
+#    its targets link; the checks (*_test.cpp, testing/ and the headers only they include) may
+#    also use what their test programs link.
 # Every fault found is listed with what to do, and the check fails.
 
 cmake_minimum_required(VERSION 3.25)
@@ -42,17 +43,33 @@ foreach(folder ${FOLDERS})
     list(APPEND files ${name})
     set(FOLDER_${name} ${folder})
     set(INCLUDES_${name} "")
-    file(STRINGS ${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+    file(STRINGS ${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
     foreach(line ${includes})
-      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*$" "\\1" path "${line}")
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*([\"<])([^\">]*)[\">].*$" "\\1;\\2" form "${line}")
+      list(GET form 0 quote)
+      list(GET form 1 written)
+      # Found as the compiler finds it: a quoted name beside the includer first, then (either form)
+      # below the project's root; a name found in neither is a system or package header.
+      set(path "")
+      if(quote STREQUAL "\"" AND EXISTS ${SOURCE_DIR}/${folder}/${written})
+        set(found ${SOURCE_DIR}/${folder}/${written})
+      elseif(EXISTS ${SOURCE_DIR}/${written})
+        set(found ${SOURCE_DIR}/${written})
+      elseif(quote STREQUAL "\"" AND written MATCHES "/")
+        set(found ${SOURCE_DIR}/${written})  # a path into the project that names no file yet
+      else()
+        continue()
+      endif()
+      cmake_path(NORMAL_PATH found)
+      file(RELATIVE_PATH path ${SOURCE_DIR} ${found})
       get_filename_component(dir "${path}" DIRECTORY)
-      if(dir STREQUAL "")
-        set(path "${folder}/${path}")  # a file beside the includer
-        set(dir "${folder}")
+      if(path MATCHES "^\\.\\./")
+        list(APPEND faults "${name} includes ${written}, outside the project: include only the project's own files and installed packages")
+        continue()
       endif()
       list(APPEND INCLUDES_${name} "${path}")
       if(NOT dir IN_LIST FOLDERS AND EXISTS ${SOURCE_DIR}/${path})
-        list(APPEND faults "${name} includes ${path}, of a folder on no floor: give it one in cmake/Layers.cmake")
+        list(APPEND faults "${name} includes ${written}, of a folder on no floor: give it one in cmake/Layers.cmake")
       endif()
     endforeach()
   endforeach()
