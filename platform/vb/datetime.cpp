@@ -11,6 +11,7 @@
 #include "platform/vb/error.h"
 #include "platform/vb/numbers.h"
 #include "platform/vb/strings.h"
+#include "platform/vb/text.h"
 
 namespace vb {
 
@@ -183,10 +184,6 @@ std::string RenderPicture(const Fields& f, std::string_view picture, const Local
 
 // ---- Format ---------------------------------------------------------------------------------
 
-inline char Lower(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-}
-
 bool IsDatePattern(std::string_view pattern) {
   bool date = false;
   for (size_t i = 0; i < pattern.size(); ++i) {
@@ -200,7 +197,7 @@ bool IsDatePattern(std::string_view pattern) {
     } else if (c == '0' || c == '#') {
       return false;
     } else {
-      char l = Lower(c);
+      char l = AsciiLower(c);
       if (l == 'y' || l == 'm' || l == 'd' || l == 'h' || l == 'n' || l == 's') date = true;
     }
   }
@@ -246,9 +243,9 @@ std::string FormatDatePattern(const Fields& f, std::string_view pattern) {
       i += 3;
       continue;
     }
-    char l = Lower(c);
+    char l = AsciiLower(c);
     size_t run = 1;
-    while (i + run < pattern.size() && Lower(pattern[i + run]) == l) ++run;
+    while (i + run < pattern.size() && AsciiLower(pattern[i + run]) == l) ++run;
     int hour = twelveHour ? (f.hour % 12 == 0 ? 12 : f.hour % 12) : f.hour;
     switch (l) {
       case 'y':

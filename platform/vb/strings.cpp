@@ -14,13 +14,6 @@ namespace {
 
 constexpr size_t npos = std::string_view::npos;
 
-inline char AsciiLower(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-}
-inline char AsciiUpper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-}
-
 // Maps every well-formed character through `map`; malformed bytes are copied unchanged.
 template <typename Map>
 std::string MapChars(std::string_view s, Map map) {

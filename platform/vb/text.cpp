@@ -56,14 +56,6 @@ std::string ToUtf8(std::u32string_view text) {
 
 }  // namespace utf32
 
-namespace {
-
-inline char AsciiLower(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-}
-
-}  // namespace
-
 void AppendFolded(std::string& out, std::string_view s, size_t& pos) {
   const size_t start = pos;
   const char32_t cp = utf8::Next(s, pos);

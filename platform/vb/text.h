@@ -180,6 +180,15 @@ std::string ToUtf8(std::u32string_view text);
 
 namespace vb {
 
+// The letters A-Z and a-z alone, for texts whose case rule is ASCII's (file extensions, format
+// patterns, keywords); every other byte is itself.
+constexpr char AsciiLower(char c) noexcept {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+}
+constexpr char AsciiUpper(char c) noexcept {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
+
 // The folded form of a text under the case rule; two texts are equal without regard to case
 // exactly when their folded forms are equal.
 std::string FoldCase(std::string_view s);
