@@ -5,6 +5,7 @@
 #include "platform/registry/registry.h"
 #include "platform/vbide/vbe.h"
 #include "testing/addin_world.h"
+#include "testing/formatter_world.h"
 
 namespace brevanto {
 namespace {
@@ -23,6 +24,11 @@ class FormatTextModuleTest : public testing::StorageTest {
   }
 
   void Personal(const std::string& rows) { PoolPersonal({"FormatText"}, rows); }
+
+  // VerifyFormat's formatting: a component's text under the module's options and keywords.
+  static std::string FormatComponent(std::string_view code) {
+    return mFormatText::FormatTextComponent(code);
+  }
 
   static void SetTabWidth(reg::DWORD width) {
     reg::HKEY key = 0;
@@ -53,8 +59,9 @@ TEST_F(FormatTextModuleTest, KeywordCacheFollowsTheTable) {
   EXPECT_FALSE(mFormatText::ReturnBeforeAfter("DIM", before, after));
 
   // The shipped rules: one blank line before every procedure, the body one level in.
-  EXPECT_EQ(mFormatText::FormatTextComponent("Sub A()\r\nx = 1\r\nEnd Sub\r\nSub B()\r\nEnd Sub"),
-            "\r\nSub A()\r\n    x = 1\r\nEnd Sub\r\n\r\nSub B()\r\nEnd Sub\r\n");
+  testing::VerifyFormat(FormatComponent, "the shipped rules",
+                        "Sub A()\r\nx = 1\r\nEnd Sub\r\nSub B()\r\nEnd Sub",
+                        "\r\nSub A()\r\n    x = 1\r\nEnd Sub\r\n\r\nSub B()\r\nEnd Sub\r\n");
 
   mFormatText::Options.chkInsertBlank = false;
   EXPECT_FALSE(mFormatText::ReturnBeforeAfter("SUB", before, after));
@@ -83,7 +90,8 @@ TEST_F(FormatTextModuleTest, IndentationUsesTheEditorTabWidth) {
   Personal("INSERT INTO FormatText VALUES ('IF', Yes, 0, 0);");
   mFormatText::Init_mRecord_FormatText();
   EXPECT_EQ(mFormatText::FormatterTabWidth(), 4);
-  EXPECT_EQ(mFormatText::FormatTextComponent("If a Then\r\nb"), "If a Then\r\n    b\r\n");
+  testing::VerifyFormat(FormatComponent, "four columns", "If a Then\r\nb",
+                        "If a Then\r\n    b\r\n");
   SetTabWidth(0x0302);  // the low byte counts
   EXPECT_EQ(mFormatText::FormatterTabWidth(), 2);
   EXPECT_EQ(mFormatText::FormatTextComponent(std::vector<std::string>{"If a Then", "b"}),

@@ -5,9 +5,12 @@
 #include <algorithm>
 
 #include "platform/vb/strings.h"
+#include "testing/formatter_world.h"
 
 namespace brevanto {
 namespace {
+
+using testing::VerifyFormat;
 
 // Every keyword of the level rules enabled, with no blank lines, unless a test says otherwise.
 std::vector<FormatTextRecord> AllRules() {
@@ -36,6 +39,10 @@ class FormatTest : public ::testing::Test {
   std::string Format(std::string_view code, bool markerAbove = false) {
     TextFormatter formatter(mOptions, mRecords, mTabWidth);
     return formatter.Format(code, {mFound, mBlank}, markerAbove);
+  }
+  // VerifyFormat's formatting: the text under the fixture's options.
+  auto Formatting() {
+    return [this](std::string_view code) { return Format(code); };
   }
   std::string Wrap(std::string_view indent, std::string_view statement) {
     TextFormatter formatter(mOptions, mRecords, mTabWidth);
@@ -101,7 +108,7 @@ TEST_F(FormatTest, LineAnalysisAndIndentation) {
        Lines({"Public Property Get P() As Long", "    P = 1", "End Property",
               "Friend Static Sub S()", "End Sub", "Static Function G()", "End Function"})},
   };
-  for (const auto& c : cases) EXPECT_EQ(Format(c.code), c.formatted) << c.name;
+  for (const auto& c : cases) VerifyFormat(Formatting(), c.name, c.code, c.formatted);
 }
 
 // One text formatted under the options that each case sets, from the first-use options.
@@ -143,7 +150,7 @@ TEST_F(FormatTest, OptionsDecideTheIndentation) {
     mOptions = FormatTextOptions();
     mTabWidth = 4;
     c.set(mOptions, mTabWidth);
-    EXPECT_EQ(Format(c.code), c.formatted) << c.name;
+    VerifyFormat(Formatting(), c.name, c.code, c.formatted);
   }
 }
 
@@ -152,17 +159,19 @@ TEST_F(FormatTest, KeywordTableDecidesRulesAndBlankLines) {
       Lines({"Sub A()", "If a Then", "x = 1", "End If", "End Sub ' c", "Sub B()", "End Sub"});
   SetRule(mRecords, "SUB", true, 1, 0);
   SetRule(mRecords, "END SUB", true, 0, 1);
-  EXPECT_EQ(Format(code), Lines({"", "Sub A()", "    If a Then", "        x = 1", "    End If",
-                                 "End Sub ' c", "", "", "Sub B()", "End Sub", ""}));
+  VerifyFormat(Formatting(), "blank lines before and after", code,
+               Lines({"", "Sub A()", "    If a Then", "        x = 1", "    End If", "End Sub ' c",
+                      "", "", "Sub B()", "End Sub", ""}));
 
   // The If row off while End If stays on: levels never go left of column 1.
   SetRule(mRecords, "IF", false, 0, 0);
   SetRule(mRecords, "END SUB", true, 0, 0);
   SetRule(mRecords, "SUB", true, 0, 0);
-  EXPECT_EQ(Format(Lines(
-                {"Sub A()", "If a Then", "x = 1", "End If", "End If", "' c", "y = 1", "End Sub"})),
-            Lines({"Sub A()", "    If a Then", "    x = 1", "End If", "End If", "' c", "y = 1",
-                   "End Sub"}));
+  VerifyFormat(
+      Formatting(), "If off, End If on",
+      Lines({"Sub A()", "If a Then", "x = 1", "End If", "End If", "' c", "y = 1", "End Sub"}),
+      Lines({"Sub A()", "    If a Then", "    x = 1", "End If", "End If", "' c", "y = 1",
+             "End Sub"}));
 
   // The first row of a keyword decides, whatever its case.
   mRecords.insert(mRecords.begin(), {false, "if", 0, 0});
@@ -173,8 +182,9 @@ TEST_F(FormatTest, KeywordTableDecidesRulesAndBlankLines) {
 
   // The blank-lines option off: no rule at all.
   mOptions.chkInsertBlank = false;
-  EXPECT_EQ(Format(code), Lines({"Sub A()", "If a Then", "x = 1", "End If", "End Sub ' c",
-                                 "Sub B()", "End Sub"}));
+  VerifyFormat(
+      Formatting(), "no blank-line rules", code,
+      Lines({"Sub A()", "If a Then", "x = 1", "End If", "End Sub ' c", "Sub B()", "End Sub"}));
 }
 
 TEST_F(FormatTest, BlankLinesOfAProcedureGoAboveItsMarkerLine) {
@@ -231,7 +241,7 @@ TEST_F(FormatTest, ColonsThatDoNotSeparateStatementsStay) {
       {"Rem after a one-word statement", Lines({"L5: DoEvents: Rem c"}),
        Lines({"L5:", "DoEvents", "Rem c"})},
   };
-  for (const auto& c : cases) EXPECT_EQ(Format(c.code), c.formatted) << c.name;
+  for (const auto& c : cases) VerifyFormat(Formatting(), c.name, c.code, c.formatted);
 }
 
 TEST_F(FormatTest, WrappingCutsAtTheLimit) {
@@ -388,7 +398,7 @@ TEST_F(FormatTest, CodeNestedDeeperThanACodeWindowShowsStandsAtTheDeepestIndenta
   } cases[] = {{true, 4, 128},    {true, 3, 126}, {true, 600, 128},
                {true, 5000, 128}, {true, -4, 0},  {false, 4, 128}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << (c.spaces ? "blanks " : "tab width ") << c.step);
+    SCOPED_TRACE(::testing::Message() << (c.spaces ? "blanks " : "tab width ") << c.step);
     mOptions.OptSpaceCharacters = c.spaces;
     mOptions.txtPcs = c.step;
     const std::string once = Format(code);
