@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -596,6 +597,63 @@ TEST_F(ConnectTest, TheExplorerShownAtDisconnectionComesBackWithTheNextProject) 
   EXPECT_TRUE(again.ExplorerWindow()->Visible());
   again.HideProjectExplorer();
   EXPECT_FALSE(mGlobals::gProjectExplorerVisible());
+}
+
+// Every later session of a person who left the explorer shown: the add-in shows it again at each
+// project and component the IDE adds, and the explorer itself hears each of them too, so that
+// what comes into the IDE shows without a Refresh.
+TEST_F(ConnectTest, TheExplorerShownLastSessionFollowsEveryProjectAndComponentAdded) {
+  Connected().ShowProjectExplorer();
+  Disconnect();
+  Connect& connect = Connected();
+  ModuleWithCaret(kModule, 1, 1);
+  ASSERT_TRUE(connect.ExplorerWindow()->Visible());
+  udProjectExplorer& doc = *connect.ExplorerDoc();
+  auto rows = [](udProjectExplorer& explorer) {
+    std::vector<std::string> text;
+    for (int32_t row = 0; row < explorer.fgTree.Rows(); ++row) {
+      std::string line = std::to_string(explorer.fgTree.RowOutlineLevel(row));
+      for (int32_t col = 0; col < explorer.fgTree.Cols(); ++col)
+        line += "|" + explorer.fgTree.TextMatrix(row, col);
+      text.push_back(line);
+    }
+    return text;
+  };
+  auto fullRead = [&] {
+    udProjectExplorer fresh;
+    fresh.VBInstance(mVbe.get());
+    fresh.ProjectTree();
+    fresh.LoadTree();
+    return rows(fresh);
+  };
+  std::filesystem::create_directories(mFolder / "other");
+  std::ofstream(mFolder / "other" / "Other.vbp", std::ios::binary)
+      << "Type=Exe\r\nModule=modOther; modOther.bas\r\nName=\"Other\"\r\n";
+  std::ofstream(mFolder / "other" / "modOther.bas", std::ios::binary)
+      << "Attribute VB_Name = \"modOther\"\r\nSub Other()\r\nEnd Sub\r\n";
+  auto project = mVbe->ActiveVBProject();
+  struct Add {
+    const char* what;
+    std::function<void()> add;
+  };
+  const Add adds[] = {
+      {"a form", [&] { project->VBComponents().Add(vbide::vbext_ct_VBForm)->Activate(); }},
+      {"an MDI form", [&] { project->VBComponents().Add(vbide::vbext_ct_VBMDIForm)->Activate(); }},
+      {"a user control",
+       [&] { project->VBComponents().Add(vbide::vbext_ct_UserControl)->Activate(); }},
+      {"a property page",
+       [&] { project->VBComponents().Add(vbide::vbext_ct_PropPage)->Activate(); }},
+      {"a user document",
+       [&] { project->VBComponents().Add(vbide::vbext_ct_DocObject)->Activate(); }},
+      {"a project opened into the group", [&] { mVbe->Open(mFolder / "other" / "Other.vbp"); }},
+  };
+  for (const Add& a : adds) {
+    a.add();
+    win::Clock::Advance(1000);
+    EXPECT_EQ(rows(doc), fullRead()) << a.what;
+  }
+  doc.btnRefresh_Click();
+  EXPECT_EQ(rows(doc), fullRead()) << "after Refresh";
 }
 
 // A control dropped on a form is named from its type's prefix; renaming it later offers to carry

@@ -21,11 +21,14 @@ namespace {
 using testing::AllRows;
 using testing::Captions;
 using testing::ExplorerTest;
+using Start = testing::ExplorerStart;
 
 class ConformityTest : public ExplorerTest {
  protected:
-  // Two projects, one saved, each with a few components; the explorer shown.
-  udProjectExplorer& Example() {
+  // Two projects, one saved, each with a few components; the explorer shown, by its button once
+  // they are there, or with the connection before the first of them is added.
+  udProjectExplorer& Example(Start start = Start::ByButton) {
+    if (start == Start::WithTheConnection) ConnectAsShownLastSession();
     auto shop = NewProject("Shop");
     AddComponent(
         *shop, vbide::vbext_ct_StdModule, "modMain",
@@ -39,7 +42,8 @@ class ConformityTest : public ExplorerTest {
     AddComponent(*tools, vbide::vbext_ct_StdModule, "modA", "Sub A()\r\nEnd Sub");
     mVbe->SetActiveVBProject(shop);
     mVbe->SetSelectedVBComponent(shop->VBComponents().Item("modMain"));
-    return ShownExplorer();
+    if (start == Start::ByButton) return ShownExplorer();
+    return *mDoc;
   }
 
   std::shared_ptr<vbide::VBProject> Shop() { return mVbe->VBProjects().Item("Shop"); }
@@ -60,13 +64,21 @@ class ConformityTest : public ExplorerTest {
   }
 };
 
+class SessionTest : public ConformityTest, public ::testing::WithParamInterface<Start> {};
+
+INSTANTIATE_TEST_SUITE_P(EitherStart, SessionTest,
+                         ::testing::Values(Start::ByButton, Start::WithTheConnection),
+                         ::testing::PrintToStringParamName());
+
 // Each change as the person makes it in the IDE, the explorer told of it only by the watchers
 // and the IDE's own events, before any of its buttons is used: once the reports have come
 // through, the grid is what a full read gives.
-TEST_F(ConformityTest, AfterEachChangeOfTheIdeTheGridIsWhatAFullReadGives) {
+TEST_P(SessionTest, AfterEachChangeOfTheIdeTheGridIsWhatAFullReadGives) {
   StartWatchers();
-  udProjectExplorer& doc = Example();
+  udProjectExplorer& doc = Example(GetParam());
+  ASSERT_TRUE(doc.Visible());
   ASSERT_FALSE(mGlobals::gExplorerButtonsEnabled());
+  Settle();
   ASSERT_EQ(AllRows(doc), Rebuilt());
   auto item = [&](const std::string& name) { return Shop()->VBComponents().Item(name); };
   auto code = [&](const std::string& name) { return item(name)->CodeModule(); };
@@ -117,12 +129,31 @@ TEST_F(ConformityTest, AfterEachChangeOfTheIdeTheGridIsWhatAFullReadGives) {
          auto designer = item("frmEdit")->Designer();
          designer->VBControls().Remove(designer->VBControls().Item("cmdReset"));
        }},
+      {"a control placed and a module added before either is reported",
+       [&] {
+         auto control = item("frmEdit")->Designer()->VBControls().Add("VB.CommandButton");
+         control->Properties().Item("Name").SetValue(vb::Variant("cmdReset"));
+         AddComponent(*Shop(), vbide::vbext_ct_StdModule, "modAfter", "Sub After()\r\nEnd Sub");
+       }},
       {"a project added",
        [&] {
          auto extra = NewProject("Extra");
          AddComponent(*extra, vbide::vbext_ct_ClassModule, "CExtra", "Sub E()\r\nEnd Sub");
          mVbe->SetActiveVBProject(Shop());
          mVbe->SetSelectedVBComponent(item("CITEM"));
+       }},
+      {"a project opened from its file into the group",
+       [&] {
+         OpenProjectFile("Other", "Sub O()\r\nEnd Sub\r\n");
+         mVbe->SetActiveVBProject(Shop());
+         mVbe->SetSelectedVBComponent(item("CITEM"));
+       }},
+      {"a form, an MDI form and a class added to the opened project",
+       [&] {
+         auto other = mVbe->VBProjects().Item("Other");
+         other->VBComponents().Add(vbide::vbext_ct_VBForm)->Activate();
+         other->VBComponents().Add(vbide::vbext_ct_VBMDIForm)->Activate();
+         other->VBComponents().Add(vbide::vbext_ct_ClassModule)->Activate();
        }},
       {"a procedure typed in a project that is not the active one",
        [&] {
@@ -372,9 +403,10 @@ struct ConformityOp {
   return out << "{" << op.kind << " " << op.a << " " << op.b << " " << op.c << "}";
 }
 
-// Whatever the person does in the IDE, each change reaches the explorer through the watchers and
-// the IDE's own events, before any of its buttons is used, and leaves the grid as a full read of
-// the IDE would draw it, with every node the person had opened and that is still there open.
+// Whatever the person does in the IDE, in a session that showed the explorer by its button or
+// with the connection, each change reaches the explorer through the watchers and the IDE's own
+// events, before any of its buttons is used, and leaves the grid as a full read of the IDE would
+// draw it, with every node the person had opened and that is still there open.
 RC_GTEST_FIXTURE_PROP(ConformityTest, ReconciliationEqualsAFullRead, ()) {
   enum Kind {
     kAdd,
@@ -407,12 +439,19 @@ RC_GTEST_FIXTURE_PROP(ConformityTest, ReconciliationEqualsAFullRead, ()) {
                                 vbide::vbext_ct_VBForm,    vbide::vbext_ct_UserControl,
                                 vbide::vbext_ct_PropPage,  vbide::vbext_ct_DocObject,
                                 vbide::vbext_ct_VBMDIForm};
+  // The session starts either way: the explorer shown by its button once the first project is
+  // there, or shown with it by the add-in, which shows it again at every add that follows.
+  const Start start = *rc::gen::element(Start::ByButton, Start::WithTheConnection);
   StartWatchers();
-  auto first = NewProject("Q0");
-  AddComponent(*first, vbide::vbext_ct_StdModule, "M0", "Sub S0()\r\nEnd Sub");
+  if (start == Start::WithTheConnection) ConnectAsShownLastSession();
+  // Opened from its file, so that it has its name when the add-in shows the explorer with it.
+  auto first = OpenProjectFile("Q0", "Sub S0()\r\nEnd Sub\r\n");
   AddComponent(*first, vbide::vbext_ct_VBForm, "F0",
                "Private Sub cmdGo_Click()\r\nEnd Sub\r\nPrivate Sub Form_Load()\r\nEnd Sub");
-  udProjectExplorer& doc = ShownExplorer();
+  if (start == Start::ByButton) ShownExplorer();
+  Settle();
+  udProjectExplorer& doc = *mDoc;
+  RC_ASSERT(doc.Visible());
   int counter = 1;
   for (const Op& op : ops) {
     std::vector<std::shared_ptr<vbide::VBProject>> projects(mVbe->VBProjects().begin(),
@@ -459,7 +498,13 @@ RC_GTEST_FIXTURE_PROP(ConformityTest, ReconciliationEqualsAFullRead, ()) {
         break;
       }
       case kAddProject: {
-        auto added = NewProject("Q" + std::to_string(counter++));
+        // A new project, or one opened from its file into the group.
+        const std::string name = "Q" + std::to_string(counter++);
+        if (op.c % 2 == 0) {
+          OpenProjectFile(name, "Sub T()\r\nEnd Sub\r\n");
+          break;
+        }
+        auto added = NewProject(name);
         AddComponent(*added, vbide::vbext_ct_StdModule, "M" + std::to_string(counter++),
                      "Sub T()\r\nEnd Sub");
         break;

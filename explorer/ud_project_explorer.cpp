@@ -180,7 +180,15 @@ void udProjectExplorer::WireEvents() {
 void udProjectExplorer::VBInstance(vbide::VBE* value) {
   TracedProc proc(kObject, "VBInstance");
   proc.Run({
-      [&] { mVBInstance = value; },
+      [&] {
+        // The add-in hands the IDE over at every show, the explorer shown or not, and may do so
+        // while the IDE is raising the very event the explorer listens to: the same IDE keeps
+        // what the explorer hears from it.
+        if (value != nullptr && value == mVBInstance && !mIdeSubscriptions.empty())
+          return Flow::Exit;
+        mVBInstance = value;
+        return Flow::Next;
+      },
       [&] { ListenToIde(); },
   });
 }

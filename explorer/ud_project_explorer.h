@@ -132,7 +132,7 @@ class udProjectExplorer : public vbide::DocumentObject, public forms::Form {
                      const std::string& viewKind, const std::string& componentKey, int32_t row);
   void ChangeColFgTree(int32_t firstRow, int32_t difference);
   void LoadParticleTree(const std::string& projectName, const std::string& componentName);
-  // Unused in the explorer as in the original: the collapsed state of every row, and back.
+  // Nothing in the explorer calls these: the collapsed state of every row, kept and put back.
   void SaveCollapsedExpanded();
   void RestoreCollapsedExpanded();
 
@@ -170,7 +170,7 @@ class udProjectExplorer : public vbide::DocumentObject, public forms::Form {
                          const std::string& componentName, int32_t line);
   std::string nameRemoveComponent(int32_t row);
   bool CheckEnableButtonADD(const std::string& caption);
-  // Unused in the explorer as in the original: View Object by the kind of a component.
+  // Nothing in the explorer calls it: View Object enabled by the kind of a component.
   void CheckObjEnable(int32_t componentType);
   bool Navigating() const { return mNavigating; }
   bool ViewObject() const { return mViewObject; }

@@ -248,6 +248,8 @@ frmSettings::frmSettings() : forms::Form(kObject) {
   fgTableControl.ValidateEdit.Connect([this](int32_t Row, int32_t Col, bool& Cancel) {
     ValidateEdit(mControlTypes, Row, Col, Cancel, "fgTableControl_ValidateEdit");
   });
+  fgTable.AfterEdit.Connect([this](int32_t, int32_t) { mMemberTypes.refused.reset(); });
+  fgTableControl.AfterEdit.Connect([this](int32_t, int32_t) { mControlTypes.refused.reset(); });
 }
 
 frmSettings::~frmSettings() = default;
@@ -554,7 +556,15 @@ void frmSettings::ValidateEdit(Table& table, int32_t /*Row*/, int32_t Col, bool&
                                const char* procName) {
   TracedProc proc(kObject, procName);
   proc.Run([&] {
-    if (!TextFits(table, Col, table.grid->EditText())) Cancel = true;
+    const std::string text = table.grid->EditText();
+    // Still the text the person was told about: refused again, without telling it twice.
+    if (table.refused == text) {
+      Cancel = true;
+      return;
+    }
+    if (TextFits(table, Col, text)) return;
+    Cancel = true;
+    table.refused = text;
   });
 }
 

@@ -6,6 +6,7 @@
 // grids, whose changes reach the database whether or not Save is pressed.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -156,6 +157,9 @@ class frmSettings : public forms::Form {
   struct Table {
     forms::VSFlexGrid* grid;
     ado::RecordsetPtr recordset;
+    // The text of the open edit that was refused and told: the person is not told it again
+    // when the edit ends by leaving the row. Forgotten when the edit ends.
+    std::optional<std::string> refused = std::nullopt;
   };
 
   void Form_Load();

@@ -444,6 +444,39 @@ TEST_F(FrmSettingsTest, EveryTextFieldRefusesTextLongerThanItHoldsAndNothingIsWr
   }
 }
 
+// A refused text is told once: leaving the row with it still in the editor ends the edit without
+// a change and without the message again; a new edit of a text too long is told again.
+TEST_F(FrmSettingsTest, ARefusedCellTextIsToldOnceAndLeavingTheRowEndsItWithoutAChange) {
+  for (const char* page : {"Exceptions", "Control Type"}) {
+    SCOPED_TRACE(page);
+    const std::string table = std::string(page) == "Exceptions" ? "MemberType" : "ControlType";
+    frmSettings& d = Open(page);
+    forms::VSFlexGrid& grid = table == "MemberType" ? d.fgTable : d.fgTableControl;
+    const std::vector<std::string> before = Dump(table);
+    const std::string third = grid.TextMatrix(3, 2);
+    AnswerOk();
+    grid.UserCell(3, 2, Characters(11));
+    EXPECT_EQ(TakeBoxes().size(), 1u);
+    grid.UserSelect(4);
+    EXPECT_TRUE(TakeBoxes().empty()) << "told again on leaving the row";
+    EXPECT_FALSE(grid.IsEditing());
+    EXPECT_EQ(grid.TextMatrix(3, 2), third);
+
+    AnswerOk();
+    grid.UserCell(3, 2, Characters(12));
+    EXPECT_EQ(TakeBoxes().size(), 1u) << "a new edit is told again";
+    grid.UserCell(3, 2, "ok");
+    EXPECT_EQ(grid.TextMatrix(3, 2), "ok");
+    d.btmExit.UserPress();
+    EXPECT_TRUE(TakeBoxes().empty());
+    std::vector<std::string> after = Dump(table);
+    ASSERT_EQ(after.size(), before.size());
+    size_t changed = 0;
+    for (size_t i = 0; i < after.size(); ++i) changed += after[i] != before[i] ? 1 : 0;
+    EXPECT_EQ(changed, 1u) << "only the record given the short prefix";
+  }
+}
+
 TEST_F(FrmSettingsTest, AddRefusesANameLongerThanTheFieldBeforeWritingAnything) {
   for (const char* page : {"Exceptions", "Control Type"}) {
     SCOPED_TRACE(page);

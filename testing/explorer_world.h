@@ -9,6 +9,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,15 @@ inline std::vector<std::string> Captions(udProjectExplorer& doc, bool visibleOnl
   return rows;
 }
 
+// How a session brings the explorer up: by its button, or with the connection, when the person
+// left it shown at the end of the last session (its stored visibility is "1"): then the add-in
+// shows it at every project and component the IDE adds, whether it is shown already or not.
+enum class ExplorerStart { ByButton, WithTheConnection };
+
+inline std::ostream& operator<<(std::ostream& out, ExplorerStart start) {
+  return out << (start == ExplorerStart::ByButton ? "ByButton" : "WithTheConnection");
+}
+
 class ExplorerTest : public ::testing::Test, protected ComponentCode {
  protected:
   void SetUp() override {
@@ -82,6 +92,7 @@ class ExplorerTest : public ::testing::Test, protected ComponentCode {
 
   void TearDown() override {
     StopWatchers();
+    mAddInSinks.clear();
     mDoc.reset();
     mFresh.reset();
     gEventCode.reset();
@@ -124,13 +135,52 @@ class ExplorerTest : public ::testing::Test, protected ComponentCode {
   // The explorer document as the add-in's Project Explorer command leaves it: handed the IDE
   // and the broker, and shown.
   udProjectExplorer& ShownExplorer() {
-    if (!gEventCode) gEventCode = std::make_shared<clsEventCODE>();
     mDoc = std::make_unique<udProjectExplorer>();
+    ShowAsTheAddIn();
+    return *mDoc;
+  }
+
+  // For a session that starts with the connection: the add-in's item-added handlers, connected
+  // before anything of the explorer listens to the IDE, as the connection connects them. The
+  // explorer document is made, hidden, and comes up with the first project or component added.
+  void ConnectAsShownLastSession() {
+    if (!mDoc) mDoc = std::make_unique<udProjectExplorer>();
+    mAddInProjects = mVbe->Events().VBProjectsEvents();
+    mAddInComponents = mVbe->Events().VBComponentsEvents();
+    mAddInSinks.push_back(mAddInProjects->ItemAdded.Connect([this](auto) {
+      mShowingForProject = true;
+      ShowAsTheAddIn();
+      mShowingForProject = false;
+    }));
+    mAddInSinks.push_back(mAddInComponents->ItemAdded.Connect([this](auto) {
+      if (!mShowingForProject) ShowAsTheAddIn();
+    }));
+  }
+
+  // What the add-in's Project Explorer command does: the explorer is handed the IDE and the
+  // broker again, and its window is made visible, which shows the document unless it is shown.
+  void ShowAsTheAddIn() {
+    if (!gEventCode) gEventCode = std::make_shared<clsEventCODE>();
     mGlobals::gProjectExplorerVisible(true);
     mDoc->VBInstance(mVbe.get());
     mDoc->SetTreeVBA(gEventCode);
-    mDoc->Shown();
-    return *mDoc;
+    if (!mDoc->Visible()) mDoc->Shown();
+  }
+
+  // A project opened into the IDE from its file, as `open Other.vbp` does in a group: one
+  // standard module of the given code.
+  std::shared_ptr<vbide::VBProject> OpenProjectFile(const std::string& name,
+                                                    const std::string& code) {
+    const std::filesystem::path folder = mFolder.Path() / "opened";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / (name + ".vbp"), std::ios::binary)
+        << "Type=Exe\r\nModule=mod" << name << "; mod" << name << ".bas\r\nName=\"" << name
+        << "\"\r\n";
+    std::ofstream(folder / ("mod" + name + ".bas"), std::ios::binary)
+        << "Attribute VB_Name = \"mod" << name << "\"\r\n"
+        << code;
+    mVbe->Open(folder / (name + ".vbp"));
+    return mVbe->ActiveVBProject();
   }
 
   // The watchers of the IDE's windows as the connection starts them, on the one broker.
@@ -191,6 +241,10 @@ class ExplorerTest : public ::testing::Test, protected ComponentCode {
   std::shared_ptr<vbide::VBE> mVbe;
   std::unique_ptr<udProjectExplorer> mDoc;
   std::unique_ptr<udProjectExplorer> mFresh;
+  std::shared_ptr<vbide::VBProjectsEvents> mAddInProjects;
+  std::shared_ptr<vbide::VBComponentsEvents> mAddInComponents;
+  std::vector<vbide::Subscription> mAddInSinks;
+  bool mShowingForProject = false;
   std::unique_ptr<cWinProperties> mProperties;
   std::unique_ptr<cMDIClient> mClient;
 };

@@ -1,6 +1,7 @@
 #include "platform/vbide/events.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "platform/vbide/component.h"
 #include "platform/vbide/designer.h"
@@ -31,75 +32,97 @@ std::shared_ptr<vbide::VBComponentsEvents> Events::VBComponentsEvents(
   return events;
 }
 
-template <typename F>
-void Events::ForControls(const std::shared_ptr<VBControl>& control, F&& f) {
-  if (!control) return;
+std::vector<std::shared_ptr<vbide::VBControlsEvents>> Events::ControlsEventsOf(
+    const std::shared_ptr<VBControl>& control) {
+  std::vector<std::shared_ptr<vbide::VBControlsEvents>> matching;
+  if (!control) return matching;
   VBForm* designer = control->Designer();
   VBComponent* component = designer ? designer->Parent().get() : nullptr;
   VBProject* project =
       component && component->Collection() ? component->Collection()->Parent() : nullptr;
-  // Handlers may ask for more event objects; walk a copy.
-  auto entries = mControls;
-  for (const auto& e : entries) {
+  for (const auto& e : mControls) {
     auto events = e.events.lock();
     if (!events) continue;
     if (!e.anyProject && e.project.lock().get() != project) continue;
     if (!e.anyDesigner && e.designer.lock().get() != designer) continue;
-    f(*events);
+    matching.push_back(std::move(events));
   }
+  return matching;
 }
 
-template <typename F>
-void Events::ForComponents(const std::shared_ptr<VBComponent>& component, F&& f) {
+std::vector<std::shared_ptr<vbide::VBComponentsEvents>> Events::ComponentsEventsOf(
+    const std::shared_ptr<VBComponent>& component) {
   VBProject* project =
       component && component->Collection() ? component->Collection()->Parent() : nullptr;
-  auto entries = mComponents;
-  for (const auto& e : entries) {
+  std::vector<std::shared_ptr<vbide::VBComponentsEvents>> matching;
+  for (const auto& e : mComponents) {
     auto events = e.events.lock();
     if (!events) continue;
     if (!e.anyProject && e.project.lock().get() != project) continue;
-    f(*events);
+    matching.push_back(std::move(events));
   }
+  return matching;
 }
 
+std::vector<std::shared_ptr<vbide::VBProjectsEvents>> Events::ProjectsEvents() {
+  std::vector<std::shared_ptr<vbide::VBProjectsEvents>> alive;
+  for (const auto& weak : mProjects)
+    if (auto events = weak.lock()) alive.push_back(std::move(events));
+  return alive;
+}
+
+namespace {
+
+// Calls one event of every object given, to the handlers connected when the raise began: they
+// are all gathered before the first is called, and the objects are kept alive until the last
+// returns.
+template <typename Object, typename... Args>
+void Deliver(const std::vector<std::shared_ptr<Object>>& objects,
+             EventSource<Args...> Object::*event, const std::type_identity_t<Args>&... args) {
+  std::vector<std::shared_ptr<typename EventSource<Args...>::Handler>> sinks;
+  for (const auto& object : objects) {
+    auto more = ((*object).*event).Sinks();
+    sinks.insert(sinks.end(), more.begin(), more.end());
+  }
+  for (const auto& sink : sinks) (*sink)(args...);
+}
+
+}  // namespace
+
 void Events::RaiseControlAdded(const std::shared_ptr<VBControl>& control) {
-  ForControls(control, [&](vbide::VBControlsEvents& e) { e.ItemAdded.Raise(control); });
+  Deliver(ControlsEventsOf(control), &vbide::VBControlsEvents::ItemAdded, control);
 }
 
 void Events::RaiseControlRemoved(const std::shared_ptr<VBControl>& control) {
-  ForControls(control, [&](vbide::VBControlsEvents& e) { e.ItemRemoved.Raise(control); });
+  Deliver(ControlsEventsOf(control), &vbide::VBControlsEvents::ItemRemoved, control);
 }
 
 void Events::RaiseControlRenamed(const std::shared_ptr<VBControl>& control,
                                  const std::string& oldName, int32_t oldIndex) {
-  ForControls(control,
-              [&](vbide::VBControlsEvents& e) { e.ItemRenamed.Raise(control, oldName, oldIndex); });
+  Deliver(ControlsEventsOf(control), &vbide::VBControlsEvents::ItemRenamed, control, oldName,
+          oldIndex);
 }
 
 void Events::RaiseProjectAdded(const std::shared_ptr<VBProject>& project) {
-  auto entries = mProjects;
-  for (const auto& weak : entries)
-    if (auto events = weak.lock()) events->ItemAdded.Raise(project);
+  Deliver(ProjectsEvents(), &vbide::VBProjectsEvents::ItemAdded, project);
 }
 
 void Events::RaiseProjectRemoved(const std::shared_ptr<VBProject>& project) {
-  auto entries = mProjects;
-  for (const auto& weak : entries)
-    if (auto events = weak.lock()) events->ItemRemoved.Raise(project);
+  Deliver(ProjectsEvents(), &vbide::VBProjectsEvents::ItemRemoved, project);
 }
 
 void Events::RaiseComponentAdded(const std::shared_ptr<VBComponent>& component) {
-  ForComponents(component, [&](vbide::VBComponentsEvents& e) { e.ItemAdded.Raise(component); });
+  Deliver(ComponentsEventsOf(component), &vbide::VBComponentsEvents::ItemAdded, component);
 }
 
 void Events::RaiseComponentRemoved(const std::shared_ptr<VBComponent>& component) {
-  ForComponents(component, [&](vbide::VBComponentsEvents& e) { e.ItemRemoved.Raise(component); });
+  Deliver(ComponentsEventsOf(component), &vbide::VBComponentsEvents::ItemRemoved, component);
 }
 
 void Events::RaiseComponentRenamed(const std::shared_ptr<VBComponent>& component,
                                    const std::string& oldName) {
-  ForComponents(component,
-                [&](vbide::VBComponentsEvents& e) { e.ItemRenamed.Raise(component, oldName); });
+  Deliver(ComponentsEventsOf(component), &vbide::VBComponentsEvents::ItemRenamed, component,
+          oldName);
 }
 
 }  // namespace vbide

@@ -2,7 +2,8 @@
 // The IDE's events: projects and components added, controls added, removed and renamed on a
 // designer. An event object is kept by the add-in; each handler it connects stays connected until
 // its Subscription is released or destroyed, and an event raised while nobody listens is lost, as
-// in the IDE.
+// in the IDE. A raise delivers to the handlers connected when it began (see EventSource): an
+// owner that lets its handler go while a raise is under way must outlive that raise.
 
 #include <cstdint>
 #include <functional>
@@ -47,8 +48,10 @@ class Subscription {
   std::function<void()> mRelease;
 };
 
-// One event with its handlers, called in the order they were connected. A handler may release
-// its own or another subscription while the event runs; a released handler is not called again.
+// One event with its handlers, called in the order they were connected. A raise calls the
+// handlers connected when it began, as a connection point calls the sinks it enumerated at the
+// start: a handler released by an earlier one of the same raise still hears it, and one connected
+// meanwhile hears only the next raise.
 template <typename... Args>
 class EventSource {
  public:
@@ -64,15 +67,16 @@ class EventSource {
     });
   }
 
+  // The handlers connected now, each kept for a raise that calls them later.
+  std::vector<std::shared_ptr<Handler>> Sinks() const {
+    std::vector<std::shared_ptr<Handler>> sinks;
+    sinks.reserve(mState->slots.size());
+    for (const auto& slot : mState->slots) sinks.push_back(slot.handler);
+    return sinks;
+  }
+
   void Raise(Args... args) const {
-    auto state = mState;  // a handler may drop the event object itself
-    std::vector<std::pair<uint64_t, std::shared_ptr<Handler>>> now;
-    for (auto& slot : state->slots) now.emplace_back(slot.id, slot.handler);
-    for (auto& [id, handler] : now) {
-      bool stillConnected = false;
-      for (auto& slot : state->slots) stillConnected = stillConnected || slot.id == id;
-      if (stillConnected) (*handler)(args...);
-    }
+    for (const auto& handler : Sinks()) (*handler)(args...);
   }
 
   int32_t HandlerCount() const { return static_cast<int32_t>(mState->slots.size()); }
@@ -115,7 +119,8 @@ class VBComponentsEvents {
 };
 
 // VBE.Events: hands out event objects. The add-in keeps the object it got; the IDE raises on
-// every object still alive whose project and designer match.
+// every object alive when the raise begins whose project and designer match, and calls the
+// handlers of all of them that were connected then, whatever a handler connects or releases.
 class Events {
  public:
   std::shared_ptr<vbide::VBControlsEvents> VBControlsEvents(
@@ -153,10 +158,12 @@ class Events {
     std::weak_ptr<VBProject> project;
     bool anyProject;
   };
-  template <typename F>
-  void ForControls(const std::shared_ptr<VBControl>& control, F&& f);
-  template <typename F>
-  void ForComponents(const std::shared_ptr<VBComponent>& component, F&& f);
+  // The event objects alive now whose project and designer match the item's.
+  std::vector<std::shared_ptr<vbide::VBControlsEvents>> ControlsEventsOf(
+      const std::shared_ptr<VBControl>& control);
+  std::vector<std::shared_ptr<vbide::VBComponentsEvents>> ComponentsEventsOf(
+      const std::shared_ptr<VBComponent>& component);
+  std::vector<std::shared_ptr<vbide::VBProjectsEvents>> ProjectsEvents();
 
   std::vector<ControlsEntry> mControls;
   std::vector<ComponentsEntry> mComponents;
