@@ -136,16 +136,38 @@ void ReportUnchanged() {
   forms::MsgBox(text, forms::vbOKOnly + forms::vbExclamation, kAppTitle);
 }
 
+// Which copy of a procedure a procedure run works on, and how many the module writes: each copy
+// of a procedure written whole under #If and #Else is a procedure of its own.
+struct Copy {
+  int32_t index = 0;
+  int32_t count = 1;
+};
+
+// The name a run's message gives a procedure: with its kind as the explorer writes it ("Value
+// [Get]", "cmdOK_Click [Ctl]"), and with its place among the copies when the module writes it
+// more than once.
+std::string ShownName(vbide::CodeModule& module, const std::string& name, Copy copy) {
+  int32_t kind = ProcKind;
+  if (kind == mFunctions::kProcKindProc &&
+      mFunctions::IsEventOfControls(name, mFunctions::VBAArrayControlName(&module))) {
+    kind = mFunctions::kProcKindControl;
+  }
+  std::string shown = name + std::string(mFunctions::ProcKindLabel(kind));
+  if (copy.count > 1) shown += " (copy " + std::to_string(copy.index + 1) + ")";
+  return shown;
+}
+
 // A procedure that an engine left as it was is named once in the run's message, with its
 // reason; a removal does not name a procedure on one line, which holds nothing to take out.
 // True when the procedure is to stay as it is.
-bool NoteUnchanged(vbide::CodeModule& module, const std::string& name,
+bool NoteUnchanged(vbide::CodeModule& module, const std::string& name, Copy copy,
                    errorschemes::EngineStatus status, std::string_view label, bool removal) {
   using errorschemes::EngineStatus;
   if (status == EngineStatus::Rewritten || status == EngineStatus::NoLines) return false;
   if (removal && status == EngineStatus::OneLine) return true;
-  UnchangedProcedures.Note(status,
-                           errorschemes::UnchangedMessage(status, module.Name(), name, label));
+  UnchangedProcedures.Note(
+      status,
+      errorschemes::UnchangedMessage(status, module.Name(), ShownName(module, name, copy), label));
   return true;
 }
 
@@ -155,14 +177,32 @@ void PlaceCaret(vbide::CodePane& pane, int32_t line) {
   pane.SetSelection(line, 1, line, 1);
 }
 
-// The procedure's declaration line, and the count of its lines from there on.
-void ProcedureText(vbide::CodeModule& module, const std::string& name, int32_t& body,
+// The declaration line of that copy of the procedure, and the count of its lines from there on.
+void ProcedureText(vbide::CodeModule& module, const std::string& name, Copy copy, int32_t& body,
                    int32_t& count) {
   const auto kind = static_cast<vbide::vbext_ProcKind>(ProcKind);
-  body = module.ProcBodyLine(name, kind);
-  const int32_t start = module.ProcStartLine(name, kind);
-  count = module.ProcCountLines(name, kind) - (body - start);
+  body = module.ProcBodyLine(name, kind, copy.index);
+  const int32_t start = module.ProcStartLine(name, kind, copy.index);
+  count = module.ProcCountLines(name, kind, copy.index) - (body - start);
 }
+
+// Each copy in turn, as procedures of their own; a name the module does not hold is asked for
+// once, so that the failure is reported.
+template <typename Work>
+void EachCopy(vbide::CodeModule& module, const std::string& name, Work&& work) {
+  const int32_t count =
+      std::max(1, module.ProcCopies(name, static_cast<vbide::vbext_ProcKind>(ProcKind)));
+  for (int32_t index = 0; index < count; ++index) {
+    work(Copy{index, count});
+    if (!gProcedureFound) return;
+  }
+}
+
+// The procedure runs on one copy of a procedure.
+void InsertCopy(vbide::CodeModule& module, const std::string& name, Copy copy,
+                const std::string& scheme, int32_t mode);
+void RemoveCopy(vbide::CodeModule& module, const std::string& name, Copy copy,
+                const std::string& scheme, int32_t mode);
 
 void WriteBack(vbide::CodeModule& module, int32_t body, int32_t count, const std::string& oldText,
                const std::string& newText) {
@@ -284,8 +324,23 @@ void NamedComponent(TracedProc& proc, vbide::VBComponents& components, const Com
   }
 }
 
-// Method scope: the procedure of that name in the active code pane; the caret goes below its
-// declaration line.
+// The copy of the procedure that holds the line; the first when none does.
+Copy CopyAtLine(vbide::CodeModule& module, const std::string& name, int32_t line) {
+  const auto kind = static_cast<vbide::vbext_ProcKind>(ProcKind);
+  Copy copy{0, module.ProcCopies(name, kind)};
+  for (int32_t index = 0; index < copy.count; ++index) {
+    const int32_t start = module.ProcStartLine(name, kind, index);
+    if (line >= start && line < start + module.ProcCountLines(name, kind, index)) {
+      copy.index = index;
+      break;
+    }
+  }
+  copy.count = std::max(copy.count, 1);
+  return copy;
+}
+
+// Method scope: the procedure of that name in the active code pane, the copy that holds the
+// caret when the module writes it more than once; the caret goes below its declaration line.
 template <typename Work>
 void ProcedureAtCaret(vbide::VBComponents& components, const std::string& name, Work&& work) {
   auto vbe = components.VBE();
@@ -298,10 +353,21 @@ void ProcedureAtCaret(vbide::VBComponents& components, const std::string& name, 
   pane->GetSelection(startLine, startColumn, endLine, endColumn);
   auto module = pane->CodeModule();
   if (!module) vb::Raise(vb::err::kObjectVariableNotSet);
-  if (!name.empty()) ProcKind = mFunctions::GetProcKind(*module, name, startLine, false);
-  work(*module);
+  Copy copy;
+  if (!name.empty()) {
+    // The kind of the procedure that holds the caret is the IDE's answer for the line; the kinds
+    // are tried by name only for a caret outside it, as only the first copy's lines are asked.
+    vbide::vbext_ProcKind kind = vbide::vbext_pk_Proc;
+    const std::string holder = module->ProcOfLine(startLine, kind);
+    ProcKind = vb::EqualsNoCase(holder, name)
+                   ? static_cast<int32_t>(kind)
+                   : mFunctions::GetProcKind(*module, name, startLine, false);
+    copy = CopyAtLine(*module, name, startLine);
+  }
+  work(*module, copy);
   if (!gProcedureFound) return;
-  const int32_t body = module->ProcBodyLine(name, static_cast<vbide::vbext_ProcKind>(ProcKind));
+  const int32_t body =
+      module->ProcBodyLine(name, static_cast<vbide::vbext_ProcKind>(ProcKind), copy.index);
   PlaceCaret(*pane, body + 1);
 }
 
@@ -337,8 +403,8 @@ void RunInsertErrorHandlerCode(vbide::VBComponents& components, const Scope& sco
       },
       [&] {
         if (kind != ScopeKind::Method) return;
-        ProcedureAtCaret(components, name, [&](vbide::CodeModule& module) {
-          RunMemberProcedure(module, name, scheme, kModeMethod);
+        ProcedureAtCaret(components, name, [&](vbide::CodeModule& module, Copy copy) {
+          InsertCopy(module, name, copy, scheme, kModeMethod);
         });
       },
       [&] { CloseProgress(); },
@@ -375,8 +441,8 @@ void RunRemoveErrorHandlerCode(vbide::VBComponents& components, const Scope& sco
       },
       [&] {
         if (kind != ScopeKind::Method) return;
-        ProcedureAtCaret(components, name, [&](vbide::CodeModule& module) {
-          RunRemoveMemberProcedure(module, name, "", kModeMethod);
+        ProcedureAtCaret(components, name, [&](vbide::CodeModule& module, Copy copy) {
+          RemoveCopy(module, name, copy, "", kModeMethod);
         });
       },
       [&] { CloseProgress(); },
@@ -435,6 +501,13 @@ void RunComponentModule(vbide::CodeModule& module, const std::string& scheme, in
 
 void RunMemberProcedure(vbide::CodeModule& module, const std::string& name,
                         const std::string& scheme, int32_t mode) {
+  EachCopy(module, name, [&](Copy copy) { InsertCopy(module, name, copy, scheme, mode); });
+}
+
+namespace {
+
+void InsertCopy(vbide::CodeModule& module, const std::string& name, Copy copy,
+                const std::string& scheme, int32_t mode) {
   int32_t body = 0;
   int32_t count = 0;
   bool hasProcedureMarker = false;
@@ -447,7 +520,7 @@ void RunMemberProcedure(vbide::CodeModule& module, const std::string& name,
   TracedProc proc(kModule, "RunMemberProcedure");
   proc.Run({
       [&] {
-        ProcedureText(module, name, body, count);
+        ProcedureText(module, name, copy, body, count);
         gProcedureFound = true;
       },
       [&] {
@@ -477,7 +550,9 @@ void RunMemberProcedure(vbide::CodeModule& module, const std::string& name,
         result = WorkTextComponentMember(text, chosen);
       },
       [&] {
-        if (NoteUnchanged(module, name, result.status, result.label, false)) return Flow::Exit;
+        if (NoteUnchanged(module, name, copy, result.status, result.label, false)) {
+          return Flow::Exit;
+        }
         if (result.status == errorschemes::EngineStatus::Rewritten) {
           WriteBack(module, body, count, text, result.text);
         }
@@ -494,6 +569,8 @@ void RunMemberProcedure(vbide::CodeModule& module, const std::string& name,
       },
   });
 }
+
+}  // namespace
 
 void RunRemoveComponentModule(vbide::CodeModule& module) {
   std::string moduleScheme;
@@ -522,6 +599,13 @@ void RunRemoveComponentModule(vbide::CodeModule& module) {
 
 void RunRemoveMemberProcedure(vbide::CodeModule& module, const std::string& name,
                               const std::string& scheme, int32_t mode) {
+  EachCopy(module, name, [&](Copy copy) { RemoveCopy(module, name, copy, scheme, mode); });
+}
+
+namespace {
+
+void RemoveCopy(vbide::CodeModule& module, const std::string& name, Copy copy,
+                const std::string& scheme, int32_t mode) {
   int32_t body = 0;
   int32_t count = 0;
   std::string procedureMarker;
@@ -533,7 +617,7 @@ void RunRemoveMemberProcedure(vbide::CodeModule& module, const std::string& name
   TracedProc proc(kModule, "RunRemoveMemberProcedure");
   proc.Run({
       [&] {
-        ProcedureText(module, name, body, count);
+        ProcedureText(module, name, copy, body, count);
         gProcedureFound = true;
       },
       [&] {
@@ -560,12 +644,14 @@ void RunRemoveMemberProcedure(vbide::CodeModule& module, const std::string& name
       },
       [&] { result = RemoveErrorHandlerScheme(text, label); },
       [&] {
-        if (NoteUnchanged(module, name, result.status, "", true)) return;
+        if (NoteUnchanged(module, name, copy, result.status, "", true)) return;
         if (result.status == errorschemes::EngineStatus::Rewritten) {
           WriteBack(module, body, count, text, result.text);
         }
       },
   });
 }
+
+}  // namespace
 
 }  // namespace brevanto::mInsertErrorHandlerCode

@@ -251,8 +251,9 @@ TEST_F(RunTest, AProcedureWithAnUnclosedBlockIsLeftAsItIsAndNamed) {
   bool reported = false;
   for (const forms::TranscriptEntry& entry : log.Entries()) {
     if (entry.kind == forms::TranscriptEntry::Kind::MessageBox) {
-      EXPECT_EQ(entry.text, errorschemes::UnchangedMessage(
-                                errorschemes::EngineStatus::BlockNotClosed, "Module1", "A", ""));
+      EXPECT_EQ(entry.text,
+                errorschemes::UnchangedMessage(errorschemes::EngineStatus::BlockNotClosed,
+                                               "Module1", "A [Proc]", ""));
       reported = true;
     }
   }
@@ -320,9 +321,9 @@ TEST_F(RunTest, ProceduresItCannotRewriteSafelyAreLeftAsTheyAreAndNamed) {
   using errorschemes::UnchangedMessage;
   EXPECT_EQ(messages(),
             std::vector<std::string>{
-                UnchangedMessage(EngineStatus::LabelTaken, "Module1", "A", "Module1_A_Err") +
-                "\r\n" + UnchangedMessage(EngineStatus::OneLine, "Module1", "Value", "") + "\r\n" +
-                UnchangedMessage(EngineStatus::ReadsErl, "Module1", "E", "")});
+                UnchangedMessage(EngineStatus::LabelTaken, "Module1", "A [Proc]", "Module1_A_Err") +
+                "\r\n" + UnchangedMessage(EngineStatus::OneLine, "Module1", "Value [Get]", "") +
+                "\r\n" + UnchangedMessage(EngineStatus::ReadsErl, "Module1", "E [Proc]", "")});
 
   // Removal takes back what the insertion wrote and leaves the procedure's own handler on.
   forms::User::Get().Answer("OK");
@@ -331,12 +332,13 @@ TEST_F(RunTest, ProceduresItCannotRewriteSafelyAreLeftAsTheyAreAndNamed) {
   EXPECT_EQ(ProcText(module, "Value", vbide::vbext_pk_Get), oneLine);
   EXPECT_EQ(ProcText(module, "E"), erl);
   EXPECT_EQ(ProcText(module, "B"), Lines({"Sub B()", "On Error GoTo 0", "End Sub"}));
-  EXPECT_EQ(messages().back(), UnchangedMessage(EngineStatus::ReadsErl, "Module1", "E", ""));
+  EXPECT_EQ(messages().back(), UnchangedMessage(EngineStatus::ReadsErl, "Module1", "E [Proc]", ""));
 }
 
-// Those beyond the twentieth are counted for each reason apart, in the order first met.
-TEST_F(RunTest, TheReportNamesEachProcedureOnceAndCountsThoseBeyondTwenty) {
-  // A Property Get and Let of one name give one message; 22 Subs give one each.
+// Each procedure is named with its kind, as the explorer writes it, and counted: a Property Get and
+// Let of one name are two. Those beyond the twentieth are counted for each reason apart, in the
+// order first met.
+TEST_F(RunTest, TheReportNamesEachProcedureOnceWithItsKindAndCountsThoseBeyondTwenty) {
   std::vector<std::string> code = {"Option Explicit",
                                    "Property Get V() As Long",
                                    "On Error GoTo Module1_V_Err",
@@ -350,7 +352,7 @@ TEST_F(RunTest, TheReportNamesEachProcedureOnceAndCountsThoseBeyondTwenty) {
     const std::string name = "P" + std::to_string(i);
     code.insert(code.end(), {"Sub " + name + "()", "Module1_" + name + "_Err:", "End Sub"});
   }
-  // Beyond the twentieth too, a Get and a Let of one name count once.
+  // Beyond the twentieth too, a Get and a Let of one name count as two.
   for (const char* kind : {"Get", "Let"})
     code.insert(code.end(),
                 {std::string("Property ") + kind + " W()", "Module1_W_Err:", "End Property"});
@@ -362,16 +364,18 @@ TEST_F(RunTest, TheReportNamesEachProcedureOnceAndCountsThoseBeyondTwenty) {
 
   RunInsertErrorHandlerCode(project->VBComponents(), Scope{ScopeKind::Component, "Module1"}, "Std");
 
-  std::string expected = errorschemes::UnchangedMessage(errorschemes::EngineStatus::LabelTaken,
-                                                        "Module1", "V", "Module1_V_Err");
-  for (int i = 1; i <= 19; ++i) {
+  using errorschemes::EngineStatus;
+  using errorschemes::UnchangedMessage;
+  std::string expected =
+      UnchangedMessage(EngineStatus::LabelTaken, "Module1", "V [Get]", "Module1_V_Err") + "\r\n" +
+      UnchangedMessage(EngineStatus::LabelTaken, "Module1", "V [Let]", "Module1_V_Err");
+  for (int i = 1; i <= 18; ++i) {
     const std::string name = "P" + std::to_string(i);
-    expected +=
-        "\r\n" + errorschemes::UnchangedMessage(errorschemes::EngineStatus::LabelTaken, "Module1",
-                                                name, "Module1_" + name + "_Err");
+    expected += "\r\n" + UnchangedMessage(EngineStatus::LabelTaken, "Module1", name + " [Proc]",
+                                          "Module1_" + name + "_Err");
   }
   expected +=
-      "\r\n4 more procedures were left unchanged because they already define the label of the "
+      "\r\n6 more procedures were left unchanged because they already define the label of the "
       "error handler.\r\n1 more procedure was left unchanged because it stands on one line, "
       "where no error handler fits.\r\n1 more procedure was left unchanged because it reads its "
       "line numbers through Erl.";
@@ -381,6 +385,71 @@ TEST_F(RunTest, TheReportNamesEachProcedureOnceAndCountsThoseBeyondTwenty) {
   }
   EXPECT_EQ(messages, std::vector<std::string>{expected});
   EXPECT_EQ(module->CodeModule()->Lines(1, 1), "'errMarker: Std");
+}
+
+// A procedure written whole under #If and again under #Else: VB compiles one copy or the other,
+// so each gets its handler and loses it again as a procedure of its own; a method run works on
+// the copy that holds the caret, and a copy left unchanged is named by its place.
+TEST_F(RunTest, EveryCopyOfAProcedureWrittenTwiceUnderIfIsAProcedureOfItsOwn) {
+  const std::string code = Lines({
+      "Option Explicit",
+      "#If Win64 Then",
+      "Public Sub Listen(ByVal h As LongPtr)",
+      "x = h",
+      "End Sub",
+      "#Else",
+      "Public Sub Listen(ByVal h As Long)",
+      "y = h",
+      "End Sub",
+      "#End If",
+  });
+  auto module = AddComponent(vbide::vbext_ct_StdModule, "Module1", code);
+  Caret(module, 1);
+  auto copyText = [&](int32_t copy) {
+    auto m = module->CodeModule();
+    const int32_t body = m->ProcBodyLine("Listen", vbide::vbext_pk_Proc, copy);
+    const int32_t start = m->ProcStartLine("Listen", vbide::vbext_pk_Proc, copy);
+    return m->Lines(body, m->ProcCountLines("Listen", vbide::vbext_pk_Proc, copy) - (body - start));
+  };
+  const std::string first = Inserted(copyText(0), "Std", "Module1", "Listen");
+  const std::string second = Inserted(copyText(1), "Std", "Module1", "Listen");
+  ASSERT_NE(first.find("10 x = h"), std::string::npos) << first;
+  ASSERT_NE(second.find("10 y = h"), std::string::npos) << second;
+
+  RunInsertErrorHandlerCode(project->VBComponents(), Scope{ScopeKind::Component, "Module1"}, "Std");
+  EXPECT_EQ(copyText(0), first);
+  EXPECT_EQ(copyText(1), second);
+  RunRemoveErrorHandlerCode(project->VBComponents(), Scope{ScopeKind::Component, "Module1"});
+  EXPECT_EQ(Code(module), "'errMarker: Std\r\n" + code);
+
+  // The caret in the second copy: that copy alone gets the handler and the marker above it.
+  auto m = module->CodeModule();
+  Caret(module, m->ProcBodyLine("Listen", vbide::vbext_pk_Proc, 1) + 1);
+  KeyComponentName = "Module1";
+  RunInsertErrorHandlerCode(project->VBComponents(), Scope{ScopeKind::Method, "Listen"}, "Plain");
+  EXPECT_EQ(Code(module), Lines({"'errMarker: Std", "Option Explicit", "#If Win64 Then",
+                                 "Public Sub Listen(ByVal h As LongPtr)", "x = h", "End Sub",
+                                 "#Else", "'errMarker: Plain", "Public Sub Listen(ByVal h As Long)",
+                                 "'<errHeader>", "'plain Module1", "'</errHeader>", "", "y = h",
+                                 "'<errFooter>", "'end", "'</errFooter>", "End Sub", "#End If"}));
+  int32_t sl = 0, sc = 0, el = 0, ec = 0;
+  vbe->ActiveCodePane()->GetSelection(sl, sc, el, ec);
+  EXPECT_EQ(m->Lines(sl, 1), "'<errHeader>");
+
+  // A copy that no handler fits is named by its place among the copies.
+  const std::string oneLine = Lines(
+      {"#If Win64 Then", "Sub Tick()", "End Sub", "#Else", "Sub Tick(): Beep: End Sub", "#End If"});
+  auto other = AddComponent(vbide::vbext_ct_StdModule, "Module2", oneLine);
+  forms::TranscriptLog log;
+  forms::User::Get().Answer("OK");
+  RunInsertErrorHandlerCode(project->VBComponents(), Scope{ScopeKind::Component, "Module2"}, "Std");
+  EXPECT_NE(Code(other).find("Sub Tick()\r\n   '<errHeader>"), std::string::npos) << Code(other);
+  std::string report;
+  for (const forms::TranscriptEntry& entry : log.Entries()) {
+    if (entry.kind == forms::TranscriptEntry::Kind::MessageBox) report = entry.text;
+  }
+  EXPECT_EQ(report, errorschemes::UnchangedMessage(errorschemes::EngineStatus::OneLine, "Module2",
+                                                   "Tick [Proc] (copy 2)", ""));
 }
 
 // Copies of a declaration under #If: the header goes below the #End If that closes them, the
