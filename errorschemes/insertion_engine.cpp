@@ -234,8 +234,12 @@ bool WriteProcedure(const std::vector<std::string_view>& lines, const ProcedureS
     } else if (role == LineRole::kContinuesStatement) {
       if (!IsBlankLine(line)) prefix = blocks.pad;
     } else {
-      // A line number that the removal kept: the line stays as it is.
-      if (!MayBeginWithNumber(line) || vb::code::ReadLineStart(line).number.empty()) {
+      // A line number that the removal kept: the line stays as it is. A line of blanks and
+      // tabs holds no statement to number (and a number between Select Case and its first Case
+      // would not compile): it stands behind the number column.
+      if (vb::code::Trim(line).empty()) {
+        prefix = blocks.pad;
+      } else if (!MayBeginWithNumber(line) || vb::code::ReadLineStart(line).number.empty()) {
         const LineClass cls = ClassifyLine(line, afterSelectCase);
         if (cls == kPaddedLine) {
           prefix = blocks.pad;

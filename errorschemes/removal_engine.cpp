@@ -72,8 +72,12 @@ void ModifyWorkString(std::string_view line, size_t lead, size_t from,
       code::IsDigit(line[0]) ? code::ReadLineStart(line) : code::LineStart{};
   if (!start.number.empty()) {
     // A number alone is a label, and so is a number jumped to: like the other labels it keeps
-    // its place and gives no indentation.
-    if (start.statement.empty() ||
+    // its place and gives no indentation. A line of tabs is no blank line to the engines, and an
+    // insertion that numbered one ("20 " and a tab) gets it back as it was.
+    const std::string_view rest = line.substr(start.number.size());
+    const bool alone =
+        start.statement.empty() && (rest.empty() || rest[0] != ' ' || IsBlankLine(rest.substr(1)));
+    if (alone ||
         std::binary_search(targets.begin(), targets.end(), WithoutLeadingZeros(start.number))) {
       kept.push_back({line, from, lead, false});
       return;

@@ -106,6 +106,11 @@ TEST(RemovalEngine, Removes) {
       {"a bare line-number label",
        Lines({"Sub Foo()", "10 x = 1", "5", "20 GoTo 5", "   y = 2", "End Sub"}),
        {"Sub Foo()", "x = 1", "5", "GoTo 5", "y = 2", "End Sub"}},
+      // An insertion numbered the line of tabs: it comes back as it was. A number of the user's
+      // alone, or with a tab after it, is a label.
+      {"a number in front of a line of tabs",
+       Lines({"Sub Foo()", "10 x = 1", "20 \t", "30  \t\t", "50\t", "40 ", "End Sub"}),
+       {"Sub Foo()", "x = 1", "\t", " \t\t", "50\t", "40 ", "End Sub"}},
       {"a tab after a line number ends it",
        Lines({"Sub Foo()", "10\tx = 1", "20\tGoTo 30", "30\ty = 2", "End Sub"}),
        {"Sub Foo()", "x = 1", "GoTo 30", "30\ty = 2", "End Sub"}},
