@@ -11,6 +11,7 @@
 #include "core/errors/traced.h"
 #include "errorschemes/dekode_keyword.h"
 #include "errorschemes/engine_variables.h"
+#include "errorschemes/erl_readers.h"
 #include "errorschemes/insertion_engine.h"
 #include "errorschemes/removal_engine.h"
 #include "errorschemes/scheme_records.h"
@@ -29,10 +30,10 @@ namespace {
 
 // The procedures a run left as they were because the engines could not rewrite them safely (an
 // unclosed block, a label of their own, declarations or an End line they cannot place, Erl that
-// reads their numbers, one line), one message each in the order met; an entry point starts the
-// list empty and shows it at its end. The message names the first ones and counts the rest for
-// each reason: a project can hold thousands, so only those it names are kept, and the others
-// are counted by the hashes of their messages.
+// reads their own numbers there or in a procedure they call, one line), one message each in the
+// order met; an entry point starts the list empty and shows it at its end. The message names the
+// first ones and counts the rest for each reason: a project can hold thousands, so only those it
+// names are kept, and the others are counted by the hashes of their messages.
 class UnchangedList {
  public:
   static constexpr size_t kNamed = 20;
@@ -92,6 +93,15 @@ constexpr const char* kRemoveCaption = "Remove Error Handler Code";
 
 // Whether the last procedure run found its procedure in the module.
 bool gProcedureFound = false;
+
+// The procedures of the run's project that read their callers' line numbers through Erl.
+errorschemes::ProjectErlReaders ErlReadersOfRun;
+
+// What the engines ask about the calls of a procedure of that module.
+const errorschemes::ErlReaders* ErlReadersFor(vbide::CodeModule& module) {
+  ErlReadersOfRun.SetCaller(module);
+  return &ErlReadersOfRun;
+}
 
 // Lets the progress window show what was set and its Cancel button be pressed.
 void LetMessagesRun() {
@@ -388,6 +398,7 @@ void RunInsertErrorHandlerCode(vbide::VBComponents& components, const Scope& sco
         UnchangedProcedures.Clear();
         list = ComponentList(components);
       },
+      [&] { ErlReadersOfRun.Prepare(components); },
       [&] { OpenProgress(kInsertCaption, static_cast<int32_t>(list.size())); },
       [&] {
         if (kind != ScopeKind::Project) return;
@@ -412,6 +423,7 @@ void RunInsertErrorHandlerCode(vbide::VBComponents& components, const Scope& sco
   });
   CloseProgress();
   UnchangedProcedures.Clear();
+  ErlReadersOfRun.Clear();
   KeyComponentName = dialogComponent;
 }
 
@@ -427,6 +439,7 @@ void RunRemoveErrorHandlerCode(vbide::VBComponents& components, const Scope& sco
         UnchangedProcedures.Clear();
         list = ComponentList(components);
       },
+      [&] { ErlReadersOfRun.Prepare(components); },
       [&] { OpenProgress(kRemoveCaption, static_cast<int32_t>(list.size())); },
       [&] {
         if (kind != ScopeKind::Project) return;
@@ -450,6 +463,7 @@ void RunRemoveErrorHandlerCode(vbide::VBComponents& components, const Scope& sco
   });
   CloseProgress();
   UnchangedProcedures.Clear();
+  ErlReadersOfRun.Clear();
   KeyComponentName = dialogComponent;
 }
 
@@ -547,10 +561,12 @@ void InsertCopy(vbide::CodeModule& module, const std::string& name, Copy copy,
       },
       [&] {
         text = module.Lines(body, count);
-        result = WorkTextComponentMember(text, chosen);
+        result = WorkTextComponentMember(text, chosen, ErlReadersFor(module));
       },
       [&] {
-        if (NoteUnchanged(module, name, copy, result.status, result.label, false)) {
+        const bool calls = result.status == errorschemes::EngineStatus::CalleeReadsErl;
+        if (NoteUnchanged(module, name, copy, result.status,
+                          calls ? result.erlReader : result.label, false)) {
           return Flow::Exit;
         }
         if (result.status == errorschemes::EngineStatus::Rewritten) {
@@ -642,9 +658,9 @@ void RemoveCopy(vbide::CodeModule& module, const std::string& name, Copy copy,
                                             KeyComponentName, KeyMemberName, KeyMemberType, "");
         }
       },
-      [&] { result = RemoveErrorHandlerScheme(text, label); },
+      [&] { result = RemoveErrorHandlerScheme(text, label, ErlReadersFor(module)); },
       [&] {
-        if (NoteUnchanged(module, name, copy, result.status, "", true)) return;
+        if (NoteUnchanged(module, name, copy, result.status, result.erlReader, true)) return;
         if (result.status == errorschemes::EngineStatus::Rewritten) {
           WriteBack(module, body, count, text, result.text);
         }

@@ -272,7 +272,7 @@ bool WriteProcedure(const std::vector<std::string_view>& lines, const ProcedureS
 
 InsertedText InsertScheme(std::string_view text,
                           const mInsertErrorHandlerCode::ErrorHandlerScheme* scheme,
-                          const SchemeKeys& keys) {
+                          const SchemeKeys& keys, const ErlReaders* readers) {
   InsertedText result;
   auto fail = [&result](EngineStatus status) {
     result.status = status;
@@ -282,9 +282,10 @@ InsertedText InsertScheme(std::string_view text,
 
   // Whatever blocks, numbers and blank lines the procedure has go first.
   RemovalViews& removed = ThreadRemovalViews();
-  RemoveSchemeLines(text, "", removed);
+  RemoveSchemeLines(text, "", removed, readers);
   result.memberType = MemberTypeOf(text);
   result.status = removed.status;
+  if (removed.status == EngineStatus::CalleeReadsErl) result.erlReader = removed.erlReader;
   if (removed.status != EngineStatus::Rewritten) return result;
 
   const std::vector<std::string_view>& lines = removed.lines;
@@ -349,13 +350,14 @@ int32_t ReturnTypeProcessing(std::string_view line) {
 }
 
 errorschemes::InsertedText WorkTextComponentMember(std::string_view text,
-                                                   std::string_view schemeName) {
+                                                   std::string_view schemeName,
+                                                   const errorschemes::ErlReaders* readers) {
   errorschemes::InsertedText result;
   TracedProc proc("mInsertErrorHandlerCode", "WorkTextComponentMember");
   proc.Run([&] {
     AfterSelectCase = false;
     result = errorschemes::InsertScheme(text, FindScheme(schemeName),
-                                        {KeyProjectName, KeyComponentName, KeyMemberName});
+                                        {KeyProjectName, KeyComponentName, KeyMemberName}, readers);
     KeyMemberType = result.memberType;
   });
   return result;
