@@ -506,6 +506,17 @@ bool ReadsErl(std::string_view line, code::Carry carry) {
   return false;
 }
 
+bool HoldsOnError(std::string_view line, code::Carry carry) {
+  code::Scanner scanner(line, carry);
+  bool afterOn = false;
+  for (code::Token t; scanner.Next(t) && t.kind != code::TokenKind::Comment;) {
+    const bool name = t.kind == code::TokenKind::Name;
+    if (afterOn && name && code::IsKeyword(t.text, "Error")) return true;
+    afterOn = name && t.statementStart && code::IsKeyword(t.text, "On");
+  }
+  return false;
+}
+
 bool MaySayGoToZero(std::string_view text) noexcept {
   constexpr std::string_view kGoTo = "GoTo";
   for (size_t at = text.find(kGoTo); at != kNpos; at = text.find(kGoTo, at + 1)) {

@@ -151,6 +151,17 @@ bool MayNameErl(std::string_view text) noexcept;
 // error: the function itself or VBA's, never a member of another object of that name.
 bool ReadsErl(std::string_view line, vb::code::Carry carry = {});
 
+// Whether the code of a line holds an On Error statement of any form: running one clears what Erl
+// answers.
+bool HoldsOnError(std::string_view line, vb::code::Carry carry = {});
+
+// Calls reached(qualifier, name) for every name the code of a line uses, with the name before
+// its dot ("Module2" of "Module2.LogError", "" for none): the calls of procedures are among them.
+// A member of anything but a plain name ("x(1).Log", ".Log" in a With) is not given. Stops, and
+// returns true, when reached returns true.
+template <typename Reached>
+bool ForEachUsedName(std::string_view line, vb::code::Carry carry, Reached&& reached);
+
 // Whether a text may hold "On Error GoTo 0": it has "GoTo", then blanks, tabs or a line
 // continuation, then "0". A text without that sequence has none for ReplaceOnErrorGoTo to find.
 bool MaySayGoToZero(std::string_view text) noexcept;
@@ -164,5 +175,50 @@ bool ReplaceOnErrorGoTo(std::string_view line, std::string_view from, std::strin
 // The target of each "On Error GoTo" statement of a line, in order.
 void OnErrorGoToTargets(std::string_view line, std::vector<std::string_view>& targets,
                         vb::code::Carry carry = {});
+
+// -- Implementation of the template --------------------------------------------------------
+
+namespace detail {
+// A name as a procedure declares it: without its brackets or its type suffix.
+inline std::string_view BareName(const vb::code::Token& t) noexcept {
+  std::string_view name = t.text;
+  if (t.kind == vb::code::TokenKind::Bracket) return name.substr(1, name.size() - 2);
+  if (!name.empty() && !vb::code::IsNameChar(name.back())) name.remove_suffix(1);
+  return name;
+}
+inline bool IsName(const vb::code::Token& t) noexcept {
+  return t.kind == vb::code::TokenKind::Name || t.kind == vb::code::TokenKind::Bracket;
+}
+}  // namespace detail
+
+template <typename Reached>
+bool ForEachUsedName(std::string_view line, vb::code::Carry carry, Reached&& reached) {
+  namespace code = vb::code;
+  code::Scanner scanner(line, carry);
+  // The three tokens before the one under way, by kind and text.
+  code::Token before[3];
+  int seen = 0;
+  for (code::Token t; scanner.Next(t) && t.kind != code::TokenKind::Comment;) {
+    if (detail::IsName(t)) {
+      const bool member =
+          seen >= 1 && before[0].kind == code::TokenKind::Other && before[0].text == ".";
+      // "Module2.LogError": the qualifier is a name written right before the dot, itself no
+      // member of anything.
+      const bool qualified = member && seen >= 2 && detail::IsName(before[1]) &&
+                             before[1].pos + before[1].text.size() == before[0].pos &&
+                             !(seen >= 3 && before[2].text == ".");
+      if (!member) {
+        if (reached(std::string_view(), detail::BareName(t))) return true;
+      } else if (qualified) {
+        if (reached(detail::BareName(before[1]), detail::BareName(t))) return true;
+      }
+    }
+    before[2] = before[1];
+    before[1] = before[0];
+    before[0] = t;
+    ++seen;
+  }
+  return false;
+}
 
 }  // namespace brevanto::errorschemes

@@ -1,7 +1,8 @@
 // Insertion and removal checked on generated procedures of the shapes real code has: copies of
 // the declaration under #If, handlers of the procedure's own, procedures on one line, indented
 // procedures, bare line-number labels, comments continued into a blank line, long continued
-// statements, code that reads Erl, attribute lines after each copy of the declaration. A second
+// statements, lines of tabs, Erl read by the procedure's own code or by a procedure it calls,
+// with numbers of its own or none, attribute lines after each copy of the declaration. A second
 // insertion changes nothing, removal after insertion gives what removal alone gives, numbers never
 // repeat or fall below 0, no statement is lost, every procedure has both blocks or none, no label
 // is defined twice or jumped to without existing, no line grows past what the IDE holds, and
@@ -32,8 +33,18 @@ namespace {
 
 using Record = mInsertErrorHandlerCode::ErrorHandlerScheme;
 using brevanto::testing::Generated;
+using brevanto::testing::HandlerProcedure;
 using brevanto::testing::kLongestLine;
 using brevanto::testing::Procedure;
+
+// The project's LogError reads Erl without an On Error of its own.
+class LogErrorReadsErl : public ErlReaders {
+ public:
+  bool Any() const override { return true; }
+  std::string_view Reached(std::string_view qualifier, std::string_view name) const override {
+    return qualifier.empty() && name == "LogError" ? "Module2.LogError" : "";
+  }
+};
 
 std::vector<std::string_view> Lines(std::string_view text) {
   std::vector<std::string_view> lines;
@@ -233,33 +244,55 @@ void CheckAttributesStay(const Generated& g, const std::string& text,
   RC_ASSERT(vbide::testing::AttributePlaces(module->Serialize("\r\n")) == places);
 }
 
+// The line numbers of a text that stand at the start of a statement: unique, and none below 0.
+std::set<std::string> LineNumbersOf(const std::string& text) {
+  std::set<std::string> numbers;
+  bool continued = false;
+  for (std::string_view line : Lines(text)) {
+    std::string_view number;
+    if (!continued) number = vb::code::ReadLineStart(line).number;
+    continued = vb::code::IsContinued(line);
+    RC_ASSERT(line.empty() || line[0] != '-');
+    if (number.empty()) continue;
+    RC_ASSERT(numbers.insert(std::string(WithoutLeadingZeros(number))).second);
+  }
+  return numbers;
+}
+
 RC_GTEST_PROP(EngineProperties, InsertionIsIdempotentAndReversible, ()) {
-  const Generated g = Procedure();
+  const Generated g = HandlerProcedure();
   const std::string text = Text(g.lines);
   const Record scheme = AnyScheme();
   const SchemeKeys keys{"Project1", "Module1", "Foo"};
+  const LogErrorReadsErl readers;
   RC_LOG() << "procedure:\n"
            << text << "\nheader: " << scheme.Header << "\nfooter: " << scheme.Footer
            << "\nlabel: " << scheme.LabelNameError << "\n";
   // The generator writes code that compiles.
   CheckCompiles(text);
 
-  RemovedLines alone = RemoveScheme(text, "");
-  InsertedText once = InsertScheme(text, &scheme, keys);
+  RemovedLines alone = RemoveScheme(text, "", &readers);
+  InsertedText once = InsertScheme(text, &scheme, keys, &readers);
   if (g.oneLine) {
     RC_TAG("one line");
     RC_ASSERT(alone.status == EngineStatus::OneLine);
     RC_ASSERT(once.status == EngineStatus::OneLine);
     return;
   }
-  if (g.readsErl) {
-    // Its line numbers are what Erl answers: neither engine touches them.
-    RC_TAG("reads Erl");
-    RC_ASSERT(alone.status == EngineStatus::ReadsErl);
-    RC_ASSERT(once.status == EngineStatus::ReadsErl);
+  // Erl answers with the numbers, read by its own code or by LogError: neither engine touches a
+  // procedure that has numbers of its own.
+  const EngineStatus erl = g.readsErl        ? EngineStatus::ReadsErl
+                           : g.callsLogError ? EngineStatus::CalleeReadsErl
+                                             : EngineStatus::Rewritten;
+  if (erl != EngineStatus::Rewritten && g.LineNumbers()) {
+    RC_TAG(erl == EngineStatus::ReadsErl ? "reads Erl, numbered" : "calls LogError, numbered");
+    RC_ASSERT(alone.status == erl);
+    RC_ASSERT(once.status == erl);
     RC_ASSERT(once.text.empty());
+    RC_ASSERT(once.erlReader == (erl == EngineStatus::ReadsErl ? "" : "Module2.LogError"));
     return;
   }
+  if (erl != EngineStatus::Rewritten) RC_TAG("reads Erl, no numbers");
   RC_ASSERT(alone.status == EngineStatus::Rewritten);
   RC_ASSERT(RemoveScheme(JoinLines(alone.lines), "").lines == alone.lines);
   CheckAttributesStay(g, text, JoinLines(alone.lines));
@@ -279,10 +312,20 @@ RC_GTEST_PROP(EngineProperties, InsertionIsIdempotentAndReversible, ()) {
     return;
   }
   RC_LOG() << "inserted:\n" << once.text << "\n";
-  InsertedText twice = InsertScheme(once.text, &scheme, keys);
+  const std::set<std::string> numbers = LineNumbersOf(once.text);
+  if (erl != EngineStatus::Rewritten && scheme.Header.empty() && scheme.Footer.empty() &&
+      !numbers.empty()) {
+    // A scheme that writes neither block leaves nothing to tell its numbers from the procedure's
+    // own: once Erl reads them, both engines keep them.
+    RC_TAG("numbers without blocks, read by Erl");
+    RC_ASSERT(InsertScheme(once.text, &scheme, keys, &readers).status == erl);
+    RC_ASSERT(RemoveScheme(once.text, "", &readers).status == erl);
+    return;
+  }
+  InsertedText twice = InsertScheme(once.text, &scheme, keys, &readers);
   RC_ASSERT(twice.status == EngineStatus::Rewritten);
   RC_ASSERT(twice.text == once.text);
-  RC_ASSERT(RemoveScheme(once.text, "").lines == alone.lines);
+  RC_ASSERT(RemoveScheme(once.text, "", &readers).lines == alone.lines);
   CheckAttributesStay(g, text, once.text);
   // The run's removal names the scheme's label: the procedure's own handler stays on.
   RC_ASSERT(RemoveScheme(once.text, "Foo_Err").lines == RemoveScheme(text, "Foo_Err").lines);
@@ -294,23 +337,11 @@ RC_GTEST_PROP(EngineProperties, InsertionIsIdempotentAndReversible, ()) {
   RC_ASSERT(headers == (scheme.Header.empty() ? 0u : 1u));
   RC_ASSERT(Count(once.text, kFooterOpen) == (scheme.Footer.empty() ? 0u : 1u));
   CheckCompiles(once.text);
-
-  // Line numbers are unique and not negative.
-  std::set<std::string> numbers;
-  bool continued = false;
-  for (std::string_view line : Lines(once.text)) {
-    std::string_view number;
-    if (!continued) number = vb::code::ReadLineStart(line).number;
-    continued = vb::code::IsContinued(line);
-    RC_ASSERT(line.empty() || line[0] != '-');
-    if (number.empty()) continue;
-    RC_ASSERT(numbers.insert(std::string(WithoutLeadingZeros(number))).second);
-  }
 }
 
 // The frame that the removal hands on with its lines is the one they have.
 RC_GTEST_PROP(EngineProperties, TheRemovalsFrameIsThatOfItsLines, ()) {
-  const Generated g = Procedure();
+  const Generated g = HandlerProcedure();
   const std::string text = Text(g.lines);
   RC_LOG() << "procedure:\n" << text << "\n";
   RemovalViews removed;

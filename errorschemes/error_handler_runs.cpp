@@ -11,6 +11,7 @@
 #include "core/errors/traced.h"
 #include "errorschemes/dekode_keyword.h"
 #include "errorschemes/engine_variables.h"
+#include "errorschemes/erl_readers.h"
 #include "errorschemes/insertion_engine.h"
 #include "errorschemes/removal_engine.h"
 #include "errorschemes/scheme_records.h"
@@ -29,10 +30,10 @@ namespace {
 
 // The procedures a run left as they were because the engines could not rewrite them safely (an
 // unclosed block, a label of their own, declarations or an End line they cannot place, Erl that
-// reads their numbers, one line), one message each in the order met; an entry point starts the
-// list empty and shows it at its end. The message names the first ones and counts the rest for
-// each reason: a project can hold thousands, so only those it names are kept, and the others
-// are counted by the hashes of their messages.
+// reads their own numbers there or in a procedure they call, one line), one message each in the
+// order met; an entry point starts the list empty and shows it at its end. The message names the
+// first ones and counts the rest for each reason: a project can hold thousands, so only those it
+// names are kept, and the others are counted by the hashes of their messages.
 class UnchangedList {
  public:
   static constexpr size_t kNamed = 20;
@@ -93,6 +94,15 @@ constexpr const char* kRemoveCaption = "Remove Error Handler Code";
 // Whether the last procedure run found its procedure in the module.
 bool gProcedureFound = false;
 
+// The procedures of the run's project that read their callers' line numbers through Erl.
+errorschemes::ProjectErlReaders ErlReadersOfRun;
+
+// What the engines ask about the calls of a procedure of that module.
+const errorschemes::ErlReaders* ErlReadersFor(vbide::CodeModule& module) {
+  ErlReadersOfRun.SetCaller(module);
+  return &ErlReadersOfRun;
+}
+
 // Lets the progress window show what was set and its Cancel button be pressed.
 void LetMessagesRun() {
   if (PRB) PRB->Refresh();
@@ -136,16 +146,38 @@ void ReportUnchanged() {
   forms::MsgBox(text, forms::vbOKOnly + forms::vbExclamation, kAppTitle);
 }
 
+// Which copy of a procedure a procedure run works on, and how many the module writes: each copy
+// of a procedure written whole under #If and #Else is a procedure of its own.
+struct Copy {
+  int32_t index = 0;
+  int32_t count = 1;
+};
+
+// The name a run's message gives a procedure: with its kind as the explorer writes it ("Value
+// [Get]", "cmdOK_Click [Ctl]"), and with its place among the copies when the module writes it
+// more than once.
+std::string ShownName(vbide::CodeModule& module, const std::string& name, Copy copy) {
+  int32_t kind = ProcKind;
+  if (kind == mFunctions::kProcKindProc &&
+      mFunctions::IsEventOfControls(name, mFunctions::VBAArrayControlName(&module))) {
+    kind = mFunctions::kProcKindControl;
+  }
+  std::string shown = name + std::string(mFunctions::ProcKindLabel(kind));
+  if (copy.count > 1) shown += " (copy " + std::to_string(copy.index + 1) + ")";
+  return shown;
+}
+
 // A procedure that an engine left as it was is named once in the run's message, with its
 // reason; a removal does not name a procedure on one line, which holds nothing to take out.
 // True when the procedure is to stay as it is.
-bool NoteUnchanged(vbide::CodeModule& module, const std::string& name,
+bool NoteUnchanged(vbide::CodeModule& module, const std::string& name, Copy copy,
                    errorschemes::EngineStatus status, std::string_view label, bool removal) {
   using errorschemes::EngineStatus;
   if (status == EngineStatus::Rewritten || status == EngineStatus::NoLines) return false;
   if (removal && status == EngineStatus::OneLine) return true;
-  UnchangedProcedures.Note(status,
-                           errorschemes::UnchangedMessage(status, module.Name(), name, label));
+  UnchangedProcedures.Note(
+      status,
+      errorschemes::UnchangedMessage(status, module.Name(), ShownName(module, name, copy), label));
   return true;
 }
 
@@ -155,14 +187,32 @@ void PlaceCaret(vbide::CodePane& pane, int32_t line) {
   pane.SetSelection(line, 1, line, 1);
 }
 
-// The procedure's declaration line, and the count of its lines from there on.
-void ProcedureText(vbide::CodeModule& module, const std::string& name, int32_t& body,
+// The declaration line of that copy of the procedure, and the count of its lines from there on.
+void ProcedureText(vbide::CodeModule& module, const std::string& name, Copy copy, int32_t& body,
                    int32_t& count) {
   const auto kind = static_cast<vbide::vbext_ProcKind>(ProcKind);
-  body = module.ProcBodyLine(name, kind);
-  const int32_t start = module.ProcStartLine(name, kind);
-  count = module.ProcCountLines(name, kind) - (body - start);
+  body = module.ProcBodyLine(name, kind, copy.index);
+  const int32_t start = module.ProcStartLine(name, kind, copy.index);
+  count = module.ProcCountLines(name, kind, copy.index) - (body - start);
 }
+
+// Each copy in turn, as procedures of their own; a name the module does not hold is asked for
+// once, so that the failure is reported.
+template <typename Work>
+void EachCopy(vbide::CodeModule& module, const std::string& name, Work&& work) {
+  const int32_t count =
+      std::max(1, module.ProcCopies(name, static_cast<vbide::vbext_ProcKind>(ProcKind)));
+  for (int32_t index = 0; index < count; ++index) {
+    work(Copy{index, count});
+    if (!gProcedureFound) return;
+  }
+}
+
+// The procedure runs on one copy of a procedure.
+void InsertCopy(vbide::CodeModule& module, const std::string& name, Copy copy,
+                const std::string& scheme, int32_t mode);
+void RemoveCopy(vbide::CodeModule& module, const std::string& name, Copy copy,
+                const std::string& scheme, int32_t mode);
 
 void WriteBack(vbide::CodeModule& module, int32_t body, int32_t count, const std::string& oldText,
                const std::string& newText) {
@@ -284,8 +334,23 @@ void NamedComponent(TracedProc& proc, vbide::VBComponents& components, const Com
   }
 }
 
-// Method scope: the procedure of that name in the active code pane; the caret goes below its
-// declaration line.
+// The copy of the procedure that holds the line; the first when none does.
+Copy CopyAtLine(vbide::CodeModule& module, const std::string& name, int32_t line) {
+  const auto kind = static_cast<vbide::vbext_ProcKind>(ProcKind);
+  Copy copy{0, module.ProcCopies(name, kind)};
+  for (int32_t index = 0; index < copy.count; ++index) {
+    const int32_t start = module.ProcStartLine(name, kind, index);
+    if (line >= start && line < start + module.ProcCountLines(name, kind, index)) {
+      copy.index = index;
+      break;
+    }
+  }
+  copy.count = std::max(copy.count, 1);
+  return copy;
+}
+
+// Method scope: the procedure of that name in the active code pane, the copy that holds the
+// caret when the module writes it more than once; the caret goes below its declaration line.
 template <typename Work>
 void ProcedureAtCaret(vbide::VBComponents& components, const std::string& name, Work&& work) {
   auto vbe = components.VBE();
@@ -298,10 +363,21 @@ void ProcedureAtCaret(vbide::VBComponents& components, const std::string& name, 
   pane->GetSelection(startLine, startColumn, endLine, endColumn);
   auto module = pane->CodeModule();
   if (!module) vb::Raise(vb::err::kObjectVariableNotSet);
-  if (!name.empty()) ProcKind = mFunctions::GetProcKind(*module, name, startLine, false);
-  work(*module);
+  Copy copy;
+  if (!name.empty()) {
+    // The kind of the procedure that holds the caret is the IDE's answer for the line; the kinds
+    // are tried by name only for a caret outside it, as only the first copy's lines are asked.
+    vbide::vbext_ProcKind kind = vbide::vbext_pk_Proc;
+    const std::string holder = module->ProcOfLine(startLine, kind);
+    ProcKind = vb::EqualsNoCase(holder, name)
+                   ? static_cast<int32_t>(kind)
+                   : mFunctions::GetProcKind(*module, name, startLine, false);
+    copy = CopyAtLine(*module, name, startLine);
+  }
+  work(*module, copy);
   if (!gProcedureFound) return;
-  const int32_t body = module->ProcBodyLine(name, static_cast<vbide::vbext_ProcKind>(ProcKind));
+  const int32_t body =
+      module->ProcBodyLine(name, static_cast<vbide::vbext_ProcKind>(ProcKind), copy.index);
   PlaceCaret(*pane, body + 1);
 }
 
@@ -322,6 +398,7 @@ void RunInsertErrorHandlerCode(vbide::VBComponents& components, const Scope& sco
         UnchangedProcedures.Clear();
         list = ComponentList(components);
       },
+      [&] { ErlReadersOfRun.Prepare(components); },
       [&] { OpenProgress(kInsertCaption, static_cast<int32_t>(list.size())); },
       [&] {
         if (kind != ScopeKind::Project) return;
@@ -337,8 +414,8 @@ void RunInsertErrorHandlerCode(vbide::VBComponents& components, const Scope& sco
       },
       [&] {
         if (kind != ScopeKind::Method) return;
-        ProcedureAtCaret(components, name, [&](vbide::CodeModule& module) {
-          RunMemberProcedure(module, name, scheme, kModeMethod);
+        ProcedureAtCaret(components, name, [&](vbide::CodeModule& module, Copy copy) {
+          InsertCopy(module, name, copy, scheme, kModeMethod);
         });
       },
       [&] { CloseProgress(); },
@@ -346,6 +423,7 @@ void RunInsertErrorHandlerCode(vbide::VBComponents& components, const Scope& sco
   });
   CloseProgress();
   UnchangedProcedures.Clear();
+  ErlReadersOfRun.Clear();
   KeyComponentName = dialogComponent;
 }
 
@@ -361,6 +439,7 @@ void RunRemoveErrorHandlerCode(vbide::VBComponents& components, const Scope& sco
         UnchangedProcedures.Clear();
         list = ComponentList(components);
       },
+      [&] { ErlReadersOfRun.Prepare(components); },
       [&] { OpenProgress(kRemoveCaption, static_cast<int32_t>(list.size())); },
       [&] {
         if (kind != ScopeKind::Project) return;
@@ -375,8 +454,8 @@ void RunRemoveErrorHandlerCode(vbide::VBComponents& components, const Scope& sco
       },
       [&] {
         if (kind != ScopeKind::Method) return;
-        ProcedureAtCaret(components, name, [&](vbide::CodeModule& module) {
-          RunRemoveMemberProcedure(module, name, "", kModeMethod);
+        ProcedureAtCaret(components, name, [&](vbide::CodeModule& module, Copy copy) {
+          RemoveCopy(module, name, copy, "", kModeMethod);
         });
       },
       [&] { CloseProgress(); },
@@ -384,6 +463,7 @@ void RunRemoveErrorHandlerCode(vbide::VBComponents& components, const Scope& sco
   });
   CloseProgress();
   UnchangedProcedures.Clear();
+  ErlReadersOfRun.Clear();
   KeyComponentName = dialogComponent;
 }
 
@@ -435,6 +515,13 @@ void RunComponentModule(vbide::CodeModule& module, const std::string& scheme, in
 
 void RunMemberProcedure(vbide::CodeModule& module, const std::string& name,
                         const std::string& scheme, int32_t mode) {
+  EachCopy(module, name, [&](Copy copy) { InsertCopy(module, name, copy, scheme, mode); });
+}
+
+namespace {
+
+void InsertCopy(vbide::CodeModule& module, const std::string& name, Copy copy,
+                const std::string& scheme, int32_t mode) {
   int32_t body = 0;
   int32_t count = 0;
   bool hasProcedureMarker = false;
@@ -447,7 +534,7 @@ void RunMemberProcedure(vbide::CodeModule& module, const std::string& name,
   TracedProc proc(kModule, "RunMemberProcedure");
   proc.Run({
       [&] {
-        ProcedureText(module, name, body, count);
+        ProcedureText(module, name, copy, body, count);
         gProcedureFound = true;
       },
       [&] {
@@ -474,10 +561,14 @@ void RunMemberProcedure(vbide::CodeModule& module, const std::string& name,
       },
       [&] {
         text = module.Lines(body, count);
-        result = WorkTextComponentMember(text, chosen);
+        result = WorkTextComponentMember(text, chosen, ErlReadersFor(module));
       },
       [&] {
-        if (NoteUnchanged(module, name, result.status, result.label, false)) return Flow::Exit;
+        const bool calls = result.status == errorschemes::EngineStatus::CalleeReadsErl;
+        if (NoteUnchanged(module, name, copy, result.status,
+                          calls ? result.erlReader : result.label, false)) {
+          return Flow::Exit;
+        }
         if (result.status == errorschemes::EngineStatus::Rewritten) {
           WriteBack(module, body, count, text, result.text);
         }
@@ -494,6 +585,8 @@ void RunMemberProcedure(vbide::CodeModule& module, const std::string& name,
       },
   });
 }
+
+}  // namespace
 
 void RunRemoveComponentModule(vbide::CodeModule& module) {
   std::string moduleScheme;
@@ -522,6 +615,13 @@ void RunRemoveComponentModule(vbide::CodeModule& module) {
 
 void RunRemoveMemberProcedure(vbide::CodeModule& module, const std::string& name,
                               const std::string& scheme, int32_t mode) {
+  EachCopy(module, name, [&](Copy copy) { RemoveCopy(module, name, copy, scheme, mode); });
+}
+
+namespace {
+
+void RemoveCopy(vbide::CodeModule& module, const std::string& name, Copy copy,
+                const std::string& scheme, int32_t mode) {
   int32_t body = 0;
   int32_t count = 0;
   std::string procedureMarker;
@@ -533,7 +633,7 @@ void RunRemoveMemberProcedure(vbide::CodeModule& module, const std::string& name
   TracedProc proc(kModule, "RunRemoveMemberProcedure");
   proc.Run({
       [&] {
-        ProcedureText(module, name, body, count);
+        ProcedureText(module, name, copy, body, count);
         gProcedureFound = true;
       },
       [&] {
@@ -558,14 +658,16 @@ void RunRemoveMemberProcedure(vbide::CodeModule& module, const std::string& name
                                             KeyComponentName, KeyMemberName, KeyMemberType, "");
         }
       },
-      [&] { result = RemoveErrorHandlerScheme(text, label); },
+      [&] { result = RemoveErrorHandlerScheme(text, label, ErlReadersFor(module)); },
       [&] {
-        if (NoteUnchanged(module, name, result.status, "", true)) return;
+        if (NoteUnchanged(module, name, copy, result.status, result.erlReader, true)) return;
         if (result.status == errorschemes::EngineStatus::Rewritten) {
           WriteBack(module, body, count, text, result.text);
         }
       },
   });
 }
+
+}  // namespace
 
 }  // namespace brevanto::mInsertErrorHandlerCode

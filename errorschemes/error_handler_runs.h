@@ -41,6 +41,8 @@ void RunRemoveErrorHandlerCode(vbide::VBComponents& components, const Scope& sco
 
 void RunComponentModule(vbide::CodeModule& module, const std::string& scheme, int32_t mode);
 void RunRemoveComponentModule(vbide::CodeModule& module);
+// The procedure of that name and of the kind `ProcKind`: every copy of it, when the module writes
+// it whole more than once (under #If and #Else), as a procedure of its own, with its own marker.
 void RunMemberProcedure(vbide::CodeModule& module, const std::string& name,
                         const std::string& scheme, int32_t mode);
 void RunRemoveMemberProcedure(vbide::CodeModule& module, const std::string& name,

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #include <rapidcheck.h>
 
+#include "core/code/mfunctions_code.h"
 #include "core/dialogs/progress_bar_window.h"
 #include "errorschemes/engine_variables.h"
 #include "errorschemes/insertion_engine.h"
 #include "errorschemes/removal_engine.h"
 #include "errorschemes/scheme_records.h"
 #include "platform/vbide/component_file.h"
+#include "platform/vbide/designer.h"
 #include "platform/win/message.h"
 #include "testing/error_schemes_world.h"
 #include "testing/vb_shapes.h"
@@ -251,8 +253,9 @@ TEST_F(RunTest, AProcedureWithAnUnclosedBlockIsLeftAsItIsAndNamed) {
   bool reported = false;
   for (const forms::TranscriptEntry& entry : log.Entries()) {
     if (entry.kind == forms::TranscriptEntry::Kind::MessageBox) {
-      EXPECT_EQ(entry.text, errorschemes::UnchangedMessage(
-                                errorschemes::EngineStatus::BlockNotClosed, "Module1", "A", ""));
+      EXPECT_EQ(entry.text,
+                errorschemes::UnchangedMessage(errorschemes::EngineStatus::BlockNotClosed,
+                                               "Module1", "A [Proc]", ""));
       reported = true;
     }
   }
@@ -320,9 +323,9 @@ TEST_F(RunTest, ProceduresItCannotRewriteSafelyAreLeftAsTheyAreAndNamed) {
   using errorschemes::UnchangedMessage;
   EXPECT_EQ(messages(),
             std::vector<std::string>{
-                UnchangedMessage(EngineStatus::LabelTaken, "Module1", "A", "Module1_A_Err") +
-                "\r\n" + UnchangedMessage(EngineStatus::OneLine, "Module1", "Value", "") + "\r\n" +
-                UnchangedMessage(EngineStatus::ReadsErl, "Module1", "E", "")});
+                UnchangedMessage(EngineStatus::LabelTaken, "Module1", "A [Proc]", "Module1_A_Err") +
+                "\r\n" + UnchangedMessage(EngineStatus::OneLine, "Module1", "Value [Get]", "") +
+                "\r\n" + UnchangedMessage(EngineStatus::ReadsErl, "Module1", "E [Proc]", "")});
 
   // Removal takes back what the insertion wrote and leaves the procedure's own handler on.
   forms::User::Get().Answer("OK");
@@ -331,12 +334,102 @@ TEST_F(RunTest, ProceduresItCannotRewriteSafelyAreLeftAsTheyAreAndNamed) {
   EXPECT_EQ(ProcText(module, "Value", vbide::vbext_pk_Get), oneLine);
   EXPECT_EQ(ProcText(module, "E"), erl);
   EXPECT_EQ(ProcText(module, "B"), Lines({"Sub B()", "On Error GoTo 0", "End Sub"}));
-  EXPECT_EQ(messages().back(), UnchangedMessage(EngineStatus::ReadsErl, "Module1", "E", ""));
+  EXPECT_EQ(messages().back(), UnchangedMessage(EngineStatus::ReadsErl, "Module1", "E [Proc]", ""));
 }
 
-// Those beyond the twentieth are counted for each reason apart, in the order first met.
-TEST_F(RunTest, TheReportNamesEachProcedureOnceAndCountsThoseBeyondTwenty) {
-  // A Property Get and Let of one name give one message; 22 Subs give one each.
+// Erl answers the line number of the error in the procedure that reads it, or in its caller when
+// it has no On Error of its own. A procedure keeps its numbers, and is named, only when Erl reads
+// them: a numbered handler that calls LogError of another module, by name or through the module;
+// one that calls a LogError of its own module that reads nothing does not, nor does a handler
+// without numbers that passes Erl on, nor LogError itself.
+TEST_F(RunTest, OnlyProceduresWhoseNumbersErlReadsKeepThem) {
+  const std::string module1 = Lines({
+      "Option Explicit",
+      "Sub Fail()",
+      "    On Error GoTo Fail_Err",
+      "10  x = 1 / 0",
+      "    Exit Sub",
+      "Fail_Err:",
+      "40  LogError \"Fail\"",
+      "End Sub",
+      "Sub Report()",
+      "    On Error GoTo Report_Err",
+      "    x = 1",
+      "    Exit Sub",
+      "Report_Err:",
+      "    LogIt \"Report\", Erl",
+      "End Sub",
+  });
+  const std::string module2 = Lines({
+      "Option Explicit",
+      "Public Sub LogError(ByVal Where As String)",
+      "    Debug.Print Where; Erl",
+      "End Sub",
+      "Public Sub LogIt(ByVal Where As String, ByVal Line As Long)",
+      "    Debug.Print Where; Line",
+      "End Sub",
+  });
+  const std::string module3 = Lines({
+      "Option Explicit",
+      "Sub Quiet()",
+      "10 LogError \"Quiet\"",
+      "End Sub",
+      "Sub Loud()",
+      "10  Module2.LogError \"Loud\"",
+      "End Sub",
+      "Private Sub LogError(ByVal Where As String)",
+      "    Debug.Print Where",
+      "End Sub",
+  });
+  auto first = AddComponent(vbide::vbext_ct_StdModule, "Module1", module1);
+  auto second = AddComponent(vbide::vbext_ct_StdModule, "Module2", module2);
+  auto third = AddComponent(vbide::vbext_ct_StdModule, "Module3", module3);
+  SchemeModule = "Std";
+  forms::TranscriptLog log;
+  auto messages = [&log] {
+    std::vector<std::string> texts;
+    for (const forms::TranscriptEntry& entry : log.Entries()) {
+      if (entry.kind == forms::TranscriptEntry::Kind::MessageBox) texts.push_back(entry.text);
+    }
+    return texts;
+  };
+  using errorschemes::EngineStatus;
+  using errorschemes::UnchangedMessage;
+  const std::string named =
+      UnchangedMessage(EngineStatus::CalleeReadsErl, "Module1", "Fail [Proc]", "Module2.LogError") +
+      "\r\n" +
+      UnchangedMessage(EngineStatus::CalleeReadsErl, "Module3", "Loud [Proc]", "Module2.LogError");
+  const std::string fail = ProcText(first, "Fail");
+  const std::string loud = ProcText(third, "Loud");
+
+  forms::User::Get().Answer("OK");
+  RunInsertErrorHandlerCode(project->VBComponents(), kProject, "");
+  EXPECT_EQ(messages(), std::vector<std::string>{named});
+  EXPECT_EQ(ProcText(first, "Fail"), fail);
+  EXPECT_EQ(ProcText(third, "Loud"), loud);
+  for (const auto& [component, name] :
+       {std::pair{first, "Report"}, std::pair{second, "LogError"}, std::pair{third, "Quiet"}}) {
+    EXPECT_NE(ProcText(component, name).find("'<errHeader>"), std::string::npos) << name;
+  }
+
+  forms::User::Get().Answer("OK");
+  RunRemoveErrorHandlerCode(project->VBComponents(), kProject);
+  EXPECT_EQ(messages(), (std::vector<std::string>{named, named}));
+  EXPECT_EQ(ProcText(first, "Fail"), fail);
+  EXPECT_EQ(ProcText(third, "Quiet"), Lines({"Sub Quiet()", "LogError \"Quiet\"", "End Sub"}));
+  EXPECT_EQ(Code(second),
+            "'errMarker: Std\r\n" +
+                Lines({"Option Explicit", "Public Sub LogError(ByVal Where As String)",
+                       "Debug.Print Where; Erl", "End Sub",
+                       "Public Sub LogIt(ByVal Where As String, "
+                       "ByVal Line As Long)",
+                       "Debug.Print Where; Line", "End Sub"}));
+}
+
+// Each procedure is named with its kind, as the explorer writes it, and counted: a Property Get and
+// Let of one name are two. Those beyond the twentieth are counted for each reason apart, in the
+// order first met.
+TEST_F(RunTest, TheReportNamesEachProcedureOnceWithItsKindAndCountsThoseBeyondTwenty) {
   std::vector<std::string> code = {"Option Explicit",
                                    "Property Get V() As Long",
                                    "On Error GoTo Module1_V_Err",
@@ -350,7 +443,7 @@ TEST_F(RunTest, TheReportNamesEachProcedureOnceAndCountsThoseBeyondTwenty) {
     const std::string name = "P" + std::to_string(i);
     code.insert(code.end(), {"Sub " + name + "()", "Module1_" + name + "_Err:", "End Sub"});
   }
-  // Beyond the twentieth too, a Get and a Let of one name count once.
+  // Beyond the twentieth too, a Get and a Let of one name count as two.
   for (const char* kind : {"Get", "Let"})
     code.insert(code.end(),
                 {std::string("Property ") + kind + " W()", "Module1_W_Err:", "End Property"});
@@ -362,16 +455,18 @@ TEST_F(RunTest, TheReportNamesEachProcedureOnceAndCountsThoseBeyondTwenty) {
 
   RunInsertErrorHandlerCode(project->VBComponents(), Scope{ScopeKind::Component, "Module1"}, "Std");
 
-  std::string expected = errorschemes::UnchangedMessage(errorschemes::EngineStatus::LabelTaken,
-                                                        "Module1", "V", "Module1_V_Err");
-  for (int i = 1; i <= 19; ++i) {
+  using errorschemes::EngineStatus;
+  using errorschemes::UnchangedMessage;
+  std::string expected =
+      UnchangedMessage(EngineStatus::LabelTaken, "Module1", "V [Get]", "Module1_V_Err") + "\r\n" +
+      UnchangedMessage(EngineStatus::LabelTaken, "Module1", "V [Let]", "Module1_V_Err");
+  for (int i = 1; i <= 18; ++i) {
     const std::string name = "P" + std::to_string(i);
-    expected +=
-        "\r\n" + errorschemes::UnchangedMessage(errorschemes::EngineStatus::LabelTaken, "Module1",
-                                                name, "Module1_" + name + "_Err");
+    expected += "\r\n" + UnchangedMessage(EngineStatus::LabelTaken, "Module1", name + " [Proc]",
+                                          "Module1_" + name + "_Err");
   }
   expected +=
-      "\r\n4 more procedures were left unchanged because they already define the label of the "
+      "\r\n6 more procedures were left unchanged because they already define the label of the "
       "error handler.\r\n1 more procedure was left unchanged because it stands on one line, "
       "where no error handler fits.\r\n1 more procedure was left unchanged because it reads its "
       "line numbers through Erl.";
@@ -381,6 +476,100 @@ TEST_F(RunTest, TheReportNamesEachProcedureOnceAndCountsThoseBeyondTwenty) {
   }
   EXPECT_EQ(messages, std::vector<std::string>{expected});
   EXPECT_EQ(module->CodeModule()->Lines(1, 1), "'errMarker: Std");
+}
+
+// An event procedure of a control is named as the explorer writes it, by the method run too.
+TEST_F(RunTest, AnEventProcedureOfAControlIsNamedWithItsKindAsTheExplorerWritesIt) {
+  auto form = AddComponent(vbide::vbext_ct_VBForm, "Form1",
+                           Lines({"Private Sub cmdOK_Click(): Unload Me: End Sub",
+                                  "Private Sub Form_Load(): Caption = \"x\": End Sub"}));
+  auto button = form->Designer()->VBControls().Add("VB.CommandButton");
+  button->Properties().Item("Name").SetValue(vb::Variant("cmdOK"));
+  forms::TranscriptLog log;
+  forms::User::Get().Answer("OK");
+  RunInsertErrorHandlerCode(project->VBComponents(), Scope{ScopeKind::Component, "Form1"}, "Std");
+  Caret(form, 1);
+  forms::User::Get().Answer("OK");
+  RunInsertErrorHandlerCode(project->VBComponents(), Scope{ScopeKind::Method, "cmdOK_Click"},
+                            "Std");
+
+  using errorschemes::EngineStatus;
+  using errorschemes::UnchangedMessage;
+  const std::string control =
+      UnchangedMessage(EngineStatus::OneLine, "Form1", "cmdOK_Click [Ctl]", "");
+  std::vector<std::string> messages;
+  for (const forms::TranscriptEntry& entry : log.Entries()) {
+    if (entry.kind == forms::TranscriptEntry::Kind::MessageBox) messages.push_back(entry.text);
+  }
+  EXPECT_EQ(messages, (std::vector<std::string>{control + "\r\n" +
+                                                    UnchangedMessage(EngineStatus::OneLine, "Form1",
+                                                                     "Form_Load [Proc]", ""),
+                                                control}));
+}
+
+// A procedure written whole under #If and again under #Else: VB compiles one copy or the other,
+// so each gets its handler and loses it again as a procedure of its own; a method run works on
+// the copy that holds the caret, and a copy left unchanged is named by its place.
+TEST_F(RunTest, EveryCopyOfAProcedureWrittenTwiceUnderIfIsAProcedureOfItsOwn) {
+  const std::string code = Lines({
+      "Option Explicit",
+      "#If Win64 Then",
+      "Public Sub Listen(ByVal h As LongPtr)",
+      "x = h",
+      "End Sub",
+      "#Else",
+      "Public Sub Listen(ByVal h As Long)",
+      "y = h",
+      "End Sub",
+      "#End If",
+  });
+  auto module = AddComponent(vbide::vbext_ct_StdModule, "Module1", code);
+  Caret(module, 1);
+  auto copyText = [&](int32_t copy) {
+    auto m = module->CodeModule();
+    const int32_t body = m->ProcBodyLine("Listen", vbide::vbext_pk_Proc, copy);
+    const int32_t start = m->ProcStartLine("Listen", vbide::vbext_pk_Proc, copy);
+    return m->Lines(body, m->ProcCountLines("Listen", vbide::vbext_pk_Proc, copy) - (body - start));
+  };
+  const std::string first = Inserted(copyText(0), "Std", "Module1", "Listen");
+  const std::string second = Inserted(copyText(1), "Std", "Module1", "Listen");
+  ASSERT_NE(first.find("10 x = h"), std::string::npos) << first;
+  ASSERT_NE(second.find("10 y = h"), std::string::npos) << second;
+
+  RunInsertErrorHandlerCode(project->VBComponents(), Scope{ScopeKind::Component, "Module1"}, "Std");
+  EXPECT_EQ(copyText(0), first);
+  EXPECT_EQ(copyText(1), second);
+  RunRemoveErrorHandlerCode(project->VBComponents(), Scope{ScopeKind::Component, "Module1"});
+  EXPECT_EQ(Code(module), "'errMarker: Std\r\n" + code);
+
+  // The caret in the second copy: that copy alone gets the handler and the marker above it.
+  auto m = module->CodeModule();
+  Caret(module, m->ProcBodyLine("Listen", vbide::vbext_pk_Proc, 1) + 1);
+  KeyComponentName = "Module1";
+  RunInsertErrorHandlerCode(project->VBComponents(), Scope{ScopeKind::Method, "Listen"}, "Plain");
+  EXPECT_EQ(Code(module), Lines({"'errMarker: Std", "Option Explicit", "#If Win64 Then",
+                                 "Public Sub Listen(ByVal h As LongPtr)", "x = h", "End Sub",
+                                 "#Else", "'errMarker: Plain", "Public Sub Listen(ByVal h As Long)",
+                                 "'<errHeader>", "'plain Module1", "'</errHeader>", "", "y = h",
+                                 "'<errFooter>", "'end", "'</errFooter>", "End Sub", "#End If"}));
+  int32_t sl = 0, sc = 0, el = 0, ec = 0;
+  vbe->ActiveCodePane()->GetSelection(sl, sc, el, ec);
+  EXPECT_EQ(m->Lines(sl, 1), "'<errHeader>");
+
+  // A copy that no handler fits is named by its place among the copies.
+  const std::string oneLine = Lines(
+      {"#If Win64 Then", "Sub Tick()", "End Sub", "#Else", "Sub Tick(): Beep: End Sub", "#End If"});
+  auto other = AddComponent(vbide::vbext_ct_StdModule, "Module2", oneLine);
+  forms::TranscriptLog log;
+  forms::User::Get().Answer("OK");
+  RunInsertErrorHandlerCode(project->VBComponents(), Scope{ScopeKind::Component, "Module2"}, "Std");
+  EXPECT_NE(Code(other).find("Sub Tick()\r\n   '<errHeader>"), std::string::npos) << Code(other);
+  std::string report;
+  for (const forms::TranscriptEntry& entry : log.Entries()) {
+    if (entry.kind == forms::TranscriptEntry::Kind::MessageBox) report = entry.text;
+  }
+  EXPECT_EQ(report, errorschemes::UnchangedMessage(errorschemes::EngineStatus::OneLine, "Module2",
+                                                   "Tick [Proc] (copy 2)", ""));
 }
 
 // Copies of a declaration under #If: the header goes below the #End If that closes them, the
@@ -459,33 +648,81 @@ TEST_F(RunTest, AModuleWithoutAFinalLineBreakKeepsItsEnd) {
 }
 
 // Modules of generated procedures in files with CR LF or LF breaks, with or without a final one,
-// through the component runs: a second insertion changes nothing, insertion and then removal
-// give the bytes of removal alone (but the marker line), and every procedure gets its handler
-// or is named for a reason it has.
+// through the component runs: procedures written whole twice under #If and #Else, Property Get and
+// Let pairs, lines of tabs, Erl read by the procedure's own code or by LogError, which the module
+// or another one may hold, reading Erl with or without an On Error of its own. A second insertion
+// changes nothing, insertion and then removal give the bytes of removal alone (but the marker
+// line), and every procedure (every copy) gets its handler or is named once, with its kind and its
+// true reason, by the insertion and by the removal alike.
 TEST_F(RunTest, ModulesOfEveryShapeInsertOnceAndRemoveToWhatRemovalAloneGives) {
   namespace shapes = brevanto::testing;
+  using errorschemes::EngineStatus;
   int cases = 0;
   const bool held = rc::check([&] {
     ++cases;
+    // Each procedure of the module with its copies, as the generator made them.
+    std::vector<std::vector<shapes::Generated>> procedures;
+    std::vector<std::string> lines = {"Option Explicit"};
+    auto add = [&](std::vector<shapes::Generated> copies, const std::vector<std::string>& code) {
+      procedures.push_back(std::move(copies));
+      lines.insert(lines.end(), code.begin(), code.end());
+    };
     const int count = *rc::gen::inRange(1, 5);
-    std::vector<shapes::Generated> procedures;
     for (int k = 1; k <= count; ++k) {
-      procedures.push_back(shapes::Renamed(shapes::Procedure(), std::to_string(k)));
+      const std::string suffix = std::to_string(k);
+      shapes::Generated g = shapes::Renamed(shapes::HandlerProcedure(), suffix);
+      const int shape = shapes::Draw(8);
+      if (shape == 0 && !g.oneLine) {
+        RC_TAG("written twice");
+        shapes::Generated second = shapes::Renamed(shapes::HandlerProcedure(), suffix);
+        if (second.oneLine || second.ProcKind() != g.ProcKind()) second = g;
+        const std::vector<std::string> code = shapes::UnderIfAndElse(g, second);
+        add({g, second}, code);
+      } else if (shape == 1) {
+        RC_TAG("one-line property pair");
+        for (shapes::Generated& property : shapes::OneLineProperties("Pair" + suffix)) {
+          const std::vector<std::string> code = property.lines;
+          add({std::move(property)}, code);
+        }
+      } else {
+        std::vector<std::string> code = g.above;
+        code.insert(code.end(), g.lines.begin(), g.lines.end());
+        const bool withGet = g.declaration == "Property Let" && shapes::Draw(2) == 0;
+        add({g}, code);
+        if (withGet) {
+          shapes::Generated get = shapes::GetOf(g);
+          const std::vector<std::string> getCode = get.lines;
+          add({std::move(get)}, getCode);
+        }
+      }
     }
+    // LogError in this module, in another, or nowhere; with an On Error of its own or without.
+    const int logError = shapes::Draw(3);
+    const bool logOwnOnError = *rc::gen::arbitrary<bool>();
+    if (logError == 1) {
+      lines.push_back("");
+      for (const std::string& line : shapes::LogErrorProcedure(logOwnOnError))
+        lines.push_back(line);
+    }
+    const bool logReadsCallers = logError != 0 && !logOwnOnError;
     const std::string eol = *rc::gen::element<std::string>("\r\n", "\n");
-    std::string file = "Option Explicit" + eol;
-    for (const shapes::Generated& g : procedures) {
-      // Copies of the declaration stand under an #If that opens above the procedure.
-      for (const std::string& line : g.above) file += line + eol;
-      for (const std::string& line : g.lines) file += line + eol;
-    }
+    std::string file;
+    for (const std::string& line : lines) file += line + eol;
     const bool finalBreak = *rc::gen::arbitrary<bool>();
     if (!finalBreak) file.resize(file.size() - eol.size());
     const std::string scheme = *rc::gen::element<std::string>("Std", "Plain");
-    RC_LOG() << "scheme " << scheme << ", file:\n" << file << "\n";
+    RC_LOG() << "scheme " << scheme << ", LogError " << logError << (logOwnOnError ? " with" : "")
+             << ", file:\n"
+             << file << "\n";
 
     auto alone = AddComponent(vbide::vbext_ct_StdModule, "Alone", "");
     auto both = AddComponent(vbide::vbext_ct_StdModule, "Both", "");
+    std::vector<std::shared_ptr<vbide::VBComponent>> added = {alone, both};
+    if (logError == 2) {
+      added.push_back(
+          AddComponent(vbide::vbext_ct_StdModule, "mLog",
+                       errorschemes::JoinLines(shapes::LogErrorProcedure(logOwnOnError))));
+    }
     // The next case adds its modules under the same names, whatever became of this one.
     struct Drop {
       vbide::VBComponents& components;
@@ -493,36 +730,86 @@ TEST_F(RunTest, ModulesOfEveryShapeInsertOnceAndRemoveToWhatRemovalAloneGives) {
       ~Drop() {
         for (const auto& component : added) components.Remove(component);
       }
-    } drop{project->VBComponents(), {alone, both}};
+    } drop{project->VBComponents(), added};
     for (const auto& component : {alone, both}) {
       component->CodeModule()->Load(vbide::ParseComponentSource(file).code);
     }
     Caret(both, 1);
     forms::TranscriptLog log;
-    // Runs show a message only for procedures left unchanged.
-    auto run = [](auto&& entryPoint) {
+    // Runs show a message only for procedures left unchanged; its lines, sorted.
+    auto run = [&log](auto&& entryPoint) {
+      const size_t before = log.Entries().size();
       forms::User::Get().Answer("OK");
       entryPoint();
       if (forms::User::Get().HasAnswer()) forms::User::Get().TakeAnswer("none");
+      std::vector<std::string> named;
+      for (size_t i = before; i < log.Entries().size(); ++i) {
+        const forms::TranscriptEntry& entry = log.Entries()[i];
+        if (entry.kind != forms::TranscriptEntry::Kind::MessageBox) continue;
+        std::string_view text = entry.text;
+        for (size_t at = 0; at <= text.size();) {
+          const size_t next = std::min(text.find("\r\n", at), text.size());
+          named.emplace_back(text.substr(at, next - at));
+          at = next + 2;
+        }
+      }
+      std::sort(named.begin(), named.end());
+      return named;
     };
     const Scope bothScope{ScopeKind::Component, "Both"};
-    run([&] { RunInsertErrorHandlerCode(project->VBComponents(), bothScope, scheme); });
+    const std::vector<std::string> insertedNamed =
+        run([&] { RunInsertErrorHandlerCode(project->VBComponents(), bothScope, scheme); });
     const std::string once = both->CodeModule()->Serialize("\r\n");
-    std::string report;
-    for (const forms::TranscriptEntry& entry : log.Entries()) {
-      if (entry.kind == forms::TranscriptEntry::Kind::MessageBox) report = entry.text;
+
+    // What each copy must become: its handler, or its name with its true reason.
+    std::vector<std::string> insertionNames;
+    std::vector<std::string> removalNames;
+    auto code = both->CodeModule();
+    for (const std::vector<shapes::Generated>& copies : procedures) {
+      for (size_t c = 0; c < copies.size(); ++c) {
+        const shapes::Generated& g = copies[c];
+        const auto kind = static_cast<vbide::vbext_ProcKind>(g.ProcKind());
+        std::string shown = g.name + std::string(mFunctions::ProcKindLabel(g.ProcKind()));
+        if (copies.size() > 1) shown += " (copy " + std::to_string(c + 1) + ")";
+        EngineStatus status = EngineStatus::Rewritten;
+        std::string detail;
+        if (g.oneLine) {
+          status = EngineStatus::OneLine;
+        } else if (g.LineNumbers() && g.readsErl) {
+          status = EngineStatus::ReadsErl;
+        } else if (g.LineNumbers() && g.callsLogError && logReadsCallers) {
+          status = EngineStatus::CalleeReadsErl;
+          detail = logError == 1 ? "Both.LogError" : "mLog.LogError";
+        }
+        const int32_t body = code->ProcBodyLine(g.name, kind, static_cast<int32_t>(c));
+        const int32_t start = code->ProcStartLine(g.name, kind, static_cast<int32_t>(c));
+        const std::string text = code->Lines(
+            body, code->ProcCountLines(g.name, kind, static_cast<int32_t>(c)) - (body - start));
+        const bool written = text.find("'<errHeader>") != std::string::npos;
+        if (status == EngineStatus::Rewritten && !written) {
+          // A line too long for the number is the one other reason a generated procedure has.
+          RC_ASSERT(g.longLine);
+          status = EngineStatus::LineTooLong;
+        }
+        RC_ASSERT(written == (status == EngineStatus::Rewritten));
+        if (status == EngineStatus::Rewritten) continue;
+        const std::string message = errorschemes::UnchangedMessage(status, "Both", shown, detail);
+        insertionNames.push_back(message);
+        if (status == EngineStatus::ReadsErl || status == EngineStatus::CalleeReadsErl) {
+          removalNames.push_back(message);
+        }
+      }
     }
-    for (const shapes::Generated& g : procedures) {
-      const std::string& name = g.name;
-      const auto kind = static_cast<vbide::vbext_ProcKind>(g.ProcKind());
-      const bool written = ProcText(both, name, kind).find("'<errHeader>") != std::string::npos;
-      RC_ASSERT(written || g.oneLine || g.readsErl || g.longLine);
-      RC_ASSERT(written == (report.find("Both." + name + " ") == std::string::npos));
-    }
-    run([&] { RunInsertErrorHandlerCode(project->VBComponents(), bothScope, scheme); });
+    std::sort(insertionNames.begin(), insertionNames.end());
+    std::sort(removalNames.begin(), removalNames.end());
+    RC_ASSERT(insertedNamed == insertionNames);
+
+    RC_ASSERT(run([&] { RunInsertErrorHandlerCode(project->VBComponents(), bothScope, scheme); }) ==
+              insertionNames);
     RC_ASSERT(both->CodeModule()->Serialize("\r\n") == once);
 
-    run([&] { RunRemoveErrorHandlerCode(project->VBComponents(), bothScope); });
+    RC_ASSERT(run([&] { RunRemoveErrorHandlerCode(project->VBComponents(), bothScope); }) ==
+              removalNames);
     run([&] {
       RunRemoveErrorHandlerCode(project->VBComponents(), Scope{ScopeKind::Component, "Alone"});
     });

@@ -234,8 +234,12 @@ bool WriteProcedure(const std::vector<std::string_view>& lines, const ProcedureS
     } else if (role == LineRole::kContinuesStatement) {
       if (!IsBlankLine(line)) prefix = blocks.pad;
     } else {
-      // A line number that the removal kept: the line stays as it is.
-      if (!MayBeginWithNumber(line) || vb::code::ReadLineStart(line).number.empty()) {
+      // A line number that the removal kept: the line stays as it is. A line of blanks and
+      // tabs holds no statement to number (and a number between Select Case and its first Case
+      // would not compile): it stands behind the number column.
+      if (vb::code::Trim(line).empty()) {
+        prefix = blocks.pad;
+      } else if (!MayBeginWithNumber(line) || vb::code::ReadLineStart(line).number.empty()) {
         const LineClass cls = ClassifyLine(line, afterSelectCase);
         if (cls == kPaddedLine) {
           prefix = blocks.pad;
@@ -268,7 +272,7 @@ bool WriteProcedure(const std::vector<std::string_view>& lines, const ProcedureS
 
 InsertedText InsertScheme(std::string_view text,
                           const mInsertErrorHandlerCode::ErrorHandlerScheme* scheme,
-                          const SchemeKeys& keys) {
+                          const SchemeKeys& keys, const ErlReaders* readers) {
   InsertedText result;
   auto fail = [&result](EngineStatus status) {
     result.status = status;
@@ -278,9 +282,10 @@ InsertedText InsertScheme(std::string_view text,
 
   // Whatever blocks, numbers and blank lines the procedure has go first.
   RemovalViews& removed = ThreadRemovalViews();
-  RemoveSchemeLines(text, "", removed);
+  RemoveSchemeLines(text, "", removed, readers);
   result.memberType = MemberTypeOf(text);
   result.status = removed.status;
+  if (removed.status == EngineStatus::CalleeReadsErl) result.erlReader = removed.erlReader;
   if (removed.status != EngineStatus::Rewritten) return result;
 
   const std::vector<std::string_view>& lines = removed.lines;
@@ -345,13 +350,14 @@ int32_t ReturnTypeProcessing(std::string_view line) {
 }
 
 errorschemes::InsertedText WorkTextComponentMember(std::string_view text,
-                                                   std::string_view schemeName) {
+                                                   std::string_view schemeName,
+                                                   const errorschemes::ErlReaders* readers) {
   errorschemes::InsertedText result;
   TracedProc proc("mInsertErrorHandlerCode", "WorkTextComponentMember");
   proc.Run([&] {
     AfterSelectCase = false;
     result = errorschemes::InsertScheme(text, FindScheme(schemeName),
-                                        {KeyProjectName, KeyComponentName, KeyMemberName});
+                                        {KeyProjectName, KeyComponentName, KeyMemberName}, readers);
     KeyMemberType = result.memberType;
   });
   return result;

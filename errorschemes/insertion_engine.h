@@ -26,6 +26,7 @@ struct InsertedText {
   std::string text;        // the new procedure text, when Rewritten
   std::string memberType;  // "Sub", "Function", "Property" or ""
   std::string label;       // the name the procedure already defines, when LabelTaken
+  std::string erlReader;   // the procedure called that reads its line numbers, when CalleeReadsErl
 };
 
 // Rewrites a procedure with a scheme; without a scheme (a name that is not cached) the
@@ -36,10 +37,12 @@ struct InsertedText {
 // own a second time or a line would grow past 1,023 characters, the procedure stays as it is and
 // the status says why. "On Error GoTo 0" is rewritten in statements only. Line numbers never repeat
 // within the procedure, never fall below 0, and skip the numbers that the procedure's own
-// jumps keep. Raises error 6 when the next number leaves the 32-bit range.
+// jumps keep. A procedure whose own line numbers Erl answers, in its own code or in one of
+// `readers` that it calls, stays as it is, as for the removal. Raises error 6 when the next
+// number leaves the 32-bit range.
 InsertedText InsertScheme(std::string_view text,
                           const mInsertErrorHandlerCode::ErrorHandlerScheme* scheme,
-                          const SchemeKeys& keys);
+                          const SchemeKeys& keys, const ErlReaders* readers = nullptr);
 
 }  // namespace brevanto::errorschemes
 
@@ -52,7 +55,8 @@ int32_t ReturnTypeProcessing(std::string_view line);
 // The insertion engine as the runs call it: the scheme by name from the cache, the names from
 // `KeyProjectName`, `KeyComponentName` and `KeyMemberName`; sets `KeyMemberType`. Reports a
 // failure to the error service; after an abandon nothing is to be written back.
-errorschemes::InsertedText WorkTextComponentMember(std::string_view text,
-                                                   std::string_view schemeName);
+errorschemes::InsertedText WorkTextComponentMember(
+    std::string_view text, std::string_view schemeName,
+    const errorschemes::ErlReaders* readers = nullptr);
 
 }  // namespace brevanto::mInsertErrorHandlerCode

@@ -146,6 +146,13 @@ TEST(InsertionEngine, Rewrites) {
       {"a taken base number", Scheme(true, 5, 5, "", ""),
        Lines({"Sub Foo()", "7\tx = 3", "    Dim y As Long", "5", "End Sub"}),
        Lines({"Sub Foo()", "", "", "10 x = 3", "     Dim y As Long", "5", "", "End Sub"})},
+      // A line of tabs holds no statement: it gets the pad, even between Select Case and its
+      // first Case, where a number would not compile.
+      {"lines of tabs stand behind the number column", Scheme(true, 10, 10, "", ""),
+       Lines({"Sub Foo()", "    x = 1", "\t", "    Select Case x", " \t ", "    Case 1",
+              "    End Select", "End Sub"}),
+       Lines({"Sub Foo()", "", "", "10 x = 1", "   \t", "20 Select Case x", "    \t ", "   Case 1",
+              "   End Select", "", "End Sub"})},
       {"a tab after a line number ends it", Scheme(true, 10, 10, "", ""),
        Lines({"Sub Foo()", "10\tx = 1", "20\tGoTo 10", "End Sub"}),
        Lines({"Sub Foo()", "", "", "10\tx = 1", "20 GoTo 10", "", "End Sub"})},

@@ -72,8 +72,12 @@ void ModifyWorkString(std::string_view line, size_t lead, size_t from,
       code::IsDigit(line[0]) ? code::ReadLineStart(line) : code::LineStart{};
   if (!start.number.empty()) {
     // A number alone is a label, and so is a number jumped to: like the other labels it keeps
-    // its place and gives no indentation.
-    if (start.statement.empty() ||
+    // its place and gives no indentation. A line of tabs is no blank line to the engines, and an
+    // insertion that numbered one ("20 " and a tab) gets it back as it was.
+    const std::string_view rest = line.substr(start.number.size());
+    const bool alone =
+        start.statement.empty() && (rest.empty() || rest[0] != ' ' || IsBlankLine(rest.substr(1)));
+    if (alone ||
         std::binary_search(targets.begin(), targets.end(), WithoutLeadingZeros(start.number))) {
       kept.push_back({line, from, lead, false});
       return;
@@ -207,8 +211,8 @@ bool FindRegions(const std::vector<std::string_view>& lines, const ProcedureShap
   return !header && !footer;
 }
 
-// Erl answers with the line numbers: code of the user's that reads it needs every one where it
-// stands. Erl read in a block is the scheme's, which numbers the lines for it.
+// Erl read outside the blocks, by code of the user's. Erl read in a block is the scheme's, which
+// numbers the lines for it.
 bool UserCodeReadsErl(std::string_view text, const std::vector<std::string_view>& lines,
                       const ProcedureShape& shape, const std::vector<uint8_t>& inBlock) {
   if (!MayNameErl(text)) return false;
@@ -219,6 +223,61 @@ bool UserCodeReadsErl(std::string_view text, const std::vector<std::string_view>
     }
   }
   return false;
+}
+
+// The lines of the body, between the declarations and the End line.
+template <typename Visit>
+bool AnyBodyLine(const std::vector<std::string_view>& lines, const ProcedureShape& shape,
+                 Visit&& visit) {
+  const size_t first = shape.headerAfter == ProcedureShape::kNone ? 0 : shape.headerAfter + 1;
+  const size_t end = std::min(shape.endLine, lines.size());
+  for (size_t i = first; i < end; ++i) {
+    if (shape.roles[i] != LineRole::kContinuesComment && visit(lines[i], shape.carries[i])) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// A statement of the body that carries a line number (the IDE writes them at column 1).
+bool HasLineNumbers(const std::vector<std::string_view>& lines, const ProcedureShape& shape) {
+  const size_t first = shape.headerAfter == ProcedureShape::kNone ? 0 : shape.headerAfter + 1;
+  const size_t end = std::min(shape.endLine, lines.size());
+  for (size_t i = first; i < end; ++i) {
+    const std::string_view line = lines[i];
+    if (shape.roles[i] == LineRole::kStatement && !line.empty() && code::IsDigit(line[0]) &&
+        !code::ReadLineStart(line).number.empty()) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Erl answers with the line number of the statement that failed, in the procedure's own code and
+// in a procedure it calls that has no On Error of its own (one would clear it): a procedure whose
+// numbers are read so keeps every one where it stands. Only a procedure without blocks has
+// numbers of its own: those that came with the blocks of an insertion, which leaves such a
+// procedure alone, are the scheme's and go with them. Rewritten when nothing keeps them.
+EngineStatus NumbersReadByErl(std::string_view text, const std::vector<std::string_view>& lines,
+                              const ProcedureShape& shape, const std::vector<uint8_t>& inBlock,
+                              const ErlReaders* readers, std::string& reader) {
+  const bool mayReadErl = MayNameErl(text);
+  if ((!mayReadErl && readers == nullptr) || !HasLineNumbers(lines, shape)) {
+    return EngineStatus::Rewritten;
+  }
+  if (mayReadErl && UserCodeReadsErl(text, lines, shape, inBlock)) return EngineStatus::ReadsErl;
+  if (readers != nullptr && readers->Any()) {
+    const bool calls = AnyBodyLine(lines, shape, [&](std::string_view line, code::Carry carry) {
+      return ForEachUsedName(line, carry, [&](std::string_view qualifier, std::string_view name) {
+        const std::string_view reached = readers->Reached(qualifier, name);
+        if (reached.empty()) return false;
+        reader.assign(reached);
+        return true;
+      });
+    });
+    if (calls) return EngineStatus::CalleeReadsErl;
+  }
+  return EngineStatus::Rewritten;
 }
 
 // The line numbers that the code outside the blocks jumps to, which must stay; sorted, each once.
@@ -341,11 +400,13 @@ void ReleaseJumpsToGoneLabels(const std::vector<std::string_view>& lines,
 
 }  // namespace
 
-void RemoveSchemeLines(std::string_view text, std::string_view label, RemovalViews& out) {
+void RemoveSchemeLines(std::string_view text, std::string_view label, RemovalViews& out,
+                       const ErlReaders* readers) {
   out.status = EngineStatus::NoLines;
   out.lines.clear();
   out.changed.clear();
   out.targets.clear();
+  out.erlReader.clear();
   out.framed = false;
   Scratch& scratch = ThreadScratch();
   std::vector<std::string_view>& lines = scratch.lines;
@@ -363,9 +424,13 @@ void RemoveSchemeLines(std::string_view text, std::string_view label, RemovalVie
     out.status = EngineStatus::BlockNotClosed;
     return;
   }
-  if (UserCodeReadsErl(text, lines, shape, scratch.inBlock)) {
-    out.status = EngineStatus::ReadsErl;
-    return;
+  if (!regions.any) {
+    const EngineStatus kept =
+        NumbersReadByErl(text, lines, shape, scratch.inBlock, readers, out.erlReader);
+    if (kept != EngineStatus::Rewritten) {
+      out.status = kept;
+      return;
+    }
   }
   CollectTargets(text, lines, shape, scratch.inBlock, out.targets);
   const KeptLines kept = KeepLines(text, lines, shape, out.targets, scratch);
@@ -392,18 +457,49 @@ RemovalViews& ThreadRemovalViews() {
   return views;
 }
 
-RemovedLines RemoveScheme(std::string_view text, std::string_view label) {
+ErlHelperText ReadErlHelper(std::string_view text) {
+  ErlHelperText result;
+  if (!MayNameErl(text)) return result;
+  code::LogicalLines logical(text);
+  std::string_view first;
+  code::ProcDeclaration declaration;
+  if (logical.Next(first) && code::ReadProcDeclaration(first, declaration)) {
+    result.isPrivate = code::IsKeyword(declaration.scope, "Private");
+  }
+  // Lists of its own: the engine that asks may be reading with the thread's.
+  Scratch scratch;
+  std::vector<std::string_view>& lines = scratch.lines;
+  code::SplitLines(text, lines);
+  ProcedureShape& shape = scratch.shape;
+  ReadProcedure(lines, shape);
+  Regions regions;
+  // A block left open is no block: its lines are read as the procedure's own.
+  if (!FindRegions(lines, shape, scratch, regions)) scratch.inBlock.assign(lines.size(), 0);
+  if (!UserCodeReadsErl(text, lines, shape, scratch.inBlock)) return result;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (!scratch.inBlock[i] && shape.roles[i] != LineRole::kContinuesComment &&
+        HoldsOnError(lines[i], shape.carries[i])) {
+      return result;
+    }
+  }
+  result.readsCallersErl = true;
+  return result;
+}
+
+RemovedLines RemoveScheme(std::string_view text, std::string_view label,
+                          const ErlReaders* readers) {
   RemovalViews views;
-  RemoveSchemeLines(text, label, views);
+  RemoveSchemeLines(text, label, views, readers);
   RemovedLines result;
   result.status = views.status;
+  result.erlReader = views.erlReader;
   result.lines.reserve(views.lines.size());
   for (std::string_view line : views.lines) result.lines.emplace_back(line);
   return result;
 }
 
 std::string UnchangedMessage(EngineStatus status, std::string_view componentName,
-                             std::string_view memberName, std::string_view label) {
+                             std::string_view memberName, std::string_view detail) {
   std::string procedure(componentName);
   procedure.append(".").append(memberName);
   std::string message;
@@ -413,7 +509,7 @@ std::string UnchangedMessage(EngineStatus status, std::string_view componentName
       break;
     case EngineStatus::LabelTaken:
       message =
-          procedure + " already defines the label " + std::string(label) + " of the error handler";
+          procedure + " already defines the label " + std::string(detail) + " of the error handler";
       break;
     case EngineStatus::DeclarationsNotClosed:
       message = "The declarations of " + procedure +
@@ -433,6 +529,10 @@ std::string UnchangedMessage(EngineStatus status, std::string_view componentName
       break;
     case EngineStatus::OneLine:
       message = procedure + " stands on one line, where no error handler fits";
+      break;
+    case EngineStatus::CalleeReadsErl:
+      message = procedure + " calls " + std::string(detail) +
+                ", which reads its caller's line numbers through Erl";
       break;
     case EngineStatus::Rewritten:
     case EngineStatus::NoLines:
@@ -478,6 +578,10 @@ std::string MoreUnchangedMessage(EngineStatus status, size_t count) {
       reason = one ? "it stands on one line, where no error handler fits"
                    : "they stand on one line, where no error handler fits";
       break;
+    case EngineStatus::CalleeReadsErl:
+      reason = one ? "it calls a procedure that reads its caller's line numbers through Erl"
+                   : "they call procedures that read their callers' line numbers through Erl";
+      break;
     case EngineStatus::Rewritten:
     case EngineStatus::NoLines:
       return {};
@@ -490,14 +594,16 @@ std::string MoreUnchangedMessage(EngineStatus status, size_t count) {
 
 namespace brevanto::mInsertErrorHandlerCode {
 
-errorschemes::RemovedText RemoveErrorHandlerScheme(std::string_view text, std::string_view label) {
+errorschemes::RemovedText RemoveErrorHandlerScheme(std::string_view text, std::string_view label,
+                                                   const errorschemes::ErlReaders* readers) {
   errorschemes::RemovedText result;
   TracedProc proc("mInsertErrorHandlerCode", "RemoveErrorHandlerScheme");
   proc.Run([&] {
     // The lines stay views into the procedure's text until they are joined.
     errorschemes::RemovalViews& views = errorschemes::ThreadRemovalViews();
-    errorschemes::RemoveSchemeLines(text, label, views);
+    errorschemes::RemoveSchemeLines(text, label, views, readers);
     result.status = views.status;
+    result.erlReader = views.erlReader;
     if (views.status == errorschemes::EngineStatus::Rewritten) {
       result.text = errorschemes::JoinLines(views.lines);
     }

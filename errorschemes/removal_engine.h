@@ -25,10 +25,34 @@ enum class EngineStatus {
   NoEndLine,              // no line of the procedure begins with its End statement
   NoDeclaration,          // the text does not begin with a declaration
   LineTooLong,            // a line would grow past the 1,023 characters the IDE holds
-  ReadsErl,  // the code reads Erl: its line numbers are what Erl answers, and must stay
-  OneLine,   // the whole procedure stands on one line: there is no place for a block (an
-             // insertion names it; a removal has nothing to take from it)
+  ReadsErl,        // its own code reads Erl, which answers its own line numbers: they must stay
+  OneLine,         // the whole procedure stands on one line: there is no place for a block (an
+                   // insertion names it; a removal has nothing to take from it)
+  CalleeReadsErl,  // it calls a procedure that reads Erl without an On Error of its own, which
+                   // answers the caller's line numbers: they must stay
 };
+
+// The procedures of the project that read Erl without an On Error of their own: Erl there
+// answers the line number of the caller's error, so a procedure that calls one keeps its own line
+// numbers. The run knows the project and the module whose procedure is under way.
+class ErlReaders {
+ public:
+  virtual ~ErlReaders() = default;
+  // Whether the project has any; asked before the first name of a procedure.
+  virtual bool Any() const = 0;
+  // The procedure that a use of `name` after `qualifier` and a dot ("" for none) reaches, named
+  // "Module.Name", when it is one of them; "" otherwise.
+  virtual std::string_view Reached(std::string_view qualifier, std::string_view name) const = 0;
+};
+
+// What a procedure's text tells those who call it.
+struct ErlHelperText {
+  bool readsCallersErl = false;  // its code reads Erl, and holds no On Error of its own
+  bool isPrivate = false;        // declared Private
+};
+// Blocks of an insertion are the scheme's: Erl or On Error in them is not the procedure's own.
+// It may be called while an engine works (an ErlReaders that reads the project when first asked).
+ErlHelperText ReadErlHelper(std::string_view text);
 
 // The removal's result as views into the procedure text or into `changed`, for the insertion
 // engine, which goes on working with the lines at once.
@@ -39,6 +63,7 @@ struct RemovalViews {
   // The line numbers that statements outside the blocks jump to, without leading zeros,
   // sorted.
   std::vector<std::string> targets;
+  std::string erlReader;  // the procedure called that reads the line numbers, when CalleeReadsErl
   // The frame of `lines` as ReadProcedure reads it, when the removal could tell it from the
   // text's own: when it left out blank lines only and took nothing but leading blanks off the
   // others, neither of which a frame depends on.
@@ -46,14 +71,17 @@ struct RemovalViews {
   ProcedureShape shape;
 };
 
-// Strips blocks, numbers and blank lines; a procedure whose code outside the blocks reads Erl
-// stays as it is (ReadsErl). With a label, every "On Error GoTo <label>" in a
+// Strips blocks, numbers and blank lines. A procedure without blocks whose line numbers Erl
+// answers stays as it is: its own code reads Erl (ReadsErl), or it calls one of `readers`
+// (CalleeReadsErl); numbers that came with the blocks are the scheme's. With a label, every
+// "On Error GoTo <label>" in a
 // statement becomes "On Error GoTo 0" unless the procedure still defines that label itself. A
 // line number that a statement of the procedure jumps to stays, and so does a bare number and
 // the number at the start of a continued statement's line. The declarations, the End line and
 // the continuation lines of a comment stay as they stand. After the removal no "On Error GoTo"
 // names a label that the procedure defined before and defines no longer.
-void RemoveSchemeLines(std::string_view text, std::string_view label, RemovalViews& out);
+void RemoveSchemeLines(std::string_view text, std::string_view label, RemovalViews& out,
+                       const ErlReaders* readers = nullptr);
 // The thread's own RemovalViews for the engines, which run once per procedure of a project: its
 // lists keep their storage from one procedure to the next. The engines never nest.
 RemovalViews& ThreadRemovalViews();
@@ -61,8 +89,10 @@ RemovalViews& ThreadRemovalViews();
 struct RemovedLines {
   EngineStatus status = EngineStatus::NoLines;
   std::vector<std::string> lines;  // from 0, when Rewritten
+  std::string erlReader;           // when CalleeReadsErl
 };
-RemovedLines RemoveScheme(std::string_view text, std::string_view label);
+RemovedLines RemoveScheme(std::string_view text, std::string_view label,
+                          const ErlReaders* readers = nullptr);
 
 // The lines (strings or views) joined with CR LF: the text the remove run writes back.
 template <typename Lines = std::vector<std::string>>
@@ -84,12 +114,14 @@ std::string JoinLines(const Lines& lines) {
 struct RemovedText {
   EngineStatus status = EngineStatus::NoLines;
   std::string text;
+  std::string erlReader;  // when CalleeReadsErl
 };
 
-// The message a run shows for a procedure that an engine left unchanged; `label` is the name
-// that the procedure already defines (LabelTaken). "" for a status that names nothing.
+// The message a run shows for a procedure that an engine left unchanged; `detail` is the name
+// that the procedure already defines (LabelTaken) or the procedure it calls that reads its line
+// numbers (CalleeReadsErl). "" for a status that names nothing.
 std::string UnchangedMessage(EngineStatus status, std::string_view componentName,
-                             std::string_view memberName, std::string_view label);
+                             std::string_view memberName, std::string_view detail);
 // The line that counts the procedures left unchanged for that reason beyond those a message
 // names ("1 more procedure was left unchanged because it ...").
 std::string MoreUnchangedMessage(EngineStatus status, size_t count);
@@ -100,6 +132,8 @@ namespace brevanto::mInsertErrorHandlerCode {
 
 // The removal engine as the runs call it, reporting to the error service. Returns the
 // remaining lines joined; no text (NoLines) when none remains.
-errorschemes::RemovedText RemoveErrorHandlerScheme(std::string_view text, std::string_view label);
+errorschemes::RemovedText RemoveErrorHandlerScheme(
+    std::string_view text, std::string_view label,
+    const errorschemes::ErlReaders* readers = nullptr);
 
 }  // namespace brevanto::mInsertErrorHandlerCode

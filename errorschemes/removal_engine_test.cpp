@@ -106,6 +106,11 @@ TEST(RemovalEngine, Removes) {
       {"a bare line-number label",
        Lines({"Sub Foo()", "10 x = 1", "5", "20 GoTo 5", "   y = 2", "End Sub"}),
        {"Sub Foo()", "x = 1", "5", "GoTo 5", "y = 2", "End Sub"}},
+      // An insertion numbered the line of tabs: it comes back as it was. A number of the user's
+      // alone, or with a tab after it, is a label.
+      {"a number in front of a line of tabs",
+       Lines({"Sub Foo()", "10 x = 1", "20 \t", "30  \t\t", "50\t", "40 ", "End Sub"}),
+       {"Sub Foo()", "x = 1", "\t", " \t\t", "50\t", "40 ", "End Sub"}},
       {"a tab after a line number ends it",
        Lines({"Sub Foo()", "10\tx = 1", "20\tGoTo 30", "30\ty = 2", "End Sub"}),
        {"Sub Foo()", "x = 1", "GoTo 30", "30\ty = 2", "End Sub"}},
@@ -137,6 +142,109 @@ TEST(RemovalEngine, ErlThatReadsNoNumbersOfTheUsersOwnLetsTheRemovalThrough) {
                "Erlang = Erl_ + Erlx", "End Sub"}));
 }
 
+// LogError, in module mLog, reads Erl without an On Error of its own.
+class LogErrorReadsErl : public ErlReaders {
+ public:
+  bool Any() const override { return true; }
+  std::string_view Reached(std::string_view qualifier, std::string_view name) const override {
+    const bool ours = qualifier.empty() || qualifier == "mLog";
+    return ours && name == "LogError" ? "mLog.LogError" : "";
+  }
+};
+
+// A procedure keeps its line numbers when Erl reads them: in its own code, or in a procedure it
+// calls that reads Erl without an On Error of its own. Without numbers of its own, or with the
+// numbers that came with the blocks of an insertion, it goes through the removal as any other.
+TEST(RemovalEngine, NumbersStayOnlyWhereErlReadsThem) {
+  struct Case {
+    const char* what;
+    std::string text;
+    EngineStatus status;
+    std::string reader = "";
+  };
+  const Case cases[] = {
+      {"Erl passed to a logger by its own handler, without numbers",
+       Lines({"Sub Foo()", "    On Error GoTo Fail", "    x = 1", "    Exit Sub",
+              "Fail:", "    LogIt \"Foo\", Erl", "End Sub"}),
+       EngineStatus::Rewritten},
+      {"Erl read through VBA below a block, the numbers the scheme's",
+       Lines({"Sub Foo()", "'<errHeader>", "' h", "'</errHeader>", "10  Debug.Print VBA.Erl",
+              "End Sub"}),
+       EngineStatus::Rewritten},
+      {"a numbered handler that calls the logger",
+       Lines({"Sub Foo()", "    On Error GoTo Fail", "10  x = 1", "    Exit Sub",
+              "Fail:", "40  LogError \"x\"", "End Sub"}),
+       EngineStatus::CalleeReadsErl, "mLog.LogError"},
+      {"the logger called through its module, on a continued line",
+       Lines({"Sub Foo()", "10  x = 1", "    If x Then _", "        Call mLog.LogError(\"x\")",
+              "End Sub"}),
+       EngineStatus::CalleeReadsErl, "mLog.LogError"},
+      {"the logger's name in a string, a comment, a With and an object's member",
+       Lines({"Sub Foo()", "10  x = 1 ' LogError", "20  Debug.Print \"LogError\"",
+              "30  With mLog: .LogError \"x\": End With", "40  gLog.LogError \"x\"",
+              "50  y(1).LogError", "End Sub"}),
+       EngineStatus::Rewritten},
+      {"the logger called below a block, from the footer too",
+       Lines({"Sub Foo()", "   '<errHeader>", "   '</errHeader>", "10 LogError \"x\"",
+              "   '<errFooter>", "LogError \"y\"", "   '</errFooter>", "End Sub"}),
+       EngineStatus::Rewritten},
+      {"Erl read by its own code comes first", Lines({"Sub Foo()", "10  LogError Erl", "End Sub"}),
+       EngineStatus::ReadsErl},
+  };
+  const LogErrorReadsErl readers;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const RemovedLines r = RemoveScheme(c.text, "", &readers);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.erlReader, c.reader);
+  }
+  // Without the project's readers a call reaches nothing.
+  EXPECT_EQ(RemoveScheme(cases[2].text, "").status, EngineStatus::Rewritten);
+}
+
+// What a procedure tells those who call it: Erl read outside the blocks, with no On Error of its
+// own (one clears what Erl answers), reads the caller's line numbers.
+TEST(RemovalEngine, AProcedureReadsItsCallersErlWithoutAnOnErrorOfItsOwn) {
+  struct Case {
+    const char* what;
+    std::string text;
+    bool reads;
+    bool isPrivate;
+  };
+  const Case cases[] = {
+      {"reads Erl", Lines({"Public Sub LogError(Where)", "    Debug.Print Where; Erl", "End Sub"}),
+       true, false},
+      {"on one line", "Private Function Line() As Long: Line = Erl: End Function", true, true},
+      {"continued declaration",
+       Lines({"Private _", "Sub LogError(Where)", "Debug.Print Erl", "End Sub"}), true, true},
+      {"an On Error of its own",
+       Lines({"Sub LogError(Where)", "    On Error Resume Next", "    Debug.Print Erl", "End Sub"}),
+       false, false},
+      {"an On Error GoTo after a colon",
+       Lines(
+           {"Sub LogError(Where)", "    x = 1: On Error GoTo 0", "    Debug.Print Erl", "End Sub"}),
+       false, false},
+      {"On Error in a block is the scheme's",
+       Lines({"Sub LogError(Where)", "'<errHeader>", "On Error GoTo LogError_Err", "'</errHeader>",
+              "10 Debug.Print Erl", "'<errFooter>", "LogError_Err:", "'</errFooter>", "End Sub"}),
+       true, false},
+      {"Erl in a block is the scheme's",
+       Lines(
+           {"Sub LogError(Where)", "'<errFooter>", "Debug.Print Erl", "'</errFooter>", "End Sub"}),
+       false, false},
+      {"Erl only in a string and a comment",
+       Lines({"Sub LogError(Where)", "    Debug.Print \"Erl\" ' Erl", "End Sub"}), false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ErlHelperText helper = ReadErlHelper(c.text);
+    EXPECT_EQ(helper.readsCallersErl, c.reads);
+    if (c.reads) {
+      EXPECT_EQ(helper.isPrivate, c.isPrivate);
+    }
+  }
+}
+
 // Text it cannot rewrite comes back as no lines, with what kept it so.
 TEST(RemovalEngine, LeavesTextItCannotRewriteAlone) {
   struct Case {
@@ -161,10 +269,6 @@ TEST(RemovalEngine, LeavesTextItCannotRewriteAlone) {
       {"Erl read by the procedure's own code",
        Lines({"Sub Foo()", "    On Error GoTo Handler", "100 x = 1", "200 y = 2", "    Exit Sub",
               "Handler:", "    If Erl = 100 Then Resume Next", "End Sub"}),
-       EngineStatus::ReadsErl},
-      {"Erl read without numbers, through VBA, after a block",
-       Lines({"Sub Foo()", "'<errHeader>", "' h", "'</errHeader>", "    Debug.Print VBA.Erl",
-              "End Sub"}),
        EngineStatus::ReadsErl},
       {"Erl read on a continued line", Lines({"Sub Foo()", "10 x = 1 + _", "    erl", "End Sub"}),
        EngineStatus::ReadsErl},
@@ -208,6 +312,9 @@ TEST(RemovalEngine, MessagesOfProceduresLeftUnchanged) {
       {EngineStatus::OneLine,
        "Module1.Foo stands on one line, where no error handler fits; the procedure was left "
        "unchanged."},
+      {EngineStatus::CalleeReadsErl,
+       "Module1.Foo calls Foo_Err, which reads its caller's line numbers through Erl; the "
+       "procedure was left unchanged."},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(UnchangedMessage(c.status, "Module1", "Foo", "Foo_Err"), c.message);
@@ -217,6 +324,9 @@ TEST(RemovalEngine, MessagesOfProceduresLeftUnchanged) {
   // Those beyond the named ones are counted for each reason, one in the singular.
   EXPECT_EQ(MoreUnchangedMessage(EngineStatus::ReadsErl, 1),
             "1 more procedure was left unchanged because it reads its line numbers through Erl.");
+  EXPECT_EQ(MoreUnchangedMessage(EngineStatus::CalleeReadsErl, 2),
+            "2 more procedures were left unchanged because they call procedures that read their "
+            "callers' line numbers through Erl.");
   EXPECT_EQ(MoreUnchangedMessage(EngineStatus::LabelTaken, 4),
             "4 more procedures were left unchanged because they already define the label of the "
             "error handler.");

@@ -512,8 +512,9 @@ TEST_F(PlayerTest, ErrorHandlersOnEveryShapeOfProcedureAreWrittenOrNamedWithThei
   };
   const Shape shapes[] = {
       {"declared twice under #If", "Foo", ""},
-      {"on one line", "Value", "mShapes.Value stands on one line, where no error handler fits"},
-      {"reading Erl", "Numbers", "mShapes.Numbers reads its line numbers through Erl"},
+      {"on one line", "Value",
+       "mShapes.Value [Get] stands on one line, where no error handler fits"},
+      {"reading Erl", "Numbers", "mShapes.Numbers [Proc] reads its line numbers through Erl"},
       {"at the end of a file without a final line break", "Plain", ""},
   };
   for (const Shape& shape : shapes) {

@@ -43,11 +43,22 @@ struct Generated {
   bool oneLine = false;
   bool longLine = false;
   bool readsErl = false;  // code of the user's reads Erl, the number of the line that failed
+  // It calls LogError (from its handler when it has one), which the module or the project may
+  // hold as a procedure that reads Erl.
+  bool callsLogError = false;
   std::vector<std::string> labels;  // the labels and line numbers of the user's, each defined once
   // Where each copy of the declaration ends: the lines a file has attribute lines after.
   std::vector<size_t> declarationEnds;
   // The lines a module has above the procedure: the "#If" of the copies of its declaration.
   std::vector<std::string> above;
+
+  // Whether a statement carries a line number of the generator's.
+  bool LineNumbers() const {
+    return numberTarget || jumpsToNumber || bareNumber ||
+           std::any_of(labels.begin(), labels.end(), [](const std::string& label) {
+             return label.find_first_not_of("0123456789") == std::string::npos;
+           });
+  }
 
   // The kind as the IDE numbers it: 0 Sub or Function, 1 Let, 2 Set, 3 Get.
   int ProcKind() const {
@@ -711,6 +722,127 @@ inline GeneratedModule Module() {
   }
   if (*rc::gen::arbitrary<bool>()) module.trailer = {"", "' the end"};
   return module;
+}
+
+// -- Shapes the error-handler runs meet -----------------------------------------------------
+//
+// Besides what Procedure draws: lines that hold tabs alone, and Erl read where the line numbers
+// it answers may stand: by the procedure's own code with numbers of its own, by its own handler
+// without numbers, or by LogError, a procedure of the project that may read Erl without an On
+// Error of its own, called from the handler, numbered or not. Procedures written whole twice
+// under #If and #Else, and Property Get and Let pairs on one line each, for the checks of
+// modules.
+
+// Whether VB goes on with the line in the next one.
+inline bool GoesOn(const std::string& line) {
+  const size_t end = line.find_last_not_of(" \t");
+  return end != std::string::npos && end >= 1 && line[end] == '_' &&
+         (line[end - 1] == ' ' || line[end - 1] == '\t');
+}
+
+inline Generated HandlerProcedure() {
+  Generated g = Procedure();
+  if (g.oneLine) return g;
+  // The body: below the declarations (and the #End If that closes their copies), above the End.
+  size_t first = g.declarationEnds.back() + 1;
+  if (first < g.lines.size() && g.lines[first] == "#End If") ++first;
+  size_t end = g.lines.size();
+  for (size_t i = g.lines.size(); i-- > first;) {
+    const size_t lead = g.lines[i].find_first_not_of(' ');
+    if (lead != std::string::npos &&
+        g.lines[i].compare(lead, std::string::npos, "End " + g.kind) == 0) {
+      end = i;
+      break;
+    }
+  }
+  const std::string indent = "    ";
+  // The handler's first line, or the End line for a procedure without one.
+  size_t handler = end;
+  for (size_t i = first; i < end; ++i) {
+    if (g.ownHandler && g.lines[i] == g.ownLabel + ":") handler = i + 1;
+  }
+  switch (Draw(10)) {
+    case 0: {
+      // Its own numbers, which its own code reads.
+      const std::string number = std::to_string(1000 + 10 * Draw(9));
+      if (Define(g, number)) {
+        g.lines.insert(g.lines.begin() + static_cast<long>(end),
+                       number + " Debug.Print \"line \" & Erl");
+        g.readsErl = true;
+        ++end;
+      }
+      break;
+    }
+    case 1:
+      // Erl passed on by its handler, with whatever numbers the procedure has.
+      g.lines.insert(g.lines.begin() + static_cast<long>(handler),
+                     indent + "LogIt Err.Description, Erl");
+      g.readsErl = true;
+      ++end;
+      break;
+    case 2:
+    case 3: {
+      // LogError called by the handler, the line numbered perhaps.
+      std::string lead = indent;
+      if (Draw(2) == 0 && Define(g, "1040")) lead = "1040 ";
+      g.lines.insert(g.lines.begin() + static_cast<long>(handler),
+                     lead + "LogError \"" + g.name + "\"");
+      g.callsLogError = true;
+      ++end;
+      break;
+    }
+    default:
+      break;
+  }
+  // Lines of tabs alone, where a statement may begin.
+  const int tabs = Draw(3) == 0 && end > first ? 1 + Draw(2) : 0;
+  for (int t = 0; t < tabs; ++t) {
+    const size_t at = first + static_cast<size_t>(Draw(static_cast<int>(end - first)));
+    if (at > 0 && GoesOn(g.lines[at - 1])) continue;
+    g.lines.insert(g.lines.begin() + static_cast<long>(at),
+                   *rc::gen::element<std::string>("\t", "\t\t", " \t", "\t "));
+    ++end;
+  }
+  return g;
+}
+
+// The same procedure written whole twice, under #If and under #Else, as modules carry one for
+// each platform: the lines from the #If to the #End If.
+inline std::vector<std::string> UnderIfAndElse(const Generated& first, const Generated& second) {
+  std::vector<std::string> lines = {"#If Win64 Then"};
+  lines.insert(lines.end(), first.above.begin(), first.above.end());
+  lines.insert(lines.end(), first.lines.begin(), first.lines.end());
+  lines.push_back("#Else");
+  lines.insert(lines.end(), second.above.begin(), second.above.end());
+  lines.insert(lines.end(), second.lines.begin(), second.lines.end());
+  lines.push_back("#End If");
+  return lines;
+}
+
+// A Property Get and a Property Let of one name, each on one line.
+inline std::vector<Generated> OneLineProperties(const std::string& name) {
+  std::vector<Generated> pair(2);
+  pair[0].lines = {"Public Property Get " + name + "() As Long: " + name +
+                   " = mValue: End Property"};
+  pair[0].declaration = "Property Get";
+  pair[1].lines = {"Public Property Let " + name + "(ByVal v As Long): mValue = v: End Property"};
+  pair[1].declaration = "Property Let";
+  for (Generated& g : pair) {
+    g.name = name;
+    g.kind = "Property";
+    g.oneLine = true;
+  }
+  return pair;
+}
+
+// LogError as a module holds it: it reads Erl, which answers the line number of its caller's
+// error unless an On Error of its own has cleared it.
+inline std::vector<std::string> LogErrorProcedure(bool ownOnError) {
+  std::vector<std::string> lines = {"Public Sub LogError(ByVal Where As String)"};
+  if (ownOnError) lines.push_back("    On Error Resume Next");
+  lines.push_back("    Debug.Print Where; \" at line \"; Erl");
+  lines.push_back("End Sub");
+  return lines;
 }
 
 }  // namespace brevanto::testing

@@ -413,26 +413,44 @@ std::string CodeModule::ProcOfLine(int32_t line, vbext_ProcKind& kind) const {
 }
 
 CodeModule::Index::Lines CodeModule::FindProc(std::string_view procName, vbext_ProcKind kind,
-                                              size_t* at) const {
+                                              int32_t copy, size_t* at) const {
   const auto& index = GetIndex();
-  const size_t i = index.Find(procName, kind);
+  size_t i = index.procs.size();
+  if (copy == 0) {
+    i = index.Find(procName, kind);
+  } else if (copy > 0) {
+    std::vector<size_t> found;
+    index.FindAll(procName, kind, found);
+    if (static_cast<size_t>(copy) < found.size()) i = found[static_cast<size_t>(copy)];
+  }
   if (i == index.procs.size())
     vb::Raise(vb::err::kSubOrFunctionNotDefined, {}, std::string(kSource));
   if (at) *at = i;
   return index.At(i);
 }
 
-int32_t CodeModule::ProcStartLine(std::string_view procName, vbext_ProcKind kind) const {
-  return FindProc(procName, kind).start;
+int32_t CodeModule::ProcStartLine(std::string_view procName, vbext_ProcKind kind,
+                                  int32_t copy) const {
+  return FindProc(procName, kind, copy).start;
 }
 
-int32_t CodeModule::ProcBodyLine(std::string_view procName, vbext_ProcKind kind) const {
-  return FindProc(procName, kind).body;
+int32_t CodeModule::ProcBodyLine(std::string_view procName, vbext_ProcKind kind,
+                                 int32_t copy) const {
+  return FindProc(procName, kind, copy).body;
 }
 
-int32_t CodeModule::ProcCountLines(std::string_view procName, vbext_ProcKind kind) const {
+int32_t CodeModule::ProcCopies(std::string_view procName, vbext_ProcKind kind) const {
+  const auto& index = GetIndex();
+  if (index.Find(procName, kind) == index.procs.size()) return 0;
+  std::vector<size_t> found;
+  index.FindAll(procName, kind, found);
+  return static_cast<int32_t>(found.size());
+}
+
+int32_t CodeModule::ProcCountLines(std::string_view procName, vbext_ProcKind kind,
+                                   int32_t copy) const {
   size_t at = 0;
-  auto proc = FindProc(procName, kind, &at);
+  auto proc = FindProc(procName, kind, copy, &at);
   const auto& index = GetIndex();
   const size_t after = index.NextAfter(at);
   int32_t next = after < index.procs.size() ? index.At(after).start : CountOfLines() + 1;
@@ -485,6 +503,20 @@ size_t CodeModule::Index::Find(std::string_view name, vbext_ProcKind kind) const
     lastFound = found;
   }
   return found;
+}
+
+void CodeModule::Index::FindAll(std::string_view name, vbext_ProcKind kind,
+                                std::vector<size_t>& found) const {
+  found.clear();
+  const uint32_t hash = FoldedHash(name);
+  const size_t mask = byName.size() - 1;
+  for (size_t s = hash & mask; byName[s] != 0; s = (s + 1) & mask) {
+    const size_t k = byName[s] - 1;
+    const Proc& p = procs[k];
+    if (!p.copy && p.hash == hash && p.kind == kind && SameName(NameOf(p), name))
+      found.push_back(k);
+  }
+  std::sort(found.begin(), found.end());
 }
 
 // A descent of the Fenwick tree: a step that keeps `holds` true adds the step's node to the

@@ -199,13 +199,20 @@ class CodeModule : public std::enable_shared_from_this<CodeModule> {
   // The procedure that holds the line ("" with kind Proc in the declarations); line 1 of an
   // empty module is in its declarations.
   std::string ProcOfLine(int32_t line, vbext_ProcKind& kind) const;
+  // A procedure written whole more than once under one name and kind (under #If and #Else, each
+  // branch its own): `copy` tells them apart in module order, from 0; the IDE's questions without
+  // it are about the first. A copy the module does not hold raises 35 as a name it does not hold.
+  //
   // First line of the procedure, comments and blank lines above its declaration included.
-  int32_t ProcStartLine(std::string_view procName, vbext_ProcKind kind) const;
+  int32_t ProcStartLine(std::string_view procName, vbext_ProcKind kind, int32_t copy = 0) const;
   // The line of its declaration (the first line of a declaration continued with " _").
-  int32_t ProcBodyLine(std::string_view procName, vbext_ProcKind kind) const;
+  int32_t ProcBodyLine(std::string_view procName, vbext_ProcKind kind, int32_t copy = 0) const;
   // From its start line through the line before the next procedure's start (the last
   // procedure runs to the end of the module).
-  int32_t ProcCountLines(std::string_view procName, vbext_ProcKind kind) const;
+  int32_t ProcCountLines(std::string_view procName, vbext_ProcKind kind, int32_t copy = 0) const;
+  // How many times the module writes a procedure of that name and kind whole; 0 for none. Copies
+  // of a declaration alone under #If … #Else, above one body, are one procedure.
+  int32_t ProcCopies(std::string_view procName, vbext_ProcKind kind) const;
 
   // -- For the component files and the code pane -------------------------------------------
 
@@ -285,6 +292,8 @@ class CodeModule : public std::enable_shared_from_this<CodeModule> {
     void IndexNames();
     // The first procedure of that name and kind; procs.size() for none.
     size_t Find(std::string_view name, vbext_ProcKind kind) const;
+    // The procedures of that name and kind that are no copy of a declaration, in module order.
+    void FindAll(std::string_view name, vbext_ProcKind kind, std::vector<size_t>& found) const;
     // The last name found and where, until the procedures are read again: a run asks for the
     // lines of one procedure several times in a row.
     mutable std::string lastName;
@@ -308,7 +317,8 @@ class CodeModule : public std::enable_shared_from_this<CodeModule> {
 
   const Index& GetIndex() const;
   void Reread() const;
-  Index::Lines FindProc(std::string_view procName, vbext_ProcKind kind, size_t* at = nullptr) const;
+  Index::Lines FindProc(std::string_view procName, vbext_ProcKind kind, int32_t copy,
+                        size_t* at = nullptr) const;
   void BeforeChange();
   void Changed();
   // Lines [line, line + inserted) took the place of [line, line + deleted).

@@ -146,6 +146,62 @@ TEST(CodeModuleTest, CopiesOfADeclarationUnderIfAreOneProcedure) {
             std::string::npos);
 }
 
+// A procedure written whole under #If and again under #Else is two procedures of one name and
+// kind: each copy has its own lines, found by its place among them, and keeps them through edits
+// of the other.
+TEST(CodeModuleTest, EachCopyOfAProcedureWrittenTwiceIsFoundByItsPlace) {
+  auto m = ModuleOf(
+      "Attribute VB_Name = \"mTest\"\r\n"
+      "Option Explicit\r\n"                        // 1
+      "#If Win64 Then\r\n"                         // 2
+      "Public Sub Listen(ByVal h As LongPtr)\r\n"  // 3
+      "    x = h\r\n"                              // 4
+      "End Sub\r\n"                                // 5
+      "#Else\r\n"                                  // 6
+      "' the 32-bit one\r\n"                       // 7
+      "Public Sub Listen(ByVal h As Long)\r\n"     // 8
+      "    y = h\r\n"                              // 9
+      "End Sub\r\n"                                // 10
+      "#End If\r\n"                                // 11
+      "Property Get Listen() As Long\r\n"          // 12
+      "End Property\r\n");                         // 13
+  struct Case {
+    vbext_ProcKind kind;
+    int32_t copy;
+    int32_t start, body, count;
+  } cases[] = {
+      {vbext_pk_Proc, 0, 3, 3, 3},
+      {vbext_pk_Proc, 1, 6, 8, 5},  // the #Else and the comment above belong to the second
+      {vbext_pk_Get, 0, 11, 12, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.kind) + " copy " + std::to_string(c.copy));
+    EXPECT_EQ(m->ProcStartLine("listen", c.kind, c.copy), c.start);
+    EXPECT_EQ(m->ProcBodyLine("listen", c.kind, c.copy), c.body);
+    EXPECT_EQ(m->ProcCountLines("listen", c.kind, c.copy), c.count);
+  }
+  EXPECT_EQ(m->ProcCopies("Listen", vbext_pk_Proc), 2);
+  EXPECT_EQ(m->ProcCopies("Listen", vbext_pk_Get), 1);
+  EXPECT_EQ(m->ProcCopies("Listen", vbext_pk_Let), 0);
+  EXPECT_EQ(ErrorNumberOf([&] { m->ProcBodyLine("Listen", vbext_pk_Proc, 2); }), 35);
+  EXPECT_EQ(ErrorNumberOf([&] { m->ProcBodyLine("Listen", vbext_pk_Get, 1); }), 35);
+  EXPECT_EQ(ErrorNumberOf([&] { m->ProcBodyLine("Listen", vbext_pk_Proc, -1); }), 35);
+  // A line each copy holds is the procedure's.
+  for (int32_t line : {4, 9}) {
+    vbext_ProcKind kind = vbext_pk_Get;
+    EXPECT_EQ(m->ProcOfLine(line, kind), "Listen");
+    EXPECT_EQ(kind, vbext_pk_Proc);
+  }
+
+  // The first copy grows by two lines: the second follows, and the first still ends at its End.
+  m->InsertLines(4, "    a = 1\r\n    b = 2");
+  EXPECT_EQ(m->ProcCountLines("Listen", vbext_pk_Proc, 0), 5);
+  EXPECT_EQ(m->ProcBodyLine("Listen", vbext_pk_Proc, 1), 10);
+  EXPECT_EQ(m->Lines(m->ProcBodyLine("Listen", vbext_pk_Proc, 1), 3),
+            "Public Sub Listen(ByVal h As Long)\r\n    y = h\r\nEnd Sub");
+  EXPECT_EQ(m->ProcCopies("Listen", vbext_pk_Proc), 2);
+}
+
 // A file that ends without a line break keeps ending without one when its last lines are
 // rewritten, or lines are added after them.
 TEST(CodeModuleTest, AFileWithoutAFinalLineBreakKeepsItsEnd) {
