@@ -427,6 +427,19 @@ void Player::Run(const Action& action) {
       for (const auto& file : report.written) mTranscript->Line("wrote " + Named(file));
       for (const auto& file : report.readOnly)
         mTranscript->Line("read-only, not written: " + Named(file));
+      // The rest is written, but the save asked for was not done whole.
+      if (report.readOnly.size() == 1) {
+        fail(
+            fmt::format("{} is read-only and was not written: its component keeps the changes; "
+                        "make the file writable and save again",
+                        Named(report.readOnly.front())));
+      }
+      if (report.readOnly.size() > 1) {
+        fail(fmt::format(
+            "{} files are read-only and were not written ({} and {} more): their "
+            "components keep the changes; make the files writable and save again",
+            report.readOnly.size(), Named(report.readOnly.front()), report.readOnly.size() - 1));
+      }
       break;
     }
     case Action::Kind::Close: {

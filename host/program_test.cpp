@@ -237,7 +237,7 @@ TEST_F(ProgramTest, AnUnusedAnswerStopsTheRunBeforeTheSave) {
 // A project as real ones are: a module listed that is not there and a class under a
 // source-control lock. It opens with the rest, the formatter works on the rest, the save writes
 // the rest and reports the locked file, which stays as it was; the project file keeps the line of
-// the missing module.
+// the missing module. The save was not done whole: the run ends there with status 1.
 TEST_F(ProgramTest, AProjectWithAMissingFileAndAReadOnlyFileIsFormattedAndSaved) {
   const fs::path demo = mFolder / "Demo";
   std::string vbp = testkit::ReadFile(demo / "Demo.vbp");
@@ -266,7 +266,11 @@ TEST_F(ProgramTest, AProjectWithAMissingFileAndAReadOnlyFileIsFormattedAndSaved)
       "click Brevanto/Code Formatter\n"
       "save\n"
       "disconnect\n");
-  ASSERT_EQ(ran.status, 0) << ran.out << ran.err;
+  ASSERT_EQ(ran.status, 1) << ran.out << ran.err;
+  EXPECT_THAT(ran.err, HasSubstr("try.scenario:8: save: Demo/CCustomer.cls is read-only and was "
+                                 "not written: its component keeps the changes; make the file "
+                                 "writable and save again"));
+  EXPECT_THAT(ran.out, Not(HasSubstr("> disconnect")));
   EXPECT_THAT(ran.out, HasSubstr("file not found: Shared/modGone.bas"));
   EXPECT_THAT(ran.out, HasSubstr("ProgressBarWindow lblMessage1 shows \"modLoose\""));
   EXPECT_THAT(ran.out, HasSubstr("wrote Demo/modLoose.bas\n"));
