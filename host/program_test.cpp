@@ -13,7 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/vb/codepage.h"
+#include "platform/vb/strings.h"
+#include "platform/vbide/component_file.h"
 #include "testing/scratch_folder.h"
+#include "testing/vb_compiles.h"
 
 namespace {
 
@@ -341,6 +345,14 @@ bool LineMatches(const std::string& line, const std::string& expected) {
          line.compare(line.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+// The code of a component file as the code window shows it.
+std::string CodeOf(const fs::path& file) {
+  const auto source = vbide::ParseComponentSource(vb::AnsiToUtf8(testkit::ReadFile(file)));
+  std::vector<std::string> lines;
+  for (size_t i = 0; i < source.code.size(); ++i) lines.emplace_back(source.code.Text(i));
+  return vb::Join(lines, "\r\n");
+}
+
 class ReadmeTest : public ProgramTest, public testing::WithParamInterface<ReadmeScenario> {};
 
 TEST_P(ReadmeTest, PlaysAsTheReadmeSays) {
@@ -359,12 +371,97 @@ TEST_P(ReadmeTest, PlaysAsTheReadmeSays) {
                                 << ran.out;
     ++at;
   }
+  // Every component it saved is one VB6 compiles.
+  for (const auto& line : lines) {
+    if (line.rfind("wrote ", 0) != 0) continue;
+    const fs::path file = mFolder / line.substr(6);
+    if (file.extension() == ".vbp" || file.extension() == ".vbg") continue;
+    EXPECT_THAT(testkit::CompileProblems(CodeOf(file)), testing::IsEmpty())
+        << "README.md:" << scenario.line << " saved " << line.substr(6) << ":\n"
+        << CodeOf(file);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Readme, ReadmeTest, testing::ValuesIn(ReadmeScenarios()),
                          [](const testing::TestParamInfo<ReadmeScenario>& info) {
                            return info.param.name;
                          });
+
+// The check the README's saved code goes through finds what VB6 would refuse in a module's shape,
+// and lets real shapes pass.
+TEST(CompileCheck, FindsTheShapesVb6RefusesAndPassesTheRest) {
+  struct Case {
+    const char* name;
+    const char* code;
+    std::vector<std::string> problems;
+  } cases[] = {
+      {"the shapes real modules have",
+       "Option Explicit\r\n"
+       "#If VBA7 Then\r\n"
+       "Private Declare PtrSafe Function GetTickCount Lib \"kernel32\" () As Long\r\n"
+       "#Else\r\n"
+       "Private Declare Function GetTickCount Lib \"kernel32\" () As Long\r\n"
+       "#End If\r\n"
+       "Private Type tPoint\r\n    X As Long\r\n    Next As Long\r\nEnd Type\r\n"
+       "Public Enum eState\r\n    esOpen\r\n    End\r\nEnd Enum\r\n"
+       "' A procedure's comment.\r\n"
+       "#If VBA7 Then\r\n"
+       "Public Function Twice(ByVal n As LongPtr) As LongPtr\r\n"
+       "#Else\r\n"
+       "Public Function Twice(ByVal n As Long) _\r\n    As Long\r\n"
+       "#End If\r\n"
+       "    Dim i As Long, j As Long: Static k As Long\r\n"
+       "    If n > 0 Then Twice = 2 * n Else Twice = 0\r\n"
+       "    If n > 1 Then\r\n        n = 1\r\n    ElseIf n < 0 Then\r\n    Else\r\n    End If\r\n"
+       "    For i = 1 To 2: For j = 1 To 2\r\n    Next j, i\r\n"
+       "10  Do While n > 0: n = n - 1: Loop\r\n"
+       "    While n < 3\r\n        n = n + 1\r\n    Wend\r\n"
+       "    Select Case n\r\n        Case 1\r\n        Case Else\r\n    End Select\r\n"
+       "    With Me\r\n    End With\r\n"
+       "ErrHandler:\r\n"
+       "End Function\r\n"
+       "Private Sub One(): End Sub\r\n"
+       "Public Property Get Value() As Long\r\nEnd Property\r\n"
+       "Public Property Let Value(ByVal v As Long)\r\nEnd Property\r\n",
+       {}},
+      {"a procedure typed above the declarations",
+       "Private Sub cmdClear_Click()\r\nEnd Sub\r\nOption Explicit\r\nPrivate mName As String\r\n",
+       {"line 3: \"Option Explicit\" after the first procedure: only comments and procedures may "
+        "follow it",
+        "line 4: \"Private mName As String\" after the first procedure: only comments and "
+        "procedures may follow it"}},
+      {"blocks left open",
+       "Sub A()\r\n    If x Then\r\n    For i = 1 To 2\r\n",
+       {"line 1: the Sub is not closed by End Sub", "line 2: the If is not closed by End If",
+        "line 3: the For is not closed by Next"}},
+      {"blocks closed out of order",
+       "Sub A()\r\n    Do\r\n    End If\r\n    Next\r\n    Loop\r\nEnd Function\r\n",
+       {"line 3: End If, but the Do of line 2 is not closed",
+        "line 4: Next, but the Do of line 2 is not closed",
+        "line 6: End Function, but the Sub of line 1 is not closed",
+        "line 1: the Sub is not closed by End Sub"}},
+      {"a branch outside its block",
+       "Sub A()\r\n    Else\r\n    Case 1\r\nEnd Sub\r\n",
+       {"line 2: \"Else\" outside If", "line 3: \"Case 1\" outside Select Case"}},
+      {"what belongs to the module inside a procedure, and code outside any",
+       "x = 1\r\nSub A()\r\n    Private y As Long\r\n    Type t\r\n    End Type\r\nEnd Sub\r\n",
+       {"line 1: \"x = 1\" outside any procedure",
+        "line 3: \"Private y As Long\" inside a procedure",
+        "line 4: \"Type t\" inside a procedure"}},
+      {"a procedure inside another, and an Enum left open",
+       "Enum e\r\n    a\r\nSub A()\r\nSub B()\r\nEnd Sub\r\n",
+       {"line 3: a procedure inside the Enum of line 1",
+        "line 4: a procedure inside the Enum of line 1",
+        "line 1: the Enum is not closed by End Enum"}},
+      {"#If branches that differ",
+       "#If A Then\r\nSub A()\r\n#End If\r\nEnd Sub\r\n#Else\r\n",
+       {"line 1: the branches of #If leave different blocks open", "line 5: #Else without #If"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(testkit::CompileProblems(c.code), c.problems);
+  }
+}
 
 TEST(ReadmeScenarios, AreThere) {
   EXPECT_GE(ReadmeScenarios().size(), 10u);
