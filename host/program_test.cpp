@@ -37,10 +37,12 @@ std::string Quoted(const std::string& text) {
   return quoted + "'";
 }
 
-// Runs the program in `folder` with a registry of that folder's own.
-Ran RunProgram(const fs::path& folder, const std::vector<std::string>& args) {
+// Runs the program in `folder` with a registry of that folder's own, and `environment`
+// ("NAME=value ...") besides.
+Ran RunProgram(const fs::path& folder, const std::vector<std::string>& args,
+               const std::string& environment = "") {
   std::string command = "cd " + Quoted(folder.string()) + " && BREVANTO_REGISTRY=registry.reg " +
-                        Quoted(BREVANTO_PROGRAM);
+                        environment + " " + Quoted(BREVANTO_PROGRAM);
   for (const auto& arg : args) command += " " + Quoted(arg);
   command += " >program.out 2>program.err";
   const int status = std::system(command.c_str());
@@ -236,6 +238,50 @@ TEST_F(ProgramTest, AnUnusedAnswerStopsTheRunBeforeTheSave) {
   EXPECT_THAT(ran.err, HasSubstr("try.scenario:3: nothing asked for the answer"));
   EXPECT_THAT(ran.out, Not(HasSubstr("> save")));
   EXPECT_EQ(testkit::ReadFile(mFolder / "Demo" / "modMain.bas"), before);
+}
+
+// A store the library refuses (its work folder is a link planted in the temporary folder) shows
+// the error dialog: the transcript holds the dialog's whole report and the button that closed it,
+// so that a person without a screen reads why.
+TEST_F(ProgramTest, TheErrorDialogOfARefusedStoreIsPrintedWhole) {
+  fs::create_directories(mFolder / "tmp");
+  fs::create_directories(mFolder / "theirs");
+  fs::create_directory_symlink(mFolder / "theirs", mFolder / "tmp" / "TempVB6");
+  testkit::WriteFile(mFolder / "store.scenario",
+                     "open Demo/Demo.vbp\n"
+                     "connect\n"
+                     "file Snippets.mdb\n"
+                     "form frmFragmentBuilder\n"
+                     "  choose btmFile New Database\n"
+                     "  press btmAddFolder\n"
+                     "  cell fgTree 18 0 Demo parts\n"
+                     "  press btmExit\n"
+                     "end\n"
+                     "click Brevanto/Snippet Manager\n"
+                     "form frmErrorMessage\n"
+                     "  press btnAbort\n"
+                     "end\n"
+                     "form frmStoreToMarlith\n"
+                     "  cell fgTreeBack 5 1 True\n"
+                     "  press btmNext\n"
+                     "  select fgTreeNext 18\n"
+                     "  press btmNext\n"
+                     "end\n"
+                     "click Brevanto/Store to Snippets\n");
+  const Ran ran = RunProgram(mFolder, {"run", "store.scenario"},
+                             "TMPDIR=" + Quoted((mFolder / "tmp").string()));
+  EXPECT_EQ(ran.status, 0) << ran.out << ran.err;
+  EXPECT_THAT(ran.out, HasSubstr("form frmErrorMessage shown modal \"Error\"\n"
+                                 "  frmErrorMessage says \"An error occurred in Brevanto\\n"));
+  EXPECT_THAT(ran.out, HasSubstr("\tError: 75, (The work folder " + (mFolder / "tmp").string() +
+                                 "/TempVB6 is a symbolic link, no folder, or a folder of another "
+                                 "user, and is not used: nothing was written. Remove it (or set "
+                                 "TMPDIR to a folder of your own) and try again.)\\n"
+                                 "\tin Brevanto.frmStoreToMarlith.RunStoreToMarlith at line 0"));
+  EXPECT_THAT(ran.out, HasSubstr("\\nVersion: 1.0.0\"\n"
+                                 "  frmErrorMessage: press btnAbort\n"
+                                 "form frmErrorMessage hidden -> Abort\n"));
+  EXPECT_TRUE(fs::is_empty(mFolder / "theirs"));
 }
 
 // A project as real ones are: a module listed that is not there and a class under a
