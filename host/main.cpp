@@ -175,6 +175,16 @@ int main(int argc, char** argv) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
     const std::string first = argc > 1 ? argv[1] : "";
+    // An option that is not there is named before anything else is said of the command line:
+    // "--verison" alone would otherwise be reported as a missing subcommand.
+    for (int i = 1; i < argc; ++i) {
+      const std::string arg = argv[i];
+      if (arg.size() < 2 || arg[0] != '-' || arg == "-h" || arg == "--help" || arg == "--version")
+        continue;
+      std::cerr << "brevanto: unknown option \"" << arg
+                << "\"; the options are --help and --version (brevanto --help)\n";
+      return kUsage;
+    }
     if (!first.empty() && first[0] != '-' && first != "register" && first != "unregister" &&
         first != "run") {
       std::cerr << "brevanto: unknown subcommand \"" << argv[1]

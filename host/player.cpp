@@ -4,7 +4,9 @@
 
 #include <exception>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "addin/identity.h"
 #include "platform/forms/control.h"
@@ -14,6 +16,7 @@
 #include "platform/forms/user.h"
 #include "platform/system/services.h"
 #include "platform/vb/error.h"
+#include "platform/vb/nearest.h"
 #include "platform/vb/strings.h"
 #include "platform/vbide/addin_manager.h"
 #include "platform/vbide/command_bars.h"
@@ -56,19 +59,43 @@ std::shared_ptr<vbide::VBComponent> FindComponent(vbide::VBE& vbe, const std::st
   return nullptr;
 }
 
+// Why no component of that name is found: the names the open projects have, nearest first.
+std::string NoComponent(vbide::VBE& vbe, const std::string& name) {
+  std::vector<std::string> names;
+  for (const auto& project : vbe.VBProjects())
+    for (const auto& item : project->VBComponents()) names.push_back(item->Name());
+  if (names.empty()) return fmt::format("no open project has a component {}: none is open", name);
+  return fmt::format("no open project has a component {}; the components: {}", name,
+                     vb::NearestQuoted(name, std::move(names)));
+}
+
+constexpr std::pair<const char*, int32_t> kComponentKinds[] = {
+    {"module", vbide::vbext_ct_StdModule},
+    {"class", vbide::vbext_ct_ClassModule},
+    {"form", vbide::vbext_ct_VBForm},
+    {"mdiform", vbide::vbext_ct_VBMDIForm},
+    {"usercontrol", vbide::vbext_ct_UserControl},
+    {"propertypage", vbide::vbext_ct_PropPage},
+    {"userdocument", vbide::vbext_ct_DocObject}};
+
 int32_t ComponentKind(const std::string& kind) {
-  static const std::pair<const char*, int32_t> kKinds[] = {
-      {"module", vbide::vbext_ct_StdModule},
-      {"class", vbide::vbext_ct_ClassModule},
-      {"form", vbide::vbext_ct_VBForm},
-      {"mdiform", vbide::vbext_ct_VBMDIForm},
-      {"usercontrol", vbide::vbext_ct_UserControl},
-      {"propertypage", vbide::vbext_ct_PropPage},
-      {"userdocument", vbide::vbext_ct_DocObject}};
-  for (const auto& [word, type] : kKinds) {
+  for (const auto& [word, type] : kComponentKinds) {
     if (vb::EqualsNoCase(kind, word)) return type;
   }
   return 0;
+}
+
+// The IDE's wording of error 5 goes where it says more after it: what the person needs is that.
+constexpr std::string_view kInvalidCall = "Invalid procedure call or argument: ";
+
+bool SaysMore(const std::string& description) {
+  return description.rfind(kInvalidCall, 0) == 0;
+}
+
+std::string Detail(const vb::Error& e) {
+  if (e.Number() == vb::err::kInvalidProcedureCall && SaysMore(e.Description()))
+    return e.Description().substr(kInvalidCall.size());
+  return fmt::format("run-time error {}: {}", e.Number(), e.Description());
 }
 
 // The project explorer's document when its tool window is shown: a form of the add-in's.
@@ -89,6 +116,14 @@ int32_t ShownRow(const forms::VSFlexGrid& grid, const std::string& text) {
     if (!grid.RowHidden(row) && grid.TextMatrix(row, 0) == text) return row;
   }
   return -1;
+}
+
+// The texts of the rows shown, for a person who named one that is not.
+std::vector<std::string> ShownRows(const forms::VSFlexGrid& grid) {
+  std::vector<std::string> rows;
+  for (int32_t row = 0; row < grid.Rows(); ++row)
+    if (!grid.RowHidden(row)) rows.push_back(grid.TextMatrix(row, 0));
+  return rows;
 }
 
 }  // namespace
@@ -211,8 +246,7 @@ std::string Player::NoSuchCommand(const std::string& path, const std::string& de
         bar);
   }
   // The IDE's own wording goes; what the person needs is what is there instead.
-  const std::string prefix = "Invalid procedure call or argument: ";
-  return description.rfind(prefix, 0) == 0 ? description.substr(prefix.size()) : description;
+  return SaysMore(description) ? description.substr(kInvalidCall.size()) : description;
 }
 
 std::filesystem::path Player::Resolve(const std::string& path) const {
@@ -339,7 +373,7 @@ void Player::Run(const Action& action) {
           if (!component && vb::EqualsNoCase(item->Name(), action.text)) component = item;
         }
       }
-      if (!component) fail(fmt::format("no open project has a component {}", action.text));
+      if (!component) fail(NoComponent(*mVbe, action.text));
       auto module = component->CodeModule();
       if (!module) fail(fmt::format("{} has no code", component->Name()));
       int32_t line = action.codeLine ? action.codeLine : 1;
@@ -393,11 +427,24 @@ void Player::Run(const Action& action) {
       for (const auto& file : report.written) mTranscript->Line("wrote " + Named(file));
       for (const auto& file : report.readOnly)
         mTranscript->Line("read-only, not written: " + Named(file));
+      // The rest is written, but the save asked for was not done whole.
+      if (report.readOnly.size() == 1) {
+        fail(
+            fmt::format("{} is read-only and was not written: its component keeps the changes; "
+                        "make the file writable and save again",
+                        Named(report.readOnly.front())));
+      }
+      if (report.readOnly.size() > 1) {
+        fail(fmt::format(
+            "{} files are read-only and were not written ({} and {} more): their "
+            "components keep the changes; make the files writable and save again",
+            report.readOnly.size(), Named(report.readOnly.front()), report.readOnly.size() - 1));
+      }
       break;
     }
     case Action::Kind::Close: {
       auto component = FindComponent(*mVbe, action.text);
-      if (!component) fail(fmt::format("no open project has a component {}", action.text));
+      if (!component) fail(NoComponent(*mVbe, action.text));
       auto module = component->CodeModule();
       if (!module || !module->ExistingPane() || !module->ExistingPane()->IsOpen())
         fail(fmt::format("the code window of {} is not open", component->Name()));
@@ -409,7 +456,11 @@ void Player::Run(const Action& action) {
       break;
     case Action::Kind::Type:
       if (win::GetFocus() == 0) fail("no window has the keyboard");
-      win::SendKeys(action.text);
+      try {
+        win::SendKeys(action.text);
+      } catch (const vb::Error& e) {
+        fail(Detail(e));
+      }
       break;
     case Action::Kind::Explorer:
       RunExplorer(action);
@@ -426,7 +477,12 @@ void Player::RunComponent(const Action& action) {
   };
   if (action.verb == "add") {
     const int32_t type = ComponentKind(action.text);
-    if (type == 0) fail(fmt::format("there is no kind of component \"{}\"", action.text));
+    if (type == 0) {
+      std::vector<std::string> kinds;
+      for (const auto& [word, ignored] : kComponentKinds) kinds.emplace_back(word);
+      fail(fmt::format("there is no kind of component \"{}\"; the kinds: {}", action.text,
+                       vb::Join(vb::NearestFirst(action.text, kinds, kinds.size()), ", ")));
+    }
     auto project = mVbe->ActiveVBProject();
     if (!project) fail("there is no active project");
     // As the Project menu does it: the new component comes up at once.
@@ -434,7 +490,7 @@ void Player::RunComponent(const Action& action) {
     return;
   }
   auto component = FindComponent(*mVbe, action.text);
-  if (!component) fail(fmt::format("no open project has a component {}", action.text));
+  if (!component) fail(NoComponent(*mVbe, action.text));
   auto project = component->Project();
   const std::string name = component->Name();
   if (action.verb == "select") {
@@ -456,7 +512,7 @@ void Player::RunControl(const Action& action) {
     throw ScenarioError(action.line, fmt::format("{}: {}", Describe(action), reason));
   };
   auto component = FindComponent(*mVbe, action.text);
-  if (!component) fail(fmt::format("no open project has a component {}", action.text));
+  if (!component) fail(NoComponent(*mVbe, action.text));
   auto designer = component->Designer();
   if (!designer) fail(fmt::format("{} has no designer", component->Name()));
   if (action.verb == "add") {
@@ -523,7 +579,10 @@ void Player::RunExplorer(const Action& action) {
     return;
   }
   const int32_t row = ShownRow(*grid, action.text);
-  if (row < 0) fail(fmt::format("the project explorer shows no row \"{}\"", action.text));
+  if (row < 0) {
+    fail(fmt::format("the project explorer shows no row \"{}\"; the rows shown: {}", action.text,
+                     vb::NearestQuoted(action.text, ShownRows(*grid))));
+  }
   if (action.verb == "click") {
     grid->UserSelect(row);
     return;

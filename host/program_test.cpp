@@ -13,7 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/vb/codepage.h"
+#include "platform/vb/strings.h"
+#include "platform/vbide/component_file.h"
 #include "testing/scratch_folder.h"
+#include "testing/vb_compiles.h"
 
 namespace {
 
@@ -33,10 +37,12 @@ std::string Quoted(const std::string& text) {
   return quoted + "'";
 }
 
-// Runs the program in `folder` with a registry of that folder's own.
-Ran RunProgram(const fs::path& folder, const std::vector<std::string>& args) {
+// Runs the program in `folder` with a registry of that folder's own, and `environment`
+// ("NAME=value ...") besides.
+Ran RunProgram(const fs::path& folder, const std::vector<std::string>& args,
+               const std::string& environment = "") {
   std::string command = "cd " + Quoted(folder.string()) + " && BREVANTO_REGISTRY=registry.reg " +
-                        Quoted(BREVANTO_PROGRAM);
+                        environment + " " + Quoted(BREVANTO_PROGRAM);
   for (const auto& arg : args) command += " " + Quoted(arg);
   command += " >program.out 2>program.err";
   const int status = std::system(command.c_str());
@@ -100,6 +106,16 @@ TEST_F(ProgramTest, EachMistakeSaysWhatToDoAndEndsWithItsStatus) {
        2,
        "unknown subcommand \"play\"; the subcommands are register, unregister and run"},
       {"no subcommand", {}, nullptr, 2, "A subcommand is required"},
+      {"a misspelt option",
+       {"--verison"},
+       nullptr,
+       2,
+       "unknown option \"--verison\"; the options are --help and --version"},
+      {"a misspelt option after the subcommand",
+       {"run", "--verbose", "x.scenario"},
+       nullptr,
+       2,
+       "unknown option \"--verbose\""},
       {"run without a script", {"run"}, nullptr, 2, "SCRIPT is required"},
       {"a script line that cannot be read",
        {},
@@ -163,6 +179,33 @@ TEST_F(ProgramTest, EachMistakeSaysWhatToDoAndEndsWithItsStatus) {
        "message box \"Brevanto\": \"Are you sure that you want to delete the record 'Boolean' ?\" "
        "(Yes, No) is waiting for an answer, but none is queued: put \"answer\" with Yes or No "
        "before the action that brings it up"},
+      {"a key that is not known",
+       {},
+       "open Demo/Demo.vbp\ncode modMain 2 1\ntype {RIGTH}\n",
+       1,
+       "try.scenario:3: type {RIGTH}: the key {RIGTH} is not known; the keys are {RIGHT}, "},
+      {"a component that is not there",
+       {},
+       "open Demo/Demo.vbp\ncomponent select modMian\n",
+       1,
+       "component select modMian: no open project has a component modMian; the components: "
+       "\"modMain\", "},
+      {"a component to remove that is not there",
+       {},
+       "open Demo/Demo.vbp\ncomponent remove CCustomers\n",
+       1,
+       "no open project has a component CCustomers; the components: \"CCustomer\", "},
+      {"a kind of component that is not there",
+       {},
+       "open Demo/Demo.vbp\ncomponent add modul\n",
+       1,
+       "there is no kind of component \"modul\"; the kinds: module, "},
+      {"an explorer row that is not there",
+       {},
+       "open Demo/Demo.vbp\nconnect\nclick Brevanto/Project Explorer\nexplorer click Modul\n",
+       1,
+       "try.scenario:4: explorer click Modul: the project explorer shows no row \"Modul\"; the "
+       "rows shown: \"Modules\", "},
       {"a line past the end",
        {},
        "open Demo/Demo.vbp\ncode modMain 9999 1\n",
@@ -197,10 +240,54 @@ TEST_F(ProgramTest, AnUnusedAnswerStopsTheRunBeforeTheSave) {
   EXPECT_EQ(testkit::ReadFile(mFolder / "Demo" / "modMain.bas"), before);
 }
 
+// A store the library refuses (its work folder is a link planted in the temporary folder) shows
+// the error dialog: the transcript holds the dialog's whole report and the button that closed it,
+// so that a person without a screen reads why.
+TEST_F(ProgramTest, TheErrorDialogOfARefusedStoreIsPrintedWhole) {
+  fs::create_directories(mFolder / "tmp");
+  fs::create_directories(mFolder / "theirs");
+  fs::create_directory_symlink(mFolder / "theirs", mFolder / "tmp" / "TempVB6");
+  testkit::WriteFile(mFolder / "store.scenario",
+                     "open Demo/Demo.vbp\n"
+                     "connect\n"
+                     "file Snippets.mdb\n"
+                     "form frmFragmentBuilder\n"
+                     "  choose btmFile New Database\n"
+                     "  press btmAddFolder\n"
+                     "  cell fgTree 18 0 Demo parts\n"
+                     "  press btmExit\n"
+                     "end\n"
+                     "click Brevanto/Snippet Manager\n"
+                     "form frmErrorMessage\n"
+                     "  press btnAbort\n"
+                     "end\n"
+                     "form frmStoreToMarlith\n"
+                     "  cell fgTreeBack 5 1 True\n"
+                     "  press btmNext\n"
+                     "  select fgTreeNext 18\n"
+                     "  press btmNext\n"
+                     "end\n"
+                     "click Brevanto/Store to Snippets\n");
+  const Ran ran = RunProgram(mFolder, {"run", "store.scenario"},
+                             "TMPDIR=" + Quoted((mFolder / "tmp").string()));
+  EXPECT_EQ(ran.status, 0) << ran.out << ran.err;
+  EXPECT_THAT(ran.out, HasSubstr("form frmErrorMessage shown modal \"Error\"\n"
+                                 "  frmErrorMessage says \"An error occurred in Brevanto\\n"));
+  EXPECT_THAT(ran.out, HasSubstr("\tError: 75, (The work folder " + (mFolder / "tmp").string() +
+                                 "/TempVB6 is a symbolic link, no folder, or a folder of another "
+                                 "user, and is not used: nothing was written. Remove it (or set "
+                                 "TMPDIR to a folder of your own) and try again.)\\n"
+                                 "\tin Brevanto.frmStoreToMarlith.RunStoreToMarlith at line 0"));
+  EXPECT_THAT(ran.out, HasSubstr("\\nVersion: 1.0.0\"\n"
+                                 "  frmErrorMessage: press btnAbort\n"
+                                 "form frmErrorMessage hidden -> Abort\n"));
+  EXPECT_TRUE(fs::is_empty(mFolder / "theirs"));
+}
+
 // A project as real ones are: a module listed that is not there and a class under a
 // source-control lock. It opens with the rest, the formatter works on the rest, the save writes
 // the rest and reports the locked file, which stays as it was; the project file keeps the line of
-// the missing module.
+// the missing module. The save was not done whole: the run ends there with status 1.
 TEST_F(ProgramTest, AProjectWithAMissingFileAndAReadOnlyFileIsFormattedAndSaved) {
   const fs::path demo = mFolder / "Demo";
   std::string vbp = testkit::ReadFile(demo / "Demo.vbp");
@@ -229,7 +316,11 @@ TEST_F(ProgramTest, AProjectWithAMissingFileAndAReadOnlyFileIsFormattedAndSaved)
       "click Brevanto/Code Formatter\n"
       "save\n"
       "disconnect\n");
-  ASSERT_EQ(ran.status, 0) << ran.out << ran.err;
+  ASSERT_EQ(ran.status, 1) << ran.out << ran.err;
+  EXPECT_THAT(ran.err, HasSubstr("try.scenario:8: save: Demo/CCustomer.cls is read-only and was "
+                                 "not written: its component keeps the changes; make the file "
+                                 "writable and save again"));
+  EXPECT_THAT(ran.out, Not(HasSubstr("> disconnect")));
   EXPECT_THAT(ran.out, HasSubstr("file not found: Shared/modGone.bas"));
   EXPECT_THAT(ran.out, HasSubstr("ProgressBarWindow lblMessage1 shows \"modLoose\""));
   EXPECT_THAT(ran.out, HasSubstr("wrote Demo/modLoose.bas\n"));
@@ -300,6 +391,14 @@ bool LineMatches(const std::string& line, const std::string& expected) {
          line.compare(line.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+// The code of a component file as the code window shows it.
+std::string CodeOf(const fs::path& file) {
+  const auto source = vbide::ParseComponentSource(vb::AnsiToUtf8(testkit::ReadFile(file)));
+  std::vector<std::string> lines;
+  for (size_t i = 0; i < source.code.size(); ++i) lines.emplace_back(source.code.Text(i));
+  return vb::Join(lines, "\r\n");
+}
+
 class ReadmeTest : public ProgramTest, public testing::WithParamInterface<ReadmeScenario> {};
 
 TEST_P(ReadmeTest, PlaysAsTheReadmeSays) {
@@ -318,12 +417,97 @@ TEST_P(ReadmeTest, PlaysAsTheReadmeSays) {
                                 << ran.out;
     ++at;
   }
+  // Every component it saved is one VB6 compiles.
+  for (const auto& line : lines) {
+    if (line.rfind("wrote ", 0) != 0) continue;
+    const fs::path file = mFolder / line.substr(6);
+    if (file.extension() == ".vbp" || file.extension() == ".vbg") continue;
+    EXPECT_THAT(testkit::CompileProblems(CodeOf(file)), testing::IsEmpty())
+        << "README.md:" << scenario.line << " saved " << line.substr(6) << ":\n"
+        << CodeOf(file);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Readme, ReadmeTest, testing::ValuesIn(ReadmeScenarios()),
                          [](const testing::TestParamInfo<ReadmeScenario>& info) {
                            return info.param.name;
                          });
+
+// The check the README's saved code goes through finds what VB6 would refuse in a module's shape,
+// and lets real shapes pass.
+TEST(CompileCheck, FindsTheShapesVb6RefusesAndPassesTheRest) {
+  struct Case {
+    const char* name;
+    const char* code;
+    std::vector<std::string> problems;
+  } cases[] = {
+      {"the shapes real modules have",
+       "Option Explicit\r\n"
+       "#If VBA7 Then\r\n"
+       "Private Declare PtrSafe Function GetTickCount Lib \"kernel32\" () As Long\r\n"
+       "#Else\r\n"
+       "Private Declare Function GetTickCount Lib \"kernel32\" () As Long\r\n"
+       "#End If\r\n"
+       "Private Type tPoint\r\n    X As Long\r\n    Next As Long\r\nEnd Type\r\n"
+       "Public Enum eState\r\n    esOpen\r\n    End\r\nEnd Enum\r\n"
+       "' A procedure's comment.\r\n"
+       "#If VBA7 Then\r\n"
+       "Public Function Twice(ByVal n As LongPtr) As LongPtr\r\n"
+       "#Else\r\n"
+       "Public Function Twice(ByVal n As Long) _\r\n    As Long\r\n"
+       "#End If\r\n"
+       "    Dim i As Long, j As Long: Static k As Long\r\n"
+       "    If n > 0 Then Twice = 2 * n Else Twice = 0\r\n"
+       "    If n > 1 Then\r\n        n = 1\r\n    ElseIf n < 0 Then\r\n    Else\r\n    End If\r\n"
+       "    For i = 1 To 2: For j = 1 To 2\r\n    Next j, i\r\n"
+       "10  Do While n > 0: n = n - 1: Loop\r\n"
+       "    While n < 3\r\n        n = n + 1\r\n    Wend\r\n"
+       "    Select Case n\r\n        Case 1\r\n        Case Else\r\n    End Select\r\n"
+       "    With Me\r\n    End With\r\n"
+       "ErrHandler:\r\n"
+       "End Function\r\n"
+       "Private Sub One(): End Sub\r\n"
+       "Public Property Get Value() As Long\r\nEnd Property\r\n"
+       "Public Property Let Value(ByVal v As Long)\r\nEnd Property\r\n",
+       {}},
+      {"a procedure typed above the declarations",
+       "Private Sub cmdClear_Click()\r\nEnd Sub\r\nOption Explicit\r\nPrivate mName As String\r\n",
+       {"line 3: \"Option Explicit\" after the first procedure: only comments and procedures may "
+        "follow it",
+        "line 4: \"Private mName As String\" after the first procedure: only comments and "
+        "procedures may follow it"}},
+      {"blocks left open",
+       "Sub A()\r\n    If x Then\r\n    For i = 1 To 2\r\n",
+       {"line 1: the Sub is not closed by End Sub", "line 2: the If is not closed by End If",
+        "line 3: the For is not closed by Next"}},
+      {"blocks closed out of order",
+       "Sub A()\r\n    Do\r\n    End If\r\n    Next\r\n    Loop\r\nEnd Function\r\n",
+       {"line 3: End If, but the Do of line 2 is not closed",
+        "line 4: Next, but the Do of line 2 is not closed",
+        "line 6: End Function, but the Sub of line 1 is not closed",
+        "line 1: the Sub is not closed by End Sub"}},
+      {"a branch outside its block",
+       "Sub A()\r\n    Else\r\n    Case 1\r\nEnd Sub\r\n",
+       {"line 2: \"Else\" outside If", "line 3: \"Case 1\" outside Select Case"}},
+      {"what belongs to the module inside a procedure, and code outside any",
+       "x = 1\r\nSub A()\r\n    Private y As Long\r\n    Type t\r\n    End Type\r\nEnd Sub\r\n",
+       {"line 1: \"x = 1\" outside any procedure",
+        "line 3: \"Private y As Long\" inside a procedure",
+        "line 4: \"Type t\" inside a procedure"}},
+      {"a procedure inside another, and an Enum left open",
+       "Enum e\r\n    a\r\nSub A()\r\nSub B()\r\nEnd Sub\r\n",
+       {"line 3: a procedure inside the Enum of line 1",
+        "line 4: a procedure inside the Enum of line 1",
+        "line 1: the Enum is not closed by End Enum"}},
+      {"#If branches that differ",
+       "#If A Then\r\nSub A()\r\n#End If\r\nEnd Sub\r\n#Else\r\n",
+       {"line 1: the branches of #If leave different blocks open", "line 5: #Else without #If"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(testkit::CompileProblems(c.code), c.problems);
+  }
+}
 
 TEST(ReadmeScenarios, AreThere) {
   EXPECT_GE(ReadmeScenarios().size(), 10u);

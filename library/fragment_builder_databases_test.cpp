@@ -4,6 +4,8 @@
 
 #include "core/os/app_settings.h"
 #include "platform/win/resource.h"
+#include "storage/csql_tree.h"
+#include "storage/csql_trees.h"
 #include "testing/fragment_builder_world.h"
 
 namespace brevanto {
@@ -44,6 +46,34 @@ TEST_F(LibraryDatabasesTest, ANewLibraryIsTheTemplateAttachedAndShownLast) {
   EXPECT_EQ(w.SQLTrees()->Count(), 1);
   EXPECT_EQ(w.fgTree.Row(), 0);
   EXPECT_TRUE(std::filesystem::exists(path)) << "the file stays where it is";
+}
+
+// A new library on a disk that fills up: a folder it has no room for is not added, and the
+// message gives the cause the library reported.
+TEST_F(LibraryDatabasesTest, AFolderTheDiskHasNoRoomForIsRefusedWithTheCause) {
+  OpenPool();
+  frmFragmentBuilder& w = Show();
+  testing::MessageBoxes boxes;
+  forms::User::Get().Answer(File("Mine.mdb"));
+  w.btmFile.UserChoose("New Database");
+  auto connection = gConnectionMDBs->item("UserConnect1")->mConnectMDB();
+  const int32_t pages = connection->Execute("PRAGMA page_count")->Fields(0).Value().ToLong();
+  connection->Execute("PRAGMA max_page_count = " + std::to_string(pages));
+  // The pages the file has fill up; the first folder that needs one more is refused.
+  CSQLTree& tree = *w.SQLTrees()->item("UserConnect1");
+  int added = 0;
+  while (added < 10000 && tree.AddNode("Filler", 1) != 0) ++added;
+  ASSERT_LT(added, 10000);
+  const int32_t rows = w.fgTree.Rows();
+
+  w.fgTree.SetRow(w.fgTree.Rows() - 1);
+  forms::User::Get().Answer("OK");
+  w.btmAddFolder.UserPress();
+  EXPECT_EQ(w.fgTree.Rows(), rows);
+  ASSERT_EQ(boxes.prompts.size(), 1u);
+  EXPECT_EQ(boxes.prompts[0],
+            "\"New Folder\" could not be added to the library: Disk or network error. "
+            "(database or disk is full)");
 }
 
 TEST_F(LibraryDatabasesTest, ALibraryOfTheListIsNeverWrittenOver) {

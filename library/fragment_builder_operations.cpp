@@ -65,7 +65,10 @@ int32_t frmFragmentBuilder::AddFolder(
         newId = store(parent, nodeName);
         if (newId != 0) return Flow::Next;
         // A node the library did not store would be a row that stands for nothing.
-        forms::MsgBox("\"" + nodeName + "\" could not be added to the library.",
+        std::string why;
+        ResumeNext([&] { why = Tree(connName).LastAddFailure(); });
+        forms::MsgBox("\"" + nodeName + "\" could not be added to the library" +
+                          (why.empty() ? "." : ": " + why),
                       forms::vbOKOnly + forms::vbExclamation, kAppTitle);
         return Flow::Exit;
       },

@@ -99,7 +99,9 @@ void frmStoreToMarlith::AddFolder(const std::string& connName, int32_t parentId)
         newId = mSQLTrees->item(connName)->AddNode("New Folder", parent, 0, 0, 1);
         if (newId != 0) return Flow::Next;
         // A folder the library did not store would be a target that stands for nothing.
-        forms::MsgBox("\"New Folder\" could not be added to the library.",
+        const std::string why = mSQLTrees->item(connName)->LastAddFailure();
+        forms::MsgBox(std::string("\"New Folder\" could not be added to the library") +
+                          (why.empty() ? "." : ": " + why),
                       forms::vbOKOnly + forms::vbExclamation, kAppTitle);
         return Flow::Exit;
       },

@@ -204,7 +204,7 @@ WorkFolder WorkFolder::Create(Use use) {
   mVBScript::CreateFolderPath(parent.substr(0, parent.rfind('/')));
   if (!sys::CreatePrivateDirectory(parent) && sys::GetLastError() != sys::ERROR_ALREADY_EXISTS)
     Refuse("The work folder " + parent + " cannot be created");
-  if (!sys::IsOwnDirectory(parent))
+  if (!sys::TakeOwnDirectory(parent))
     Refuse("The work folder " + parent +
            " is a symbolic link, no folder, or a folder of another user, and is not used: "
            "nothing was written. Remove it (or set TMPDIR to a folder of your own) and try "

@@ -52,8 +52,9 @@ bool SaveFileName(const std::string& filter, std::string& fileName);
 // another left behind (a restored component's file, which its project still refers to).
 //
 // "TempVB6" and the folders in it belong to the person alone: they are made readable and
-// writable by their owner only, and a "TempVB6" that is a symbolic link, or that belongs to
-// another user, is refused, so that nothing is ever written through a link planted there.
+// writable by their owner only (a "TempVB6" of the person's that others may enter is made so
+// before it is used), and a "TempVB6" that is a symbolic link, or that belongs to another user,
+// is refused, so that nothing is ever written through a link planted there.
 //
 // A scratch folder (the copies a store run reads) is removed when its operation ends, and nothing
 // written into it waits for the disk; while its process lives it carries a mark, so that the next

@@ -68,6 +68,12 @@ TEST_F(WorkFolderTest, TempVB6IsTheUsersOwnAndNeverALink) {
   EXPECT_EQ(fs::status(TempVB6()).permissions() & fs::perms::all, fs::perms::owner_all);
   EXPECT_EQ(fs::status(first.Path()).permissions() & fs::perms::all, fs::perms::owner_all);
 
+  // Left open to everyone (by hand, or by another tool): it is made private again before it is
+  // used.
+  fs::permissions(TempVB6(), fs::perms::all);
+  const WorkFolder second = WorkFolder::Create();
+  EXPECT_EQ(fs::status(TempVB6()).permissions() & fs::perms::all, fs::perms::owner_all);
+
   // Someone puts a link to a folder of theirs in its place: nothing is written through it.
   fs::remove_all(TempVB6());
   fs::create_directories(mFolder / "theirs");

@@ -292,6 +292,32 @@ TEST_F(RenameTest, NoOrAnOpenToolWindowLeaveTheCodeAlone) {
   EXPECT_TRUE(connect.flag);
 }
 
+// The question with both names and the person's reply are in the transcript, as a message box's
+// are.
+TEST_F(RenameTest, TheQuestionAndTheReplyAreInTheTranscript) {
+  Connected();
+  struct Case {
+    const char* button;
+    const char* oldName;
+    const char* newName;
+    const char* reply;
+  } cases[] = {{"btmYes", "Command1", "cmdOK", "Yes"}, {"btmNo", "cmdOK", "cmdGo", "No"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    forms::TranscriptLog transcript;
+    forms::User::Get().ForForm("frmControlName").Press(c.button);
+    RenameButton(c.newName);
+    EXPECT_EQ(transcript.Lines(),
+              (std::vector<std::string>{"form frmControlName shown modal \"Control Name  Change\"",
+                                        std::string("  frmControlName says \"Old Name: ") +
+                                            c.oldName + "\\nNew Name: " + c.newName +
+                                            "\\nUpdate code to reflect the new control name?\"",
+                                        std::string("  frmControlName: press ") + c.button,
+                                        std::string("form frmControlName hidden -> ") + c.reply,
+                                        "form frmControlName unloaded"}));
+  }
+}
+
 // Two projects of a group each have a Form1 with a Command1: the code that follows the rename is
 // that of the form whose control was renamed, whichever project is active.
 TEST_F(RenameTest, TheCodeRewrittenIsThatOfTheControlsOwnForm) {

@@ -43,8 +43,14 @@ frmControlName::frmControlName() : forms::Form(kObject) {
 frmControlName::~frmControlName() = default;
 
 void frmControlName::Form_Load() {
+  mReply.clear();
   TracedProc proc(kObject, "Form_Load");
   proc.Run([&] { CFormRestore::RestoreOnLoad(mFormRestore, *this); });
+}
+
+std::string frmControlName::MessageText() const {
+  return lblOldName.Tag() + " " + lblOldName.Caption() + "\r\n" + lblNewName.Tag() + " " +
+         lblNewName.Caption() + "\r\n" + lblText.Caption();
 }
 
 void frmControlName::Form_Unload(int16_t& /*Cancel*/) {
@@ -75,6 +81,7 @@ std::shared_ptr<vbide::CodeModule> frmControlName::OwnModule() const {
 }
 
 void frmControlName::btmYes_Click() {
+  mReply = btmYes.Caption();
   std::shared_ptr<vbide::CodeModule> module;
   TracedProc proc(kObject, "btmYes_Click");
   proc.Run({
@@ -87,6 +94,7 @@ void frmControlName::btmYes_Click() {
 }
 
 void frmControlName::btmNo_Click() {
+  mReply = btmNo.Caption();
   TracedProc proc(kObject, "btmNo_Click");
   proc.Run([&] { Hide(); });
 }

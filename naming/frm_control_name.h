@@ -41,6 +41,10 @@ class frmControlName : public forms::Form {
   forms::ButtonPlus btmYes{&C1EAll, "btmYes"};
   forms::ButtonPlus btmNo{&C1EAll, "btmNo"};
 
+  // The two names under their field labels and the question; the reply is the button pressed.
+  std::string MessageText() const override;
+  std::string MessageReply() const override { return mReply; }
+
  private:
   void Form_Load();
   void Form_Unload(int16_t& Cancel);
@@ -50,6 +54,7 @@ class frmControlName : public forms::Form {
   std::shared_ptr<vbide::CodeModule> OwnModule() const;
 
   std::string mNameComponent;
+  std::string mReply;
   std::weak_ptr<vbide::VBComponent> mComponent;
   std::unique_ptr<CFormRestore> mFormRestore;
 };

@@ -168,6 +168,7 @@ ado::ConnectionPtr CSQLTree::CommandConnection() const {
 int32_t CSQLTree::AddNode(const std::string& sName, int32_t Parent, int32_t Before, int32_t After,
                           int32_t TreeRoot) {
   int32_t newId = 0;
+  mLastAddFailure.clear();
   try {
     RunAtomically(
         CommandConnection(),
@@ -204,8 +205,9 @@ int32_t CSQLTree::AddNode(const std::string& sName, int32_t Parent, int32_t Befo
           newId = LongField(mRsTree, "ID");
         },
         true);
-  } catch (const vb::Error&) {
+  } catch (const vb::Error& e) {
     newId = 0;
+    mLastAddFailure = e.Description();
   }
   return newId;
 }

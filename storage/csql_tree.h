@@ -59,6 +59,9 @@ class CSQLTree {
   // last child; without anchors the node becomes the last child of the top node.
   int32_t AddNode(const std::string& sName, int32_t Parent = 0, int32_t Before = 0,
                   int32_t After = 0, int32_t TreeRoot = 1);
+  // Why the last AddNode added nothing: the library's own words ("Disk or network error. ..."),
+  // empty when it added the node or found no folder at the anchor.
+  const std::string& LastAddFailure() const { return mLastAddFailure; }
   // Adds a record with its List row in one step, as the last child of the folder `Parent`, and
   // returns its ID: both are stored, or neither is and the class error is raised.
   int32_t AddRecord(const std::string& sName, int32_t Parent, const ListColumns& columns);
@@ -167,6 +170,7 @@ class CSQLTree {
 
   ado::ConnectionPtr mConnection;
   std::string mTableName;
+  std::string mLastAddFailure;
   ado::RecordsetPtr mRsTree;
   ado::CommandPtr mCmdSelectFolder;
   ado::CommandPtr mCmdShiftLft;

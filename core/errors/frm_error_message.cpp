@@ -76,6 +76,18 @@ void frmErrorMessage::ErrorMessage(const std::string& value) {
   });
 }
 
+std::string frmErrorMessage::MessageText() const {
+  return elaTitleCaption.Caption() + "\r\n" + txtErrorMessage.Text();
+}
+
+std::string frmErrorMessage::MessageReply() const {
+  const std::string tag = Tag();
+  if (tag == "ABORT") return "Abort";
+  if (tag == "RETRY") return "Retry";
+  if (tag == "IGNORE") return "Ignore";
+  return tag;
+}
+
 void frmErrorMessage::Form_Activate() {
   ResumeNext([&] { elaTitleCaption.SetCaption(std::string("An error occurred in ") + kAppTitle); });
   ResumeNext([&] { btnSend.SetEnabled(!mSupportMail.empty()); });

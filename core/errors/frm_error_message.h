@@ -30,6 +30,10 @@ class frmErrorMessage : public forms::Form {
   std::string ErrorMessage() const;
   void ErrorMessage(const std::string& value);
 
+  // The title line and the whole report; the reply is the button that closed it.
+  std::string MessageText() const override;
+  std::string MessageReply() const override;
+
  private:
   void Form_Activate();
   void btnAbort_Click();

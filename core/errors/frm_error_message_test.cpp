@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/forms/user.h"
 #include "platform/system/services.h"
@@ -45,6 +46,20 @@ TEST_F(ErrorMessageTest, EachButtonLeavesItsAnswerInTheTag) {
   }
   forms::User::Get().ForForm("frmErrorMessage").Close();
   EXPECT_EQ(ShowErrorReport("report", ""), "ABORT");
+}
+
+// What the person reads in the dialog is in the transcript whole, with the button that closed it.
+TEST_F(ErrorMessageTest, TheTranscriptShowsTheWholeReportAndTheReply) {
+  forms::TranscriptLog transcript;
+  forms::User::Get().ForForm("frmErrorMessage").Press("btnRetry");
+  ShowErrorReport("01.02.2027 - 10:00:00\r\n\tError: 75, (Path/File access error)\r\n", "");
+  EXPECT_EQ(transcript.Lines(),
+            (std::vector<std::string>{
+                "form frmErrorMessage shown modal \"Error\"",
+                "  frmErrorMessage says \"An error occurred in Brevanto\\n01.02.2027 - "
+                "10:00:00\\n\tError: 75, (Path/File access error)\\n\\nVersion: 1.0.0\"",
+                "  frmErrorMessage: press btnRetry", "form frmErrorMessage hidden -> Retry",
+                "form frmErrorMessage unloaded"}));
 }
 
 TEST_F(ErrorMessageTest, ActivationSetsTitleSendStateAndTheAbortAnswer) {

@@ -321,6 +321,7 @@ bool Form::DoUnload(int16_t mode) {
   entry.form = mName;
   entry.title = mCaption;
   entry.modal = wasShown && mModal;
+  if (wasShown) entry.answer = MessageReply();
   User::Get().Record(std::move(entry));
   return true;
 }
@@ -345,6 +346,15 @@ void Form::Show(int16_t modal, Form* owner) {
     if (modal != vbModal) User::Get().FormShown(*this, false);
     Resize();
     Activate();
+    // What the dialog says, once its Activate has put the last of it in place.
+    if (mShown) {
+      TranscriptEntry says;
+      says.kind = TranscriptEntry::Kind::FormMessage;
+      says.form = mName;
+      says.title = mCaption;
+      says.text = MessageText();
+      if (!says.text.empty()) User::Get().Record(std::move(says));
+    }
     if (mShown && mActiveControl == nullptr) FocusFirst();
   }
   if (modal == vbModal && mShown) {
@@ -387,6 +397,7 @@ void Form::Hide() {
   entry.kind = TranscriptEntry::Kind::FormHidden;
   entry.form = mName;
   entry.title = mCaption;
+  entry.answer = MessageReply();
   User::Get().Record(std::move(entry));
 }
 

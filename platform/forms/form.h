@@ -101,6 +101,14 @@ class Form : public Control {
 
   const char* WindowClass() const override { return "ThunderRT6FormDC"; }
 
+  // A dialog that asks or tells the person something (an error report, a question) says it in
+  // its own controls: the text as the person reads it, top to bottom, a field's label before its
+  // value; and, once it is answered, the reply ("Yes", "Abort"). Both are empty for any other
+  // form. The transcript prints the text when the form comes up and the reply when it goes, as
+  // it prints a message box's prompt and answer.
+  virtual std::string MessageText() const { return {}; }
+  virtual std::string MessageReply() const { return {}; }
+
   // Form events. Cancel (ByRef) non-zero in QueryUnload or Unload keeps the form loaded.
   Event<> Initialize;
   Event<> Load;

@@ -177,6 +177,32 @@ TEST_F(FormsTest, CloseBoxEndsTheModalLoopByUnloading) {
   EXPECT_EQ(transcript.Lines().back(), "form frmAsk unloaded");
 }
 
+// A dialog that tells the person something: the transcript prints what it says once its Activate
+// has set it, and the reply it was closed with, whether a button hid it or the close box
+// unloaded it. A form that says nothing prints as before.
+TEST_F(FormsTest, ADialogsTextAndReplyArePrintedAsItComesAndGoes) {
+  class frmTell : public frmAsk {
+   public:
+    std::string MessageText() const override { return txtName.Text(); }
+    std::string MessageReply() const override { return Tag(); }
+  };
+  TranscriptLog transcript;
+  frmTell form;
+  form.Activate.Connect([&] { form.txtName.SetText("Line one\r\nLine two"); });
+  User::Get().ForForm("frmAsk").Press("btmCancel");
+  form.Show(vbModal);
+  EXPECT_EQ(transcript.Lines(),
+            (std::vector<std::string>{
+                "form frmAsk shown modal \"Ask\"", "  frmAsk says \"Line one\\nLine two\"",
+                "  frmAsk: press btmCancel", "form frmAsk hidden -> CANCEL"}));
+
+  User::Get().ForForm("frmAsk").Close();
+  form.Show(vbModal);
+  EXPECT_EQ(transcript.Lines().back(), "form frmAsk unloaded -> CANCEL");
+  EXPECT_EQ(transcript.Lines()[transcript.Lines().size() - 3],
+            "  frmAsk says \"Line one\\nLine two\"");
+}
+
 TEST_F(FormsTest, WmCloseSentToTheFormWindowGoesThroughQueryUnload) {
   frmAsk form;
   form.cancelUnload = 1;

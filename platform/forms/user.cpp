@@ -108,10 +108,12 @@ std::string TranscriptEntry::ToString() const {
   switch (kind) {
     case Kind::FormShown:
       return fmt::format("form {} shown{} \"{}\"", form, modal ? " modal" : "", title);
+    case Kind::FormMessage:
+      return fmt::format("  {} says \"{}\"", form, OneLine(text));
     case Kind::FormHidden:
-      return fmt::format("form {} hidden", form);
+      return fmt::format("form {} hidden{}", form, answer.empty() ? "" : " -> " + answer);
     case Kind::FormUnloaded:
-      return fmt::format("form {} unloaded", form);
+      return fmt::format("form {} unloaded{}", form, answer.empty() ? "" : " -> " + answer);
     case Kind::Action:
       return fmt::format("  {}: {}", form, text);
     case Kind::MessageBox:

@@ -39,6 +39,7 @@ struct UserAction {
 struct TranscriptEntry {
   enum class Kind {
     FormShown,
+    FormMessage,
     FormHidden,
     FormUnloaded,
     Action,
@@ -49,16 +50,20 @@ struct TranscriptEntry {
     PopupMenu,
   };
   Kind kind = Kind::FormShown;
-  std::string form;    // the form's name, or the dialog's owner form when there is one
-  std::string title;   // caption of the form or title of the box or dialog
-  std::string text;    // the prompt, the action, or the menu
-  std::string answer;  // the button pressed, the text returned, the file chosen; "" otherwise
+  std::string form;   // the form's name, or the dialog's owner form when there is one
+  std::string title;  // caption of the form or title of the box or dialog
+  std::string text;   // the prompt, the action, the menu, or what a form says
+  // The button pressed, the text returned, the file chosen, a dialog's reply as it goes; ""
+  // otherwise.
+  std::string answer;
   bool modal = false;  // FormShown
   int32_t style = 0;   // MessageBox: the buttons, icon and options it was asked for
 
   // One line for the host's transcript, e.g.
   //   form frmProcedureBuilder shown modal "Procedure Builder"
   //   msgbox "Brevanto": "Delete it?" -> Yes
+  //     frmControlName says "Old Name: Command1\nNew Name: cmdOK\nUpdate code ...?"
+  //   form frmControlName hidden -> Yes
   std::string ToString() const;
 };
 

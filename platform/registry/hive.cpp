@@ -255,7 +255,13 @@ bool HiveFile::Save() {
   mode_t mode = 0600;
   struct stat st;
   if (::stat(mPath.c_str(), &st) == 0) mode = st.st_mode & 07777;
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  // The temporary file is always a new one: whatever has its name (a link planted there, the
+  // file of a killed writer that had this process's number) is never opened and written through.
+  // A link or file in the way is taken away, under the lock, and the file made anew.
+  constexpr int kNewFile = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+  int fd = ::open(tmp.c_str(), kNewFile, 0600);
+  if (fd < 0 && errno == EEXIST && ::unlink(tmp.c_str()) == 0)
+    fd = ::open(tmp.c_str(), kNewFile, 0600);
   auto fail = [&](int e) {
     mProblem =
         fmt::format("The registry file '{}' cannot be written: {}; the change was not stored.",

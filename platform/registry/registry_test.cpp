@@ -254,6 +254,18 @@ TEST_F(RegistryTest, AKilledWritersTemporaryFileGoesAtTheNextWrite) {
   EXPECT_TRUE(fs::exists(unrelated));
 }
 
+// Whatever stands at the name of the temporary file is never written through: a link there, to a
+// file that is not there yet, makes no file where it points, and the hive stays a file of its own.
+TEST_F(RegistryTest, TheTemporaryFileIsAlwaysANewOne) {
+  HKEY k = Create(HKEY_CURRENT_USER, "Software\\T");
+  const fs::path elsewhere = mDir / "elsewhere.txt";
+  fs::create_symlink(elsewhere, mFile.string() + ".tmp-" + std::to_string(getpid()));
+  ASSERT_EQ(SetString(k, "v", "mine"), 0);
+  EXPECT_FALSE(fs::exists(elsewhere));
+  EXPECT_FALSE(fs::is_symlink(mFile));
+  EXPECT_NE(ReadAll(mFile).find("\"v\"=\"mine\""), std::string::npos);
+}
+
 TEST_F(RegistryTest, ReadsContinuationLinesAndHeaderVariants) {
   fs::create_directories(mFile.parent_path());
   std::ofstream(mFile, std::ios::binary)

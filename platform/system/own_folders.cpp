@@ -63,10 +63,19 @@ bool CreatePrivateDirectory(std::string_view path) {
   return true;
 }
 
-bool IsOwnDirectory(std::string_view path) {
-  struct stat st;
+bool TakeOwnDirectory(std::string_view path) {
   const std::string p = NativePath(path);
-  return ::lstat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
+  // Opened, not looked up by name twice: what is checked and made private is the folder itself,
+  // whatever is put in its place meanwhile.
+  const int fd = ::open(p.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return Fail(errno);
+  struct stat st;
+  bool own = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
+  if (own && (st.st_mode & 07077) != 0 && ::fchmod(fd, 0700) != 0) own = Fail(errno);
+  ::close(fd);
+  if (!own) return false;
+  SetLastError(ERROR_SUCCESS);
+  return true;
 }
 
 bool DeleteTree(std::string_view path) {

@@ -15,8 +15,9 @@ namespace sys {
 bool CreatePrivateDirectory(std::string_view path);
 
 // True when the path itself, not what a symbolic link there points to, is a folder that belongs
-// to this user.
-bool IsOwnDirectory(std::string_view path);
+// to this user; one that others may read or write in (left open by an earlier tool, or made by
+// hand) is made readable and writable by this user alone first.
+bool TakeOwnDirectory(std::string_view path);
 
 // Deletes the folder with everything in it, hidden entries too; a symbolic link inside is deleted
 // as the link it is, never followed, and so is one in the folder's place. False when something

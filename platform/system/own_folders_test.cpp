@@ -35,15 +35,25 @@ TEST_F(OwnFoldersTest, FoldersAreMadePrivateAndLinksAreNeverTakenForThem) {
   const fs::path own = mDir / "own";
   ASSERT_TRUE(sys::CreatePrivateDirectory(own.string()));
   EXPECT_EQ(fs::status(own).permissions() & fs::perms::all, fs::perms::owner_all);
-  EXPECT_TRUE(sys::IsOwnDirectory(own.string()));
+  EXPECT_TRUE(sys::TakeOwnDirectory(own.string()));
   EXPECT_FALSE(sys::CreatePrivateDirectory(own.string()));
   EXPECT_EQ(sys::GetLastError(), sys::ERROR_ALREADY_EXISTS);
 
+  // A folder of one's own that others may enter is made private before it is taken.
+  fs::permissions(own, fs::perms::all | fs::perms::sticky_bit);
+  EXPECT_TRUE(sys::TakeOwnDirectory(own.string()));
+  EXPECT_EQ(fs::status(own).permissions() & (fs::perms::all | fs::perms::mask),
+            fs::perms::owner_all);
+
   // A link to a folder of one's own is no folder of one's own, nor can a folder be made there.
   fs::create_directory_symlink(own, mDir / "link");
-  EXPECT_FALSE(sys::IsOwnDirectory((mDir / "link").string()));
+  fs::permissions(own, fs::perms::all);
+  EXPECT_FALSE(sys::TakeOwnDirectory((mDir / "link").string()));
+  EXPECT_EQ(fs::status(own).permissions() & fs::perms::all, fs::perms::all)
+      << "nothing is changed through the link";
+  fs::permissions(own, fs::perms::owner_all);
   EXPECT_FALSE(sys::CreatePrivateDirectory((mDir / "link").string()));
-  EXPECT_FALSE(sys::IsOwnDirectory((mDir / "missing").string()));
+  EXPECT_FALSE(sys::TakeOwnDirectory((mDir / "missing").string()));
 
   // Files are written, but never through a link in their place.
   ASSERT_TRUE(sys::WriteOwnFile((own / "a.bas").string(), std::string("x\0y", 3)));

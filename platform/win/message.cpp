@@ -2,9 +2,14 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "platform/vb/error.h"
+#include "platform/vb/nearest.h"
+#include "platform/vb/strings.h"
 #include "platform/win/state.h"
 #include "platform/win/window.h"
 
@@ -135,22 +140,24 @@ Stroke StrokeOfChar(uint32_t c) {
   }
 }
 
+struct Named {
+  const char* name;
+  UINT vk;
+  uint32_t chr;
+};
+
+constexpr Named kNames[] = {
+    {"BACKSPACE", VK_BACK, 8},    {"BS", VK_BACK, 8},          {"BKSP", VK_BACK, 8},
+    {"BREAK", VK_PAUSE, 0},       {"CAPSLOCK", VK_CAPITAL, 0}, {"DELETE", VK_DELETE, 0},
+    {"DEL", VK_DELETE, 0},        {"DOWN", VK_DOWN, 0},        {"END", VK_END, 0},
+    {"ENTER", VK_RETURN, 13},     {"ESC", VK_ESCAPE, 27},      {"HELP", VK_HELP, 0},
+    {"HOME", VK_HOME, 0},         {"INSERT", VK_INSERT, 0},    {"INS", VK_INSERT, 0},
+    {"LEFT", VK_LEFT, 0},         {"NUMLOCK", VK_NUMLOCK, 0},  {"PGDN", VK_NEXT, 0},
+    {"PGUP", VK_PRIOR, 0},        {"PRTSC", 0x2C, 0},          {"RIGHT", VK_RIGHT, 0},
+    {"SCROLLLOCK", VK_SCROLL, 0}, {"TAB", VK_TAB, 9},          {"UP", VK_UP, 0},
+};
+
 std::optional<Stroke> StrokeOfName(const std::string& name) {
-  struct Named {
-    const char* name;
-    UINT vk;
-    uint32_t chr;
-  };
-  static const Named kNames[] = {
-      {"BACKSPACE", VK_BACK, 8},    {"BS", VK_BACK, 8},          {"BKSP", VK_BACK, 8},
-      {"BREAK", VK_PAUSE, 0},       {"CAPSLOCK", VK_CAPITAL, 0}, {"DELETE", VK_DELETE, 0},
-      {"DEL", VK_DELETE, 0},        {"DOWN", VK_DOWN, 0},        {"END", VK_END, 0},
-      {"ENTER", VK_RETURN, 13},     {"ESC", VK_ESCAPE, 27},      {"HELP", VK_HELP, 0},
-      {"HOME", VK_HOME, 0},         {"INSERT", VK_INSERT, 0},    {"INS", VK_INSERT, 0},
-      {"LEFT", VK_LEFT, 0},         {"NUMLOCK", VK_NUMLOCK, 0},  {"PGDN", VK_NEXT, 0},
-      {"PGUP", VK_PRIOR, 0},        {"PRTSC", 0x2C, 0},          {"RIGHT", VK_RIGHT, 0},
-      {"SCROLLLOCK", VK_SCROLL, 0}, {"TAB", VK_TAB, 9},          {"UP", VK_UP, 0},
-  };
   for (const Named& n : kNames) {
     if (detail::SameText(name, n.name)) return Stroke{n.vk, n.chr};
   }
@@ -177,8 +184,18 @@ uint32_t NextChar(const std::string& s, size_t& i) {
   return cp;
 }
 
-[[noreturn]] void BadKeys() {
-  vb::Raise(vb::err::kInvalidProcedureCall);
+// Error 5, with what is wrong for the person who wrote the keys.
+[[noreturn]] void BadKeys(const std::string& why) {
+  vb::Raise(vb::err::kInvalidProcedureCall, "Invalid procedure call or argument: " + why);
+}
+
+// A name in braces that is no key: the names there are, nearest first.
+[[noreturn]] void UnknownKey(const std::string& body) {
+  std::vector<std::string> names;
+  for (const Named& n : kNames) names.push_back(std::string("{") + n.name + "}");
+  names = vb::NearestFirst("{" + body + "}", std::move(names), names.size());
+  BadKeys("the key {" + body + "} is not known; the keys are " + vb::Join(names, ", ") +
+          ", {F1} to {F16}, and any one character in braces ({(}, {+}, {~} ...)");
 }
 
 struct Parsed {
@@ -197,26 +214,27 @@ void ParseKeys(const std::string& keys, size_t& i, Modifiers outer, bool inGroup
       if (c == '+') pending.shift = true;
       if (c == '^') pending.control = true;
       if (c == '%') pending.alt = true;
-      if (i >= keys.size()) BadKeys();
+      if (i >= keys.size()) BadKeys(fmt::format("\"{}\" at the end has no key to hold down", c));
       continue;
     }
     if (c == '(') {
       ++i;
       ParseKeys(keys, i, pending, true, out);
-      if (i >= keys.size() || keys[i] != ')') BadKeys();
+      if (i >= keys.size() || keys[i] != ')') BadKeys("a \"(\" is not closed by \")\"");
       ++i;
       pending = outer;
       continue;
     }
     if (c == ')') {
-      if (!inGroup) BadKeys();
+      if (!inGroup) BadKeys("a \")\" closes no \"(\" (\"{)}\" types one)");
       return;
     }
-    if (c == '}') BadKeys();
+    if (c == '}') BadKeys("a \"}\" opens nothing (\"{}}\" types one)");
     if (c == '{') {
       // "{}}" and "{{}" name the braces themselves.
       size_t close = keys.find('}', i + 2);
-      if (close == std::string::npos) BadKeys();
+      if (close == std::string::npos)
+        BadKeys(fmt::format("\"{}\" is not closed by \"}}\"", keys.substr(i)));
       std::string body = keys.substr(i + 1, close - i - 1);
       i = close + 1;
       int count = 1;
@@ -224,10 +242,12 @@ void ParseKeys(const std::string& keys, size_t& i, Modifiers outer, bool inGroup
       if (blank != std::string::npos) {
         std::string digits = body.substr(blank + 1);
         body = body.substr(0, blank);
-        if (digits.empty() || digits.size() > 5) BadKeys();
+        const std::string badCount =
+            fmt::format("the count in {{{} {}}} is no whole number of 1 to 5 digits", body, digits);
+        if (digits.empty() || digits.size() > 5) BadKeys(badCount);
         count = 0;
         for (char d : digits) {
-          if (d < '0' || d > '9') BadKeys();
+          if (d < '0' || d > '9') BadKeys(badCount);
           count = count * 10 + (d - '0');
         }
       }
@@ -240,7 +260,7 @@ void ParseKeys(const std::string& keys, size_t& i, Modifiers outer, bool inGroup
       } else if (auto named = StrokeOfName(body)) {
         stroke = *named;
       } else {
-        BadKeys();
+        UnknownKey(body);
       }
       for (int k = 0; k < count; ++k) out->push_back(Parsed{stroke, pending});
       pending = outer;
@@ -256,7 +276,7 @@ void ParseKeys(const std::string& keys, size_t& i, Modifiers outer, bool inGroup
     out->push_back(Parsed{StrokeOfChar(chr), pending});
     pending = outer;
   }
-  if (inGroup) BadKeys();
+  if (inGroup) BadKeys("a \"(\" is not closed by \")\"");
 }
 
 }  // namespace

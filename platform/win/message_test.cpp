@@ -15,6 +15,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
+using ::testing::HasSubstr;
 
 struct Msg {
   UINT msg;
@@ -195,16 +196,30 @@ TEST_F(MessageTest, SendKeysNotation) {
     EXPECT_THAT(log, ElementsAreArray(c.expected)) << c.keys;
   }
 
-  for (const char* bad : {"{BOGUS}", "{RIGHT", "(ab", "ab)", "+", "}", "{RIGHT x}"}) {
+  // Bad notation is error 5, saying what is wrong: a name that is no key lists the keys, the
+  // nearest first.
+  const std::pair<const char*, const char*> bad[] = {
+      {"{RIGTH}",
+       "Invalid procedure call or argument: the key {RIGTH} is not known; the keys are {RIGHT}, "},
+      {"{BOGUS}", ", {F1} to {F16}, and any one character in braces"},
+      {"{RIGHT", "\"{RIGHT\" is not closed by \"}\""},
+      {"(ab", "a \"(\" is not closed by \")\""},
+      {"ab)", "a \")\" closes no \"(\""},
+      {"+", "\"+\" at the end has no key to hold down"},
+      {"}", "a \"}\" opens nothing"},
+      {"{RIGHT x}", "the count in {RIGHT x} is no whole number"},
+  };
+  for (const auto& [keys, why] : bad) {
     log.clear();
     try {
-      SendKeys(std::string("q") + bad, true);
-      ADD_FAILURE() << bad << " was accepted";
+      SendKeys(std::string("q") + keys, true);
+      ADD_FAILURE() << keys << " was accepted";
     } catch (const vb::Error& e) {
-      EXPECT_EQ(e.Number(), 5) << bad;
+      EXPECT_EQ(e.Number(), 5) << keys;
+      EXPECT_THAT(e.Description(), HasSubstr(why));
     }
-    EXPECT_FALSE(HasPendingMessages()) << bad;
-    EXPECT_TRUE(log.empty()) << bad;  // nothing of it went out
+    EXPECT_FALSE(HasPendingMessages()) << keys;
+    EXPECT_TRUE(log.empty()) << keys;  // nothing of it went out
   }
 }
 

@@ -1,0 +1,355 @@
+#include "testing/vb_compiles.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+
+#include "platform/vb/code_reader.h"
+
+namespace testkit {
+
+namespace {
+
+namespace code = vb::code;
+
+enum class Block : uint8_t {
+  Sub,
+  Function,
+  Property,
+  If,
+  For,
+  Do,
+  While,
+  Select,
+  With,
+  Type,
+  Enum
+};
+
+const char* Opener(Block block) {
+  switch (block) {
+    case Block::Sub:
+      return "Sub";
+    case Block::Function:
+      return "Function";
+    case Block::Property:
+      return "Property";
+    case Block::If:
+      return "If";
+    case Block::For:
+      return "For";
+    case Block::Do:
+      return "Do";
+    case Block::While:
+      return "While";
+    case Block::Select:
+      return "Select Case";
+    case Block::With:
+      return "With";
+    case Block::Type:
+      return "Type";
+    case Block::Enum:
+      return "Enum";
+  }
+  return "";
+}
+
+const char* Closer(Block block) {
+  switch (block) {
+    case Block::Sub:
+      return "End Sub";
+    case Block::Function:
+      return "End Function";
+    case Block::Property:
+      return "End Property";
+    case Block::If:
+      return "End If";
+    case Block::For:
+      return "Next";
+    case Block::Do:
+      return "Loop";
+    case Block::While:
+      return "Wend";
+    case Block::Select:
+      return "End Select";
+    case Block::With:
+      return "End With";
+    case Block::Type:
+      return "End Type";
+    case Block::Enum:
+      return "End Enum";
+  }
+  return "";
+}
+
+bool IsProcedure(Block block) {
+  return block == Block::Sub || block == Block::Function || block == Block::Property;
+}
+
+struct Open {
+  Block block;
+  int32_t line;
+};
+
+// The words of a statement, split at blanks; a word ends at "(" too ("Next" of "Next(i)" is no
+// concern, but "If(" and "With(" are).
+std::vector<std::string_view> Words(std::string_view statement) {
+  std::vector<std::string_view> words;
+  size_t i = 0;
+  while (i < statement.size()) {
+    while (i < statement.size() && code::IsBlank(statement[i])) ++i;
+    size_t end = i;
+    while (end < statement.size() && !code::IsBlank(statement[end]) && statement[end] != '(') ++end;
+    if (end > i) words.push_back(statement.substr(i, end - i));
+    i = end;
+    while (i < statement.size() && statement[i] == '(') ++i;
+  }
+  return words;
+}
+
+bool Is(const std::vector<std::string_view>& words, size_t at, std::string_view keyword) {
+  return at < words.size() && code::IsKeyword(words[at], keyword);
+}
+
+bool IsAny(std::string_view word, std::initializer_list<std::string_view> keywords) {
+  for (std::string_view keyword : keywords)
+    if (code::IsKeyword(word, keyword)) return true;
+  return false;
+}
+
+// Statements that stand only at module level, before the first procedure.
+bool IsModuleLevel(const std::vector<std::string_view>& words) {
+  if (words.empty()) return false;
+  if (IsAny(words[0], {"Option", "Private", "Public", "Global", "Friend", "Declare", "Type", "Enum",
+                       "Event", "Implements"}))
+    return true;
+  return words[0].size() > 3 && code::IsKeyword(words[0].substr(0, 3), "Def") &&
+         IsAny(words[0],
+               {"DefBool", "DefByte", "DefInt", "DefLng", "DefLngLng", "DefLngPtr", "DefCur",
+                "DefSng", "DefDbl", "DefDec", "DefDate", "DefStr", "DefObj", "DefVar"});
+}
+
+// What may stand at module level besides those: Dim and Const.
+bool IsDeclaration(const std::vector<std::string_view>& words) {
+  return IsModuleLevel(words) || Is(words, 0, "Dim") || Is(words, 0, "Const");
+}
+
+class Checker {
+ public:
+  void Statement(std::string_view statement, int32_t line);
+  void Finish();
+  std::vector<std::string> problems;
+
+ private:
+  void Problem(int32_t line, const std::string& what) {
+    problems.push_back(fmt::format("line {}: {}", line, what));
+  }
+  void Push(Block block, int32_t line) { mOpen.push_back({block, line}); }
+  void Close(Block block, int32_t line);
+  // A statement that belongs inside the block on top (Else of an If, Case of a Select Case).
+  void Inside(Block block, std::string_view statement, int32_t line);
+  bool InProcedure() const {
+    return std::any_of(mOpen.begin(), mOpen.end(),
+                       [](const Open& o) { return IsProcedure(o.block); });
+  }
+  void Directive(code::Directive directive, int32_t line);
+
+  // A #If being read: the blocks open where it began, and those each branch read so far left.
+  // Without an #Else, the code may leave it out altogether: that is a branch too.
+  struct Conditional {
+    int32_t line;
+    std::vector<Open> before;
+    std::vector<std::vector<Open>> branches;
+    bool hasElse = false;
+  };
+  std::vector<Open> mOpen;
+  std::vector<Conditional> mConditionals;
+  bool mProcedureSeen = false;
+};
+
+bool SameBlocks(const std::vector<Open>& a, const std::vector<Open>& b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(),
+                    [](const Open& x, const Open& y) { return x.block == y.block; });
+}
+
+void Checker::Directive(code::Directive directive, int32_t line) {
+  switch (directive) {
+    case code::Directive::If:
+      mConditionals.push_back({line, mOpen, {}, false});
+      return;
+    case code::Directive::ElseIf:
+    case code::Directive::Else:
+      if (mConditionals.empty()) return Problem(line, "#Else without #If");
+      mConditionals.back().branches.push_back(mOpen);
+      mConditionals.back().hasElse = directive == code::Directive::Else;
+      mOpen = mConditionals.back().before;
+      return;
+    case code::Directive::EndIf: {
+      if (mConditionals.empty()) return Problem(line, "#End If without #If");
+      Conditional done = std::move(mConditionals.back());
+      mConditionals.pop_back();
+      done.branches.push_back(mOpen);
+      if (!done.hasElse) done.branches.push_back(done.before);
+      for (const auto& branch : done.branches)
+        if (!SameBlocks(branch, done.branches.front()))
+          Problem(done.line, "the branches of #If leave different blocks open");
+      mOpen = done.branches.front();
+      return;
+    }
+    case code::Directive::Const:
+    case code::Directive::None:
+      return;
+  }
+}
+
+void Checker::Close(Block block, int32_t line) {
+  if (!mOpen.empty() && mOpen.back().block == block) {
+    mOpen.pop_back();
+    return;
+  }
+  if (mOpen.empty())
+    return Problem(line, fmt::format("{} without {}", Closer(block), Opener(block)));
+  Problem(line, fmt::format("{}, but the {} of line {} is not closed", Closer(block),
+                            Opener(mOpen.back().block), mOpen.back().line));
+  // Read on as though the blocks inside had been closed where they should.
+  for (size_t i = mOpen.size(); i-- > 0;) {
+    if (mOpen[i].block != block) continue;
+    mOpen.resize(i);
+    return;
+  }
+}
+
+void Checker::Inside(Block block, std::string_view statement, int32_t line) {
+  if (!mOpen.empty() && mOpen.back().block == block) return;
+  Problem(line, fmt::format("\"{}\" outside {}", statement, Opener(block)));
+}
+
+void Checker::Statement(std::string_view statement, int32_t line) {
+  if (const auto directive = code::ReadDirective(statement); directive != code::Directive::None)
+    return Directive(directive, line);
+  const std::vector<std::string_view> words = Words(statement);
+  if (words.empty()) return;
+  // The members of a Type or an Enum are names, whatever words they are.
+  if (!mOpen.empty() && (mOpen.back().block == Block::Type || mOpen.back().block == Block::Enum)) {
+    code::ProcDeclaration inside;
+    if (Is(words, 0, "End") && Is(words, 1, Opener(mOpen.back().block)))
+      mOpen.pop_back();
+    else if (code::ReadProcDeclaration(statement, inside))
+      Problem(line, fmt::format("a procedure inside the {} of line {}", Opener(mOpen.back().block),
+                                mOpen.back().line));
+    return;
+  }
+
+  code::ProcDeclaration declaration;
+  if (code::ReadProcDeclaration(statement, declaration)) {
+    if (!mOpen.empty())
+      Problem(line, fmt::format("a procedure inside the {} of line {}", Opener(mOpen.back().block),
+                                mOpen.back().line));
+    const Block block = declaration.kind == code::ProcKind::Sub        ? Block::Sub
+                        : declaration.kind == code::ProcKind::Function ? Block::Function
+                                                                       : Block::Property;
+    Push(block, line);
+    mProcedureSeen = true;
+    return;
+  }
+  switch (code::ReadProcEnd(statement)) {
+    case code::ProcKind::Sub:
+      return Close(Block::Sub, line);
+    case code::ProcKind::Function:
+      return Close(Block::Function, line);
+    case code::ProcKind::None:
+      break;
+    default:
+      return Close(Block::Property, line);
+  }
+
+  if (!InProcedure()) {
+    // A Type or an Enum of the module, or a declaration; nothing else stands outside procedures.
+    size_t at = Is(words, 0, "Public") || Is(words, 0, "Private") ? 1 : 0;
+    if (Is(words, at, "Type") && words.size() > at + 1) {
+      if (mProcedureSeen) Problem(line, fmt::format("\"{}\" after the first procedure", statement));
+      return Push(Block::Type, line);
+    }
+    if (Is(words, at, "Enum") && words.size() > at + 1) {
+      if (mProcedureSeen) Problem(line, fmt::format("\"{}\" after the first procedure", statement));
+      return Push(Block::Enum, line);
+    }
+    if (!IsDeclaration(words))
+      return Problem(line, fmt::format("\"{}\" outside any procedure", statement));
+    if (mProcedureSeen)
+      Problem(line, fmt::format("\"{}\" after the first procedure: only comments and procedures "
+                                "may follow it",
+                                statement));
+    return;
+  }
+
+  if (IsModuleLevel(words))
+    return Problem(line, fmt::format("\"{}\" inside a procedure", statement));
+  if (Is(words, 0, "If")) {
+    if (code::IsKeyword(words.back(), "Then")) Push(Block::If, line);
+  } else if (Is(words, 0, "ElseIf") || Is(words, 0, "Else")) {
+    Inside(Block::If, statement, line);
+  } else if (Is(words, 0, "End") && words.size() == 2) {
+    for (Block block : {Block::If, Block::Select, Block::With})
+      if (Is(words, 1, block == Block::Select ? "Select" : Opener(block))) Close(block, line);
+  } else if (Is(words, 0, "Select") && Is(words, 1, "Case")) {
+    Push(Block::Select, line);
+  } else if (Is(words, 0, "Case")) {
+    Inside(Block::Select, statement, line);
+  } else if (Is(words, 0, "For")) {
+    Push(Block::For, line);
+  } else if (Is(words, 0, "Next")) {
+    // "Next i, j" closes two loops.
+    const size_t loops =
+        1 + static_cast<size_t>(std::count(statement.begin(), statement.end(), ','));
+    for (size_t i = 0; i < loops; ++i) Close(Block::For, line);
+  } else if (Is(words, 0, "Do")) {
+    Push(Block::Do, line);
+  } else if (Is(words, 0, "Loop")) {
+    Close(Block::Do, line);
+  } else if (Is(words, 0, "While")) {
+    Push(Block::While, line);
+  } else if (Is(words, 0, "Wend")) {
+    Close(Block::While, line);
+  } else if (Is(words, 0, "With")) {
+    Push(Block::With, line);
+  }
+}
+
+void Checker::Finish() {
+  for (const Conditional& c : mConditionals) Problem(c.line, "#If is not closed by #End If");
+  for (const Open& o : mOpen)
+    Problem(o.line, fmt::format("the {} is not closed by {}", Opener(o.block), Closer(o.block)));
+}
+
+}  // namespace
+
+std::vector<std::string> CompileProblems(std::string_view text) {
+  Checker checker;
+  code::PhysicalLines lines(text);
+  std::string_view physical;
+  std::string logical;
+  int32_t number = 0, first = 0;
+  while (lines.Next(physical)) {
+    ++number;
+    if (logical.empty()) first = number;
+    // A continued line joins the next one, which comes without its leading blanks.
+    logical += logical.empty() ? physical : code::TrimLeft(physical);
+    if (code::IsContinued(physical)) {
+      logical.assign(code::WithoutContinuation(logical));
+      continue;
+    }
+    const code::LineStart start = code::ReadLineStart(logical);
+    code::ForEachStatement(
+        start.statement, [&](std::string_view statement) { checker.Statement(statement, first); });
+    logical.clear();
+  }
+  checker.Finish();
+  return checker.problems;
+}
+
+}  // namespace testkit
