@@ -174,35 +174,9 @@ bool DeclaresProcedure(const vbide::CodeModule& module, std::string_view name,
   return false;
 }
 
-namespace {
-
-// Calls sink(const declarations::Declared&) for each name the module's declarations section
-// declares; the sink answers true to stop.
-template <typename Sink>
-void ForEachMember(const vbide::CodeModule& module, Sink&& sink) {
-  const int32_t count = module.CountOfDeclarationLines();
-  if (count < 1) return;
-  const std::string text = module.Lines(1, count);
-  vb::code::LogicalLines lines(text);
-  std::string_view line;
-  bool done = false;
-  while (!done && lines.Next(line)) {
-    vb::code::ForEachStatement(line, [&](std::string_view statement) {
-      if (done) return;
-      const std::vector<vb::code::Token> tokens = declarations::Tokens(statement);
-      declarations::ForEachDeclared(tokens.data(), tokens.size(),
-                                    [&](const declarations::Declared& declared) {
-                                      if (!done) done = sink(declared);
-                                    });
-    });
-  }
-}
-
-}  // namespace
-
 bool DeclaresMember(const vbide::CodeModule& module, std::string_view name) {
   bool found = false;
-  ForEachMember(module, [&](const declarations::Declared& declared) {
+  declarations::ForEachMember(module, [&](const declarations::Declared& declared) {
     found = vb::EqualsNoCase(declared.name, name);
     return found;
   });
@@ -230,7 +204,7 @@ std::string PublicDeclarer(vbide::VBE& vbe, std::string_view name,
     // module's public names, and the public enums of a class, are the project's.
     const bool standard = component->Type() == vbide::vbext_ct_StdModule;
     bool found = false;
-    ForEachMember(*module, [&](const declarations::Declared& declared) {
+    declarations::ForEachMember(*module, [&](const declarations::Declared& declared) {
       if (!declared.isPublic || !vb::EqualsNoCase(declared.name, name)) return false;
       if (!standard && declared.kind != declarations::Kind::Enum) return false;
       found = std::find(kinds.begin(), kinds.end(), declared.kind) != kinds.end();

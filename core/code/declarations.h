@@ -10,10 +10,15 @@
 // `kind` and `text` of vb::code::Token) need not copy them.
 
 #include <cstddef>
+#include <functional>
 #include <string_view>
 #include <vector>
 
 #include "platform/vb/code_reader.h"
+
+namespace vbide {
+class CodeModule;
+}
 
 namespace brevanto::declarations {
 
@@ -174,5 +179,10 @@ std::string_view ForEachParameter(const T* t, size_t n, Sink&& sink) {
   }
   return name;
 }
+
+// Calls sink(declared) for each name the module's declarations section declares, until the sink
+// answers true.
+void ForEachMember(const vbide::CodeModule& module,
+                   const std::function<bool(const Declared&)>& sink);
 
 }  // namespace brevanto::declarations
