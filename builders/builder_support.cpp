@@ -1,9 +1,11 @@
 #include "builders/builder_support.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "core/code/code_converter.h"
+#include "core/code/declarations.h"
 #include "core/code/mfunctions_code.h"
 #include "core/code/mglobals.h"
 #include "core/dialogs/mfunctions.h"
@@ -14,6 +16,7 @@
 #include "platform/vb/strings.h"
 #include "platform/vbide/code_module.h"
 #include "platform/vbide/component.h"
+#include "platform/vbide/designer.h"
 #include "platform/vbide/project.h"
 #include "platform/vbide/vbe.h"
 
@@ -154,81 +157,6 @@ std::shared_ptr<vbide::CodeModule> TargetModule(vbide::VBE& vbe, const std::stri
   return nullptr;
 }
 
-namespace {
-
-// The tokens of a statement, comments left out.
-std::vector<vb::code::Token> TokensOf(std::string_view statement) {
-  std::vector<vb::code::Token> tokens;
-  vb::code::Scanner scanner(statement);
-  vb::code::Token token;
-  while (scanner.Next(token))
-    if (token.kind != vb::code::TokenKind::Comment) tokens.push_back(token);
-  return tokens;
-}
-
-bool IsWord(const vb::code::Token& token, std::string_view word) {
-  return token.kind == vb::code::TokenKind::Name && vb::code::IsKeyword(token.text, word);
-}
-
-// The name a token writes: brackets and type suffix left off.
-std::string_view Bare(const vb::code::Token& token) {
-  std::string_view name = token.text;
-  if (token.kind == vb::code::TokenKind::Bracket) return name.substr(1, name.size() - 2);
-  if (!name.empty() && !vb::code::IsNameChar(name.back())) name.remove_suffix(1);
-  return name;
-}
-
-// Calls sink(name) for each name a statement of the declarations section declares.
-template <typename Sink>
-void DeclaredNames(std::string_view statement, Sink&& sink) {
-  const std::vector<vb::code::Token> t = TokensOf(statement);
-  size_t i = 0;
-  bool declares = false;
-  while (i < t.size() && (IsWord(t[i], "Public") || IsWord(t[i], "Private") ||
-                          IsWord(t[i], "Friend") || IsWord(t[i], "Global") || IsWord(t[i], "Dim") ||
-                          IsWord(t[i], "Static") || IsWord(t[i], "Const"))) {
-    declares = true;
-    ++i;
-  }
-  if (i < t.size() && (IsWord(t[i], "Sub") || IsWord(t[i], "Function") || IsWord(t[i], "Property")))
-    return;
-  if (i < t.size() && IsWord(t[i], "Declare")) {
-    ++i;
-    if (i < t.size() && IsWord(t[i], "PtrSafe")) ++i;
-    ++i;  // Sub or Function
-    if (i < t.size()) sink(Bare(t[i]));
-    return;
-  }
-  if (i < t.size() && (IsWord(t[i], "Event") || IsWord(t[i], "Enum") || IsWord(t[i], "Type"))) {
-    if (i + 1 < t.size()) sink(Bare(t[i + 1]));
-    return;
-  }
-  if (!declares) return;
-  if (i < t.size() && IsWord(t[i], "Const")) ++i;
-  if (i < t.size() && IsWord(t[i], "WithEvents")) ++i;
-  // The first name, then the one after each comma outside parentheses.
-  int depth = 0;
-  bool expectName = true;
-  for (; i < t.size(); ++i) {
-    const vb::code::Token& token = t[i];
-    if (token.text == "(") ++depth;
-    if (token.text == ")") --depth;
-    if (depth == 0 && token.text == ",") {
-      expectName = true;
-      continue;
-    }
-    if (expectName &&
-        (token.kind == vb::code::TokenKind::Name || token.kind == vb::code::TokenKind::Bracket)) {
-      if (!IsWord(token, "WithEvents")) {
-        sink(Bare(token));
-        expectName = false;
-      }
-    }
-  }
-}
-
-}  // namespace
-
 bool DeclaresProcedure(const vbide::CodeModule& module, std::string_view name,
                        std::initializer_list<int32_t> kinds) {
   const auto& lines = module.RawLines();
@@ -247,26 +175,76 @@ bool DeclaresProcedure(const vbide::CodeModule& module, std::string_view name,
 }
 
 bool DeclaresMember(const vbide::CodeModule& module, std::string_view name) {
-  const int32_t count = module.CountOfDeclarationLines();
-  if (count < 1) return false;
-  const std::string text = module.Lines(1, count);
-  vb::code::LogicalLines lines(text);
-  std::string_view line;
   bool found = false;
-  while (!found && lines.Next(line)) {
-    vb::code::ForEachStatement(line, [&](std::string_view statement) {
-      DeclaredNames(statement, [&](std::string_view declared) {
-        if (vb::EqualsNoCase(declared, name)) found = true;
-      });
-    });
-  }
+  declarations::ForEachMember(module, [&](const declarations::Declared& declared) {
+    found = vb::EqualsNoCase(declared.name, name);
+    return found;
+  });
   return found;
+}
+
+bool NamesControl(const vbide::CodeModule& module, std::string_view name) {
+  auto component = module.Parent();
+  auto designer = component ? component->Designer() : nullptr;
+  if (!designer) return false;
+  for (const auto& control : designer->VBControls())
+    if (vb::EqualsNoCase(control->Name(), name)) return true;
+  return false;
+}
+
+std::string PublicDeclarer(vbide::VBE& vbe, std::string_view name,
+                           std::initializer_list<declarations::Kind> kinds,
+                           const vbide::CodeModule* except) {
+  auto project = vbe.ActiveVBProject();
+  if (!project) return {};
+  for (const auto& component : project->VBComponents()) {
+    auto module = component->CodeModule();
+    if (!module || module.get() == except) continue;
+    // What a form or class declares Public is reached through an object of it; a standard
+    // module's public names, and the public enums of a class, are the project's.
+    const bool standard = component->Type() == vbide::vbext_ct_StdModule;
+    bool found = false;
+    declarations::ForEachMember(*module, [&](const declarations::Declared& declared) {
+      if (!declared.isPublic || !vb::EqualsNoCase(declared.name, name)) return false;
+      if (!standard && declared.kind != declarations::Kind::Enum) return false;
+      found = std::find(kinds.begin(), kinds.end(), declared.kind) != kinds.end();
+      return found;
+    });
+    if (found) return component->Name();
+  }
+  return {};
+}
+
+int32_t RepeatedName(const std::vector<std::string>& names) {
+  for (size_t i = 1; i < names.size(); ++i)
+    for (size_t k = 0; k < i; ++k)
+      if (vb::EqualsNoCase(names[i], names[k])) return static_cast<int32_t>(i);
+  return -1;
 }
 
 void RefuseExistingMember(forms::Control& field, const std::string& member,
                           const vbide::CodeModule& module) {
+  RefuseExistingMember(field, member, module.Name());
+}
+
+void RefuseExistingMember(forms::Control& field, const std::string& member,
+                          const std::string& component) {
   field.SetFocus();
-  mFunctions::myBreak(mFunctions::kMessageMemberExists, member, module.Name(), "");
+  mFunctions::myBreak(mFunctions::kMessageMemberExists, member, component, "");
+}
+
+bool RefuseTakenName(forms::Control& field, const std::string& name,
+                     const vbide::CodeModule& module) {
+  if (DeclaresProcedure(module, name, {0, 1, 2, 3}) || DeclaresMember(module, name)) {
+    RefuseExistingMember(field, name, module);
+    return true;
+  }
+  if (!NamesControl(module, name)) return false;
+  // A procedure or variable named like a control of the form: the form's code no longer
+  // compiles ("Ambiguous name detected").
+  field.SetFocus();
+  mFunctions::myBreak(kMessageControlName, name, "", "");
+  return true;
 }
 
 }  // namespace brevanto::builders

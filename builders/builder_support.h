@@ -32,12 +32,21 @@ namespace brevanto::options {
 struct Option;
 }
 
+namespace brevanto::declarations {
+enum class Kind;
+}
+
 namespace brevanto::builders {
 
 // The rules above and below a header comment: an apostrophe and 26 equals signs or hyphens.
 inline constexpr std::string_view kEqualsRule = "'==========================";
 inline constexpr std::string_view kHyphenRule = "'--------------------------";
 inline constexpr std::string_view kCrLf = "\r\n";
+
+// The numbered messages of a name given twice in a list, and of a name a control of the form
+// bears.
+inline constexpr int32_t kMessageRepeatedName = 12;
+inline constexpr int32_t kMessageControlName = 19;
 
 // Fills the drop-down list and selects the entry equal to the setting's text, without regard to
 // case. A setting that names no entry (an item since removed from a table, a value written by
@@ -100,8 +109,27 @@ bool DeclaresProcedure(const vbide::CodeModule& module, std::string_view name,
 // Whether the module's declarations section declares a variable, constant, event, Declare,
 // Enum or Type of that name.
 bool DeclaresMember(const vbide::CodeModule& module, std::string_view name);
-// Refuses a member the target module has already with message 23, the field getting the focus.
+// Whether the module's component is a form (or another designer) with a control of that name.
+bool NamesControl(const vbide::CodeModule& module, std::string_view name);
+// The component of the active project other than `except` whose declarations section declares a
+// name of one of those kinds that the whole project sees (Public in a standard module, a public
+// Enum of a class too); empty when there is none.
+std::string PublicDeclarer(vbide::VBE& vbe, std::string_view name,
+                           std::initializer_list<declarations::Kind> kinds,
+                           const vbide::CodeModule* except);
+// The position of the first name that an earlier one repeats, compared without regard to case
+// as VB compares names; -1 when every name is of its own.
+int32_t RepeatedName(const std::vector<std::string>& names);
+// Refuses a member the target module (or the named component) has already with message 23, the
+// field getting the focus.
 void RefuseExistingMember(forms::Control& field, const std::string& member,
                           const vbide::CodeModule& module);
+void RefuseExistingMember(forms::Control& field, const std::string& member,
+                          const std::string& component);
+// Refuses a name that the module gives a procedure or a member of its declarations section (23)
+// or that a control of its form bears (19), the field getting the focus; false, and nothing
+// shown, when the name is free there.
+bool RefuseTakenName(forms::Control& field, const std::string& name,
+                     const vbide::CodeModule& module);
 
 }  // namespace brevanto::builders

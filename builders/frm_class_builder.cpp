@@ -1,5 +1,7 @@
 #include "builders/frm_class_builder.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 
 #include "builders/builder_support.h"
@@ -9,6 +11,7 @@
 #include "core/dialogs/mfunctions.h"
 #include "core/errors/traced.h"
 #include "core/os/settings_options.h"
+#include "platform/forms/msgbox.h"
 #include "platform/vb/strings.h"
 #include "platform/vbide/component.h"
 #include "platform/vbide/project.h"
@@ -20,6 +23,10 @@ namespace {
 
 constexpr const char* kObject = "frmClassBuilder";
 constexpr int32_t kClassModule = 2;
+// A base class that names a standard module of the project.
+constexpr const char* kStandardModuleBase =
+    "The \"{}\" component is a standard module and can not be the class of the items, field: "
+    "\"{}\". Choose a class module or a name no component has.";
 
 // How many lines InsertLines makes of the text: a final line break adds none.
 int32_t LinesOf(const std::string& text) {
@@ -157,6 +164,22 @@ Flow frmClassBuilder::Checking(TracedProc& proc) {
                                         mFunctions::kMaxComponentNameLength)
                    ? Flow::Next
                    : Flow::Exit;
+      },
+      [&] {
+        // The items are objects of the base class: a standard module is no class, and the
+        // collection's Add would not compile.
+        auto project = VBInstance->ActiveVBProject();
+        if (!project) return Flow::Next;
+        const std::string base = ComBaseClass.Text();
+        for (const auto& component : project->VBComponents()) {
+          if (!vb::EqualsNoCase(component->Name(), base)) continue;
+          if (component->Type() != vbide::vbext_ct_StdModule) return Flow::Next;
+          ComBaseClass.SetFocus();
+          forms::MsgBox(fmt::format(kStandardModuleBase, component->Name(), ComBaseClass.Tag()),
+                        forms::vbOKOnly + forms::vbExclamation, "Brevanto");
+          return Flow::Exit;
+        }
+        return Flow::Next;
       },
       [&] { return builders::CheckCodePage(txtDescription); },
       [&] {

@@ -265,12 +265,19 @@ TEST_F(FrmClassBuilderTest, OkAddsTheCollectionAndABaseClassThatIsMissing) {
   EXPECT_EQ(Code(base), "Option Explicit");
   EXPECT_TRUE(PlacementSaved("frmClassBuilder"));
 
-  // A base class that exists as any kind of component adds nothing more.
+  // A base class that exists already adds nothing more: a class, or a form, which is a class
+  // too.
   Open();
-  mDialog.ComBaseClass.UserSet("modMain");
+  mDialog.ComBaseClass.UserSet("CCustomer");
   mDialog.btmOK.UserPress();
   EXPECT_EQ(mProject->VBComponents().Count(), 5);
-  EXPECT_EQ(mProject->VBComponents().Item(5)->Name(), "modMainS");
+  EXPECT_EQ(mProject->VBComponents().Item(5)->Name(), "CCustomerS");
+  auto form = Component(vbide::vbext_ct_VBForm, "frmPerson", "Option Explicit");
+  Open();
+  mDialog.ComBaseClass.UserSet("frmPerson");
+  mDialog.btmOK.UserPress();
+  EXPECT_EQ(mProject->VBComponents().Count(), 7);
+  EXPECT_EQ(mProject->VBComponents().Item(7)->Name(), "frmPersonS");
 }
 
 TEST_F(FrmClassBuilderTest, UnderRequireVariableDeclarationTheModulesHoldOneOptionExplicit) {

@@ -7,6 +7,7 @@
 #include "builders/builder_support.h"
 #include "builders/code_text.h"
 #include "builders/frm_parameter_enum.h"
+#include "core/code/declarations.h"
 #include "core/code/mglobals.h"
 #include "core/connect_interface.h"
 #include "core/dialogs/mfunctions.h"
@@ -183,6 +184,18 @@ Flow frmEnumBuilder::Checking(TracedProc& proc) {
         }
         return Flow::Next;
       },
+      [&] {
+        // Two members of one name, whatever their letter case, do not compile.
+        std::vector<std::string> names = builders::ListEntries(ListParameters);
+        for (std::string& member : names) member.erase(std::min(member.find(' '), member.size()));
+        const int32_t repeated = builders::RepeatedName(names);
+        if (repeated < 0) return Flow::Next;
+        ListParameters.SetListIndex(repeated);
+        ListParameters.SetFocus();
+        mFunctions::myBreak(builders::kMessageRepeatedName, names[static_cast<size_t>(repeated)],
+                            "", "");
+        return Flow::Exit;
+      },
       [&] { return builders::CheckCodePage(txtDescription); },
       [&] {
         const std::string text = GeneratorText();
@@ -196,6 +209,19 @@ Flow frmEnumBuilder::Checking(TracedProc& proc) {
         } else if (!builders::RefuseLongHeaderLine(*line, txtDescription)) {
           builders::RefuseLongLine(&txtName, txtName.Tag(), line->length);
         }
+        return Flow::Exit;
+      },
+      [&] {
+        // The target module's own names, and an Enum or Const the whole project sees: a second
+        // one of the name is ambiguous.
+        auto module = builders::TargetModule(*VBInstance, ComModule.Text());
+        const std::string name = txtName.Text();
+        if (module && builders::RefuseTakenName(txtName, name, *module)) return Flow::Exit;
+        const std::string declarer = builders::PublicDeclarer(
+            *VBInstance, name, {declarations::Kind::Enum, declarations::Kind::Constant},
+            module.get());
+        if (declarer.empty()) return Flow::Next;
+        builders::RefuseExistingMember(txtName, name, declarer);
         return Flow::Exit;
       },
   });

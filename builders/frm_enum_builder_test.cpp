@@ -250,7 +250,13 @@ TEST_F(FrmEnumBuilderTest, ValidationRunsOverTheNameTheListAndEachMember) {
        1},
       {"Colors", {"nn_Red", " = 1"}, "It is required to fill in the filed: \"\"", list, 1},
       {"Colors", {"a-b = 2", "nn_Red"}, "Impossible symbols in the field: \"a-b\"  \"\"", list, 0},
-      {"Colors", {"nn_Red = 1", "nn_Red"}, "", nullptr, -1},  // duplicates are allowed
+      // A list may hold a member twice, but the enum would not compile.
+      {"Colors",
+       {"nn_Open = 1", "nn_Close", "nn_OPEN"},
+       "Duplicating the names in the table. Name \"nn_OPEN\"",
+       list,
+       2},
+      {"Colors", {"nn_Red = 1", "nn_Green"}, "", nullptr, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -290,6 +296,8 @@ TEST_F(FrmEnumBuilderTest, OkInsertsAfterTheDeclarationsAboveTheFirstProcedure) 
     mModule->CodeModule()->InsertLines(
         1, "Option Explicit\r\nPrivate mCount As Long\r\n\r\nPublic Sub Main()\r\nEnd Sub");
     Open();
+    // The dialog object is used again: the list keeps what the last case put in it.
+    mDialog.ListParameters.Clear();
     mDialog.txtName.UserSet("Colors");
     mDialog.txtDescription.UserSet(c.description);
     mDialog.chkHeader.SetValue(c.header ? forms::vbChecked : forms::vbUnchecked);
@@ -348,6 +356,9 @@ TEST_F(FrmEnumBuilderTest, OkInsertsOutsideAnIfStillOpenAtTheFirstProcedure) {
 TEST_F(FrmEnumBuilderTest, NewModuleTwiceAndCancel) {
   for (const char* expected : {"NewModule", "Module1"}) {
     Open();
+    mDialog.ListParameters.Clear();
+    // Two public enums of one name would be ambiguous.
+    mDialog.txtName.UserSet(std::string("E") + expected);
     AddMember("One");
     mDialog.ComModule.UserChoose("New Module");
     mDialog.btmOK.UserPress();

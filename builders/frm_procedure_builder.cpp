@@ -5,6 +5,7 @@
 #include "builders/builder_support.h"
 #include "builders/code_text.h"
 #include "builders/frm_argument_builder.h"
+#include "core/code/declarations.h"
 #include "core/code/mglobals.h"
 #include "core/connect_interface.h"
 #include "core/dialogs/mfunctions.h"
@@ -23,6 +24,19 @@ constexpr int32_t kHeaderLines = 6;
 
 bool StartsWith(const std::string& text, std::string_view lead) {
   return text.compare(0, lead.size(), lead) == 0;
+}
+
+// The name an entry of the argument list gives its argument, read as the IDE reads it in the
+// declaration.
+std::string ArgumentName(const std::string& entry) {
+  const std::string declaration = "Sub Name(" + entry + ")";
+  const std::vector<vb::code::Token> tokens = declarations::Tokens(declaration);
+  std::string name;
+  declarations::ForEachParameter(tokens.data(), tokens.size(),
+                                 [&](std::string_view parameter, std::string_view) {
+                                   if (name.empty()) name = parameter;
+                                 });
+  return name;
 }
 
 }  // namespace
@@ -224,6 +238,20 @@ Flow frmProcedureBuilder::Checking(TracedProc& proc) {
         return Flow::Next;
       },
       [&] {
+        // Two arguments of one name, whatever their letter case, do not compile ("Duplicate
+        // declaration in current scope").
+        const std::vector<std::string> arguments = builders::ListEntries(ListProcedureArguments);
+        std::vector<std::string> names;
+        for (const std::string& entry : arguments) names.push_back(ArgumentName(entry));
+        const int32_t repeated = builders::RepeatedName(names);
+        if (repeated < 0) return Flow::Next;
+        ListProcedureArguments.SetListIndex(repeated);
+        ListProcedureArguments.SetFocus();
+        mFunctions::myBreak(builders::kMessageRepeatedName, names[static_cast<size_t>(repeated)],
+                            "", "");
+        return Flow::Exit;
+      },
+      [&] {
         if (!vb::EqualsNoCase(ComType.Text(), "Sub") && ComReturnValueType.Enabled() &&
             ComReturnValueType.Text().empty()) {
           mFunctions::myBreak(4, ComReturnValueType.Tag(), "", "");
@@ -235,13 +263,11 @@ Flow frmProcedureBuilder::Checking(TracedProc& proc) {
       [&] { return builders::CheckCodePage(txtDescription); },
       [&] { return CheckLines() ? Flow::Next : Flow::Exit; },
       [&] {
-        // A second procedure of the name does not compile ("Ambiguous name detected").
+        // A second procedure of the name, or a member or control that bears it, does not
+        // compile ("Ambiguous name detected").
         auto module = builders::TargetModule(*VBInstance, ComModule.Text());
-        const std::string name = txtName.Text();
-        if (!module || (!builders::DeclaresProcedure(*module, name, {0, 1, 2, 3}) &&
-                        !builders::DeclaresMember(*module, name)))
+        if (!module || !builders::RefuseTakenName(txtName, txtName.Text(), *module))
           return Flow::Next;
-        builders::RefuseExistingMember(txtName, name, *module);
         return Flow::Exit;
       },
   });

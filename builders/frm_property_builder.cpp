@@ -214,8 +214,8 @@ Flow frmPropertyBuilder::Checking(TracedProc& proc) {
       },
       [&] {
         // A property the module has already: the procedures that would come twice, a Sub or
-        // Function or a variable of the name (a public variable is a property too), or the
-        // member variable under any of them.
+        // Function or a variable of the name (a public variable is a property too), a control
+        // of the form, or the member variable under any of them.
         auto module = builders::TargetModule(*VBInstance, ComModule.Text());
         if (!module) return Flow::Next;
         const std::string name = txtName.Text();
@@ -226,13 +226,14 @@ Flow frmPropertyBuilder::Checking(TracedProc& proc) {
           builders::RefuseExistingMember(txtName, name, *module);
           return Flow::Exit;
         }
-        const std::string variable = txtMemberVariable.Text() + name;
-        if (builders::DeclaresMember(*module, variable) ||
-            builders::DeclaresProcedure(*module, variable, {0, 1, 2, 3})) {
-          builders::RefuseExistingMember(txtMemberVariable, variable, *module);
+        if (builders::NamesControl(*module, name)) {
+          txtName.SetFocus();
+          mFunctions::myBreak(builders::kMessageControlName, name, "", "");
           return Flow::Exit;
         }
-        return Flow::Next;
+        const std::string variable = txtMemberVariable.Text() + name;
+        return builders::RefuseTakenName(txtMemberVariable, variable, *module) ? Flow::Exit
+                                                                               : Flow::Next;
       },
   });
 }

@@ -1,7 +1,9 @@
 // What the IDE refuses, the builders refuse first: a reserved word, a name too long, a line
 // longer than the IDE reads, characters the modules' code page cannot hold, a member the module
-// has already. Each is refused on OK with the builder's own message and focus, and nothing is
-// written into the project.
+// has already. So is what the IDE takes but would not compile: a name a control of the form
+// bears, one name twice in a list, an enum the whole project has, a collection of items of a
+// standard module. Each is refused on OK with the builder's own message and focus, and nothing
+// is written into the project.
 
 #include <gtest/gtest.h>
 
@@ -18,7 +20,9 @@
 #include "builders/frm_property_builder.h"
 #include "core/dialogs/mfunctions.h"
 #include "core/os/settings_options.h"
+#include "platform/forms/controls.h"
 #include "platform/vbide/component.h"
+#include "platform/vbide/designer.h"
 #include "platform/vbide/project.h"
 #include "testing/builder_dialogs.h"
 
@@ -34,6 +38,26 @@ class RefusedInputsTest : public testing::BuildersTest {
                                       "Public Property Get Total() As Long\r\n"
                                       "    Total = mTotal\r\n"
                                       "End Property");
+    // Names the whole project sees, and one it does not.
+    Component(1, "modTypes",
+              "Option Explicit\r\n"
+              "Public Const kLimit As Long = 10\r\n"
+              "Public Enum EState\r\n"
+              "    esOpen\r\n"
+              "End Enum\r\n"
+              "Private Enum EHidden\r\n"
+              "    ehOne\r\n"
+              "End Enum");
+    auto form = Component(5, "frmGreet",
+                          "Private Sub cmdGreet_Click()\r\n"
+                          "    MsgBox \"Hello\"\r\n"
+                          "End Sub");
+    form->Designer()
+        ->VBControls()
+        .Add("VB.CommandButton")
+        ->Properties()
+        .Item("Name")
+        .SetValue(std::string("cmdGreet"));
   }
 
   // Every component's name and code, to find that nothing was written.
@@ -62,7 +86,7 @@ struct Refusal {
   std::function<std::pair<forms::Form*, forms::Control*>()> fill;
   std::string message;
   const char* focus;      // the control that has the focus afterwards
-  int32_t selected = -1;  // the member selected in the enum builder's list
+  int32_t selected = -1;  // the entry selected in the list that has the focus
 };
 
 TEST_F(RefusedInputsTest, WhatTheIDERefusesIsRefusedBeforeAnythingIsWritten) {
@@ -173,6 +197,18 @@ TEST_F(RefusedInputsTest, WhatTheIDERefusesIsRefusedBeforeAnythingIsWritten) {
       {"a procedure named like a variable of the module", procedureNamed("mCount"),
        "The \"mCount\" member already exists in the \"modMain\" component. Choose another name.",
        "txtName"},
+      {"a procedure named like a control of the form", procedureNamed("CMDGREET", "frmGreet"),
+       "The name of the control: \"CMDGREET\" is already in use on the form", "txtName"},
+      {"two arguments that differ only in case",
+       [&] {
+         auto opened = procedureNamed("Greet")();
+         for (const char* entry :
+              {"ByRef sName  As String", "n  As Long", "ByVal SNAME  As String"})
+           procedure.ListProcedureArguments.AddItem(entry);
+         procedure.ListProcedureArguments.SetListIndex(0);
+         return opened;
+       },
+       "Duplicating the names in the table. Name \"SNAME\"", "ListProcedureArguments", 2},
       {"an argument named by a reserved word", argumentNamed("Date", ""),
        "\"Date\" is a reserved word of Visual Basic and can not be a name, field: \"Name\". "
        "Choose another name.",
@@ -191,6 +227,15 @@ TEST_F(RefusedInputsTest, WhatTheIDERefusesIsRefusedBeforeAnythingIsWritten) {
       {"a property named like a public variable of the class", propertyNamed("name", "CCustomer"),
        "The \"name\" member already exists in the \"CCustomer\" component. Choose another name.",
        "txtName"},
+      {"a property named like a control of the form", propertyNamed("cmdGreet", "frmGreet"),
+       "The name of the control: \"cmdGreet\" is already in use on the form", "txtName"},
+      {"a member variable named like a control of the form",
+       [&] {
+         auto opened = propertyNamed("Greet", "frmGreet")();
+         property.txtMemberVariable.UserSet("cmd");
+         return opened;
+       },
+       "The name of the control: \"cmdGreet\" is already in use on the form", "txtMemberVariable"},
       {"a member variable the class has",
        [&] {
          auto opened = propertyNamed("Total", "CCustomer")();
@@ -236,6 +281,24 @@ TEST_F(RefusedInputsTest, WhatTheIDERefusesIsRefusedBeforeAnythingIsWritten) {
        "\"Print\" is a reserved word of Visual Basic and can not be a name, field: \"Base "
        "Class\". Choose another name.",
        "ComBaseClass"},
+      {"a collection over a standard module", collectionOf("modMain", "modMainS"),
+       "The \"modMain\" component is a standard module and can not be the class of the items, "
+       "field: \"Base Class\". Choose a class module or a name no component has.",
+       "ComBaseClass"},
+      {"two enum members that differ only in case",
+       enumOf("Doors", {"nn_Open = 1", "nn_Shut", "nn_OPEN"}),
+       "Duplicating the names in the table. Name \"nn_OPEN\"", "ListParameters", 2},
+      {"an enum named like a variable of the module", enumOf("MCOUNT", {"nn_Red"}),
+       "The \"MCOUNT\" member already exists in the \"modMain\" component. Choose another name.",
+       "txtName"},
+      {"an enum named like a public enum of the project", enumOf("EState", {"nn_Red"}),
+       "The \"EState\" member already exists in the \"modTypes\" component. Choose another "
+       "name.",
+       "txtName"},
+      {"an enum named like a public constant of the project", enumOf("klimit", {"nn_Red"}),
+       "The \"klimit\" member already exists in the \"modTypes\" component. Choose another "
+       "name.",
+       "txtName"},
       {"an enum named by a reserved word", enumOf("Type", {"nn_Red"}),
        "\"Type\" is a reserved word of Visual Basic and can not be a name, field: \"Name\". "
        "Choose another name.",
@@ -284,7 +347,9 @@ TEST_F(RefusedInputsTest, WhatTheIDERefusesIsRefusedBeforeAnythingIsWritten) {
     ASSERT_NE(dialog->ActiveControl(), nullptr);
     EXPECT_EQ(dialog->ActiveControl()->Name(), r.focus);
     if (r.selected >= 0) {
-      EXPECT_EQ(enumeration.ListParameters.ListIndex(), r.selected);
+      auto* list = dynamic_cast<forms::ListBox*>(dialog->ActiveControl());
+      ASSERT_NE(list, nullptr);
+      EXPECT_EQ(list->ListIndex(), r.selected);
     }
     // Still open, nothing handed back, nothing written.
     EXPECT_TRUE(dialog->Visible());
@@ -293,6 +358,14 @@ TEST_F(RefusedInputsTest, WhatTheIDERefusesIsRefusedBeforeAnythingIsWritten) {
     EXPECT_EQ(Project(), before);
     forms::Unload(*dialog);
   }
+
+  // A private enum of another module is that module's own: the name is free here.
+  SetOption(options::Author, "");
+  auto [dialog, ok] = enumOf("EHidden", {"nn_Red"})();
+  ok->UserPress();
+  EXPECT_EQ(TakeBoxes(), std::vector<std::string>{});
+  EXPECT_EQ(mConnect.hides, 1);
+  EXPECT_NE(Code(mModule).find("Public Enum EHidden"), std::string::npos);
 }
 
 }  // namespace

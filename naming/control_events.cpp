@@ -1,14 +1,19 @@
 #include "naming/control_events.h"
 
+#include <fmt/format.h>
+
 #include "core/connect_interface.h"
 #include "core/errors/traced.h"
 #include "naming/control_name.h"
 #include "naming/frm_add_control.h"
 #include "naming/frm_control_name.h"
+#include "platform/forms/msgbox.h"
 #include "platform/vb/error.h"
 #include "platform/vb/strings.h"
 #include "platform/vbide/component.h"
 #include "platform/vbide/designer.h"
+#include "platform/vbide/project.h"
+#include "platform/vbide/vbe.h"
 #include "storage/sql_types.h"
 
 namespace brevanto::naming {
@@ -29,6 +34,47 @@ void ShowAndRelease(std::unique_ptr<Dialog>& dialog) {
     }
   } release{dialog};
   dialog->Show(forms::vbModal);
+}
+
+// The component whose designer holds the renamed control: the one given, or else the active
+// project's component of that name when its designer holds a control of the new name.
+std::shared_ptr<vbide::VBComponent> RenamedOn(IConnect& connect, const std::string& nameComponent,
+                                              const std::string& newName,
+                                              const std::shared_ptr<vbide::VBComponent>& given) {
+  if (given) return given;
+  vbide::VBE* vbe = connect.VBInstance();
+  auto project = vbe ? vbe->ActiveVBProject() : nullptr;
+  if (!project) return nullptr;
+  for (const auto& component : project->VBComponents()) {
+    if (!vb::EqualsNoCase(component->Name(), nameComponent)) continue;
+    auto designer = component->Designer();
+    if (!designer) return nullptr;
+    for (const auto& control : designer->VBControls())
+      if (vb::EqualsNoCase(control->Name(), newName)) return component;
+    return nullptr;
+  }
+  return nullptr;
+}
+
+// The control keeps a refused name when the IDE does not take its old one back (a name it reads
+// from a file but refuses to give, as ME).
+constexpr const char* kOldNameRefused =
+    "The control keeps the name \"{}\": the IDE does not give it its old name \"{}\" back, "
+    "which the code still uses. Give it another name in the Properties window.";
+
+// A refused name goes: the control takes its old name back, while the flag keeps the IDE's
+// notification of it from asking anything.
+void TakeOldNameBack(const vbide::VBComponent* form, const std::string& oldName,
+                     const std::string& newName) {
+  auto designer = form ? form->Designer() : nullptr;
+  if (!designer) return;
+  for (const auto& control : designer->VBControls()) {
+    if (!vb::EqualsNoCase(control->Name(), newName)) continue;
+    if (!ResumeNext([&] { control->Properties().Item("Name").SetValue(oldName); }))
+      forms::MsgBox(fmt::format(kOldNameRefused, newName, oldName),
+                    forms::vbOKOnly + forms::vbExclamation, "Brevanto");
+    return;
+  }
 }
 
 }  // namespace
@@ -138,6 +184,20 @@ void ShowControlName(IConnect& connect, std::unique_ptr<frmControlName>& dialog,
       [&] { return connect.WindowsFormBrevantmar() ? Flow::Exit : Flow::Next; },
       [&] {
         ResumeNext([&] { connect.WindowsFormBrevantmar(true); });
+        // A name the code cannot take is refused before anything changes; the question is not
+        // asked.
+        std::shared_ptr<vbide::VBComponent> form;
+        bool refused = false;
+        ResumeNext([&] {
+          form = RenamedOn(connect, nameComponent, newName, component);
+          refused = !mControlName::CheckNewName(form.get(), oldName, newName);
+        });
+        if (refused) {
+          ResumeNext([&] { TakeOldNameBack(form.get(), oldName, newName); });
+          ResumeNext([&] { connect.WindowsFormBrevantmar(false); });
+          ResumeNext([&] { connect.RefreshTreeExplorer(true); });
+          return;
+        }
         ResumeNext([&] {
           if (!dialog) dialog = std::make_unique<frmControlName>();
           dialog->VBInstance = connect.VBInstance();

@@ -42,7 +42,9 @@ void ItemRenamed(IConnect& connect, const std::shared_ptr<vbide::VBControl>& con
 std::shared_ptr<vbide::VBComponent> HoldingComponent(const vbide::VBControl& control);
 
 // Asks whether the code should follow the new name and rewrites the module of `component` on
-// "Yes". Every error is passed over: the flag is always cleared and the explorer refreshed.
+// "Yes". A new name the code cannot take (mControlName::CheckNewName) is refused instead: the
+// person is told why, the control takes its old name back and nothing else changes. Every error
+// is passed over: the flag is always cleared and the explorer refreshed.
 void ShowControlName(IConnect& connect, std::unique_ptr<frmControlName>& dialog,
                      const std::string& oldName, const std::string& newName,
                      const std::string& nameComponent,

@@ -7,7 +7,10 @@
 #include <memory>
 #include <utility>
 
+#include "core/code/declarations.h"
+#include "core/dialogs/mfunctions.h"
 #include "core/errors/traced.h"
+#include "platform/forms/msgbox.h"
 #include "platform/vb/code_reader.h"
 #include "platform/vb/error.h"
 #include "platform/vb/strings.h"
@@ -73,10 +76,68 @@ struct Edit {
   std::string text;
 };
 
+// A name a module or one of its procedures declares, and whether it holds the form (declared As
+// the form's class).
+struct Scoped {
+  std::string_view name;  // in the module's lines, which stay as they are while they are read
+  bool form = false;
+};
+
+bool IsWord(const Seen& t, std::string_view word) {
+  return t.kind == TokenKind::Name && code::IsKeyword(t.text, word);
+}
+
+// The tokens of a statement that can say what it declares: its first word is one of these.
+// Every statement is asked, and its first letter turns most away.
+bool MayDeclare(const Seen& t) {
+  if (t.kind != TokenKind::Name || t.text.size() < 3) return false;
+  switch (t.text[0] | 0x20) {
+    case 'c':
+      return code::IsKeyword(t.text, "Const");
+    case 'd':
+      return code::IsKeyword(t.text, "Dim");
+    case 'e':
+      return code::IsKeyword(t.text, "End") || code::IsKeyword(t.text, "Enum");
+    case 'f':
+      return code::IsKeyword(t.text, "Friend") || code::IsKeyword(t.text, "Function");
+    case 'g':
+      return code::IsKeyword(t.text, "Global");
+    case 'p':
+      return code::IsKeyword(t.text, "Private") || code::IsKeyword(t.text, "Public") ||
+             code::IsKeyword(t.text, "Property");
+    case 's':
+      return code::IsKeyword(t.text, "Static") || code::IsKeyword(t.text, "Sub");
+    case 't':
+      return code::IsKeyword(t.text, "Type");
+    default:
+      return false;
+  }
+}
+
+// A name compared with one of the rename's names, whose letters are known to be ASCII or not.
+bool Same(std::string_view name, std::string_view target, bool ascii) {
+  if (ascii) return name.size() == target.size() && code::IsKeyword(name, target);
+  return vb::EqualsNoCase(name, target);
+}
+
 // Reads a module line by line, token by token, and gives each line as the rename leaves it.
 class Renamer {
  public:
-  explicit Renamer(const Rename& rename) : mRename(rename) {}
+  // How much of what the code declares the reading follows.
+  enum class Reading {
+    // Type and Enum blocks, and the variables that may hold the form.
+    Rename,
+    // Also what the check of a new name asks: every procedure and variable, and the uses of the
+    // new name.
+    Everything,
+  };
+
+  Renamer(const Rename& rename, Reading reading)
+      : mRename(rename),
+        mOldAscii(vb::utf8::IsAscii(rename.oldName)),
+        mNewAscii(vb::utf8::IsAscii(rename.newName)),
+        mFormAscii(vb::utf8::IsAscii(rename.formName)),
+        mEverything(reading == Reading::Everything) {}
 
   // The next line of the module, with whether a line break stands before and after it; true
   // when the rename changes it, its new text then in `out`.
@@ -88,11 +149,15 @@ class Renamer {
       const Seen seen{token.kind, mBase + token.pos, token.text};
       Look(seen, token.statementStart, line, token, breakBefore, breakAfter);
       mSeen.push_back(seen);
+      if (seen.kind == TokenKind::Separator) EndStatement();
     }
     mCarry = scanner.CarryOut();
     // An element's index is read on the line of its name.
     mPendingIndex.reset();
-    if (!mCarry.continued) EndLogicalLine();
+    if (!mCarry.continued) {
+      EndStatement();
+      EndLogicalLine();
+    }
     const size_t base = mBase;
     // Tokens of a statement continued over lines keep their places apart.
     mBase += line.size() + 2;
@@ -112,13 +177,31 @@ class Renamer {
     return true;
   }
 
+  // The module has been read to its end.
+  void End() { EndProcedure(); }
+
+  // What the reading found, for the check of a new name.
+  const std::vector<std::string_view>& Procedures() const { return mProcedures; }
+  const std::vector<Scoped>& ModuleNames() const { return mModuleNames; }
+  // A variable of a procedure that refers to the control, named as the new name, and that
+  // procedure; empty when there is none.
+  const std::string& ClashingLocal() const { return mClashLocal; }
+  const std::string& ClashingProcedure() const { return mClashProcedure; }
+  // Whether the code names something of the new name on its own (not as a member of an object).
+  bool UsesNewName() const { return mUsesNewName; }
+
  private:
   void StartStatementLine(std::string_view line) {
     mSeen.clear();
+    mStatementFrom = 0;
     mDirective = false;
     code::ProcDeclaration declaration;
     // A With block does not reach past its procedure, even one left open.
-    if (code::ReadProcDeclaration(line, declaration)) mWithForm.clear();
+    if (code::ReadProcDeclaration(line, declaration)) {
+      mWithForm.clear();
+      mDeclarationLine = true;
+      mDeclared = declaration.name;
+    }
   }
 
   void EndLogicalLine() {
@@ -135,9 +218,117 @@ class Renamer {
     mWithForm.push_back(mWithTokens == 1 && mWithIsForm);
   }
 
+  // The form itself: Me in its own code, its name, or a variable declared As its class.
   bool IsFormName(std::string_view name) const {
-    return (mRename.ownModule && code::IsKeyword(name, "Me")) ||
-           (!mRename.formName.empty() && SameName(name, mRename.formName));
+    if (mRename.ownModule && code::IsKeyword(name, "Me")) return true;
+    if (!mRename.formName.empty() && SameName(name, mRename.formName)) return true;
+    return HoldsForm(name);
+  }
+
+  // A variable in scope declared As the form's class: the procedure's own first, then the
+  // module's, then the public ones of the project's standard modules.
+  bool HoldsForm(std::string_view name) const {
+    for (const std::vector<Scoped>* names : {&mLocals, &mModuleNames}) {
+      for (const Scoped& scoped : *names)
+        if (SameName(name, scoped.name)) return scoped.form;
+    }
+    for (const std::string& variable : mRename.formVariables)
+      if (SameName(name, variable)) return true;
+    return false;
+  }
+
+  bool AfterMemberMark() const { return !mSeen.empty() && IsMemberMark(mSeen.back()); }
+
+  // The statement read since the last separator is complete: what it declares, and the
+  // procedures and Type and Enum blocks it opens or closes.
+  void EndStatement() {
+    const size_t from = mStatementFrom;
+    mStatementFrom = mSeen.size();
+    const bool declaration = std::exchange(mDeclarationLine, false);
+    const bool mentionsForm = std::exchange(mMentionsForm, false);
+    // Inside the procedures of a module that holds no variable of the form's class, only a
+    // statement that names the form's class can declare one: the others pass at once.
+    const bool follows = mEverything || mModuleHoldsForm || !mRename.formVariables.empty() ||
+                         mentionsForm || !mLocals.empty();
+    if (mInProcedure && !declaration && !follows) return;
+    size_t first = from;
+    while (first < mSeen.size() &&
+           (mSeen[first].kind == TokenKind::LineNumber || mSeen[first].kind == TokenKind::Label ||
+            mSeen[first].kind == TokenKind::Separator))
+      ++first;
+    if (first >= mSeen.size() || (!declaration && !MayDeclare(mSeen[first]))) return;
+    // The statement's tokens without the comment, the separator and the continuations; read in
+    // place when it stands on one line.
+    size_t end = mSeen.size();
+    while (end > first && (mSeen[end - 1].kind == TokenKind::Comment ||
+                           mSeen[end - 1].kind == TokenKind::Separator))
+      --end;
+    const Seen* t = mSeen.data() + first;
+    size_t n = end - first;
+    if (std::any_of(t, t + n, [](const Seen& seen) {
+          return seen.kind == TokenKind::Continuation || seen.kind == TokenKind::Comment;
+        })) {
+      mStatement.clear();
+      for (size_t i = 0; i < n; ++i)
+        if (t[i].kind != TokenKind::Continuation && t[i].kind != TokenKind::Comment)
+          mStatement.push_back(t[i]);
+      t = mStatement.data();
+      n = mStatement.size();
+    }
+    if (n == 0) return;
+    // A procedure begins: its parameters are its first variables.
+    if (declaration) {
+      EndProcedure();
+      mInProcedure = true;
+      mProcedure = mDeclared;
+      if (mEverything) mProcedures.push_back(mDeclared);
+      if (!follows) return;
+      declarations::ForEachParameter(t, n, [&](std::string_view name, std::string_view type) {
+        mLocals.push_back(Scoped{name, IsFormType(type)});
+      });
+      return;
+    }
+    if (IsWord(t[0], "End")) {
+      if (n < 2) return;
+      if (IsWord(t[1], "Type") || IsWord(t[1], "Enum")) mBlock = false;
+      if (IsWord(t[1], "Sub") || IsWord(t[1], "Function") || IsWord(t[1], "Property"))
+        EndProcedure();
+      return;
+    }
+    if (mBlock || (mInProcedure && !follows)) return;
+    declarations::ForEachDeclared(t, n, [&](const declarations::Declared& declared) {
+      if (declared.kind == declarations::Kind::Enum || declared.kind == declarations::Kind::Type)
+        mBlock = true;
+      const Scoped scoped{declared.name, IsFormType(declared.type)};
+      if (!mInProcedure && scoped.form) mModuleHoldsForm = true;
+      (mInProcedure ? mLocals : mModuleNames).push_back(scoped);
+    });
+  }
+
+  bool IsFormType(std::string_view type) const {
+    return !type.empty() && !mRename.formName.empty() && Same(type, mRename.formName, mFormAscii);
+  }
+
+  // A procedure ends: a variable of it that bears the new name, where the procedure refers to
+  // the control, would take the control's place there.
+  void EndProcedure() {
+    if (mInProcedure && mRefers && mClashLocal.empty()) {
+      for (const Scoped& local : mLocals) {
+        if (!Same(local.name, mRename.newName, mNewAscii)) continue;
+        mClashLocal = local.name;
+        mClashProcedure = mProcedure;
+        break;
+      }
+    }
+    mInProcedure = false;
+    mRefers = false;
+    mLocals.clear();
+  }
+
+  // An edit of a reference to the control.
+  void Refer(Edit edit) {
+    mEdits.push_back(std::move(edit));
+    mRefers = true;
   }
 
   // Whether the name about to be read stands for a control of the form: alone in the form's own
@@ -181,6 +372,9 @@ class Renamer {
       case TokenKind::Name:
         if (statementStart && mSeen.empty() && !seen.text.empty() && seen.text[0] == '#')
           mDirective = true;
+        if (!mMentionsForm && Same(seen.text, mRename.formName, mFormAscii)) mMentionsForm = true;
+        // The members of a Type or Enum are no controls, whatever their names.
+        if (mBlock) break;
         if (statementStart && code::IsKeyword(seen.text, "With")) {
           mWithOpen = true;
           mWithTokens = 0;
@@ -194,7 +388,7 @@ class Renamer {
         break;
       case TokenKind::Bracket:
         mPendingEnd = false;
-        if (!mDirective && seen.text.size() > 2)
+        if (!mDirective && !mBlock && seen.text.size() > 2)
           LookAtName(seen, seen.text.substr(1, seen.text.size() - 2), seen.text);
         break;
       default:
@@ -210,13 +404,23 @@ class Renamer {
   }
 
   void LookAtName(const Seen& seen, std::string_view name, std::string_view written) {
-    if (SameName(name, mRename.oldName)) {
+    if (mEverything && !mUsesNewName && Same(name, mRename.newName, mNewAscii) &&
+        !AfterMemberMark())
+      mUsesNewName = true;
+    if (Same(name, mRename.oldName, mOldAscii)) {
       if (!NamesTheForm()) return;
       Edit edit{seen.pos, written.size(), Respelled(written, mRename.newName)};
+      // A control named Me: Me alone is the form; the control is named with its index, Me(0),
+      // or as a member of the form, Me.Me(0).
+      const bool keywordMe = written == name && code::IsKeyword(name, "Me") && !AfterMemberMark();
       if (!mRename.arrayStays) {
-        mEdits.push_back(std::move(edit));
+        if (keywordMe) {
+          mPendingIndex = std::make_unique<Pending>(Pending{std::move(edit), 0, false});
+        } else {
+          Refer(std::move(edit));
+        }
       } else if (mRename.elementIndex >= 0) {
-        mPendingIndex = std::make_unique<Pending>(Pending{std::move(edit), 0});
+        mPendingIndex = std::make_unique<Pending>(Pending{std::move(edit), 0, true});
       }
       return;
     }
@@ -232,20 +436,25 @@ class Renamer {
     }
   }
 
-  // A reference to one element of the array by its index: "(", the index, ")".
+  // A reference to one element of the array by its index: "(", the index, ")"; or to any
+  // element, "(" after the name.
   void FollowIndex(const Seen& seen) {
     Pending& pending = *mPendingIndex;
     bool goesOn = false;
     switch (pending.step) {
       case 0:
         goesOn = seen.text == "(";
+        if (goesOn && !pending.ownIndex) {
+          Refer(std::move(pending.edit));
+          goesOn = false;
+        }
         break;
       case 1:
         goesOn =
             seen.kind == TokenKind::Number && seen.text == std::to_string(mRename.elementIndex);
         break;
       case 2:
-        if (seen.text == ")") mEdits.push_back(std::move(pending.edit));
+        if (seen.text == ")") Refer(std::move(pending.edit));
         break;
     }
     if (goesOn) {
@@ -262,6 +471,7 @@ class Renamer {
   void OlderRule(std::string_view line, size_t from, size_t to, bool breakBefore, bool breakAfter,
                  size_t base) {
     const std::string_view oldName = mRename.oldName;
+    const bool keywordMe = code::IsKeyword(oldName, "Me");
     for (size_t i = from; i < to;) {
       bool matched = false;
       for (const std::string& procedure : mRename.eventProcedures) {
@@ -279,7 +489,8 @@ class Renamer {
         break;
       }
       if (matched) continue;
-      if (i + oldName.size() <= to && line.compare(i, oldName.size(), oldName) == 0) {
+      // Me in a comment is the form, as in the code.
+      if (!keywordMe && i + oldName.size() <= to && line.compare(i, oldName.size(), oldName) == 0) {
         const size_t end = i + oldName.size();
         const char before = i > 0 ? line[i - 1] : (breakBefore ? '\n' : '\0');
         const char after = end < line.size() ? line[end] : (breakAfter ? '\n' : '\0');
@@ -299,9 +510,18 @@ class Renamer {
   struct Pending {
     Edit edit;
     int step;
+    bool ownIndex;  // only the renamed element's own index, else any
   };
 
   const Rename& mRename;
+  const bool mOldAscii;
+  const bool mNewAscii;
+  const bool mFormAscii;
+  const bool mEverything;
+  bool mDeclarationLine = false;  // the logical line begins with a procedure's declaration
+  std::string_view mDeclared;     // that procedure's name
+  bool mModuleHoldsForm = false;  // the module declares a variable of the form's class
+  bool mMentionsForm = false;     // the statement being read names the form's class
   code::Carry mCarry;
   size_t mBase = 0;
   std::vector<Seen> mSeen;  // the logical line so far
@@ -313,6 +533,18 @@ class Renamer {
   bool mPendingEnd = false;
   bool mDirective = false;
   std::unique_ptr<Pending> mPendingIndex;
+  // What the code declares, as far as it has been read.
+  size_t mStatementFrom = 0;  // where the statement being read begins in mSeen
+  std::vector<Seen> mStatement;
+  bool mBlock = false;  // inside a Type or an Enum
+  bool mInProcedure = false;
+  std::string_view mProcedure;
+  bool mRefers = false;  // the procedure refers to the control
+  std::vector<Scoped> mLocals;
+  std::vector<Scoped> mModuleNames;
+  std::vector<std::string_view> mProcedures;
+  std::string mClashLocal, mClashProcedure;
+  bool mUsesNewName = false;
 };
 
 // What the rename writes into one module: the lines it changes, with their text before and
@@ -329,7 +561,7 @@ struct ModuleChange {
 ModuleChange RenameLines(const std::shared_ptr<vbide::CodeModule>& module, const Rename& rename) {
   ModuleChange change;
   change.module = module;
-  Renamer renamer(rename);
+  Renamer renamer(rename, Renamer::Reading::Rename);
   const auto& lines = module->RawLines();
   std::string renamed;
   for (size_t i = 0; i < lines.size(); ++i) {
@@ -397,6 +629,59 @@ std::vector<std::string> EventProcedures(const vbide::CodeModule& module,
   return names;
 }
 
+// The public variables of the project's standard modules declared As the form's class.
+std::vector<std::string> FormVariables(vbide::VBProject* project, std::string_view formName) {
+  std::vector<std::string> names;
+  if (!project || formName.empty()) return names;
+  for (const auto& component : project->VBComponents()) {
+    auto module = component->CodeModule();
+    if (!module || component->Type() != vbide::vbext_ct_StdModule || !MayHold(*module, formName))
+      continue;
+    declarations::ForEachMember(*module, [&](const declarations::Declared& declared) {
+      if (declared.isPublic && declared.kind == declarations::Kind::Variable &&
+          !declared.type.empty() && SameName(declared.type, formName))
+        names.emplace_back(declared.name);
+      return false;
+    });
+  }
+  return names;
+}
+
+// The standard module of the project that gives a procedure, variable, constant or Declare of
+// that name to the whole project; empty when none does.
+std::string PublicDeclarer(vbide::VBProject* project, std::string_view name) {
+  if (!project) return {};
+  for (const auto& component : project->VBComponents()) {
+    auto module = component->CodeModule();
+    if (!module || component->Type() != vbide::vbext_ct_StdModule || !MayHold(*module, name))
+      continue;
+    bool found = false;
+    declarations::ForEachMember(*module, [&](const declarations::Declared& declared) {
+      found = declared.isPublic && SameName(declared.name, name) &&
+              declared.kind != declarations::Kind::Enum &&
+              declared.kind != declarations::Kind::Type;
+      return found;
+    });
+    const auto& lines = module->RawLines();
+    bool continued = false;
+    for (size_t i = 0; !found && i < lines.size(); ++i) {
+      const std::string_view line = lines[i].text;
+      const bool statement = !continued;
+      continued = code::IsContinued(line);
+      code::ProcDeclaration declaration;
+      if (!statement || !code::ReadProcDeclaration(line, declaration)) continue;
+      found = SameName(declaration.name, name) && !code::IsKeyword(declaration.scope, "Private");
+    }
+    if (found) return component->Name();
+  }
+  return {};
+}
+
+// The text of the refusal of a new name that a variable of a procedure bears.
+constexpr const char* kLocalBearsName =
+    "The \"{}\" variable already exists in the \"{}\" procedure of the \"{}\" component, which "
+    "refers to the control \"{}\". Choose another name.";
+
 // The control array the rename leaves behind on the form's designer: whether an element still
 // bears the old name, and the Index of the control that bears the new one.
 void ReadArray(const vbide::VBComponent* form, const std::string& oldName,
@@ -415,7 +700,7 @@ void ReadArray(const vbide::VBComponent* form, const std::string& oldName,
 std::string RenamedCode(std::string_view text, const Rename& rename) {
   std::vector<std::string_view> lines;
   code::SplitLines(text, lines);
-  Renamer renamer(rename);
+  Renamer renamer(rename, Renamer::Reading::Rename);
   std::string out;
   std::string renamed;
   for (size_t i = 0; i < lines.size(); ++i) {
@@ -446,6 +731,56 @@ std::string RenameQuestion(const vbide::VBComponent* form, const std::string& ol
       oldName, rename.elementIndex);
 }
 
+bool CheckNewName(const vbide::VBComponent* form, const std::string& oldName,
+                  const std::string& newName) {
+  if (!mFunctions::CheckCodePage(nullptr, newName, "Name")) return false;
+  auto module = form ? form->CodeModule() : nullptr;
+  if (!module || oldName.empty()) return true;
+  const std::string formName = form->Name();
+  auto project = form->Project();
+  Rename rename;
+  rename.oldName = oldName;
+  rename.newName = newName;
+  rename.formName = formName;
+  ReadArray(form, oldName, newName, rename);
+  bool procedures = false;
+  std::vector<std::string> events = EventProcedures(*module, oldName, procedures);
+  if (!rename.arrayStays) rename.eventProcedures = std::move(events);
+  rename.formVariables = FormVariables(project.get(), formName);
+
+  // The form's code read as the rename reads it, without writing anything.
+  Renamer renamer(rename, Renamer::Reading::Everything);
+  const auto& lines = module->RawLines();
+  std::string renamed;
+  for (size_t i = 0; i < lines.size(); ++i)
+    renamer.Line(lines[i].text, i > 0, i + 1 < lines.size(), renamed);
+  renamer.End();
+
+  bool declared = false;
+  for (std::string_view procedure : renamer.Procedures())
+    declared = declared || SameName(procedure, newName);
+  for (const Scoped& name : renamer.ModuleNames())
+    declared = declared || SameName(name.name, newName);
+  if (declared) {
+    mFunctions::myBreak(mFunctions::kMessageMemberExists, newName, formName, "");
+    return false;
+  }
+  if (!renamer.ClashingLocal().empty()) {
+    forms::MsgBox(fmt::format(kLocalBearsName, renamer.ClashingLocal(), renamer.ClashingProcedure(),
+                              formName, oldName),
+                  forms::vbOKOnly + forms::vbExclamation, "Brevanto");
+    return false;
+  }
+  if (renamer.UsesNewName()) {
+    const std::string declarer = PublicDeclarer(project.get(), newName);
+    if (!declarer.empty()) {
+      mFunctions::myBreak(mFunctions::kMessageMemberExists, newName, declarer, "");
+      return false;
+    }
+  }
+  return true;
+}
+
 void RunUpdateCodeName(vbide::CodeModule* module, const std::string& oldName,
                        const std::string& newName) {
   std::shared_ptr<vbide::VBComponent> form;
@@ -464,6 +799,10 @@ void RunUpdateCodeName(vbide::CodeModule* module, const std::string& oldName,
         return Flow::Next;
       },
       [&] { ReadArray(form.get(), oldName, newName, rename); },
+      [&] {
+        auto project = form ? form->Project() : nullptr;
+        rename.formVariables = FormVariables(project.get(), formName);
+      },
       [&] {
         // The form's own code: nothing when it has no lines or declares no procedure.
         if (module->CountOfLines() < 1) return;
@@ -484,7 +823,9 @@ void RunUpdateCodeName(vbide::CodeModule* module, const std::string& oldName,
         for (const auto& component : project->VBComponents()) {
           if (component == form) continue;
           auto code = component->CodeModule();
-          if (!code || code->CountOfLines() < 1 || !MayHold(*code, formName)) continue;
+          // A module that names the control nowhere has nothing to change; one that does may
+          // name it through a variable of the form declared elsewhere.
+          if (!code || code->CountOfLines() < 1 || !MayHold(*code, oldName)) continue;
           ModuleChange change = RenameLines(code, qualified);
           if (!change.lines.empty()) changes.push_back(std::move(change));
         }

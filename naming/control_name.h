@@ -2,10 +2,12 @@
 // mControlName: the code of a project follows a control's new name. In the form's own code every
 // reference to the control takes the new name: each whole name equal to the old one (without
 // regard to case, as VB reads names), read token by token, unless it is a member of another
-// object; the control's event procedures take it before their last "_". Comments and string
+// object, a member of a Type or Enum, or the keyword Me (a control named Me is Me(0) or
+// Me.Me(0)); the control's event procedures take it before their last "_". Comments and string
 // literals keep the older rule: the old name, in its own letter case, changes only where it
 // stands between two delimiters of the reference table (point, blank, line break). The other
-// components of the project rename what they write as FormName.ControlName.
+// components of the project rename what they write as FormName.ControlName, and so does every
+// module for a variable declared As the form's class (Variable.ControlName).
 //
 // A control array whose other elements keep the old name keeps its code: its event procedures
 // and references stay, and only the references to the renamed element by its own index
@@ -38,6 +40,9 @@ struct Rename {
   // element's own index (elementIndex) change.
   bool arrayStays = false;
   int32_t elementIndex = -1;
+  // The public variables of the project's standard modules declared As the form's class:
+  // Variable.ControlName names the control too, as do the module's and procedure's own.
+  std::vector<std::string> formVariables;
 };
 
 // The text of a module (lines joined by CR LF) after the rename; line breaks stay where they are.
@@ -48,6 +53,15 @@ std::string RenamedCode(std::string_view text, const Rename& rename);
 // array still bear the old name, one that says that their code stays.
 std::string RenameQuestion(const vbide::VBComponent* form, const std::string& oldName,
                            const std::string& newName);
+
+// Whether the code of the form and of the project can take the control's new name, asked before
+// anything changes. Refused, with the person told why and what bears the name: characters the
+// modules' code page cannot hold; a procedure of the form, or a name its declarations section
+// declares; a variable or parameter of a procedure that refers to the control; a public
+// procedure, variable or constant of a standard module that the form's code names, which the
+// control would hide.
+bool CheckNewName(const vbide::VBComponent* form, const std::string& oldName,
+                  const std::string& newName);
 
 // Rewrites the code of the form that `module` belongs to for a control of its designer renamed
 // from `oldName` to `newName`, and the FormName.ControlName references of the project's other

@@ -20,7 +20,8 @@ namespace brevanto::testing {
 namespace {
 
 // A form with the controls the cases rename and look alike: a button, one whose name begins
-// with the button's, a text box and a control array of two buttons.
+// with the button's, a text box, a control array of two buttons, and a control array of one
+// text box named ME, as real forms have.
 std::string FormFile(const std::string& name, const std::string& code) {
   std::string file =
       "VERSION 5.00\r\n"
@@ -41,6 +42,9 @@ std::string FormFile(const std::string& name, const std::string& code) {
         std::to_string(index) + "\r\n   End\r\n";
   }
   file +=
+      "   Begin VB.TextBox ME \r\n      Height          =   315\r\n      Index           =   0\r\n "
+      "  End\r\n";
+  file +=
       "End\r\n"
       "Attribute VB_Name = \"" +
       name +
@@ -59,6 +63,14 @@ class ControlNameTest : public NamingTest {
                                              const std::string& name = "frmCase") {
     const std::string path = File(name + ".frm");
     std::ofstream(path, std::ios::binary) << FormFile(name, code);
+    return mProject->VBComponents().Import(path);
+  }
+
+  // A standard module of the project read from its file.
+  std::shared_ptr<vbide::VBComponent> ImportModule(const std::string& name,
+                                                   const std::string& code) {
+    const std::string path = File(name + ".bas");
+    std::ofstream(path, std::ios::binary) << "Attribute VB_Name = \"" << name << "\"\r\n" << code;
     return mProject->VBComponents().Import(path);
   }
 
@@ -203,6 +215,74 @@ TEST_F(ControlNameTest, OnlyTheControlsOwnProceduresAndReferencesTakeTheNewName)
        "End Sub\r\n"
        "Private Sub txtName_Change()\r\n"
        "End Sub\r\n"},
+      // A bare Me is the form; the control named ME is ME(i) or a member of the form.
+      {"a control named Me", "ME", "txtMask",
+       "Private Sub ME_Change(Index As Integer)\r\n"
+       "    Me.Caption = ME(Index).Text\r\n"
+       "    Me.ME(0).SelStart = 0: Me!ME(0).Tag = Me.Tag\r\n"
+       "    With Me\r\n"
+       "        .ME(0).Locked = .Enabled\r\n"
+       "    End With\r\n"
+       "    Set mForm = Me: Unload Me ' ME is the form here\r\n"
+       "    frmCase.ME(0).Tag = ME_Count\r\n"
+       "End Sub\r\n",
+       "Private Sub txtMask_Change(Index As Integer)\r\n"
+       "    Me.Caption = txtMask(Index).Text\r\n"
+       "    Me.txtMask(0).SelStart = 0: Me!txtMask(0).Tag = Me.Tag\r\n"
+       "    With Me\r\n"
+       "        .txtMask(0).Locked = .Enabled\r\n"
+       "    End With\r\n"
+       "    Set mForm = Me: Unload Me ' ME is the form here\r\n"
+       "    frmCase.txtMask(0).Tag = ME_Count\r\n"
+       "End Sub\r\n"},
+      // Variables of the form's class name its controls as the form's name does, where they
+      // are in scope.
+      {"variables of the form's class", "Text1", "txtName",
+       "Private fMain As frmCase\r\n"
+       "Private WithEvents fEvents As frmCase\r\n"
+       "Private Sub Form_Load()\r\n"
+       "    Dim fNew As New frmCase, fOther As Form\r\n"
+       "    fMain.Text1.Text = fNew.Text1.Text\r\n"
+       "    fEvents.Text1.Tag = fOther.Text1.Tag\r\n"
+       "End Sub\r\n"
+       "Private Sub Fill(ByVal fShown As frmCase, _\r\n"
+       "        ByVal fMain As Object)\r\n"
+       "    fShown.Text1.Text = fMain.Text1.Text: fNew.Text1.Text = \"\"\r\n"
+       "End Sub\r\n",
+       "Private fMain As frmCase\r\n"
+       "Private WithEvents fEvents As frmCase\r\n"
+       "Private Sub Form_Load()\r\n"
+       "    Dim fNew As New frmCase, fOther As Form\r\n"
+       "    fMain.txtName.Text = fNew.txtName.Text\r\n"
+       "    fEvents.txtName.Tag = fOther.Text1.Tag\r\n"
+       "End Sub\r\n"
+       "Private Sub Fill(ByVal fShown As frmCase, _\r\n"
+       "        ByVal fMain As Object)\r\n"
+       "    fShown.txtName.Text = fMain.Text1.Text: fNew.Text1.Text = \"\"\r\n"
+       "End Sub\r\n"},
+      {"a member of a Type named like the control", "Text1", "txtName",
+       "Private Type TRow\r\n"
+       "    Text1 As String\r\n"
+       "    Text1Count As Long\r\n"
+       "End Type\r\n"
+       "Private Sub Form_Load()\r\n"
+       "    Dim r As TRow\r\n"
+       "    r.Text1 = Text1.Text\r\n"
+       "    With r\r\n"
+       "        .Text1 = Text1.Tag\r\n"
+       "    End With\r\n"
+       "End Sub\r\n",
+       "Private Type TRow\r\n"
+       "    Text1 As String\r\n"
+       "    Text1Count As Long\r\n"
+       "End Type\r\n"
+       "Private Sub Form_Load()\r\n"
+       "    Dim r As TRow\r\n"
+       "    r.Text1 = txtName.Text\r\n"
+       "    With r\r\n"
+       "        .Text1 = txtName.Tag\r\n"
+       "    End With\r\n"
+       "End Sub\r\n"},
       // As the IDE's own rename does not, the add-in reads comments and strings as text: a name
       // between the delimiters changes there too.
       {"comments and string literals", "Text1", "txtName",
@@ -281,6 +361,150 @@ TEST_F(ControlNameTest, AFailedWriteLeavesTheModuleAsItWas) {
                                   "cmdTheButtonThatSavesEverything");
   EXPECT_EQ(Code(longForm), longBefore);
   EXPECT_FALSE(longForm->CodeModule()->Dirty());
+}
+
+// A public variable of the form's class in a standard module names the form's controls in every
+// module; a private one only in its own module, a local one only in its procedure.
+TEST_F(ControlNameTest, VariablesOfTheFormsClassNameItsControlsWhereverTheyAreSeen) {
+  auto form = Import("Private Sub Form_Load()\r\n    Text1.Text = \"\"\r\nEnd Sub\r\n");
+  auto globals = ImportModule("modGlobals",
+                              "Public gCase As frmCase, gCount As Long\r\n"
+                              "Private mCase As frmCase\r\n"
+                              "Public Sub Reset()\r\n"
+                              "    mCase.Text1.Text = \"\"\r\n"
+                              "End Sub\r\n");
+  auto use = ImportModule("modUse",
+                          "Public Sub Fill()\r\n"
+                          "    Dim fCase As New frmCase\r\n"
+                          "    gCase.Text1.Text = fCase.Text1.Text\r\n"
+                          "    mCase.Text1.Text = \"\"\r\n"
+                          "End Sub\r\n"
+                          "Public Sub Other()\r\n"
+                          "    fCase.Text1.Tag = 1\r\n"
+                          "End Sub\r\n");
+  Rename(form, "Text1", "txtName");
+  EXPECT_EQ(Code(globals),
+            "Public gCase As frmCase, gCount As Long\r\n"
+            "Private mCase As frmCase\r\n"
+            "Public Sub Reset()\r\n"
+            "    mCase.txtName.Text = \"\"\r\n"
+            "End Sub");
+  EXPECT_EQ(Code(use),
+            "Public Sub Fill()\r\n"
+            "    Dim fCase As New frmCase\r\n"
+            "    gCase.txtName.Text = fCase.txtName.Text\r\n"
+            "    mCase.Text1.Text = \"\"\r\n"
+            "End Sub\r\n"
+            "Public Sub Other()\r\n"
+            "    fCase.Text1.Tag = 1\r\n"
+            "End Sub");
+}
+
+// -- Names the code cannot take ------------------------------------------------------------------
+
+// A form whose code declares names a new name may collide with, and a module whose public names
+// the form's code uses.
+constexpr const char* kCollisionForm =
+    "Option Explicit\r\n"
+    "Private mCount As Long\r\n"
+    "Private Sub Text1_Change()\r\n"
+    "    Dim sLocal As String\r\n"
+    "    sLocal = Text1.Text\r\n"
+    "    Helper\r\n"
+    "    gTotal = gTotal + 1\r\n"
+    "End Sub\r\n"
+    "Private Sub DoWork(ByVal nTimes As Long)\r\n"
+    "    Dim sOther As String\r\n"
+    "    sOther = \"x\"\r\n"
+    "End Sub\r\n"
+    "Private Sub cmdArr_Click(Index As Integer)\r\n"
+    "    cmdArr(Index).Tag = Text1.Text\r\n"
+    "End Sub\r\n";
+
+constexpr const char* kHelpers =
+    "Option Explicit\r\n"
+    "Public gTotal As Long\r\n"
+    "Public Sub Helper()\r\n"
+    "End Sub\r\n"
+    "Public Sub Unused()\r\n"
+    "End Sub\r\n";
+
+struct NameCase {
+  const char* what;
+  const char* control;
+  int32_t index;  // of the element renamed; -1 outside an array
+  std::string newName;
+  std::string message;  // empty: the name is taken and the question asked
+};
+
+// Renamed in the Properties window, a control whose new name the code cannot take gets its old
+// name back, the person is told what bears the name, and no file changes; the question is asked
+// only of a name the code can take.
+TEST_F(ControlNameTest, ANameTheCodeCannotTakeIsRefusedBeforeAnythingChanges) {
+  const std::string cyrillic = "\xD0\x98\xD0\xBC\xD1\x8F";  // Имя
+  const std::vector<NameCase> cases = {
+      {"characters the code page cannot hold", "Text1", -1, cyrillic,
+       "The characters \"" + cyrillic +
+           "\" of the field: \"Name\" can not be written in the code page of the modules (code "
+           "page 1252). Use other characters."},
+      {"a procedure of the form", "Text1", -1, "DoWork",
+       "The \"DoWork\" member already exists in the \"frmCase\" component. Choose another name."},
+      {"a variable of the form, in another letter case", "Text1", -1, "MCOUNT",
+       "The \"MCOUNT\" member already exists in the \"frmCase\" component. Choose another name."},
+      {"a variable of a procedure that refers to the control", "Text1", -1, "sLocal",
+       "The \"sLocal\" variable already exists in the \"Text1_Change\" procedure of the "
+       "\"frmCase\" component, which refers to the control \"Text1\". Choose another name."},
+      {"a public procedure of a module that the form calls", "Text1", -1, "Helper",
+       "The \"Helper\" member already exists in the \"modHelpers\" component. Choose another "
+       "name."},
+      {"a public variable of a module that the form uses", "Text1", -1, "gTotal",
+       "The \"gTotal\" member already exists in the \"modHelpers\" component. Choose another "
+       "name."},
+      {"an element of a control array", "cmdArr", 1, "doWork",
+       "The \"doWork\" member already exists in the \"frmCase\" component. Choose another name."},
+      {"a parameter of a procedure that does not refer to the control", "Text1", -1, "nTimes", ""},
+      {"a variable of a procedure that does not refer to the control", "Command1", -1, "sLocal",
+       ""},
+      {"a public procedure of a module that the form does not use", "Text1", -1, "Unused", ""},
+  };
+  auto helpers = ImportModule("modHelpers", kHelpers);
+  auto& connect = Connected();
+  Opened opened([](const std::string&) {});
+  for (const NameCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto form = Import(kCollisionForm);
+    const std::string path = File("frmCase.frm");
+    const std::string before = form->FileBytes(path);
+    std::shared_ptr<vbide::VBControl> control;
+    for (const auto& each : Controls(form))
+      if (each->Name() == c.control && each->Index() == c.index) control = each;
+    ASSERT_TRUE(control);
+    const int offers = connect.renameOffers;
+    const size_t questions = opened.forms.size();
+    if (c.message.empty()) {
+      forms::User::Get().ForForm("frmControlName").Press("btmYes");
+    } else {
+      AnswerOk();
+    }
+    control->Properties().Item("Name").SetValue(c.newName);
+    // Taking the old name back is a rename too, which the flag keeps from asking anything.
+    EXPECT_EQ(connect.renameOffers, offers + (c.message.empty() ? 1 : 2));
+    EXPECT_FALSE(connect.flag);
+    if (c.message.empty()) {
+      EXPECT_TRUE(TakeBoxes().empty());
+      EXPECT_EQ(control->Name(), c.newName);
+      EXPECT_NE(Code(form).find(c.newName), std::string::npos);
+    } else {
+      EXPECT_EQ(TakeBoxes(), std::vector<std::string>{c.message});
+      EXPECT_EQ(opened.forms.size(), questions);
+      EXPECT_EQ(control->Name(), c.control);
+      EXPECT_EQ(control->Index(), c.index);
+      EXPECT_EQ(form->FileBytes(path), before);
+      EXPECT_FALSE(form->CodeModule()->Dirty());
+    }
+    EXPECT_EQ(Code(helpers) + "\r\n", kHelpers);
+    mProject->VBComponents().Remove(form);
+  }
 }
 
 // -- A form as real projects have them ----------------------------------------------------------
@@ -449,117 +673,19 @@ TEST_F(ControlNameTest, ARealShapedFormAndItsProjectFollowTheRenames) {
 
 // -- Modules of the shapes real forms have ----------------------------------------------------
 
-// One piece of a module: its lines as written, as they must read after a control is renamed,
-// and as they must read after one element of a control array is renamed while the other keeps
-// the name. {C} stands for the old control name, {N} for the new one, {F} for the form's name,
-// {I} for the renamed element's index and {J} for the other's. A piece names only procedures of
-// its own, since a procedure's name changes wherever the module mentions it.
-struct Piece {
-  Piece(std::string written, std::string single, std::string element = {})
-      : code(std::move(written)), renamed(std::move(single)), arrayRenamed(std::move(element)) {}
-  std::string code;
-  std::string renamed;
-  std::string arrayRenamed;  // empty: as written
-};
-
-std::string Fill(std::string text, const std::string& oldName, const std::string& newName,
-                 const std::string& formName, int32_t index) {
-  text = vb::Replace(text, "{C}", oldName);
-  text = vb::Replace(text, "{c}", vb::LCase(oldName));
-  text = vb::Replace(text, "{N}", newName);
-  text = vb::Replace(text, "{F}", formName);
-  text = vb::Replace(text, "{I}", std::to_string(index));
-  return vb::Replace(text, "{J}", std::to_string(1 - index));
-}
-
-// Pieces of the form's own code.
-rc::Gen<Piece> GenFormPiece() {
-  static const std::vector<Piece> kPieces = {
-      // An event procedure; attribute lines are added to it below.
-      {"Private Sub {C}_Click()\r\n    {C}.Caption = \"x\"\r\nEnd Sub\r\n",
-       "Private Sub {N}_Click()\r\n    {N}.Caption = \"x\"\r\nEnd Sub\r\n"},
-      // A declaration repeated under #If ... #Else, with one body.
-      {"#If DEBUG_ON Then\r\nPrivate Sub {C}_GotFocus()\r\n#Else\r\nPrivate Sub "
-       "{C}_GotFocus()\r\n#End If\r\n    Debug.Print \"focus\"\r\nEnd Sub\r\n",
-       "#If DEBUG_ON Then\r\nPrivate Sub {N}_GotFocus()\r\n#Else\r\nPrivate Sub "
-       "{N}_GotFocus()\r\n#End If\r\n    Debug.Print \"focus\"\r\nEnd Sub\r\n"},
-      // A one-line procedure.
-      {"Private Sub {C}_LostFocus(): {C}.Enabled = False: End Sub\r\n",
-       "Private Sub {N}_LostFocus(): {N}.Enabled = False: End Sub\r\n"},
-      // A label of the user's own named like the control, and an error handler.
-      {"Private Sub Form_Click()\r\n    On Error GoTo {C}Fail\r\n{C}:\r\n    Me.{C}.SetFocus\r\n"
-       "    Exit Sub\r\n{C}Fail:\r\n    Resume Next\r\nEnd Sub\r\n",
-       "Private Sub Form_Click()\r\n    On Error GoTo {C}Fail\r\n{C}:\r\n    Me.{N}.SetFocus\r\n"
-       "    Exit Sub\r\n{C}Fail:\r\n    Resume Next\r\nEnd Sub\r\n"},
-      // A comment continued with " _" into the next line.
-      {"' the {C} _\r\n  button and {C}_KeyPress\r\nPrivate Sub {C}_KeyPress(KeyAscii As "
-       "Integer)\r\nEnd Sub\r\n",
-       "' the {N} _\r\n  button and {N}_KeyPress\r\nPrivate Sub {N}_KeyPress(KeyAscii As "
-       "Integer)\r\nEnd Sub\r\n"},
-      // Look-alikes: another control's procedure, a user procedure, a counter.
-      {"Private Sub {C}1_Click()\r\n    My{C}_Click\r\nEnd Sub\r\n",
-       "Private Sub {C}1_Click()\r\n    My{C}_Click\r\nEnd Sub\r\n"},
-      {"Private Sub My{C}_Click()\r\n    {C}_ClickCount = {C}_ClickCount + 1\r\nEnd Sub\r\n",
-       "Private Sub My{C}_Click()\r\n    {C}_ClickCount = {C}_ClickCount + 1\r\nEnd Sub\r\n"},
-      // References wherever they stand: at the start of a line, after a tab, inside parentheses
-      // and calls, in another letter case, after the form and inside a With block of the form.
-      {"Private Sub Form_Load()\r\n{C}.Visible = True\r\n\t{C}.Tag = 1\r\n"
-       "    Show({C}), {C}, 1: n = Len({C}.Tag)\r\n    Call Show({C}, 2)\r\n"
-       "    If ({C}.Tag = \"\") Then {c}.Tag = 2\r\n    {F}.{C}.Visible = Me![{C}].Visible\r\n"
-       "    With Me\r\n        .{C}.Enabled = _\r\n            Not .{C}.Enabled\r\n    End With\r\n"
-       "End Sub\r\n",
-       "Private Sub Form_Load()\r\n{N}.Visible = True\r\n\t{N}.Tag = 1\r\n"
-       "    Show({N}), {N}, 1: n = Len({N}.Tag)\r\n    Call Show({N}, 2)\r\n"
-       "    If ({N}.Tag = \"\") Then {N}.Tag = 2\r\n    {F}.{N}.Visible = Me![{N}].Visible\r\n"
-       "    With Me\r\n        .{N}.Enabled = _\r\n            Not .{N}.Enabled\r\n    End With\r\n"
-       "End Sub\r\n"},
-      // Members of other objects, and comments and strings, which keep the older rule.
-      {"Private Sub Form_Resize()\r\n    mOther.{C}.Tag = rs!{C}\r\n    With mOther\r\n"
-       "        .{C}.Tag = \"{C}\" & \" {C}.\"  ' {C} here\r\n    End With\r\nEnd Sub\r\n",
-       "Private Sub Form_Resize()\r\n    mOther.{C}.Tag = rs!{C}\r\n    With mOther\r\n"
-       "        .{C}.Tag = \"{C}\" & \" {N}.\"  ' {N} here\r\n    End With\r\nEnd Sub\r\n",
-       "Private Sub Form_Resize()\r\n    mOther.{C}.Tag = rs!{C}\r\n    With mOther\r\n"
-       "        .{C}.Tag = \"{C}\" & \" {C}.\"  ' {C} here\r\n    End With\r\nEnd Sub\r\n"},
-      // Elements of the array by their index: the renamed element's own follow it.
-      {"Private Sub Form_Paint()\r\n    {C}({I}).Tag = {C}({J}).Tag: Me.{C}({I}).Refresh\r\n"
-       "    For i = 0 To 1: {C}(i).Refresh: Next\r\nEnd Sub\r\n",
-       "Private Sub Form_Paint()\r\n    {N}({I}).Tag = {N}({J}).Tag: Me.{N}({I}).Refresh\r\n"
-       "    For i = 0 To 1: {N}(i).Refresh: Next\r\nEnd Sub\r\n",
-       "Private Sub Form_Paint()\r\n    {N}({I}).Tag = {C}({J}).Tag: Me.{N}({I}).Refresh\r\n"
-       "    For i = 0 To 1: {C}(i).Refresh: Next\r\nEnd Sub\r\n"}};
-  return rc::gen::elementOf(kPieces);
-}
-
-// Pieces of another module of the project, which names the control after its form.
-rc::Gen<Piece> GenModulePiece() {
-  static const std::vector<Piece> kPieces = {
-      {"Public Sub Fill{C}()\r\n    {F}.{C}.Tag = {f}.{C}.Tag & \"{F}.{C}\"\r\n"
-       "    With {F}\r\n        !{C}.Refresh\r\n    End With\r\nEnd Sub\r\n",
-       "Public Sub Fill{C}()\r\n    {F}.{N}.Tag = {f}.{N}.Tag & \"{F}.{C}\"\r\n"
-       "    With {F}\r\n        !{N}.Refresh\r\n    End With\r\nEnd Sub\r\n",
-       ""},
-      // Not the form's control: a name of the module's own, and another form's control.
-      {"Public Sub Other{C}()\r\n    {C}.Tag = frmElsewhere.{C}.Tag ' {F}.{C}\r\nEnd Sub\r\n",
-       "Public Sub Other{C}()\r\n    {C}.Tag = frmElsewhere.{C}.Tag ' {F}.{C}\r\nEnd Sub\r\n"},
-      {"Public Sub Index{C}()\r\n    {F}.{C}({I}).Tag = {F}.{C}({J}).Tag\r\nEnd Sub\r\n",
-       "Public Sub Index{C}()\r\n    {F}.{N}({I}).Tag = {F}.{N}({J}).Tag\r\nEnd Sub\r\n",
-       "Public Sub Index{C}()\r\n    {F}.{N}({I}).Tag = {F}.{C}({J}).Tag\r\nEnd Sub\r\n"}};
-  return rc::gen::elementOf(kPieces);
-}
-
 // A statement line long enough to come near the IDE's limit, naming nothing.
-rc::Gen<Piece> GenLongLine() {
+rc::Gen<RenamePiece> GenLongLine() {
   return rc::gen::map(rc::gen::inRange<size_t>(900, 1020), [](size_t width) {
     std::string line = "Private Sub Form_Paint()\r\n    Print \"";
     line += std::string(width - 15, 'w');
     line += "\"\r\nEnd Sub\r\n";
-    return Piece{line, line, line};
+    return RenamePiece{line, line, line};
   });
 }
 
 // Procedures of the shapes every rewriter's checks draw from, each of a name of its own and none
 // naming a control: the renames leave them as they are.
-Piece ShapedProcedures() {
+RenamePiece ShapedProcedures() {
   std::string code;
   const int count = *rc::gen::inRange(0, 3);
   for (int k = 0; k < count; ++k) {
@@ -567,7 +693,7 @@ Piece ShapedProcedures() {
     for (const std::string& line : g.above) code += line + "\r\n";
     for (const std::string& line : g.lines) code += line + "\r\n";
   }
-  return Piece{code, code, code};
+  return RenamePiece{code, code, code};
 }
 
 // The text of pieces as written and as expected after the rename.
@@ -575,9 +701,9 @@ struct Texts {
   std::string code;
   std::string expected;
 };
-Texts Join(const std::vector<Piece>& pieces, bool array) {
+Texts Join(const std::vector<RenamePiece>& pieces, bool array) {
   Texts texts;
-  for (const Piece& piece : pieces) {
+  for (const RenamePiece& piece : pieces) {
     texts.code += piece.code;
     if (!array) {
       texts.expected += piece.renamed;
@@ -601,37 +727,57 @@ std::string WithAttributes(std::string code, const std::vector<std::string>& mem
   return code;
 }
 
+// Each component of the project as it is, to find that a refused rename changed nothing.
+struct Snapshot {
+  std::vector<std::string> code, files;
+  bool operator==(const Snapshot&) const = default;
+};
+
 TEST_F(ControlNameTest, ARenameChangesExactlyTheControlsProceduresAndReferences) {
+  auto& connect = Connected();
   int run = 0;
   const bool held = rc::check([&] {
-    // A control of its own, or one element of the control array cmdArr(0), cmdArr(1).
-    const bool array = *rc::gen::arbitrary<bool>();
+    // A control of its own, one element of the control array cmdArr(0), cmdArr(1), or the one
+    // element of the array ME(0).
+    const int what = *rc::gen::inRange(0, 3);
+    const bool array = what == 1;
+    const bool keywordMe = what == 2;
     const int32_t index = array ? *rc::gen::inRange(0, 2) : 0;
-    const std::string oldName =
-        array ? std::string("cmdArr") : *rc::gen::element<std::string>("Command1", "Text1");
-    // An identifier the IDE takes: at most 40 characters.
-    const std::string tail = *rc::gen::container<std::string>(
-        *rc::gen::inRange<size_t>(0, 38), rc::gen::element('a', 'b', 'z', 'Q', '0', '7', '_'));
-    const std::string newName = "ren" + tail;
+    const std::string oldName = array       ? std::string("cmdArr")
+                                : keywordMe ? std::string("ME")
+                                            : *rc::gen::element<std::string>("Command1", "Text1");
+    // An identifier the IDE takes, at most 40 characters, or a name the code gives something
+    // already, in any letter case.
+    const bool colliding = *rc::gen::inRange(0, 3) == 0;
+    std::string newName;
+    if (colliding) {
+      newName = *rc::gen::elementOf(CollidingNames());
+      for (char& c : newName)
+        if (*rc::gen::arbitrary<bool>()) c = static_cast<char>(c ^ 0x20);
+    } else {
+      newName = "ren" + *rc::gen::container<std::string>(
+                            *rc::gen::inRange<size_t>(0, 38),
+                            rc::gen::element('a', 'b', 'z', 'Q', '0', '7', '_'));
+    }
     RC_PRE(!vb::EqualsNoCase(newName, oldName));
 
-    const std::string head =
-        "Option Explicit\r\n"
-        "#If Win32 Then\r\n"
-        "Private Declare Function GetTickCount Lib \"kernel32\" () As Long\r\n"
-        "#Else\r\n"
-        "Private Declare Function GetTickCount Lib \"kernel\" () As Long\r\n"
-        "#End If\r\n"
-        "Private WithEvents m{C} As VB.CommandButton\r\n";
     const std::string tailCode = "Private Sub Form_Unload(Cancel As Integer)\r\nEnd Sub\r\n";
-    std::vector<Piece> pieces = *rc::gen::container<std::vector<Piece>>(
-        rc::gen::oneOf(GenFormPiece(), GenFormPiece(), GenFormPiece(), GenLongLine()));
+    auto formPiece =
+        keywordMe ? rc::gen::oneOf(RenameMePiece(), RenameAnyControlPiece())
+                  : rc::gen::oneOf(RenameFormPiece(), RenameFormPiece(), RenameAnyControlPiece());
+    std::vector<RenamePiece> pieces = *rc::gen::container<std::vector<RenamePiece>>(
+        rc::gen::oneOf(formPiece, formPiece, formPiece, GenLongLine()));
     pieces.insert(pieces.begin() + *rc::gen::inRange<size_t>(0, pieces.size() + 1),
                   ShapedProcedures());
+    pieces.insert(pieces.begin() + *rc::gen::inRange<size_t>(0, pieces.size() + 1),
+                  RenameFormProcedures(keywordMe));
     Texts form = Join(pieces, array);
+    const std::string head = RenameFormHead(keywordMe);
     form.code = head + form.code + tailCode;
     form.expected = head + form.expected + tailCode;
-    Texts module = Join(*rc::gen::container<std::vector<Piece>>(GenModulePiece()), array);
+    Texts module = Join(*rc::gen::container<std::vector<RenamePiece>>(RenameModulePiece()), array);
+    module.code = RenameModuleHead() + module.code;
+    module.expected = RenameModuleHead() + module.expected;
 
     // Attribute lines of members, hidden from the code: those of the event procedures follow
     // them to their new names, the others stay with the members that keep theirs.
@@ -643,26 +789,70 @@ TEST_F(ControlNameTest, ARenameChangesExactlyTheControlsProceduresAndReferences)
     form.code = WithAttributes(form.code, attributed);
 
     const std::string name = "frmCase" + std::to_string(++run);
-    auto fill = [&](const std::string& text) {
-      return vb::Replace(Fill(text, oldName, newName, name, index), "{f}", vb::UCase(name));
-    };
+    RenameNames names{oldName, newName, name, index, oldName, newName};
+    if (array) {
+      names.reference = oldName + "(" + std::to_string(index) + ")";
+      names.renamedReference = newName + "(" + std::to_string(index) + ")";
+    } else if (keywordMe) {
+      names.reference = oldName + "(0)";
+      names.renamedReference = newName + "(0)";
+    }
+    auto fill = [&](const std::string& text) { return FillRename(text, names); };
     auto formComponent = Import(fill(form.code), name);
-    const std::string moduleName = "modCase" + std::to_string(run);
-    const std::string modulePath = File(moduleName + ".bas");
-    std::ofstream(modulePath, std::ios::binary)
-        << "Attribute VB_Name = \"" << moduleName << "\"\r\n"
-        << fill(module.code);
-    auto moduleComponent = mProject->VBComponents().Import(modulePath);
+    auto moduleComponent = ImportModule("modCase" + std::to_string(run), fill(module.code));
+    struct Gone {
+      vbide::VBComponents& components;
+      std::shared_ptr<vbide::VBComponent> form, module;
+      ~Gone() {
+        components.Remove(form);
+        components.Remove(module);
+      }
+    } gone{mProject->VBComponents(), formComponent, moduleComponent};
+    const std::string formPath = File(name + ".frm");
+    auto snapshot = [&] {
+      return Snapshot{{Code(formComponent), Code(moduleComponent)},
+                      {formComponent->FileBytes(formPath),
+                       moduleComponent->FileBytes(File("modCase" + std::to_string(run) + ".bas"))}};
+    };
+    const Snapshot before = snapshot();
 
-    Rename(formComponent, oldName, newName, array ? index : kFirst);
+    // Renamed in the Properties window: the question is answered Yes, or the refusal is read.
+    std::shared_ptr<vbide::VBControl> control;
+    for (const auto& each : Controls(formComponent))
+      if (vb::EqualsNoCase(each->Name(), oldName) && (!array || each->Index() == index))
+        control = each;
+    RC_ASSERT(control != nullptr);
+    TakeBoxes();
+    // The IDE reads a control named ME from the file but does not give the name back: a refused
+    // name stays, and the person is told so as well.
+    const bool kept = colliding && keywordMe;
+    if (colliding) {
+      AnswerOk(kept ? 2 : 1);
+    } else {
+      forms::User::Get().ForForm("frmControlName").Press("btmYes");
+    }
+    control->Properties().Item("Name").SetValue(newName);
+    const std::vector<std::string> boxes = TakeBoxes();
+    RC_ASSERT(!connect.flag);
+    if (colliding) {
+      RC_ASSERT(boxes.size() == (kept ? 2u : 1u));
+      // The message names what bears the name, as it is spelled there or as it was typed.
+      RC_ASSERT(vb::LCase(boxes[0]).find("\"" + vb::LCase(newName) + "\"") != std::string::npos);
+      if (kept) {
+        RC_ASSERT(control->Name() == newName);
+        RC_ASSERT(snapshot().code == before.code);
+      } else {
+        RC_ASSERT(control->Name() == oldName);
+        RC_ASSERT(snapshot() == before);
+      }
+      return;
+    }
+    RC_ASSERT(boxes.empty());
     const std::string after = Code(formComponent);
     const std::string afterModule = Code(moduleComponent);
-    const std::string saved = formComponent->FileBytes(File(name + ".frm"));
-    mProject->VBComponents().Remove(formComponent);
-    mProject->VBComponents().Remove(moduleComponent);
     RC_ASSERT(after + "\r\n" == fill(form.expected));
-    RC_ASSERT((afterModule.empty() ? afterModule : afterModule + "\r\n") == fill(module.expected));
-    RC_ASSERT(vbide::testing::AttributePlaces(saved) ==
+    RC_ASSERT(afterModule + "\r\n" == fill(module.expected));
+    RC_ASSERT(vbide::testing::AttributePlaces(formComponent->FileBytes(formPath)) ==
               vbide::testing::AttributePlaces(fill(expectedFile)));
   });
   EXPECT_TRUE(held);

@@ -17,6 +17,8 @@
 #include <rapidcheck.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -843,6 +845,237 @@ inline std::vector<std::string> LogErrorProcedure(bool ownOnError) {
   lines.push_back("    Debug.Print Where; \" at line \"; Erl");
   lines.push_back("End Sub");
   return lines;
+}
+
+// -- Renaming a control ------------------------------------------------------------------------
+
+// One piece of a module for the control rename's checks: its lines as written, as they must read
+// after a control is renamed, and as they must read after one element of a control array is
+// renamed while the other keeps the name. {C} stands for the old control name ({c} in lower
+// case), {N} for the new one, {F} for the form's name ({f} in upper case), {I} for the renamed
+// element's index and {J} for the other's; {R} for a reference to the renamed control that
+// follows the rename in every case (Text1, cmdArr(1) of the element renamed, ME(0)) and {S} for
+// it renamed. A piece names only procedures of its own, since a procedure's name changes
+// wherever the module mentions it.
+struct RenamePiece {
+  RenamePiece(std::string written, std::string single, std::string element = {})
+      : code(std::move(written)), renamed(std::move(single)), arrayRenamed(std::move(element)) {}
+  std::string code;
+  std::string renamed;
+  std::string arrayRenamed;  // empty: as written
+};
+
+// What the placeholders of the pieces stand for in one rename.
+struct RenameNames {
+  std::string oldName, newName, formName;
+  int32_t index = 0;
+  std::string reference, renamedReference;  // {R} and {S}
+};
+
+inline std::string ReplaceAll(std::string text, const std::string& what, const std::string& by) {
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + by.size()))
+    text.replace(at, what.size(), by);
+  return text;
+}
+
+inline std::string FillRename(std::string text, const RenameNames& names) {
+  auto cased = [](std::string s, bool upper) {
+    for (char& c : s) c = static_cast<char>(upper ? std::toupper(c) : std::tolower(c));
+    return s;
+  };
+  text = ReplaceAll(text, "{R}", names.reference);
+  text = ReplaceAll(text, "{S}", names.renamedReference);
+  text = ReplaceAll(text, "{C}", names.oldName);
+  text = ReplaceAll(text, "{c}", cased(names.oldName, false));
+  text = ReplaceAll(text, "{N}", names.newName);
+  text = ReplaceAll(text, "{F}", names.formName);
+  text = ReplaceAll(text, "{f}", cased(names.formName, true));
+  text = ReplaceAll(text, "{I}", std::to_string(names.index));
+  return ReplaceAll(text, "{J}", std::to_string(1 - names.index));
+}
+
+// Pieces of the form's own code that name the control alone ({C}.Caption), as a control that is
+// no array, or all of an array, is named.
+inline rc::Gen<RenamePiece> RenameFormPiece() {
+  static const std::vector<RenamePiece> kPieces = {
+      // An event procedure; attribute lines are added to it below.
+      {"Private Sub {C}_Click()\r\n    {C}.Caption = \"x\"\r\nEnd Sub\r\n",
+       "Private Sub {N}_Click()\r\n    {N}.Caption = \"x\"\r\nEnd Sub\r\n"},
+      // A declaration repeated under #If ... #Else, with one body.
+      {"#If DEBUG_ON Then\r\nPrivate Sub {C}_GotFocus()\r\n#Else\r\nPrivate Sub "
+       "{C}_GotFocus()\r\n#End If\r\n    Debug.Print \"focus\"\r\nEnd Sub\r\n",
+       "#If DEBUG_ON Then\r\nPrivate Sub {N}_GotFocus()\r\n#Else\r\nPrivate Sub "
+       "{N}_GotFocus()\r\n#End If\r\n    Debug.Print \"focus\"\r\nEnd Sub\r\n"},
+      // A one-line procedure.
+      {"Private Sub {C}_LostFocus(): {C}.Enabled = False: End Sub\r\n",
+       "Private Sub {N}_LostFocus(): {N}.Enabled = False: End Sub\r\n"},
+      // A label of the user's own named like the control, and an error handler.
+      {"Private Sub Form_Click()\r\n    On Error GoTo {C}Fail\r\n{C}:\r\n    Me.{C}.SetFocus\r\n"
+       "    Exit Sub\r\n{C}Fail:\r\n    Resume Next\r\nEnd Sub\r\n",
+       "Private Sub Form_Click()\r\n    On Error GoTo {C}Fail\r\n{C}:\r\n    Me.{N}.SetFocus\r\n"
+       "    Exit Sub\r\n{C}Fail:\r\n    Resume Next\r\nEnd Sub\r\n"},
+      // A comment continued with " _" into the next line.
+      {"' the {C} _\r\n  button and {C}_KeyPress\r\nPrivate Sub {C}_KeyPress(KeyAscii As "
+       "Integer)\r\nEnd Sub\r\n",
+       "' the {N} _\r\n  button and {N}_KeyPress\r\nPrivate Sub {N}_KeyPress(KeyAscii As "
+       "Integer)\r\nEnd Sub\r\n"},
+      // Look-alikes: another control's procedure, a user procedure, a counter.
+      {"Private Sub {C}1_Click()\r\n    My{C}_Click\r\nEnd Sub\r\n",
+       "Private Sub {C}1_Click()\r\n    My{C}_Click\r\nEnd Sub\r\n"},
+      {"Private Sub My{C}_Click()\r\n    {C}_ClickCount = {C}_ClickCount + 1\r\nEnd Sub\r\n",
+       "Private Sub My{C}_Click()\r\n    {C}_ClickCount = {C}_ClickCount + 1\r\nEnd Sub\r\n"},
+      // References wherever they stand: at the start of a line, after a tab, inside parentheses
+      // and calls, in another letter case, after the form and inside a With block of the form.
+      {"Private Sub Form_Load()\r\n{C}.Visible = True\r\n\t{C}.Tag = 1\r\n"
+       "    Show({C}), {C}, 1: n = Len({C}.Tag)\r\n    Call Show({C}, 2)\r\n"
+       "    If ({C}.Tag = \"\") Then {c}.Tag = 2\r\n    {F}.{C}.Visible = Me![{C}].Visible\r\n"
+       "    With Me\r\n        .{C}.Enabled = _\r\n            Not .{C}.Enabled\r\n    End With\r\n"
+       "End Sub\r\n",
+       "Private Sub Form_Load()\r\n{N}.Visible = True\r\n\t{N}.Tag = 1\r\n"
+       "    Show({N}), {N}, 1: n = Len({N}.Tag)\r\n    Call Show({N}, 2)\r\n"
+       "    If ({N}.Tag = \"\") Then {N}.Tag = 2\r\n    {F}.{N}.Visible = Me![{N}].Visible\r\n"
+       "    With Me\r\n        .{N}.Enabled = _\r\n            Not .{N}.Enabled\r\n    End With\r\n"
+       "End Sub\r\n"},
+      // Members of other objects, and comments and strings, which keep the older rule.
+      {"Private Sub Form_Resize()\r\n    mOther.{C}.Tag = rs!{C}\r\n    With mOther\r\n"
+       "        .{C}.Tag = \"{C}\" & \" {C}.\"  ' {C} here\r\n    End With\r\nEnd Sub\r\n",
+       "Private Sub Form_Resize()\r\n    mOther.{C}.Tag = rs!{C}\r\n    With mOther\r\n"
+       "        .{C}.Tag = \"{C}\" & \" {N}.\"  ' {N} here\r\n    End With\r\nEnd Sub\r\n",
+       "Private Sub Form_Resize()\r\n    mOther.{C}.Tag = rs!{C}\r\n    With mOther\r\n"
+       "        .{C}.Tag = \"{C}\" & \" {C}.\"  ' {C} here\r\n    End With\r\nEnd Sub\r\n"},
+      // Elements of the array by their index: the renamed element's own follow it.
+      {"Private Sub Form_Paint()\r\n    {C}({I}).Tag = {C}({J}).Tag: Me.{C}({I}).Refresh\r\n"
+       "    For i = 0 To 1: {C}(i).Refresh: Next\r\nEnd Sub\r\n",
+       "Private Sub Form_Paint()\r\n    {N}({I}).Tag = {N}({J}).Tag: Me.{N}({I}).Refresh\r\n"
+       "    For i = 0 To 1: {N}(i).Refresh: Next\r\nEnd Sub\r\n",
+       "Private Sub Form_Paint()\r\n    {N}({I}).Tag = {C}({J}).Tag: Me.{N}({I}).Refresh\r\n"
+       "    For i = 0 To 1: {C}(i).Refresh: Next\r\nEnd Sub\r\n"}};
+  return rc::gen::elementOf(kPieces);
+}
+
+// A piece whose references ({R}) follow the rename in every case.
+inline RenamePiece Following(std::string code, std::string renamed) {
+  std::string element = renamed;
+  return RenamePiece{std::move(code), std::move(renamed), std::move(element)};
+}
+
+// Pieces of the form's own code that fit every control, also one named ME, which the code names
+// only with its index (ME(0)) or as a member of the form: a bare Me is the form.
+inline rc::Gen<RenamePiece> RenameAnyControlPiece() {
+  static const std::vector<RenamePiece> kPieces = {
+      // Me, the form, in every place it stands.
+      Following("Private Sub Form_Activate()\r\n    Me.Caption = \"{C}\": Set mForm = Me\r\n"
+                "    With Me\r\n        .Tag = .Caption: .{R}.Tag = Me.Tag\r\n    End With\r\n"
+                "    Unload Me ' Me\r\nEnd Sub\r\n",
+                "Private Sub Form_Activate()\r\n    Me.Caption = \"{C}\": Set mForm = Me\r\n"
+                "    With Me\r\n        .Tag = .Caption: .{S}.Tag = Me.Tag\r\n    End With\r\n"
+                "    Unload Me ' Me\r\nEnd Sub\r\n"),
+      // Variables of the form's class: the module's, a local one, the public one of the
+      // project's standard module, and one of another class.
+      Following("Private Sub Form_GotFocus()\r\n    Dim fNew As New {F}, fOther As Form\r\n"
+                "    fMain.{R}.Tag = fNew.{R}.Tag: fEvents.{R}.Refresh\r\n"
+                "    gForm.{R}.Tag = fOther.{C}.Tag\r\nEnd Sub\r\n",
+                "Private Sub Form_GotFocus()\r\n    Dim fNew As New {F}, fOther As Form\r\n"
+                "    fMain.{S}.Tag = fNew.{S}.Tag: fEvents.{S}.Refresh\r\n"
+                "    gForm.{S}.Tag = fOther.{C}.Tag\r\nEnd Sub\r\n"),
+      // Look-alikes: another control's procedure, a user procedure, a counter.
+      {"Private Sub {C}1_Click()\r\n    My{C}_Click\r\nEnd Sub\r\n",
+       "Private Sub {C}1_Click()\r\n    My{C}_Click\r\nEnd Sub\r\n"},
+      {"Private Sub My{C}_Click()\r\n    {C}_ClickCount = {C}_ClickCount + 1\r\nEnd Sub\r\n",
+       "Private Sub My{C}_Click()\r\n    {C}_ClickCount = {C}_ClickCount + 1\r\nEnd Sub\r\n"}};
+  return rc::gen::elementOf(kPieces);
+}
+
+// Pieces of the form's own code for a control array of one text box named ME.
+inline rc::Gen<RenamePiece> RenameMePiece() {
+  static const std::vector<RenamePiece> kPieces = {
+      {"Private Sub ME_Change(Index As Integer)\r\n    Me.Caption = ME(Index).Text\r\n"
+       "    Me.ME(0).SelStart = 0: Me!ME(0).Tag = Me.Tag\r\nEnd Sub\r\n",
+       "Private Sub {N}_Change(Index As Integer)\r\n    Me.Caption = {N}(Index).Text\r\n"
+       "    Me.{N}(0).SelStart = 0: Me!{N}(0).Tag = Me.Tag\r\nEnd Sub\r\n"},
+      {"Private Sub Form_Initialize()\r\n    With Me\r\n        .ME(0).Locked = .Enabled\r\n"
+       "    End With\r\n    {F}.ME(0).Tag = ME_Count ' ME is the form here\r\nEnd Sub\r\n",
+       "Private Sub Form_Initialize()\r\n    With Me\r\n        .{N}(0).Locked = .Enabled\r\n"
+       "    End With\r\n    {F}.{N}(0).Tag = ME_Count ' ME is the form here\r\nEnd Sub\r\n"}};
+  return rc::gen::elementOf(kPieces);
+}
+
+// Pieces of another module of the project, which names the control after its form or a
+// variable of the form's class.
+inline rc::Gen<RenamePiece> RenameModulePiece() {
+  static const std::vector<RenamePiece> kPieces = {
+      {"Public Sub Fill{C}()\r\n    {F}.{C}.Tag = {f}.{C}.Tag & \"{F}.{C}\"\r\n"
+       "    With {F}\r\n        !{C}.Refresh\r\n    End With\r\nEnd Sub\r\n",
+       "Public Sub Fill{C}()\r\n    {F}.{N}.Tag = {f}.{N}.Tag & \"{F}.{C}\"\r\n"
+       "    With {F}\r\n        !{N}.Refresh\r\n    End With\r\nEnd Sub\r\n",
+       ""},
+      // Not the form's control: a name of the module's own, and another form's control.
+      {"Public Sub Other{C}()\r\n    {C}.Tag = frmElsewhere.{C}.Tag ' {F}.{C}\r\nEnd Sub\r\n",
+       "Public Sub Other{C}()\r\n    {C}.Tag = frmElsewhere.{C}.Tag ' {F}.{C}\r\nEnd Sub\r\n"},
+      {"Public Sub Index{C}()\r\n    {F}.{C}({I}).Tag = {F}.{C}({J}).Tag\r\nEnd Sub\r\n",
+       "Public Sub Index{C}()\r\n    {F}.{N}({I}).Tag = {F}.{N}({J}).Tag\r\nEnd Sub\r\n",
+       "Public Sub Index{C}()\r\n    {F}.{N}({I}).Tag = {F}.{C}({J}).Tag\r\nEnd Sub\r\n"},
+      // Variables of the form's class: a local one, and the module's public one.
+      Following("Public Sub Use{C}()\r\n    Dim fLocal As {F}\r\n    Set fLocal = New {F}\r\n"
+                "    fLocal.{R}.Tag = gForm.{R}.Tag\r\nEnd Sub\r\n",
+                "Public Sub Use{C}()\r\n    Dim fLocal As {F}\r\n    Set fLocal = New {F}\r\n"
+                "    fLocal.{S}.Tag = gForm.{S}.Tag\r\nEnd Sub\r\n")};
+  return rc::gen::elementOf(kPieces);
+}
+
+// The declarations a form's code starts with: the variables of the form's class the pieces use,
+// a variable and a Type whose member bears the control's name (not for ME, a word a member
+// cannot have).
+inline std::string RenameFormHead(bool keywordMe) {
+  std::string head =
+      "Option Explicit\r\n"
+      "#If Win32 Then\r\n"
+      "Private Declare Function GetTickCount Lib \"kernel32\" () As Long\r\n"
+      "#Else\r\n"
+      "Private Declare Function GetTickCount Lib \"kernel\" () As Long\r\n"
+      "#End If\r\n"
+      "Private WithEvents m{C} As VB.CommandButton\r\n"
+      "Private mCount As Long\r\n"
+      "Private fMain As {F}, mForm As Form\r\n"
+      "Private WithEvents fEvents As {F}\r\n";
+  if (!keywordMe)
+    head += "Private Type TRow\r\n    {C} As String\r\n    nOther As Long\r\nEnd Type\r\n";
+  return head;
+}
+
+// Procedures of the form that bear the names a new name may collide with (see CollidingNames),
+// and one that uses the Type whose member bears the control's name.
+inline RenamePiece RenameFormProcedures(bool keywordMe) {
+  std::string code =
+      "Private Sub DoWork()\r\n    mCount = mCount + 1\r\nEnd Sub\r\n"
+      "Private Sub Form_DblClick()\r\n    Dim sLocal As String\r\n    sLocal = {R}.Tag\r\n"
+      "    Helper\r\n    gTotal = gTotal + 1\r\nEnd Sub\r\n";
+  std::string renamed = ReplaceAll(code, "{R}", "{S}");
+  if (!keywordMe) {
+    code +=
+        "Private Sub Form_Terminate()\r\n    Dim r As TRow\r\n    r.{C} = {R}.Tag: r.nOther = 1\r\n"
+        "    With r\r\n        .{C} = \"\"\r\n    End With\r\nEnd Sub\r\n";
+    renamed +=
+        "Private Sub Form_Terminate()\r\n    Dim r As TRow\r\n    r.{C} = {S}.Tag: r.nOther = 1\r\n"
+        "    With r\r\n        .{C} = \"\"\r\n    End With\r\nEnd Sub\r\n";
+  }
+  return RenamePiece{code, renamed, renamed};
+}
+
+// The standard module's declarations: a public variable of the form's class and the public
+// names the form's code uses.
+inline std::string RenameModuleHead() {
+  return "Public gForm As {F}\r\nPublic gTotal As Long\r\n"
+         "Public Sub Helper()\r\n    Set gForm = New {F}\r\nEnd Sub\r\n";
+}
+
+// The names that the form's code or the project's public names already give something: a
+// procedure of the form, a variable of the form, a variable of a procedure that refers to the
+// control, a public procedure and a public variable of a standard module that the form uses. A
+// control renamed to one of them (in any letter case) would not compile.
+inline const std::vector<std::string>& CollidingNames() {
+  static const std::vector<std::string> names = {"DoWork", "mCount", "sLocal", "Helper", "gTotal"};
+  return names;
 }
 
 }  // namespace brevanto::testing

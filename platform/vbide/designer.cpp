@@ -338,14 +338,24 @@ int32_t VBControl::AddPropertyLine(const std::string& name, const std::string& v
 
 void VBControl::Rename(const std::string& newName) {
   if (newName == mName) return;
-  if (!IsValidComponentName(newName) ||
-      (mDesigner && mDesigner->NameInUse(newName, this) && !vb::EqualsNoCase(newName, mName)))
+  if (!IsValidComponentName(newName) || (mDesigner && mDesigner->NameInUse(newName, this) &&
+                                         !vb::EqualsNoCase(newName, mName) && !JoinsArray(newName)))
     vb::Raise(kInvalidPropertyValue, {}, kSource);
   std::string oldName = std::exchange(mName, newName);
   if (!mDesigner) return;
   mDesigner->Changed();
   if (auto* events = EventsOf(mDesigner))
     events->RaiseControlRenamed(shared_from_this(), oldName, Index());
+}
+
+bool VBControl::JoinsArray(std::string_view name) const {
+  const int32_t index = Index();
+  if (index < 0 || !mDesigner) return false;
+  for (const auto& other : mDesigner->mControls) {
+    if (other.get() == this || !vb::EqualsNoCase(other->mName, name)) continue;
+    if (other->Index() < 0 || other->Index() == index) return false;
+  }
+  return !(mDesigner->mRoot && vb::EqualsNoCase(mDesigner->mRoot->mName, name));
 }
 
 // --- VBControls ------------------------------------------------------------------------------

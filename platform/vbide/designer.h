@@ -37,7 +37,8 @@ class Property {
   // ignored); anything else (references into the companion file, odd forms) the text as written.
   vb::Variant Value() const;
   // "Name" renames the control (the IDE's name check; error 380 for an invalid or duplicate
-  // name); other values are written back in the form the file uses.
+  // name, but an element of a control array joins an array of the name whose elements have
+  // other indexes); other values are written back in the form the file uses.
   void SetValue(const vb::Variant& value);
 
  private:
@@ -89,6 +90,9 @@ class VBControl : public std::enable_shared_from_this<VBControl> {
   void SetValueText(int32_t line, const std::string& text);
   int32_t AddPropertyLine(const std::string& name, const std::string& text);
   void Rename(const std::string& newName);
+  // Whether an element of a control array may take the name of another array: every control
+  // of that name is an element, and none has this one's Index.
+  bool JoinsArray(std::string_view name) const;
   void ReadProperties();
 
   VBForm* mDesigner = nullptr;

@@ -66,6 +66,26 @@ TEST_F(DesignerTest, ControlsAreReadFromTheBeginBlocks) {
   EXPECT_EQ(ErrorNumberOf([&] { controls.Item(5); }), 9);
 }
 
+// As the IDE does, an element of a control array named after another array joins it, unless
+// that array has an element of its Index already; a control outside any array cannot.
+TEST_F(DesignerTest, AnElementJoinsAnArrayThatLacksItsIndex) {
+  auto first = mDesigner->VBControls().Item(2);
+  auto second = mDesigner->VBControls().Item(3);
+  auto rename = [](const std::shared_ptr<VBControl>& control, const char* name) {
+    return ErrorNumberOf([&] { control->Properties().Item("Name").SetValue(std::string(name)); });
+  };
+  EXPECT_EQ(rename(second, "cmdOther"), 0);
+  EXPECT_EQ(rename(second, "CMDOK"), 0);
+  EXPECT_EQ(second->Name(), "CMDOK");
+  EXPECT_EQ(second->Index(), 1);
+  EXPECT_EQ(rename(mDesigner->VBControls().Item("txtName"), "cmdOK"), 380);
+  EXPECT_EQ(rename(mDesigner->VBControls().Item("Frame1"), "cmdOK"), 380);
+  EXPECT_EQ(rename(first, "cmdFirst"), 0);
+  first->Properties().Item("Index").SetValue(int32_t{1});
+  EXPECT_EQ(rename(second, "cmdFirst"), 380);
+  EXPECT_EQ(rename(second, "Form1"), 380);
+}
+
 TEST_F(DesignerTest, RenamingAControlRaisesItemRenamedAtOnce) {
   auto events = mVbe->Events().VBControlsEvents(mProject, mDesigner);
   auto otherDesigner = mVbe->Events().VBControlsEvents(nullptr, nullptr);

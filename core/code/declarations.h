@@ -1,0 +1,188 @@
+#pragma once
+// What a statement of VB6 code declares, read from its tokens: the variables of Dim, Private,
+// Public, Global and Static (with or without WithEvents), constants, Declare, Event, Enum and Type
+// with the type each variable is given, and the name and parameters of a Sub, Function or
+// Property. The builders ask it whether a module has a name already; the rename of a control asks
+// it which names a procedure or module declares and which of them hold the form.
+//
+// A statement is the tokens of the code reader between two separators, its comment left out. The
+// readers are templates over the token, so that a caller that keeps tokens of its own (with the
+// `kind` and `text` of vb::code::Token) need not copy them.
+
+#include <cstddef>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "platform/vb/code_reader.h"
+
+namespace vbide {
+class CodeModule;
+}
+
+namespace brevanto::declarations {
+
+enum class Kind { Variable, Constant, Declare, Event, Enum, Type };
+
+struct Declared {
+  std::string_view name;  // without brackets and type suffix
+  // The type after As (and New), the last part of a qualified one (Form of VB.Form); empty when
+  // none is given.
+  std::string_view type;
+  Kind kind = Kind::Variable;
+  // Public or Global, or a Declare, Enum or Type without Private: seen by the other modules of
+  // the project (those of a standard module).
+  bool isPublic = false;
+};
+
+// The tokens of a statement text, comments left out.
+std::vector<vb::code::Token> Tokens(std::string_view statement);
+
+namespace detail {
+
+template <class T>
+bool Is(const T& token, std::string_view word) {
+  return token.kind == vb::code::TokenKind::Name && vb::code::IsKeyword(token.text, word);
+}
+
+// The name a token writes: brackets and type suffix left off.
+template <class T>
+std::string_view Bare(const T& token) {
+  std::string_view name = token.text;
+  if (token.kind == vb::code::TokenKind::Bracket) return name.substr(1, name.size() - 2);
+  if (!name.empty() && !vb::code::IsNameChar(name.back())) name.remove_suffix(1);
+  return name;
+}
+
+template <class T>
+bool IsName(const T& token) {
+  return token.kind == vb::code::TokenKind::Name || token.kind == vb::code::TokenKind::Bracket;
+}
+
+// From `i` on to the comma that ends the item (at `depth` 0 of its own parentheses) or to `end`:
+// the type after As, when one is given. `i` is left at the comma or at `end`.
+template <class T>
+std::string_view ItemType(const T* t, size_t& i, size_t end) {
+  std::string_view type;
+  int depth = 0;
+  for (; i < end; ++i) {
+    const std::string_view text = t[i].text;
+    if (text == "(") ++depth;
+    if (text == ")") {
+      if (depth == 0) break;
+      --depth;
+    }
+    if (depth == 0 && text == ",") break;
+    if (depth != 0 || !Is(t[i], "As")) continue;
+    size_t k = i + 1;
+    if (k < end && Is(t[k], "New")) ++k;
+    // A qualified type: its last part.
+    while (k < end && IsName(t[k])) {
+      type = Bare(t[k]);
+      if (k + 2 < end && t[k + 1].text == "." && IsName(t[k + 2])) {
+        k += 2;
+      } else {
+        break;
+      }
+    }
+    // The loop steps on to the token after the type.
+    i = k - 1;
+  }
+  return type;
+}
+
+}  // namespace detail
+
+// Calls sink(const Declared&) for each name the statement t[0], ..., t[n - 1] declares. A
+// procedure's declaration, and a statement of an Enum or Type block, declare none here.
+template <class T, class Sink>
+void ForEachDeclared(const T* t, size_t n, Sink&& sink) {
+  using detail::Is;
+  size_t i = 0;
+  bool scoped = false;
+  bool isPublic = false;
+  bool isPrivate = false;
+  while (i < n && (Is(t[i], "Public") || Is(t[i], "Private") || Is(t[i], "Friend") ||
+                   Is(t[i], "Global") || Is(t[i], "Dim") || Is(t[i], "Static"))) {
+    isPublic = isPublic || Is(t[i], "Public") || Is(t[i], "Global");
+    isPrivate = isPrivate || Is(t[i], "Private");
+    scoped = true;
+    ++i;
+  }
+  if (i >= n) return;
+  if (Is(t[i], "Sub") || Is(t[i], "Function") || Is(t[i], "Property")) return;
+  auto single = [&](Kind kind, size_t at) {
+    if (at < n && detail::IsName(t[at])) sink(Declared{detail::Bare(t[at]), {}, kind, !isPrivate});
+  };
+  if (Is(t[i], "Declare")) {
+    ++i;
+    if (i < n && Is(t[i], "PtrSafe")) ++i;
+    single(Kind::Declare, i + 1);  // after Sub or Function
+    return;
+  }
+  if (Is(t[i], "Event")) return single(Kind::Event, i + 1);
+  if (Is(t[i], "Enum")) return single(Kind::Enum, i + 1);
+  if (Is(t[i], "Type")) return single(Kind::Type, i + 1);
+  Kind kind = Kind::Variable;
+  if (Is(t[i], "Const")) {
+    kind = Kind::Constant;
+    ++i;
+  } else if (!scoped) {
+    return;
+  }
+  if (i < n && Is(t[i], "WithEvents")) ++i;
+  // The first name, then the one after each comma outside parentheses.
+  while (i < n) {
+    if (!detail::IsName(t[i])) return;
+    Declared declared{detail::Bare(t[i]), {}, kind, isPublic};
+    ++i;
+    declared.type = detail::ItemType(t, i, n);
+    sink(declared);
+    if (i >= n || t[i].text != ",") return;
+    ++i;
+    if (i < n && Is(t[i], "WithEvents")) ++i;
+  }
+}
+
+// The procedure the statement declares (Sub, Function, Property Get, Let or Set, after Public,
+// Private or Friend and Static): its name, and sink(name, type) for each of its parameters. An
+// empty name when the statement declares no procedure.
+template <class T, class Sink>
+std::string_view ForEachParameter(const T* t, size_t n, Sink&& sink) {
+  using detail::Is;
+  size_t i = 0;
+  while (i < n &&
+         (Is(t[i], "Public") || Is(t[i], "Private") || Is(t[i], "Friend") || Is(t[i], "Static")))
+    ++i;
+  if (i >= n) return {};
+  if (Is(t[i], "Property")) {
+    ++i;
+    if (i >= n || !(Is(t[i], "Get") || Is(t[i], "Let") || Is(t[i], "Set"))) return {};
+  } else if (!Is(t[i], "Sub") && !Is(t[i], "Function")) {
+    return {};
+  }
+  ++i;
+  if (i >= n || !detail::IsName(t[i])) return {};
+  const std::string_view name = detail::Bare(t[i]);
+  ++i;
+  if (i >= n || t[i].text != "(") return name;
+  ++i;
+  while (i < n && t[i].text != ")") {
+    while (i < n && (Is(t[i], "Optional") || Is(t[i], "ByVal") || Is(t[i], "ByRef") ||
+                     Is(t[i], "ParamArray")))
+      ++i;
+    if (i >= n || !detail::IsName(t[i])) return name;
+    const std::string_view parameter = detail::Bare(t[i]);
+    ++i;
+    sink(parameter, detail::ItemType(t, i, n));
+    if (i < n && t[i].text == ",") ++i;
+  }
+  return name;
+}
+
+// Calls sink(declared) for each name the module's declarations section declares, until the sink
+// answers true.
+void ForEachMember(const vbide::CodeModule& module,
+                   const std::function<bool(const Declared&)>& sink);
+
+}  // namespace brevanto::declarations
