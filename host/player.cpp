@@ -304,8 +304,14 @@ void Player::Run(const Action& action) {
       if (!std::filesystem::exists(path)) fail(fmt::format("there is no file {}", path.string()));
       for (const auto& missing : mVbe->Open(path)) {
         mTranscript->Flush();
-        mTranscript->Line(fmt::format(
-            "file not found: {} (opened without it; the project keeps its line)", Named(missing)));
+        if (missing.reason.empty())
+          mTranscript->Line(
+              fmt::format("file not found: {} (opened without it; the project keeps its line)",
+                          Named(missing.path)));
+        else
+          mTranscript->Line(
+              fmt::format("file not opened: {} (opened without it; the project keeps its line)",
+                          missing.reason));
       }
       break;
     }

@@ -75,21 +75,25 @@ bool IsValidComponentName(std::string_view name) {
   return characters <= 40 && !vb::code::IsReservedWord(name);
 }
 
-std::filesystem::path FindCompanionFile(const std::filesystem::path& path, std::string_view ext,
-                                        const sys::FolderNames* names) {
-  auto wanted = path;
-  wanted.replace_extension(ext);
+std::filesystem::path FindFileBeside(const std::filesystem::path& path, std::string_view name,
+                                     const sys::FolderNames* names) {
+  auto folder = path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
+  auto wanted = path.parent_path() / std::filesystem::path(name);
   std::error_code ec;
   if (std::filesystem::is_regular_file(wanted, ec)) return wanted;
   // Windows finds "Form1.FRX" when the form names "Form1.frx": file names there do not tell
   // case apart.
-  auto folder = path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
   const std::string found = names && names->Folder() == folder.string()
-                                ? names->Find(wanted.filename().string())
-                                : sys::FindNameNoCase(folder.string(), wanted.filename().string());
+                                ? names->Find(name)
+                                : sys::FindNameNoCase(folder.string(), name);
   if (found.empty()) return {};
   wanted = folder / found;
   return std::filesystem::is_regular_file(wanted, ec) ? wanted : std::filesystem::path();
+}
+
+std::filesystem::path FindCompanionFile(const std::filesystem::path& path, std::string_view ext,
+                                        const sys::FolderNames* names) {
+  return FindFileBeside(path, path.stem().string() + std::string(ext), names);
 }
 
 // --- VBComponent -----------------------------------------------------------------------------
@@ -176,10 +180,10 @@ void VBComponent::CloseDesigner() {
   if (win::IsWindow(hwnd)) win::DestroyWindow(hwnd);
 }
 
-std::string VBComponent::CompanionFileName(const std::filesystem::path& path) const {
-  auto ext = CompanionExtension(mType);
-  if (ext.empty()) return {};
-  return path.stem().string() + ext;
+std::string VBComponent::CompanionNameAt(const std::filesystem::path& path) const {
+  if (!mHasCompanion) return {};
+  if (vb::EqualsNoCase(path.stem().string(), mFileTitle)) return mCompanionName;
+  return path.stem().string() + CompanionExtension(mType);
 }
 
 std::string VBComponent::FileBytes(const std::filesystem::path& path) const {
@@ -193,17 +197,14 @@ std::string VBComponent::FileBytes(const std::filesystem::path& path) const {
   AppendLines(text, mHeadLines, eol);
   if (mDesigner) {
     auto lines = mDesigner->Serialize();
-    auto newCompanion = CompanionFileName(path);
-    if (!mCompanionName.empty() && !newCompanion.empty() && newCompanion != mCompanionName) {
+    const std::string companion = CompanionNameAt(path);
+    if (!companion.empty() && companion != mCompanionReference) {
       // References into the companion file follow it to its new name.
-      std::string from = "\"" + mCompanionName + "\":";
-      std::string to = "\"" + newCompanion + "\":";
       for (auto& line : lines) {
         size_t at = 0;
-        while ((at = line.text.find(from, at)) != std::string::npos) {
-          line.text.replace(at, from.size(), to);
-          at += to.size();
-        }
+        const std::string_view name = CompanionReferenceOf(line.text, &at);
+        if (!name.empty() && vb::EqualsNoCase(name, mCompanionReference))
+          line.text.replace(at, name.size(), companion);
       }
     }
     AppendLines(text, lines, eol);
@@ -228,17 +229,22 @@ void VBComponent::Export(const std::filesystem::path& path) const {
 
 std::vector<std::filesystem::path> VBComponent::FilesAt(const std::filesystem::path& path) const {
   std::vector<std::filesystem::path> files{path};
-  auto companion = CompanionFileName(path);
-  if (!companion.empty() && !mCompanion.empty()) files.push_back(path.parent_path() / companion);
+  const std::string companion = CompanionNameAt(path);
+  if (companion.empty()) return files;
+  // The file of that name already there, in whatever case, is the one written: a second file
+  // that differs from it in case only would be one Windows cannot hold.
+  auto found = FindFileBeside(path, companion);
+  files.push_back(found.empty() ? path.parent_path() / companion : std::move(found));
   return files;
 }
 
 void VBComponent::Save(const std::filesystem::path& path) {
   Export(path);
   // In a save of several files the component's file is in place only when they all are.
-  sys::WriteBatch::WhenCommitted([this, path] {
+  sys::WriteBatch::WhenCommitted([this, path, companion = CompanionNameAt(path)] {
     mFileName = path;
-    if (!mCompanion.empty()) mCompanionName = CompanionFileName(path);
+    mFileTitle = path.stem().string();
+    if (mHasCompanion) mCompanionName = companion;
     mHeaderDirty = false;
     if (mCode) mCode->ClearDirty();
     if (mDesigner) mDesigner->ClearDirty();
@@ -251,41 +257,82 @@ bool VBComponent::IsDirty() const {
 
 void VBComponent::LoadFile(const std::filesystem::path& path, std::string room,
                            const sys::FolderNames* folder) {
-  auto bytes = ReadFileBytes(path, kSource, std::move(room));
-  std::string companion;
-  auto ext = CompanionExtension(ComponentTypeOfFile(path, ComponentSource{}));
-  if (!ext.empty()) {
-    auto companionPath = FindCompanionFile(path, ext, folder);
-    if (!companionPath.empty()) companion = ReadFileBytes(companionPath, kSource);
-  }
-  LoadBytes(std::move(bytes), path, std::move(companion));
+  auto references = LoadSource(ReadFileBytes(path, kSource, std::move(room)), path);
   mFileName = path;
+  const std::string ext = CompanionExtension(mType);
+  if (ext.empty()) return;
+  // The companion is the file the designer refers to; a form that refers to none that is there
+  // may still have one under its own name.
+  std::filesystem::path found;
+  std::string reference;
+  for (auto& name : references) {
+    found = FindFileBeside(path, name, folder);
+    if (!found.empty()) {
+      reference = std::move(name);
+      break;
+    }
+  }
+  if (found.empty()) {
+    reference = path.stem().string() + ext;
+    found = FindFileBeside(path, reference, folder);
+  }
+  if (found.empty()) return;
+  mCompanion = ReadFileBytes(found, kSource);
+  mHasCompanion = true;
+  mCompanionReference = reference;
+  mCompanionName = std::move(reference);
 }
 
-void VBComponent::LoadBytes(std::string bytes, const std::filesystem::path& path,
-                            std::string companion) {
-  auto source = ParseComponentSource(vb::AnsiToUtf8(std::move(bytes)));
+void VBComponent::LoadBytes(std::string bytes, const std::filesystem::path& path) {
+  LoadSource(std::move(bytes), path);
+}
+
+std::vector<std::string> VBComponent::LoadSource(std::string bytes,
+                                                 const std::filesystem::path& path) {
+  const std::string file = path.filename().string();
+  // A damaged file is named in the error, with the line it went wrong at.
+  auto named = [&](const vb::Error& e) {
+    vb::Raise(e.Number(), file + ", " + e.Description(), kSource);
+  };
+  ComponentSource source;
+  try {
+    source = ParseComponentSource(vb::AnsiToUtf8(std::move(bytes)));
+  } catch (const vb::Error& e) {
+    named(e);
+  }
   mType = ComponentTypeOfFile(path, source);
   MakeParts();
   mHeadLines = std::move(source.head);
   mTailLines = std::move(source.tail);
   mAttributeLines = std::move(source.attributes);
+  std::vector<std::string> references;
   if (mDesigner) {
     if (source.designer.empty())
-      vb::Raise(vb::err::kInvalidProcedureCall,
-                "The designer's Begin block is missing in " + path.filename().string(), kSource);
+      vb::Raise(vb::err::kInvalidProcedureCall, "The designer's Begin block is missing in " + file,
+                kSource);
     // A block the designer would not write back as it stands is refused now, not saved damaged.
     auto block = source.designer;
     try {
-      mDesigner->Load(std::move(source.designer));
+      mDesigner->Load(std::move(source.designer), source.designerLine);
     } catch (const vb::Error& e) {
-      vb::Raise(e.Number(), e.Description() + " (" + path.filename().string() + ")", kSource);
+      named(e);
     }
     if (!SameLines(mDesigner->Serialize(), block))
       vb::Raise(vb::err::kInvalidProcedureCall,
-                "The designer's Begin block in " + path.filename().string() +
+                "The designer's Begin block in " + file +
                     " cannot be read: it would not be written back as it stands",
                 kSource);
+    // The companion files the block refers to: plain names of the companion's kind, each once.
+    const std::string ext = CompanionExtension(mType);
+    for (const auto& line : block) {
+      const std::string_view name = CompanionReferenceOf(line.text);
+      if (name.size() <= ext.size() || name.find_first_of("/\\:") != std::string_view::npos ||
+          !vb::EqualsNoCase(name.substr(name.size() - ext.size()), ext))
+        continue;
+      if (std::none_of(references.begin(), references.end(),
+                       [&](const std::string& known) { return vb::EqualsNoCase(known, name); }))
+        references.emplace_back(name);
+    }
   } else {
     // A block where none belongs is kept with the hidden header, in its place.
     for (auto* part : {&source.designer, &mTailLines})
@@ -296,9 +343,13 @@ void VBComponent::LoadBytes(std::string bytes, const std::filesystem::path& path
   if (mCode) mCode->Load(std::move(source.code));
   mName = ComponentNameOf(mAttributeLines);
   if (mName.empty()) mName = path.stem().string();
-  mCompanion = std::move(companion);
-  mCompanionName = CompanionFileName(path);
+  mCompanion.clear();
+  mHasCompanion = false;
+  mCompanionReference.clear();
+  mCompanionName.clear();
+  mFileTitle = path.stem().string();
   mHeaderDirty = false;
+  return references;
 }
 
 void VBComponent::Detach() {

@@ -28,6 +28,11 @@ struct BlockLine {
   std::string eol;
 };
 
+// The file a line of a designer block refers to, in the companion file: "Pics.frx" in
+// `Icon = "Pics.frx":0000`; empty for a line that refers to none. `at` gets the offset of the
+// name in the line.
+std::string_view CompanionReferenceOf(std::string_view line, size_t* at = nullptr);
+
 // A property of a control: the "Name" (from the Begin line), "Index" of a control array and
 // every "Key = Value" line of the control's block.
 class Property {
@@ -149,9 +154,10 @@ class VBForm {
   std::shared_ptr<VBComponent> Parent() const;
 
   // -- For the component files --------------------------------------------------------------
-  // Reads the Begin … End block (its lines, first to last); error 5 for a block that does not
-  // close or whose controls nest deeper than kMostNestedControls.
-  void Load(std::vector<BlockLine> lines);
+  // Reads the Begin … End block (its lines, first to last, the first being line `firstLine` of
+  // its file); error 5 for a block that does not close or whose controls nest deeper than
+  // kMostNestedControls, its description beginning with the line ("line 30: ...").
+  void Load(std::vector<BlockLine> lines, int32_t firstLine = 1);
   std::vector<BlockLine> Serialize() const;
   bool Dirty() const { return mDirty; }
   void ClearDirty() { mDirty = false; }
@@ -168,7 +174,8 @@ class VBForm {
   void Collect(const std::shared_ptr<VBControl>& control);
   void Rebuild();
   static std::shared_ptr<VBControl> ParseControl(const std::vector<BlockLine>& lines, size_t& at,
-                                                 VBForm* designer, VBControl* container, int level);
+                                                 VBForm* designer, VBControl* container, int level,
+                                                 int32_t firstLine);
   static void Emit(const VBControl& control, std::vector<BlockLine>& out);
 
   VBComponent* mParent;

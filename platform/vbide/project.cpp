@@ -164,6 +164,7 @@ void VBProject::LoadFile(const std::filesystem::path& projectFile) {
   // while the blocks of the others are taken.
   std::vector<std::string> rooms(components.size());
   std::vector<std::filesystem::path> missing(components.size());
+  std::vector<std::string> reasons(components.size());
   // Forms look for their companion files by name in any case, and most have none: the folder's
   // names are read once for all of them.
   const sys::FolderNames names(folder.lexically_normal().string());
@@ -179,19 +180,30 @@ void VBProject::LoadFile(const std::filesystem::path& projectFile) {
       },
       [&](size_t i) {
         auto path = ResolveReference(folder, references[i]);
-        // A file that is not there leaves its component out; any other failure stops the open.
+        // A file that is not there, or that cannot be read, leaves its component out; the rest
+        // of the project opens.
         std::error_code ec;
         if (!std::filesystem::is_regular_file(path, ec)) {
           missing[i] = std::move(path);
           return;
         }
-        components[i]->LoadFile(path, std::move(rooms[i]), &names);
+        try {
+          components[i]->LoadFile(path, std::move(rooms[i]), &names);
+        } catch (const vb::Error& e) {
+          // The reason names the file.
+          const std::string file = path.filename().string();
+          reasons[i] =
+              e.Description().empty() ? "error " + std::to_string(e.Number()) : e.Description();
+          if (reasons[i].find(file) == std::string::npos) reasons[i] = file + ": " + reasons[i];
+          missing[i] = std::move(path);
+        }
       },
       sys::ProcessorThreads());
   mMissing.clear();
   for (size_t i = 0; i < components.size(); ++i) {
     if (!missing[i].empty()) {
-      mMissing.push_back({std::move(keys[i]), std::move(references[i]), std::move(missing[i])});
+      mMissing.push_back({std::move(keys[i]), std::move(references[i]), std::move(missing[i]),
+                          std::move(reasons[i])});
       continue;
     }
     components[i]->SetProjectReference(std::move(references[i]));
