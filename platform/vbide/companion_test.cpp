@@ -142,10 +142,12 @@ TEST(CompanionTest, EverySaveKeepsTheCompanionTheDesignerRefersTo) {
   }
 }
 
-// A form from a folder outside the project's is saved beside the project under its name; its
-// companion follows it there, and a later save in place keeps the two together.
+// A form whose name is longer than a person may type, from a folder outside the project's, is
+// saved beside the project under its name; its companion follows it there, and a later save in
+// place keeps the two together.
 TEST(CompanionTest, AFormSavedUnderANewNameTakesItsCompanionAlong) {
-  const std::string name = "frmCustomerList";
+  const std::string name = "frmCustomerAccountsReceivableOverviewList1";  // 42 characters
+  ASSERT_EQ(name.size(), 42u);
   TempFolder folder;
   WriteFiles(folder.Path(), {{"in/P.vbp", "Type=Exe\r\nForm=..\\shared\\Old.frm\r\n"},
                              {"shared/Old.frm", FormText(name, "Pics.frx")},

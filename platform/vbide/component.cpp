@@ -75,6 +75,22 @@ bool IsValidComponentName(std::string_view name) {
   return characters <= 40 && !vb::code::IsReservedWord(name);
 }
 
+bool IsValidComponentNameOfFile(std::string_view name) {
+  constexpr int32_t kLongestIdentifier = 255;
+  constexpr int32_t kLongestTyped = 40;
+  // The first 40 characters are checked as a typed name is; the rest are letters, digits or "_".
+  int32_t characters = 0;
+  size_t rest = name.size();
+  for (size_t i = 0; i < name.size(); ++i)
+    if ((static_cast<unsigned char>(name[i]) & 0xC0) != 0x80 && ++characters == kLongestTyped + 1)
+      rest = i;
+  if (characters > kLongestIdentifier || !IsValidComponentName(name.substr(0, rest))) return false;
+  return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(rest), name.end(), [](char ch) {
+    const auto c = static_cast<unsigned char>(ch);
+    return c >= 0x80 || IsAsciiLetter(c) || (c >= '0' && c <= '9') || c == '_';
+  });
+}
+
 std::filesystem::path FindFileBeside(const std::filesystem::path& path, std::string_view name,
                                      const sys::FolderNames* names) {
   auto folder = path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();

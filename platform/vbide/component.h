@@ -46,6 +46,10 @@ inline constexpr int32_t kNameConflicts = 32813;
 // True for a VB identifier the IDE accepts as a module or control name: a letter, then letters,
 // digits or "_", at most 40 characters, not a reserved word.
 bool IsValidComponentName(std::string_view name);
+// True for a name the IDE takes from a component's file: the same, but as long as an identifier
+// may be (255 characters). The 40 characters are what the Properties window takes typed; VB
+// compiles a longer name that a file gives.
+bool IsValidComponentNameOfFile(std::string_view name);
 
 class VBComponent : public std::enable_shared_from_this<VBComponent> {
  public:

@@ -311,7 +311,7 @@ void VBProject::SaveAs(const std::filesystem::path& projectFileIn, SaveReport* r
   for (const auto& component : *mComponents) {
     std::string reference = component->ProjectReference();
     if (reference.empty() || (!samePlace && !IsLocalReference(reference))) {
-      if (!IsValidComponentName(component->Name()))
+      if (!IsValidComponentNameOfFile(component->Name()))
         vb::Raise(vb::err::kBadFileNameOrNumber,
                   "The component \"" + component->Name() + "\" has no valid name to save it under",
                   kSource);
