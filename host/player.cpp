@@ -19,6 +19,7 @@
 #include "platform/vbide/command_bars.h"
 #include "platform/vbide/ide_services.h"
 #include "platform/vbide/tool_windows.h"
+#include "platform/vbide/toolbox.h"
 #include "platform/vbide/vbe.h"
 #include "platform/win/message.h"
 #include "platform/win/resource.h"
@@ -466,6 +467,7 @@ void Player::RunControl(const Action& action) {
   auto designer = component->Designer();
   if (!designer) fail(fmt::format("{} has no designer", component->Name()));
   if (action.verb == "add") {
+    if (!vbide::FindToolboxClass(action.control)) fail(vbide::NoToolboxClass(action.control));
     component->Activate();
     auto control = designer->VBControls().Add(action.control);
     mTranscript->Flush();

@@ -12,6 +12,8 @@
 #include "platform/vbide/code_pane.h"
 #include "platform/vbide/component_file.h"
 #include "platform/vbide/project.h"
+#include "platform/vbide/source_words.h"
+#include "platform/vbide/toolbox.h"
 #include "platform/vbide/vbe.h"
 #include "platform/win/message.h"
 #include "platform/win/window.h"
@@ -366,6 +368,27 @@ std::vector<std::string> VBComponent::LoadSource(std::string bytes,
   mFileTitle = path.stem().string();
   mHeaderDirty = false;
   return references;
+}
+
+void VBComponent::UseControlLibrary(const ControlLibrary& library) {
+  if (auto* project = mCollection ? mCollection->Parent() : nullptr)
+    project->UseControlLibrary(library);
+  // After the VERSION line and the libraries the header names already.
+  size_t after = 0;
+  for (size_t i = 0; i < mHeadLines.size(); ++i) {
+    const std::string& text = mHeadLines[i].text;
+    if (source_words::StartsWithWord(text, "object") && text.find('=') != std::string::npos) {
+      if (NamesLibrary(text, library)) return;
+      after = i + 1;
+    } else if (i == 0 && source_words::StartsWithWord(text, "version")) {
+      after = 1;
+    }
+  }
+  const std::string eol =
+      mHeadLines.empty() || mHeadLines.front().eol.empty() ? "\r\n" : mHeadLines.front().eol;
+  mHeadLines.insert(mHeadLines.begin() + static_cast<std::ptrdiff_t>(after),
+                    BlockLine{FormObjectLine(library), eol});
+  mHeaderDirty = true;
 }
 
 void VBComponent::Detach() {

@@ -22,6 +22,7 @@ class VBProject;
 class VBComponents;
 class CodeModule;
 class VBE;
+struct ControlLibrary;
 
 using HWND = win::HWND;
 
@@ -78,6 +79,9 @@ class VBComponent : public std::enable_shared_from_this<VBComponent> {
   // Writes the component's file, and its companion file where it has one, to `path`; the
   // project is not changed.
   void Export(const std::filesystem::path& path) const;
+  // The header names the library in an Object line, and so does the project file: what a
+  // control of the library placed on the designer needs.
+  void UseControlLibrary(const ControlLibrary& library);
 
   // The file the component was read from or saved to; empty for a new one.
   const std::filesystem::path& FileName() const { return mFileName; }

@@ -12,6 +12,7 @@
 #include "platform/vbide/events.h"
 #include "platform/vbide/project.h"
 #include "platform/vbide/source_words.h"
+#include "platform/vbide/toolbox.h"
 #include "platform/vbide/vbe.h"
 
 namespace vbide {
@@ -151,6 +152,13 @@ const NewControlDefaults& DefaultsOf(std::string_view className) {
       {"RichTextBox",
        {with(kPlace, {{"_ExtentX", "2143"}, {"_ExtentY", "873"}, {"_Version", "393217"}}),
         {{"Text"}}}},
+      {"TreeView",
+       {with(kPlace, {{"_ExtentX", "2143"},
+                      {"_ExtentY", "873"},
+                      {"_Version", "393217"},
+                      {"Style", "7"},
+                      {"Appearance", "1"}}),
+        {}}},
       {"MaskEdBox",
        {with(kPlace, {{"_ExtentX", "2143"},
                       {"_ExtentY", "873"},
@@ -383,6 +391,13 @@ std::shared_ptr<VBControl> VBControls::Add(std::string_view progId, VBControl* c
   if (!mDesigner) vb::Raise(vb::err::kObjectVariableNotSet, {}, kSource);
   if (auto component = mDesigner->Parent()) component->CheckUnlocked();
   if (progId.empty()) vb::Raise(vb::err::kInvalidProcedureCall, {}, kSource);
+  const ToolboxClass* toolboxClass = FindToolboxClass(progId);
+  if (!toolboxClass)
+    vb::Raise(kInvalidClassString,
+              fmt::format("Invalid class string. Looking for object with ProgID: {}",
+                          progId.find('.') == std::string_view::npos ? "VB." + std::string(progId)
+                                                                     : std::string(progId)),
+              kSource);
   VBControl* parent = container ? container : mDesigner->mRoot.get();
   if (parent->mDesigner != mDesigner) vb::Raise(vb::err::kInvalidProcedureCall, {}, kSource);
   int level = 1;
@@ -394,8 +409,7 @@ std::shared_ptr<VBControl> VBControls::Add(std::string_view progId, VBControl* c
   auto control = std::make_shared<VBControl>();
   control->mDesigner = mDesigner;
   control->mContainer = parent;
-  control->mProgId = progId.find('.') == std::string_view::npos ? "VB." + std::string(progId)
-                                                                : std::string(progId);
+  control->mProgId = std::string(toolboxClass->progId);
   std::string stem = DefaultStem(control->ClassName());
   for (int n = 1;; ++n) {
     std::string candidate = stem + std::to_string(n);
@@ -415,6 +429,9 @@ std::shared_ptr<VBControl> VBControls::Add(std::string_view progId, VBControl* c
     control->AddPropertyLine(property.name, DefaultValue(property, control->mName));
   for (const DefaultProperty& property : defaults.unwritten)
     control->mUnwritten.push_back({property.name, DefaultValue(property, control->mName)});
+  // A control of a component library needs the library in its form and its project.
+  if (toolboxClass->library)
+    if (auto component = mDesigner->Parent()) component->UseControlLibrary(*toolboxClass->library);
   // Placed last inside its container.
   parent->mBody.push_back({BlockLine{}, control, false});
   mDesigner->Rebuild();

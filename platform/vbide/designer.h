@@ -126,9 +126,12 @@ class VBControls {
   // By position from 1 (error 9) or by name without regard to case (error 9 when missing).
   std::shared_ptr<VBControl> Item(int32_t position) const;
   std::shared_ptr<VBControl> Item(std::string_view name) const;
-  // Places a new control (progId such as "VB.CommandButton") on the designer or in a container
-  // control, named after its class with the next free number, and raises ItemAdded. Error 5 in a
-  // container nested as deep as the IDE allows.
+  // Places a new control of a class of the toolbox (progId such as "VB.CommandButton" or
+  // "CommandButton", "MSComctlLib.TreeView") on the designer or in a container control, named
+  // after its class with the next free number, and raises ItemAdded. A control of a component
+  // library puts the library's Object line into the form and the project where they lack it.
+  // Error 711 for a class the toolbox does not have, 5 in a container nested as deep as the IDE
+  // allows.
   std::shared_ptr<VBControl> Add(std::string_view progId, VBControl* container = nullptr);
   // Removes the control and the controls inside it; raises ItemRemoved for each.
   void Remove(const std::shared_ptr<VBControl>& control);

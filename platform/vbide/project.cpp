@@ -13,6 +13,7 @@
 #include "platform/vb/strings.h"
 #include "platform/vbide/component_file.h"
 #include "platform/vbide/project_file.h"
+#include "platform/vbide/toolbox.h"
 #include "platform/vbide/vbe.h"
 
 namespace vbide {
@@ -125,7 +126,7 @@ void VBProject::SetName(std::string_view name) {
 }
 
 bool VBProject::IsDirty() const {
-  if (mNameDirty || mListDirty) return true;
+  if (mNameDirty || mListDirty || !mAddedObjects.empty()) return true;
   return std::any_of(mComponents->begin(), mComponents->end(),
                      [](const auto& c) { return c->IsDirty(); });
 }
@@ -215,6 +216,20 @@ void VBProject::LoadFile(const std::filesystem::path& projectFile) {
   mListDirty = false;
 }
 
+void VBProject::UseControlLibrary(const ControlLibrary& library) {
+  std::string key, value;
+  bool inSection = false;
+  for (const auto& line : mFileLines) {
+    if (!line.text.empty() && line.text.front() == '[') inSection = true;
+    if (!inSection && SplitKeyValue(line.text, key, value) && key == "Object" &&
+        NamesLibrary(value, library))
+      return;
+  }
+  for (const auto& line : mAddedObjects)
+    if (NamesLibrary(line, library)) return;
+  mAddedObjects.push_back(ProjectObjectLine(library));
+}
+
 std::vector<VBProject::FileLine> VBProject::BuildProjectFile(
     const std::filesystem::path& projectFile) const {
   std::vector<FileLine> lines = mFileLines;
@@ -277,6 +292,24 @@ std::vector<VBProject::FileLine> VBProject::BuildProjectFile(
     out.insert(out.begin() + static_cast<std::ptrdiff_t>(lastComponentLine), added.begin(),
                added.end());
     lines = std::move(out);
+  }
+  if (!mAddedObjects.empty()) {
+    // After the libraries the project has, else after its references, else after its type.
+    size_t after = 0;
+    int rank = 0;
+    bool inSection = false;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      if (!lines[i].text.empty() && lines[i].text.front() == '[') inSection = true;
+      if (inSection || !SplitKeyValue(lines[i].text, key, value)) continue;
+      const int lineRank = key == "Object" ? 3 : key == "Reference" ? 2 : key == "Type" ? 1 : 0;
+      if (lineRank > 0 && lineRank >= rank) {
+        rank = lineRank;
+        after = i + 1;
+      }
+    }
+    std::vector<FileLine> added;
+    for (const auto& text : mAddedObjects) added.push_back({text, eol});
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(after), added.begin(), added.end());
   }
   (void)projectFile;
   return lines;
@@ -365,7 +398,8 @@ void VBProject::SaveAs(const std::filesystem::path& projectFileIn, SaveReport* r
       sys::ProcessorThreads());
   for (auto& files : saved) batch.TakeOver(std::move(files));
   std::vector<FileLine> written;
-  bool writeProjectFile = !samePlace || mNameDirty || mListDirty || mFileLines.empty();
+  bool writeProjectFile =
+      !samePlace || mNameDirty || mListDirty || !mAddedObjects.empty() || mFileLines.empty();
   if (writeProjectFile && LeftAsItIs(projectFile, samePlace)) {
     report->readOnly.push_back(projectFile);
     writeProjectFile = false;
@@ -388,6 +422,7 @@ void VBProject::SaveAs(const std::filesystem::path& projectFileIn, SaveReport* r
       mFileLines = std::move(written);
       mNameDirty = false;
       mListDirty = false;
+      mAddedObjects.clear();
     }
     mFileName = projectFile;
     report->written.insert(report->written.end(), files.begin(), files.end());

@@ -15,6 +15,7 @@ namespace vbide {
 
 class VBE;
 class PaneSite;
+struct ControlLibrary;
 
 enum vbext_ProjectType : int32_t {
   vbext_pt_StandardExe = 0,
@@ -83,6 +84,9 @@ class VBProject : public std::enable_shared_from_this<VBProject> {
   const std::vector<MissingFile>& MissingFiles() const { return mMissing; }
   bool IsDirty() const;
   void ComponentsChanged() { mListDirty = true; }
+  // The project file names the library in an Object line, written with the next save where it
+  // lacks one.
+  void UseControlLibrary(const ControlLibrary& library);
   void Detach() { mVbe = nullptr; }
 
  private:
@@ -102,6 +106,7 @@ class VBProject : public std::enable_shared_from_this<VBProject> {
   std::unique_ptr<vbide::VBComponents> mComponents;
   std::vector<FileLine> mFileLines;  // the .vbp as read
   std::vector<MissingFile> mMissing;
+  std::vector<std::string> mAddedObjects;  // Object lines the project file is to have
   bool mNameDirty = false;
   bool mListDirty = false;
 };
