@@ -22,6 +22,7 @@
 #include "platform/vbide/command_bars.h"
 #include "platform/vbide/ide_services.h"
 #include "platform/vbide/tool_windows.h"
+#include "platform/vbide/toolbox.h"
 #include "platform/vbide/vbe.h"
 #include "platform/win/message.h"
 #include "platform/win/resource.h"
@@ -338,8 +339,14 @@ void Player::Run(const Action& action) {
       if (!std::filesystem::exists(path)) fail(fmt::format("there is no file {}", path.string()));
       for (const auto& missing : mVbe->Open(path)) {
         mTranscript->Flush();
-        mTranscript->Line(fmt::format(
-            "file not found: {} (opened without it; the project keeps its line)", Named(missing)));
+        if (missing.reason.empty())
+          mTranscript->Line(
+              fmt::format("file not found: {} (opened without it; the project keeps its line)",
+                          Named(missing.path)));
+        else
+          mTranscript->Line(
+              fmt::format("file not opened: {} (opened without it; the project keeps its line)",
+                          missing.reason));
       }
       break;
     }
@@ -516,6 +523,7 @@ void Player::RunControl(const Action& action) {
   auto designer = component->Designer();
   if (!designer) fail(fmt::format("{} has no designer", component->Name()));
   if (action.verb == "add") {
+    if (!vbide::FindToolboxClass(action.control)) fail(vbide::NoToolboxClass(action.control));
     component->Activate();
     auto control = designer->VBControls().Add(action.control);
     mTranscript->Flush();

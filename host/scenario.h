@@ -24,7 +24,7 @@
 // `explorer press BUTTON` presses one of its buttons, `explorer rightclick TEXT` pops up its menu
 // on that row (the item is chosen by the `answer` before it), `explorer close` closes its window.
 //
-// On a form's designer: `control add FORM CLASS` places a control of that class
+// On a form's designer: `control add FORM CLASS` places a control of a class the toolbox has
 // (`CommandButton`, `TextBox`, `MSComctlLib.TreeView` ...) as the toolbox does, and
 // `control rename FORM NAME NEWNAME` gives a control a new name as the Properties window does.
 //

@@ -104,7 +104,7 @@ bool IsComponentIdentifier(std::string_view name) {
     if (count == 0 ? !u_isalpha(c) : !(c == '_' || u_isalnum(c))) return false;
     ++count;
   }
-  return count >= 1 && count <= 40 && vbide::IsValidComponentName(name);
+  return count >= 1 && vbide::IsValidComponentNameOfFile(name);
 }
 
 std::optional<std::string> HeaderName(std::string_view header) {

@@ -36,13 +36,19 @@ TEST(ComponentHeader, NamesAndFiles) {
   EXPECT_EQ(AttributeLineName(text, 0), "Module1");
   EXPECT_EQ(AttributeLineName("Attribute VB_Name = \"NoBreak\"", 0), "NoBreak");
 
-  for (const char* good : {"Form1", "a",
-                           "Gr\xC3\xBC\xC3\x9F"
-                           "e",
-                           "x_1", "Abcdefghij0123456789abcdefghij0123456789"})
+  // A name from a file may be longer than the 40 characters a person types, as long as an
+  // identifier may be.
+  const std::string longest = "A" + std::string(254, 'b');
+  for (const std::string& good :
+       {std::string("Form1"), std::string("a"),
+        std::string("Gr\xC3\xBC\xC3\x9F"
+                    "e"),
+        std::string("x_1"), std::string("Abcdefghij0123456789abcdefghij0123456789XY"), longest})
     EXPECT_TRUE(IsComponentIdentifier(good)) << good;
-  for (const char* bad : {"", "1Form", "_x", "Form 1", "..\\x", "a/b", "a.b", "a-b",
-                          "Abcdefghij0123456789abcdefghij0123456789X"})
+  for (const std::string& bad :
+       {std::string(""), std::string("1Form"), std::string("_x"), std::string("Form 1"),
+        std::string("..\\x"), std::string("a/b"), std::string("a.b"), std::string("a-b"),
+        std::string("Abcdefghij0123456789abcdefghij0123456789X-"), longest + "c"})
     EXPECT_FALSE(IsComponentIdentifier(bad)) << bad;
 
   EXPECT_TRUE(IsBareFileName("VB1234.frx"));

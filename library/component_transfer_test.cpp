@@ -263,7 +263,7 @@ TEST_F(TransferTest, TheNameComesFromTheHeaderAndMustBeAComponentName) {
   EXPECT_EQ(Component("basAPI1")->Name(), "basAPI1");
 
   testing::MessageBoxes boxes;
-  const std::string tooLong(41, 'x');
+  const std::string tooLong(256, 'x');  // longer than an identifier may be
   for (const std::string& name : {tooLong, std::string("../x"), std::string("Dim")}) {
     SCOPED_TRACE(name);
     testing::WriteBytes(source / "Bad.bas", "Attribute VB_Name = \"" + name + "\"\r\n");

@@ -2,10 +2,11 @@
 // wizard and come back through Insert Snippet into an empty project: every file and every
 // companion as it was, byte for byte, with its line breaks as the IDE writes them (CR LF) and its
 // companion references naming the component's own companion. The projects carry what real ones
-// carry: companions holding every byte value, files checked out with LF or CR breaks or a mix,
-// files named otherwise than their components, text in the code page, attribute lines after
-// declarations, declarations repeated under #If/#Else, one-line procedures, comments continued
-// with " _", control arrays and lines of 1,023 characters.
+// carry: companions holding every byte value, companions named apart from their files or in
+// another case on disk, files checked out with LF or CR breaks or a mix, files named otherwise
+// than their components, text in the code page, attribute lines after declarations,
+// declarations repeated under #If/#Else, one-line procedures, comments continued with " _",
+// control arrays and lines of 1,023 characters.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 
 #include "library/component_header.h"
 #include "platform/vb/codepage.h"
+#include "platform/vb/strings.h"
 #include "platform/vbide/component_file.h"
 #include "testing/library_world.h"
 
@@ -110,9 +112,13 @@ struct GeneratedComponent {
   std::string name;
   std::string fileTitle;
   std::string companionExt;  // "frx" ..., "" for none
-  std::string text;          // the file's bytes
-  std::string companion;     // the companion's bytes
-  std::string restored;      // the file's bytes as restored
+  // The companion's file name as the designer refers to it, and as it stands on disk: the file's
+  // title, or a name of its own, and on disk in another case at times.
+  std::string companionName;
+  std::string companionOnDisk;
+  std::string text;       // the file's bytes
+  std::string companion;  // the companion's bytes
+  std::string restored;   // the file's bytes as restored
 
   std::string FileName() const {
     static const std::map<std::string, std::string> kExt = {
@@ -147,6 +153,9 @@ GeneratedComponent Generate(Generator& g, const std::string& kind, int index) {
   if (withCompanion) {
     c.companionExt = kCompanion.at(kind);
     c.companion = g.Bytes();
+    c.companionName =
+        (g.Chance(30) ? "Pics" + std::to_string(index) : c.fileTitle) + "." + c.companionExt;
+    c.companionOnDisk = g.Chance(30) ? vb::LCase(c.companionName) : c.companionName;
   }
   // The header, with "@" where the designer names its companion's file title.
   std::vector<std::string> header;
@@ -212,7 +221,7 @@ GeneratedComponent Generate(Generator& g, const std::string& kind, int index) {
     std::string line = lines[i];
     std::string restoredLine = line;
     for (size_t at; (at = line.find("\"@.")) != std::string::npos;)
-      line.replace(at + 1, 1, c.fileTitle);
+      line.replace(at + 1, 2 + c.companionExt.size(), c.companionName);
     for (size_t at; (at = restoredLine.find("\"@.")) != std::string::npos;)
       restoredLine.replace(at + 1, 1, c.name);
     c.text += line;
@@ -255,7 +264,7 @@ TEST_F(StoreRestoreRoadTest, EveryFileAndCompanionComesBackThroughTheWizardAndIn
       components.push_back(Generate(g, kinds[i], static_cast<int>(i) + 1));
       const GeneratedComponent& c = components.back();
       files[c.FileName()] = c.text;
-      if (!c.companionExt.empty()) files[c.fileTitle + "." + c.companionExt] = c.companion;
+      if (!c.companionExt.empty()) files[c.companionOnDisk] = c.companion;
       vbp += c.ProjectLine() + "\r\n";
     }
     files["Road.vbp"] = vbp + "Name=\"Road\"\r\n";
@@ -293,6 +302,43 @@ TEST_F(StoreRestoreRoadTest, EveryFileAndCompanionComesBackThroughTheWizardAndIn
     trees.reset();
     for (const auto& entry : gConnectionMDBs->NewEnum()) entry->mConnectMDB(nullptr);
   }
+}
+
+// A form that a real project holds under a name longer than a person may type, its companion
+// named apart from it and on disk in another case: the wizard stores it under its own name, and
+// it comes back whole.
+TEST_F(StoreRestoreRoadTest, AFormOfALongNameWithItsCompanionNamedApartComesBackWhole) {
+  const std::string name = "frmCustomerAccountsReceivableOverviewList1";
+  ASSERT_EQ(name.size(), 42u);
+  const std::string frx("\x00\xFF\r\nicon\x1A", 8);
+  const std::string attributes =
+      "Attribute VB_Name = \"" + name +
+      "\"\r\nAttribute VB_GlobalNameSpace = False\r\nAttribute VB_Creatable = False\r\n"
+      "Attribute VB_PredeclaredId = True\r\nAttribute VB_Exposed = False\r\n";
+  const fs::path folder =
+      Files("long", {{"Long.vbp", "Type=Exe\r\nForm=Main.frm\r\nName=\"Long\"\r\n"},
+                     {"Main.frm", "VERSION 5.00\r\nBegin VB.Form " + name +
+                                      " \r\n   Icon            =   \"Pics.frx\":0000\r\nEnd\r\n" +
+                                      attributes + "Option Explicit\r\n"},
+                     {"pics.frx", frx}});
+  auto fresh = vbide::VBE::Create();
+  fresh->VBProjects().AddFromFile(folder / "Long.vbp");
+  gConnectionMDBs = std::make_unique<cConnectionMDBs>();
+  Pool(kMainConnectName, MakeLibrary("Long.MDB"));
+  testing::RecordingConnect connect;
+  testing::StoreEveryComponent(*fresh, connect, 0);
+
+  const auto empty = testing::InsertEveryComponent(*fresh, connect);
+  ASSERT_EQ(empty->VBComponents().Count(), 1);
+  const auto component = empty->VBComponents().Item(1);
+  EXPECT_EQ(component->Name(), name);
+  EXPECT_EQ(component->Companion(), frx);
+  EXPECT_EQ(testing::ReadBytes(component->FileName()),
+            "VERSION 5.00\r\nBegin VB.Form " + name + " \r\n   Icon            =   \"" + name +
+                ".frx\":0000\r\nEnd\r\n" + attributes + "Option Explicit\r\n");
+  EXPECT_EQ(testing::ReadBytes(vbide::FindCompanionFile(component->FileName(), ".frx")), frx);
+  trees.reset();
+  for (const auto& entry : gConnectionMDBs->NewEnum()) entry->mConnectMDB(nullptr);
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include "platform/vbide/code_pane.h"
 #include "platform/vbide/component_file.h"
 #include "platform/vbide/project.h"
+#include "platform/vbide/source_words.h"
+#include "platform/vbide/toolbox.h"
 #include "platform/vbide/vbe.h"
 #include "platform/win/message.h"
 #include "platform/win/window.h"
@@ -75,21 +77,41 @@ bool IsValidComponentName(std::string_view name) {
   return characters <= 40 && !vb::code::IsReservedWord(name);
 }
 
-std::filesystem::path FindCompanionFile(const std::filesystem::path& path, std::string_view ext,
-                                        const sys::FolderNames* names) {
-  auto wanted = path;
-  wanted.replace_extension(ext);
+bool IsValidComponentNameOfFile(std::string_view name) {
+  constexpr int32_t kLongestIdentifier = 255;
+  constexpr int32_t kLongestTyped = 40;
+  // The first 40 characters are checked as a typed name is; the rest are letters, digits or "_".
+  int32_t characters = 0;
+  size_t rest = name.size();
+  for (size_t i = 0; i < name.size(); ++i)
+    if ((static_cast<unsigned char>(name[i]) & 0xC0) != 0x80 && ++characters == kLongestTyped + 1)
+      rest = i;
+  if (characters > kLongestIdentifier || !IsValidComponentName(name.substr(0, rest))) return false;
+  return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(rest), name.end(), [](char ch) {
+    const auto c = static_cast<unsigned char>(ch);
+    return c >= 0x80 || IsAsciiLetter(c) || (c >= '0' && c <= '9') || c == '_';
+  });
+}
+
+std::filesystem::path FindFileBeside(const std::filesystem::path& path, std::string_view name,
+                                     const sys::FolderNames* names) {
+  auto folder = path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
+  auto wanted = path.parent_path() / std::filesystem::path(name);
   std::error_code ec;
   if (std::filesystem::is_regular_file(wanted, ec)) return wanted;
   // Windows finds "Form1.FRX" when the form names "Form1.frx": file names there do not tell
   // case apart.
-  auto folder = path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
   const std::string found = names && names->Folder() == folder.string()
-                                ? names->Find(wanted.filename().string())
-                                : sys::FindNameNoCase(folder.string(), wanted.filename().string());
+                                ? names->Find(name)
+                                : sys::FindNameNoCase(folder.string(), name);
   if (found.empty()) return {};
   wanted = folder / found;
   return std::filesystem::is_regular_file(wanted, ec) ? wanted : std::filesystem::path();
+}
+
+std::filesystem::path FindCompanionFile(const std::filesystem::path& path, std::string_view ext,
+                                        const sys::FolderNames* names) {
+  return FindFileBeside(path, path.stem().string() + std::string(ext), names);
 }
 
 // --- VBComponent -----------------------------------------------------------------------------
@@ -176,10 +198,10 @@ void VBComponent::CloseDesigner() {
   if (win::IsWindow(hwnd)) win::DestroyWindow(hwnd);
 }
 
-std::string VBComponent::CompanionFileName(const std::filesystem::path& path) const {
-  auto ext = CompanionExtension(mType);
-  if (ext.empty()) return {};
-  return path.stem().string() + ext;
+std::string VBComponent::CompanionNameAt(const std::filesystem::path& path) const {
+  if (!mHasCompanion) return {};
+  if (vb::EqualsNoCase(path.stem().string(), mFileTitle)) return mCompanionName;
+  return path.stem().string() + CompanionExtension(mType);
 }
 
 std::string VBComponent::FileBytes(const std::filesystem::path& path) const {
@@ -193,17 +215,14 @@ std::string VBComponent::FileBytes(const std::filesystem::path& path) const {
   AppendLines(text, mHeadLines, eol);
   if (mDesigner) {
     auto lines = mDesigner->Serialize();
-    auto newCompanion = CompanionFileName(path);
-    if (!mCompanionName.empty() && !newCompanion.empty() && newCompanion != mCompanionName) {
+    const std::string companion = CompanionNameAt(path);
+    if (!companion.empty() && companion != mCompanionReference) {
       // References into the companion file follow it to its new name.
-      std::string from = "\"" + mCompanionName + "\":";
-      std::string to = "\"" + newCompanion + "\":";
       for (auto& line : lines) {
         size_t at = 0;
-        while ((at = line.text.find(from, at)) != std::string::npos) {
-          line.text.replace(at, from.size(), to);
-          at += to.size();
-        }
+        const std::string_view name = CompanionReferenceOf(line.text, &at);
+        if (!name.empty() && vb::EqualsNoCase(name, mCompanionReference))
+          line.text.replace(at, name.size(), companion);
       }
     }
     AppendLines(text, lines, eol);
@@ -228,17 +247,22 @@ void VBComponent::Export(const std::filesystem::path& path) const {
 
 std::vector<std::filesystem::path> VBComponent::FilesAt(const std::filesystem::path& path) const {
   std::vector<std::filesystem::path> files{path};
-  auto companion = CompanionFileName(path);
-  if (!companion.empty() && !mCompanion.empty()) files.push_back(path.parent_path() / companion);
+  const std::string companion = CompanionNameAt(path);
+  if (companion.empty()) return files;
+  // The file of that name already there, in whatever case, is the one written: a second file
+  // that differs from it in case only would be one Windows cannot hold.
+  auto found = FindFileBeside(path, companion);
+  files.push_back(found.empty() ? path.parent_path() / companion : std::move(found));
   return files;
 }
 
 void VBComponent::Save(const std::filesystem::path& path) {
   Export(path);
   // In a save of several files the component's file is in place only when they all are.
-  sys::WriteBatch::WhenCommitted([this, path] {
+  sys::WriteBatch::WhenCommitted([this, path, companion = CompanionNameAt(path)] {
     mFileName = path;
-    if (!mCompanion.empty()) mCompanionName = CompanionFileName(path);
+    mFileTitle = path.stem().string();
+    if (mHasCompanion) mCompanionName = companion;
     mHeaderDirty = false;
     if (mCode) mCode->ClearDirty();
     if (mDesigner) mDesigner->ClearDirty();
@@ -251,41 +275,82 @@ bool VBComponent::IsDirty() const {
 
 void VBComponent::LoadFile(const std::filesystem::path& path, std::string room,
                            const sys::FolderNames* folder) {
-  auto bytes = ReadFileBytes(path, kSource, std::move(room));
-  std::string companion;
-  auto ext = CompanionExtension(ComponentTypeOfFile(path, ComponentSource{}));
-  if (!ext.empty()) {
-    auto companionPath = FindCompanionFile(path, ext, folder);
-    if (!companionPath.empty()) companion = ReadFileBytes(companionPath, kSource);
-  }
-  LoadBytes(std::move(bytes), path, std::move(companion));
+  auto references = LoadSource(ReadFileBytes(path, kSource, std::move(room)), path);
   mFileName = path;
+  const std::string ext = CompanionExtension(mType);
+  if (ext.empty()) return;
+  // The companion is the file the designer refers to; a form that refers to none that is there
+  // may still have one under its own name.
+  std::filesystem::path found;
+  std::string reference;
+  for (auto& name : references) {
+    found = FindFileBeside(path, name, folder);
+    if (!found.empty()) {
+      reference = std::move(name);
+      break;
+    }
+  }
+  if (found.empty()) {
+    reference = path.stem().string() + ext;
+    found = FindFileBeside(path, reference, folder);
+  }
+  if (found.empty()) return;
+  mCompanion = ReadFileBytes(found, kSource);
+  mHasCompanion = true;
+  mCompanionReference = reference;
+  mCompanionName = std::move(reference);
 }
 
-void VBComponent::LoadBytes(std::string bytes, const std::filesystem::path& path,
-                            std::string companion) {
-  auto source = ParseComponentSource(vb::AnsiToUtf8(std::move(bytes)));
+void VBComponent::LoadBytes(std::string bytes, const std::filesystem::path& path) {
+  LoadSource(std::move(bytes), path);
+}
+
+std::vector<std::string> VBComponent::LoadSource(std::string bytes,
+                                                 const std::filesystem::path& path) {
+  const std::string file = path.filename().string();
+  // A damaged file is named in the error, with the line it went wrong at.
+  auto named = [&](const vb::Error& e) {
+    vb::Raise(e.Number(), file + ", " + e.Description(), kSource);
+  };
+  ComponentSource source;
+  try {
+    source = ParseComponentSource(vb::AnsiToUtf8(std::move(bytes)));
+  } catch (const vb::Error& e) {
+    named(e);
+  }
   mType = ComponentTypeOfFile(path, source);
   MakeParts();
   mHeadLines = std::move(source.head);
   mTailLines = std::move(source.tail);
   mAttributeLines = std::move(source.attributes);
+  std::vector<std::string> references;
   if (mDesigner) {
     if (source.designer.empty())
-      vb::Raise(vb::err::kInvalidProcedureCall,
-                "The designer's Begin block is missing in " + path.filename().string(), kSource);
+      vb::Raise(vb::err::kInvalidProcedureCall, "The designer's Begin block is missing in " + file,
+                kSource);
     // A block the designer would not write back as it stands is refused now, not saved damaged.
     auto block = source.designer;
     try {
-      mDesigner->Load(std::move(source.designer));
+      mDesigner->Load(std::move(source.designer), source.designerLine);
     } catch (const vb::Error& e) {
-      vb::Raise(e.Number(), e.Description() + " (" + path.filename().string() + ")", kSource);
+      named(e);
     }
     if (!SameLines(mDesigner->Serialize(), block))
       vb::Raise(vb::err::kInvalidProcedureCall,
-                "The designer's Begin block in " + path.filename().string() +
+                "The designer's Begin block in " + file +
                     " cannot be read: it would not be written back as it stands",
                 kSource);
+    // The companion files the block refers to: plain names of the companion's kind, each once.
+    const std::string ext = CompanionExtension(mType);
+    for (const auto& line : block) {
+      const std::string_view name = CompanionReferenceOf(line.text);
+      if (name.size() <= ext.size() || name.find_first_of("/\\:") != std::string_view::npos ||
+          !vb::EqualsNoCase(name.substr(name.size() - ext.size()), ext))
+        continue;
+      if (std::none_of(references.begin(), references.end(),
+                       [&](const std::string& known) { return vb::EqualsNoCase(known, name); }))
+        references.emplace_back(name);
+    }
   } else {
     // A block where none belongs is kept with the hidden header, in its place.
     for (auto* part : {&source.designer, &mTailLines})
@@ -296,9 +361,34 @@ void VBComponent::LoadBytes(std::string bytes, const std::filesystem::path& path
   if (mCode) mCode->Load(std::move(source.code));
   mName = ComponentNameOf(mAttributeLines);
   if (mName.empty()) mName = path.stem().string();
-  mCompanion = std::move(companion);
-  mCompanionName = CompanionFileName(path);
+  mCompanion.clear();
+  mHasCompanion = false;
+  mCompanionReference.clear();
+  mCompanionName.clear();
+  mFileTitle = path.stem().string();
   mHeaderDirty = false;
+  return references;
+}
+
+void VBComponent::UseControlLibrary(const ControlLibrary& library) {
+  if (auto* project = mCollection ? mCollection->Parent() : nullptr)
+    project->UseControlLibrary(library);
+  // After the VERSION line and the libraries the header names already.
+  size_t after = 0;
+  for (size_t i = 0; i < mHeadLines.size(); ++i) {
+    const std::string& text = mHeadLines[i].text;
+    if (source_words::StartsWithWord(text, "object") && text.find('=') != std::string::npos) {
+      if (NamesLibrary(text, library)) return;
+      after = i + 1;
+    } else if (i == 0 && source_words::StartsWithWord(text, "version")) {
+      after = 1;
+    }
+  }
+  const std::string eol =
+      mHeadLines.empty() || mHeadLines.front().eol.empty() ? "\r\n" : mHeadLines.front().eol;
+  mHeadLines.insert(mHeadLines.begin() + static_cast<std::ptrdiff_t>(after),
+                    BlockLine{FormObjectLine(library), eol});
+  mHeaderDirty = true;
 }
 
 void VBComponent::Detach() {

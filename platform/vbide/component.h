@@ -22,6 +22,7 @@ class VBProject;
 class VBComponents;
 class CodeModule;
 class VBE;
+struct ControlLibrary;
 
 using HWND = win::HWND;
 
@@ -46,6 +47,10 @@ inline constexpr int32_t kNameConflicts = 32813;
 // True for a VB identifier the IDE accepts as a module or control name: a letter, then letters,
 // digits or "_", at most 40 characters, not a reserved word.
 bool IsValidComponentName(std::string_view name);
+// True for a name the IDE takes from a component's file: the same, but as long as an identifier
+// may be (255 characters). The 40 characters are what the Properties window takes typed; VB
+// compiles a longer name that a file gives.
+bool IsValidComponentNameOfFile(std::string_view name);
 
 class VBComponent : public std::enable_shared_from_this<VBComponent> {
  public:
@@ -74,6 +79,9 @@ class VBComponent : public std::enable_shared_from_this<VBComponent> {
   // Writes the component's file, and its companion file where it has one, to `path`; the
   // project is not changed.
   void Export(const std::filesystem::path& path) const;
+  // The header names the library in an Object line, and so does the project file: what a
+  // control of the library placed on the designer needs.
+  void UseControlLibrary(const ControlLibrary& library);
 
   // The file the component was read from or saved to; empty for a new one.
   const std::filesystem::path& FileName() const { return mFileName; }
@@ -82,17 +90,24 @@ class VBComponent : public std::enable_shared_from_this<VBComponent> {
   // -- For the project and the component files ----------------------------------------------
 
   // Reads the component's file (and companion file) in the code page given; the file's bytes
-  // go into `room` where it is large enough. The names of `folder` serve the companion's lookup.
+  // go into `room` where it is large enough. The companion is the file the designer's block
+  // refers to ("Pics.frx":0000), found beside the file whatever the case of its name; a block
+  // that refers to none that is there has the file of its own name's companion, where there is
+  // one. The names of `folder` serve the companion's lookup. A file that cannot be read names
+  // itself, and the line, in the error.
   void LoadFile(const std::filesystem::path& path, std::string room = {},
                 const sys::FolderNames* folder = nullptr);
-  // Reads a component from its file's bytes; `path` names it (extension and companion name).
-  void LoadBytes(std::string bytes, const std::filesystem::path& path, std::string companion = {});
+  // Reads a component from its file's bytes; `path` names it (extension and name).
+  void LoadBytes(std::string bytes, const std::filesystem::path& path);
   // The bytes of the component's file as saved under `path` (companion references renamed when
   // the companion's name changes with it).
   std::string FileBytes(const std::filesystem::path& path) const;
   // Writes the file (and companion) to `path` and remembers it as the component's file.
   void Save(const std::filesystem::path& path);
-  // The files a save to `path` writes: the component's file, then its companion where it has one.
+  // The files a save to `path` writes: the component's file, then its companion where it has
+  // one. A save under the file's own name keeps the companion's name, and writes over the file
+  // of that name found in the folder whatever its case; under another name the companion takes
+  // the new name, as the IDE's Save As does, and the references follow it.
   std::vector<std::filesystem::path> FilesAt(const std::filesystem::path& path) const;
   const std::string& Companion() const { return mCompanion; }
   // The component's file as the project file names it ("Module1.bas", "..\Shared\Util.bas");
@@ -106,7 +121,11 @@ class VBComponent : public std::enable_shared_from_this<VBComponent> {
 
  private:
   friend class VBComponents;
-  std::string CompanionFileName(const std::filesystem::path& path) const;
+  // The companion's file name beside a save to `path`; empty without a companion.
+  std::string CompanionNameAt(const std::filesystem::path& path) const;
+  // Reads the file's text; the companion files its designer refers to, in the order of their
+  // first reference.
+  std::vector<std::string> LoadSource(std::string bytes, const std::filesystem::path& path);
   void MakeParts();
 
   VBComponents* mCollection;
@@ -119,8 +138,14 @@ class VBComponent : public std::enable_shared_from_this<VBComponent> {
   // What follows the designer's block before the Attribute lines (further top-level blocks).
   std::vector<BlockLine> mTailLines;
   std::vector<BlockLine> mAttributeLines;
-  std::string mCompanion;      // the companion file's bytes, as read
-  std::string mCompanionName;  // its file name as the designer refers to it ("Form1.frx")
+  std::string mCompanion;  // the companion file's bytes, as read
+  bool mHasCompanion = false;
+  // The companion's name as the designer's block refers to it ("Pics.frx"), and its name where
+  // the component's file now is (another after a save under another name); the title of that
+  // file.
+  std::string mCompanionReference;
+  std::string mCompanionName;
+  std::string mFileTitle;
   std::shared_ptr<vbide::CodeModule> mCode;
   std::shared_ptr<VBForm> mDesigner;
   HWND mDesignerWindow = 0;

@@ -54,13 +54,17 @@ class LineCursor {
   const LineView* operator->() const { return &mLine; }
   LineCursor& operator++() {
     mAtEnd = !mLines.Next(mLine.text, mLine.eol);
+    ++mNumber;
     return *this;
   }
+  // The line's number in the text, from 1.
+  int32_t Number() const { return mNumber; }
 
  private:
   vb::code::FileLines mLines;
   LineView mLine;
   bool mAtEnd = false;
+  int32_t mNumber = 0;
 };
 
 BlockLine ToBlockLine(const LineView& line) {
@@ -81,6 +85,7 @@ namespace {
 // into `out`, through the End that closes it; error 5 when none does.
 void TakeBlock(LineCursor& line, std::vector<BlockLine>& out) {
   const std::string first(Trim(line->text));
+  const int32_t number = line.Number();
   int depth = 0;
   for (; !line.AtEnd(); ++line) {
     const auto& t = line->text;
@@ -95,7 +100,9 @@ void TakeBlock(LineCursor& line, std::vector<BlockLine>& out) {
     }
   }
   vb::Raise(vb::err::kInvalidProcedureCall,
-            "The block \"" + first + "\" of the file header is not closed by End", "VBComponent");
+            "line " + std::to_string(number) + ": the block \"" + first +
+                "\" of the file header is not closed by End",
+            "VBComponent");
 }
 
 bool IsObjectLine(std::string_view s) {
@@ -118,6 +125,7 @@ ComponentSource ParseComponentSource(std::string text) {
       // A class's settings: BEGIN … END, part of the hidden header.
       TakeBlock(line, source.head);
     } else if (StartsWithWord(text0, "begin")) {
+      source.designerLine = line.Number();
       TakeBlock(line, source.designer);
     } else {
       break;

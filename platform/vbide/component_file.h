@@ -24,6 +24,7 @@ namespace vbide {
 struct ComponentSource {
   std::vector<BlockLine> head;      // VERSION, Object = …, a class's BEGIN … END
   std::vector<BlockLine> designer;  // the first Begin … End block (empty for modules, classes)
+  int32_t designerLine = 0;         // the number of its first line in the file
   // Whatever stands between that block and the Attribute lines (further Begin … End blocks),
   // kept as it is.
   std::vector<BlockLine> tail;
@@ -35,8 +36,9 @@ struct ComponentSource {
 // with a break has no empty line after it.
 std::vector<BlockLine> SplitKeepingBreaks(std::string_view text);
 
-// Reads a component's text (UTF-8); error 5 with a description for a Begin or BEGIN block that
-// does not close. The text's block becomes the code's.
+// Reads a component's text (UTF-8); error 5 for a Begin or BEGIN block that does not close,
+// described from the line where it opens ("line 2: the block ..."). The text's block becomes the
+// code's.
 ComponentSource ParseComponentSource(std::string text);
 
 // The component type of a file by its extension (and, for .frm, its Begin line); error 5 for an
@@ -53,6 +55,10 @@ std::string CompanionExtension(vbext_ComponentType type);
 // where they are those of the file's folder, spare reading it again.
 std::filesystem::path FindCompanionFile(const std::filesystem::path& path, std::string_view ext,
                                         const sys::FolderNames* folder = nullptr);
+// The file `name` in the folder of the component file `path`, found whatever the case of its
+// name (the name as written first); empty when there is none.
+std::filesystem::path FindFileBeside(const std::filesystem::path& path, std::string_view name,
+                                     const sys::FolderNames* folder = nullptr);
 
 // The name in `Attribute VB_Name = "…"`; empty when there is none.
 std::string ComponentNameOf(const std::vector<BlockLine>& attributes);

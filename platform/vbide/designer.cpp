@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 
@@ -11,6 +12,7 @@
 #include "platform/vbide/events.h"
 #include "platform/vbide/project.h"
 #include "platform/vbide/source_words.h"
+#include "platform/vbide/toolbox.h"
 #include "platform/vbide/vbe.h"
 
 namespace vbide {
@@ -150,6 +152,13 @@ const NewControlDefaults& DefaultsOf(std::string_view className) {
       {"RichTextBox",
        {with(kPlace, {{"_ExtentX", "2143"}, {"_ExtentY", "873"}, {"_Version", "393217"}}),
         {{"Text"}}}},
+      {"TreeView",
+       {with(kPlace, {{"_ExtentX", "2143"},
+                      {"_ExtentY", "873"},
+                      {"_Version", "393217"},
+                      {"Style", "7"},
+                      {"Appearance", "1"}}),
+        {}}},
       {"MaskEdBox",
        {with(kPlace, {{"_ExtentX", "2143"},
                       {"_ExtentY", "873"},
@@ -215,6 +224,23 @@ vb::Variant ValueOfText(const std::string& raw) {
 }
 
 }  // namespace
+
+std::string_view CompanionReferenceOf(std::string_view line, size_t* at) {
+  size_t valueAt;
+  if (PropertyKey(line, valueAt).empty() || valueAt >= line.size() || line[valueAt] != '"')
+    return {};
+  // A file name holds no quote: the first one ends it, and a colon and a hexadecimal offset
+  // follow.
+  const size_t start = valueAt + 1;
+  const size_t end = line.find('"', start);
+  if (end == std::string_view::npos || end + 2 >= line.size() || line[end + 1] != ':' ||
+      !std::isxdigit(static_cast<unsigned char>(line[end + 2])))
+    return {};
+  const std::string_view name = line.substr(start, end - start);
+  if (name.find('.') == std::string_view::npos) return {};
+  if (at) *at = start;
+  return name;
+}
 
 vb::Variant Property::Value() const {
   if (mLine == kNameLine) return vb::Variant(mControl->Name());
@@ -375,6 +401,13 @@ std::shared_ptr<VBControl> VBControls::Add(std::string_view progId, VBControl* c
   if (!mDesigner) vb::Raise(vb::err::kObjectVariableNotSet, {}, kSource);
   if (auto component = mDesigner->Parent()) component->CheckUnlocked();
   if (progId.empty()) vb::Raise(vb::err::kInvalidProcedureCall, {}, kSource);
+  const ToolboxClass* toolboxClass = FindToolboxClass(progId);
+  if (!toolboxClass)
+    vb::Raise(kInvalidClassString,
+              fmt::format("Invalid class string. Looking for object with ProgID: {}",
+                          progId.find('.') == std::string_view::npos ? "VB." + std::string(progId)
+                                                                     : std::string(progId)),
+              kSource);
   VBControl* parent = container ? container : mDesigner->mRoot.get();
   if (parent->mDesigner != mDesigner) vb::Raise(vb::err::kInvalidProcedureCall, {}, kSource);
   int level = 1;
@@ -386,8 +419,7 @@ std::shared_ptr<VBControl> VBControls::Add(std::string_view progId, VBControl* c
   auto control = std::make_shared<VBControl>();
   control->mDesigner = mDesigner;
   control->mContainer = parent;
-  control->mProgId = progId.find('.') == std::string_view::npos ? "VB." + std::string(progId)
-                                                                : std::string(progId);
+  control->mProgId = std::string(toolboxClass->progId);
   std::string stem = DefaultStem(control->ClassName());
   for (int n = 1;; ++n) {
     std::string candidate = stem + std::to_string(n);
@@ -407,6 +439,9 @@ std::shared_ptr<VBControl> VBControls::Add(std::string_view progId, VBControl* c
     control->AddPropertyLine(property.name, DefaultValue(property, control->mName));
   for (const DefaultProperty& property : defaults.unwritten)
     control->mUnwritten.push_back({property.name, DefaultValue(property, control->mName)});
+  // A control of a component library needs the library in its form and its project.
+  if (toolboxClass->library)
+    if (auto component = mDesigner->Parent()) component->UseControlLibrary(*toolboxClass->library);
   // Placed last inside its container.
   parent->mBody.push_back({BlockLine{}, control, false});
   mDesigner->Rebuild();
@@ -449,14 +484,15 @@ std::shared_ptr<VBComponent> VBForm::Parent() const {
 }
 
 std::shared_ptr<VBControl> VBForm::ParseControl(const std::vector<BlockLine>& lines, size_t& at,
-                                                VBForm* designer, VBControl* container, int level) {
+                                                VBForm* designer, VBControl* container, int level,
+                                                int32_t firstLine) {
   // Each level is read by a call of its own: a file nested deeper than the IDE nests controls is
   // damaged, and is refused before it can exhaust the stack.
   if (level > kMostNestedControls)
     vb::Raise(vb::err::kInvalidProcedureCall,
-              fmt::format("The controls of the designer nest more than {} levels deep (line {} of "
-                          "its Begin block); the IDE cannot load it",
-                          kMostNestedControls, at + 1),
+              fmt::format("line {}: the controls of the designer nest more than {} levels deep; "
+                          "the IDE cannot load it",
+                          static_cast<size_t>(firstLine) + at, kMostNestedControls),
               "VBForm");
   auto control = std::make_shared<VBControl>();
   control->mDesigner = designer;
@@ -492,7 +528,7 @@ std::shared_ptr<VBControl> VBForm::ParseControl(const std::vector<BlockLine>& li
       return control;
     }
     if (groupDepth == 0 && StartsWithWord(line.text, "begin")) {
-      auto child = ParseControl(lines, at, designer, control.get(), level + 1);
+      auto child = ParseControl(lines, at, designer, control.get(), level + 1, firstLine);
       control->mBody.push_back({BlockLine{}, child, false});
       continue;
     }
@@ -502,15 +538,17 @@ std::shared_ptr<VBControl> VBForm::ParseControl(const std::vector<BlockLine>& li
     control->mBody.push_back({line, nullptr, inGroup});
     ++at;
   }
-  vb::Raise(vb::err::kInvalidProcedureCall, "The Begin block of the designer is not closed by End",
+  vb::Raise(vb::err::kInvalidProcedureCall,
+            fmt::format("line {}: the Begin block of the designer is not closed by End", firstLine),
             "VBForm");
 }
 
-void VBForm::Load(std::vector<BlockLine> lines) {
+void VBForm::Load(std::vector<BlockLine> lines, int32_t firstLine) {
   if (lines.empty() || !StartsWithWord(lines.front().text, "begin"))
-    vb::Raise(vb::err::kInvalidProcedureCall, "The designer has no Begin block", "VBForm");
+    vb::Raise(vb::err::kInvalidProcedureCall,
+              fmt::format("line {}: the designer has no Begin block", firstLine), "VBForm");
   size_t at = 0;
-  mRoot = ParseControl(lines, at, this, nullptr, 0);
+  mRoot = ParseControl(lines, at, this, nullptr, 0, firstLine);
   Rebuild();
   mDirty = false;
 }

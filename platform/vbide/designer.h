@@ -28,6 +28,11 @@ struct BlockLine {
   std::string eol;
 };
 
+// The file a line of a designer block refers to, in the companion file: "Pics.frx" in
+// `Icon = "Pics.frx":0000`; empty for a line that refers to none. `at` gets the offset of the
+// name in the line.
+std::string_view CompanionReferenceOf(std::string_view line, size_t* at = nullptr);
+
 // A property of a control: the "Name" (from the Begin line), "Index" of a control array and
 // every "Key = Value" line of the control's block.
 class Property {
@@ -125,9 +130,12 @@ class VBControls {
   // By position from 1 (error 9) or by name without regard to case (error 9 when missing).
   std::shared_ptr<VBControl> Item(int32_t position) const;
   std::shared_ptr<VBControl> Item(std::string_view name) const;
-  // Places a new control (progId such as "VB.CommandButton") on the designer or in a container
-  // control, named after its class with the next free number, and raises ItemAdded. Error 5 in a
-  // container nested as deep as the IDE allows.
+  // Places a new control of a class of the toolbox (progId such as "VB.CommandButton" or
+  // "CommandButton", "MSComctlLib.TreeView") on the designer or in a container control, named
+  // after its class with the next free number, and raises ItemAdded. A control of a component
+  // library puts the library's Object line into the form and the project where they lack it.
+  // Error 711 for a class the toolbox does not have, 5 in a container nested as deep as the IDE
+  // allows.
   std::shared_ptr<VBControl> Add(std::string_view progId, VBControl* container = nullptr);
   // Removes the control and the controls inside it; raises ItemRemoved for each.
   void Remove(const std::shared_ptr<VBControl>& control);
@@ -153,9 +161,10 @@ class VBForm {
   std::shared_ptr<VBComponent> Parent() const;
 
   // -- For the component files --------------------------------------------------------------
-  // Reads the Begin … End block (its lines, first to last); error 5 for a block that does not
-  // close or whose controls nest deeper than kMostNestedControls.
-  void Load(std::vector<BlockLine> lines);
+  // Reads the Begin … End block (its lines, first to last, the first being line `firstLine` of
+  // its file); error 5 for a block that does not close or whose controls nest deeper than
+  // kMostNestedControls, its description beginning with the line ("line 30: ...").
+  void Load(std::vector<BlockLine> lines, int32_t firstLine = 1);
   std::vector<BlockLine> Serialize() const;
   bool Dirty() const { return mDirty; }
   void ClearDirty() { mDirty = false; }
@@ -172,7 +181,8 @@ class VBForm {
   void Collect(const std::shared_ptr<VBControl>& control);
   void Rebuild();
   static std::shared_ptr<VBControl> ParseControl(const std::vector<BlockLine>& lines, size_t& at,
-                                                 VBForm* designer, VBControl* container, int level);
+                                                 VBForm* designer, VBControl* container, int level,
+                                                 int32_t firstLine);
   static void Emit(const VBControl& control, std::vector<BlockLine>& out);
 
   VBComponent* mParent;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/vbide/toolbox.h"
 #include "platform/vbide/vbe.h"
 #include "testing/sample_projects.h"
 
@@ -246,6 +247,111 @@ constexpr const char* kFormRest =
 // What the stand-in does not understand in a designer file stays where it stood, byte for byte,
 // through a save that changes the code and the controls; a file it cannot read is refused when
 // it is opened.
+// The toolbox places the classes it has, under their own spelling; a control of a component
+// library brings the library's Object line into its form and its project, once, after the lines
+// of its kind there. A class it does not have is refused and changes nothing.
+TEST_F(DesignerTest, TheToolboxPlacesItsClassesWithTheirLibrariesAndRefusesOthers) {
+  auto& controls = mDesigner->VBControls();
+  for (const char* unknown : {"CommandButon", "VB.TreeView", "MSComctlLib.ListView", "Foo.Bar"}) {
+    SCOPED_TRACE(unknown);
+    EXPECT_EQ(ErrorNumberOf([&] { controls.Add(unknown); }), kInvalidClassString);
+  }
+  EXPECT_FALSE(mProject->IsDirty());
+  EXPECT_EQ(controls.Add("commandbutton")->ProgId(), "VB.CommandButton");
+  // The form names the common controls already; the project does not.
+  EXPECT_EQ(controls.Add("MSComctlLib.TreeView")->Name(), "TreeView1");
+  controls.Add("mscomctllib.treeview");
+  controls.Add("RichTextLib.RichTextBox");
+  auto other = mProject->VBComponents().Add(vbext_ct_VBForm);
+  other->Designer()->VBControls().Add("MSMask.MaskEdBox");
+  mVbe->SaveAll();
+
+  const std::string form = ReadFile(mFolder.Path() / "Form1.frm");
+  EXPECT_EQ(form.substr(0, form.find("Begin VB.Form")),
+            "VERSION 5.00\r\n"
+            "Object = \"{831FDD16-0C5C-11D2-A9FC-0000F8754DA1}#2.0#0\"; \"MSCOMCTL.OCX\"\r\n"
+            "Object = \"{3B7C8863-D78F-101B-B9B5-04021C009402}#1.2#0\"; \"RICHTX32.OCX\"\r\n");
+  EXPECT_NE(form.find("   Begin MSComctlLib.TreeView TreeView2 \r\n"
+                      "      Height          =   495\r\n"
+                      "      Left            =   120\r\n"
+                      "      Top             =   120\r\n"
+                      "      Width           =   1215\r\n"
+                      "      _ExtentX        =   2143\r\n"
+                      "      _ExtentY        =   873\r\n"
+                      "      _Version        =   393217\r\n"
+                      "      Style           =   7\r\n"
+                      "      Appearance      =   1\r\n"
+                      "   End\r\n"),
+            std::string::npos)
+      << form;
+  const std::string added = ReadFile(mFolder.Path() / "Form2.frm");
+  EXPECT_EQ(added.substr(0, added.find("Begin VB.Form")),
+            "VERSION 5.00\r\n"
+            "Object = \"{C932BA88-4374-101B-A56C-00AA003668DC}#1.1#0\"; \"MSMASK32.OCX\"\r\n");
+  std::string project = mFiles["Demo.vbp"];
+  project.insert(project.find("Module="),
+                 "Object={831FDD16-0C5C-11D2-A9FC-0000F8754DA1}#2.0#0; MSCOMCTL.OCX\r\n"
+                 "Object={3B7C8863-D78F-101B-B9B5-04021C009402}#1.2#0; RICHTX32.OCX\r\n"
+                 "Object={C932BA88-4374-101B-A56C-00AA003668DC}#1.1#0; MSMASK32.OCX\r\n");
+  project.insert(project.find("Startup="), "Form=Form2.frm\r\n");
+  EXPECT_EQ(ReadFile(mFolder.Path() / "Demo.vbp"), project);
+
+  // Named once, a library is not named again.
+  controls.Add("MSComctlLib.TreeView");
+  mVbe->SaveAll();
+  EXPECT_EQ(ReadFile(mFolder.Path() / "Demo.vbp"), project);
+  EXPECT_EQ(ReadFile(mFolder.Path() / "Form1.frm").substr(0, form.find("Begin VB.Form")),
+            form.substr(0, form.find("Begin VB.Form")));
+
+  // Nor where it is named in another version; a new project names it after its type.
+  TempFolder folder;
+  const std::string newer =
+      "VERSION 5.00\r\n"
+      "Object = \"{831fdd16-0c5c-11d2-a9fc-0000f8754da1}#2.1#0\"; \"MSCOMCTL.OCX\"\r\n"
+      "Begin VB.Form Form1 \r\nEnd\r\nAttribute VB_Name = \"Form1\"\r\n";
+  const std::string vbp =
+      "Type=Exe\r\nObject={831FDD16-0C5C-11D2-A9FC-0000F8754DA1}#2.1#0; MSCOMCTL.OCX\r\n"
+      "Form=Form1.frm\r\n";
+  WriteFiles(folder.Path(), {{"Form1.frm", newer}, {"P.vbp", vbp}});
+  auto vbe = VBE::Create();
+  vbe->Open(folder.Path() / "P.vbp");
+  vbe->ActiveVBProject()->VBComponents().Item(1)->Designer()->VBControls().Add(
+      "MSComctlLib.TreeView");
+  vbe->SaveAll();
+  const size_t header = newer.find("Begin");
+  EXPECT_EQ(ReadFile(folder.Path() / "P.vbp"), vbp);
+  EXPECT_EQ(ReadFile(folder.Path() / "Form1.frm").substr(0, header), newer.substr(0, header));
+  auto fresh = vbe->VBProjects().Add(vbext_pt_StandardExe);
+  fresh->VBComponents().Add(vbext_ct_VBForm)->Designer()->VBControls().Add("MSComctlLib.TreeView");
+  fresh->SaveAs(folder.Path() / "new" / "New.vbp");
+  EXPECT_EQ(ReadFile(folder.Path() / "new" / "New.vbp"),
+            "Type=Exe\r\nObject={831FDD16-0C5C-11D2-A9FC-0000F8754DA1}#2.0#0; MSCOMCTL.OCX\r\n"
+            "Form=Form1.frm\r\nName=\"Project1\"\r\n");
+}
+
+// A person is told what the toolbox has, nearest to what was typed first.
+TEST(ToolboxTest, ARefusalListsTheClassesNearestFirst) {
+  EXPECT_EQ(FindToolboxClass("VB.Label")->Shown(), "Label");
+  EXPECT_EQ(FindToolboxClass("MSMask.MaskEditBox"), nullptr);
+  const std::string wrong = NoToolboxClass("CommandButon");
+  EXPECT_EQ(wrong.rfind("the toolbox has no class \"CommandButon\"; its classes, nearest first: "
+                        "CommandButton, ",
+                        0),
+            0u)
+      << wrong;
+  for (const char* listed : {"PictureBox", "OLE", "MSComctlLib.TreeView", "MSMask.MaskEdBox"})
+    EXPECT_NE(wrong.find(listed), std::string::npos) << listed;
+  const std::string library = NoToolboxClass("MSComCtl2.DTPicker");
+  EXPECT_EQ(library.rfind("the toolbox cannot describe the library \"MSComCtl2\" of "
+                          "\"MSComCtl2.DTPicker\" (it has controls of VB, MSComctlLib, "
+                          "RichTextLib, MSMask); its classes, nearest first: ",
+                          0),
+            0u)
+      << library;
+  EXPECT_NE(NoToolboxClass("MSComctlLib.ListView").find("no class \"MSComctlLib.ListView\""),
+            std::string::npos);
+}
+
 TEST(DesignerFileTest, WhatFollowsTheDesignersBlockIsKeptInPlace) {
   const std::string extras[] = {
       // A second top-level block.

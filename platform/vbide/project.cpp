@@ -13,6 +13,7 @@
 #include "platform/vb/strings.h"
 #include "platform/vbide/component_file.h"
 #include "platform/vbide/project_file.h"
+#include "platform/vbide/toolbox.h"
 #include "platform/vbide/vbe.h"
 
 namespace vbide {
@@ -125,7 +126,7 @@ void VBProject::SetName(std::string_view name) {
 }
 
 bool VBProject::IsDirty() const {
-  if (mNameDirty || mListDirty) return true;
+  if (mNameDirty || mListDirty || !mAddedObjects.empty()) return true;
   return std::any_of(mComponents->begin(), mComponents->end(),
                      [](const auto& c) { return c->IsDirty(); });
 }
@@ -164,6 +165,7 @@ void VBProject::LoadFile(const std::filesystem::path& projectFile) {
   // while the blocks of the others are taken.
   std::vector<std::string> rooms(components.size());
   std::vector<std::filesystem::path> missing(components.size());
+  std::vector<std::string> reasons(components.size());
   // Forms look for their companion files by name in any case, and most have none: the folder's
   // names are read once for all of them.
   const sys::FolderNames names(folder.lexically_normal().string());
@@ -179,19 +181,30 @@ void VBProject::LoadFile(const std::filesystem::path& projectFile) {
       },
       [&](size_t i) {
         auto path = ResolveReference(folder, references[i]);
-        // A file that is not there leaves its component out; any other failure stops the open.
+        // A file that is not there, or that cannot be read, leaves its component out; the rest
+        // of the project opens.
         std::error_code ec;
         if (!std::filesystem::is_regular_file(path, ec)) {
           missing[i] = std::move(path);
           return;
         }
-        components[i]->LoadFile(path, std::move(rooms[i]), &names);
+        try {
+          components[i]->LoadFile(path, std::move(rooms[i]), &names);
+        } catch (const vb::Error& e) {
+          // The reason names the file.
+          const std::string file = path.filename().string();
+          reasons[i] =
+              e.Description().empty() ? "error " + std::to_string(e.Number()) : e.Description();
+          if (reasons[i].find(file) == std::string::npos) reasons[i] = file + ": " + reasons[i];
+          missing[i] = std::move(path);
+        }
       },
       sys::ProcessorThreads());
   mMissing.clear();
   for (size_t i = 0; i < components.size(); ++i) {
     if (!missing[i].empty()) {
-      mMissing.push_back({std::move(keys[i]), std::move(references[i]), std::move(missing[i])});
+      mMissing.push_back({std::move(keys[i]), std::move(references[i]), std::move(missing[i]),
+                          std::move(reasons[i])});
       continue;
     }
     components[i]->SetProjectReference(std::move(references[i]));
@@ -201,6 +214,20 @@ void VBProject::LoadFile(const std::filesystem::path& projectFile) {
   mFileName = std::filesystem::absolute(projectFile).lexically_normal();
   mNameDirty = false;
   mListDirty = false;
+}
+
+void VBProject::UseControlLibrary(const ControlLibrary& library) {
+  std::string key, value;
+  bool inSection = false;
+  for (const auto& line : mFileLines) {
+    if (!line.text.empty() && line.text.front() == '[') inSection = true;
+    if (!inSection && SplitKeyValue(line.text, key, value) && key == "Object" &&
+        NamesLibrary(value, library))
+      return;
+  }
+  for (const auto& line : mAddedObjects)
+    if (NamesLibrary(line, library)) return;
+  mAddedObjects.push_back(ProjectObjectLine(library));
 }
 
 std::vector<VBProject::FileLine> VBProject::BuildProjectFile(
@@ -266,6 +293,24 @@ std::vector<VBProject::FileLine> VBProject::BuildProjectFile(
                added.end());
     lines = std::move(out);
   }
+  if (!mAddedObjects.empty()) {
+    // After the libraries the project has, else after its references, else after its type.
+    size_t after = 0;
+    int rank = 0;
+    bool inSection = false;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      if (!lines[i].text.empty() && lines[i].text.front() == '[') inSection = true;
+      if (inSection || !SplitKeyValue(lines[i].text, key, value)) continue;
+      const int lineRank = key == "Object" ? 3 : key == "Reference" ? 2 : key == "Type" ? 1 : 0;
+      if (lineRank > 0 && lineRank >= rank) {
+        rank = lineRank;
+        after = i + 1;
+      }
+    }
+    std::vector<FileLine> added;
+    for (const auto& text : mAddedObjects) added.push_back({text, eol});
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(after), added.begin(), added.end());
+  }
   (void)projectFile;
   return lines;
 }
@@ -299,7 +344,7 @@ void VBProject::SaveAs(const std::filesystem::path& projectFileIn, SaveReport* r
   for (const auto& component : *mComponents) {
     std::string reference = component->ProjectReference();
     if (reference.empty() || (!samePlace && !IsLocalReference(reference))) {
-      if (!IsValidComponentName(component->Name()))
+      if (!IsValidComponentNameOfFile(component->Name()))
         vb::Raise(vb::err::kBadFileNameOrNumber,
                   "The component \"" + component->Name() + "\" has no valid name to save it under",
                   kSource);
@@ -353,7 +398,8 @@ void VBProject::SaveAs(const std::filesystem::path& projectFileIn, SaveReport* r
       sys::ProcessorThreads());
   for (auto& files : saved) batch.TakeOver(std::move(files));
   std::vector<FileLine> written;
-  bool writeProjectFile = !samePlace || mNameDirty || mListDirty || mFileLines.empty();
+  bool writeProjectFile =
+      !samePlace || mNameDirty || mListDirty || !mAddedObjects.empty() || mFileLines.empty();
   if (writeProjectFile && LeftAsItIs(projectFile, samePlace)) {
     report->readOnly.push_back(projectFile);
     writeProjectFile = false;
@@ -376,6 +422,7 @@ void VBProject::SaveAs(const std::filesystem::path& projectFileIn, SaveReport* r
       mFileLines = std::move(written);
       mNameDirty = false;
       mListDirty = false;
+      mAddedObjects.clear();
     }
     mFileName = projectFile;
     report->written.insert(report->written.end(), files.begin(), files.end());

@@ -15,6 +15,7 @@ namespace vbide {
 
 class VBE;
 class PaneSite;
+struct ControlLibrary;
 
 enum vbext_ProjectType : int32_t {
   vbext_pt_StandardExe = 0,
@@ -36,12 +37,16 @@ struct SaveReport {
   std::vector<std::filesystem::path> readOnly;
 };
 
-// A file the project file lists that is not there when the project is opened. The IDE opens the
-// rest, and the project file keeps the file's line as it was.
+// A file the project file lists that is not there when the project is opened, or that cannot
+// be read (a damaged file). The IDE opens the rest, and the project file keeps the file's line as
+// it was.
 struct MissingFile {
   std::string key;        // "Module", "Form" ...
   std::string reference;  // as the project file writes it
   std::filesystem::path path;
+  // Why a file that is there was left out ("Class1.cls, line 2: the block ..."); empty for a
+  // file that is not there.
+  std::string reason;
 };
 
 class VBProject : public std::enable_shared_from_this<VBProject> {
@@ -74,11 +79,14 @@ class VBProject : public std::enable_shared_from_this<VBProject> {
   void Save(SaveReport* report = nullptr);
   void SaveAs(const std::filesystem::path& projectFile, SaveReport* report = nullptr);
   // Reads a .vbp and its components; error 53 when the project file is missing. Components whose
-  // files are missing are left out and listed in MissingFiles.
+  // files are missing or cannot be read are left out and listed in MissingFiles.
   void LoadFile(const std::filesystem::path& projectFile);
   const std::vector<MissingFile>& MissingFiles() const { return mMissing; }
   bool IsDirty() const;
   void ComponentsChanged() { mListDirty = true; }
+  // The project file names the library in an Object line, written with the next save where it
+  // lacks one.
+  void UseControlLibrary(const ControlLibrary& library);
   void Detach() { mVbe = nullptr; }
 
  private:
@@ -98,6 +106,7 @@ class VBProject : public std::enable_shared_from_this<VBProject> {
   std::unique_ptr<vbide::VBComponents> mComponents;
   std::vector<FileLine> mFileLines;  // the .vbp as read
   std::vector<MissingFile> mMissing;
+  std::vector<std::string> mAddedObjects;  // Object lines the project file is to have
   bool mNameDirty = false;
   bool mListDirty = false;
 };

@@ -4,6 +4,7 @@
 
 #include "platform/vb/codepage.h"
 #include "platform/vbide/code_module.h"
+#include "platform/vbide/project_file.h"
 #include "platform/vbide/vbe.h"
 #include "testing/sample_projects.h"
 
@@ -55,29 +56,65 @@ TEST_F(ProjectTest, OpenAndSaveWithoutChangesIsByteIdentical) {
   }
 }
 
-// The files of a project are read side by side; of several that cannot be read, the first in
-// the project's order is the one reported, and no project is opened. A file that is not there
-// does not stop the open.
-TEST(ProjectFilesTest, OfSeveralFilesThatCannotBeReadTheFirstIsReported) {
+// A damaged component file does not stop the project from opening: it is left out as a file that
+// is not there is, with a reason that names the file and the line where it went wrong, and a
+// save leaves it as it is and keeps its line. Opened on its own, it is refused with that reason.
+TEST(ProjectFilesTest, ADamagedFileIsLeftOutWithItsLineAndTheRestOpens) {
   struct Case {
     const char* name;
-    const char* broken;  // the damaged form
-    const char* missing;
+    const char* file;
+    const char* bytes;
+    const char* reason;
   } cases[] = {
-      {"a damaged form before a missing module", "Form1.frm", "mUtil.bas"},
-      {"a damaged form before a missing class", "Form1.frm", "classes/cItem.cls"},
+      {"a class whose header block has no END", "classes/cItem.cls",
+       "VERSION 1.0 CLASS\r\nBEGIN\r\n  MultiUse = -1  'True\r\nAttribute VB_Name = \"cItem\"\r\n",
+       "cItem.cls, line 2: the block \"BEGIN\" of the file header is not closed by End"},
+      {"a form whose Begin block has no End", "Form1.frm",
+       "VERSION 5.00\r\nObject = \"{831FDD16-0C5C-11D2-A9FC-0000F8754DA1}#2.0#0\"; "
+       "\"MSCOMCTL.OCX\"\r\nBegin VB.Form Form1 \r\n   Begin VB.Label Label1 \r\n   End\r\n"
+       "Attribute VB_Name = \"Form1\"\r\n",
+       "Form1.frm, line 3: the block \"Begin VB.Form Form1\" of the file header is not closed by "
+       "End"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TempFolder folder;
     auto files = DemoProjectFiles();
-    files[c.broken] = "VERSION 5.00\r\nBegin VB.Form Form1\r\nAttribute VB_Name = \"Form1\"\r\n";
-    files.erase(c.missing);
+    files[c.file] = c.bytes;
+    files.erase("mUtil.bas");
     WriteFiles(folder.Path(), files);
     auto vbe = VBE::Create();
-    EXPECT_EQ(ErrorNumberOf([&] { vbe->Open(folder.Path() / "Demo.vbp"); }),
-              vb::err::kInvalidProcedureCall);
-    EXPECT_EQ(vbe->VBProjects().Count(), 0);
+    const auto leftOut = vbe->Open(folder.Path() / "Demo.vbp");
+    // In the project's order: the form, the module that is not there, the class.
+    ASSERT_EQ(leftOut.size(), 2u);
+    const bool formFirst = std::string(c.file) == "Form1.frm";
+    const auto& damaged = leftOut[formFirst ? 0 : 1];
+    const auto& missing = leftOut[formFirst ? 1 : 0];
+    EXPECT_EQ(damaged.reason, c.reason);
+    EXPECT_EQ(damaged.path, ResolveReference(folder.Path(), damaged.reference));
+    EXPECT_EQ(missing.reason, "");
+    EXPECT_EQ(missing.reference, "mUtil.bas");
+    auto project = vbe->ActiveVBProject();
+    EXPECT_EQ(project->VBComponents().Count(), 1);
+
+    project->VBComponents().Add(vbext_ct_StdModule);
+    vbe->SaveAll();
+    EXPECT_EQ(ReadFile(damaged.path), c.bytes);
+    const std::string vbp = ReadFile(folder.Path() / "Demo.vbp");
+    EXPECT_NE(vbp.find(damaged.key + "=" + (formFirst ? "" : "cItem; ") + damaged.reference),
+              std::string::npos)
+        << vbp;
+
+    auto single = VBE::Create();
+    std::string refused;
+    try {
+      single->Open(damaged.path);
+    } catch (const vb::Error& e) {
+      EXPECT_EQ(e.Number(), vb::err::kInvalidProcedureCall);
+      refused = e.Description();
+    }
+    EXPECT_EQ(refused, c.reason);
+    EXPECT_EQ(single->VBProjects().Count(), 0);
   }
 }
 
@@ -93,8 +130,9 @@ TEST(ProjectFilesTest, MissingFilesAreReportedAndTheRestOpens) {
   auto vbe = VBE::Create();
   auto missing = vbe->Open(folder.Path() / "Demo.vbp");
   ASSERT_EQ(missing.size(), 2u);
-  EXPECT_EQ(missing[0], folder.Path() / "Form1.frm");
-  EXPECT_EQ(missing[1].filename(), "cItem.cls");
+  EXPECT_EQ(missing[0].path, folder.Path() / "Form1.frm");
+  EXPECT_EQ(missing[1].path.filename(), "cItem.cls");
+  EXPECT_EQ(missing[1].reason, "");
   auto project = vbe->ActiveVBProject();
   ASSERT_EQ(project->VBComponents().Count(), 1);
   EXPECT_EQ(project->VBComponents().Item(1)->Name(), "mUtil");
@@ -120,7 +158,7 @@ TEST(ProjectFilesTest, MissingFilesAreReportedAndTheRestOpens) {
   auto other = VBE::Create();
   missing = other->Open(folder.Path() / "All.vbg");
   ASSERT_EQ(missing.size(), 3u);
-  EXPECT_EQ(missing[0], folder.Path() / "Gone.vbp");
+  EXPECT_EQ(missing[0].path, folder.Path() / "Gone.vbp");
   EXPECT_EQ(other->VBProjects().Count(), 1);
   EXPECT_EQ(other->ActiveVBProject()->Name(), "Demo");
 }

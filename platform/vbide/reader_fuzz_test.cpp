@@ -146,12 +146,14 @@ std::string ComponentFile(const std::string& ext, const std::string& name) {
 
 // Opens the file, and checks what the IDE makes of it: a refusal with a numbered error and
 // nothing left open, or every file written back as it was read and a changed save that opens
-// again. `files` are the project's files by name.
+// again. A project leaves out the files it cannot read, each with a reason that names it, and
+// its saves leave them as they were. `files` are the project's files by name.
 void CheckOpen(const fs::path& folder, const std::string& opened,
                const std::vector<std::pair<std::string, std::string>>& files) {
   auto vbe = VBE::Create();
+  std::vector<MissingFile> leftOut;
   try {
-    vbe->Open(folder / opened);
+    leftOut = vbe->Open(folder / opened);
   } catch (const vb::Error& e) {
     RC_ASSERT(e.Number() != 0);
     RC_ASSERT(!e.Description().empty());
@@ -161,6 +163,13 @@ void CheckOpen(const fs::path& folder, const std::string& opened,
   }
   RC_ASSERT(vbe->VBProjects().Count() == 1);
   auto project = vbe->ActiveVBProject();
+  std::vector<std::pair<fs::path, std::string>> damaged;
+  for (const auto& file : leftOut) {
+    std::error_code ec;
+    if (!fs::is_regular_file(file.path, ec)) continue;
+    RC_ASSERT(file.reason.find(file.path.filename().string()) != std::string::npos);
+    damaged.emplace_back(file.path, ReadFile(file.path));
+  }
   for (const auto& component : project->VBComponents()) {
     const auto path = component->FileName();
     RC_ASSERT(component->FileBytes(path) == ReadFile(path));
@@ -173,6 +182,7 @@ void CheckOpen(const fs::path& folder, const std::string& opened,
     RC_ASSERT(e.Number() == vb::err::kPathFileAccessError);
     return;
   }
+  for (const auto& [path, bytes] : damaged) RC_ASSERT(ReadFile(path) == bytes);
   auto again = VBE::Create();
   again->Open(folder / opened);
   RC_ASSERT(again->VBProjects().Count() == 1);
@@ -188,7 +198,7 @@ RC_GTEST_PROP(ReaderProperties, AComponentFileOpensWholeOrIsRefused, ()) {
   CheckOpen(folder.Path(), file, {{file, bytes}});
 }
 
-RC_GTEST_PROP(ReaderProperties, AProjectFileOpensWholeOrIsRefused, ()) {
+RC_GTEST_PROP(ReaderProperties, AProjectFileOpensWithTheFilesItCanReadOrIsRefused, ()) {
   TempFolder folder;
   std::vector<std::pair<std::string, std::string>> files;
   std::string vbp = *rc::gen::element<std::string>("Type=Exe", "Type=OleDll", "Type=Control", "");
@@ -232,7 +242,8 @@ RC_GTEST_PROP(ReaderProperties, AProjectFileOpensWholeOrIsRefused, ()) {
   CheckOpen(folder.Path(), "P.vbp", files);
 }
 
-// The refusal of a designer nested too deep names the file and the limit.
+// The refusal of a designer nested too deep names the file, the line and the limit; the
+// project opens without the form.
 TEST(ReaderTest, ControlsNestedDeeperThanTheIdeAllowsAreRefusedAtOpen) {
   for (int depth : {kMostNestedControls, kMostNestedControls + 1, 100000}) {
     SCOPED_TRACE(depth);
@@ -245,13 +256,9 @@ TEST(ReaderTest, ControlsNestedDeeperThanTheIdeAllowsAreRefusedAtOpen) {
     WriteFile(folder.Path() / "Form1.frm", file);
     WriteFile(folder.Path() / "P.vbp", "Type=Exe\r\nForm=Form1.frm\r\n");
     auto vbe = VBE::Create();
-    std::string refused;
-    try {
-      vbe->Open(folder.Path() / "P.vbp");
-    } catch (const vb::Error& e) {
-      EXPECT_EQ(e.Number(), vb::err::kInvalidProcedureCall);
-      refused = e.Description();
-    }
+    const auto leftOut = vbe->Open(folder.Path() / "P.vbp");
+    const std::string refused = leftOut.empty() ? "" : leftOut.front().reason;
+    ASSERT_EQ(vbe->VBProjects().Count(), 1);
     if (depth <= kMostNestedControls) {
       EXPECT_EQ(refused, "");
       auto controls = vbe->ActiveVBProject()->VBComponents().Item("Form1")->Designer();
@@ -262,9 +269,11 @@ TEST(ReaderTest, ControlsNestedDeeperThanTheIdeAllowsAreRefusedAtOpen) {
                 vb::err::kInvalidProcedureCall);
       controls->VBControls().Add("VB.Label", controls->VBControls().Item(depth - 1).get());
     } else {
-      EXPECT_NE(refused.find("more than 25 levels deep"), std::string::npos) << refused;
-      EXPECT_NE(refused.find("Form1.frm"), std::string::npos) << refused;
-      EXPECT_EQ(vbe->VBProjects().Count(), 0);
+      // The first control too deep stands on the line after the form's and 25 controls' Begin.
+      EXPECT_EQ(refused,
+                "Form1.frm, line 28: the controls of the designer nest more than 25 levels deep; "
+                "the IDE cannot load it");
+      EXPECT_EQ(vbe->ActiveVBProject()->VBComponents().Count(), 0);
     }
   }
 }

@@ -143,14 +143,14 @@ void VBE::ComponentRemoved(const VBComponent* component) {
   if (mSelected.lock().get() == component) mSelected.reset();
 }
 
-std::vector<std::filesystem::path> VBE::Open(const std::filesystem::path& path) {
+std::vector<MissingFile> VBE::Open(const std::filesystem::path& path) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec))
     vb::Raise(vb::err::kFileNotFound, "File not found: " + path.string(), "VBE");
   auto ext = vb::LCase(path.extension().string());
-  std::vector<std::filesystem::path> missing;
+  std::vector<MissingFile> missing;
   auto missingOf = [&](const VBProject& project) {
-    for (const auto& file : project.MissingFiles()) missing.push_back(file.path);
+    for (const auto& file : project.MissingFiles()) missing.push_back(file);
   };
   if (ext == ".vbp") {
     auto project = mProjects->AddFromFile(path);
@@ -159,7 +159,8 @@ std::vector<std::filesystem::path> VBE::Open(const std::filesystem::path& path) 
   } else if (ext == ".vbg") {
     const int32_t before = mProjects->Count();
     mProjects->OpenGroup(path);
-    missing = mProjects->MissingProjects();
+    for (const auto& project : mProjects->MissingProjects())
+      missing.push_back({"Project", {}, project, {}});
     for (int32_t i = before + 1; i <= mProjects->Count(); ++i) missingOf(*mProjects->Item(i));
   } else {
     // A single component opens in a new project of its own.

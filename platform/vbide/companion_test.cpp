@@ -1,0 +1,185 @@
+// A form's companion is the file its designer refers to, whatever its name and the case of it on
+// disk: every save and every export keeps it, byte for byte, and leaves no reference without its
+// file.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/vbide/code_module.h"
+#include "platform/vbide/component_file.h"
+#include "platform/vbide/project.h"
+#include "platform/vbide/vbe.h"
+#include "testing/sample_projects.h"
+
+namespace vbide {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadFile;
+using testing::TempFolder;
+using testing::WriteFiles;
+
+// A form whose designer refers to its companion as `companion` ("Pics.frx"), from the form and
+// from a control.
+std::string FormText(const std::string& name, const std::string& companion) {
+  return "VERSION 5.00\r\n"
+         "Begin VB.Form " +
+         name +
+         " \r\n"
+         "   Caption         =   \"Pics.frx\"\r\n"
+         "   Icon            =   \"" +
+         companion +
+         "\":0000\r\n"
+         "   Begin VB.Image imgLogo \r\n"
+         "      Picture         =   \"" +
+         companion +
+         "\":0006\r\n"
+         "   End\r\n"
+         "End\r\n"
+         "Attribute VB_Name = \"" +
+         name +
+         "\"\r\n"
+         "Option Explicit\r\n";
+}
+
+const std::string kCompanion("\x00\x01\xFF\r\n\x1A\x80", 7);
+const std::string kOther("other", 5);
+
+// The files under a folder, by their paths below it.
+std::set<std::string> FilesIn(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    if (entry.is_regular_file()) names.insert(entry.path().lexically_relative(folder).string());
+  return names;
+}
+
+// Every companion the form's text refers to is a file beside it (found as Windows finds it,
+// whatever the case) holding the companion's bytes.
+void ExpectReferencesFound(const fs::path& form) {
+  const std::string text = ReadFile(form);
+  const std::regex reference("\"([^\"]+)\":[0-9A-F]{4}");
+  int found = 0;
+  for (std::sregex_iterator it(text.begin(), text.end(), reference), end; it != end; ++it) {
+    const fs::path companion = FindFileBeside(form, (*it)[1].str());
+    ASSERT_FALSE(companion.empty()) << (*it)[1].str() << " beside " << form;
+    EXPECT_EQ(ReadFile(companion), kCompanion) << companion;
+    ++found;
+  }
+  EXPECT_EQ(found, 2) << text;
+}
+
+TEST(CompanionTest, EverySaveKeepsTheCompanionTheDesignerRefersTo) {
+  struct Case {
+    const char* name;
+    std::map<std::string, std::string> files;  // beside Main.vbp, which lists Main.frm
+    const char* companion;                     // the file that is the companion
+  };
+  const Case cases[] = {
+      {"a companion named apart from its form",
+       {{"Main.frm", FormText("frmMain", "Pics.frx")}, {"Pics.frx", kCompanion}},
+       "Pics.frx"},
+      {"named apart, with a file of the form's own name beside it",
+       {{"Main.frm", FormText("frmMain", "Pics.frx")},
+        {"Pics.frx", kCompanion},
+        {"Main.frx", kOther}},
+       "Pics.frx"},
+      {"a companion whose case differs from the reference",
+       {{"Main.frm", FormText("frmMain", "Main.frx")}, {"main.frx", kCompanion}},
+       "main.frx"},
+      {"the reference's own case beside another case",
+       {{"Main.frm", FormText("frmMain", "Main.frx")},
+        {"Main.frx", kCompanion},
+        {"main.frx", kOther}},
+       "Main.frx"},
+      {"a reference in another case than the file's own name",
+       {{"Main.frm", FormText("frmMain", "MAIN.FRX")}, {"Main.frx", kCompanion}},
+       "Main.frx"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    auto files = c.files;
+    files["Main.vbp"] = "Type=Exe\r\nForm=Main.frm\r\nName=\"P\"\r\n";
+    WriteFiles(folder.Path(), files);
+    auto vbe = VBE::Create();
+    vbe->Open(folder.Path() / "Main.vbp");
+    auto form = vbe->ActiveVBProject()->VBComponents().Item("frmMain");
+    EXPECT_EQ(form->Companion(), kCompanion);
+
+    // In place, a changed form writes back to the companion it read, and adds no file.
+    const auto before = FilesIn(folder.Path());
+    form->CodeModule()->InsertLines(2, "' changed");
+    const auto report = vbe->SaveAll();
+    EXPECT_EQ(FilesIn(folder.Path()), before);
+    EXPECT_EQ(report.written,
+              (std::vector<fs::path>{folder.Path() / "Main.frm", folder.Path() / c.companion}));
+    for (const auto& [name, bytes] : files) {
+      if (name == "Main.frm") continue;
+      EXPECT_EQ(ReadFile(folder.Path() / name), bytes) << name;
+    }
+    ExpectReferencesFound(folder.Path() / "Main.frm");
+
+    // Into another folder, the companion goes under the name the form gives it.
+    TempFolder other;
+    vbe->SaveAll(other.Path());
+    EXPECT_EQ(FilesIn(other.Path()).size(), 3u);
+    ExpectReferencesFound(other.Path() / "Main.frm");
+
+    // Exported under another name, the companion takes the new name and the references follow.
+    TempFolder out;
+    form->Export(out.Path() / "Copy.frm");
+    EXPECT_EQ(FilesIn(out.Path()), (std::set<std::string>{"Copy.frm", "Copy.frx"}));
+    ExpectReferencesFound(out.Path() / "Copy.frm");
+    EXPECT_NE(ReadFile(out.Path() / "Copy.frm").find("Caption         =   \"Pics.frx\"\r\n"),
+              std::string::npos)
+        << "a caption that reads like a file name stays";
+  }
+}
+
+// A form whose name is longer than a person may type, from a folder outside the project's, is
+// saved beside the project under its name; its companion follows it there, and a later save in
+// place keeps the two together.
+TEST(CompanionTest, AFormSavedUnderANewNameTakesItsCompanionAlong) {
+  const std::string name = "frmCustomerAccountsReceivableOverviewList1";  // 42 characters
+  ASSERT_EQ(name.size(), 42u);
+  TempFolder folder;
+  WriteFiles(folder.Path(), {{"in/P.vbp", "Type=Exe\r\nForm=..\\shared\\Old.frm\r\n"},
+                             {"shared/Old.frm", FormText(name, "Pics.frx")},
+                             {"shared/Pics.frx", kCompanion}});
+  auto vbe = VBE::Create();
+  vbe->Open(folder.Path() / "in" / "P.vbp");
+  vbe->SaveAll(folder.Path() / "out");
+  const fs::path saved = folder.Path() / "out" / (name + ".frm");
+  EXPECT_EQ(FilesIn(folder.Path() / "out"),
+            (std::set<std::string>{"P.vbp", name + ".frm", name + ".frx"}));
+  ExpectReferencesFound(saved);
+
+  vbe->ActiveVBProject()->VBComponents().Item(1)->CodeModule()->InsertLines(2, "' changed");
+  vbe->SaveAll();
+  EXPECT_EQ(FilesIn(folder.Path() / "out").size(), 3u);
+  ExpectReferencesFound(saved);
+}
+
+// A reference that leads out of the form's folder names no companion: nothing outside is read
+// or written.
+TEST(CompanionTest, AReferenceOutsideTheFormsFolderIsNoCompanion) {
+  TempFolder folder;
+  WriteFiles(folder.Path(), {{"in/Main.vbp", "Type=Exe\r\nForm=Main.frm\r\n"},
+                             {"in/Main.frm", FormText("frmMain", "../secret.frx")},
+                             {"secret.frx", "secret"}});
+  auto vbe = VBE::Create();
+  vbe->Open(folder.Path() / "in" / "Main.vbp");
+  EXPECT_EQ(vbe->ActiveVBProject()->VBComponents().Item(1)->Companion(), "");
+  TempFolder other;
+  vbe->SaveAll(other.Path() / "deep");
+  EXPECT_EQ(FilesIn(other.Path()), (std::set<std::string>{"deep/Main.frm", "deep/Main.vbp"}));
+}
+
+}  // namespace
+}  // namespace vbide
