@@ -150,12 +150,12 @@ TEST_F(FrmArgumentBuilderTest, OkValidatesTheNameAndReturnsTheTextInTheTag) {
   };
   for (const Case& c : cases) {
     mDialog.txtName.UserSet(c.name);
-    mDialog.btmHelp.SetFocus();
-    AnswerOk();
-    mDialog.btmOK.UserPress();
-    EXPECT_EQ(TakeBoxes(), std::vector<std::string>{c.message});
-    EXPECT_TRUE(mDialog.txtName.HasFocus());
-    EXPECT_TRUE(mDialog.Visible());
+    ExpectFieldCheck(
+        [&] {
+          mDialog.btmOK.UserPress();
+          return !mDialog.Visible();
+        },
+        mDialog.btmHelp, c.message, &mDialog.txtName);
     EXPECT_EQ(mDialog.Tag(), "");
   }
   mDialog.txtName.UserSet("count");

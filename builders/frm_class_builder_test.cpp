@@ -228,12 +228,12 @@ TEST_F(FrmClassBuilderTest, ValidationRunsOverTheNameThenTheBaseClass) {
     SCOPED_TRACE(c.message);
     mDialog.ComBaseClass.UserSet(c.base);
     mDialog.txtCollectionClassName.UserSet(c.name);
-    mDialog.btmHelp.SetFocus();
-    AnswerOk();
-    mDialog.btmOK.UserPress();
-    EXPECT_EQ(TakeBoxes(), std::vector<std::string>{c.message});
-    EXPECT_TRUE(c.focus->HasFocus());
-    EXPECT_TRUE(mDialog.IsLoaded());
+    ExpectFieldCheck(
+        [&] {
+          mDialog.btmOK.UserPress();
+          return !mDialog.IsLoaded();
+        },
+        mDialog.btmHelp, c.message, c.focus);
   }
   // A name that differs from a component only in letter case is taken.
   mDialog.ComBaseClass.UserSet("CPerson");

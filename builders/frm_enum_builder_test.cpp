@@ -128,15 +128,7 @@ TEST_F(FrmParameterEnumTest, ThePrefixAndTheNameAreCheckedAsOneName) {
     SCOPED_TRACE(std::string(c.prefix) + "|" + c.name);
     mDialog.txtPrefix.UserSet(c.prefix);
     mDialog.txtName.UserSet(c.name);
-    mDialog.btmHelp.SetFocus();
-    if (*c.message != '\0') AnswerOk();
-    EXPECT_EQ(mDialog.CheckField(), *c.message == '\0');
-    if (*c.message == '\0') {
-      EXPECT_TRUE(TakeBoxes().empty());
-      continue;
-    }
-    EXPECT_EQ(TakeBoxes(), std::vector<std::string>{c.message});
-    EXPECT_TRUE(c.focus->HasFocus());
+    ExpectFieldCheck([&] { return mDialog.CheckField(); }, mDialog.btmHelp, c.message, c.focus);
   }
 }
 
@@ -264,18 +256,8 @@ TEST_F(FrmEnumBuilderTest, ValidationRunsOverTheNameTheListAndEachMember) {
     mDialog.ListParameters.Clear();
     for (const std::string& member : c.members) mDialog.ListParameters.AddItem(member);
     if (!c.members.empty()) mDialog.ListParameters.SetListIndex(0);
-    mDialog.btmHelp.SetFocus();
-    if (*c.message != '\0') AnswerOk();
-    EXPECT_EQ(mDialog.CheckField(), *c.message == '\0');
-    if (*c.message == '\0') {
-      EXPECT_TRUE(TakeBoxes().empty());
-      continue;
-    }
-    EXPECT_EQ(TakeBoxes(), std::vector<std::string>{c.message});
-    EXPECT_TRUE(c.focus->HasFocus());
-    if (c.selected >= 0) {
-      EXPECT_EQ(mDialog.ListParameters.ListIndex(), c.selected);
-    }
+    ExpectFieldCheck([&] { return mDialog.CheckField(); }, mDialog.btmHelp, c.message, c.focus,
+                     c.selected);
   }
 }
 

@@ -237,19 +237,8 @@ TEST_F(FrmProcedureBuilderTest, ValidationRunsInItsOrderAndMovesTheFocus) {
       mDialog.ListProcedureArguments.AddItem(argument);
     if (!c.arguments.empty()) mDialog.ListProcedureArguments.SetListIndex(0);
     mDialog.ComType.UserChoose(c.kind);
-    mDialog.btmCancel.SetFocus();
-    if (*c.message != '\0') AnswerOk();
-    EXPECT_EQ(mDialog.CheckField(), *c.message == '\0');
-    std::vector<std::string> boxes = TakeBoxes();
-    if (*c.message == '\0') {
-      EXPECT_TRUE(boxes.empty());
-      continue;
-    }
-    EXPECT_EQ(boxes, std::vector<std::string>{c.message});
-    EXPECT_TRUE(c.focus->HasFocus());
-    if (c.selected >= 0) {
-      EXPECT_EQ(mDialog.ListProcedureArguments.ListIndex(), c.selected);
-    }
+    ExpectFieldCheck([&] { return mDialog.CheckField(); }, mDialog.btmCancel, c.message, c.focus,
+                     c.selected);
   }
   EXPECT_EQ(mBoxes.titles.back(), "Brevanto");
 }

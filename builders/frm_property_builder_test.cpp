@@ -189,15 +189,7 @@ TEST_F(FrmPropertyBuilderTest, ValidationNamesTheFieldAndMovesTheFocus) {
     mDialog.ComValueType.UserChoose(c.type);
     mDialog.txtName.UserSet(c.name);
     mDialog.txtMemberVariable.UserSet(c.member);
-    mDialog.btmHelp.SetFocus();
-    if (*c.message != '\0') AnswerOk();
-    EXPECT_EQ(mDialog.CheckField(), *c.message == '\0');
-    if (*c.message == '\0') {
-      EXPECT_TRUE(TakeBoxes().empty());
-      continue;
-    }
-    EXPECT_EQ(TakeBoxes(), std::vector<std::string>{c.message});
-    EXPECT_TRUE(c.focus->HasFocus());
+    ExpectFieldCheck([&] { return mDialog.CheckField(); }, mDialog.btmHelp, c.message, c.focus);
   }
 }
 

@@ -17,6 +17,7 @@
 #include "platform/vb/codepage.h"
 #include "platform/vb/error.h"
 #include "platform/vb/strings.h"
+#include "platform/vb/text.h"
 #include "platform/vbide/code_module.h"
 #include "platform/vbide/code_pane.h"
 #include "platform/vbide/component.h"
@@ -41,10 +42,9 @@ constexpr int32_t kDescribedErrors[] = {50058, 59999};
 // it is not there.
 size_t FindNoCase(std::string_view text, std::string_view find, size_t from = 0) {
   if (find.empty() || text.size() < find.size()) return std::string_view::npos;
-  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
   for (size_t i = from; i + find.size() <= text.size(); ++i) {
     size_t k = 0;
-    while (k < find.size() && lower(text[i + k]) == lower(find[k])) ++k;
+    while (k < find.size() && vb::AsciiLower(text[i + k]) == vb::AsciiLower(find[k])) ++k;
     if (k == find.size()) return i;
   }
   return std::string_view::npos;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/code/code_converter.h"
@@ -17,6 +18,7 @@
 #include "core/errors/globals.h"
 #include "core/os/app_settings.h"
 #include "core/os/settings_options.h"
+#include "platform/forms/controls.h"
 #include "platform/forms/form.h"
 #include "platform/forms/richtextbox.h"
 #include "platform/vb/datetime.h"
@@ -94,6 +96,31 @@ class BuildersTest : public StorageTest, protected ComponentCode {
     std::vector<std::string> prompts = std::move(mBoxes.prompts);
     mBoxes.prompts.clear();
     return prompts;
+  }
+
+  // One case of a dialog's check of its fields, the fields filled: with the focus on `away`,
+  // `checkField` runs the check. An empty `message` means the fields pass and nothing is said;
+  // otherwise the check says that one message and puts the focus on `focus`, and a list that
+  // takes it has entry `selected` chosen.
+  template <typename CheckField>
+  void ExpectFieldCheck(CheckField&& checkField, forms::Control& away, std::string_view message,
+                        forms::Control* focus, int32_t selected = -1) {
+    away.SetFocus();
+    if (!message.empty()) AnswerOk();
+    EXPECT_EQ(checkField(), message.empty());
+    const std::vector<std::string> boxes = TakeBoxes();
+    if (message.empty()) {
+      EXPECT_TRUE(boxes.empty());
+      return;
+    }
+    EXPECT_EQ(boxes, std::vector<std::string>{std::string(message)});
+    ASSERT_NE(focus, nullptr);
+    EXPECT_TRUE(focus->HasFocus());
+    if (selected >= 0) {
+      auto* list = dynamic_cast<forms::ListBox*>(focus);
+      ASSERT_NE(list, nullptr);
+      EXPECT_EQ(list->ListIndex(), selected);
+    }
   }
 
   std::shared_ptr<vbide::VBE> mVbe;
