@@ -20,6 +20,15 @@ namespace {
 
 using testing::Lines;
 
+// The texts of the message boxes the log has seen, in order.
+std::vector<std::string> MessageBoxesOf(const forms::TranscriptLog& log) {
+  std::vector<std::string> texts;
+  for (const forms::TranscriptEntry& entry : log.Entries()) {
+    if (entry.kind == forms::TranscriptEntry::Kind::MessageBox) texts.push_back(entry.text);
+  }
+  return texts;
+}
+
 const Scope kProject{ScopeKind::Project, "Project1"};
 
 class RunTest : public testing::ErrorSchemesTest {
@@ -312,13 +321,7 @@ TEST_F(RunTest, ProceduresItCannotRewriteSafelyAreLeftAsTheyAreAndNamed) {
   EXPECT_EQ(ProcText(module, "Value", vbide::vbext_pk_Get), oneLine);
   EXPECT_EQ(ProcText(module, "E"), erl);
   EXPECT_NE(ProcText(module, "B").find("On Error GoTo Module1_B_Err"), std::string::npos);
-  auto messages = [&log] {
-    std::vector<std::string> texts;
-    for (const forms::TranscriptEntry& entry : log.Entries()) {
-      if (entry.kind == forms::TranscriptEntry::Kind::MessageBox) texts.push_back(entry.text);
-    }
-    return texts;
-  };
+  auto messages = [&log] { return MessageBoxesOf(log); };
   using errorschemes::EngineStatus;
   using errorschemes::UnchangedMessage;
   EXPECT_EQ(messages(),
@@ -386,13 +389,7 @@ TEST_F(RunTest, OnlyProceduresWhoseNumbersErlReadsKeepThem) {
   auto third = AddComponent(vbide::vbext_ct_StdModule, "Module3", module3);
   SchemeModule = "Std";
   forms::TranscriptLog log;
-  auto messages = [&log] {
-    std::vector<std::string> texts;
-    for (const forms::TranscriptEntry& entry : log.Entries()) {
-      if (entry.kind == forms::TranscriptEntry::Kind::MessageBox) texts.push_back(entry.text);
-    }
-    return texts;
-  };
+  auto messages = [&log] { return MessageBoxesOf(log); };
   using errorschemes::EngineStatus;
   using errorschemes::UnchangedMessage;
   const std::string named =

@@ -2,8 +2,6 @@
 // mistakes people make and for a project as real projects are, and every scenario the README
 // teaches, played as it stands there.
 
-#include <sys/wait.h>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -13,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "host/program_run.h"
 #include "platform/vb/codepage.h"
 #include "platform/vb/strings.h"
 #include "platform/vbide/component_file.h"
@@ -25,40 +24,15 @@ namespace fs = std::filesystem;
 using testing::HasSubstr;
 using testing::Not;
 
-struct Ran {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string Quoted(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-// Runs the program in `folder` with a registry of that folder's own, and `environment`
-// ("NAME=value ...") besides.
-Ran RunProgram(const fs::path& folder, const std::vector<std::string>& args,
-               const std::string& environment = "") {
-  std::string command = "cd " + Quoted(folder.string()) + " && BREVANTO_REGISTRY=registry.reg " +
-                        environment + " " + Quoted(BREVANTO_PROGRAM);
-  for (const auto& arg : args) command += " " + Quoted(arg);
-  command += " >program.out 2>program.err";
-  const int status = std::system(command.c_str());
-  Ran ran;
-  ran.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  ran.out = testkit::ReadFile(folder / "program.out");
-  ran.err = testkit::ReadFile(folder / "program.err");
-  return ran;
-}
+using brevanto::testing::Quoted;
+using brevanto::testing::Ran;
+using brevanto::testing::RunProgram;
 
 // A fresh copy of the samples with the add-in registered in its own registry.
 class ProgramTest : public testing::Test {
  protected:
   void SetUp() override {
-    fs::copy(BREVANTO_SAMPLES, mFolder, fs::copy_options::recursive);
-    const Ran registered = RunProgram(mFolder, {"register"});
+    const Ran registered = brevanto::testing::CopySamplesAndRegister(mFolder);
     ASSERT_EQ(registered.status, 0) << registered.err;
   }
 

@@ -3,8 +3,6 @@
 // library; controls of the toolbox and of a component library; a project with a damaged
 // component. Each mistake says what went wrong, with the exit status the README gives.
 
-#include <sys/wait.h>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -14,69 +12,24 @@
 #include <string>
 #include <vector>
 
+#include "host/program_run.h"
+#include "testing/sample_projects.h"
 #include "testing/scratch_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using testing::HasSubstr;
+using vbide::testing::FormNamingItsCompanion;
 
-struct Ran {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string Quoted(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-// Runs the program in `folder` with a registry of that folder's own.
-Ran RunProgram(const fs::path& folder, const std::vector<std::string>& args) {
-  std::string command = "cd " + Quoted(folder.string()) + " && BREVANTO_REGISTRY=registry.reg " +
-                        Quoted(BREVANTO_PROGRAM);
-  for (const auto& arg : args) command += " " + Quoted(arg);
-  command += " >program.out 2>program.err";
-  const int status = std::system(command.c_str());
-  Ran ran;
-  ran.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  ran.out = testkit::ReadFile(folder / "program.out");
-  ran.err = testkit::ReadFile(folder / "program.err");
-  return ran;
-}
+using brevanto::testing::Ran;
+using brevanto::testing::RunProgram;
 
 const std::string kPics("\x00\x01\xFF\r\n\x1A\x80pics", 11);
 const std::string kOther("\x00other", 6);
 const std::string kStale("stale", 5);
 // A name longer than the 40 characters a person may type, as a real project holds one.
 const std::string kLongName = "frmCustomerAccountsReceivableOverviewList1";
-
-std::string Form(const std::string& name, const std::string& companion) {
-  return "VERSION 5.00\r\n"
-         "Begin VB.Form " +
-         name +
-         " \r\n"
-         "   Caption         =   \"Pictures\"\r\n"
-         "   Icon            =   \"" +
-         companion +
-         "\":0000\r\n"
-         "   Begin VB.Image imgLogo \r\n"
-         "      Picture         =   \"" +
-         companion +
-         "\":0006\r\n"
-         "   End\r\n"
-         "End\r\n"
-         "Attribute VB_Name = \"" +
-         name +
-         "\"\r\n"
-         "Attribute VB_GlobalNameSpace = False\r\n"
-         "Attribute VB_Creatable = False\r\n"
-         "Attribute VB_PredeclaredId = True\r\n"
-         "Attribute VB_Exposed = False\r\n"
-         "Option Explicit\r\n";
-}
 
 // The files under a folder, by their paths below it.
 std::set<std::string> FilesIn(const fs::path& folder) {
@@ -121,15 +74,16 @@ void ExpectCompanion(const fs::path& form, const std::string& bytes) {
 class ProjectFilesTest : public testing::Test {
  protected:
   void SetUp() override {
-    fs::copy(BREVANTO_SAMPLES, mFolder, fs::copy_options::recursive);
-    const Ran registered = RunProgram(mFolder, {"register"});
+    const Ran registered = brevanto::testing::CopySamplesAndRegister(mFolder);
     ASSERT_EQ(registered.status, 0) << registered.err;
     testkit::WriteFile(mFolder / "Pics" / "P.vbp",
                        "Type=Exe\r\nForm=Main.frm\r\nForm=Other.frm\r\nName=\"Pics\"\r\n");
-    testkit::WriteFile(mFolder / "Pics" / "Main.frm", Form("frmMain", "Pics.frx"));
+    testkit::WriteFile(mFolder / "Pics" / "Main.frm",
+                       FormNamingItsCompanion("frmMain", "Pics.frx"));
     testkit::WriteFile(mFolder / "Pics" / "Pics.frx", kPics);
     testkit::WriteFile(mFolder / "Pics" / "Main.frx", kStale);
-    testkit::WriteFile(mFolder / "Pics" / "Other.frm", Form(kLongName, "Other.frx"));
+    testkit::WriteFile(mFolder / "Pics" / "Other.frm",
+                       FormNamingItsCompanion(kLongName, "Other.frx"));
     testkit::WriteFile(mFolder / "Pics" / "other.frx", kOther);
   }
 

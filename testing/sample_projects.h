@@ -22,6 +22,34 @@ using testkit::ErrorNumberOf;
 using testkit::ReadFile;
 using testkit::WriteFile;
 
+// A form whose designer refers to its companion as `companion` ("Pics.frx"), from the form and
+// from a control, as VB writes a form; its caption reads like a companion's name but is no
+// reference to one.
+inline std::string FormNamingItsCompanion(const std::string& name, const std::string& companion) {
+  return "VERSION 5.00\r\n"
+         "Begin VB.Form " +
+         name +
+         " \r\n"
+         "   Caption         =   \"Pics.frx\"\r\n"
+         "   Icon            =   \"" +
+         companion +
+         "\":0000\r\n"
+         "   Begin VB.Image imgLogo \r\n"
+         "      Picture         =   \"" +
+         companion +
+         "\":0006\r\n"
+         "   End\r\n"
+         "End\r\n"
+         "Attribute VB_Name = \"" +
+         name +
+         "\"\r\n"
+         "Attribute VB_GlobalNameSpace = False\r\n"
+         "Attribute VB_Creatable = False\r\n"
+         "Attribute VB_PredeclaredId = True\r\n"
+         "Attribute VB_Exposed = False\r\n"
+         "Option Explicit\r\n";
+}
+
 // A project with a form (nested controls, a control array, a property group, references into
 // its .frx), a standard module with LF line breaks and no final break, and a class with member
 // and variable attributes in a sub-folder whose name differs in case from the project file's.

@@ -21,32 +21,10 @@ namespace vbide {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::FormNamingItsCompanion;
 using testing::ReadFile;
 using testing::TempFolder;
 using testing::WriteFiles;
-
-// A form whose designer refers to its companion as `companion` ("Pics.frx"), from the form and
-// from a control.
-std::string FormText(const std::string& name, const std::string& companion) {
-  return "VERSION 5.00\r\n"
-         "Begin VB.Form " +
-         name +
-         " \r\n"
-         "   Caption         =   \"Pics.frx\"\r\n"
-         "   Icon            =   \"" +
-         companion +
-         "\":0000\r\n"
-         "   Begin VB.Image imgLogo \r\n"
-         "      Picture         =   \"" +
-         companion +
-         "\":0006\r\n"
-         "   End\r\n"
-         "End\r\n"
-         "Attribute VB_Name = \"" +
-         name +
-         "\"\r\n"
-         "Option Explicit\r\n";
-}
 
 const std::string kCompanion("\x00\x01\xFF\r\n\x1A\x80", 7);
 const std::string kOther("other", 5);
@@ -82,23 +60,23 @@ TEST(CompanionTest, EverySaveKeepsTheCompanionTheDesignerRefersTo) {
   };
   const Case cases[] = {
       {"a companion named apart from its form",
-       {{"Main.frm", FormText("frmMain", "Pics.frx")}, {"Pics.frx", kCompanion}},
+       {{"Main.frm", FormNamingItsCompanion("frmMain", "Pics.frx")}, {"Pics.frx", kCompanion}},
        "Pics.frx"},
       {"named apart, with a file of the form's own name beside it",
-       {{"Main.frm", FormText("frmMain", "Pics.frx")},
+       {{"Main.frm", FormNamingItsCompanion("frmMain", "Pics.frx")},
         {"Pics.frx", kCompanion},
         {"Main.frx", kOther}},
        "Pics.frx"},
       {"a companion whose case differs from the reference",
-       {{"Main.frm", FormText("frmMain", "Main.frx")}, {"main.frx", kCompanion}},
+       {{"Main.frm", FormNamingItsCompanion("frmMain", "Main.frx")}, {"main.frx", kCompanion}},
        "main.frx"},
       {"the reference's own case beside another case",
-       {{"Main.frm", FormText("frmMain", "Main.frx")},
+       {{"Main.frm", FormNamingItsCompanion("frmMain", "Main.frx")},
         {"Main.frx", kCompanion},
         {"main.frx", kOther}},
        "Main.frx"},
       {"a reference in another case than the file's own name",
-       {{"Main.frm", FormText("frmMain", "MAIN.FRX")}, {"Main.frx", kCompanion}},
+       {{"Main.frm", FormNamingItsCompanion("frmMain", "MAIN.FRX")}, {"Main.frx", kCompanion}},
        "Main.frx"},
   };
   for (const Case& c : cases) {
@@ -150,7 +128,7 @@ TEST(CompanionTest, AFormSavedUnderANewNameTakesItsCompanionAlong) {
   ASSERT_EQ(name.size(), 42u);
   TempFolder folder;
   WriteFiles(folder.Path(), {{"in/P.vbp", "Type=Exe\r\nForm=..\\shared\\Old.frm\r\n"},
-                             {"shared/Old.frm", FormText(name, "Pics.frx")},
+                             {"shared/Old.frm", FormNamingItsCompanion(name, "Pics.frx")},
                              {"shared/Pics.frx", kCompanion}});
   auto vbe = VBE::Create();
   vbe->Open(folder.Path() / "in" / "P.vbp");
@@ -171,7 +149,7 @@ TEST(CompanionTest, AFormSavedUnderANewNameTakesItsCompanionAlong) {
 TEST(CompanionTest, AReferenceOutsideTheFormsFolderIsNoCompanion) {
   TempFolder folder;
   WriteFiles(folder.Path(), {{"in/Main.vbp", "Type=Exe\r\nForm=Main.frm\r\n"},
-                             {"in/Main.frm", FormText("frmMain", "../secret.frx")},
+                             {"in/Main.frm", FormNamingItsCompanion("frmMain", "../secret.frx")},
                              {"secret.frx", "secret"}});
   auto vbe = VBE::Create();
   vbe->Open(folder.Path() / "in" / "Main.vbp");
