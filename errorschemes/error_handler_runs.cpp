@@ -6,6 +6,7 @@
 
 #include "core/code/mfunctions_code.h"
 #include "core/code/scope_list.h"
+#include "core/code/scope_run.h"
 #include "core/dialogs/progress_bar_window.h"
 #include "core/errors/globals.h"
 #include "core/errors/traced.h"
@@ -20,7 +21,6 @@
 #include "platform/vb/strings.h"
 #include "platform/vb/variant.h"
 #include "platform/vbide/vbe.h"
-#include "platform/win/message.h"
 
 namespace brevanto::mInsertErrorHandlerCode {
 
@@ -103,42 +103,6 @@ const errorschemes::ErlReaders* ErlReadersFor(vbide::CodeModule& module) {
   return &ErlReadersOfRun;
 }
 
-// Lets the progress window show what was set and its Cancel button be pressed.
-void LetMessagesRun() {
-  if (PRB) PRB->Refresh();
-  win::DoEvents();
-}
-
-bool Cancelled() {
-  return PRB != nullptr && PRB->ProgressBarStop();
-}
-
-void OpenProgress(const char* caption, int32_t components) {
-  if (!PRB) PRB = std::make_unique<ProgressBarWindow>();
-  PRB->SetCaption(caption);
-  PRB->PRBCount1(components);
-  PRB->PRBsi1(0);
-  PRB->PRBsi2(0);
-  PRB->Show(forms::vbModeless);
-  win::DoEvents();
-}
-
-// The window goes whatever became of the run, so that no progress window outlives it.
-void CloseProgress() {
-  if (!PRB) return;
-  ResumeNext([] { PRB->Hide(); });
-  ResumeNext([] {
-    if (PRB->IsLoaded()) forms::Unload(*PRB);
-  });
-  PRB.reset();
-}
-
-void ComponentMessages(const std::string& name) {
-  if (!PRB) return;
-  PRB->Message1(name);
-  PRB->Message2("");
-}
-
 void ReportUnchanged() {
   if (UnchangedProcedures.Empty()) return;
   const std::string text = UnchangedProcedures.Report();
@@ -181,12 +145,6 @@ bool NoteUnchanged(vbide::CodeModule& module, const std::string& name, Copy copy
   return true;
 }
 
-// The caret at column 1 of `line`, which the pane shows at its top.
-void PlaceCaret(vbide::CodePane& pane, int32_t line) {
-  pane.SetTopLine(line);
-  pane.SetSelection(line, 1, line, 1);
-}
-
 // The declaration line of that copy of the procedure, and the count of its lines from there on.
 void ProcedureText(vbide::CodeModule& module, const std::string& name, Copy copy, int32_t& body,
                    int32_t& count) {
@@ -222,40 +180,6 @@ void WriteBack(vbide::CodeModule& module, int32_t body, int32_t count, const std
   module.InsertLines(body, newText);
 }
 
-std::vector<std::shared_ptr<vbide::VBComponent>> ComponentList(vbide::VBComponents& components) {
-  return {components.begin(), components.end()};
-}
-
-// Both module runs walk the module's procedures alike: each one is named on the progress
-// window's second bar, then handed to `work` with ProcKind set (an event procedure of a control
-// counts as a plain procedure). After each one `stop` may end the walk; false then.
-template <typename Work, typename Stop>
-bool EachProcedure(TracedProc& proc, const vb::Array& rows, Work&& work, Stop&& stop) {
-  for (int32_t i = rows.LBound(1); i <= rows.UBound(1); ++i) {
-    const std::string name = rows(i, mFunctions::kColName).ToString();
-    proc.Do([&] {
-      if (PRB) {
-        PRB->Message2(name);
-        PRB->PRBsi2(i - rows.LBound(1));
-      }
-      LetMessagesRun();
-    });
-    proc.Do([&] {
-      const int32_t kind = rows(i, mFunctions::kColKind).ToLong();
-      ProcKind = kind == mFunctions::kProcKindControl ? 0 : kind;
-      work(name);
-    });
-    if (stop()) return false;
-  }
-  return true;
-}
-
-// The second bar counts the module's procedures.
-void CountProcedures(const vb::Array& rows) {
-  if (PRB) PRB->PRBCount2(rows.UBound(1) - rows.LBound(1) + 1);
-  LetMessagesRun();
-}
-
 }  // namespace
 
 std::string SchemeOfKind(int32_t componentType) {
@@ -280,60 +204,6 @@ std::string SchemeOfKind(int32_t componentType) {
 
 namespace {
 
-// The three scopes walk the components alike for insertion and removal; only the work on a
-// code module differs.
-using ComponentVector = std::vector<std::shared_ptr<vbide::VBComponent>>;
-
-// Project scope: every component in turn, named on the first bar; a cancel is seen after each.
-template <typename Work>
-void EachComponentOfProject(TracedProc& proc, const ComponentVector& list, Work&& work) {
-  for (const auto& component : list) {
-    proc.Do([&] {
-      ComponentMessages(component->Name());
-      LetMessagesRun();
-    });
-    proc.Do([&] {
-      KeyComponentName = component->Name();
-      if (auto module = component->CodeModule()) work(*component, *module);
-    });
-    if (Cancelled()) break;
-    proc.Do([&] {
-      PRB->PRBsi1(PRB->PRBsi1() + 1);
-      LetMessagesRun();
-    });
-  }
-}
-
-// Component scope: the component of that name; the caret goes below its declarations.
-template <typename Work>
-void NamedComponent(TracedProc& proc, vbide::VBComponents& components, const ComponentVector& list,
-                    const std::string& name, Work&& work) {
-  for (const auto& component : list) {
-    if (!vb::EqualsNoCase(component->Name(), name)) continue;
-    int32_t declarations = 0;
-    std::shared_ptr<vbide::CodeModule> module;
-    proc.Do([&] {
-      ComponentMessages(component->Name());
-      PRB->PRBCount1(1);
-      LetMessagesRun();
-    });
-    proc.Do([&] {
-      module = component->CodeModule();
-      if (module) declarations = module->CountOfDeclarationLines();
-    });
-    proc.Do([&] {
-      KeyComponentName = component->Name();
-      if (module) work(*module);
-    });
-    if (Cancelled()) break;
-    proc.Do([&] {
-      auto vbe = components.VBE();
-      auto pane = vbe ? vbe->ActiveCodePane() : nullptr;
-      if (pane) PlaceCaret(*pane, std::max(declarations, 1));
-    });
-  }
-}
-
 // The copy of the procedure that holds the line; the first when none does.
 Copy CopyAtLine(vbide::CodeModule& module, const std::string& name, int32_t line) {
   const auto kind = static_cast<vbide::vbext_ProcKind>(ProcKind);
@@ -356,9 +226,6 @@ void ProcedureAtCaret(vbide::VBComponents& components, const std::string& name, 
   auto vbe = components.VBE();
   auto pane = vbe ? vbe->ActiveCodePane() : nullptr;
   if (!pane) vb::Raise(vb::err::kObjectVariableNotSet);
-  ComponentMessages("");
-  PRB->PRBCount1(1);
-  LetMessagesRun();
   int32_t startLine = 0, startColumn = 0, endLine = 0, endColumn = 0;
   pane->GetSelection(startLine, startColumn, endLine, endColumn);
   auto module = pane->CodeModule();
@@ -381,90 +248,87 @@ void ProcedureAtCaret(vbide::VBComponents& components, const std::string& name, 
   PlaceCaret(*pane, body + 1);
 }
 
-}  // namespace
+// The work of a run on a component's code module, for the project or the component scope.
+using ModuleWork = std::function<void(vbide::VBComponent&, vbide::CodeModule&, ScopeKind)>;
+// The work of a method run on the copy of the procedure at the caret.
+using CopyWork = std::function<void(vbide::CodeModule&, Copy)>;
 
-void RunInsertErrorHandlerCode(vbide::VBComponents& components, const Scope& scope,
-                               const std::string& scheme) {
+// Insertion and removal run over a scope alike; only the work on a module and on a procedure
+// differs. The run is traced as the entry point `procedure`, whose name the error dialog shows.
+void RunOverScope(std::string_view procedure, const char* caption, vbide::VBComponents& components,
+                  const Scope& scope, const ModuleWork& onModule, const CopyWork& onCopy) {
   // The dialog's component name serves the method run; a component or project run names the
   // component it works on.
   const std::string dialogComponent = KeyComponentName;
-  const ScopeKind kind = scope.kind;
-  const std::string& name = scope.name;
-  ComponentVector list;
-  TracedProc proc(kModule, "RunInsertErrorHandlerCode");
+  TracedProc proc(kModule, procedure);
+  ScopeRun run(proc, PRB, caption, ScopeRun::Procedures::Shown);
+  ScopeWork work;
+  work.project = [&](vbide::VBComponent& component, vbide::CodeModule* module) {
+    proc.Do([&] {
+      KeyComponentName = component.Name();
+      if (module) onModule(component, *module, ScopeKind::Project);
+    });
+  };
+  // The caret goes below the component's declarations, unless the run was cancelled.
+  work.component = [&](vbide::VBComponent& component, vbide::CodeModule* module) {
+    int32_t declarations = 0;
+    proc.Do([&] {
+      if (module) declarations = module->CountOfDeclarationLines();
+    });
+    proc.Do([&] {
+      KeyComponentName = component.Name();
+      if (module) onModule(component, *module, ScopeKind::Component);
+    });
+    if (run.Cancelled()) return;
+    proc.Do([&] {
+      auto vbe = components.VBE();
+      auto pane = vbe ? vbe->ActiveCodePane() : nullptr;
+      if (pane) PlaceCaret(*pane, std::max(declarations, 1));
+    });
+  };
+  work.method = [&] { ProcedureAtCaret(components, scope.name, onCopy); };
   proc.Run({
       [&] { Init_mRecord_ErrorHandlerScheme(); },
-      [&] {
-        UnchangedProcedures.Clear();
-        list = ComponentList(components);
-      },
+      [&] { UnchangedProcedures.Clear(); },
       [&] { ErlReadersOfRun.Prepare(components); },
-      [&] { OpenProgress(kInsertCaption, static_cast<int32_t>(list.size())); },
-      [&] {
-        if (kind != ScopeKind::Project) return;
-        EachComponentOfProject(proc, list, [&](vbide::VBComponent& component, auto& module) {
-          RunComponentModule(module, SchemeOfKind(component.Type()), kModeProject);
-        });
-      },
-      [&] {
-        if (kind != ScopeKind::Component) return;
-        NamedComponent(proc, components, list, name, [&](vbide::CodeModule& module) {
-          RunComponentModule(module, scheme, kModeComponent);
-        });
-      },
-      [&] {
-        if (kind != ScopeKind::Method) return;
-        ProcedureAtCaret(components, name, [&](vbide::CodeModule& module, Copy copy) {
-          InsertCopy(module, name, copy, scheme, kModeMethod);
-        });
-      },
-      [&] { CloseProgress(); },
+      [&] { run.Open(components); },
+      [&] { run.Walk(scope, work); },
+      [&] { run.Close(); },
       [&] { ReportUnchanged(); },
   });
-  CloseProgress();
+  run.Close();
   UnchangedProcedures.Clear();
   ErlReadersOfRun.Clear();
   KeyComponentName = dialogComponent;
 }
 
+}  // namespace
+
+void RunInsertErrorHandlerCode(vbide::VBComponents& components, const Scope& scope,
+                               const std::string& scheme) {
+  RunOverScope(
+      "RunInsertErrorHandlerCode", kInsertCaption, components, scope,
+      [&](vbide::VBComponent& component, vbide::CodeModule& module, ScopeKind kind) {
+        if (kind == ScopeKind::Project) {
+          RunComponentModule(module, SchemeOfKind(component.Type()), kModeProject);
+        } else {
+          RunComponentModule(module, scheme, kModeComponent);
+        }
+      },
+      [&](vbide::CodeModule& module, Copy copy) {
+        InsertCopy(module, scope.name, copy, scheme, kModeMethod);
+      });
+}
+
 void RunRemoveErrorHandlerCode(vbide::VBComponents& components, const Scope& scope) {
-  const std::string dialogComponent = KeyComponentName;
-  const ScopeKind kind = scope.kind;
-  const std::string& name = scope.name;
-  ComponentVector list;
-  TracedProc proc(kModule, "RunRemoveErrorHandlerCode");
-  proc.Run({
-      [&] { Init_mRecord_ErrorHandlerScheme(); },
-      [&] {
-        UnchangedProcedures.Clear();
-        list = ComponentList(components);
+  RunOverScope(
+      "RunRemoveErrorHandlerCode", kRemoveCaption, components, scope,
+      [](vbide::VBComponent&, vbide::CodeModule& module, ScopeKind) {
+        RunRemoveComponentModule(module);
       },
-      [&] { ErlReadersOfRun.Prepare(components); },
-      [&] { OpenProgress(kRemoveCaption, static_cast<int32_t>(list.size())); },
-      [&] {
-        if (kind != ScopeKind::Project) return;
-        EachComponentOfProject(proc, list, [&](vbide::VBComponent&, auto& module) {
-          RunRemoveComponentModule(module);
-        });
-      },
-      [&] {
-        if (kind != ScopeKind::Component) return;
-        NamedComponent(proc, components, list, name,
-                       [&](vbide::CodeModule& module) { RunRemoveComponentModule(module); });
-      },
-      [&] {
-        if (kind != ScopeKind::Method) return;
-        ProcedureAtCaret(components, name, [&](vbide::CodeModule& module, Copy copy) {
-          RemoveCopy(module, name, copy, "", kModeMethod);
-        });
-      },
-      [&] { CloseProgress(); },
-      [&] { ReportUnchanged(); },
-  });
-  CloseProgress();
-  UnchangedProcedures.Clear();
-  ErlReadersOfRun.Clear();
-  KeyComponentName = dialogComponent;
+      [&](vbide::CodeModule& module, Copy copy) {
+        RemoveCopy(module, scope.name, copy, "", kModeMethod);
+      });
 }
 
 void RunComponentModule(vbide::CodeModule& module, const std::string& scheme, int32_t mode) {
@@ -486,15 +350,16 @@ void RunComponentModule(vbide::CodeModule& module, const std::string& scheme, in
         if (!moduleMarker.empty()) procedureScheme = std::move(moduleMarker);
         procedureMode = kModeComponent;
       },
-      [&] { CountProcedures(procedures.GetArray()); },
+      [&] { CountProcedures(PRB.get(), procedures.GetArray()); },
       [&] {
         // A module left half-way gets no module marker.
         const bool done = EachProcedure(
-            proc, procedures.GetArray(),
-            [&](const std::string& name) {
+            proc, PRB.get(), procedures.GetArray(),
+            [&](const std::string& name, vbide::vbext_ProcKind kind) {
+              ProcKind = kind;
               RunMemberProcedure(module, name, procedureScheme, procedureMode);
             },
-            Cancelled);
+            CancelInComponent::Stops);
         return done ? Flow::Next : Flow::Exit;
       },
       [&] {
@@ -600,15 +465,16 @@ void RunRemoveComponentModule(vbide::CodeModule& module) {
         procedures = mFunctions::AllNameProcedures(&module, "");
         return procedures.IsArray() ? Flow::Next : Flow::Exit;
       },
-      [&] { CountProcedures(procedures.GetArray()); },
+      [&] { CountProcedures(PRB.get(), procedures.GetArray()); },
       // The cancel flag is not looked at inside a module of a removal.
       [&] {
         EachProcedure(
-            proc, procedures.GetArray(),
-            [&](const std::string& name) {
+            proc, PRB.get(), procedures.GetArray(),
+            [&](const std::string& name, vbide::vbext_ProcKind kind) {
+              ProcKind = kind;
               RunRemoveMemberProcedure(module, name, moduleScheme, kModeComponent);
             },
-            [] { return false; });
+            CancelInComponent::Waits);
       },
   });
 }
