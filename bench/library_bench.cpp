@@ -18,7 +18,6 @@
 
 #include "core/errors/error_handler.h"
 #include "core/errors/globals.h"
-#include "core/null_connect.h"
 #include "core/os/app_settings.h"
 #include "library/frm_fragment_builder.h"
 #include "library/frm_get_from_marlith.h"
@@ -40,6 +39,7 @@
 #include "storage/csql_tree.h"
 #include "storage/globals.h"
 #include "storage/sql_script.h"
+#include "testing/null_connect.h"
 
 namespace {
 

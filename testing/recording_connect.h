@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/null_connect.h"
 #include "platform/forms/form.h"
+#include "testing/null_connect.h"
 
 namespace brevanto::testing {
 

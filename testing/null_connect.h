@@ -1,7 +1,7 @@
 #pragma once
-// An add-in object that does nothing, for the checks of the tool windows: a check derives from
-// it and overrides only the members it watches. The one-tool-window flag starts set, as it is
-// while a window is shown.
+// An add-in object that does nothing, for the checks and benchmarks of the tool windows: a check
+// derives from it and overrides only the members it watches. The one-tool-window flag starts set,
+// as it is while a window is shown.
 
 #include <string>
 #include <vector>
