@@ -3,6 +3,7 @@
 #include <exception>
 #include <string_view>
 
+#include "core/errors/cshell.h"
 #include "core/errors/globals.h"
 #include "core/errors/traced.h"
 #include "platform/system/services.h"
@@ -119,7 +120,7 @@ void frmErrorMessage::btnSend_Click() {
   ResumeNext(
       [&] { link = SupportMailLink(mSupportMail, elaTitleCaption.Caption(), ErrorMessage()); });
   // A link that cannot be opened leaves the dialog as it was.
-  ResumeNext([&] { sys::ShellExecute("open", link, "", ""); });
+  ResumeNext([&] { CShell().OpenUrl(link); });
 }
 
 std::string ShowErrorReport(const std::string& report, const std::string& supportMail) {

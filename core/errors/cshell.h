@@ -2,6 +2,8 @@
 // CShell: asks the shell to write a mail, open or explore a folder, launch a program, open a
 // document with its file type's verb, open a link and show a file's property sheet. Every
 // failure is raised to the caller as a numbered error of the class; nothing is kept between calls.
+// It stands beside the error dialog, whose Send opens its mail link through OpenUrl: the error
+// service shows that dialog, so the shell operations it needs live in the service's own room.
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "core/os/cshell.h"
+#include "core/errors/cshell.h"
 
 #include <filesystem>
 #include <vector>
