@@ -254,13 +254,8 @@ void Connect::ctrBrevantmarEvents_ItemRemoved(const std::shared_ptr<vbide::VBCon
 
 void Connect::ctrBrevantmarEvents_ItemRenamed(const std::shared_ptr<vbide::VBControl>& control,
                                               const std::string& oldName, int32_t) {
-  Outermost(naming::kItemRenamed, [&] { naming::ItemRenamed(*this, control, oldName); });
-}
-
-void Connect::ShowControlName(const std::string& oldName, const std::string& NewName,
-                              const std::string& NameComponent,
-                              const std::shared_ptr<vbide::VBComponent>& component) {
-  naming::ShowControlName(*this, mFrmControlName, oldName, NewName, NameComponent, component);
+  Outermost(naming::kItemRenamed,
+            [&] { naming::ItemRenamed(*this, mFrmControlName, control, oldName); });
 }
 
 void Connect::InsertErrStrInComponent(std::string& sName) {

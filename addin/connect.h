@@ -169,9 +169,6 @@ class Connect : public vbide::AddInConnection, public IConnect {
   vb::Variant AddToAddInCommandBar(std::string& sCaption) override;
   vb::Variant AddCommandBarDinamMenu(std::string& sCaption) override;
   void EnableDisableCmd(bool bEnable) override;
-  void ShowControlName(const std::string& oldName, const std::string& NewName,
-                       const std::string& NameComponent,
-                       const std::shared_ptr<vbide::VBComponent>& component = nullptr) override;
   int32_t CursorProcKind() const override { return mCursorProcKind; }
   void CursorProcKind(int32_t value) override { mCursorProcKind = value; }
 

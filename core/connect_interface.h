@@ -17,7 +17,6 @@
 // add-in class.
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,7 +24,6 @@
 
 namespace vbide {
 class VBE;
-class VBComponent;
 }  // namespace vbide
 
 namespace brevanto {
@@ -96,12 +94,6 @@ class IConnect {
   virtual vb::Variant AddToAddInCommandBar(std::string& sCaption) = 0;
   virtual vb::Variant AddCommandBarDinamMenu(std::string& sCaption) = 0;
   virtual void EnableDisableCmd(bool bEnable) = 0;
-  // Offers to carry a control's new name into the code of the form that holds it: `component`,
-  // or, when none is given, the active project's component of that name whose designer holds a
-  // control of the new name.
-  virtual void ShowControlName(const std::string& oldName, const std::string& NewName,
-                               const std::string& NameComponent,
-                               const std::shared_ptr<vbide::VBComponent>& component = nullptr) = 0;
 
   // Scratch storage of the code-insertion routines: the kind of the procedure at the caret.
   virtual int32_t CursorProcKind() const = 0;

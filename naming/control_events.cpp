@@ -160,8 +160,8 @@ void ItemAdded(IConnect& connect, std::unique_ptr<frmAddControl>& dialog,
   });
 }
 
-void ItemRenamed(IConnect& connect, const std::shared_ptr<vbide::VBControl>& control,
-                 const std::string& oldName) {
+void ItemRenamed(IConnect& connect, std::unique_ptr<frmControlName>& dialog,
+                 const std::shared_ptr<vbide::VBControl>& control, const std::string& oldName) {
   std::string newName;
   std::shared_ptr<vbide::VBComponent> component;
   auto proc = TracedProc::Reporting(kItemRenamed);
@@ -169,8 +169,8 @@ void ItemRenamed(IConnect& connect, const std::shared_ptr<vbide::VBControl>& con
       [&] { newName = control->Properties().Item("Name").Value().ToString(); },
       [&] { component = HoldingComponent(*control); },
       [&] {
-        connect.ShowControlName(oldName, newName, component ? component->Name() : std::string(),
-                                component);
+        ShowControlName(connect, dialog, oldName, newName,
+                        component ? component->Name() : std::string(), component);
       },
   });
 }

@@ -64,12 +64,6 @@ class NamingConnect : public RecordingConnect {
   void ItemAddedTag(const std::string& value) override { tag = value; }
   const std::string& ItemAddedText() const override { return text; }
   void ItemAddedText(const std::string& value) override { text = value; }
-  void ShowControlName(const std::string& oldName, const std::string& newName,
-                       const std::string& nameComponent,
-                       const std::shared_ptr<vbide::VBComponent>& component) override {
-    ++renameOffers;
-    naming::ShowControlName(*this, renameDialog, oldName, newName, nameComponent, component);
-  }
 
   // The IDE's control events reach the naming as they reach the add-in object.
   void Listen(vbide::VBE& ide) {
@@ -77,14 +71,18 @@ class NamingConnect : public RecordingConnect {
     events = ide.Events().VBControlsEvents(nullptr, nullptr);
     added = events->ItemAdded.Connect(
         [this](std::shared_ptr<vbide::VBControl> c) { naming::ItemAdded(*this, addDialog, c); });
-    renamed =
-        events->ItemRenamed.Connect([this](std::shared_ptr<vbide::VBControl> c, std::string oldName,
-                                           int32_t) { naming::ItemRenamed(*this, c, oldName); });
+    renamed = events->ItemRenamed.Connect(
+        [this](std::shared_ptr<vbide::VBControl> c, std::string oldName, int32_t) {
+          ++renameOffers;
+          naming::ItemRenamed(*this, renameDialog, c, oldName);
+        });
   }
 
   vbide::VBE* vbe = nullptr;
   int32_t returnOkCancel = 0;
   std::string name, tag, text;
+  // How many renames the naming was told of, each an offer to carry the name into the code
+  // (asked only while the flag is down).
   int renameOffers = 0;
   std::unique_ptr<frmAddControl> addDialog;
   std::unique_ptr<frmControlName> renameDialog;

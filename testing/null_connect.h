@@ -57,8 +57,6 @@ class NullConnect : public IConnect {
   vb::Variant AddToAddInCommandBar(std::string&) override { return {}; }
   vb::Variant AddCommandBarDinamMenu(std::string&) override { return {}; }
   void EnableDisableCmd(bool) override {}
-  void ShowControlName(const std::string&, const std::string&, const std::string&,
-                       const std::shared_ptr<vbide::VBComponent>&) override {}
   int32_t CursorProcKind() const override { return 0; }
   void CursorProcKind(int32_t) override {}
 
