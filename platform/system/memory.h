@@ -25,7 +25,9 @@ void PrefaultForWriting(void* data, size_t size);
 //   one trap serves 2 MB. Only address room is taken: memory comes as it is written. The heap
 //   keeps what it is given back up to the reserve, instead of returning it at each free. The
 //   reserve is smaller under a data limit (a quarter of it at most), and there is none where
-//   the system accounts strictly for the memory it promises.
+//   the system accounts strictly for the memory it promises. It serves the main thread; the
+//   helper threads keep heaps of their own, on small pages: sharing the one heap, they would
+//   wait for each other's blocks, which costs more than the first touches of their pages.
 // Returns whether the heap now lies on large pages: false where the system has none, or the
 // heap is not the C library's (under a sanitizer).
 bool SetUpHeapForProjects(size_t reserve = size_t{512} << 20);
