@@ -14,6 +14,38 @@
 
 namespace sys {
 
+#if !defined(__cpp_lib_string_resize_and_overwrite) && defined(__GLIBCXX__) && \
+    _GLIBCXX_USE_CXX11_ABI
+namespace {
+
+// Before resize_and_overwrite (C++23) the only way to set a string's length without a fill is the
+// library's own setter, which it keeps private; an explicit instantiation may name it.
+using LengthSetter = void (std::string::*)(std::string::size_type);
+LengthSetter StringLengthSetter();
+template <LengthSetter setter>
+struct ExposeLengthSetter {
+  friend LengthSetter StringLengthSetter() { return setter; }
+};
+template struct ExposeLengthSetter<&std::string::_M_set_length>;
+
+}  // namespace
+#endif
+
+void GrowForOverwrite(std::string& text, size_t size) {
+  if (size <= text.size()) {
+    text.resize(size);
+    return;
+  }
+#if defined(__cpp_lib_string_resize_and_overwrite)
+  text.resize_and_overwrite(size, [](char*, size_t n) { return n; });
+#elif defined(__GLIBCXX__) && _GLIBCXX_USE_CXX11_ABI
+  text.reserve(size);
+  (text.*StringLengthSetter())(size);
+#else
+  text.resize(size);
+#endif
+}
+
 void PrefaultForWriting(void* data, size_t size) {
 #ifdef MADV_POPULATE_WRITE
   // A block of a few pages is not worth the call.

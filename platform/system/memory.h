@@ -2,6 +2,7 @@
 // Memory that is about to be filled.
 
 #include <cstddef>
+#include <string>
 
 namespace sys {
 
@@ -11,6 +12,11 @@ namespace sys {
 // cost next to nothing. Only whole pages inside the block are touched, and their contents are
 // left as they are. A hint: where the system cannot, nothing happens.
 void PrefaultForWriting(void* data, size_t size);
+
+// Grows `text` to `size` bytes without filling what it adds, for text that is written right
+// after: a fill would be a pass over the memory for nothing. The bytes added hold whatever the
+// block held until they are written. A size below the text's own cuts it, as resize does.
+void GrowForOverwrite(std::string& text, size_t size);
 
 // Sets the heap of a process that holds whole projects: called once at its start, before it
 // starts a thread.

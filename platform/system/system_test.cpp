@@ -511,6 +511,28 @@ TEST(SystemMemory, PrefaultingKeepsWhatTheBlockHolds) {
   EXPECT_TRUE(block == before);
 }
 
+// Growing keeps the text and its terminator; what is added is left as the block held it (a fill
+// would have written it over), and a smaller size cuts the text.
+TEST(SystemMemory, GrowForOverwriteAddsRoomWithoutFillingIt) {
+  std::string text(5000, 'x');
+  text.resize(4);
+  text.replace(0, 4, "head");
+  GrowForOverwrite(text, 5000);
+  ASSERT_EQ(text.size(), 5000u);
+  EXPECT_EQ(text.substr(0, 5), std::string("head\0", 5));
+  EXPECT_EQ(text.find_first_not_of('x', 5), std::string::npos) << "the room was filled";
+  EXPECT_EQ(text.c_str()[5000], '\0');
+
+  std::string small = "ab";
+  GrowForOverwrite(small, 1 << 20);
+  ASSERT_EQ(small.size(), size_t{1} << 20);
+  EXPECT_EQ(small.substr(0, 2), "ab");
+  small.replace(2, small.size() - 2, small.size() - 2, 'c');
+  EXPECT_EQ(small.find_first_not_of('c', 2), std::string::npos);
+  GrowForOverwrite(small, 1);
+  EXPECT_EQ(small, "a");
+}
+
 // Whether the mapping of this process that holds `address` is marked for large pages.
 bool OnLargePages(const void* address) {
   std::ifstream smaps("/proc/self/smaps");
