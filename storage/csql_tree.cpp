@@ -425,9 +425,12 @@ std::vector<CSQLTree::Node> CSQLTree::ReadWithDepth(const std::string& sql, ado:
   std::vector<Node> nodes;
   rs = OpenQuery(sql, adOpenStatic);
   nodes.reserve(static_cast<size_t>(rs->RecordCount()));
+  // The fields are found by name once: a read of the whole library takes every row.
+  const ado::Field& id = rs->Fields("ID");
+  const ado::Field& lft = rs->Fields("lft");
+  const ado::Field& rgt = rs->Fields("rgt");
   for (int32_t row = 1; !rs->Eof(); rs->MoveNext(), ++row) {
-    nodes.push_back({row, rs->Fields("ID").Value().ToLong(), rs->Fields("lft").Value().ToLong(),
-                     rs->Fields("rgt").Value().ToLong(), 0});
+    nodes.push_back({row, id.Value().ToLong(), lft.Value().ToLong(), rgt.Value().ToLong(), 0});
   }
   std::vector<int32_t> starts, ends;
   for (const Node& n : nodes) {
@@ -456,15 +459,18 @@ vb::Variant CSQLTree::ReadNodes(int columns) {
     auto count = static_cast<int32_t>(nodes.size());
     if (count < 2) return {};
     vb::Array table(0, count - 2, 0, columns - 1);
+    const ado::Field& id = rs->Fields("ID");
+    const ado::Field& name = rs->Fields("Name");
+    const ado::Field& root = rs->Fields("Root");
     int32_t row = 0;
     for (const Node& n : nodes) {
       if (row > count - 2) break;
       if (n.id <= 1) continue;
       rs->SetAbsolutePosition(n.row);
-      table(row, 0) = rs->Fields("ID").Value();
-      table(row, 1) = rs->Fields("Name").Value();
+      table(row, 0) = id.Value();
+      table(row, 1) = name.Value();
       table(row, 2) = vb::Variant(n.depth - 1);
-      table(row, 3) = rs->Fields("Root").Value();
+      table(row, 3) = root.Value();
       ++row;
     }
     rs->Close();
@@ -497,13 +503,16 @@ vb::Variant CSQLTree::GetNodesAndList() {
     for (int32_t row = table.UBound(1); row >= 0; --row) {
       if (!table(row, 0).IsEmpty()) rowOfId[table(row, 0).ToLong()] = row;
     }
+    const ado::Field& idField = rs->Fields("Id");
+    const ado::Field& nameObj = rs->Fields("NameObj");
+    const ado::Field& classObj = rs->Fields("ClassObj");
     for (; !rs->Eof(); rs->MoveNext()) {
-      int32_t id = rs->Fields("Id").Value().ToLong();
+      int32_t id = idField.Value().ToLong();
       if (id <= 1) continue;
       auto found = rowOfId.find(id);
       if (found == rowOfId.end()) continue;
-      table(found->second, 4) = rs->Fields("NameObj").Value();
-      table(found->second, 5) = rs->Fields("ClassObj").Value();
+      table(found->second, 4) = nameObj.Value();
+      table(found->second, 5) = classObj.Value();
     }
     rs->Close();
   } catch (const vb::Error&) {
