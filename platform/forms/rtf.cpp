@@ -129,6 +129,18 @@ class Reader {
         pos = ControlWord(pos + 1);
       } else if (c == '\r' || c == '\n' || c == '\0') {
         ++pos;
+      } else if (IsPlainText(c) && State().dest == Destination::Body && mPendingSkip == 0 &&
+                 !mHighSurrogate) {
+        // A run of plain ASCII text, most of a document, goes into it at once, in one colour.
+        FlushBytes();
+        size_t end = pos + 1;
+        while (end < mIn.size() && IsPlainText(mIn[end])) ++end;
+        if (!mFirstTextFont) mFirstTextFont = FontState{State().font, State().fontSize};
+        const size_t at = doc.text.size();
+        doc.text.resize(at + (end - pos));
+        for (size_t i = pos; i < end; ++i) doc.text[at + i - pos] = static_cast<char32_t>(mIn[i]);
+        doc.colors.insert(doc.colors.end(), end - pos, State().color);
+        pos = end;
       } else if (const char32_t ch = vb::utf8::Next(mIn, pos); vb::utf8::IsRawByte(ch)) {
         // An 8-bit byte that is no part of a UTF-8 character is a character of the document's
         // code page, as \'hh writes it.
@@ -484,6 +496,11 @@ class Reader {
   }
 
   static bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+  // A byte that stands for itself in the text: printable ASCII other than the braces and the
+  // backslash, which the format keeps for itself.
+  static bool IsPlainText(char c) {
+    return c >= ' ' && c <= '~' && c != '{' && c != '}' && c != '\\';
+  }
   static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
   static bool IsHex(char c) {
     return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
