@@ -259,6 +259,19 @@ class Reader {
       FlushBytes();
       mPendingSkip = 0;
     }
+    // The words that run through a document's text, its colours and paragraphs, come first: they
+    // are most of the words a document has.
+    if (st.dest == Destination::Body) {
+      if (word == "cf") {
+        const int32_t index = param.value_or(0);
+        st.color = (index > 0 && static_cast<size_t>(index) < mColors.size()) ? mColors[index] : 0;
+        return;
+      }
+      if (word == "par") {
+        Paragraph();
+        return;
+      }
+    }
     if (word == "fonttbl") {
       st.dest = Destination::FontTable;
       return;
@@ -305,11 +318,8 @@ class Reader {
       mAnsiCodePage = *param;
     } else if (word == "deff" && param) {
       mDefaultFontNumber = *param;
-    } else if (word == "par" || word == "line" || word == "sect" || word == "page") {
+    } else if (word == "line" || word == "sect" || word == "page") {
       Paragraph();
-    } else if (word == "cf") {
-      int32_t index = param.value_or(0);
-      st.color = (index > 0 && static_cast<size_t>(index) < mColors.size()) ? mColors[index] : 0;
     } else if (word == "f" && param) {
       st.font = *param;
     } else if (word == "fs" && param) {
