@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/system/memory.h"
 #include "platform/vb/codepage.h"
 #include "platform/vb/text.h"
 
@@ -108,8 +109,12 @@ class Reader {
     Document doc;
     // Every character takes a byte of the source at least: room for that many is taken once, so
     // that a large document is never copied as it grows (room left unused is never touched).
+    // A large document's room lies on large pages: its first writing, eight bytes a character,
+    // is most of what reading it costs otherwise.
     doc.text.reserve(mIn.size());
     doc.colors.reserve(mIn.size());
+    sys::LayOnLargePages(doc.text.data(), doc.text.capacity() * sizeof(char32_t));
+    sys::LayOnLargePages(doc.colors.data(), doc.colors.capacity() * sizeof(int32_t));
     mDoc = &doc;
     mStack.push_back(GroupState{});
     mStack.back().dest = Destination::Skip;  // before the opening brace nothing is text

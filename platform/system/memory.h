@@ -13,6 +13,12 @@ namespace sys {
 // left as they are. A hint: where the system cannot, nothing happens.
 void PrefaultForWriting(void* data, size_t size);
 
+// Asks the system to back [data, data + size), a block of megabytes about to be filled, with its
+// large pages as they are first written (only the large pages that lie whole inside it): one
+// trap for 2 MB instead of one per 4 KB, which on virtual machines costs several microseconds
+// each. A hint: where the system cannot, nothing happens.
+void LayOnLargePages(void* data, size_t size);
+
 // Grows `text` to `size` bytes without filling what it adds, for text that is written right
 // after: a fill would be a pass over the memory for nothing. The bytes added hold whatever the
 // block held until they are written. A size below the text's own cuts it, as resize does.

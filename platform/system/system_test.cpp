@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -8,6 +9,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -549,6 +551,27 @@ bool OnLargePages(const void* address) {
     }
   }
   return false;
+}
+
+// A block of its own mapping asked to lie on large pages is marked for them in its whole large
+// pages, wherever the block begins; a block too small to hold one is left as it is.
+TEST(SystemMemory, ABlockLaidOnLargePagesIsMarkedForThem) {
+  std::ifstream enabled("/sys/kernel/mm/transparent_hugepage/enabled");
+  std::string modes;
+  if (!std::getline(enabled, modes) || modes.find("[never]") != std::string::npos)
+    GTEST_SKIP() << "no large pages here";
+  constexpr size_t kMB = size_t{1} << 20;
+  const size_t size = 8 * kMB;
+  auto* block = static_cast<char*>(
+      mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+  ASSERT_NE(block, MAP_FAILED);
+  LayOnLargePages(block + 1, kMB);  // holds no whole large page
+  EXPECT_FALSE(OnLargePages(block + kMB / 2));
+  LayOnLargePages(block + 1, size - 1);
+  std::fill(block, block + size, 'x');
+  EXPECT_TRUE(OnLargePages(block + size / 2));
+  EXPECT_EQ(block[size / 2], 'x');
+  munmap(block, size);
 }
 
 constexpr const char* kHeapCheckVariable = "BREVANTO_HEAP_CHECK";
