@@ -12,6 +12,9 @@ CREATE TABLE Tree (
 );
 CREATE INDEX ID ON Tree (ID);
 CREATE INDEX [Left] ON Tree (lft);
+-- A node added moves every bound from its place on: with both bounds indexed, the change touches
+-- the nodes after that place and those around it, not the whole tree.
+CREATE INDEX [Right] ON Tree (rgt);
 
 -- One row per record at most, keyed by its node; deleting a node deletes its row.
 CREATE TABLE List (

@@ -2,18 +2,22 @@
 // Manager on a library of a few thousand to twenty thousand nodes, connecting to a library of up
 // to fifty thousand nodes, selecting a record that holds a large component, storing every
 // component of a project through the Store to Snippets wizard (also on a disk whose syncs are left
-// out, the measure of what the syncs cost), and restoring them all through Insert Snippet into an
-// empty project. Each runs as the person runs it, through the windows' own buttons, on library
-// files on the disk with their commits.
+// out, the measure of what the syncs cost, and into libraries of ten and fifty thousand nodes,
+// with a second IDE storing into the same library meanwhile), and restoring them all through
+// Insert Snippet into an empty project. Each runs as the person runs it, through the windows' own
+// buttons, on library files on the disk with their commits.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <atomic>
+#include <chrono>
 #include <deque>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/errors/error_handler.h"
@@ -38,6 +42,7 @@
 #include "storage/connection_mdb.h"
 #include "storage/csql_tree.h"
 #include "storage/globals.h"
+#include "storage/library_transaction.h"
 #include "storage/sql_script.h"
 #include "testing/null_connect.h"
 
@@ -348,9 +353,23 @@ class NoSyncs : public sys::FileCalls {
   void SyncFolder(const char*) override {}
 };
 
-// Store to Snippets with every component ticked, into the top of an empty library: per
-// component a record added, the component exported into the run's work folder and read into the
-// record; the folder removed at the end. With the argument 1, the exports' syncs are left out.
+// Store to Snippets with every component ticked, as the person runs it.
+void RunStoreWizard(Environment& env, HostConnect& connect, benchmark::State& state) {
+  auto wizard = env.Show<frmStoreToMarlith>(connect);
+  wizard->btmSelectAll.UserPress();
+  wizard->btmNext.UserPress();
+  wizard->fgTreeNext.UserSelect(0);
+  wizard->btmNext.UserPress();
+  state.PauseTiming();
+  if (wizard->IsLoaded()) state.SkipWithError("the wizard did not run");
+  wizard.reset();
+  state.ResumeTiming();
+}
+
+// Store to Snippets with every component ticked, into the top of a library that is empty or
+// holds `library` nodes: per component a record added, the component exported into the run's
+// work folder and read into the record; the folder removed at the end. With nosyncs 1, the
+// exports' syncs are left out. A store costs what it stores, whatever the library holds.
 void StoreComponents(benchmark::State& state) {
   Environment env;
   const int count = static_cast<int>(state.range(0));
@@ -361,27 +380,90 @@ void StoreComponents(benchmark::State& state) {
   if (state.range(1) == 1) withoutSyncs.emplace(noSyncs);
   for (auto _ : state) {
     state.PauseTiming();
-    env.OpenPool(0);
+    env.OpenPool(static_cast<int>(state.range(2)));
     state.ResumeTiming();
-    auto wizard = env.Show<frmStoreToMarlith>(connect);
-    wizard->btmSelectAll.UserPress();
-    wizard->btmNext.UserPress();
-    wizard->fgTreeNext.UserSelect(0);
-    wizard->btmNext.UserPress();
-    state.PauseTiming();
-    if (wizard->IsLoaded()) state.SkipWithError("the wizard did not run");
-    wizard.reset();
-    state.ResumeTiming();
+    RunStoreWizard(env, connect, state);
   }
   state.SetComplexityN(count);
 }
 BENCHMARK(StoreComponents)
-    ->ArgNames({"components", "nosyncs"})
-    ->Args({250, 0})
-    ->Args({1000, 0})
-    ->Args({1000, 1})
+    ->ArgNames({"components", "nosyncs", "library"})
+    ->Args({250, 0, 0})
+    ->Args({1000, 0, 0})
+    ->Args({1000, 1, 0})
+    ->Args({1000, 0, 10000})
+    ->Args({1000, 0, 50000})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
+
+// A second IDE stores one module into the same library while the first stores 1,000 components
+// into it (a library of 50,000 nodes). The second arrives when the first has begun writing, on
+// a connection of its own, and waits for the library as any other program would. Counters: how
+// long the second waited and stored from its arrival ("second ms"), and of that how long the
+// first still held the library ("held ms"); the time is the first run's.
+void SecondStoreMeanwhile(benchmark::State& state) {
+  Environment env;
+  AddComponents(*env.project, 1000);
+  HostConnect connect;
+  const std::string main = env.File("Marlith.MDB");
+  double secondMs = 0;
+  double heldMs = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    env.OpenPool(static_cast<int>(state.range(0)));
+    // The second IDE's library window is open before the first run starts.
+    auto connection = std::make_shared<ado::Connection>();
+    connection->Properties("Data Source").Value = main;
+    connection->Open();
+    CSQLTree tree;
+    tree.Connection(connection);
+    tree.TableName("Tree");
+    std::atomic<bool> failed = false;
+    std::atomic<bool> firstDone = false;
+    std::thread second([&] {
+      using Clock = std::chrono::steady_clock;
+      // The first run's write begins with its journal.
+      const std::string journal = main + "-journal";
+      while (!std::filesystem::exists(journal) && !firstDone)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+      if (firstDone) {
+        failed = true;
+        return;
+      }
+      const auto arrived = Clock::now();
+      try {
+        LibraryTransaction transaction(connection, main);
+        const auto begun = Clock::now();
+        tree.AddRecord("Second", 1,
+                       ListColumns{.TitleObj = "Attribute VB_Name = \"Second\"\r\n",
+                                   .TextObj = "Public Sub Work()\r\nEnd Sub\r\n",
+                                   .NameObj = "Second",
+                                   .ClassObj = "BAS"});
+        transaction.Commit();
+        secondMs = std::chrono::duration<double, std::milli>(Clock::now() - arrived).count();
+        heldMs = std::chrono::duration<double, std::milli>(begun - arrived).count();
+      } catch (const vb::Error&) {
+        failed = true;
+      }
+    });
+    state.ResumeTiming();
+    RunStoreWizard(env, connect, state);
+    state.PauseTiming();
+    firstDone = true;
+    second.join();
+    if (failed) state.SkipWithError("the second IDE's store failed");
+    tree.Connection(nullptr);
+    connection->Close();
+    state.ResumeTiming();
+  }
+  state.counters["second ms"] = secondMs;
+  state.counters["held ms"] = heldMs;
+}
+BENCHMARK(SecondStoreMeanwhile)
+    ->ArgNames({"library"})
+    ->Arg(50000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // Insert Snippet with every stored component ticked, into an empty project: per component its
 // files written into a new work folder and added to the project under its own name.

@@ -17,8 +17,9 @@ namespace {
 
 using brevanto::CSQLTree;
 
-// A library of `nodes` rows: every folder holds three folders and seven records, filled level
-// by level, so that ten thousand nodes lie about seven levels deep.
+// A library of `nodes` rows, with the indexes of an empty library (Data/Library.sql): every
+// folder holds three folders and seven records, filled level by level, so that ten thousand
+// nodes lie about seven levels deep.
 struct Library {
   explicit Library(int nodes) {
     std::string pattern = (std::filesystem::temp_directory_path() / "treebenchXXXXXX").string();
@@ -36,6 +37,7 @@ struct Library {
              "CONSTRAINT PrimaryKey PRIMARY KEY (ID))",
              "CREATE INDEX ID ON Tree (ID)",
              "CREATE INDEX [Left] ON Tree (lft)",
+             "CREATE INDEX [Right] ON Tree (rgt)",
              "CREATE TABLE List (Id LONG DEFAULT 0, [Text] MEMO, TitleObj MEMO, TextObj MEMO, "
              "CompObj MEMO, NameObj TEXT(50), ClassObj TEXT(3), TextUserNotes MEMO, "
              "CONSTRAINT TreeList FOREIGN KEY (Id) REFERENCES Tree (ID) "

@@ -201,7 +201,11 @@ class Player::Transcript : public forms::TranscriptObserver, public vbide::Comma
 };
 
 Player::Player(std::ostream& out, std::filesystem::path baseFolder)
-    : mOut(out), mBase(std::move(baseFolder)) {
+    : mOut(out), mBase(std::move(baseFolder)), mClockWasManual(win::Clock::IsManual()) {
+  // Nobody waits at a screen for a scenario: time passes where the script lets it pass (the
+  // person's pauses, "wait"), and the timers due in it fire in order without sleeping. The
+  // clock starts at the machine's tick count.
+  win::Clock::UseManualClock(win::GetTickCount64());
   mVbe = vbide::VBE::Create();
   vbide::AttachIdeServices(*mVbe);
   mTranscript = std::make_unique<Transcript>(out);
@@ -219,6 +223,7 @@ Player::~Player() {
   Close();
   if (mVbe->CommandBars()) mVbe->CommandBars()->SetObserver(nullptr);
   mVbe.reset();
+  if (!mClockWasManual) win::Clock::UseRealClock();
 }
 
 vbide::VBE& Player::Ide() {

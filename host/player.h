@@ -19,7 +19,7 @@ namespace host {
 class Player {
  public:
   // Relative paths of the script are taken from `baseFolder` (the script's folder). The
-  // transcript goes to `out`.
+  // transcript goes to `out`. While the player lives, time passes only as the scenario lets it.
   Player(std::ostream& out, std::filesystem::path baseFolder);
   ~Player();
   Player(const Player&) = delete;
@@ -55,6 +55,7 @@ class Player {
 
   std::ostream& mOut;
   std::filesystem::path mBase;
+  bool mClockWasManual = false;
   std::shared_ptr<vbide::VBE> mVbe;
   std::unique_ptr<Transcript> mTranscript;
   std::vector<const Action*> mFormScripts;

@@ -24,6 +24,7 @@
 #include "platform/vbide/command_bars.h"
 #include "platform/vbide/project.h"
 #include "platform/vbide/vbe.h"
+#include "platform/win/timer.h"
 #include "platform/win/window.h"
 #include "testing/attribute_places.h"
 #include "testing/sample_projects.h"
@@ -572,6 +573,36 @@ TEST_F(PlayerTest, ConnectTwiceIsReported) {
   // Closing the IDE disconnects what is still connected.
   EXPECT_TRUE(player.Close());
   EXPECT_THAT(mOut.str(), HasSubstr("> the IDE closes"));
+}
+
+// Nobody waits at a screen for a scenario: "wait" moves the host's clock by exactly its time,
+// without sleeping, and fires the timers due on the way in time order; the real clock is back once
+// the player is gone.
+TEST_F(PlayerTest, WaitsPassOnTheHostsClockFiringTheTimersDueInOrder) {
+  Player& player = Start();
+  const uint64_t start = win::GetTickCount64();
+  std::vector<std::pair<char, uint64_t>> fired;
+  auto timer = [&](char name, win::UINT elapse) {
+    return win::SetTimer(0, 0, elapse,
+                         [&fired, &start, name](win::HWND, win::UINT, win::UINT_PTR, win::DWORD) {
+                           fired.emplace_back(name, win::GetTickCount64() - start);
+                         });
+  };
+  const win::UINT_PTR slow = timer('s', 70);
+  const win::UINT_PTR quick = timer('q', 30);
+  auto [line, reason] = Play(player, "wait 100\nwait 50\nwait 2000\n");
+  EXPECT_EQ(line, 0) << reason;
+  EXPECT_EQ(win::GetTickCount64() - start, 2150u);
+  ASSERT_GE(fired.size(), 7u);
+  const std::vector<std::pair<char, uint64_t>> first{{'q', 30},  {'q', 60},  {'s', 70}, {'q', 90},
+                                                     {'q', 120}, {'s', 140}, {'q', 150}};
+  EXPECT_EQ(std::vector(fired.begin(), fired.begin() + 7), first);
+  // Every timer at each of its periods, none skipped or doubled.
+  EXPECT_EQ(fired.size(), 2150u / 30 + 2150u / 70);
+  win::KillTimer(0, slow);
+  win::KillTimer(0, quick);
+  mPlayer.reset();
+  EXPECT_FALSE(win::Clock::IsManual());
 }
 
 }  // namespace

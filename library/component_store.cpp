@@ -115,7 +115,6 @@ void StoreTicked(CSQLTrees& trees, const std::string& connName, int32_t nodeId, 
       stored.result = Result::Undone;
       stored.nodeId = 0;
     }
-    tree.Resync();
   };
   if (outcome == Outcome::Abandoned) {
     transaction.Rollback();

@@ -43,13 +43,10 @@ std::string Num(int32_t value) {
 CSQLTree::CSQLTree() = default;
 
 CSQLTree::~CSQLTree() {
-  ResumeNext([&] {
-    if (mRsTree && mRsTree->EditMode() != ado::adEditNone) mRsTree->CancelUpdate();
-  });
-  mRsTree.reset();
   for (ado::CommandPtr* command :
        {&mCmdSelectFolder, &mCmdShiftLft, &mCmdShiftRgt, &mCmdDeleteSubtree, &mCmdSelectNode,
-        &mCmdLevel, &mCmdSetLftRgt, &mCmdShiftSubtree, &mCmdShiftLftRange, &mCmdShiftRgtRange}) {
+        &mCmdLevel, &mCmdSetLftRgt, &mCmdShiftSubtree, &mCmdShiftLftRange, &mCmdShiftRgtRange,
+        &mCmdInsertNode, &mCmdNodeAt, &mCmdRenameNode}) {
     command->reset();
   }
   mConnection.reset();
@@ -70,23 +67,17 @@ ado::CommandPtr CSQLTree::MakeCommand(const std::string& text) const {
 }
 
 void CSQLTree::PrepareCommands() {
-  ResumeNext([&] {
-    if (mRsTree && mRsTree->State() == adStateOpen) {
-      if (mRsTree->EditMode() != ado::adEditNone) mRsTree->CancelUpdate();
-      mRsTree->Close();
-    }
-  });
-  mRsTree.reset();
   if (!mConnection) return;
   ResumeNext([&] {
     if (mConnection->State() != adStateOpen) mConnection->Open("", "", "", adOptionUnspecified);
   });
   const std::string& t = mTableName;
-  mRsTree = std::make_shared<ado::Recordset>();
-  ResumeNext([&] {
-    mRsTree->Open("SELECT ID, Name, lft, rgt, Root FROM " + t + " ORDER BY lft", mConnection,
-                  adOpenStatic, adLockOptimistic, adOptionUnspecified);
-  });
+  // A node is added and renamed by its own statements, so that neither reads the rest of the
+  // tree: their cost does not grow with the library.
+  mCmdInsertNode =
+      MakeCommand("INSERT INTO " + t + " (Name, lft, rgt, Root) VALUES (@Name, @lft, @rgt, @Root)");
+  mCmdNodeAt = MakeCommand("SELECT ID FROM " + t + " WHERE lft = @lft");
+  mCmdRenameNode = MakeCommand("UPDATE " + t + " SET Name = @Name WHERE ID = @ID");
   mCmdSelectNode = MakeCommand("SELECT ID, Name, lft, rgt, Root FROM " + t + " WHERE ID = @ItemID");
   mCmdSelectFolder =
       MakeCommand("SELECT ID, Name, lft, rgt, Root FROM " + t + " WHERE (ID = @ItemID And Root=1)");
@@ -106,15 +97,6 @@ void CSQLTree::PrepareCommands() {
       MakeCommand("UPDATE " + t + " SET lft = lft + @Con WHERE ( lft Between @Start And @End )");
   mCmdShiftRgtRange =
       MakeCommand("UPDATE " + t + " SET rgt= rgt + @Con WHERE ( rgt Between @Start And @End )");
-}
-
-void CSQLTree::ReopenCache() {
-  if (!mRsTree) vb::Raise(vb::err::kObjectVariableNotSet);
-  if (mRsTree->State() == adStateOpen) {
-    if (mRsTree->EditMode() != ado::adEditNone) mRsTree->CancelUpdate();
-    mRsTree->Close();
-  }
-  mRsTree->Open();
 }
 
 CSQLTree::Neighbour CSQLTree::ReadNeighbour(const std::string& sql) const {
@@ -144,8 +126,7 @@ ado::RecordsetPtr CSQLTree::OpenQuery(const std::string& sql, ado::CursorTypeEnu
   return rs;
 }
 
-void CSQLTree::RunAtomically(const ado::ConnectionPtr& conn, const std::function<void()>& change,
-                             bool reopenCache) {
+void CSQLTree::RunAtomically(const ado::ConnectionPtr& conn, const std::function<void()>& change) {
   if (!conn) vb::Raise(vb::err::kObjectVariableNotSet);
   conn->BeginTrans();
   try {
@@ -153,8 +134,6 @@ void CSQLTree::RunAtomically(const ado::ConnectionPtr& conn, const std::function
     conn->CommitTrans();
   } catch (const vb::Error&) {
     ResumeNext([&] { conn->RollbackTrans(); });
-    // The cache was read inside the transaction: it must not keep what was rolled back.
-    if (reopenCache) ResumeNext([&] { ReopenCache(); });
     throw;
   }
 }
@@ -170,41 +149,36 @@ int32_t CSQLTree::AddNode(const std::string& sName, int32_t Parent, int32_t Befo
   int32_t newId = 0;
   mLastAddFailure.clear();
   try {
-    RunAtomically(
-        CommandConnection(),
-        [&] {
-          int32_t anchor = Parent > 0 ? Parent : Before > 0 ? Before : After < 1 ? 1 : After;
-          bool sibling = Parent <= 0 && (Before > 0 || After >= 1);
-          auto rs = Run(mCmdSelectFolder, {anchor});
-          int32_t left = 0;
-          if (!rs->Eof()) {
-            int32_t lft = LongField(rs, "lft");
-            int32_t rgt = LongField(rs, "rgt");
-            if (Parent > 0) {
-              left = TreeRoot == 1 ? lft + 1 : rgt;
-            } else if (Before > 0) {
-              left = lft;
-            } else {
-              left = After < 1 ? rgt : rgt + 1;
-            }
-            // The top node has no siblings: a node beside it would lie outside the tree.
-            if (sibling && lft == 1) left = 0;
-          }
-          rs->Close();
-          if (left == 0) return;
+    RunAtomically(CommandConnection(), [&] {
+      int32_t anchor = Parent > 0 ? Parent : Before > 0 ? Before : After < 1 ? 1 : After;
+      bool sibling = Parent <= 0 && (Before > 0 || After >= 1);
+      auto rs = Run(mCmdSelectFolder, {anchor});
+      int32_t left = 0;
+      if (!rs->Eof()) {
+        int32_t lft = LongField(rs, "lft");
+        int32_t rgt = LongField(rs, "rgt");
+        if (Parent > 0) {
+          left = TreeRoot == 1 ? lft + 1 : rgt;
+        } else if (Before > 0) {
+          left = lft;
+        } else {
+          left = After < 1 ? rgt : rgt + 1;
+        }
+        // The top node has no siblings: a node beside it would lie outside the tree.
+        if (sibling && lft == 1) left = 0;
+      }
+      rs->Close();
+      if (left == 0) return;
 
-          Run(mCmdShiftLft, {2, left});
-          Run(mCmdShiftRgt, {2, left});
-          ReopenCache();
-          mRsTree->AddNew();
-          mRsTree->Fields("Name") = sName;
-          mRsTree->Fields("lft") = left;
-          mRsTree->Fields("rgt") = left + 1;
-          mRsTree->Fields("Root") = TreeRoot;
-          mRsTree->Update();
-          newId = LongField(mRsTree, "ID");
-        },
-        true);
+      Run(mCmdShiftLft, {2, left});
+      Run(mCmdShiftRgt, {2, left});
+      Run(mCmdInsertNode, {sName, left, left + 1, TreeRoot});
+      // Its left bound is its own: the shift moved every other one at or past it.
+      auto added = Run(mCmdNodeAt, {left});
+      if (added->Eof()) vb::Raise(vb::err::kInvalidProcedureCall);
+      newId = LongField(added, "ID");
+      added->Close();
+    });
   } catch (const vb::Error& e) {
     newId = 0;
     mLastAddFailure = e.Description();
@@ -216,62 +190,39 @@ int32_t CSQLTree::AddRecord(const std::string& sName, int32_t Parent, const List
   constexpr ClassErrors kErrors = MemberErrors("Brevantix.CSQLTree.AddRecord");
   return Guarded(kErrors, [&] {
     int32_t newId = 0;
-    RunAtomically(
-        CommandConnection(),
-        [&] {
-          newId = AddNode(sName, Parent, 0, 0, 0);
-          if (newId == 0) kErrors.RaiseFailure();
-          SetListColumns(newId, columns);
-        },
-        true);
+    RunAtomically(CommandConnection(), [&] {
+      newId = AddNode(sName, Parent, 0, 0, 0);
+      if (newId == 0) kErrors.RaiseFailure();
+      SetListColumns(newId, columns);
+    });
     return newId;
   });
 }
 
-void CSQLTree::Resync() {
-  ResumeNext([&] { ReopenCache(); });
-}
-
 void CSQLTree::DeleteNode(int32_t NodeID) {
   try {
-    RunAtomically(
-        CommandConnection(),
-        [&] {
-          auto rs = Run(mCmdSelectNode, {NodeID});
-          if (rs->Eof()) return;
-          int32_t left = LongField(rs, "lft");
-          int32_t right = LongField(rs, "rgt");
-          rs->Close();
-          // Deleting the top node would leave a library nothing can be added to.
-          if (left == 1) return;
-          int32_t width = right - left + 1;
-          Run(mCmdDeleteSubtree, {left, right});
-          Run(mCmdShiftLft, {-width, left});
-          Run(mCmdShiftRgt, {-width, left});
-          ReopenCache();
-        },
-        true);
+    RunAtomically(CommandConnection(), [&] {
+      auto rs = Run(mCmdSelectNode, {NodeID});
+      if (rs->Eof()) return;
+      int32_t left = LongField(rs, "lft");
+      int32_t right = LongField(rs, "rgt");
+      rs->Close();
+      // Deleting the top node would leave a library nothing can be added to.
+      if (left == 1) return;
+      int32_t width = right - left + 1;
+      Run(mCmdDeleteSubtree, {left, right});
+      Run(mCmdShiftLft, {-width, left});
+      Run(mCmdShiftRgt, {-width, left});
+    });
   } catch (const vb::Error&) {
   }
 }
 
 bool CSQLTree::UpdateNodeName(int32_t NodeID, const std::string& sNewName) {
   try {
-    if (!mRsTree) vb::Raise(vb::err::kObjectVariableNotSet);
-    if (mRsTree->RecordCount() > 0) {
-      mRsTree->MoveFirst();
-      mRsTree->Find("ID = " + Num(NodeID));
-      if (!mRsTree->Eof()) {
-        mRsTree->Fields("Name") = sNewName;
-        mRsTree->Update();
-      }
-    }
+    Run(mCmdRenameNode, {sNewName, NodeID});
     return true;
   } catch (const vb::Error&) {
-    // A name the table refuses must not stay pending in the cache for the next append.
-    ResumeNext([&] {
-      if (mRsTree && mRsTree->EditMode() != ado::adEditNone) mRsTree->CancelUpdate();
-    });
     return false;
   }
 }
@@ -391,87 +342,78 @@ void CSQLTree::MoveDownNode(int32_t myID, int32_t CurrentRoot) {
 // other side.
 void CSQLTree::ChangePlaces(int32_t myID, int32_t CurrentRoot, Side side) {
   try {
-    RunAtomically(
-        CommandConnection(),
-        [&] {
-          if (!Movable(myID, CurrentRoot)) return;
-          int32_t level = LevelNode(myID);
-          Neighbour sibling = side == Side::Before ? LevelNodeUp(myID, CurrentRoot)
-                                                   : LevelNodeDown(myID, CurrentRoot);
-          if (sibling.level != level) return;
-          Bounds node = GetNodeID(myID);
-          Bounds other = GetNodeID(sibling.id);
-          const int32_t toward = side == Side::Before ? 1 : -1;
-          Shift(kParkingOffset, node.lft, node.rgt);
-          Shift(toward * (node.rgt - node.lft + 1), other.lft, other.rgt);
-          Shift(-toward * (other.rgt - other.lft + 1) - kParkingOffset, node.lft + kParkingOffset,
-                node.rgt + kParkingOffset);
-        },
-        false);
+    RunAtomically(CommandConnection(), [&] {
+      if (!Movable(myID, CurrentRoot)) return;
+      int32_t level = LevelNode(myID);
+      Neighbour sibling =
+          side == Side::Before ? LevelNodeUp(myID, CurrentRoot) : LevelNodeDown(myID, CurrentRoot);
+      if (sibling.level != level) return;
+      Bounds node = GetNodeID(myID);
+      Bounds other = GetNodeID(sibling.id);
+      const int32_t toward = side == Side::Before ? 1 : -1;
+      Shift(kParkingOffset, node.lft, node.rgt);
+      Shift(toward * (node.rgt - node.lft + 1), other.lft, other.rgt);
+      Shift(-toward * (other.rgt - other.lft + 1) - kParkingOffset, node.lft + kParkingOffset,
+            node.rgt + kParkingOffset);
+    });
   } catch (const vb::Error&) {
   }
 }
 
 void CSQLTree::MoveLeftNode(int32_t myID, int32_t CurrentRoot) {
   try {
-    RunAtomically(
-        CommandConnection(),
-        [&] {
-          if (!Movable(myID, CurrentRoot)) return;
-          int32_t parent = GetParentID(myID);
-          int32_t grand = GetParentID(parent);
-          if (grand < 1) return;
-          Bounds node = GetNodeID(myID);
-          Bounds g = GetNodeID(grand);
-          int32_t width = node.rgt - node.lft + 1;
-          Shift(kParkingOffset, node.lft, node.rgt);
-          ShiftL(-width, node.lft, g.rgt);
-          ShiftR(-width, node.lft, g.rgt);
-          g = GetNodeID(grand);
-          if (CurrentRoot == 1) {
-            ShiftL(width, g.lft + 1, g.rgt);
-            ShiftR(width, g.lft + 1, g.rgt);
-            Shift((g.lft + 1) - (node.lft + kParkingOffset), node.lft + kParkingOffset,
-                  node.rgt + kParkingOffset);
-          } else {
-            ShiftR(2, g.rgt, g.rgt);
-            Set(g.rgt, g.rgt + 1, myID);
-          }
-        },
-        false);
+    RunAtomically(CommandConnection(), [&] {
+      if (!Movable(myID, CurrentRoot)) return;
+      int32_t parent = GetParentID(myID);
+      int32_t grand = GetParentID(parent);
+      if (grand < 1) return;
+      Bounds node = GetNodeID(myID);
+      Bounds g = GetNodeID(grand);
+      int32_t width = node.rgt - node.lft + 1;
+      Shift(kParkingOffset, node.lft, node.rgt);
+      ShiftL(-width, node.lft, g.rgt);
+      ShiftR(-width, node.lft, g.rgt);
+      g = GetNodeID(grand);
+      if (CurrentRoot == 1) {
+        ShiftL(width, g.lft + 1, g.rgt);
+        ShiftR(width, g.lft + 1, g.rgt);
+        Shift((g.lft + 1) - (node.lft + kParkingOffset), node.lft + kParkingOffset,
+              node.rgt + kParkingOffset);
+      } else {
+        ShiftR(2, g.rgt, g.rgt);
+        Set(g.rgt, g.rgt + 1, myID);
+      }
+    });
   } catch (const vb::Error&) {
   }
 }
 
 void CSQLTree::MoveRightNode(int32_t myID, int32_t CurrentRoot) {
   Guarded(MemberErrors("Brevantix.CSQLTree.MoveRightNode"), [&] {
-    RunAtomically(
-        CommandConnection(),
-        [&] {
-          int32_t parent = GetParentID(myID);
-          int32_t folder = GetChildrenID(parent);
-          if (folder == myID || folder < 1) return;
-          if (!Movable(myID, CurrentRoot)) return;
-          Bounds node = GetNodeID(myID);
-          Bounds p = GetNodeID(parent);
-          int32_t width = node.rgt - node.lft + 1;
-          Shift(kParkingOffset, node.lft, node.rgt);
-          ShiftL(-width, node.lft, p.rgt);
-          ShiftR(-width, node.lft, p.rgt);
-          Bounds f = GetNodeID(folder);
-          p = GetNodeID(parent);
-          if (CurrentRoot == 1) {
-            ShiftL(width, f.lft + 1, p.rgt);
-            ShiftR(width, f.lft + 1, p.rgt);
-            Shift((f.lft + 1) - (node.lft + kParkingOffset), node.lft + kParkingOffset,
-                  node.rgt + kParkingOffset);
-          } else {
-            ShiftL(2, f.rgt, p.rgt);
-            ShiftR(2, f.rgt, p.rgt);
-            Set(f.rgt, f.rgt + 1, myID);
-          }
-        },
-        false);
+    RunAtomically(CommandConnection(), [&] {
+      int32_t parent = GetParentID(myID);
+      int32_t folder = GetChildrenID(parent);
+      if (folder == myID || folder < 1) return;
+      if (!Movable(myID, CurrentRoot)) return;
+      Bounds node = GetNodeID(myID);
+      Bounds p = GetNodeID(parent);
+      int32_t width = node.rgt - node.lft + 1;
+      Shift(kParkingOffset, node.lft, node.rgt);
+      ShiftL(-width, node.lft, p.rgt);
+      ShiftR(-width, node.lft, p.rgt);
+      Bounds f = GetNodeID(folder);
+      p = GetNodeID(parent);
+      if (CurrentRoot == 1) {
+        ShiftL(width, f.lft + 1, p.rgt);
+        ShiftR(width, f.lft + 1, p.rgt);
+        Shift((f.lft + 1) - (node.lft + kParkingOffset), node.lft + kParkingOffset,
+              node.rgt + kParkingOffset);
+      } else {
+        ShiftL(2, f.rgt, p.rgt);
+        ShiftR(2, f.rgt, p.rgt);
+        Set(f.rgt, f.rgt + 1, myID);
+      }
+    });
   });
 }
 
@@ -485,9 +427,12 @@ std::vector<CSQLTree::Node> CSQLTree::ReadWithDepth(const std::string& sql, ado:
   std::vector<Node> nodes;
   rs = OpenQuery(sql, adOpenStatic);
   nodes.reserve(static_cast<size_t>(rs->RecordCount()));
+  // The fields are found by name once: a read of the whole library takes every row.
+  const ado::Field& id = rs->Fields("ID");
+  const ado::Field& lft = rs->Fields("lft");
+  const ado::Field& rgt = rs->Fields("rgt");
   for (int32_t row = 1; !rs->Eof(); rs->MoveNext(), ++row) {
-    nodes.push_back({row, rs->Fields("ID").Value().ToLong(), rs->Fields("lft").Value().ToLong(),
-                     rs->Fields("rgt").Value().ToLong(), 0});
+    nodes.push_back({row, id.Value().ToLong(), lft.Value().ToLong(), rgt.Value().ToLong(), 0});
   }
   std::vector<int32_t> starts, ends;
   for (const Node& n : nodes) {
@@ -516,15 +461,18 @@ vb::Variant CSQLTree::ReadNodes(int columns) {
     auto count = static_cast<int32_t>(nodes.size());
     if (count < 2) return {};
     vb::Array table(0, count - 2, 0, columns - 1);
+    const ado::Field& id = rs->Fields("ID");
+    const ado::Field& name = rs->Fields("Name");
+    const ado::Field& root = rs->Fields("Root");
     int32_t row = 0;
     for (const Node& n : nodes) {
       if (row > count - 2) break;
       if (n.id <= 1) continue;
       rs->SetAbsolutePosition(n.row);
-      table(row, 0) = rs->Fields("ID").Value();
-      table(row, 1) = rs->Fields("Name").Value();
+      table(row, 0) = id.Value();
+      table(row, 1) = name.Value();
       table(row, 2) = vb::Variant(n.depth - 1);
-      table(row, 3) = rs->Fields("Root").Value();
+      table(row, 3) = root.Value();
       ++row;
     }
     rs->Close();
@@ -557,13 +505,16 @@ vb::Variant CSQLTree::GetNodesAndList() {
     for (int32_t row = table.UBound(1); row >= 0; --row) {
       if (!table(row, 0).IsEmpty()) rowOfId[table(row, 0).ToLong()] = row;
     }
+    const ado::Field& idField = rs->Fields("Id");
+    const ado::Field& nameObj = rs->Fields("NameObj");
+    const ado::Field& classObj = rs->Fields("ClassObj");
     for (; !rs->Eof(); rs->MoveNext()) {
-      int32_t id = rs->Fields("Id").Value().ToLong();
+      int32_t id = idField.Value().ToLong();
       if (id <= 1) continue;
       auto found = rowOfId.find(id);
       if (found == rowOfId.end()) continue;
-      table(found->second, 4) = rs->Fields("NameObj").Value();
-      table(found->second, 5) = rs->Fields("ClassObj").Value();
+      table(found->second, 4) = nameObj.Value();
+      table(found->second, 5) = classObj.Value();
     }
     rs->Close();
   } catch (const vb::Error&) {
@@ -696,29 +647,26 @@ void CSQLTree::UpdateListFragment(int32_t id, const std::string& TitleObj,
 void CSQLTree::SetListColumns(int32_t id, const ListColumns& columns) {
   Guarded(MemberErrors("Brevantix.CSQLTree.SetListColumns"), [&] {
     // The new List row and its texts are stored together or not at all.
-    RunAtomically(
-        mConnection,
-        [&] {
-          InsertIdTableList(id);
-          auto rs =
-              OpenQuery("SELECT List.* From List WHERE (List.Id= " + Num(id) + ")", adOpenDynamic);
-          if (!rs->Bof() && !rs->Eof() && LongField(rs, "Id") == id) {
-            const std::pair<const char*, const std::optional<std::string>*> named[] = {
-                {"TitleObj", &columns.TitleObj},
-                {"TextObj", &columns.TextObj},
-                {"CompObj", &columns.CompObj},
-                {"NameObj", &columns.NameObj},
-                {"ClassObj", &columns.ClassObj},
-                {"Text", &columns.Text},
-                {"TextUserNotes", &columns.TextUserNotes}};
-            for (const auto& [name, text] : named) {
-              if (text->has_value()) rs->Fields(name) = **text;
-            }
-            rs->Update();
-          }
-          rs->Close();
-        },
-        false);
+    RunAtomically(mConnection, [&] {
+      InsertIdTableList(id);
+      auto rs =
+          OpenQuery("SELECT List.* From List WHERE (List.Id= " + Num(id) + ")", adOpenDynamic);
+      if (!rs->Bof() && !rs->Eof() && LongField(rs, "Id") == id) {
+        const std::pair<const char*, const std::optional<std::string>*> named[] = {
+            {"TitleObj", &columns.TitleObj},
+            {"TextObj", &columns.TextObj},
+            {"CompObj", &columns.CompObj},
+            {"NameObj", &columns.NameObj},
+            {"ClassObj", &columns.ClassObj},
+            {"Text", &columns.Text},
+            {"TextUserNotes", &columns.TextUserNotes}};
+        for (const auto& [name, text] : named) {
+          if (text->has_value()) rs->Fields(name) = **text;
+        }
+        rs->Update();
+      }
+      rs->Close();
+    });
   });
 }
 

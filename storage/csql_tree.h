@@ -8,8 +8,10 @@
 // before the records. Every change of the bounds (adding, deleting, moving) runs as one
 // transaction on the tree's connection: it completes, or the tree stays as it was.
 //
-// Set Connection first and TableName second; setting TableName builds the cached recordset and
-// the prepared commands on that connection.
+// Set Connection first and TableName second; setting TableName builds the prepared commands on
+// that connection. The tree keeps no copy of the table: every read and change goes to the
+// library, and adding or renaming a node reads none of the others, so that their cost does not
+// grow with the library (nor lags behind what another program stored meanwhile).
 
 #include <cstdint>
 #include <functional>
@@ -49,7 +51,7 @@ class CSQLTree {
   // Stores the reference only: nothing is opened or built.
   void Connection(ado::ConnectionPtr Conn) { mConnection = std::move(Conn); }
   const ado::ConnectionPtr& Connection() const { return mConnection; }
-  // Stores the name and builds the cached recordset and the commands on the connection.
+  // Stores the name and builds the commands on the connection.
   void TableName(const std::string& sTableName);
   const std::string& TableName() const { return mTableName; }
 
@@ -65,13 +67,11 @@ class CSQLTree {
   // Adds a record with its List row in one step, as the last child of the folder `Parent`, and
   // returns its ID: both are stored, or neither is and the class error is raised.
   int32_t AddRecord(const std::string& sName, int32_t Parent, const ListColumns& columns);
-  // Brings the cached tree in line with the library again, after a change made outside the tree
-  // was rolled back.
-  void Resync();
   // Deletes the node with everything inside it (their List rows go through the relationship)
   // and closes the gap. An ID that names no row changes nothing.
   void DeleteNode(int32_t NodeID);
-  // Renames through the cached recordset. True also when no row has that ID; False on a failure.
+  // Writes the node's Name and nothing else. True also when no row has that ID; False on a
+  // failure (a name the table refuses).
   bool UpdateNodeName(int32_t NodeID, const std::string& sNewName);
 
   // Moves a node with everything inside it; `CurrentRoot` is its kind (1 folder, 0 record). A
@@ -124,16 +124,13 @@ class CSQLTree {
 
   void PrepareCommands();
   ado::CommandPtr MakeCommand(const std::string& text) const;
-  void ReopenCache();
   ado::RecordsetPtr OpenQuery(const std::string& sql, ado::CursorTypeEnum cursor) const;
   // The first row of a neighbour query (ReturnID, LevelOut); none when it finds no row.
   Neighbour ReadNeighbour(const std::string& sql) const;
   // The ReturnID of a query's second row (the first is the node itself); 0 without one.
   int32_t SecondReturnID(const std::string& sql) const;
-  // Runs `change` as one transaction on `conn`; a failure rolls it back, brings the cached
-  // recordset in line with the database again (when asked) and is raised on.
-  void RunAtomically(const ado::ConnectionPtr& conn, const std::function<void()>& change,
-                     bool reopenCache);
+  // Runs `change` as one transaction on `conn`; a failure rolls it back and is raised on.
+  void RunAtomically(const ado::ConnectionPtr& conn, const std::function<void()>& change);
   // The connection the commands were built on; they keep it when the tree lets go of its own.
   ado::ConnectionPtr CommandConnection() const;
   // The node's kind through mCmdSelectNode; -1 when it names no row.
@@ -171,7 +168,6 @@ class CSQLTree {
   ado::ConnectionPtr mConnection;
   std::string mTableName;
   std::string mLastAddFailure;
-  ado::RecordsetPtr mRsTree;
   ado::CommandPtr mCmdSelectFolder;
   ado::CommandPtr mCmdShiftLft;
   ado::CommandPtr mCmdShiftRgt;
@@ -182,6 +178,9 @@ class CSQLTree {
   ado::CommandPtr mCmdShiftSubtree;
   ado::CommandPtr mCmdShiftLftRange;
   ado::CommandPtr mCmdShiftRgtRange;
+  ado::CommandPtr mCmdInsertNode;
+  ado::CommandPtr mCmdNodeAt;
+  ado::CommandPtr mCmdRenameNode;
 };
 
 }  // namespace brevanto

@@ -124,7 +124,7 @@ TEST_F(CSQLTreeTest, AFailedAddLeavesTheTreeAsItWas) {
   EXPECT_EQ(tree->AddNode(std::string(256, 'x'), 2), 0) << "longer than the Name column";
   EXPECT_EQ(lib.BoundsText(), before);
   EXPECT_EQ(lib.Violations(), "");
-  // The cached recordset was brought back in line: the next add goes through.
+  // The next add goes through.
   EXPECT_GT(tree->AddNode("ok", 2), 0);
   EXPECT_EQ(lib.Outline(), "F{ok{} a} G{}");
   EXPECT_EQ(lib.Violations(), "");
@@ -148,7 +148,7 @@ TEST_F(CSQLTreeTest, DeleteTakesTheSubtreeAndItsListRowsAndClosesTheGap) {
   EXPECT_EQ(std::stoi(rBefore) - 8, 2);
   EXPECT_EQ(lib.Violations(), "");
 
-  // The cache holds the new bounds: adding after the delete is right.
+  // Adding after the delete takes the closed-up bounds.
   EXPECT_EQ(tree->AddNode("H"), 7);
   EXPECT_EQ(lib.Outline(), "r H{}");
 }
@@ -172,10 +172,10 @@ TEST_F(CSQLTreeTest, AFailedDeleteRestoresTheSubtree) {
   EXPECT_EQ(lib.Count("List"), 1);
 }
 
-TEST_F(CSQLTreeTest, RenameGoesThroughTheCacheAndTouchesNothingElse) {
+TEST_F(CSQLTreeTest, RenameWritesTheNameAndTouchesNothingElse) {
   auto ids = lib.Build("A{a} B{b}");
   auto tree = lib.MakeTree();
-  tree->MoveDownNode(ids["A"], 1);  // bounds change behind the cache
+  tree->MoveDownNode(ids["A"], 1);
   std::string bounds = lib.BoundsText();
   EXPECT_TRUE(tree->UpdateNodeName(ids["A"], "Renamed"));
   EXPECT_EQ(lib.Outline(), "B{b} Renamed{a}");
@@ -186,7 +186,14 @@ TEST_F(CSQLTreeTest, RenameGoesThroughTheCacheAndTouchesNothingElse) {
 
   EXPECT_FALSE(tree->UpdateNodeName(ids["b"], std::string(256, 'x')));
   EXPECT_EQ(lib.Outline(), "B{b} Renamed{a}");
-  EXPECT_GT(tree->AddNode("C"), 0) << "the refused name is not left pending in the cache";
+  EXPECT_GT(tree->AddNode("C"), 0) << "the refused name is not left pending for the next add";
+
+  // A node another window or program added after this tree was made is renamed as well.
+  auto other = lib.MakeTree();
+  const int32_t added = other->AddNode("x", ids["B"], 0, 0, 0);
+  ASSERT_GT(added, 0);
+  EXPECT_TRUE(tree->UpdateNodeName(added, "Late"));
+  EXPECT_EQ(lib.Outline(), "B{b Late} Renamed{a} C{}");
 }
 
 TEST_F(CSQLTreeTest, ATreeWithoutConnectionFailsEachInItsOwnWay) {

@@ -427,7 +427,10 @@ std::string ConvertExact(std::string_view code, int32_t charset) {
     return color == kCommentColor ? '1' : color == kLiteralColor ? '2' : '3';
   };
   std::string out = forms::rtf::WriteHead(head);
-  out.reserve(out.size() + code.size() + code.size() / 2 + 64);
+  // Code dense with keywords, comments and literals takes about twice its size in RTF: room for
+  // that is taken once, so that a large record's text is not copied as it grows (room left
+  // unused is never touched).
+  out.reserve(out.size() + 2 * code.size() + 64);
 
   const std::unordered_set<std::string>& keywords = KeywordWords();
   std::vector<int32_t> byteColors;
@@ -474,6 +477,19 @@ std::string ConvertExact(std::string_view code, int32_t charset) {
         } else {
           forms::rtf::AppendUnicode(out, line.substr(start, at - start), page);
         }
+        continue;
+      }
+      if (byte >= 0x20 && byte < 0x7F && byte != '\\' && byte != '{' && byte != '}') {
+        // A run of plain ASCII in one colour goes out as it stands, at once.
+        const size_t start = at;
+        const int32_t color = byteColors[at];
+        ++at;
+        while (at < line.size() && byteColors[at] == color) {
+          const unsigned char next = static_cast<unsigned char>(line[at]);
+          if (next < 0x20 || next >= 0x7F || next == '\\' || next == '{' || next == '}') break;
+          ++at;
+        }
+        out.append(line.substr(start, at - start));
         continue;
       }
       ++at;

@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/system/memory.h"
 #include "platform/vb/codepage.h"
 #include "platform/vb/text.h"
 
@@ -108,8 +109,12 @@ class Reader {
     Document doc;
     // Every character takes a byte of the source at least: room for that many is taken once, so
     // that a large document is never copied as it grows (room left unused is never touched).
+    // A large document's room lies on large pages: its first writing, eight bytes a character,
+    // is most of what reading it costs otherwise.
     doc.text.reserve(mIn.size());
     doc.colors.reserve(mIn.size());
+    sys::LayOnLargePages(doc.text.data(), doc.text.capacity() * sizeof(char32_t));
+    sys::LayOnLargePages(doc.colors.data(), doc.colors.capacity() * sizeof(int32_t));
     mDoc = &doc;
     mStack.push_back(GroupState{});
     mStack.back().dest = Destination::Skip;  // before the opening brace nothing is text
@@ -129,6 +134,18 @@ class Reader {
         pos = ControlWord(pos + 1);
       } else if (c == '\r' || c == '\n' || c == '\0') {
         ++pos;
+      } else if (IsPlainText(c) && State().dest == Destination::Body && mPendingSkip == 0 &&
+                 !mHighSurrogate) {
+        // A run of plain ASCII text, most of a document, goes into it at once, in one colour.
+        FlushBytes();
+        size_t end = pos + 1;
+        while (end < mIn.size() && IsPlainText(mIn[end])) ++end;
+        if (!mFirstTextFont) mFirstTextFont = FontState{State().font, State().fontSize};
+        const size_t at = doc.text.size();
+        doc.text.resize(at + (end - pos));
+        for (size_t i = pos; i < end; ++i) doc.text[at + i - pos] = static_cast<char32_t>(mIn[i]);
+        doc.colors.insert(doc.colors.end(), end - pos, State().color);
+        pos = end;
       } else if (const char32_t ch = vb::utf8::Next(mIn, pos); vb::utf8::IsRawByte(ch)) {
         // An 8-bit byte that is no part of a UTF-8 character is a character of the document's
         // code page, as \'hh writes it.
@@ -247,6 +264,19 @@ class Reader {
       FlushBytes();
       mPendingSkip = 0;
     }
+    // The words that run through a document's text, its colours and paragraphs, come first: they
+    // are most of the words a document has.
+    if (st.dest == Destination::Body) {
+      if (word == "cf") {
+        const int32_t index = param.value_or(0);
+        st.color = (index > 0 && static_cast<size_t>(index) < mColors.size()) ? mColors[index] : 0;
+        return;
+      }
+      if (word == "par") {
+        Paragraph();
+        return;
+      }
+    }
     if (word == "fonttbl") {
       st.dest = Destination::FontTable;
       return;
@@ -293,11 +323,8 @@ class Reader {
       mAnsiCodePage = *param;
     } else if (word == "deff" && param) {
       mDefaultFontNumber = *param;
-    } else if (word == "par" || word == "line" || word == "sect" || word == "page") {
+    } else if (word == "line" || word == "sect" || word == "page") {
       Paragraph();
-    } else if (word == "cf") {
-      int32_t index = param.value_or(0);
-      st.color = (index > 0 && static_cast<size_t>(index) < mColors.size()) ? mColors[index] : 0;
     } else if (word == "f" && param) {
       st.font = *param;
     } else if (word == "fs" && param) {
@@ -484,6 +511,11 @@ class Reader {
   }
 
   static bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+  // A byte that stands for itself in the text: printable ASCII other than the braces and the
+  // backslash, which the format keeps for itself.
+  static bool IsPlainText(char c) {
+    return c >= ' ' && c <= '~' && c != '{' && c != '}' && c != '\\';
+  }
   static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
   static bool IsHex(char c) {
     return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');

@@ -14,6 +14,68 @@
 
 namespace sys {
 
+#if !defined(__cpp_lib_string_resize_and_overwrite) && defined(__GLIBCXX__) && \
+    _GLIBCXX_USE_CXX11_ABI
+namespace {
+
+// Before resize_and_overwrite (C++23) the only way to set a string's length without a fill is the
+// library's own setter, which it keeps private; an explicit instantiation may name it.
+using LengthSetter = void (std::string::*)(std::string::size_type);
+LengthSetter StringLengthSetter();
+template <LengthSetter setter>
+struct ExposeLengthSetter {
+  friend LengthSetter StringLengthSetter() { return setter; }
+};
+template struct ExposeLengthSetter<&std::string::_M_set_length>;
+
+}  // namespace
+#endif
+
+void GrowForOverwrite(std::string& text, size_t size) {
+  if (size <= text.size()) {
+    text.resize(size);
+    return;
+  }
+#if defined(__cpp_lib_string_resize_and_overwrite)
+  text.resize_and_overwrite(size, [](char*, size_t n) { return n; });
+#elif defined(__GLIBCXX__) && _GLIBCXX_USE_CXX11_ABI
+  text.reserve(size);
+  (text.*StringLengthSetter())(size);
+#else
+  text.resize(size);
+#endif
+}
+
+#ifdef MADV_HUGEPAGE
+namespace {
+
+// The size of the system's large pages when it lays anonymous memory on them on request, or 0.
+size_t LargePageSize() {
+  std::ifstream enabled("/sys/kernel/mm/transparent_hugepage/enabled");
+  std::string modes;
+  if (!std::getline(enabled, modes) || modes.find("[never]") != std::string::npos) return 0;
+  size_t size = 0;
+  std::ifstream("/sys/kernel/mm/transparent_hugepage/hpage_pmd_size") >> size;
+  return size != 0 && (size & (size - 1)) == 0 ? size : size_t{2} << 20;
+}
+
+}  // namespace
+#endif
+
+void LayOnLargePages(void* data, size_t size) {
+#ifdef MADV_HUGEPAGE
+  static const uintptr_t large = LargePageSize();
+  if (large == 0) return;
+  const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + large - 1) & ~(large - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + size) & ~(large - 1);
+  if (end <= begin) return;
+  ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+  (void)data;
+  (void)size;
+#endif
+}
+
 void PrefaultForWriting(void* data, size_t size) {
 #ifdef MADV_POPULATE_WRITE
   // A block of a few pages is not worth the call.
@@ -33,16 +95,6 @@ void PrefaultForWriting(void* data, size_t size) {
 #if defined(__GLIBC__) && defined(MADV_HUGEPAGE) && !defined(__SANITIZE_ADDRESS__) && \
     !defined(__SANITIZE_THREAD__)
 namespace {
-
-// The size of the system's large pages when it lays anonymous memory on them on request, or 0.
-size_t LargePageSize() {
-  std::ifstream enabled("/sys/kernel/mm/transparent_hugepage/enabled");
-  std::string modes;
-  if (!std::getline(enabled, modes) || modes.find("[never]") != std::string::npos) return 0;
-  size_t size = 0;
-  std::ifstream("/sys/kernel/mm/transparent_hugepage/hpage_pmd_size") >> size;
-  return size != 0 && (size & (size - 1)) == 0 ? size : size_t{2} << 20;
-}
 
 // How much of `wanted` the heap may take as address room: none under strict accounting, where
 // room taken is memory promised that the process may never use; and no more than a quarter of

@@ -1,4 +1,6 @@
 #include <fcntl.h>
+#include <spawn.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -7,6 +9,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +21,8 @@
 #include <set>
 #include <sstream>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -508,6 +513,28 @@ TEST(SystemMemory, PrefaultingKeepsWhatTheBlockHolds) {
   EXPECT_TRUE(block == before);
 }
 
+// Growing keeps the text and its terminator; what is added is left as the block held it (a fill
+// would have written it over), and a smaller size cuts the text.
+TEST(SystemMemory, GrowForOverwriteAddsRoomWithoutFillingIt) {
+  std::string text(5000, 'x');
+  text.resize(4);
+  text.replace(0, 4, "head");
+  GrowForOverwrite(text, 5000);
+  ASSERT_EQ(text.size(), 5000u);
+  EXPECT_EQ(text.substr(0, 5), std::string("head\0", 5));
+  EXPECT_EQ(text.find_first_not_of('x', 5), std::string::npos) << "the room was filled";
+  EXPECT_EQ(text.c_str()[5000], '\0');
+
+  std::string small = "ab";
+  GrowForOverwrite(small, 1 << 20);
+  ASSERT_EQ(small.size(), size_t{1} << 20);
+  EXPECT_EQ(small.substr(0, 2), "ab");
+  small.replace(2, small.size() - 2, small.size() - 2, 'c');
+  EXPECT_EQ(small.find_first_not_of('c', 2), std::string::npos);
+  GrowForOverwrite(small, 1);
+  EXPECT_EQ(small, "a");
+}
+
 // Whether the mapping of this process that holds `address` is marked for large pages.
 bool OnLargePages(const void* address) {
   std::ifstream smaps("/proc/self/smaps");
@@ -526,33 +553,83 @@ bool OnLargePages(const void* address) {
   return false;
 }
 
-// Runs the heap's set-up in a child of its own (the policy is the whole process's), under a
-// data limit of `dataLimit` bytes if not 0, asking for `reserve`; then allocates `use` bytes in
-// blocks of 1 KB and, if `after` is not 0, one block of that size past them. The child's status:
-// 0 when the blocks lie on large pages and every allocation was served, 3 when the set-up says
-// it laid nothing, else 1.
-int HeapSetUpInChild(size_t dataLimit, size_t reserve, size_t use, size_t after) {
-  const pid_t child = fork();
-  if (child < 0) return -1;
-  if (child == 0) {
-    if (dataLimit != 0) {
-      const rlimit limit{dataLimit, dataLimit};
-      if (setrlimit(RLIMIT_DATA, &limit) != 0) _exit(1);
-    }
-    if (!SetUpHeapForProjects(reserve)) _exit(3);
-    std::vector<std::unique_ptr<char[]>> blocks;
-    for (size_t used = 0; used < use; used += 1000) {
-      blocks.emplace_back(new char[1000]);
-      blocks.back()[999] = 1;
-    }
-    const bool laid = OnLargePages(blocks[blocks.size() / 8].get());
-    bool served = blocks.back()[999] == 1;
-    if (after != 0) {
-      std::unique_ptr<char[]> big(new (std::nothrow) char[after]);
-      served = served && big != nullptr;
-    }
-    _exit(laid && served ? 0 : 1);
+// A block of its own mapping asked to lie on large pages is marked for them in its whole large
+// pages, wherever the block begins; a block too small to hold one is left as it is.
+TEST(SystemMemory, ABlockLaidOnLargePagesIsMarkedForThem) {
+  std::ifstream enabled("/sys/kernel/mm/transparent_hugepage/enabled");
+  std::string modes;
+  if (!std::getline(enabled, modes) || modes.find("[never]") != std::string::npos)
+    GTEST_SKIP() << "no large pages here";
+  constexpr size_t kMB = size_t{1} << 20;
+  const size_t size = 8 * kMB;
+  auto* block = static_cast<char*>(
+      mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+  ASSERT_NE(block, MAP_FAILED);
+  LayOnLargePages(block + 1, kMB);  // holds no whole large page
+  EXPECT_FALSE(OnLargePages(block + kMB / 2));
+  LayOnLargePages(block + 1, size - 1);
+  std::fill(block, block + size, 'x');
+  EXPECT_TRUE(OnLargePages(block + size / 2));
+  EXPECT_EQ(block[size / 2], 'x');
+  munmap(block, size);
+}
+
+constexpr const char* kHeapCheckVariable = "BREVANTO_HEAP_CHECK";
+
+// Not run on its own: the process the heap checks below start, fresh, so that nothing an earlier
+// check did to the heap or its threads is inherited (the policy is the whole process's). It
+// reads from the variable: a data limit in bytes (0 for none), the reserve asked for, the bytes
+// to allocate in blocks of 1 KB after the set-up, and a block's size to allocate past them (0
+// for none). Its status: 0 when the blocks lie on large pages and every allocation was served,
+// 3 when the set-up says it laid nothing, else 1.
+TEST(SystemMemory, DISABLED_HeapCheck) {
+  const char* given = std::getenv(kHeapCheckVariable);
+  size_t dataLimit = 0, reserve = 0, use = 0, after = 0;
+  if (given == nullptr ||
+      std::sscanf(given, "%zu %zu %zu %zu", &dataLimit, &reserve, &use, &after) != 4) {
+    _exit(1);
   }
+  if (dataLimit != 0) {
+    const rlimit limit{dataLimit, dataLimit};
+    if (setrlimit(RLIMIT_DATA, &limit) != 0) _exit(1);
+  }
+  if (!SetUpHeapForProjects(reserve)) _exit(3);
+  std::vector<std::unique_ptr<char[]>> blocks;
+  for (size_t used = 0; used < use; used += 1000) {
+    blocks.emplace_back(new char[1000]);
+    blocks.back()[999] = 1;
+  }
+  const bool laid = OnLargePages(blocks[blocks.size() / 8].get());
+  bool served = blocks.back()[999] == 1;
+  if (after != 0) {
+    std::unique_ptr<char[]> big(new (std::nothrow) char[after]);
+    served = served && big != nullptr;
+  }
+  _exit(laid && served ? 0 : 1);
+}
+
+// Runs the check above in a fresh process; its status, -1 when it could not be run.
+int HeapSetUpInChild(size_t dataLimit, size_t reserve, size_t use, size_t after) {
+  std::vector<std::string> variables;
+  for (char** e = environ; *e; ++e)
+    if (!std::string_view(*e).starts_with(kHeapCheckVariable)) variables.emplace_back(*e);
+  variables.push_back(std::string(kHeapCheckVariable) + "=" + std::to_string(dataLimit) + " " +
+                      std::to_string(reserve) + " " + std::to_string(use) + " " +
+                      std::to_string(after));
+  std::vector<char*> env;
+  for (auto& v : variables) env.push_back(v.data());
+  env.push_back(nullptr);
+  std::string self = fs::read_symlink("/proc/self/exe").string();
+  std::string filter = "--gtest_filter=SystemMemory.DISABLED_HeapCheck";
+  std::string disabled = "--gtest_also_run_disabled_tests";
+  char* argv[] = {self.data(), filter.data(), disabled.data(), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t child = -1;
+  const int spawned = posix_spawn(&child, self.c_str(), &actions, nullptr, argv, env.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return -1;
   int status = 0;
   if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
   return WEXITSTATUS(status);

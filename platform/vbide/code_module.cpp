@@ -6,6 +6,7 @@
 #include <map>
 #include <unordered_map>
 
+#include "platform/system/memory.h"
 #include "platform/vb/code_reader.h"
 #include "platform/vb/collection.h"
 #include "platform/vb/error.h"
@@ -892,12 +893,13 @@ void CodeModule::SerializeTo(std::string& out, std::string_view defaultEol) cons
                      [](const auto& a, const auto& b) { return a.first < b.first; });
   }
   // Room for every line with the longest break, and for each placed block between two breaks;
-  // the text is written in place and the string cut to it.
+  // the text is written in place and the string cut to it. The room is not filled first: every
+  // byte of it that stays is written.
   const size_t count = mLines.size();
   size_t room = mLines.TextBytesBound() + 2 * count;
   for (const auto& p : placed) room += p.second->text.size() + 2 * defaultEol.size();
   const size_t start = out.size();
-  out.resize(start + room);
+  sys::GrowForOverwrite(out, start + room);
   char* to = out.data() + start;
   auto put = [&to](std::string_view piece) {
     if (piece.empty()) return;

@@ -1,6 +1,7 @@
 #pragma once
-// Timers, the tick count and the clock that drives them: real in the host, manual in tests, so
-// that timer behaviour can be checked without waiting.
+// Timers, the tick count and the clock that drives them: real where a person waits at a screen,
+// manual where nobody does (a scenario played by the host, the tests), so that the timers run as
+// the script's pauses let time pass, without waiting for it.
 
 #include <functional>
 
