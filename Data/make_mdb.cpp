@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/adodb/sql_script.h"
 #include "platform/vb/error.h"
-#include "storage/sql_script.h"
 
 int main(int argc, char** argv) {
   if (argc < 3) {
@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
   }
   std::vector<std::string> scripts(argv + 2, argv + argc);
   try {
-    brevanto::BuildDatabase(argv[1], scripts);
+    ado::BuildDatabase(argv[1], scripts);
   } catch (const vb::Error& e) {
     std::fprintf(stderr, "make_mdb: %s: error %d: %s\n", argv[1], e.Number(),
                  e.Description().c_str());

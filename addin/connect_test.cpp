@@ -19,6 +19,7 @@
 #include "explorer/watchers.h"
 #include "library/template_library.h"
 #include "platform/adodb/adodb.h"
+#include "platform/adodb/sql_script.h"
 #include "platform/forms/user.h"
 #include "platform/registry/registry.h"
 #include "platform/system/services.h"
@@ -35,7 +36,6 @@
 #include "storage/connect_reestr.h"
 #include "storage/connection_mdb.h"
 #include "storage/globals.h"
-#include "storage/sql_script.h"
 #include "testing/addin_world.h"
 
 namespace brevanto {
@@ -93,9 +93,9 @@ class ConnectTest : public ::testing::Test {
     forms::User::Get().Reset();
     vb::Err().Clear();
     std::filesystem::create_directories(mFolder / "app" / "Data");
-    BuildDatabase(Path("app/Data/Marlith.MDB"),
-                  {DataSource("Library.sql"), DataSource("Marlith.sql")});
-    BuildDatabase(Path("app/Data/Personal.MDB"), {DataSource("Personal.sql")});
+    ado::BuildDatabase(Path("app/Data/Marlith.MDB"),
+                       {DataSource("Library.sql"), DataSource("Marlith.sql")});
+    ado::BuildDatabase(Path("app/Data/Personal.MDB"), {DataSource("Personal.sql")});
     mSavedAppPath = sys::AppPath();
     sys::SetAppPath(Path("app"));
     vbide::SetInProcessFactory(kExplorerProgId, [] { return new udProjectExplorer(); });
@@ -286,8 +286,8 @@ TEST_F(ConnectTest, ModifiersListAtMost21SchemesAndBindsThem) {
     connection->Properties("Data Source").Value = Path("app/Data/Personal.MDB");
     connection->Open();
     for (int i = 5; i <= 25; ++i) {
-      RunSqlScript(*connection, "INSERT INTO ErrorHandlerScheme (NameError) VALUES ('Scheme " +
-                                    std::to_string(i) + "');");
+      ado::RunSqlScript(*connection, "INSERT INTO ErrorHandlerScheme (NameError) VALUES ('Scheme " +
+                                         std::to_string(i) + "');");
     }
   }
   Connect& connect = Connected();
@@ -305,7 +305,7 @@ TEST_F(ConnectTest, WithoutSchemesModifiersHoldsSkipAndTheEditor) {
     auto connection = std::make_shared<ado::Connection>();
     connection->Properties("Data Source").Value = Path("app/Data/Personal.MDB");
     connection->Open();
-    RunSqlScript(*connection, "DELETE FROM ErrorHandlerScheme;");
+    ado::RunSqlScript(*connection, "DELETE FROM ErrorHandlerScheme;");
   }
   Connect& connect = Connected();
   EXPECT_EQ(connect.SchemeItemLast(), -1);

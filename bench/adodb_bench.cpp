@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/adodb/adodb.h"
+#include "platform/adodb/sql_script.h"
 
 namespace {
 
@@ -16,15 +17,12 @@ struct Library {
     if (!mkdtemp(pattern.data())) std::abort();
     folder = pattern;
     std::string path = (folder / "Bench.MDB").string();
-    ado::CreateDatabase(path);
+    ado::BuildDatabase(path, {BREVANTO_SOURCE_DIR "/Data/Library.sql"});
     conn = std::make_shared<ado::Connection>();
     conn->Properties("Data Source").Value = path;
     conn->SetCursorLocation(ado::adUseClient);
     conn->Open();
-    conn->Execute(
-        "CREATE TABLE Tree (ID COUNTER, Name TEXT(255), lft LONG NOT NULL DEFAULT 0, "
-        "rgt LONG NOT NULL DEFAULT 0, Root LONG DEFAULT 0)");
-    conn->Execute("CREATE INDEX [Left] ON Tree (lft)");
+    conn->Execute("DELETE FROM Tree");
     auto insert = std::make_shared<ado::Command>();
     insert->SetActiveConnection(conn);
     insert->SetCommandText("INSERT INTO Tree (Name, lft, rgt, Root) VALUES (@n, @l, @r, 0)");

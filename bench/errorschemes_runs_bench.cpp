@@ -16,10 +16,10 @@
 #include "errorschemes/engine_variables.h"
 #include "errorschemes/error_handler_runs.h"
 #include "platform/adodb/adodb.h"
+#include "platform/adodb/sql_script.h"
 #include "platform/vbide/vbe.h"
 #include "storage/connection_mdb.h"
 #include "storage/globals.h"
-#include "storage/sql_script.h"
 
 namespace {
 
@@ -75,15 +75,13 @@ void World() {
   brevanto::gErrorHandler->Init(brevanto::CErrorHandler::kActionDialog, folder + "/Error Log.txt",
                                 true, false, 2, folder + "/Tracing Log.txt");
   const std::string path = folder + "/Personal.MDB";
-  ado::CreateDatabase(path);
+  ado::BuildDatabase(path, {BREVANTO_SOURCE_DIR "/Data/Personal.sql"});
   {
     auto connection = std::make_shared<ado::Connection>();
     connection->Properties("Data Source").Value = path;
     connection->Open();
-    brevanto::RunSqlScript(*connection, R"(
-CREATE TABLE ErrorHandlerScheme (NameError TEXT(50), Header MEMO, Footer MEMO,
-  InsertLine YESNO DEFAULT No, BaseNumber LONG DEFAULT 10, Step LONG DEFAULT 10,
-  ChangeError YESNO DEFAULT No, LabelNameError TEXT(255));
+    ado::RunSqlScript(*connection, R"(
+DELETE FROM ErrorHandlerScheme;
 INSERT INTO ErrorHandlerScheme (NameError, Header, Footer, InsertLine, BaseNumber, Step,
   ChangeError, LabelNameError)
 VALUES ('Numbered', 'On Error GoTo {MemberName}_Err', 'Exit {MemberType}

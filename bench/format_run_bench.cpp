@@ -20,11 +20,11 @@
 #include "core/errors/globals.h"
 #include "core/os/app_settings.h"
 #include "formatter/run_format_text.h"
+#include "platform/adodb/sql_script.h"
 #include "platform/registry/registry.h"
 #include "platform/vbide/vbe.h"
 #include "storage/connection_mdb.h"
 #include "storage/globals.h"
-#include "storage/sql_script.h"
 
 namespace {
 
@@ -83,7 +83,7 @@ class World {
     gAppSettings->Init("Dorsvik", "Brevanto");
     const std::string personal = (mFolder / "Personal.MDB").string();
     const auto data = std::filesystem::path(BREVANTO_SOURCE_DIR) / "Data";
-    BuildDatabase(personal, {(data / "Personal.sql").string()});
+    ado::BuildDatabase(personal, {(data / "Personal.sql").string()});
     gConnectionMDBs = std::make_unique<cConnectionMDBs>();
     OpenListedDatabase(*gConnectionMDBs, nullptr, kPersonalConnectName, personal);
   }

@@ -27,6 +27,7 @@
 #include "library/frm_get_from_marlith.h"
 #include "library/frm_store_to_marlith.h"
 #include "platform/adodb/adodb.h"
+#include "platform/adodb/sql_script.h"
 #include "platform/forms/form.h"
 #include "platform/forms/user.h"
 #include "platform/registry/registry.h"
@@ -43,7 +44,6 @@
 #include "storage/csql_tree.h"
 #include "storage/globals.h"
 #include "storage/library_transaction.h"
-#include "storage/sql_script.h"
 #include "testing/null_connect.h"
 
 namespace {
@@ -95,7 +95,7 @@ class Environment {
     gConnectReestr = std::make_unique<cConnectReestr>();
     gConnectReestr->Init(gAppSettings.get());
     mEmptyLibrary = File("Empty.MDB");
-    BuildDatabase(mEmptyLibrary, {kSource + "/Data/Library.sql"});
+    ado::BuildDatabase(mEmptyLibrary, {kSource + "/Data/Library.sql"});
     vbe = vbide::VBE::Create();
     project = vbe->VBProjects().Add(vbide::vbext_pt_StandardExe);
   }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/adodb/adodb.h"
+#include "platform/adodb/sql_script.h"
 #include "storage/csql_tree.h"
 
 namespace {
@@ -26,28 +27,14 @@ struct Library {
     if (!mkdtemp(pattern.data())) std::abort();
     folder = pattern;
     std::string path = (folder / "Bench.MDB").string();
-    ado::CreateDatabase(path);
+    // An empty library as a new one is made, emptied of its top node: the rows below are all
+    // the bench's own.
+    ado::BuildDatabase(path, {BREVANTO_SOURCE_DIR "/Data/Library.sql"});
     conn = std::make_shared<ado::Connection>();
     conn->Properties("Data Source").Value = path;
     conn->SetCursorLocation(ado::adUseClient);
     conn->Open();
-    for (const char* ddl : {
-             "CREATE TABLE Tree (ID COUNTER, Name TEXT(255), lft LONG NOT NULL DEFAULT 0, "
-             "rgt LONG NOT NULL DEFAULT 0, Root LONG DEFAULT 0, "
-             "CONSTRAINT PrimaryKey PRIMARY KEY (ID))",
-             "CREATE INDEX ID ON Tree (ID)",
-             "CREATE INDEX [Left] ON Tree (lft)",
-             "CREATE INDEX [Right] ON Tree (rgt)",
-             "CREATE TABLE List (Id LONG DEFAULT 0, [Text] MEMO, TitleObj MEMO, TextObj MEMO, "
-             "CompObj MEMO, NameObj TEXT(50), ClassObj TEXT(3), TextUserNotes MEMO, "
-             "CONSTRAINT TreeList FOREIGN KEY (Id) REFERENCES Tree (ID) "
-             "ON UPDATE CASCADE ON DELETE CASCADE)",
-             "CREATE UNIQUE INDEX PrimaryKey ON List (Id) WITH PRIMARY",
-             "CREATE TABLE NameMDB (Name TEXT(50))",
-             "INSERT INTO NameMDB (Name) VALUES ('Bench')",
-         }) {
-      conn->Execute(ddl);
-    }
+    conn->Execute("DELETE FROM Tree");
 
     struct Node {
       bool folder;

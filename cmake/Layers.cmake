@@ -11,7 +11,7 @@
 #                  the subsystems: none of them uses another
 #   5 addin        the add-in class, its toolbar and the library that holds everything
 #   6 host         the program a person runs
-#   Data           the tool that builds the shipped databases (uses storage)
+#   Data           the tool that builds the shipped databases (uses the database stand-in)
 #   testing        the checks' shared support (used by the checks only)
 #
 # Within platform/ and core/ a folder may use another of its floor when its target links it; the

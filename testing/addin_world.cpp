@@ -6,11 +6,11 @@
 #include "core/errors/error_handler.h"
 #include "core/errors/globals.h"
 #include "core/os/app_settings.h"
+#include "platform/adodb/sql_script.h"
 #include "platform/vb/error.h"
 #include "platform/vb/strings.h"
 #include "storage/connect_reestr.h"
 #include "storage/globals.h"
-#include "storage/sql_script.h"
 
 namespace brevanto::testing {
 
@@ -74,7 +74,7 @@ std::string DataSchema(std::string_view file, std::initializer_list<std::string_
     return {};
   };
   std::string schema;
-  for (const std::string& statement : SplitSqlScript(ReadFile(DataSource(file)))) {
+  for (const std::string& statement : ado::SplitSqlScript(ReadFile(DataSource(file)))) {
     const std::vector<std::string> w = words(statement);
     if (w.empty() || !vb::EqualsNoCase(w[0], "CREATE")) continue;
     bool wanted = tables.size() == 0;
@@ -88,7 +88,7 @@ std::string DataSchema(std::string_view file, std::initializer_list<std::string_
 
 void MakeDatabaseFile(const std::string& path, std::string_view script) {
   ado::CreateDatabase(path);
-  RunSqlScript(*OpenDatabase(path), script);
+  ado::RunSqlScript(*OpenDatabase(path), script);
 }
 
 ado::ConnectionPtr OpenDatabase(const std::string& path) {
@@ -114,7 +114,7 @@ std::string StorageTest::MakeFromSources(const std::string& name,
   std::vector<std::string> files;
   for (const std::string& source : sources) files.push_back(DataSource(source));
   const std::string path = File(name);
-  BuildDatabase(path, files);
+  ado::BuildDatabase(path, files);
   return path;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// Test fixture: a fresh library database in a temporary folder, created with Jet DDL through the
-// connection, with its top node and caption as an empty library has them.
+// Test fixture: a fresh library database in a temporary folder, made by the empty library's script
+// (Data/Library.sql) run through the connection: its tables and indexes in Jet DDL, its top node
+// and its caption.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "platform/adodb/adodb.h"
+#include "platform/adodb/sql_script.h"
 #include "platform/vb/error.h"
 #include "testing/scratch_folder.h"
 #include "testing/vb_errors.h"
@@ -20,22 +22,8 @@ class LibraryTest : public ::testing::Test {
     path = (folder / "Library.MDB").string();
     CreateDatabase(path);
     conn = Open(path);
-    for (const char* ddl : {
-             "CREATE TABLE Tree (ID COUNTER, Name TEXT(255), lft LONG NOT NULL DEFAULT 0, "
-             "rgt LONG NOT NULL DEFAULT 0, Root LONG DEFAULT 0, "
-             "CONSTRAINT PrimaryKey PRIMARY KEY (ID))",
-             "CREATE INDEX [Left] ON Tree (lft)",
-             "CREATE TABLE List (Id LONG DEFAULT 0, [Text] MEMO, TitleObj MEMO, TextObj MEMO, "
-             "CompObj MEMO, NameObj TEXT(50), ClassObj TEXT(3), TextUserNotes MEMO, "
-             "CONSTRAINT TreeList FOREIGN KEY (Id) REFERENCES Tree (ID) "
-             "ON UPDATE CASCADE ON DELETE CASCADE)",
-             "CREATE UNIQUE INDEX PrimaryKey ON List (Id) WITH PRIMARY",
-             "CREATE TABLE NameMDB (Name TEXT(50))",
-             "INSERT INTO Tree (ID, Name, lft, rgt, Root) VALUES (1, \"root\", 1, 2, 1)",
-             "INSERT INTO NameMDB (Name) VALUES ('User Database')",
-         }) {
-      conn->Execute(ddl);
-    }
+    // The empty library's own script, statement by statement through the connection.
+    RunSqlScript(*conn, testkit::ReadFile(std::string(BREVANTO_SOURCE_DIR) + "/Data/Library.sql"));
   }
 
   void TearDown() override { conn.reset(); }

@@ -18,8 +18,8 @@
 
 #include "platform/adodb/adodb.h"
 #include "platform/adodb/database.h"
+#include "platform/adodb/sql_script.h"
 #include "storage/csql_tree.h"
-#include "storage/sql_script.h"
 #include "testing/addin_world.h"
 #include "testing/nested_set.h"
 
@@ -35,7 +35,7 @@ class TestLibrary {
     static const testkit::ScratchFolder templateFolder("brevanto-tree-template");
     static const std::string templatePath = [] {
       const std::string file = templateFolder.File("Library.MDB");
-      BuildDatabase(file, {DataSource("Library.sql")});
+      ado::BuildDatabase(file, {DataSource("Library.sql")});
       return file;
     }();
     std::filesystem::copy_file(templatePath, path);

@@ -24,6 +24,7 @@
 #include "library/template_library.h"
 #include "platform/adodb/adodb.h"
 #include "platform/adodb/database.h"
+#include "platform/adodb/sql_script.h"
 #include "platform/forms/form.h"
 #include "platform/forms/user.h"
 #include "platform/registry/registry.h"
@@ -40,7 +41,6 @@
 #include "storage/csql_tree.h"
 #include "storage/csql_trees.h"
 #include "storage/globals.h"
-#include "storage/sql_script.h"
 #include "testing/addin_world.h"
 #include "testing/recording_connect.h"
 #include "testing/sample_projects.h"
@@ -264,12 +264,12 @@ class LibraryTest : public ::testing::Test {
   // A library built from Data/Library.sql, then the statements given.
   std::string MakeLibrary(const std::string& name, const std::string& script = {}) {
     const std::string path = File(name);
-    BuildDatabase(path, {std::string(BREVANTO_SOURCE_DIR) + "/Data/Library.sql"});
+    ado::BuildDatabase(path, {std::string(BREVANTO_SOURCE_DIR) + "/Data/Library.sql"});
     if (!script.empty()) {
       auto connection = std::make_shared<ado::Connection>();
       connection->Properties("Data Source").Value = path;
       connection->Open();
-      RunSqlScript(*connection, script);
+      ado::RunSqlScript(*connection, script);
       connection->Close();
     }
     return path;

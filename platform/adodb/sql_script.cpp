@@ -1,4 +1,4 @@
-#include "storage/sql_script.h"
+#include "platform/adodb/sql_script.h"
 
 #include <filesystem>
 #include <fstream>
@@ -6,7 +6,7 @@
 
 #include "platform/vb/error.h"
 
-namespace brevanto {
+namespace ado {
 
 std::vector<std::string> SplitSqlScript(std::string_view script) {
   std::vector<std::string> statements;
@@ -49,7 +49,7 @@ std::vector<std::string> SplitSqlScript(std::string_view script) {
   return statements;
 }
 
-void RunSqlScript(ado::Connection& connection, std::string_view script) {
+void RunSqlScript(Connection& connection, std::string_view script) {
   const std::vector<std::string> statements = SplitSqlScript(script);
   connection.BeginTrans();
   try {
@@ -73,9 +73,9 @@ void BuildDatabase(const std::string& path, const std::vector<std::string>& scri
   const std::string building = path + ".building";
   std::error_code ignored;
   fs::remove(building, ignored);
-  ado::CreateDatabase(building);
+  CreateDatabase(building);
   try {
-    auto connection = std::make_shared<ado::Connection>();
+    auto connection = std::make_shared<Connection>();
     connection->SetProvider("Microsoft.Jet.OLEDB.4.0");
     connection->Properties("Data Source").Value = building;
     connection->Open();
@@ -98,4 +98,4 @@ void BuildDatabase(const std::string& path, const std::vector<std::string>& scri
   fs::rename(building, path);
 }
 
-}  // namespace brevanto
+}  // namespace ado

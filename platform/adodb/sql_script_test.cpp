@@ -1,16 +1,19 @@
-#include "storage/sql_script.h"
+#include "platform/adodb/sql_script.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <memory>
 
-#include "testing/addin_world.h"
+#include "platform/vb/error.h"
+#include "testing/scratch_folder.h"
+#include "testing/vb_errors.h"
 
-namespace brevanto {
+namespace ado {
 namespace {
 
-using testing::ErrorOf;
-using testing::StorageTest;
+using testkit::ErrorOf;
 
 TEST(SqlScript, SplitsStatementsOutsideQuotesAndComments) {
   struct Case {
@@ -32,11 +35,26 @@ TEST(SqlScript, SplitsStatementsOutsideQuotesAndComments) {
   for (const Case& c : cases) EXPECT_EQ(SplitSqlScript(c.script), c.statements) << c.name;
 }
 
-class SqlScriptTest : public StorageTest {};
+class SqlScriptTest : public ::testing::Test {
+ protected:
+  std::string File(const std::string& name) const { return (mScratch.Path() / name).string(); }
+
+  // A database made by the script, open.
+  ConnectionPtr Made(const std::string& name, std::string_view script) {
+    const std::string path = File(name);
+    CreateDatabase(path);
+    auto connection = std::make_shared<Connection>();
+    connection->Properties("Data Source").Value = path;
+    connection->Open();
+    RunSqlScript(*connection, script);
+    return connection;
+  }
+
+  testkit::ScratchFolder mScratch{"sqlscript"};
+};
 
 TEST_F(SqlScriptTest, AFailingScriptLeavesNothingOfItselfAndNamesTheStatement) {
-  const std::string path = MakeDatabase("Test.MDB", "CREATE TABLE t (Name TEXT(5));");
-  auto conn = OpenDatabase(path);
+  auto conn = Made("Test.MDB", "CREATE TABLE t (Name TEXT(5));");
   vb::Error e = ErrorOf([&] {
     RunSqlScript(*conn, "INSERT INTO t VALUES ('ok');\nINSERT INTO t VALUES ('too long');");
   });
@@ -61,4 +79,4 @@ TEST_F(SqlScriptTest, AFailedBuildLeavesNoDatabase) {
 }
 
 }  // namespace
-}  // namespace brevanto
+}  // namespace ado
