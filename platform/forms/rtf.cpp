@@ -17,7 +17,7 @@ namespace forms::rtf {
 
 namespace {
 
-std::u32string Decode(std::string_view bytes, int32_t codePage) {
+std::u32string CodePointsOf(std::string_view bytes, int32_t codePage) {
   return ToU32(vb::AnsiToUtf8(bytes, static_cast<vb::CodePage>(codePage)));
 }
 
@@ -398,7 +398,7 @@ class Reader {
 
   void FlushBytes() {
     if (mBytes.empty()) return;
-    std::u32string chars = Decode(mBytes, mBytesPage);
+    std::u32string chars = CodePointsOf(mBytes, mBytesPage);
     mBytes.clear();
     for (char32_t c : chars) Emit(c, mBytesColor);
   }
@@ -585,10 +585,10 @@ Document Parse(std::string_view rtf, const DocumentFont& defaultFont) {
         bytes += static_cast<char>(c - vb::utf8::kRawByteBase);
         continue;
       }
-      if (!bytes.empty()) doc.text += Decode(std::exchange(bytes, {}), page);
+      if (!bytes.empty()) doc.text += CodePointsOf(std::exchange(bytes, {}), page);
       doc.text.push_back(c);
     }
-    if (!bytes.empty()) doc.text += Decode(bytes, page);
+    if (!bytes.empty()) doc.text += CodePointsOf(bytes, page);
     doc.colors.assign(doc.text.size(), 0);
     return doc;
   }
