@@ -54,10 +54,6 @@ void MessageBoxes::OnTranscript(const forms::TranscriptEntry& entry) {
   styles.push_back(entry.style);
 }
 
-std::string DataSource(std::string_view file) {
-  return (std::filesystem::path(BREVANTO_SOURCE_DIR) / "Data" / file).string();
-}
-
 std::string DataSchema(std::string_view file, std::initializer_list<std::string_view> tables) {
   // "CREATE TABLE Name (...)" or "CREATE [UNIQUE] INDEX Name ON Table (...)".
   const auto words = [](const std::string& statement) {

@@ -32,6 +32,7 @@
 
 namespace brevanto::testing {
 
+using testkit::DataSource;
 using testkit::ErrorOf;
 using testkit::ReadFile;
 using testkit::ScratchFolder;
@@ -64,8 +65,6 @@ class MessageBoxes : public forms::TranscriptObserver {
   std::vector<int32_t> styles;
 };
 
-// The source of a shipped database in Data/ ("Personal.sql").
-std::string DataSource(std::string_view file);
 // The statements of a Data/ source that make the tables named (all tables when none is named)
 // and their indexes, without the rows the source inserts: a check fills them with its own.
 std::string DataSchema(std::string_view file, std::initializer_list<std::string_view> tables = {});

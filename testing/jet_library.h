@@ -23,7 +23,7 @@ class LibraryTest : public ::testing::Test {
     CreateDatabase(path);
     conn = Open(path);
     // The empty library's own script, statement by statement through the connection.
-    RunSqlScript(*conn, testkit::ReadFile(std::string(BREVANTO_SOURCE_DIR) + "/Data/Library.sql"));
+    RunSqlScript(*conn, testkit::ReadFile(testkit::DataSource("Library.sql")));
   }
 
   void TearDown() override { conn.reset(); }

@@ -264,7 +264,7 @@ class LibraryTest : public ::testing::Test {
   // A library built from Data/Library.sql, then the statements given.
   std::string MakeLibrary(const std::string& name, const std::string& script = {}) {
     const std::string path = File(name);
-    ado::BuildDatabase(path, {std::string(BREVANTO_SOURCE_DIR) + "/Data/Library.sql"});
+    ado::BuildDatabase(path, {DataSource("Library.sql")});
     if (!script.empty()) {
       auto connection = std::make_shared<ado::Connection>();
       connection->Properties("Data Source").Value = path;

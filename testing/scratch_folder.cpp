@@ -43,4 +43,8 @@ void WriteFile(const fs::path& path, std::string_view bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+std::string DataSource(std::string_view file) {
+  return (std::filesystem::path(BREVANTO_SOURCE_DIR) / "Data" / file).string();
+}
+
 }  // namespace testkit

@@ -28,5 +28,8 @@ class ScratchFolder {
 std::string ReadFile(const std::filesystem::path& path);
 // Writes the bytes as the file's whole content, making its folder when missing.
 void WriteFile(const std::filesystem::path& path, std::string_view bytes);
+// The source of a shipped database in Data/ ("Library.sql"), which the checks build their
+// databases from.
+std::string DataSource(std::string_view file);
 
 }  // namespace testkit
