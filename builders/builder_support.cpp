@@ -215,11 +215,17 @@ std::string PublicDeclarer(vbide::VBE& vbe, std::string_view name,
   return {};
 }
 
-int32_t RepeatedName(const std::vector<std::string>& names) {
-  for (size_t i = 1; i < names.size(); ++i)
-    for (size_t k = 0; k < i; ++k)
-      if (vb::EqualsNoCase(names[i], names[k])) return static_cast<int32_t>(i);
-  return -1;
+bool RefuseRepeatedName(forms::ListBox& list, const std::vector<std::string>& names) {
+  for (size_t i = 1; i < names.size(); ++i) {
+    for (size_t k = 0; k < i; ++k) {
+      if (!vb::EqualsNoCase(names[i], names[k])) continue;
+      list.SetListIndex(static_cast<int32_t>(i));
+      list.SetFocus();
+      mFunctions::myBreak(kMessageRepeatedName, names[i], "", "");
+      return true;
+    }
+  }
+  return false;
 }
 
 void RefuseExistingMember(forms::Control& field, const std::string& member,

@@ -117,9 +117,10 @@ bool NamesControl(const vbide::CodeModule& module, std::string_view name);
 std::string PublicDeclarer(vbide::VBE& vbe, std::string_view name,
                            std::initializer_list<declarations::Kind> kinds,
                            const vbide::CodeModule* except);
-// The position of the first name that an earlier one repeats, compared without regard to case
-// as VB compares names; -1 when every name is of its own.
-int32_t RepeatedName(const std::vector<std::string>& names);
+// Refuses the first of the names of a list's entries (in the list's order) that an earlier one
+// repeats, compared without regard to case as VB compares names, with message 12: its entry is
+// selected and the list gets the focus. False, and nothing shown, when every name is of its own.
+bool RefuseRepeatedName(forms::ListBox& list, const std::vector<std::string>& names);
 // Refuses a member the target module (or the named component) has already with message 23, the
 // field getting the focus.
 void RefuseExistingMember(forms::Control& field, const std::string& member,
