@@ -183,12 +183,19 @@ bool DeclaresMember(const vbide::CodeModule& module, std::string_view name) {
   return found;
 }
 
-bool NamesControl(const vbide::CodeModule& module, std::string_view name) {
+bool RefuseControlName(forms::Control& field, const std::string& name,
+                       const vbide::CodeModule& module) {
   auto component = module.Parent();
   auto designer = component ? component->Designer() : nullptr;
   if (!designer) return false;
-  for (const auto& control : designer->VBControls())
-    if (vb::EqualsNoCase(control->Name(), name)) return true;
+  for (const auto& control : designer->VBControls()) {
+    if (!vb::EqualsNoCase(control->Name(), name)) continue;
+    // A procedure or variable named like a control of the form: the form's code no longer
+    // compiles ("Ambiguous name detected").
+    field.SetFocus();
+    mFunctions::myBreak(kMessageControlName, name, "", "");
+    return true;
+  }
   return false;
 }
 
@@ -245,12 +252,7 @@ bool RefuseTakenName(forms::Control& field, const std::string& name,
     RefuseExistingMember(field, name, module);
     return true;
   }
-  if (!NamesControl(module, name)) return false;
-  // A procedure or variable named like a control of the form: the form's code no longer
-  // compiles ("Ambiguous name detected").
-  field.SetFocus();
-  mFunctions::myBreak(kMessageControlName, name, "", "");
-  return true;
+  return RefuseControlName(field, name, module);
 }
 
 }  // namespace brevanto::builders

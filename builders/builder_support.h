@@ -109,8 +109,6 @@ bool DeclaresProcedure(const vbide::CodeModule& module, std::string_view name,
 // Whether the module's declarations section declares a variable, constant, event, Declare,
 // Enum or Type of that name.
 bool DeclaresMember(const vbide::CodeModule& module, std::string_view name);
-// Whether the module's component is a form (or another designer) with a control of that name.
-bool NamesControl(const vbide::CodeModule& module, std::string_view name);
 // The component of the active project other than `except` whose declarations section declares a
 // name of one of those kinds that the whole project sees (Public in a standard module, a public
 // Enum of a class too); empty when there is none.
@@ -127,6 +125,10 @@ void RefuseExistingMember(forms::Control& field, const std::string& member,
                           const vbide::CodeModule& module);
 void RefuseExistingMember(forms::Control& field, const std::string& member,
                           const std::string& component);
+// Refuses a name that a control of the module's form (or other designer) bears with message 19,
+// the field getting the focus; false, and nothing shown, when no control bears it.
+bool RefuseControlName(forms::Control& field, const std::string& name,
+                       const vbide::CodeModule& module);
 // Refuses a name that the module gives a procedure or a member of its declarations section (23)
 // or that a control of its form bears (19), the field getting the focus; false, and nothing
 // shown, when the name is free there.
