@@ -149,12 +149,18 @@ bool RefuseLongHeaderLine(const LongLine& line, forms::Control& description) {
   return true;
 }
 
-std::shared_ptr<vbide::CodeModule> TargetModule(vbide::VBE& vbe, const std::string& componentName) {
+std::shared_ptr<vbide::VBComponent> TargetComponent(vbide::VBE& vbe,
+                                                    const std::string& componentName) {
   auto project = vbe.ActiveVBProject();
   if (!project) return nullptr;
   for (const auto& component : project->VBComponents())
-    if (vb::EqualsNoCase(component->Name(), componentName)) return component->CodeModule();
+    if (vb::EqualsNoCase(component->Name(), componentName)) return component;
   return nullptr;
+}
+
+std::shared_ptr<vbide::CodeModule> TargetModule(vbide::VBE& vbe, const std::string& componentName) {
+  auto component = TargetComponent(vbe, componentName);
+  return component ? component->CodeModule() : nullptr;
 }
 
 bool DeclaresProcedure(const vbide::CodeModule& module, std::string_view name,

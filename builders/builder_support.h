@@ -25,6 +25,7 @@ class TextBox;
 
 namespace vbide {
 class CodeModule;
+class VBComponent;
 class VBE;
 }  // namespace vbide
 
@@ -98,8 +99,12 @@ void RefuseLongLine(forms::Control* field, const std::string& label, int32_t len
 // description box, or the Author setting. False, and nothing done, for any other line.
 bool RefuseLongHeaderLine(const LongLine& line, forms::Control& description);
 
-// The code module of the active project's component of that name (without regard to case), the
-// one the builder writes into; none when the project has no such component.
+// The active project's component of that name (without regard to case); none when the project
+// has no such component.
+std::shared_ptr<vbide::VBComponent> TargetComponent(vbide::VBE& vbe,
+                                                    const std::string& componentName);
+// The code module of that component, the one the builder writes into; none when the project has
+// no such component.
 std::shared_ptr<vbide::CodeModule> TargetModule(vbide::VBE& vbe, const std::string& componentName);
 // Whether the module declares a procedure of that name, of one of the IDE's kinds (vbext_ProcKind:
 // 0 Sub or Function, 1 Property Let, 2 Property Set, 3 Property Get), read through the code
