@@ -165,19 +165,14 @@ std::shared_ptr<vbide::CodeModule> TargetModule(vbide::VBE& vbe, const std::stri
 
 bool DeclaresProcedure(const vbide::CodeModule& module, std::string_view name,
                        std::initializer_list<int32_t> kinds) {
-  const auto& lines = module.RawLines();
-  bool continued = false;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const std::string_view line = lines[i].text;
-    const bool statement = !continued;
-    continued = vb::code::IsContinued(line);
-    vb::code::ProcDeclaration declaration;
-    if (!statement || !vb::code::ReadProcDeclaration(line, declaration)) continue;
-    if (!vb::EqualsNoCase(declaration.name, name)) continue;
-    for (int32_t kind : kinds)
-      if (kind == vbide::ProcKindOf(declaration.kind)) return true;
-  }
-  return false;
+  bool found = false;
+  declarations::ForEachProcedure(module, [&](const vb::code::ProcDeclaration& declaration) {
+    found =
+        vb::EqualsNoCase(declaration.name, name) &&
+        std::find(kinds.begin(), kinds.end(), vbide::ProcKindOf(declaration.kind)) != kinds.end();
+    return found;
+  });
+  return found;
 }
 
 bool DeclaresMember(const vbide::CodeModule& module, std::string_view name) {

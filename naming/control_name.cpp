@@ -611,21 +611,15 @@ std::vector<std::string> EventProcedures(const vbide::CodeModule& module,
                                          std::string_view controlName, bool& any) {
   std::vector<std::string> names;
   any = false;
-  const auto& lines = module.RawLines();
-  bool continued = false;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const std::string_view line = lines[i].text;
-    const bool statement = !continued;
-    continued = code::IsContinued(line);
-    code::ProcDeclaration declaration;
-    if (!statement || !code::ReadProcDeclaration(line, declaration)) continue;
+  declarations::ForEachProcedure(module, [&](const code::ProcDeclaration& declaration) {
     any = true;
     bool found = false;
     const std::string_view control = ControlPart(declaration.name, found);
-    if (!found || !SameName(control, controlName)) continue;
-    if (std::find(names.begin(), names.end(), declaration.name) == names.end())
+    if (found && SameName(control, controlName) &&
+        std::find(names.begin(), names.end(), declaration.name) == names.end())
       names.emplace_back(declaration.name);
-  }
+    return false;
+  });
   return names;
 }
 
@@ -662,15 +656,11 @@ std::string PublicDeclarer(vbide::VBProject* project, std::string_view name) {
               declared.kind != declarations::Kind::Type;
       return found;
     });
-    const auto& lines = module->RawLines();
-    bool continued = false;
-    for (size_t i = 0; !found && i < lines.size(); ++i) {
-      const std::string_view line = lines[i].text;
-      const bool statement = !continued;
-      continued = code::IsContinued(line);
-      code::ProcDeclaration declaration;
-      if (!statement || !code::ReadProcDeclaration(line, declaration)) continue;
-      found = SameName(declaration.name, name) && !code::IsKeyword(declaration.scope, "Private");
+    if (!found) {
+      declarations::ForEachProcedure(*module, [&](const code::ProcDeclaration& declaration) {
+        found = SameName(declaration.name, name) && !code::IsKeyword(declaration.scope, "Private");
+        return found;
+      });
     }
     if (found) return component->Name();
   }

@@ -34,4 +34,18 @@ void ForEachMember(const vbide::CodeModule& module,
   }
 }
 
+void ForEachProcedure(const vbide::CodeModule& module,
+                      const std::function<bool(const vb::code::ProcDeclaration&)>& sink) {
+  const auto& lines = module.RawLines();
+  bool continued = false;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string_view line = lines[i].text;
+    // Only a line that begins a statement can declare a procedure.
+    const bool statement = !continued;
+    continued = vb::code::IsContinued(line);
+    vb::code::ProcDeclaration declaration;
+    if (statement && vb::code::ReadProcDeclaration(line, declaration) && sink(declaration)) return;
+  }
+}
+
 }  // namespace brevanto::declarations

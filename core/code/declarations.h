@@ -185,4 +185,9 @@ std::string_view ForEachParameter(const T* t, size_t n, Sink&& sink) {
 void ForEachMember(const vbide::CodeModule& module,
                    const std::function<bool(const Declared&)>& sink);
 
+// Calls sink(declaration) for each procedure the module declares, in the order of its lines (a
+// declaration written twice under #If ... #Else once for each copy), until the sink answers true.
+void ForEachProcedure(const vbide::CodeModule& module,
+                      const std::function<bool(const vb::code::ProcDeclaration&)>& sink);
+
 }  // namespace brevanto::declarations
