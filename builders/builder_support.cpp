@@ -200,29 +200,6 @@ bool RefuseControlName(forms::Control& field, const std::string& name,
   return false;
 }
 
-std::string PublicDeclarer(vbide::VBE& vbe, std::string_view name,
-                           std::initializer_list<declarations::Kind> kinds,
-                           const vbide::CodeModule* except) {
-  auto project = vbe.ActiveVBProject();
-  if (!project) return {};
-  for (const auto& component : project->VBComponents()) {
-    auto module = component->CodeModule();
-    if (!module || module.get() == except) continue;
-    // What a form or class declares Public is reached through an object of it; a standard
-    // module's public names, and the public enums of a class, are the project's.
-    const bool standard = component->Type() == vbide::vbext_ct_StdModule;
-    bool found = false;
-    declarations::ForEachMember(*module, [&](const declarations::Declared& declared) {
-      if (!declared.isPublic || !vb::EqualsNoCase(declared.name, name)) return false;
-      if (!standard && declared.kind != declarations::Kind::Enum) return false;
-      found = std::find(kinds.begin(), kinds.end(), declared.kind) != kinds.end();
-      return found;
-    });
-    if (found) return component->Name();
-  }
-  return {};
-}
-
 bool RefuseRepeatedName(forms::ListBox& list, const std::vector<std::string>& names) {
   for (size_t i = 1; i < names.size(); ++i) {
     for (size_t k = 0; k < i; ++k) {

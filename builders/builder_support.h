@@ -33,10 +33,6 @@ namespace brevanto::options {
 struct Option;
 }
 
-namespace brevanto::declarations {
-enum class Kind;
-}
-
 namespace brevanto::builders {
 
 // The rules above and below a header comment: an apostrophe and 26 equals signs or hyphens.
@@ -114,12 +110,6 @@ bool DeclaresProcedure(const vbide::CodeModule& module, std::string_view name,
 // Whether the module's declarations section declares a variable, constant, event, Declare,
 // Enum or Type of that name.
 bool DeclaresMember(const vbide::CodeModule& module, std::string_view name);
-// The component of the active project other than `except` whose declarations section declares a
-// name of one of those kinds that the whole project sees (Public in a standard module, a public
-// Enum of a class too); empty when there is none.
-std::string PublicDeclarer(vbide::VBE& vbe, std::string_view name,
-                           std::initializer_list<declarations::Kind> kinds,
-                           const vbide::CodeModule* except);
 // Refuses the first of the names of a list's entries (in the list's order) that an earlier one
 // repeats, compared without regard to case as VB compares names, with message 12: its entry is
 // selected and the list gets the focus. False, and nothing shown, when every name is of its own.

@@ -14,6 +14,8 @@
 #include "core/errors/traced.h"
 #include "core/os/settings_options.h"
 #include "platform/vb/strings.h"
+#include "platform/vbide/project.h"
+#include "platform/vbide/vbe.h"
 
 namespace brevanto {
 
@@ -217,9 +219,12 @@ Flow frmEnumBuilder::Checking(TracedProc& proc) {
         auto module = builders::TargetModule(*VBInstance, ComModule.Text());
         const std::string name = txtName.Text();
         if (module && builders::RefuseTakenName(txtName, name, *module)) return Flow::Exit;
-        const std::string declarer = builders::PublicDeclarer(
-            *VBInstance, name, {declarations::Kind::Enum, declarations::Kind::Constant},
-            module.get());
+        auto project = VBInstance->ActiveVBProject();
+        const std::string declarer =
+            project ? declarations::ProjectDeclarer(
+                          *project, name, {declarations::Kind::Enum, declarations::Kind::Constant},
+                          module.get())
+                    : std::string();
         if (declarer.empty()) return Flow::Next;
         builders::RefuseExistingMember(txtName, name, declarer);
         return Flow::Exit;

@@ -641,32 +641,6 @@ std::vector<std::string> FormVariables(vbide::VBProject* project, std::string_vi
   return names;
 }
 
-// The standard module of the project that gives a procedure, variable, constant or Declare of
-// that name to the whole project; empty when none does.
-std::string PublicDeclarer(vbide::VBProject* project, std::string_view name) {
-  if (!project) return {};
-  for (const auto& component : project->VBComponents()) {
-    auto module = component->CodeModule();
-    if (!module || component->Type() != vbide::vbext_ct_StdModule || !MayHold(*module, name))
-      continue;
-    bool found = false;
-    declarations::ForEachMember(*module, [&](const declarations::Declared& declared) {
-      found = declared.isPublic && SameName(declared.name, name) &&
-              declared.kind != declarations::Kind::Enum &&
-              declared.kind != declarations::Kind::Type;
-      return found;
-    });
-    if (!found) {
-      declarations::ForEachProcedure(*module, [&](const code::ProcDeclaration& declaration) {
-        found = SameName(declaration.name, name) && !code::IsKeyword(declaration.scope, "Private");
-        return found;
-      });
-    }
-    if (found) return component->Name();
-  }
-  return {};
-}
-
 // The text of the refusal of a new name that a variable of a procedure bears.
 constexpr const char* kLocalBearsName =
     "The \"{}\" variable already exists in the \"{}\" procedure of the \"{}\" component, which "
@@ -761,8 +735,11 @@ bool CheckNewName(const vbide::VBComponent* form, const std::string& oldName,
                   forms::vbOKOnly + forms::vbExclamation, "Brevanto");
     return false;
   }
-  if (renamer.UsesNewName()) {
-    const std::string declarer = PublicDeclarer(project.get(), newName);
+  if (renamer.UsesNewName() && project) {
+    // What the control would hide from the form's code.
+    using declarations::Kind;
+    const std::string declarer = declarations::ProjectDeclarer(
+        *project, newName, {Kind::Variable, Kind::Constant, Kind::Declare, Kind::Procedure});
     if (!declarer.empty()) {
       mFunctions::myBreak(mFunctions::kMessageMemberExists, newName, declarer, "");
       return false;

@@ -1,8 +1,12 @@
 #include "core/code/declarations.h"
 
+#include <algorithm>
 #include <string>
 
+#include "platform/vb/strings.h"
 #include "platform/vbide/code_module.h"
+#include "platform/vbide/component.h"
+#include "platform/vbide/project.h"
 
 namespace brevanto::declarations {
 
@@ -46,6 +50,33 @@ void ForEachProcedure(const vbide::CodeModule& module,
     vb::code::ProcDeclaration declaration;
     if (statement && vb::code::ReadProcDeclaration(line, declaration) && sink(declaration)) return;
   }
+}
+
+std::string ProjectDeclarer(vbide::VBProject& project, std::string_view name,
+                            std::initializer_list<Kind> kinds, const vbide::CodeModule* except) {
+  auto wanted = [&](Kind kind) {
+    return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
+  };
+  for (const auto& component : project.VBComponents()) {
+    auto module = component->CodeModule();
+    if (!module || module.get() == except) continue;
+    const bool standard = component->Type() == vbide::vbext_ct_StdModule;
+    bool found = false;
+    ForEachMember(*module, [&](const Declared& declared) {
+      found = declared.isPublic && (standard || declared.kind == Kind::Enum) &&
+              wanted(declared.kind) && vb::EqualsNoCase(declared.name, name);
+      return found;
+    });
+    if (!found && standard && wanted(Kind::Procedure)) {
+      ForEachProcedure(*module, [&](const vb::code::ProcDeclaration& declaration) {
+        found = !vb::code::IsKeyword(declaration.scope, "Private") &&
+                vb::EqualsNoCase(declaration.name, name);
+        return found;
+      });
+    }
+    if (found) return component->Name();
+  }
+  return {};
 }
 
 }  // namespace brevanto::declarations
