@@ -25,6 +25,8 @@ namespace brevanto::mControlName {
 namespace {
 
 constexpr const char* kModule = "mControlName";
+// The numbered message of a name a component of the project bears.
+constexpr int32_t kMessageComponentExists = 8;
 
 namespace code = vb::code;
 using code::TokenKind;
@@ -742,6 +744,12 @@ bool CheckNewName(const vbide::VBComponent* form, const std::string& oldName,
         *project, newName, {Kind::Variable, Kind::Constant, Kind::Declare, Kind::Procedure});
     if (!declarer.empty()) {
       mFunctions::myBreak(mFunctions::kMessageMemberExists, newName, declarer, "");
+      return false;
+    }
+    // The form's code would reach the control where it names another form or module.
+    for (const auto& component : project->VBComponents()) {
+      if (!SameName(component->Name(), newName)) continue;
+      mFunctions::myBreak(kMessageComponentExists, component->Name(), "", "");
       return false;
     }
   }

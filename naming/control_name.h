@@ -58,8 +58,8 @@ std::string RenameQuestion(const vbide::VBComponent* form, const std::string& ol
 // anything changes. Refused, with the person told why and what bears the name: characters the
 // modules' code page cannot hold; a procedure of the form, or a name its declarations section
 // declares; a variable or parameter of a procedure that refers to the control; a public
-// procedure, variable or constant of a standard module that the form's code names, which the
-// control would hide.
+// procedure, variable or constant of a standard module, or another component of the project,
+// that the form's code names, which the control would hide.
 bool CheckNewName(const vbide::VBComponent* form, const std::string& oldName,
                   const std::string& newName);
 

@@ -416,6 +416,7 @@ constexpr const char* kCollisionForm =
     "Private Sub DoWork(ByVal nTimes As Long)\r\n"
     "    Dim sOther As String\r\n"
     "    sOther = \"x\"\r\n"
+    "    modHelpers.Helper\r\n"
     "End Sub\r\n"
     "Private Sub cmdArr_Click(Index As Integer)\r\n"
     "    cmdArr(Index).Tag = Text1.Text\r\n"
@@ -466,8 +467,12 @@ TEST_F(ControlNameTest, ANameTheCodeCannotTakeIsRefusedBeforeAnythingChanges) {
       {"a variable of a procedure that does not refer to the control", "Command1", -1, "sLocal",
        ""},
       {"a public procedure of a module that the form does not use", "Text1", -1, "Unused", ""},
+      {"a component of the project that the form names", "Text1", -1, "MODHELPERS",
+       "The \"modHelpers\" component already exits in this project."},
+      {"a component of the project that the form does not name", "Text1", -1, "Class1", ""},
   };
   auto helpers = ImportModule("modHelpers", kHelpers);
+  mProject->VBComponents().Add(vbide::vbext_ct_ClassModule);
   auto& connect = Connected();
   Opened opened([](const std::string&) {});
   for (const NameCase& c : cases) {
