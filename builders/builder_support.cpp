@@ -178,7 +178,8 @@ bool DeclaresProcedure(const vbide::CodeModule& module, std::string_view name,
 bool DeclaresMember(const vbide::CodeModule& module, std::string_view name) {
   bool found = false;
   declarations::ForEachMember(module, [&](const declarations::Declared& declared) {
-    found = vb::EqualsNoCase(declared.name, name);
+    found =
+        declared.kind != declarations::Kind::EnumMember && vb::EqualsNoCase(declared.name, name);
     return found;
   });
   return found;

@@ -258,7 +258,9 @@ class Renamer {
            (mSeen[first].kind == TokenKind::LineNumber || mSeen[first].kind == TokenKind::Label ||
             mSeen[first].kind == TokenKind::Separator))
       ++first;
-    if (first >= mSeen.size() || (!declaration && !MayDeclare(mSeen[first]))) return;
+    if (first >= mSeen.size() ||
+        (!declaration && mBlock != Block::Enum && !MayDeclare(mSeen[first])))
+      return;
     // The statement's tokens without the comment, the separator and the continuations; read in
     // place when it stands on one line.
     size_t end = mSeen.size();
@@ -292,15 +294,18 @@ class Renamer {
     }
     if (IsWord(t[0], "End")) {
       if (n < 2) return;
-      if (IsWord(t[1], "Type") || IsWord(t[1], "Enum")) mBlock = false;
+      if (IsWord(t[1], "Type") || IsWord(t[1], "Enum")) mBlock = Block::None;
       if (IsWord(t[1], "Sub") || IsWord(t[1], "Function") || IsWord(t[1], "Property"))
         EndProcedure();
       return;
     }
-    if (mBlock || (mInProcedure && !follows)) return;
+    // A member of an Enum is a name of the module, as a constant is; one of a Type is not.
+    if (mBlock == Block::Enum && declarations::detail::IsName(t[0]) && t[0].text[0] != '#')
+      mModuleNames.push_back(Scoped{declarations::detail::Bare(t[0]), false});
+    if (mBlock != Block::None || (mInProcedure && !follows)) return;
     declarations::ForEachDeclared(t, n, [&](const declarations::Declared& declared) {
-      if (declared.kind == declarations::Kind::Enum || declared.kind == declarations::Kind::Type)
-        mBlock = true;
+      if (declared.kind == declarations::Kind::Enum) mBlock = Block::Enum;
+      if (declared.kind == declarations::Kind::Type) mBlock = Block::Type;
       const Scoped scoped{declared.name, IsFormType(declared.type)};
       if (!mInProcedure && scoped.form) mModuleHoldsForm = true;
       (mInProcedure ? mLocals : mModuleNames).push_back(scoped);
@@ -376,7 +381,7 @@ class Renamer {
           mDirective = true;
         if (!mMentionsForm && Same(seen.text, mRename.formName, mFormAscii)) mMentionsForm = true;
         // The members of a Type or Enum are no controls, whatever their names.
-        if (mBlock) break;
+        if (mBlock != Block::None) break;
         if (statementStart && code::IsKeyword(seen.text, "With")) {
           mWithOpen = true;
           mWithTokens = 0;
@@ -390,7 +395,7 @@ class Renamer {
         break;
       case TokenKind::Bracket:
         mPendingEnd = false;
-        if (!mDirective && !mBlock && seen.text.size() > 2)
+        if (!mDirective && mBlock == Block::None && seen.text.size() > 2)
           LookAtName(seen, seen.text.substr(1, seen.text.size() - 2), seen.text);
         break;
       default:
@@ -538,7 +543,8 @@ class Renamer {
   // What the code declares, as far as it has been read.
   size_t mStatementFrom = 0;  // where the statement being read begins in mSeen
   std::vector<Seen> mStatement;
-  bool mBlock = false;  // inside a Type or an Enum
+  enum class Block { None, Enum, Type };
+  Block mBlock = Block::None;  // the Type or Enum being read
   bool mInProcedure = false;
   std::string_view mProcedure;
   bool mRefers = false;  // the procedure refers to the control
@@ -741,7 +747,8 @@ bool CheckNewName(const vbide::VBComponent* form, const std::string& oldName,
     // What the control would hide from the form's code.
     using declarations::Kind;
     const std::string declarer = declarations::ProjectDeclarer(
-        *project, newName, {Kind::Variable, Kind::Constant, Kind::Declare, Kind::Procedure});
+        *project, newName,
+        {Kind::Variable, Kind::Constant, Kind::Declare, Kind::EnumMember, Kind::Procedure});
     if (!declarer.empty()) {
       mFunctions::myBreak(mFunctions::kMessageMemberExists, newName, declarer, "");
       return false;

@@ -27,11 +27,30 @@ void ForEachMember(const vbide::CodeModule& module,
   vb::code::LogicalLines lines(text);
   std::string_view line;
   bool done = false;
+  // Inside an Enum or Type block: the members of an Enum are named as constants are, those of a
+  // Type only through a variable of it.
+  bool inBlock = false;
+  bool inEnum = false;
+  bool enumPublic = false;
   while (!done && lines.Next(line)) {
     vb::code::ForEachStatement(line, [&](std::string_view statement) {
       if (done) return;
-      const std::vector<vb::code::Token> tokens = Tokens(statement);
-      ForEachDeclared(tokens.data(), tokens.size(), [&](const Declared& declared) {
+      const std::vector<vb::code::Token> t = Tokens(statement);
+      if (t.empty()) return;
+      if (inBlock) {
+        if (detail::Is(t[0], "End")) {
+          inBlock = false;
+        } else if (inEnum && detail::IsName(t[0]) && t[0].text[0] != '#') {
+          done = sink(Declared{detail::Bare(t[0]), {}, Kind::EnumMember, enumPublic});
+        }
+        return;
+      }
+      ForEachDeclared(t.data(), t.size(), [&](const Declared& declared) {
+        if (declared.kind == Kind::Enum || declared.kind == Kind::Type) {
+          inBlock = true;
+          inEnum = declared.kind == Kind::Enum;
+          enumPublic = declared.isPublic;
+        }
         if (!done) done = sink(declared);
       });
     });
@@ -63,8 +82,9 @@ std::string ProjectDeclarer(vbide::VBProject& project, std::string_view name,
     const bool standard = component->Type() == vbide::vbext_ct_StdModule;
     bool found = false;
     ForEachMember(*module, [&](const Declared& declared) {
-      found = declared.isPublic && (standard || declared.kind == Kind::Enum) &&
-              wanted(declared.kind) && vb::EqualsNoCase(declared.name, name);
+      const bool ofEnum = declared.kind == Kind::Enum || declared.kind == Kind::EnumMember;
+      found = declared.isPublic && (standard || ofEnum) && wanted(declared.kind) &&
+              vb::EqualsNoCase(declared.name, name);
       return found;
     });
     if (!found && standard && wanted(Kind::Procedure)) {

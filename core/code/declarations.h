@@ -26,9 +26,10 @@ class VBProject;
 
 namespace brevanto::declarations {
 
-// What a name is declared as. A Procedure (Sub, Function or Property) is declared by a module's
-// procedures, which ForEachProcedure reads, never by a statement of its declarations section.
-enum class Kind { Variable, Constant, Declare, Event, Enum, Type, Procedure };
+// What a name is declared as. An EnumMember is a member of an Enum block, named as a constant
+// is; a Procedure (Sub, Function or Property) is declared by a module's procedures, which
+// ForEachProcedure reads, never by a statement of its declarations section.
+enum class Kind { Variable, Constant, Declare, Event, Enum, Type, EnumMember, Procedure };
 
 struct Declared {
   std::string_view name;  // without brackets and type suffix
@@ -186,8 +187,8 @@ std::string_view ForEachParameter(const T* t, size_t n, Sink&& sink) {
   return name;
 }
 
-// Calls sink(declared) for each name the module's declarations section declares, until the sink
-// answers true.
+// Calls sink(declared) for each name the module's declarations section declares, the members of
+// its Enums too (public with their Enum) but not those of its Types, until the sink answers true.
 void ForEachMember(const vbide::CodeModule& module,
                    const std::function<bool(const Declared&)>& sink);
 
@@ -198,8 +199,8 @@ void ForEachProcedure(const vbide::CodeModule& module,
 
 // The component of the project, other than the one of `except`, that gives the whole project a
 // name of one of those kinds, compared without regard to case: a standard module's name that is
-// Public (a procedure: not Private), or a public Enum of a class; what a form or class declares
-// Public besides is reached through an object of it. Empty when no component does.
+// Public (a procedure: not Private), or a public Enum of a class and its members; what a form or
+// class declares Public besides is reached through an object of it. Empty when no component does.
 std::string ProjectDeclarer(vbide::VBProject& project, std::string_view name,
                             std::initializer_list<Kind> kinds,
                             const vbide::CodeModule* except = nullptr);
