@@ -31,10 +31,15 @@ constexpr int32_t kMessageComponentExists = 8;
 namespace code = vb::code;
 using code::TokenKind;
 
-// Two names as VB compares them: without regard to case.
+// Two names as VB compares them, without regard to case, the second known to be of ASCII letters
+// or not: a name of ASCII letters needs no Unicode case folding.
+bool Same(std::string_view name, std::string_view target, bool ascii) {
+  if (ascii) return name.size() == target.size() && code::IsKeyword(name, target);
+  return vb::EqualsNoCase(name, target);
+}
+
 bool SameName(std::string_view a, std::string_view b) {
-  if (vb::utf8::IsAscii(b)) return a.size() == b.size() && code::IsKeyword(a, b);
-  return vb::EqualsNoCase(a, b);
+  return Same(a, b, vb::utf8::IsAscii(b));
 }
 
 // Whether `name` stands in a module's lines in any letter case, for a name of ASCII characters;
@@ -114,12 +119,6 @@ bool MayDeclare(const Seen& t) {
     default:
       return false;
   }
-}
-
-// A name compared with one of the rename's names, whose letters are known to be ASCII or not.
-bool Same(std::string_view name, std::string_view target, bool ascii) {
-  if (ascii) return name.size() == target.size() && code::IsKeyword(name, target);
-  return vb::EqualsNoCase(name, target);
 }
 
 // Reads a module line by line, token by token, and gives each line as the rename leaves it.
