@@ -149,77 +149,69 @@ bool RefuseLongHeaderLine(const LongLine& line, forms::Control& description) {
   return true;
 }
 
-std::shared_ptr<vbide::CodeModule> TargetModule(vbide::VBE& vbe, const std::string& componentName) {
+std::shared_ptr<vbide::VBComponent> TargetComponent(vbide::VBE& vbe,
+                                                    const std::string& componentName) {
   auto project = vbe.ActiveVBProject();
   if (!project) return nullptr;
   for (const auto& component : project->VBComponents())
-    if (vb::EqualsNoCase(component->Name(), componentName)) return component->CodeModule();
+    if (vb::EqualsNoCase(component->Name(), componentName)) return component;
   return nullptr;
+}
+
+std::shared_ptr<vbide::CodeModule> TargetModule(vbide::VBE& vbe, const std::string& componentName) {
+  auto component = TargetComponent(vbe, componentName);
+  return component ? component->CodeModule() : nullptr;
 }
 
 bool DeclaresProcedure(const vbide::CodeModule& module, std::string_view name,
                        std::initializer_list<int32_t> kinds) {
-  const auto& lines = module.RawLines();
-  bool continued = false;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const std::string_view line = lines[i].text;
-    const bool statement = !continued;
-    continued = vb::code::IsContinued(line);
-    vb::code::ProcDeclaration declaration;
-    if (!statement || !vb::code::ReadProcDeclaration(line, declaration)) continue;
-    if (!vb::EqualsNoCase(declaration.name, name)) continue;
-    for (int32_t kind : kinds)
-      if (kind == vbide::ProcKindOf(declaration.kind)) return true;
-  }
-  return false;
-}
-
-bool DeclaresMember(const vbide::CodeModule& module, std::string_view name) {
   bool found = false;
-  declarations::ForEachMember(module, [&](const declarations::Declared& declared) {
-    found = vb::EqualsNoCase(declared.name, name);
+  declarations::ForEachProcedure(module, [&](const vb::code::ProcDeclaration& declaration) {
+    found =
+        vb::EqualsNoCase(declaration.name, name) &&
+        std::find(kinds.begin(), kinds.end(), vbide::ProcKindOf(declaration.kind)) != kinds.end();
     return found;
   });
   return found;
 }
 
-bool NamesControl(const vbide::CodeModule& module, std::string_view name) {
+bool DeclaresMember(const vbide::CodeModule& module, std::string_view name) {
+  bool found = false;
+  declarations::ForEachMember(module, [&](const declarations::Declared& declared) {
+    found =
+        declared.kind != declarations::Kind::EnumMember && vb::EqualsNoCase(declared.name, name);
+    return found;
+  });
+  return found;
+}
+
+bool RefuseControlName(forms::Control& field, const std::string& name,
+                       const vbide::CodeModule& module) {
   auto component = module.Parent();
   auto designer = component ? component->Designer() : nullptr;
   if (!designer) return false;
-  for (const auto& control : designer->VBControls())
-    if (vb::EqualsNoCase(control->Name(), name)) return true;
+  for (const auto& control : designer->VBControls()) {
+    if (!vb::EqualsNoCase(control->Name(), name)) continue;
+    // A procedure or variable named like a control of the form: the form's code no longer
+    // compiles ("Ambiguous name detected").
+    field.SetFocus();
+    mFunctions::myBreak(kMessageControlName, name, "", "");
+    return true;
+  }
   return false;
 }
 
-std::string PublicDeclarer(vbide::VBE& vbe, std::string_view name,
-                           std::initializer_list<declarations::Kind> kinds,
-                           const vbide::CodeModule* except) {
-  auto project = vbe.ActiveVBProject();
-  if (!project) return {};
-  for (const auto& component : project->VBComponents()) {
-    auto module = component->CodeModule();
-    if (!module || module.get() == except) continue;
-    // What a form or class declares Public is reached through an object of it; a standard
-    // module's public names, and the public enums of a class, are the project's.
-    const bool standard = component->Type() == vbide::vbext_ct_StdModule;
-    bool found = false;
-    declarations::ForEachMember(*module, [&](const declarations::Declared& declared) {
-      if (!declared.isPublic || !vb::EqualsNoCase(declared.name, name)) return false;
-      if (!standard && declared.kind != declarations::Kind::Enum) return false;
-      found = std::find(kinds.begin(), kinds.end(), declared.kind) != kinds.end();
-      return found;
-    });
-    if (found) return component->Name();
+bool RefuseRepeatedName(forms::ListBox& list, const std::vector<std::string>& names) {
+  for (size_t i = 1; i < names.size(); ++i) {
+    for (size_t k = 0; k < i; ++k) {
+      if (!vb::EqualsNoCase(names[i], names[k])) continue;
+      list.SetListIndex(static_cast<int32_t>(i));
+      list.SetFocus();
+      mFunctions::myBreak(kMessageRepeatedName, names[i], "", "");
+      return true;
+    }
   }
-  return {};
-}
-
-int32_t RepeatedName(const std::vector<std::string>& names) {
-  for (size_t i = 1; i < names.size(); ++i)
-    for (size_t k = 0; k < i; ++k)
-      if (vb::EqualsNoCase(names[i], names[k])) return static_cast<int32_t>(i);
-  return -1;
+  return false;
 }
 
 void RefuseExistingMember(forms::Control& field, const std::string& member,
@@ -239,12 +231,7 @@ bool RefuseTakenName(forms::Control& field, const std::string& name,
     RefuseExistingMember(field, name, module);
     return true;
   }
-  if (!NamesControl(module, name)) return false;
-  // A procedure or variable named like a control of the form: the form's code no longer
-  // compiles ("Ambiguous name detected").
-  field.SetFocus();
-  mFunctions::myBreak(kMessageControlName, name, "", "");
-  return true;
+  return RefuseControlName(field, name, module);
 }
 
 }  // namespace brevanto::builders

@@ -25,15 +25,12 @@ class TextBox;
 
 namespace vbide {
 class CodeModule;
+class VBComponent;
 class VBE;
 }  // namespace vbide
 
 namespace brevanto::options {
 struct Option;
-}
-
-namespace brevanto::declarations {
-enum class Kind;
 }
 
 namespace brevanto::builders {
@@ -98,8 +95,12 @@ void RefuseLongLine(forms::Control* field, const std::string& label, int32_t len
 // description box, or the Author setting. False, and nothing done, for any other line.
 bool RefuseLongHeaderLine(const LongLine& line, forms::Control& description);
 
-// The code module of the active project's component of that name (without regard to case), the
-// one the builder writes into; none when the project has no such component.
+// The active project's component of that name (without regard to case); none when the project
+// has no such component.
+std::shared_ptr<vbide::VBComponent> TargetComponent(vbide::VBE& vbe,
+                                                    const std::string& componentName);
+// The code module of that component, the one the builder writes into; none when the project has
+// no such component.
 std::shared_ptr<vbide::CodeModule> TargetModule(vbide::VBE& vbe, const std::string& componentName);
 // Whether the module declares a procedure of that name, of one of the IDE's kinds (vbext_ProcKind:
 // 0 Sub or Function, 1 Property Let, 2 Property Set, 3 Property Get), read through the code
@@ -109,23 +110,20 @@ bool DeclaresProcedure(const vbide::CodeModule& module, std::string_view name,
 // Whether the module's declarations section declares a variable, constant, event, Declare,
 // Enum or Type of that name.
 bool DeclaresMember(const vbide::CodeModule& module, std::string_view name);
-// Whether the module's component is a form (or another designer) with a control of that name.
-bool NamesControl(const vbide::CodeModule& module, std::string_view name);
-// The component of the active project other than `except` whose declarations section declares a
-// name of one of those kinds that the whole project sees (Public in a standard module, a public
-// Enum of a class too); empty when there is none.
-std::string PublicDeclarer(vbide::VBE& vbe, std::string_view name,
-                           std::initializer_list<declarations::Kind> kinds,
-                           const vbide::CodeModule* except);
-// The position of the first name that an earlier one repeats, compared without regard to case
-// as VB compares names; -1 when every name is of its own.
-int32_t RepeatedName(const std::vector<std::string>& names);
+// Refuses the first of the names of a list's entries (in the list's order) that an earlier one
+// repeats, compared without regard to case as VB compares names, with message 12: its entry is
+// selected and the list gets the focus. False, and nothing shown, when every name is of its own.
+bool RefuseRepeatedName(forms::ListBox& list, const std::vector<std::string>& names);
 // Refuses a member the target module (or the named component) has already with message 23, the
 // field getting the focus.
 void RefuseExistingMember(forms::Control& field, const std::string& member,
                           const vbide::CodeModule& module);
 void RefuseExistingMember(forms::Control& field, const std::string& member,
                           const std::string& component);
+// Refuses a name that a control of the module's form (or other designer) bears with message 19,
+// the field getting the focus; false, and nothing shown, when no control bears it.
+bool RefuseControlName(forms::Control& field, const std::string& name,
+                       const vbide::CodeModule& module);
 // Refuses a name that the module gives a procedure or a member of its declarations section (23)
 // or that a control of its form bears (19), the field getting the focus; false, and nothing
 // shown, when the name is free there.

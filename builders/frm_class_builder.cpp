@@ -168,18 +168,12 @@ Flow frmClassBuilder::Checking(TracedProc& proc) {
       [&] {
         // The items are objects of the base class: a standard module is no class, and the
         // collection's Add would not compile.
-        auto project = VBInstance->ActiveVBProject();
-        if (!project) return Flow::Next;
-        const std::string base = ComBaseClass.Text();
-        for (const auto& component : project->VBComponents()) {
-          if (!vb::EqualsNoCase(component->Name(), base)) continue;
-          if (component->Type() != vbide::vbext_ct_StdModule) return Flow::Next;
-          ComBaseClass.SetFocus();
-          forms::MsgBox(fmt::format(kStandardModuleBase, component->Name(), ComBaseClass.Tag()),
-                        forms::vbOKOnly + forms::vbExclamation, "Brevanto");
-          return Flow::Exit;
-        }
-        return Flow::Next;
+        auto base = builders::TargetComponent(*VBInstance, ComBaseClass.Text());
+        if (!base || base->Type() != vbide::vbext_ct_StdModule) return Flow::Next;
+        ComBaseClass.SetFocus();
+        forms::MsgBox(fmt::format(kStandardModuleBase, base->Name(), ComBaseClass.Tag()),
+                      forms::vbOKOnly + forms::vbExclamation, "Brevanto");
+        return Flow::Exit;
       },
       [&] { return builders::CheckCodePage(txtDescription); },
       [&] {

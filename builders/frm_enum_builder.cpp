@@ -14,6 +14,8 @@
 #include "core/errors/traced.h"
 #include "core/os/settings_options.h"
 #include "platform/vb/strings.h"
+#include "platform/vbide/project.h"
+#include "platform/vbide/vbe.h"
 
 namespace brevanto {
 
@@ -22,6 +24,11 @@ namespace {
 constexpr const char* kObject = "frmEnumBuilder";
 // The Enum line follows the six header lines.
 constexpr int32_t kHeaderLines = 6;
+
+// The name of a member as its entry in the list writes it ("nn_Red = 1").
+std::string MemberName(const std::string& entry) {
+  return entry.substr(0, entry.find(' '));
+}
 
 }  // namespace
 
@@ -156,7 +163,7 @@ Flow frmEnumBuilder::Checking(TracedProc& proc) {
       [&] {
         const std::vector<std::string> members = builders::ListEntries(ListParameters);
         for (size_t i = 0; i < members.size(); ++i) {
-          const std::string name = members[i].substr(0, members[i].find(' '));
+          const std::string name = MemberName(members[i]);
           const int32_t message = mFunctions::NameRuleMessage(name, true);
           if (message == 0) continue;
           ListParameters.SetListIndex(static_cast<int32_t>(i));
@@ -171,7 +178,7 @@ Flow frmEnumBuilder::Checking(TracedProc& proc) {
         // modules cannot hold.
         const std::vector<std::string> members = builders::ListEntries(ListParameters);
         for (size_t i = 0; i < members.size(); ++i) {
-          const std::string name = members[i].substr(0, members[i].find(' '));
+          const std::string name = MemberName(members[i]);
           std::string detail;
           if (mFunctions::IdeNameMessage(name, mFunctions::kMaxNameLength, detail) == 0 &&
               mFunctions::OutsideCodePage(members[i]).empty())
@@ -186,15 +193,10 @@ Flow frmEnumBuilder::Checking(TracedProc& proc) {
       },
       [&] {
         // Two members of one name, whatever their letter case, do not compile.
-        std::vector<std::string> names = builders::ListEntries(ListParameters);
-        for (std::string& member : names) member.erase(std::min(member.find(' '), member.size()));
-        const int32_t repeated = builders::RepeatedName(names);
-        if (repeated < 0) return Flow::Next;
-        ListParameters.SetListIndex(repeated);
-        ListParameters.SetFocus();
-        mFunctions::myBreak(builders::kMessageRepeatedName, names[static_cast<size_t>(repeated)],
-                            "", "");
-        return Flow::Exit;
+        std::vector<std::string> names;
+        for (const std::string& entry : builders::ListEntries(ListParameters))
+          names.push_back(MemberName(entry));
+        return builders::RefuseRepeatedName(ListParameters, names) ? Flow::Exit : Flow::Next;
       },
       [&] { return builders::CheckCodePage(txtDescription); },
       [&] {
@@ -217,9 +219,12 @@ Flow frmEnumBuilder::Checking(TracedProc& proc) {
         auto module = builders::TargetModule(*VBInstance, ComModule.Text());
         const std::string name = txtName.Text();
         if (module && builders::RefuseTakenName(txtName, name, *module)) return Flow::Exit;
-        const std::string declarer = builders::PublicDeclarer(
-            *VBInstance, name, {declarations::Kind::Enum, declarations::Kind::Constant},
-            module.get());
+        auto project = VBInstance->ActiveVBProject();
+        const std::string declarer =
+            project ? declarations::ProjectDeclarer(
+                          *project, name, {declarations::Kind::Enum, declarations::Kind::Constant},
+                          module.get())
+                    : std::string();
         if (declarer.empty()) return Flow::Next;
         builders::RefuseExistingMember(txtName, name, declarer);
         return Flow::Exit;

@@ -240,16 +240,11 @@ Flow frmProcedureBuilder::Checking(TracedProc& proc) {
       [&] {
         // Two arguments of one name, whatever their letter case, do not compile ("Duplicate
         // declaration in current scope").
-        const std::vector<std::string> arguments = builders::ListEntries(ListProcedureArguments);
         std::vector<std::string> names;
-        for (const std::string& entry : arguments) names.push_back(ArgumentName(entry));
-        const int32_t repeated = builders::RepeatedName(names);
-        if (repeated < 0) return Flow::Next;
-        ListProcedureArguments.SetListIndex(repeated);
-        ListProcedureArguments.SetFocus();
-        mFunctions::myBreak(builders::kMessageRepeatedName, names[static_cast<size_t>(repeated)],
-                            "", "");
-        return Flow::Exit;
+        for (const std::string& entry : builders::ListEntries(ListProcedureArguments))
+          names.push_back(ArgumentName(entry));
+        return builders::RefuseRepeatedName(ListProcedureArguments, names) ? Flow::Exit
+                                                                           : Flow::Next;
       },
       [&] {
         if (!vb::EqualsNoCase(ComType.Text(), "Sub") && ComReturnValueType.Enabled() &&

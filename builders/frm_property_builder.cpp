@@ -226,11 +226,7 @@ Flow frmPropertyBuilder::Checking(TracedProc& proc) {
           builders::RefuseExistingMember(txtName, name, *module);
           return Flow::Exit;
         }
-        if (builders::NamesControl(*module, name)) {
-          txtName.SetFocus();
-          mFunctions::myBreak(builders::kMessageControlName, name, "", "");
-          return Flow::Exit;
-        }
+        if (builders::RefuseControlName(txtName, name, *module)) return Flow::Exit;
         const std::string variable = txtMemberVariable.Text() + name;
         return builders::RefuseTakenName(txtMemberVariable, variable, *module) ? Flow::Exit
                                                                                : Flow::Next;

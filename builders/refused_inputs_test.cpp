@@ -22,7 +22,6 @@
 #include "core/os/settings_options.h"
 #include "platform/forms/controls.h"
 #include "platform/vbide/component.h"
-#include "platform/vbide/designer.h"
 #include "platform/vbide/project.h"
 #include "testing/builder_dialogs.h"
 
@@ -48,16 +47,11 @@ class RefusedInputsTest : public testing::BuildersTest {
               "Private Enum EHidden\r\n"
               "    ehOne\r\n"
               "End Enum");
-    auto form = Component(5, "frmGreet",
-                          "Private Sub cmdGreet_Click()\r\n"
-                          "    MsgBox \"Hello\"\r\n"
-                          "End Sub");
-    form->Designer()
-        ->VBControls()
-        .Add("VB.CommandButton")
-        ->Properties()
-        .Item("Name")
-        .SetValue(std::string("cmdGreet"));
+    PlaceControl(Component(5, "frmGreet",
+                           "Private Sub cmdGreet_Click()\r\n"
+                           "    MsgBox \"Hello\"\r\n"
+                           "End Sub"),
+                 "VB.CommandButton", "cmdGreet");
   }
 
   // Every component's name and code, to find that nothing was written.

@@ -46,12 +46,7 @@ TEST_F(ExplorerReaderTest, AProjectGroupWithEveryKindOfComponent) {
                            "End Sub\r\n"
                            "Private Sub Refresh_Data()\r\n"
                            "End Sub");
-  form->Designer()
-      ->VBControls()
-      .Add("VB.CommandButton")
-      ->Properties()
-      .Item("Name")
-      .SetValue(vb::Variant(std::string("cmdOK")));
+  PlaceControl(form, "VB.CommandButton", "cmdOK");
   AddComponent(*shop, vbide::vbext_ct_VBMDIForm, "mdiMain");
   AddComponent(*shop, vbide::vbext_ct_StdModule, "modMain",
                "Option Explicit\r\n"

@@ -12,8 +12,6 @@
 #include "platform/vb/strings.h"
 #include "platform/vbide/component.h"
 #include "platform/vbide/designer.h"
-#include "platform/vbide/project.h"
-#include "platform/vbide/vbe.h"
 #include "storage/sql_types.h"
 
 namespace brevanto::naming {
@@ -34,26 +32,6 @@ void ShowAndRelease(std::unique_ptr<Dialog>& dialog) {
     }
   } release{dialog};
   dialog->Show(forms::vbModal);
-}
-
-// The component whose designer holds the renamed control: the one given, or else the active
-// project's component of that name when its designer holds a control of the new name.
-std::shared_ptr<vbide::VBComponent> RenamedOn(IConnect& connect, const std::string& nameComponent,
-                                              const std::string& newName,
-                                              const std::shared_ptr<vbide::VBComponent>& given) {
-  if (given) return given;
-  vbide::VBE* vbe = connect.VBInstance();
-  auto project = vbe ? vbe->ActiveVBProject() : nullptr;
-  if (!project) return nullptr;
-  for (const auto& component : project->VBComponents()) {
-    if (!vb::EqualsNoCase(component->Name(), nameComponent)) continue;
-    auto designer = component->Designer();
-    if (!designer) return nullptr;
-    for (const auto& control : designer->VBControls())
-      if (vb::EqualsNoCase(control->Name(), newName)) return component;
-    return nullptr;
-  }
-  return nullptr;
 }
 
 // The control keeps a refused name when the IDE does not take its old one back (a name it reads
@@ -189,7 +167,7 @@ void ShowControlName(IConnect& connect, std::unique_ptr<frmControlName>& dialog,
         std::shared_ptr<vbide::VBComponent> form;
         bool refused = false;
         ResumeNext([&] {
-          form = RenamedOn(connect, nameComponent, newName, component);
+          form = frmControlName::RenamedOn(connect.VBInstance(), nameComponent, newName, component);
           refused = !mControlName::CheckNewName(form.get(), oldName, newName);
         });
         if (refused) {
@@ -208,10 +186,10 @@ void ShowControlName(IConnect& connect, std::unique_ptr<frmControlName>& dialog,
           ResumeNext([&] { dialog->lblNewName.SetCaption(newName); });
           ResumeNext([&] { dialog->NameComponent(nameComponent); });
           ResumeNext([&] { dialog->Component(component); });
-          // Other elements of a control array keep their code: the question says so.
+          // Other elements of a control array keep their code: the question says so, of the
+          // form the check read.
           ResumeNext([&] {
-            dialog->lblText.SetCaption(
-                mControlName::RenameQuestion(component.get(), oldName, newName));
+            dialog->lblText.SetCaption(mControlName::RenameQuestion(form.get(), oldName, newName));
           });
         }
         ResumeNext([&] {

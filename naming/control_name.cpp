@@ -25,14 +25,21 @@ namespace brevanto::mControlName {
 namespace {
 
 constexpr const char* kModule = "mControlName";
+// The numbered message of a name a component of the project bears.
+constexpr int32_t kMessageComponentExists = 8;
 
 namespace code = vb::code;
 using code::TokenKind;
 
-// Two names as VB compares them: without regard to case.
+// Two names as VB compares them, without regard to case, the second known to be of ASCII letters
+// or not: a name of ASCII letters needs no Unicode case folding.
+bool Same(std::string_view name, std::string_view target, bool ascii) {
+  if (ascii) return name.size() == target.size() && code::IsKeyword(name, target);
+  return vb::EqualsNoCase(name, target);
+}
+
 bool SameName(std::string_view a, std::string_view b) {
-  if (vb::utf8::IsAscii(b)) return a.size() == b.size() && code::IsKeyword(a, b);
-  return vb::EqualsNoCase(a, b);
+  return Same(a, b, vb::utf8::IsAscii(b));
 }
 
 // Whether `name` stands in a module's lines in any letter case, for a name of ASCII characters;
@@ -112,12 +119,6 @@ bool MayDeclare(const Seen& t) {
     default:
       return false;
   }
-}
-
-// A name compared with one of the rename's names, whose letters are known to be ASCII or not.
-bool Same(std::string_view name, std::string_view target, bool ascii) {
-  if (ascii) return name.size() == target.size() && code::IsKeyword(name, target);
-  return vb::EqualsNoCase(name, target);
 }
 
 // Reads a module line by line, token by token, and gives each line as the rename leaves it.
@@ -256,7 +257,9 @@ class Renamer {
            (mSeen[first].kind == TokenKind::LineNumber || mSeen[first].kind == TokenKind::Label ||
             mSeen[first].kind == TokenKind::Separator))
       ++first;
-    if (first >= mSeen.size() || (!declaration && !MayDeclare(mSeen[first]))) return;
+    if (first >= mSeen.size() ||
+        (!declaration && mBlock != Block::Enum && !MayDeclare(mSeen[first])))
+      return;
     // The statement's tokens without the comment, the separator and the continuations; read in
     // place when it stands on one line.
     size_t end = mSeen.size();
@@ -290,15 +293,18 @@ class Renamer {
     }
     if (IsWord(t[0], "End")) {
       if (n < 2) return;
-      if (IsWord(t[1], "Type") || IsWord(t[1], "Enum")) mBlock = false;
+      if (IsWord(t[1], "Type") || IsWord(t[1], "Enum")) mBlock = Block::None;
       if (IsWord(t[1], "Sub") || IsWord(t[1], "Function") || IsWord(t[1], "Property"))
         EndProcedure();
       return;
     }
-    if (mBlock || (mInProcedure && !follows)) return;
+    // A member of an Enum is a name of the module, as a constant is; one of a Type is not.
+    if (mBlock == Block::Enum && declarations::detail::IsName(t[0]) && t[0].text[0] != '#')
+      mModuleNames.push_back(Scoped{declarations::detail::Bare(t[0]), false});
+    if (mBlock != Block::None || (mInProcedure && !follows)) return;
     declarations::ForEachDeclared(t, n, [&](const declarations::Declared& declared) {
-      if (declared.kind == declarations::Kind::Enum || declared.kind == declarations::Kind::Type)
-        mBlock = true;
+      if (declared.kind == declarations::Kind::Enum) mBlock = Block::Enum;
+      if (declared.kind == declarations::Kind::Type) mBlock = Block::Type;
       const Scoped scoped{declared.name, IsFormType(declared.type)};
       if (!mInProcedure && scoped.form) mModuleHoldsForm = true;
       (mInProcedure ? mLocals : mModuleNames).push_back(scoped);
@@ -374,7 +380,7 @@ class Renamer {
           mDirective = true;
         if (!mMentionsForm && Same(seen.text, mRename.formName, mFormAscii)) mMentionsForm = true;
         // The members of a Type or Enum are no controls, whatever their names.
-        if (mBlock) break;
+        if (mBlock != Block::None) break;
         if (statementStart && code::IsKeyword(seen.text, "With")) {
           mWithOpen = true;
           mWithTokens = 0;
@@ -388,7 +394,7 @@ class Renamer {
         break;
       case TokenKind::Bracket:
         mPendingEnd = false;
-        if (!mDirective && !mBlock && seen.text.size() > 2)
+        if (!mDirective && mBlock == Block::None && seen.text.size() > 2)
           LookAtName(seen, seen.text.substr(1, seen.text.size() - 2), seen.text);
         break;
       default:
@@ -536,7 +542,8 @@ class Renamer {
   // What the code declares, as far as it has been read.
   size_t mStatementFrom = 0;  // where the statement being read begins in mSeen
   std::vector<Seen> mStatement;
-  bool mBlock = false;  // inside a Type or an Enum
+  enum class Block { None, Enum, Type };
+  Block mBlock = Block::None;  // the Type or Enum being read
   bool mInProcedure = false;
   std::string_view mProcedure;
   bool mRefers = false;  // the procedure refers to the control
@@ -611,21 +618,15 @@ std::vector<std::string> EventProcedures(const vbide::CodeModule& module,
                                          std::string_view controlName, bool& any) {
   std::vector<std::string> names;
   any = false;
-  const auto& lines = module.RawLines();
-  bool continued = false;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const std::string_view line = lines[i].text;
-    const bool statement = !continued;
-    continued = code::IsContinued(line);
-    code::ProcDeclaration declaration;
-    if (!statement || !code::ReadProcDeclaration(line, declaration)) continue;
+  declarations::ForEachProcedure(module, [&](const code::ProcDeclaration& declaration) {
     any = true;
     bool found = false;
     const std::string_view control = ControlPart(declaration.name, found);
-    if (!found || !SameName(control, controlName)) continue;
-    if (std::find(names.begin(), names.end(), declaration.name) == names.end())
+    if (found && SameName(control, controlName) &&
+        std::find(names.begin(), names.end(), declaration.name) == names.end())
       names.emplace_back(declaration.name);
-  }
+    return false;
+  });
   return names;
 }
 
@@ -645,36 +646,6 @@ std::vector<std::string> FormVariables(vbide::VBProject* project, std::string_vi
     });
   }
   return names;
-}
-
-// The standard module of the project that gives a procedure, variable, constant or Declare of
-// that name to the whole project; empty when none does.
-std::string PublicDeclarer(vbide::VBProject* project, std::string_view name) {
-  if (!project) return {};
-  for (const auto& component : project->VBComponents()) {
-    auto module = component->CodeModule();
-    if (!module || component->Type() != vbide::vbext_ct_StdModule || !MayHold(*module, name))
-      continue;
-    bool found = false;
-    declarations::ForEachMember(*module, [&](const declarations::Declared& declared) {
-      found = declared.isPublic && SameName(declared.name, name) &&
-              declared.kind != declarations::Kind::Enum &&
-              declared.kind != declarations::Kind::Type;
-      return found;
-    });
-    const auto& lines = module->RawLines();
-    bool continued = false;
-    for (size_t i = 0; !found && i < lines.size(); ++i) {
-      const std::string_view line = lines[i].text;
-      const bool statement = !continued;
-      continued = code::IsContinued(line);
-      code::ProcDeclaration declaration;
-      if (!statement || !code::ReadProcDeclaration(line, declaration)) continue;
-      found = SameName(declaration.name, name) && !code::IsKeyword(declaration.scope, "Private");
-    }
-    if (found) return component->Name();
-  }
-  return {};
 }
 
 // The text of the refusal of a new name that a variable of a procedure bears.
@@ -771,10 +742,20 @@ bool CheckNewName(const vbide::VBComponent* form, const std::string& oldName,
                   forms::vbOKOnly + forms::vbExclamation, "Brevanto");
     return false;
   }
-  if (renamer.UsesNewName()) {
-    const std::string declarer = PublicDeclarer(project.get(), newName);
+  if (renamer.UsesNewName() && project) {
+    // What the control would hide from the form's code.
+    using declarations::Kind;
+    const std::string declarer = declarations::ProjectDeclarer(
+        *project, newName,
+        {Kind::Variable, Kind::Constant, Kind::Declare, Kind::EnumMember, Kind::Procedure});
     if (!declarer.empty()) {
       mFunctions::myBreak(mFunctions::kMessageMemberExists, newName, declarer, "");
+      return false;
+    }
+    // The form's code would reach the control where it names another form or module.
+    for (const auto& component : project->VBComponents()) {
+      if (!SameName(component->Name(), newName)) continue;
+      mFunctions::myBreak(kMessageComponentExists, component->Name(), "", "");
       return false;
     }
   }

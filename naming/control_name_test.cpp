@@ -407,15 +407,19 @@ TEST_F(ControlNameTest, VariablesOfTheFormsClassNameItsControlsWhereverTheyAreSe
 constexpr const char* kCollisionForm =
     "Option Explicit\r\n"
     "Private mCount As Long\r\n"
+    "Private Enum EMode\r\n"
+    "    emQuick = 1\r\n"
+    "End Enum\r\n"
     "Private Sub Text1_Change()\r\n"
     "    Dim sLocal As String\r\n"
     "    sLocal = Text1.Text\r\n"
     "    Helper\r\n"
-    "    gTotal = gTotal + 1\r\n"
+    "    gTotal = gTotal + esOpen\r\n"
     "End Sub\r\n"
     "Private Sub DoWork(ByVal nTimes As Long)\r\n"
     "    Dim sOther As String\r\n"
     "    sOther = \"x\"\r\n"
+    "    modHelpers.Helper\r\n"
     "End Sub\r\n"
     "Private Sub cmdArr_Click(Index As Integer)\r\n"
     "    cmdArr(Index).Tag = Text1.Text\r\n"
@@ -424,6 +428,9 @@ constexpr const char* kCollisionForm =
 constexpr const char* kHelpers =
     "Option Explicit\r\n"
     "Public gTotal As Long\r\n"
+    "Public Enum EState\r\n"
+    "    esOpen\r\n"
+    "End Enum\r\n"
     "Public Sub Helper()\r\n"
     "End Sub\r\n"
     "Public Sub Unused()\r\n"
@@ -460,14 +467,24 @@ TEST_F(ControlNameTest, ANameTheCodeCannotTakeIsRefusedBeforeAnythingChanges) {
       {"a public variable of a module that the form uses", "Text1", -1, "gTotal",
        "The \"gTotal\" member already exists in the \"modHelpers\" component. Choose another "
        "name."},
+      {"a member of an enum of the form", "Text1", -1, "emQuick",
+       "The \"emQuick\" member already exists in the \"frmCase\" component. Choose another "
+       "name."},
+      {"a member of a public enum of a module that the form uses", "Text1", -1, "ESOPEN",
+       "The \"ESOPEN\" member already exists in the \"modHelpers\" component. Choose another "
+       "name."},
       {"an element of a control array", "cmdArr", 1, "doWork",
        "The \"doWork\" member already exists in the \"frmCase\" component. Choose another name."},
       {"a parameter of a procedure that does not refer to the control", "Text1", -1, "nTimes", ""},
       {"a variable of a procedure that does not refer to the control", "Command1", -1, "sLocal",
        ""},
       {"a public procedure of a module that the form does not use", "Text1", -1, "Unused", ""},
+      {"a component of the project that the form names", "Text1", -1, "MODHELPERS",
+       "The \"modHelpers\" component already exits in this project."},
+      {"a component of the project that the form does not name", "Text1", -1, "Class1", ""},
   };
   auto helpers = ImportModule("modHelpers", kHelpers);
+  mProject->VBComponents().Add(vbide::vbext_ct_ClassModule);
   auto& connect = Connected();
   Opened opened([](const std::string&) {});
   for (const NameCase& c : cases) {

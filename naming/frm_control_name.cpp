@@ -6,6 +6,10 @@
 #include "core/os/restore.h"
 #include "naming/control_name.h"
 #include "platform/vb/error.h"
+#include "platform/vb/strings.h"
+#include "platform/vbide/component.h"
+#include "platform/vbide/designer.h"
+#include "platform/vbide/project.h"
 #include "platform/vbide/vbe.h"
 
 namespace brevanto {
@@ -66,17 +70,27 @@ void frmControlName::Form_Unload(int16_t& /*Cancel*/) {
   });
 }
 
-std::shared_ptr<vbide::CodeModule> frmControlName::OwnModule() const {
-  std::shared_ptr<vbide::VBComponent> component = mComponent.lock();
-  if (!component) {
-    // A form of the same name in another project of the group must not have its code renamed.
-    auto project = VBInstance ? VBInstance->ActiveVBProject() : nullptr;
-    if (!project) vb::Raise(vb::err::kObjectVariableNotSet);
-    component = project->VBComponents().Item(mNameComponent);
-    auto designer = component->Designer();
-    if (!designer) vb::Raise(vb::err::kSubscriptOutOfRange);
-    designer->VBControls().Item(lblNewName.Caption());
+std::shared_ptr<vbide::VBComponent> frmControlName::RenamedOn(
+    vbide::VBE* vbe, const std::string& nameComponent, const std::string& newName,
+    const std::shared_ptr<vbide::VBComponent>& component) {
+  if (component) return component;
+  // A form of the same name in another project of the group must not have its code renamed.
+  auto project = vbe ? vbe->ActiveVBProject() : nullptr;
+  if (!project) return nullptr;
+  for (const auto& named : project->VBComponents()) {
+    if (!vb::EqualsNoCase(named->Name(), nameComponent)) continue;
+    auto designer = named->Designer();
+    if (!designer) return nullptr;
+    for (const auto& control : designer->VBControls())
+      if (vb::EqualsNoCase(control->Name(), newName)) return named;
+    return nullptr;
   }
+  return nullptr;
+}
+
+std::shared_ptr<vbide::CodeModule> frmControlName::OwnModule() const {
+  auto component = RenamedOn(VBInstance, mNameComponent, lblNewName.Caption(), mComponent.lock());
+  if (!component) vb::Raise(vb::err::kSubscriptOutOfRange);
   return component->CodeModule();
 }
 

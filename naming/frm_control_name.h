@@ -34,6 +34,13 @@ class frmControlName : public forms::Form {
   // and taken only when its designer holds a control of the new name.
   void Component(const std::shared_ptr<vbide::VBComponent>& component) { mComponent = component; }
 
+  // The component whose code follows the rename, read as above: `component` when there is one,
+  // else the active project's component `nameComponent` when its designer holds a control of
+  // the new name; none when neither is there.
+  static std::shared_ptr<vbide::VBComponent> RenamedOn(
+      vbide::VBE* vbe, const std::string& nameComponent, const std::string& newName,
+      const std::shared_ptr<vbide::VBComponent>& component);
+
   forms::C1Elastic C1EAll{this, "C1EAll"};
   forms::Label lblOldName{&C1EAll, "lblOldName"};
   forms::Label lblNewName{&C1EAll, "lblNewName"};

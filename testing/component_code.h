@@ -1,7 +1,8 @@
 #pragma once
 // The code of the IDE's components as the checks put it in and read it back: a component added
-// to a project with its code, its code as the code window shows it, whole or in lines, and the
-// caret of its code pane. A fixture whose checks work on code derives from it.
+// to a project with its code, a control placed on its designer, its code as the code window
+// shows it, whole or in lines, and the caret of its code pane. A fixture whose checks work on code
+// derives from it.
 
 #include <cstdint>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "platform/vbide/code_module.h"
 #include "platform/vbide/code_pane.h"
 #include "platform/vbide/component.h"
+#include "platform/vbide/designer.h"
 #include "platform/vbide/project.h"
 
 namespace brevanto::testing {
@@ -27,6 +29,16 @@ class ComponentCode {
     component->SetName(name);
     if (!code.empty()) component->CodeModule()->InsertLines(1, code);
     return component;
+  }
+
+  // A control of the class placed on the component's designer, as the toolbox places it, then
+  // named in the Properties window.
+  static std::shared_ptr<vbide::VBControl> PlaceControl(
+      const std::shared_ptr<vbide::VBComponent>& component, const std::string& progId,
+      const std::string& name) {
+    auto control = component->Designer()->VBControls().Add(progId);
+    control->Properties().Item("Name").SetValue(name);
+    return control;
   }
 
   // The component's code as its code window shows it.

@@ -1024,8 +1024,8 @@ inline rc::Gen<RenamePiece> RenameModulePiece() {
 }
 
 // The declarations a form's code starts with: the variables of the form's class the pieces use,
-// a variable and a Type whose member bears the control's name (not for ME, a word a member
-// cannot have).
+// a variable, an Enum, and a Type whose member bears the control's name (not for ME, a word a
+// member cannot have).
 inline std::string RenameFormHead(bool keywordMe) {
   std::string head =
       "Option Explicit\r\n"
@@ -1036,6 +1036,7 @@ inline std::string RenameFormHead(bool keywordMe) {
       "#End If\r\n"
       "Private WithEvents m{C} As VB.CommandButton\r\n"
       "Private mCount As Long\r\n"
+      "Private Enum EMode\r\n    emQuick = 1\r\n    emFull\r\nEnd Enum\r\n"
       "Private fMain As {F}, mForm As Form\r\n"
       "Private WithEvents fEvents As {F}\r\n";
   if (!keywordMe)
@@ -1049,7 +1050,7 @@ inline RenamePiece RenameFormProcedures(bool keywordMe) {
   std::string code =
       "Private Sub DoWork()\r\n    mCount = mCount + 1\r\nEnd Sub\r\n"
       "Private Sub Form_DblClick()\r\n    Dim sLocal As String\r\n    sLocal = {R}.Tag\r\n"
-      "    Helper\r\n    gTotal = gTotal + 1\r\nEnd Sub\r\n";
+      "    Helper\r\n    gTotal = gTotal + esOpen\r\nEnd Sub\r\n";
   std::string renamed = ReplaceAll(code, "{R}", "{S}");
   if (!keywordMe) {
     code +=
@@ -1063,18 +1064,21 @@ inline RenamePiece RenameFormProcedures(bool keywordMe) {
 }
 
 // The standard module's declarations: a public variable of the form's class and the public
-// names the form's code uses.
+// names the form's code uses (a variable, an enum's member, a procedure).
 inline std::string RenameModuleHead() {
   return "Public gForm As {F}\r\nPublic gTotal As Long\r\n"
+         "Public Enum EState\r\n    esOpen\r\nEnd Enum\r\n"
          "Public Sub Helper()\r\n    Set gForm = New {F}\r\nEnd Sub\r\n";
 }
 
 // The names that the form's code or the project's public names already give something: a
-// procedure of the form, a variable of the form, a variable of a procedure that refers to the
-// control, a public procedure and a public variable of a standard module that the form uses. A
-// control renamed to one of them (in any letter case) would not compile.
+// procedure of the form, a variable of the form, a member of an enum of the form, a variable of a
+// procedure that refers to the control, a public procedure, a public variable and a member of a
+// public enum of a standard module that the form uses. A control renamed to one of them (in any
+// letter case) would not compile, or would take the place of what the code meant.
 inline const std::vector<std::string>& CollidingNames() {
-  static const std::vector<std::string> names = {"DoWork", "mCount", "sLocal", "Helper", "gTotal"};
+  static const std::vector<std::string> names = {"DoWork", "mCount", "emQuick", "sLocal",
+                                                 "Helper", "gTotal", "esOpen"};
   return names;
 }
 

@@ -1,8 +1,12 @@
 #include "core/code/declarations.h"
 
+#include <algorithm>
 #include <string>
 
+#include "platform/vb/strings.h"
 #include "platform/vbide/code_module.h"
+#include "platform/vbide/component.h"
+#include "platform/vbide/project.h"
 
 namespace brevanto::declarations {
 
@@ -23,15 +27,76 @@ void ForEachMember(const vbide::CodeModule& module,
   vb::code::LogicalLines lines(text);
   std::string_view line;
   bool done = false;
+  // Inside an Enum or Type block: the members of an Enum are named as constants are, those of a
+  // Type only through a variable of it.
+  bool inBlock = false;
+  bool inEnum = false;
+  bool enumPublic = false;
   while (!done && lines.Next(line)) {
     vb::code::ForEachStatement(line, [&](std::string_view statement) {
       if (done) return;
-      const std::vector<vb::code::Token> tokens = Tokens(statement);
-      ForEachDeclared(tokens.data(), tokens.size(), [&](const Declared& declared) {
+      const std::vector<vb::code::Token> t = Tokens(statement);
+      if (t.empty()) return;
+      if (inBlock) {
+        if (detail::Is(t[0], "End")) {
+          inBlock = false;
+        } else if (inEnum && detail::IsName(t[0]) && t[0].text[0] != '#') {
+          done = sink(Declared{detail::Bare(t[0]), {}, Kind::EnumMember, enumPublic});
+        }
+        return;
+      }
+      ForEachDeclared(t.data(), t.size(), [&](const Declared& declared) {
+        if (declared.kind == Kind::Enum || declared.kind == Kind::Type) {
+          inBlock = true;
+          inEnum = declared.kind == Kind::Enum;
+          enumPublic = declared.isPublic;
+        }
         if (!done) done = sink(declared);
       });
     });
   }
+}
+
+void ForEachProcedure(const vbide::CodeModule& module,
+                      const std::function<bool(const vb::code::ProcDeclaration&)>& sink) {
+  const auto& lines = module.RawLines();
+  bool continued = false;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string_view line = lines[i].text;
+    // Only a line that begins a statement can declare a procedure.
+    const bool statement = !continued;
+    continued = vb::code::IsContinued(line);
+    vb::code::ProcDeclaration declaration;
+    if (statement && vb::code::ReadProcDeclaration(line, declaration) && sink(declaration)) return;
+  }
+}
+
+std::string ProjectDeclarer(vbide::VBProject& project, std::string_view name,
+                            std::initializer_list<Kind> kinds, const vbide::CodeModule* except) {
+  auto wanted = [&](Kind kind) {
+    return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
+  };
+  for (const auto& component : project.VBComponents()) {
+    auto module = component->CodeModule();
+    if (!module || module.get() == except) continue;
+    const bool standard = component->Type() == vbide::vbext_ct_StdModule;
+    bool found = false;
+    ForEachMember(*module, [&](const Declared& declared) {
+      const bool ofEnum = declared.kind == Kind::Enum || declared.kind == Kind::EnumMember;
+      found = declared.isPublic && (standard || ofEnum) && wanted(declared.kind) &&
+              vb::EqualsNoCase(declared.name, name);
+      return found;
+    });
+    if (!found && standard && wanted(Kind::Procedure)) {
+      ForEachProcedure(*module, [&](const vb::code::ProcDeclaration& declaration) {
+        found = !vb::code::IsKeyword(declaration.scope, "Private") &&
+                vb::EqualsNoCase(declaration.name, name);
+        return found;
+      });
+    }
+    if (found) return component->Name();
+  }
+  return {};
 }
 
 }  // namespace brevanto::declarations

@@ -2,8 +2,9 @@
 // What a statement of VB6 code declares, read from its tokens: the variables of Dim, Private,
 // Public, Global and Static (with or without WithEvents), constants, Declare, Event, Enum and Type
 // with the type each variable is given, and the name and parameters of a Sub, Function or
-// Property. The builders ask it whether a module has a name already; the rename of a control asks
-// it which names a procedure or module declares and which of them hold the form.
+// Property. The builders ask it whether a module or the whole project has a name already; the
+// rename of a control asks it which names a procedure or module declares, which of them hold the
+// form, and which of the project's names the control would hide.
 //
 // A statement is the tokens of the code reader between two separators, its comment left out. The
 // readers are templates over the token, so that a caller that keeps tokens of its own (with the
@@ -11,6 +12,8 @@
 
 #include <cstddef>
 #include <functional>
+#include <initializer_list>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -18,11 +21,15 @@
 
 namespace vbide {
 class CodeModule;
-}
+class VBProject;
+}  // namespace vbide
 
 namespace brevanto::declarations {
 
-enum class Kind { Variable, Constant, Declare, Event, Enum, Type };
+// What a name is declared as. An EnumMember is a member of an Enum block, named as a constant
+// is; a Procedure (Sub, Function or Property) is declared by a module's procedures, which
+// ForEachProcedure reads, never by a statement of its declarations section.
+enum class Kind { Variable, Constant, Declare, Event, Enum, Type, EnumMember, Procedure };
 
 struct Declared {
   std::string_view name;  // without brackets and type suffix
@@ -180,9 +187,22 @@ std::string_view ForEachParameter(const T* t, size_t n, Sink&& sink) {
   return name;
 }
 
-// Calls sink(declared) for each name the module's declarations section declares, until the sink
-// answers true.
+// Calls sink(declared) for each name the module's declarations section declares, the members of
+// its Enums too (public with their Enum) but not those of its Types, until the sink answers true.
 void ForEachMember(const vbide::CodeModule& module,
                    const std::function<bool(const Declared&)>& sink);
+
+// Calls sink(declaration) for each procedure the module declares, in the order of its lines (a
+// declaration written twice under #If ... #Else once for each copy), until the sink answers true.
+void ForEachProcedure(const vbide::CodeModule& module,
+                      const std::function<bool(const vb::code::ProcDeclaration&)>& sink);
+
+// The component of the project, other than the one of `except`, that gives the whole project a
+// name of one of those kinds, compared without regard to case: a standard module's name that is
+// Public (a procedure: not Private), or a public Enum of a class and its members; what a form or
+// class declares Public besides is reached through an object of it. Empty when no component does.
+std::string ProjectDeclarer(vbide::VBProject& project, std::string_view name,
+                            std::initializer_list<Kind> kinds,
+                            const vbide::CodeModule* except = nullptr);
 
 }  // namespace brevanto::declarations

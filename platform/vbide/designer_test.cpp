@@ -219,34 +219,6 @@ TEST_F(DesignerTest, ANewControlHasThePropertiesTheIDEGivesItsClass) {
   EXPECT_EQ(rich->Properties().Count(), 9);  // Name, seven written at placing, and Text
 }
 
-}  // namespace
-}  // namespace vbide
-
-namespace vbide {
-namespace {
-
-using testing::ErrorNumberOf;
-using testing::ReadFile;
-using testing::TempFolder;
-using testing::WriteFile;
-
-constexpr const char* kFormHead =
-    "VERSION 5.00\r\n"
-    "Begin VB.Form Form1 \r\n"
-    "   Caption         =   \"Form1\"\r\n"
-    "   Begin VB.CommandButton cmdGo \r\n"
-    "      Caption         =   \"Go\"\r\n"
-    "   End\r\n"
-    "End\r\n";
-constexpr const char* kFormRest =
-    "Attribute VB_Name = \"Form1\"\r\n"
-    "Option Explicit\r\n"
-    "Private Sub cmdGo_Click()\r\n"
-    "End Sub\r\n";
-
-// What the stand-in does not understand in a designer file stays where it stood, byte for byte,
-// through a save that changes the code and the controls; a file it cannot read is refused when
-// it is opened.
 // The toolbox places the classes it has, under their own spelling; a control of a component
 // library brings the library's Object line into its form and its project, once, after the lines
 // of its kind there. A class it does not have is refused and changes nothing.
@@ -352,6 +324,34 @@ TEST(ToolboxTest, ARefusalListsTheClassesNearestFirst) {
             std::string::npos);
 }
 
+}  // namespace
+}  // namespace vbide
+
+namespace vbide {
+namespace {
+
+using testing::ErrorNumberOf;
+using testing::ReadFile;
+using testing::TempFolder;
+using testing::WriteFile;
+
+constexpr const char* kFormHead =
+    "VERSION 5.00\r\n"
+    "Begin VB.Form Form1 \r\n"
+    "   Caption         =   \"Form1\"\r\n"
+    "   Begin VB.CommandButton cmdGo \r\n"
+    "      Caption         =   \"Go\"\r\n"
+    "   End\r\n"
+    "End\r\n";
+constexpr const char* kFormRest =
+    "Attribute VB_Name = \"Form1\"\r\n"
+    "Option Explicit\r\n"
+    "Private Sub cmdGo_Click()\r\n"
+    "End Sub\r\n";
+
+// What the stand-in does not understand in a designer file stays where it stood, byte for byte,
+// through a save that changes the code and the controls; a file it cannot read is refused when
+// it is opened.
 TEST(DesignerFileTest, WhatFollowsTheDesignersBlockIsKeptInPlace) {
   const std::string extras[] = {
       // A second top-level block.
