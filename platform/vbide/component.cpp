@@ -197,8 +197,8 @@ void VBComponent::CloseDesigner() {
 }
 
 std::string VBComponent::CompanionNameAt(const std::filesystem::path& path) const {
-  if (!mHasCompanion) return {};
-  if (vb::EqualsNoCase(path.stem().string(), mFileTitle)) return mCompanionName;
+  if (mCompanionName.empty()) return {};
+  if (vb::EqualsNoCase(path.stem().string(), mFileName.stem().string())) return mCompanionName;
   return path.stem().string() + CompanionExtension(mType);
 }
 
@@ -259,8 +259,7 @@ void VBComponent::Save(const std::filesystem::path& path) {
   // In a save of several files the component's file is in place only when they all are.
   sys::WriteBatch::WhenCommitted([this, path, companion = CompanionNameAt(path)] {
     mFileName = path;
-    mFileTitle = path.stem().string();
-    if (mHasCompanion) mCompanionName = companion;
+    mCompanionName = companion;
     mHeaderDirty = false;
     if (mCode) mCode->ClearDirty();
     if (mDesigner) mDesigner->ClearDirty();
@@ -294,7 +293,6 @@ void VBComponent::LoadFile(const std::filesystem::path& path, std::string room,
   }
   if (found.empty()) return;
   mCompanion = ReadFileBytes(found, kSource);
-  mHasCompanion = true;
   mCompanionReference = reference;
   mCompanionName = std::move(reference);
 }
@@ -360,10 +358,8 @@ std::vector<std::string> VBComponent::LoadSource(std::string bytes,
   mName = ComponentNameOf(mAttributeLines);
   if (mName.empty()) mName = path.stem().string();
   mCompanion.clear();
-  mHasCompanion = false;
   mCompanionReference.clear();
   mCompanionName.clear();
-  mFileTitle = path.stem().string();
   mHeaderDirty = false;
   return references;
 }
