@@ -3,6 +3,7 @@
 // check ends (also files and folders the check made read-only).
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -28,5 +29,7 @@ class ScratchFolder {
 std::string ReadFile(const std::filesystem::path& path);
 // Writes the bytes as the file's whole content, making its folder when missing.
 void WriteFile(const std::filesystem::path& path, std::string_view bytes);
+// The files under a folder, in its sub-folders too, by their paths below it ("Classes/cItem.cls").
+std::set<std::string> FilesUnder(const std::filesystem::path& folder);
 
 }  // namespace testkit
