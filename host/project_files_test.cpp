@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -20,6 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::HasSubstr;
+using testkit::FilesUnder;
+using vbide::testing::ExpectCompanionBeside;
 using vbide::testing::FormNamingItsCompanion;
 
 using brevanto::testing::Ran;
@@ -30,43 +31,6 @@ const std::string kOther("\x00other", 6);
 const std::string kStale("stale", 5);
 // A name longer than the 40 characters a person may type, as a real project holds one.
 const std::string kLongName = "frmCustomerAccountsReceivableOverviewList1";
-
-// The files under a folder, by their paths below it.
-std::set<std::string> FilesIn(const fs::path& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::recursive_directory_iterator(folder))
-    if (entry.is_regular_file()) names.insert(entry.path().lexically_relative(folder).string());
-  return names;
-}
-
-// The file of that name in the folder, as Windows finds it whatever the case; empty when none.
-fs::path FoundBeside(const fs::path& folder, const std::string& name) {
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    const std::string found = entry.path().filename().string();
-    if (found.size() == name.size() &&
-        std::equal(found.begin(), found.end(), name.begin(), [](char a, char b) {
-          return std::tolower(static_cast<unsigned char>(a)) ==
-                 std::tolower(static_cast<unsigned char>(b));
-        }))
-      return entry.path();
-  }
-  return {};
-}
-
-// Every companion the form refers to is a file beside it holding `bytes`.
-void ExpectCompanion(const fs::path& form, const std::string& bytes) {
-  SCOPED_TRACE(form.string());
-  const std::string text = testkit::ReadFile(form);
-  const std::regex reference("\"([^\"]+)\":[0-9A-F]{4}");
-  int references = 0;
-  for (std::sregex_iterator it(text.begin(), text.end(), reference), end; it != end; ++it) {
-    const fs::path companion = FoundBeside(form.parent_path(), (*it)[1].str());
-    ASSERT_FALSE(companion.empty()) << (*it)[1].str() << " is not there";
-    EXPECT_EQ(testkit::ReadFile(companion), bytes);
-    ++references;
-  }
-  EXPECT_EQ(references, 2) << text;
-}
 
 // A fresh copy of the samples with the add-in registered in its own registry, and a project of
 // two forms: frmMain refers to its companion as Pics.frx, beside a stale file of its own name's
@@ -100,7 +64,7 @@ class ProjectFilesTest : public testing::Test {
 // into another folder, each companion goes under the name its form gives it.
 TEST_F(ProjectFilesTest, CompanionsNamedApartOrInAnotherCaseAreSavedInPlaceAndElsewhere) {
   const fs::path pics = mFolder / "Pics";
-  const auto before = FilesIn(pics);
+  const auto before = FilesUnder(pics);
   const Ran ran = Play(
       "open Pics/P.vbp\n"
       "code frmMain 1 1\n"
@@ -116,14 +80,14 @@ TEST_F(ProjectFilesTest, CompanionsNamedApartOrInAnotherCaseAreSavedInPlaceAndEl
                                  "wrote Pics/Other.frm\nwrote Pics/other.frx\n"));
   EXPECT_THAT(ran.out, HasSubstr("wrote Copy/Main.frm\nwrote Copy/Pics.frx\n"
                                  "wrote Copy/Other.frm\nwrote Copy/Other.frx\n"));
-  EXPECT_EQ(FilesIn(pics), before);
+  EXPECT_EQ(FilesUnder(pics), before);
   EXPECT_EQ(testkit::ReadFile(pics / "Main.frx"), kStale);
-  ExpectCompanion(pics / "Main.frm", kPics);
-  ExpectCompanion(pics / "Other.frm", kOther);
-  EXPECT_EQ(FilesIn(mFolder / "Copy"),
+  ExpectCompanionBeside(pics / "Main.frm", kPics);
+  ExpectCompanionBeside(pics / "Other.frm", kOther);
+  EXPECT_EQ(FilesUnder(mFolder / "Copy"),
             (std::set<std::string>{"Main.frm", "Other.frm", "Other.frx", "P.vbp", "Pics.frx"}));
-  ExpectCompanion(mFolder / "Copy" / "Main.frm", kPics);
-  ExpectCompanion(mFolder / "Copy" / "Other.frm", kOther);
+  ExpectCompanionBeside(mFolder / "Copy" / "Main.frm", kPics);
+  ExpectCompanionBeside(mFolder / "Copy" / "Other.frm", kOther);
 }
 
 // Both forms go into a new library through the wizard and come back through the Snippet Manager
@@ -165,8 +129,8 @@ TEST_F(ProjectFilesTest, CompanionsNamedApartOrInAnotherCaseComeBackThroughTheLi
   EXPECT_THAT(ran.out, HasSubstr("component frmMain1 added to Pics"));
   EXPECT_THAT(ran.out, HasSubstr("component " + kLongName + "1 added to Pics"));
   const fs::path pics = mFolder / "Pics";
-  ExpectCompanion(pics / "frmMain1.frm", kPics);
-  ExpectCompanion(pics / (kLongName + "1.frm"), kOther);
+  ExpectCompanionBeside(pics / "frmMain1.frm", kPics);
+  ExpectCompanionBeside(pics / (kLongName + "1.frm"), kOther);
 }
 
 // What a person is told of a control the toolbox does not have, of a form that does not open and

@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <map>
 #include <random>
+#include <regex>
 #include <string>
 
 #include "platform/vb/error.h"
@@ -48,6 +51,36 @@ inline std::string FormNamingItsCompanion(const std::string& name, const std::st
          "Attribute VB_PredeclaredId = True\r\n"
          "Attribute VB_Exposed = False\r\n"
          "Option Explicit\r\n";
+}
+
+// The file of that name in the folder, found as Windows finds it, whatever the case; empty when
+// there is none. Looked for here apart from the IDE's own lookup, which the checks try.
+inline std::filesystem::path FoundNoCase(const std::filesystem::path& folder,
+                                         const std::string& name) {
+  auto lower = [](char c) { return std::tolower(static_cast<unsigned char>(c)); };
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string found = entry.path().filename().string();
+    if (std::equal(found.begin(), found.end(), name.begin(), name.end(),
+                   [&](char a, char b) { return lower(a) == lower(b); }))
+      return entry.path();
+  }
+  return {};
+}
+
+// A form FormNamingItsCompanion wrote, as a save left it: each of its two references names a file
+// beside it that holds `bytes`.
+inline void ExpectCompanionBeside(const std::filesystem::path& form, const std::string& bytes) {
+  SCOPED_TRACE(form.string());
+  const std::string text = ReadFile(form);
+  const std::regex reference("\"([^\"]+)\":[0-9A-F]{4}");
+  int references = 0;
+  for (std::sregex_iterator it(text.begin(), text.end(), reference), end; it != end; ++it) {
+    const std::filesystem::path companion = FoundNoCase(form.parent_path(), (*it)[1].str());
+    ASSERT_FALSE(companion.empty()) << (*it)[1].str() << " is not there";
+    EXPECT_EQ(ReadFile(companion), bytes) << companion;
+    ++references;
+  }
+  EXPECT_EQ(references, 2) << text;
 }
 
 // A project with a form (nested controls, a control array, a property group, references into

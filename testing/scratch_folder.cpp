@@ -47,4 +47,11 @@ std::string DataSource(std::string_view file) {
   return (std::filesystem::path(BREVANTO_SOURCE_DIR) / "Data" / file).string();
 }
 
+std::set<std::string> FilesUnder(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    if (entry.is_regular_file()) names.insert(entry.path().lexically_relative(folder).string());
+  return names;
+}
+
 }  // namespace testkit

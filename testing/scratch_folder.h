@@ -3,6 +3,7 @@
 // check ends (also files and folders the check made read-only).
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -31,5 +32,7 @@ void WriteFile(const std::filesystem::path& path, std::string_view bytes);
 // The source of a shipped database in Data/ ("Library.sql"), which the checks build their
 // databases from.
 std::string DataSource(std::string_view file);
+// The files under a folder, in its sub-folders too, by their paths below it ("Classes/cItem.cls").
+std::set<std::string> FilesUnder(const std::filesystem::path& folder);
 
 }  // namespace testkit

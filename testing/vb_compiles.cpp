@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <iterator>
 
 #include "platform/vb/code_reader.h"
 
@@ -29,60 +30,32 @@ enum class Block : uint8_t {
   Enum
 };
 
+// The words that open and close each block, in the order of Block.
+struct BlockWords {
+  const char* opener;
+  const char* closer;
+};
+constexpr BlockWords kBlockWords[] = {
+    {"Sub", "End Sub"},
+    {"Function", "End Function"},
+    {"Property", "End Property"},
+    {"If", "End If"},
+    {"For", "Next"},
+    {"Do", "Loop"},
+    {"While", "Wend"},
+    {"Select Case", "End Select"},
+    {"With", "End With"},
+    {"Type", "End Type"},
+    {"Enum", "End Enum"},
+};
+static_assert(std::size(kBlockWords) == static_cast<size_t>(Block::Enum) + 1);
+
 const char* Opener(Block block) {
-  switch (block) {
-    case Block::Sub:
-      return "Sub";
-    case Block::Function:
-      return "Function";
-    case Block::Property:
-      return "Property";
-    case Block::If:
-      return "If";
-    case Block::For:
-      return "For";
-    case Block::Do:
-      return "Do";
-    case Block::While:
-      return "While";
-    case Block::Select:
-      return "Select Case";
-    case Block::With:
-      return "With";
-    case Block::Type:
-      return "Type";
-    case Block::Enum:
-      return "Enum";
-  }
-  return "";
+  return kBlockWords[static_cast<size_t>(block)].opener;
 }
 
 const char* Closer(Block block) {
-  switch (block) {
-    case Block::Sub:
-      return "End Sub";
-    case Block::Function:
-      return "End Function";
-    case Block::Property:
-      return "End Property";
-    case Block::If:
-      return "End If";
-    case Block::For:
-      return "Next";
-    case Block::Do:
-      return "Loop";
-    case Block::While:
-      return "Wend";
-    case Block::Select:
-      return "End Select";
-    case Block::With:
-      return "End With";
-    case Block::Type:
-      return "End Type";
-    case Block::Enum:
-      return "End Enum";
-  }
-  return "";
+  return kBlockWords[static_cast<size_t>(block)].closer;
 }
 
 bool IsProcedure(Block block) {

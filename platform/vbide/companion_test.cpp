@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,36 +20,15 @@ namespace vbide {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ExpectCompanionBeside;
 using testing::FormNamingItsCompanion;
 using testing::ReadFile;
 using testing::TempFolder;
 using testing::WriteFiles;
+using testkit::FilesUnder;
 
 const std::string kCompanion("\x00\x01\xFF\r\n\x1A\x80", 7);
 const std::string kOther("other", 5);
-
-// The files under a folder, by their paths below it.
-std::set<std::string> FilesIn(const fs::path& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::recursive_directory_iterator(folder))
-    if (entry.is_regular_file()) names.insert(entry.path().lexically_relative(folder).string());
-  return names;
-}
-
-// Every companion the form's text refers to is a file beside it (found as Windows finds it,
-// whatever the case) holding the companion's bytes.
-void ExpectReferencesFound(const fs::path& form) {
-  const std::string text = ReadFile(form);
-  const std::regex reference("\"([^\"]+)\":[0-9A-F]{4}");
-  int found = 0;
-  for (std::sregex_iterator it(text.begin(), text.end(), reference), end; it != end; ++it) {
-    const fs::path companion = FindFileBeside(form, (*it)[1].str());
-    ASSERT_FALSE(companion.empty()) << (*it)[1].str() << " beside " << form;
-    EXPECT_EQ(ReadFile(companion), kCompanion) << companion;
-    ++found;
-  }
-  EXPECT_EQ(found, 2) << text;
-}
 
 TEST(CompanionTest, EverySaveKeepsTheCompanionTheDesignerRefersTo) {
   struct Case {
@@ -91,29 +69,29 @@ TEST(CompanionTest, EverySaveKeepsTheCompanionTheDesignerRefersTo) {
     EXPECT_EQ(form->Companion(), kCompanion);
 
     // In place, a changed form writes back to the companion it read, and adds no file.
-    const auto before = FilesIn(folder.Path());
+    const auto before = FilesUnder(folder.Path());
     form->CodeModule()->InsertLines(2, "' changed");
     const auto report = vbe->SaveAll();
-    EXPECT_EQ(FilesIn(folder.Path()), before);
+    EXPECT_EQ(FilesUnder(folder.Path()), before);
     EXPECT_EQ(report.written,
               (std::vector<fs::path>{folder.Path() / "Main.frm", folder.Path() / c.companion}));
     for (const auto& [name, bytes] : files) {
       if (name == "Main.frm") continue;
       EXPECT_EQ(ReadFile(folder.Path() / name), bytes) << name;
     }
-    ExpectReferencesFound(folder.Path() / "Main.frm");
+    ExpectCompanionBeside(folder.Path() / "Main.frm", kCompanion);
 
     // Into another folder, the companion goes under the name the form gives it.
     TempFolder other;
     vbe->SaveAll(other.Path());
-    EXPECT_EQ(FilesIn(other.Path()).size(), 3u);
-    ExpectReferencesFound(other.Path() / "Main.frm");
+    EXPECT_EQ(FilesUnder(other.Path()).size(), 3u);
+    ExpectCompanionBeside(other.Path() / "Main.frm", kCompanion);
 
     // Exported under another name, the companion takes the new name and the references follow.
     TempFolder out;
     form->Export(out.Path() / "Copy.frm");
-    EXPECT_EQ(FilesIn(out.Path()), (std::set<std::string>{"Copy.frm", "Copy.frx"}));
-    ExpectReferencesFound(out.Path() / "Copy.frm");
+    EXPECT_EQ(FilesUnder(out.Path()), (std::set<std::string>{"Copy.frm", "Copy.frx"}));
+    ExpectCompanionBeside(out.Path() / "Copy.frm", kCompanion);
     EXPECT_NE(ReadFile(out.Path() / "Copy.frm").find("Caption         =   \"Pics.frx\"\r\n"),
               std::string::npos)
         << "a caption that reads like a file name stays";
@@ -134,14 +112,14 @@ TEST(CompanionTest, AFormSavedUnderANewNameTakesItsCompanionAlong) {
   vbe->Open(folder.Path() / "in" / "P.vbp");
   vbe->SaveAll(folder.Path() / "out");
   const fs::path saved = folder.Path() / "out" / (name + ".frm");
-  EXPECT_EQ(FilesIn(folder.Path() / "out"),
+  EXPECT_EQ(FilesUnder(folder.Path() / "out"),
             (std::set<std::string>{"P.vbp", name + ".frm", name + ".frx"}));
-  ExpectReferencesFound(saved);
+  ExpectCompanionBeside(saved, kCompanion);
 
   vbe->ActiveVBProject()->VBComponents().Item(1)->CodeModule()->InsertLines(2, "' changed");
   vbe->SaveAll();
-  EXPECT_EQ(FilesIn(folder.Path() / "out").size(), 3u);
-  ExpectReferencesFound(saved);
+  EXPECT_EQ(FilesUnder(folder.Path() / "out").size(), 3u);
+  ExpectCompanionBeside(saved, kCompanion);
 }
 
 // A reference that leads out of the form's folder names no companion: nothing outside is read
@@ -156,7 +134,7 @@ TEST(CompanionTest, AReferenceOutsideTheFormsFolderIsNoCompanion) {
   EXPECT_EQ(vbe->ActiveVBProject()->VBComponents().Item(1)->Companion(), "");
   TempFolder other;
   vbe->SaveAll(other.Path() / "deep");
-  EXPECT_EQ(FilesIn(other.Path()), (std::set<std::string>{"deep/Main.frm", "deep/Main.vbp"}));
+  EXPECT_EQ(FilesUnder(other.Path()), (std::set<std::string>{"deep/Main.frm", "deep/Main.vbp"}));
 }
 
 }  // namespace

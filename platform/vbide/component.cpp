@@ -62,9 +62,13 @@ bool SameLines(const std::vector<BlockLine>& a, const std::vector<BlockLine>& b)
   });
 }
 
-}  // namespace
+// The Properties window takes a name of 40 characters at most; a file may give one as long as
+// an identifier may be.
+constexpr int32_t kLongestTypedName = 40;
+constexpr int32_t kLongestIdentifier = 255;
 
-bool IsValidComponentName(std::string_view name) {
+// A letter, then letters, digits or "_", `longest` characters at most, and no reserved word.
+bool IsIdentifierOfAtMost(std::string_view name, int32_t longest) {
   if (name.empty()) return false;
   auto first = static_cast<unsigned char>(name.front());
   if (!IsAsciiLetter(first) && first < 0x80) return false;
@@ -74,23 +78,17 @@ bool IsValidComponentName(std::string_view name) {
     if ((c & 0xC0) != 0x80) ++characters;
     if (c < 0x80 && !IsAsciiLetter(c) && !(c >= '0' && c <= '9') && c != '_') return false;
   }
-  return characters <= 40 && !vb::code::IsReservedWord(name);
+  return characters <= longest && !vb::code::IsReservedWord(name);
+}
+
+}  // namespace
+
+bool IsValidComponentName(std::string_view name) {
+  return IsIdentifierOfAtMost(name, kLongestTypedName);
 }
 
 bool IsValidComponentNameOfFile(std::string_view name) {
-  constexpr int32_t kLongestIdentifier = 255;
-  constexpr int32_t kLongestTyped = 40;
-  // The first 40 characters are checked as a typed name is; the rest are letters, digits or "_".
-  int32_t characters = 0;
-  size_t rest = name.size();
-  for (size_t i = 0; i < name.size(); ++i)
-    if ((static_cast<unsigned char>(name[i]) & 0xC0) != 0x80 && ++characters == kLongestTyped + 1)
-      rest = i;
-  if (characters > kLongestIdentifier || !IsValidComponentName(name.substr(0, rest))) return false;
-  return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(rest), name.end(), [](char ch) {
-    const auto c = static_cast<unsigned char>(ch);
-    return c >= 0x80 || IsAsciiLetter(c) || (c >= '0' && c <= '9') || c == '_';
-  });
+  return IsIdentifierOfAtMost(name, kLongestIdentifier);
 }
 
 std::filesystem::path FindFileBeside(const std::filesystem::path& path, std::string_view name,
@@ -199,8 +197,8 @@ void VBComponent::CloseDesigner() {
 }
 
 std::string VBComponent::CompanionNameAt(const std::filesystem::path& path) const {
-  if (!mHasCompanion) return {};
-  if (vb::EqualsNoCase(path.stem().string(), mFileTitle)) return mCompanionName;
+  if (mCompanionName.empty()) return {};
+  if (vb::EqualsNoCase(path.stem().string(), mFileName.stem().string())) return mCompanionName;
   return path.stem().string() + CompanionExtension(mType);
 }
 
@@ -261,8 +259,7 @@ void VBComponent::Save(const std::filesystem::path& path) {
   // In a save of several files the component's file is in place only when they all are.
   sys::WriteBatch::WhenCommitted([this, path, companion = CompanionNameAt(path)] {
     mFileName = path;
-    mFileTitle = path.stem().string();
-    if (mHasCompanion) mCompanionName = companion;
+    mCompanionName = companion;
     mHeaderDirty = false;
     if (mCode) mCode->ClearDirty();
     if (mDesigner) mDesigner->ClearDirty();
@@ -296,7 +293,6 @@ void VBComponent::LoadFile(const std::filesystem::path& path, std::string room,
   }
   if (found.empty()) return;
   mCompanion = ReadFileBytes(found, kSource);
-  mHasCompanion = true;
   mCompanionReference = reference;
   mCompanionName = std::move(reference);
 }
@@ -362,10 +358,8 @@ std::vector<std::string> VBComponent::LoadSource(std::string bytes,
   mName = ComponentNameOf(mAttributeLines);
   if (mName.empty()) mName = path.stem().string();
   mCompanion.clear();
-  mHasCompanion = false;
   mCompanionReference.clear();
   mCompanionName.clear();
-  mFileTitle = path.stem().string();
   mHeaderDirty = false;
   return references;
 }

@@ -139,13 +139,10 @@ class VBComponent : public std::enable_shared_from_this<VBComponent> {
   std::vector<BlockLine> mTailLines;
   std::vector<BlockLine> mAttributeLines;
   std::string mCompanion;  // the companion file's bytes, as read
-  bool mHasCompanion = false;
-  // The companion's name as the designer's block refers to it ("Pics.frx"), and its name where
-  // the component's file now is (another after a save under another name); the title of that
-  // file.
+  // The companion's name as the designer's block refers to it ("Pics.frx"), and its name beside
+  // the component's file (another after a save under another name); both empty without one.
   std::string mCompanionReference;
   std::string mCompanionName;
-  std::string mFileTitle;
   std::shared_ptr<vbide::CodeModule> mCode;
   std::shared_ptr<VBForm> mDesigner;
   HWND mDesignerWindow = 0;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@ using testing::ReadFile;
 using testing::TempFolder;
 using testing::WriteFile;
 using testing::WriteFiles;
+using testkit::FilesUnder;
 
 // A disk that fails one step of writing a file: a write once `budget` bytes are taken (with
 // `writeError`; a write that takes nothing when that is 0), or the flush, the close or the
@@ -70,20 +72,11 @@ class FailingDisk : public sys::FileCalls {
   std::mutex mLock;
 };
 
-std::vector<std::string> FilesIn(const std::filesystem::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
-    if (entry.is_regular_file())
-      names.push_back(std::filesystem::relative(entry.path(), folder).string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 // The demo project written to a folder of its own and opened.
 struct OpenDemo {
   OpenDemo() {
     WriteFiles(folder.Path(), files);
-    before = FilesIn(folder.Path());
+    before = FilesUnder(folder.Path());
     vbe->Open(folder.Path() / "Demo.vbp");
     project = vbe->ActiveVBProject();
   }
@@ -91,12 +84,12 @@ struct OpenDemo {
   void ExpectOldFilesWhole() const {
     for (const auto& [name, bytes] : files)
       EXPECT_EQ(ReadFile(folder.Path() / name), bytes) << name;
-    EXPECT_EQ(FilesIn(folder.Path()), before);
+    EXPECT_EQ(FilesUnder(folder.Path()), before);
   }
 
   TempFolder folder;
   const std::map<std::string, std::string> files = DemoProjectFiles();
-  std::vector<std::string> before;
+  std::set<std::string> before;
   std::shared_ptr<VBE> vbe = VBE::Create();
   std::shared_ptr<VBProject> project;
 };
@@ -220,7 +213,7 @@ TEST(SaveTest, AWholeProjectSaveWritesEveryFileThenMakesThemDurableTogetherThenR
   // No file goes in place before every file is written and flushed: the flushes, each checked,
   // then the renames, then each folder once.
   EXPECT_EQ(disk.steps, (std::vector<std::string>{"write", "flush", "rename", "folder"}));
-  const auto written = FilesIn(target);
+  const auto written = FilesUnder(target);
   EXPECT_EQ(disk.flushes, static_cast<int>(written.size()));
   std::vector<std::string> folders;
   for (const auto& name : written) {
@@ -365,7 +358,7 @@ TEST(SaveTest, SaveToFolderReplacesTheLinksItFindsThere) {
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(out / saved))) << saved;
     EXPECT_EQ(ReadFile(out / saved), bytes) << saved;
   }
-  EXPECT_EQ(FilesIn(out).size(), files.size());
+  EXPECT_EQ(FilesUnder(out).size(), files.size());
 }
 
 // A component's name read from its file can be anything; a file name made of it must not lead
@@ -383,10 +376,10 @@ TEST(SaveTest, SaveToFolderTakesFileNamesOnlyFromReferencesOrValidNames) {
               "Attribute VB_Name = \"" + name + "\"\r\nOption Explicit\r\n");
     auto vbe = VBE::Create();
     vbe->Open(folder.Path() / "in" / "P.vbp");
-    const auto before = FilesIn(folder.Path());
+    const auto before = FilesUnder(folder.Path());
     EXPECT_EQ(ErrorNumberOf([&] { vbe->SaveAll(folder.Path() / "out" / "deep"); }),
               vb::err::kBadFileNameOrNumber);
-    EXPECT_EQ(FilesIn(folder.Path()), before);
+    EXPECT_EQ(FilesUnder(folder.Path()), before);
     EXPECT_TRUE(std::filesystem::is_empty(outside.Path()));
 
     // Imported, it has no reference of its own either.
@@ -394,7 +387,7 @@ TEST(SaveTest, SaveToFolderTakesFileNamesOnlyFromReferencesOrValidNames) {
     project->VBComponents().Import(folder.Path() / "shared" / "Odd.bas");
     EXPECT_EQ(ErrorNumberOf([&] { project->SaveAs(folder.Path() / "new" / "New.vbp"); }),
               vb::err::kBadFileNameOrNumber);
-    EXPECT_EQ(FilesIn(folder.Path()), before);
+    EXPECT_EQ(FilesUnder(folder.Path()), before);
     EXPECT_TRUE(std::filesystem::is_empty(outside.Path()));
   }
 
@@ -408,7 +401,7 @@ TEST(SaveTest, SaveToFolderTakesFileNamesOnlyFromReferencesOrValidNames) {
   vbe->SaveAll();
   EXPECT_EQ(ReadFile(folder.Path() / "Odd.bas"),
             "Attribute VB_Name = \"../x\"\r\n' changed\r\nOption Explicit\r\n");
-  EXPECT_EQ(FilesIn(folder.Path()), (std::vector<std::string>{"Odd.bas", "P.vbp"}));
+  EXPECT_EQ(FilesUnder(folder.Path()), (std::set<std::string>{"Odd.bas", "P.vbp"}));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/win/message.h"
 
 #include <cstddef>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -193,7 +194,7 @@ uint32_t NextChar(const std::string& s, size_t& i) {
 [[noreturn]] void UnknownKey(const std::string& body) {
   std::vector<std::string> names;
   for (const Named& n : kNames) names.push_back(std::string("{") + n.name + "}");
-  names = vb::NearestFirst("{" + body + "}", std::move(names), names.size());
+  names = vb::NearestFirst("{" + body + "}", std::move(names), std::size(kNames));
   BadKeys("the key {" + body + "} is not known; the keys are " + vb::Join(names, ", ") +
           ", {F1} to {F16}, and any one character in braces ({(}, {+}, {~} ...)");
 }
