@@ -204,21 +204,6 @@ std::string SchemeOfKind(int32_t componentType) {
 
 namespace {
 
-// The copy of the procedure that holds the line; the first when none does.
-Copy CopyAtLine(vbide::CodeModule& module, const std::string& name, int32_t line) {
-  const auto kind = static_cast<vbide::vbext_ProcKind>(ProcKind);
-  Copy copy{0, module.ProcCopies(name, kind)};
-  for (int32_t index = 0; index < copy.count; ++index) {
-    const int32_t start = module.ProcStartLine(name, kind, index);
-    if (line >= start && line < start + module.ProcCountLines(name, kind, index)) {
-      copy.index = index;
-      break;
-    }
-  }
-  copy.count = std::max(copy.count, 1);
-  return copy;
-}
-
 // Method scope: the procedure of that name in the active code pane, the copy that holds the
 // caret when the module writes it more than once; the caret goes below its declaration line.
 template <typename Work>
@@ -232,14 +217,11 @@ void ProcedureAtCaret(vbide::VBComponents& components, const std::string& name, 
   if (!module) vb::Raise(vb::err::kObjectVariableNotSet);
   Copy copy;
   if (!name.empty()) {
-    // The kind of the procedure that holds the caret is the IDE's answer for the line; the kinds
-    // are tried by name only for a caret outside it, as only the first copy's lines are asked.
-    vbide::vbext_ProcKind kind = vbide::vbext_pk_Proc;
-    const std::string holder = module->ProcOfLine(startLine, kind);
-    ProcKind = vb::EqualsNoCase(holder, name)
-                   ? static_cast<int32_t>(kind)
-                   : mFunctions::GetProcKind(*module, name, startLine, false);
-    copy = CopyAtLine(*module, name, startLine);
+    ProcKind = mFunctions::GetProcKind(*module, name, startLine, false);
+    // The first copy when none holds the caret.
+    const auto kind = static_cast<vbide::vbext_ProcKind>(ProcKind);
+    copy.index = std::max(0, mFunctions::CopyHoldingLine(*module, name, kind, startLine));
+    copy.count = std::max(1, module->ProcCopies(name, kind));
   }
   work(*module, copy);
   if (!gProcedureFound) return;
