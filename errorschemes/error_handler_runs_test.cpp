@@ -645,12 +645,12 @@ TEST_F(RunTest, AModuleWithoutAFinalLineBreakKeepsItsEnd) {
 }
 
 // Modules of generated procedures in files with CR LF or LF breaks, with or without a final one,
-// through the component runs: procedures written whole twice under #If and #Else, Property Get and
-// Let pairs, lines of tabs, Erl read by the procedure's own code or by LogError, which the module
-// or another one may hold, reading Erl with or without an On Error of its own. A second insertion
-// changes nothing, insertion and then removal give the bytes of removal alone (but the marker
-// line), and every procedure (every copy) gets its handler or is named once, with its kind and its
-// true reason, by the insertion and by the removal alike.
+// through the component runs: procedures written whole twice under #If and #Else (either copy
+// perhaps on one line), Property Get and Let pairs, lines of tabs, Erl read by the procedure's own
+// code or by LogError, which the module or another one may hold, reading Erl with or without an
+// On Error of its own. A second insertion changes nothing, insertion and then removal give the
+// bytes of removal alone (but the marker line), and every procedure (every copy) gets its handler
+// or is named once, with its kind and its true reason, by the insertion and by the removal alike.
 TEST_F(RunTest, ModulesOfEveryShapeInsertOnceAndRemoveToWhatRemovalAloneGives) {
   namespace shapes = brevanto::testing;
   using errorschemes::EngineStatus;
@@ -669,10 +669,10 @@ TEST_F(RunTest, ModulesOfEveryShapeInsertOnceAndRemoveToWhatRemovalAloneGives) {
       const std::string suffix = std::to_string(k);
       shapes::Generated g = shapes::Renamed(shapes::HandlerProcedure(), suffix);
       const int shape = shapes::Draw(8);
-      if (shape == 0 && !g.oneLine) {
+      if (shape == 0) {
         RC_TAG("written twice");
         shapes::Generated second = shapes::Renamed(shapes::HandlerProcedure(), suffix);
-        if (second.oneLine || second.ProcKind() != g.ProcKind()) second = g;
+        if (second.name != g.name || second.ProcKind() != g.ProcKind()) second = g;
         const std::vector<std::string> code = shapes::UnderIfAndElse(g, second);
         add({g, second}, code);
       } else if (shape == 1) {
