@@ -441,10 +441,8 @@ int32_t CodeModule::ProcBodyLine(std::string_view procName, vbext_ProcKind kind,
 }
 
 int32_t CodeModule::ProcCopies(std::string_view procName, vbext_ProcKind kind) const {
-  const auto& index = GetIndex();
-  if (index.Find(procName, kind) == index.procs.size()) return 0;
   std::vector<size_t> found;
-  index.FindAll(procName, kind, found);
+  GetIndex().FindAll(procName, kind, found);
   return static_cast<int32_t>(found.size());
 }
 
