@@ -36,15 +36,7 @@ using brevanto::testing::Generated;
 using brevanto::testing::HandlerProcedure;
 using brevanto::testing::kLongestLine;
 using brevanto::testing::Procedure;
-
-// The project's LogError reads Erl without an On Error of its own.
-class LogErrorReadsErl : public ErlReaders {
- public:
-  bool Any() const override { return true; }
-  std::string_view Reached(std::string_view qualifier, std::string_view name) const override {
-    return qualifier.empty() && name == "LogError" ? "Module2.LogError" : "";
-  }
-};
+using testing::LogErrorReadsErl;
 
 std::vector<std::string_view> Lines(std::string_view text) {
   std::vector<std::string_view> lines;
@@ -289,7 +281,7 @@ RC_GTEST_PROP(EngineProperties, InsertionIsIdempotentAndReversible, ()) {
     RC_ASSERT(alone.status == erl);
     RC_ASSERT(once.status == erl);
     RC_ASSERT(once.text.empty());
-    RC_ASSERT(once.erlReader == (erl == EngineStatus::ReadsErl ? "" : "Module2.LogError"));
+    RC_ASSERT(once.erlReader == (erl == EngineStatus::ReadsErl ? "" : "mLog.LogError"));
     return;
   }
   if (erl != EngineStatus::Rewritten) RC_TAG("reads Erl, no numbers");

@@ -91,9 +91,6 @@ constexpr const char* kModule = "mInsertErrorHandlerCode";
 constexpr const char* kInsertCaption = "Insert Error Handler Code";
 constexpr const char* kRemoveCaption = "Remove Error Handler Code";
 
-// Whether the last procedure run found its procedure in the module.
-bool gProcedureFound = false;
-
 // The procedures of the run's project that read their callers' line numbers through Erl.
 errorschemes::ProjectErlReaders ErlReadersOfRun;
 
@@ -155,21 +152,20 @@ void ProcedureText(vbide::CodeModule& module, const std::string& name, Copy copy
 }
 
 // Each copy in turn, as procedures of their own; a name the module does not hold is asked for
-// once, so that the failure is reported.
+// once, so that the failure is reported. `work` tells whether it found its copy.
 template <typename Work>
 void EachCopy(vbide::CodeModule& module, const std::string& name, Work&& work) {
   const int32_t count =
       std::max(1, module.ProcCopies(name, static_cast<vbide::vbext_ProcKind>(ProcKind)));
   for (int32_t index = 0; index < count; ++index) {
-    work(Copy{index, count});
-    if (!gProcedureFound) return;
+    if (!work(Copy{index, count})) return;
   }
 }
 
-// The procedure runs on one copy of a procedure.
-void InsertCopy(vbide::CodeModule& module, const std::string& name, Copy copy,
+// The procedure runs on one copy of a procedure; false when the module does not hold it.
+bool InsertCopy(vbide::CodeModule& module, const std::string& name, Copy copy,
                 const std::string& scheme, int32_t mode);
-void RemoveCopy(vbide::CodeModule& module, const std::string& name, Copy copy,
+bool RemoveCopy(vbide::CodeModule& module, const std::string& name, Copy copy,
                 const std::string& scheme, int32_t mode);
 
 void WriteBack(vbide::CodeModule& module, int32_t body, int32_t count, const std::string& oldText,
@@ -204,21 +200,6 @@ std::string SchemeOfKind(int32_t componentType) {
 
 namespace {
 
-// The copy of the procedure that holds the line; the first when none does.
-Copy CopyAtLine(vbide::CodeModule& module, const std::string& name, int32_t line) {
-  const auto kind = static_cast<vbide::vbext_ProcKind>(ProcKind);
-  Copy copy{0, module.ProcCopies(name, kind)};
-  for (int32_t index = 0; index < copy.count; ++index) {
-    const int32_t start = module.ProcStartLine(name, kind, index);
-    if (line >= start && line < start + module.ProcCountLines(name, kind, index)) {
-      copy.index = index;
-      break;
-    }
-  }
-  copy.count = std::max(copy.count, 1);
-  return copy;
-}
-
 // Method scope: the procedure of that name in the active code pane, the copy that holds the
 // caret when the module writes it more than once; the caret goes below its declaration line.
 template <typename Work>
@@ -232,17 +213,13 @@ void ProcedureAtCaret(vbide::VBComponents& components, const std::string& name, 
   if (!module) vb::Raise(vb::err::kObjectVariableNotSet);
   Copy copy;
   if (!name.empty()) {
-    // The kind of the procedure that holds the caret is the IDE's answer for the line; the kinds
-    // are tried by name only for a caret outside it, as only the first copy's lines are asked.
-    vbide::vbext_ProcKind kind = vbide::vbext_pk_Proc;
-    const std::string holder = module->ProcOfLine(startLine, kind);
-    ProcKind = vb::EqualsNoCase(holder, name)
-                   ? static_cast<int32_t>(kind)
-                   : mFunctions::GetProcKind(*module, name, startLine, false);
-    copy = CopyAtLine(*module, name, startLine);
+    ProcKind = mFunctions::GetProcKind(*module, name, startLine, false);
+    // The first copy when none holds the caret.
+    const auto kind = static_cast<vbide::vbext_ProcKind>(ProcKind);
+    copy.index = std::max(0, mFunctions::CopyHoldingLine(*module, name, kind, startLine));
+    copy.count = std::max(1, module->ProcCopies(name, kind));
   }
-  work(*module, copy);
-  if (!gProcedureFound) return;
+  if (!work(*module, copy)) return;
   const int32_t body =
       module->ProcBodyLine(name, static_cast<vbide::vbext_ProcKind>(ProcKind), copy.index);
   PlaceCaret(*pane, body + 1);
@@ -250,8 +227,9 @@ void ProcedureAtCaret(vbide::VBComponents& components, const std::string& name, 
 
 // The work of a run on a component's code module, for the project or the component scope.
 using ModuleWork = std::function<void(vbide::VBComponent&, vbide::CodeModule&, ScopeKind)>;
-// The work of a method run on the copy of the procedure at the caret.
-using CopyWork = std::function<void(vbide::CodeModule&, Copy)>;
+// The work of a method run on the copy of the procedure at the caret; false when the module does
+// not hold it.
+using CopyWork = std::function<bool(vbide::CodeModule&, Copy)>;
 
 // Insertion and removal run over a scope alike; only the work on a module and on a procedure
 // differs. The run is traced as the entry point `procedure`, whose name the error dialog shows.
@@ -316,7 +294,7 @@ void RunInsertErrorHandlerCode(vbide::VBComponents& components, const Scope& sco
         }
       },
       [&](vbide::CodeModule& module, Copy copy) {
-        InsertCopy(module, scope.name, copy, scheme, kModeMethod);
+        return InsertCopy(module, scope.name, copy, scheme, kModeMethod);
       });
 }
 
@@ -327,7 +305,7 @@ void RunRemoveErrorHandlerCode(vbide::VBComponents& components, const Scope& sco
         RunRemoveComponentModule(module);
       },
       [&](vbide::CodeModule& module, Copy copy) {
-        RemoveCopy(module, scope.name, copy, "", kModeMethod);
+        return RemoveCopy(module, scope.name, copy, "", kModeMethod);
       });
 }
 
@@ -380,13 +358,14 @@ void RunComponentModule(vbide::CodeModule& module, const std::string& scheme, in
 
 void RunMemberProcedure(vbide::CodeModule& module, const std::string& name,
                         const std::string& scheme, int32_t mode) {
-  EachCopy(module, name, [&](Copy copy) { InsertCopy(module, name, copy, scheme, mode); });
+  EachCopy(module, name, [&](Copy copy) { return InsertCopy(module, name, copy, scheme, mode); });
 }
 
 namespace {
 
-void InsertCopy(vbide::CodeModule& module, const std::string& name, Copy copy,
+bool InsertCopy(vbide::CodeModule& module, const std::string& name, Copy copy,
                 const std::string& scheme, int32_t mode) {
+  bool found = false;
   int32_t body = 0;
   int32_t count = 0;
   bool hasProcedureMarker = false;
@@ -395,16 +374,15 @@ void InsertCopy(vbide::CodeModule& module, const std::string& name, Copy copy,
   std::string chosen;
   std::string text;
   errorschemes::InsertedText result;
-  gProcedureFound = false;
   TracedProc proc(kModule, "RunMemberProcedure");
   proc.Run({
       [&] {
         ProcedureText(module, name, copy, body, count);
-        gProcedureFound = true;
+        found = true;
       },
       [&] {
         // A name the module does not hold has nothing to rewrite and no line to mark.
-        if (!gProcedureFound) return Flow::Exit;
+        if (!found) return Flow::Exit;
         hasProcedureMarker = mFunctions::GetKEYDeclare(module, body, procedureMarker);
         if (mode == kModeProject) moduleMarker = mFunctions::GetKEYDeclareComponent(module);
         return Flow::Next;
@@ -449,6 +427,7 @@ void InsertCopy(vbide::CodeModule& module, const std::string& name, Copy copy,
         }
       },
   });
+  return found;
 }
 
 }  // namespace
@@ -481,13 +460,14 @@ void RunRemoveComponentModule(vbide::CodeModule& module) {
 
 void RunRemoveMemberProcedure(vbide::CodeModule& module, const std::string& name,
                               const std::string& scheme, int32_t mode) {
-  EachCopy(module, name, [&](Copy copy) { RemoveCopy(module, name, copy, scheme, mode); });
+  EachCopy(module, name, [&](Copy copy) { return RemoveCopy(module, name, copy, scheme, mode); });
 }
 
 namespace {
 
-void RemoveCopy(vbide::CodeModule& module, const std::string& name, Copy copy,
+bool RemoveCopy(vbide::CodeModule& module, const std::string& name, Copy copy,
                 const std::string& scheme, int32_t mode) {
+  bool found = false;
   int32_t body = 0;
   int32_t count = 0;
   std::string procedureMarker;
@@ -495,15 +475,14 @@ void RemoveCopy(vbide::CodeModule& module, const std::string& name, Copy copy,
   std::string text;
   std::string label;
   errorschemes::RemovedText result;
-  gProcedureFound = false;
   TracedProc proc(kModule, "RunRemoveMemberProcedure");
   proc.Run({
       [&] {
         ProcedureText(module, name, copy, body, count);
-        gProcedureFound = true;
+        found = true;
       },
       [&] {
-        if (!gProcedureFound) return Flow::Exit;
+        if (!found) return Flow::Exit;
         mFunctions::GetKEYDeclare(module, body, procedureMarker);
         return Flow::Next;
       },
@@ -532,6 +511,7 @@ void RemoveCopy(vbide::CodeModule& module, const std::string& name, Copy copy,
         }
       },
   });
+  return found;
 }
 
 }  // namespace

@@ -259,16 +259,9 @@ TEST_F(RunTest, AProcedureWithAnUnclosedBlockIsLeftAsItIsAndNamed) {
   RunRemoveErrorHandlerCode(project->VBComponents(), Scope{ScopeKind::Component, "Module1"});
 
   EXPECT_EQ(Code(module), code);
-  bool reported = false;
-  for (const forms::TranscriptEntry& entry : log.Entries()) {
-    if (entry.kind == forms::TranscriptEntry::Kind::MessageBox) {
-      EXPECT_EQ(entry.text,
-                errorschemes::UnchangedMessage(errorschemes::EngineStatus::BlockNotClosed,
-                                               "Module1", "A [Proc]", ""));
-      reported = true;
-    }
-  }
-  EXPECT_TRUE(reported);
+  EXPECT_EQ(MessageBoxesOf(log),
+            std::vector<std::string>{errorschemes::UnchangedMessage(
+                errorschemes::EngineStatus::BlockNotClosed, "Module1", "A [Proc]", "")});
 }
 
 // Line 1 of a module without declarations lies in its first procedure: a marker there is that
@@ -467,11 +460,7 @@ TEST_F(RunTest, TheReportNamesEachProcedureOnceWithItsKindAndCountsThoseBeyondTw
       "error handler.\r\n1 more procedure was left unchanged because it stands on one line, "
       "where no error handler fits.\r\n1 more procedure was left unchanged because it reads its "
       "line numbers through Erl.";
-  std::vector<std::string> messages;
-  for (const forms::TranscriptEntry& entry : log.Entries()) {
-    if (entry.kind == forms::TranscriptEntry::Kind::MessageBox) messages.push_back(entry.text);
-  }
-  EXPECT_EQ(messages, std::vector<std::string>{expected});
+  EXPECT_EQ(MessageBoxesOf(log), std::vector<std::string>{expected});
   EXPECT_EQ(module->CodeModule()->Lines(1, 1), "'errMarker: Std");
 }
 
@@ -494,14 +483,11 @@ TEST_F(RunTest, AnEventProcedureOfAControlIsNamedWithItsKindAsTheExplorerWritesI
   using errorschemes::UnchangedMessage;
   const std::string control =
       UnchangedMessage(EngineStatus::OneLine, "Form1", "cmdOK_Click [Ctl]", "");
-  std::vector<std::string> messages;
-  for (const forms::TranscriptEntry& entry : log.Entries()) {
-    if (entry.kind == forms::TranscriptEntry::Kind::MessageBox) messages.push_back(entry.text);
-  }
-  EXPECT_EQ(messages, (std::vector<std::string>{control + "\r\n" +
-                                                    UnchangedMessage(EngineStatus::OneLine, "Form1",
-                                                                     "Form_Load [Proc]", ""),
-                                                control}));
+  EXPECT_EQ(MessageBoxesOf(log),
+            (std::vector<std::string>{
+                control + "\r\n" +
+                    UnchangedMessage(EngineStatus::OneLine, "Form1", "Form_Load [Proc]", ""),
+                control}));
 }
 
 // A procedure written whole under #If and again under #Else: VB compiles one copy or the other,
@@ -561,12 +547,9 @@ TEST_F(RunTest, EveryCopyOfAProcedureWrittenTwiceUnderIfIsAProcedureOfItsOwn) {
   forms::User::Get().Answer("OK");
   RunInsertErrorHandlerCode(project->VBComponents(), Scope{ScopeKind::Component, "Module2"}, "Std");
   EXPECT_NE(Code(other).find("Sub Tick()\r\n   '<errHeader>"), std::string::npos) << Code(other);
-  std::string report;
-  for (const forms::TranscriptEntry& entry : log.Entries()) {
-    if (entry.kind == forms::TranscriptEntry::Kind::MessageBox) report = entry.text;
-  }
-  EXPECT_EQ(report, errorschemes::UnchangedMessage(errorschemes::EngineStatus::OneLine, "Module2",
-                                                   "Tick [Proc] (copy 2)", ""));
+  EXPECT_EQ(MessageBoxesOf(log),
+            std::vector<std::string>{errorschemes::UnchangedMessage(
+                errorschemes::EngineStatus::OneLine, "Module2", "Tick [Proc] (copy 2)", "")});
 }
 
 // Copies of a declaration under #If: the header goes below the #End If that closes them, the
@@ -645,12 +628,12 @@ TEST_F(RunTest, AModuleWithoutAFinalLineBreakKeepsItsEnd) {
 }
 
 // Modules of generated procedures in files with CR LF or LF breaks, with or without a final one,
-// through the component runs: procedures written whole twice under #If and #Else, Property Get and
-// Let pairs, lines of tabs, Erl read by the procedure's own code or by LogError, which the module
-// or another one may hold, reading Erl with or without an On Error of its own. A second insertion
-// changes nothing, insertion and then removal give the bytes of removal alone (but the marker
-// line), and every procedure (every copy) gets its handler or is named once, with its kind and its
-// true reason, by the insertion and by the removal alike.
+// through the component runs: procedures written whole twice under #If and #Else (either copy
+// perhaps on one line), Property Get and Let pairs, lines of tabs, Erl read by the procedure's own
+// code or by LogError, which the module or another one may hold, reading Erl with or without an
+// On Error of its own. A second insertion changes nothing, insertion and then removal give the
+// bytes of removal alone (but the marker line), and every procedure (every copy) gets its handler
+// or is named once, with its kind and its true reason, by the insertion and by the removal alike.
 TEST_F(RunTest, ModulesOfEveryShapeInsertOnceAndRemoveToWhatRemovalAloneGives) {
   namespace shapes = brevanto::testing;
   using errorschemes::EngineStatus;
@@ -669,10 +652,10 @@ TEST_F(RunTest, ModulesOfEveryShapeInsertOnceAndRemoveToWhatRemovalAloneGives) {
       const std::string suffix = std::to_string(k);
       shapes::Generated g = shapes::Renamed(shapes::HandlerProcedure(), suffix);
       const int shape = shapes::Draw(8);
-      if (shape == 0 && !g.oneLine) {
+      if (shape == 0) {
         RC_TAG("written twice");
         shapes::Generated second = shapes::Renamed(shapes::HandlerProcedure(), suffix);
-        if (second.oneLine || second.ProcKind() != g.ProcKind()) second = g;
+        if (second.name != g.name || second.ProcKind() != g.ProcKind()) second = g;
         const std::vector<std::string> code = shapes::UnderIfAndElse(g, second);
         add({g, second}, code);
       } else if (shape == 1) {

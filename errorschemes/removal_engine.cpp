@@ -212,10 +212,9 @@ bool FindRegions(const std::vector<std::string_view>& lines, const ProcedureShap
 }
 
 // Erl read outside the blocks, by code of the user's. Erl read in a block is the scheme's, which
-// numbers the lines for it.
-bool UserCodeReadsErl(std::string_view text, const std::vector<std::string_view>& lines,
-                      const ProcedureShape& shape, const std::vector<uint8_t>& inBlock) {
-  if (!MayNameErl(text)) return false;
+// numbers the lines for it. The callers ask only of a text that may name Erl at all.
+bool UserCodeReadsErl(const std::vector<std::string_view>& lines, const ProcedureShape& shape,
+                      const std::vector<uint8_t>& inBlock) {
   for (size_t i = 0; i < lines.size(); ++i) {
     if (!inBlock[i] && shape.roles[i] != LineRole::kContinuesComment &&
         ReadsErl(lines[i], shape.carries[i])) {
@@ -225,32 +224,26 @@ bool UserCodeReadsErl(std::string_view text, const std::vector<std::string_view>
   return false;
 }
 
-// The lines of the body, between the declarations and the End line.
-template <typename Visit>
+// Whether `holds` is true of a line of the body, between the declarations and the End line; it
+// is given the line's index.
+template <typename Holds>
 bool AnyBodyLine(const std::vector<std::string_view>& lines, const ProcedureShape& shape,
-                 Visit&& visit) {
+                 Holds&& holds) {
   const size_t first = shape.headerAfter == ProcedureShape::kNone ? 0 : shape.headerAfter + 1;
   const size_t end = std::min(shape.endLine, lines.size());
   for (size_t i = first; i < end; ++i) {
-    if (shape.roles[i] != LineRole::kContinuesComment && visit(lines[i], shape.carries[i])) {
-      return true;
-    }
+    if (holds(i)) return true;
   }
   return false;
 }
 
 // A statement of the body that carries a line number (the IDE writes them at column 1).
 bool HasLineNumbers(const std::vector<std::string_view>& lines, const ProcedureShape& shape) {
-  const size_t first = shape.headerAfter == ProcedureShape::kNone ? 0 : shape.headerAfter + 1;
-  const size_t end = std::min(shape.endLine, lines.size());
-  for (size_t i = first; i < end; ++i) {
+  return AnyBodyLine(lines, shape, [&](size_t i) {
     const std::string_view line = lines[i];
-    if (shape.roles[i] == LineRole::kStatement && !line.empty() && code::IsDigit(line[0]) &&
-        !code::ReadLineStart(line).number.empty()) {
-      return true;
-    }
-  }
-  return false;
+    return shape.roles[i] == LineRole::kStatement && !line.empty() && code::IsDigit(line[0]) &&
+           !code::ReadLineStart(line).number.empty();
+  });
 }
 
 // Erl answers with the line number of the statement that failed, in the procedure's own code and
@@ -265,15 +258,17 @@ EngineStatus NumbersReadByErl(std::string_view text, const std::vector<std::stri
   if ((!mayReadErl && readers == nullptr) || !HasLineNumbers(lines, shape)) {
     return EngineStatus::Rewritten;
   }
-  if (mayReadErl && UserCodeReadsErl(text, lines, shape, inBlock)) return EngineStatus::ReadsErl;
+  if (mayReadErl && UserCodeReadsErl(lines, shape, inBlock)) return EngineStatus::ReadsErl;
   if (readers != nullptr && readers->Any()) {
-    const bool calls = AnyBodyLine(lines, shape, [&](std::string_view line, code::Carry carry) {
-      return ForEachUsedName(line, carry, [&](std::string_view qualifier, std::string_view name) {
-        const std::string_view reached = readers->Reached(qualifier, name);
-        if (reached.empty()) return false;
-        reader.assign(reached);
-        return true;
-      });
+    const bool calls = AnyBodyLine(lines, shape, [&](size_t i) {
+      if (shape.roles[i] == LineRole::kContinuesComment) return false;
+      return ForEachUsedName(lines[i], shape.carries[i],
+                             [&](std::string_view qualifier, std::string_view name) {
+                               const std::string_view reached = readers->Reached(qualifier, name);
+                               if (reached.empty()) return false;
+                               reader.assign(reached);
+                               return true;
+                             });
     });
     if (calls) return EngineStatus::CalleeReadsErl;
   }
@@ -475,7 +470,7 @@ ErlHelperText ReadErlHelper(std::string_view text) {
   Regions regions;
   // A block left open is no block: its lines are read as the procedure's own.
   if (!FindRegions(lines, shape, scratch, regions)) scratch.inBlock.assign(lines.size(), 0);
-  if (!UserCodeReadsErl(text, lines, shape, scratch.inBlock)) return result;
+  if (!UserCodeReadsErl(lines, shape, scratch.inBlock)) return result;
   for (size_t i = 0; i < lines.size(); ++i) {
     if (!scratch.inBlock[i] && shape.roles[i] != LineRole::kContinuesComment &&
         HoldsOnError(lines[i], shape.carries[i])) {

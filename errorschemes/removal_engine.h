@@ -74,12 +74,12 @@ struct RemovalViews {
 // Strips blocks, numbers and blank lines. A procedure without blocks whose line numbers Erl
 // answers stays as it is: its own code reads Erl (ReadsErl), or it calls one of `readers`
 // (CalleeReadsErl); numbers that came with the blocks are the scheme's. With a label, every
-// "On Error GoTo <label>" in a
-// statement becomes "On Error GoTo 0" unless the procedure still defines that label itself. A
-// line number that a statement of the procedure jumps to stays, and so does a bare number and
-// the number at the start of a continued statement's line. The declarations, the End line and
-// the continuation lines of a comment stay as they stand. After the removal no "On Error GoTo"
-// names a label that the procedure defined before and defines no longer.
+// "On Error GoTo <label>" in a statement becomes "On Error GoTo 0" unless the procedure still
+// defines that label itself. A line number that a statement of the procedure jumps to stays, and
+// so does a bare number and the number at the start of a continued statement's line. The
+// declarations, the End line and the continuation lines of a comment stay as they stand. After
+// the removal no "On Error GoTo" names a label that the procedure defined before and defines no
+// longer.
 void RemoveSchemeLines(std::string_view text, std::string_view label, RemovalViews& out,
                        const ErlReaders* readers = nullptr);
 // The thread's own RemovalViews for the engines, which run once per procedure of a project: its

@@ -8,6 +8,7 @@ namespace brevanto::errorschemes {
 namespace {
 
 using testing::Lines;
+using testing::LogErrorReadsErl;
 using V = std::vector<std::string>;
 
 V Removed(std::string_view text, std::string_view label = "") {
@@ -141,16 +142,6 @@ TEST(RemovalEngine, ErlThatReadsNoNumbersOfTheUsersOwnLetsTheRemovalThrough) {
             (V{"Sub Foo()", "MsgBox \"Erl\" ' Erl _", "Erl", "x = Log.Erl", "Rem Erl",
                "Erlang = Erl_ + Erlx", "End Sub"}));
 }
-
-// LogError, in module mLog, reads Erl without an On Error of its own.
-class LogErrorReadsErl : public ErlReaders {
- public:
-  bool Any() const override { return true; }
-  std::string_view Reached(std::string_view qualifier, std::string_view name) const override {
-    const bool ours = qualifier.empty() || qualifier == "mLog";
-    return ours && name == "LogError" ? "mLog.LogError" : "";
-  }
-};
 
 // A procedure keeps its line numbers when Erl reads them: in its own code, or in a procedure it
 // calls that reads Erl without an On Error of its own. Without numbers of its own, or with the

@@ -1,5 +1,7 @@
 #include "errorschemes/scheme_marker.h"
 
+#include <algorithm>
+
 #include "core/code/mfunctions_code.h"
 #include "core/connect_interface.h"
 #include "core/errors/traced.h"
@@ -40,8 +42,11 @@ void InsertErrStrInComponent(vbide::VBE* vbe, IConnect* connect, const std::stri
         const std::string procName = module->ProcOfLine(startLine, ideKind);
         int32_t body = 0;
         if (!procName.empty()) {
-          const int32_t kind = mFunctions::GetProcKind(*module, procName, startLine, false);
-          body = module->ProcBodyLine(procName, static_cast<vbide::vbext_ProcKind>(kind));
+          // Of a procedure written whole under #If and again under #Else, the copy at the caret.
+          const auto kind = static_cast<vbide::vbext_ProcKind>(
+              mFunctions::GetProcKind(*module, procName, startLine, false));
+          const int32_t copy = mFunctions::CopyHoldingLine(*module, procName, kind, startLine);
+          body = module->ProcBodyLine(procName, kind, std::max(copy, 0));
         }
         if (body < 1) body = 1;
         if (body > 1 && ReadMarkerLine(module->Lines(body - 1, 1))) {

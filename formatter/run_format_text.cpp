@@ -1,5 +1,7 @@
 #include "formatter/run_format_text.h"
 
+#include <algorithm>
+
 #include "core/code/mfunctions_code.h"
 #include "core/code/scope_list.h"
 #include "core/code/scope_run.h"
@@ -54,7 +56,8 @@ void FormatComponent(TracedProc& proc, vbide::VBComponents& components, vbide::C
 }
 
 // The method scope: the procedure of that name in the active code pane, of the kind recorded
-// with the caret (which tells a Property Get from its Let of the same name).
+// with the caret (which tells a Property Get from its Let of the same name), and of a procedure
+// written whole under #If and again under #Else the copy that holds the recorded caret.
 void FormatMethod(TracedProc& proc, vbide::VBComponents& components, const std::string& name) {
   std::shared_ptr<vbide::CodePane> pane;
   std::shared_ptr<vbide::CodeModule> module;
@@ -65,10 +68,14 @@ void FormatMethod(TracedProc& proc, vbide::VBComponents& components, const std::
   if (!module) return;
 
   const auto procKind = static_cast<vbide::vbext_ProcKind>(CursorProcKind);
+  int32_t copy = 0;
+  proc.Do([&] {
+    copy = std::max(0, mFunctions::CopyHoldingLine(*module, name, procKind, CursorStartLine));
+  });
   int32_t body = 0, count = 0, start = 0;
-  proc.Do([&] { body = module->ProcBodyLine(name, procKind); });
-  proc.Do([&] { count = module->ProcCountLines(name, procKind); });
-  proc.Do([&] { start = module->ProcStartLine(name, procKind); });
+  proc.Do([&] { body = module->ProcBodyLine(name, procKind, copy); });
+  proc.Do([&] { count = module->ProcCountLines(name, procKind, copy); });
+  proc.Do([&] { start = module->ProcStartLine(name, procKind, copy); });
   bool marker = false;
   proc.Do([&] {
     std::string scheme;
@@ -99,7 +106,7 @@ void FormatMethod(TracedProc& proc, vbide::VBComponents& components, const std::
       module->InsertLines(body - 1, blank);
     }
   });
-  proc.Do([&] { PlaceCaret(*pane, module->ProcBodyLine(name, procKind) + 1); });
+  proc.Do([&] { PlaceCaret(*pane, module->ProcBodyLine(name, procKind, copy) + 1); });
 }
 
 }  // namespace

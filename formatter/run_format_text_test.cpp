@@ -173,6 +173,51 @@ TEST_F(RunFormatTextTest, MethodScopeFormatsTheRecordedKindAndPutsBlankLinesAbov
   EXPECT_EQ(mFormatText::ProgressWindow, nullptr);
 }
 
+// A procedure written whole under #If and again under #Else: the caret in the #Else copy formats
+// that copy, of its own kind, and the #If copy stays as it was.
+TEST_F(RunFormatTextTest, MethodScopeFormatsTheCopyUnderElseThatHoldsTheCaret) {
+  struct Case {
+    const char* declaration;  // {T} for the handle's type
+    const char* end;
+    int32_t kind;
+  };
+  const Case cases[] = {
+      {"Sub Listen(ByVal h As {T})", "End Sub", 0},
+      {"Public Property Get Handle() As {T}", "End Property", 3},
+  };
+  for (const Case& c : cases) {
+    auto declared = [&](const std::string& type) {
+      std::string text = c.declaration;
+      text.replace(text.find("{T}"), 3, type);
+      return text;
+    };
+    const std::string end = c.end;
+    const std::string code = "Option Explicit\r\n#If Win64 Then\r\n" + declared("LongPtr") +
+                             "\r\nx = 1\r\n" + end + "\r\n#Else\r\n" + declared("Long") +
+                             "\r\nx = 2\r\n" + end + "\r\n#End If";
+    auto module = Component(1, "Handles", code);
+    auto pane = module->CodeModule()->CodePane();
+    pane->Show();
+    pane->SetSelection(8, 1, 8, 1);
+    const std::string scope = SplitScopeList(mFormatText::GetProjectForFormated(*mVbe)).front();
+    EXPECT_EQ(mFormatText::CursorProcKind, c.kind) << c.declaration;
+
+    Run(scope);
+
+    const std::string formatted = Code(module);
+    EXPECT_NE(formatted.find("#If Win64 Then\r\n" + declared("LongPtr") + "\r\nx = 1\r\n" + end),
+              std::string::npos)
+        << formatted;
+    EXPECT_NE(formatted.find(declared("Long") + "\r\n    x = 2\r\n" + end + "\r\n#End If"),
+              std::string::npos)
+        << formatted;
+    int32_t startLine = 0, startColumn = 0, endLine = 0, endColumn = 0;
+    pane->GetSelection(startLine, startColumn, endLine, endColumn);
+    EXPECT_EQ(module->CodeModule()->Lines(startLine, 1), "    x = 2") << c.declaration;
+    mProject->VBComponents().Remove(module);
+  }
+}
+
 TEST_F(RunFormatTextTest, MethodScopeWithoutMarkerAddsItsBlankLineOnEveryRun) {
   auto module = Component(1, "Work", "Option Explicit\r\nSub Work()\r\nx = 1\r\nEnd Sub");
   auto pane = module->CodeModule()->CodePane();

@@ -1,10 +1,11 @@
 #pragma once
-// Procedure texts and schemes for the engine tests.
+// Procedure texts, schemes and a project's readers of Erl for the engine tests.
 
 #include <initializer_list>
 #include <string>
 #include <string_view>
 
+#include "errorschemes/removal_engine.h"
 #include "errorschemes/scheme_records.h"
 
 namespace brevanto::errorschemes::testing {
@@ -36,5 +37,15 @@ inline mInsertErrorHandlerCode::ErrorHandlerScheme Scheme(
   s.LabelNameError = std::move(label);
   return s;
 }
+
+// The project's LogError, in module mLog, reads Erl without an On Error of its own.
+class LogErrorReadsErl : public ErlReaders {
+ public:
+  bool Any() const override { return true; }
+  std::string_view Reached(std::string_view qualifier, std::string_view name) const override {
+    const bool ours = qualifier.empty() || qualifier == "mLog";
+    return ours && name == "LogError" ? "mLog.LogError" : "";
+  }
+};
 
 }  // namespace brevanto::errorschemes::testing

@@ -94,6 +94,18 @@ bool EqualsOne(const vb::Variant& value) {
 
 }  // namespace
 
+int32_t CopyHoldingLine(vbide::CodeModule& module, std::string_view procName,
+                        vbide::vbext_ProcKind kind, int32_t line) {
+  const int32_t copies = module.ProcCopies(procName, kind);
+  for (int32_t copy = 0; copy < copies; ++copy) {
+    if (Contains(module.ProcStartLine(procName, kind, copy),
+                 module.ProcCountLines(procName, kind, copy), line)) {
+      return copy;
+    }
+  }
+  return -1;
+}
+
 int32_t GetProcKind(vbide::CodeModule& module, std::string_view procName, int32_t line,
                     bool checkControls) {
   constexpr std::array<vbide::vbext_ProcKind, 4> kOrder = {
@@ -101,9 +113,7 @@ int32_t GetProcKind(vbide::CodeModule& module, std::string_view procName, int32_
   int32_t result = kProcKindProc;
   for (const vbide::vbext_ProcKind kind : kOrder) {
     try {
-      const int32_t start = module.ProcStartLine(procName, kind);
-      const int32_t count = module.ProcCountLines(procName, kind);
-      if (!Contains(start, count, line)) continue;
+      if (CopyHoldingLine(module, procName, kind, line) < 0) continue;
       if (kind != vbide::vbext_pk_Proc) return kind;
       if (!checkControls || EventPart(procName).empty()) return kProcKindProc;
       const vb::Variant controls = VBAArrayControlName(&module);

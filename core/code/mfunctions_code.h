@@ -14,6 +14,7 @@
 namespace vbide {
 class CodeModule;
 class VBProject;
+enum vbext_ProcKind : int32_t;
 }  // namespace vbide
 
 namespace brevanto::mFunctions {
@@ -35,9 +36,15 @@ inline constexpr int32_t kColStartLine = 2;
 inline constexpr int32_t kColBodyLine = 3;
 inline constexpr int32_t kColCountLines = 4;
 
-// The kind of the procedure of that name which holds the line: 0, then Set, Get and Let are
-// tried; with `checkControls` a Sub or Function named after a control of the module's designer
-// gives 99. 0 when no kind holds the line.
+// Which copy of the procedure of that name and kind holds the line, from 0 in module order: a
+// procedure written whole under #If and again under #Else has one for each branch, and the IDE's
+// questions without a copy are about the first. -1 when none holds it or there is no such
+// procedure.
+int32_t CopyHoldingLine(vbide::CodeModule& module, std::string_view procName,
+                        vbide::vbext_ProcKind kind, int32_t line);
+// The kind of the procedure of that name which holds the line, in any of its copies: 0, then Set,
+// Get and Let are tried; with `checkControls` a Sub or Function named after a control of the
+// module's designer gives 99. 0 when no kind holds the line.
 int32_t GetProcKind(vbide::CodeModule& module, std::string_view procName, int32_t line,
                     bool checkControls);
 // The kind, declaration line, line count and start line of the procedure of that name which

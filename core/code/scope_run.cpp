@@ -51,14 +51,7 @@ void ScopeRun::Walk(const Scope& scope, const ScopeWork& work) {
 
 void ScopeRun::EachComponent(const ScopeWork::ComponentWork& work) {
   for (const auto& component : mComponents) {
-    mProc.Do([&] {
-      ShowComponent(component->Name());
-      LetProgressShow(mWindow.get());
-    });
-    std::shared_ptr<vbide::CodeModule> module;
-    mProc.Do([&] { module = component->CodeModule(); });
-    work(*component, module.get());
-    if (Cancelled()) break;
+    if (!HandOver(*component, work)) break;
     mProc.Do([&] {
       if (mWindow) mWindow->PRBsi1(mWindow->PRBsi1() + 1);
       LetProgressShow(mWindow.get());
@@ -70,15 +63,21 @@ void ScopeRun::NamedComponent(const std::string& name, const ScopeWork::Componen
   for (const auto& component : mComponents) {
     if (!vb::EqualsNoCase(component->Name(), name)) continue;
     mProc.Do([&] {
-      ShowComponent(component->Name());
       if (mWindow) mWindow->PRBCount1(1);
-      LetProgressShow(mWindow.get());
     });
-    std::shared_ptr<vbide::CodeModule> module;
-    mProc.Do([&] { module = component->CodeModule(); });
-    work(*component, module.get());
-    if (Cancelled()) break;
+    if (!HandOver(*component, work)) break;
   }
+}
+
+bool ScopeRun::HandOver(vbide::VBComponent& component, const ScopeWork::ComponentWork& work) {
+  mProc.Do([&] {
+    ShowComponent(component.Name());
+    LetProgressShow(mWindow.get());
+  });
+  std::shared_ptr<vbide::CodeModule> module;
+  mProc.Do([&] { module = component.CodeModule(); });
+  work(component, module.get());
+  return !Cancelled();
 }
 
 void ScopeRun::ShowComponent(const std::string& name) {

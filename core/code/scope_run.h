@@ -74,6 +74,9 @@ class ScopeRun {
  private:
   void EachComponent(const ScopeWork::ComponentWork& work);
   void NamedComponent(const std::string& name, const ScopeWork::ComponentWork& work);
+  // The component named on the first line and handed to the work with its code module; false
+  // when Cancel ends the walk there.
+  bool HandOver(vbide::VBComponent& component, const ScopeWork::ComponentWork& work);
   // The first line names the component; the second, where it is shown, is cleared.
   void ShowComponent(const std::string& name);
 

@@ -441,10 +441,8 @@ int32_t CodeModule::ProcBodyLine(std::string_view procName, vbext_ProcKind kind,
 }
 
 int32_t CodeModule::ProcCopies(std::string_view procName, vbext_ProcKind kind) const {
-  const auto& index = GetIndex();
-  if (index.Find(procName, kind) == index.procs.size()) return 0;
   std::vector<size_t> found;
-  index.FindAll(procName, kind, found);
+  GetIndex().FindAll(procName, kind, found);
   return static_cast<int32_t>(found.size());
 }
 
@@ -598,6 +596,9 @@ void CodeModule::Reread() const {
   // An #Else or #ElseIf stands between the open procedure's last declaration and here: a
   // declaration of the same name and kind is a copy of it for the other branch.
   bool afterElse = false;
+  // The open procedure stands whole on its declaration's line: what follows under #Else is a
+  // procedure of its own, not a copy of that declaration.
+  bool openOnOneLine = false;
   // The open procedure and the copies of its declaration end together.
   auto closeOpen = [&fresh](int32_t end) {
     for (size_t k = fresh.size(); k-- > 0;) {
@@ -617,9 +618,11 @@ void CodeModule::Reread() const {
         const code::ProcLine what = code::ReadProcLine(text, d);
         if (what == code::ProcLine::Declaration) {
           const vbext_ProcKind kind = ProcKindOf(d.kind);
-          const bool copy = inProc && afterElse && !fresh.empty() && fresh.back().kind == kind &&
-                            SameName(x.NameOf(fresh.back()), d.name);
+          const bool copy = inProc && afterElse && !openOnOneLine && !fresh.empty() &&
+                            fresh.back().kind == kind && SameName(x.NameOf(fresh.back()), d.name);
           afterElse = false;
+          openOnOneLine =
+              !copy && text.find(':') != std::string_view::npos && code::EndsProcedure(text);
           // A declaration inside an unclosed procedure closes it where the new one begins,
           // unless it is a copy of the open one's.
           int32_t start;

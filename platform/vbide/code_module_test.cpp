@@ -148,7 +148,8 @@ TEST(CodeModuleTest, CopiesOfADeclarationUnderIfAreOneProcedure) {
 
 // A procedure written whole under #If and again under #Else is two procedures of one name and
 // kind: each copy has its own lines, found by its place among them, and keeps them through edits
-// of the other.
+// of the other. A procedure on one line has its body already: a declaration after it under #Else
+// is the next copy, not a copy of its declaration.
 TEST(CodeModuleTest, EachCopyOfAProcedureWrittenTwiceIsFoundByItsPlace) {
   auto m = ModuleOf(
       "Attribute VB_Name = \"mTest\"\r\n"
@@ -164,23 +165,37 @@ TEST(CodeModuleTest, EachCopyOfAProcedureWrittenTwiceIsFoundByItsPlace) {
       "End Sub\r\n"                                // 10
       "#End If\r\n"                                // 11
       "Property Get Listen() As Long\r\n"          // 12
-      "End Property\r\n");                         // 13
+      "End Property\r\n"                           // 13
+      "#If Win64 Then\r\n"                         // 14
+      "Sub Tick(): Beep: End Sub\r\n"              // 15
+      "#Else\r\n"                                  // 16
+      "Sub Tick()\r\n"                             // 17
+      "    Beep\r\n"                               // 18
+      "End Sub\r\n"                                // 19
+      "#End If\r\n");                              // 20
   struct Case {
+    const char* name;
     vbext_ProcKind kind;
     int32_t copy;
     int32_t start, body, count;
   } cases[] = {
-      {vbext_pk_Proc, 0, 3, 3, 3},
-      {vbext_pk_Proc, 1, 6, 8, 5},  // the #Else and the comment above belong to the second
-      {vbext_pk_Get, 0, 11, 12, 3},
+      {"listen", vbext_pk_Proc, 0, 3, 3, 3},
+      // The #Else and the comment above belong to the second.
+      {"listen", vbext_pk_Proc, 1, 6, 8, 5},
+      {"listen", vbext_pk_Get, 0, 11, 12, 3},
+      // A procedure on one line runs to the next one, here its copy under #Else.
+      {"Tick", vbext_pk_Proc, 0, 14, 15, 3},
+      {"Tick", vbext_pk_Proc, 1, 17, 17, 4},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::to_string(c.kind) + " copy " + std::to_string(c.copy));
-    EXPECT_EQ(m->ProcStartLine("listen", c.kind, c.copy), c.start);
-    EXPECT_EQ(m->ProcBodyLine("listen", c.kind, c.copy), c.body);
-    EXPECT_EQ(m->ProcCountLines("listen", c.kind, c.copy), c.count);
+    SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.kind) + " copy " +
+                 std::to_string(c.copy));
+    EXPECT_EQ(m->ProcStartLine(c.name, c.kind, c.copy), c.start);
+    EXPECT_EQ(m->ProcBodyLine(c.name, c.kind, c.copy), c.body);
+    EXPECT_EQ(m->ProcCountLines(c.name, c.kind, c.copy), c.count);
   }
   EXPECT_EQ(m->ProcCopies("Listen", vbext_pk_Proc), 2);
+  EXPECT_EQ(m->ProcCopies("Tick", vbext_pk_Proc), 2);
   EXPECT_EQ(m->ProcCopies("Listen", vbext_pk_Get), 1);
   EXPECT_EQ(m->ProcCopies("Listen", vbext_pk_Let), 0);
   EXPECT_EQ(ErrorNumberOf([&] { m->ProcBodyLine("Listen", vbext_pk_Proc, 2); }), 35);
@@ -573,9 +588,14 @@ std::string Extents(const CodeModule& m) {
     auto key = name + "/" + std::to_string(kind);
     if (name.empty() || key == last) continue;
     last = key;
-    out += key + " " + std::to_string(m.ProcStartLine(name, kind)) + " " +
-           std::to_string(m.ProcBodyLine(name, kind)) + " " +
-           std::to_string(m.ProcCountLines(name, kind)) + "\n";
+    out += key;
+    // Every copy of a procedure written whole more than once.
+    for (int32_t copy = 0; copy < m.ProcCopies(name, kind); ++copy) {
+      out += " " + std::to_string(m.ProcStartLine(name, kind, copy)) + " " +
+             std::to_string(m.ProcBodyLine(name, kind, copy)) + " " +
+             std::to_string(m.ProcCountLines(name, kind, copy));
+    }
+    out += "\n";
   }
   return out;
 }
@@ -586,10 +606,11 @@ TEST(CodeModuleTest, EditsKeepTheIndexAsIfTheModuleWereReadAgain) {
       "Function P2() As Long", "Rem old", "    Call P1", "Property Get P3()", "End Property",
       // Shapes of real modules: copies of a declaration under #If, a
       // continued declaration, a procedure on one line, a comment that goes
-      // on, a label, a numbered End.
+      // on, a label, a numbered End, a copy on one line.
       "#If VBA7 Then", "#Else", "Public Function P4(ByVal h As LongPtr) As LongPtr",
       "Private Sub P5( _", "Public Function One() As Long: One = 1: End Function", "' goes on _",
-      "Retry:", "10 End Function", "Public Function P4(ByVal h As Long) As Long"};
+      "Retry:", "10 End Function", "Public Function P4(ByVal h As Long) As Long",
+      "Public Function P4(ByVal h As LongPtr) As LongPtr: P4 = h: End Function"};
   std::mt19937 random(20261214);
   auto module = std::make_shared<CodeModule>(nullptr);
   module->Load(ParseComponentSource(std::string(kModule)).code);
