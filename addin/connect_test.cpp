@@ -37,6 +37,7 @@
 #include "storage/connection_mdb.h"
 #include "storage/globals.h"
 #include "testing/addin_world.h"
+#include "testing/explorer_world.h"
 
 namespace brevanto {
 namespace {
@@ -609,22 +610,12 @@ TEST_F(ConnectTest, TheExplorerShownLastSessionFollowsEveryProjectAndComponentAd
   ModuleWithCaret(kModule, 1, 1);
   ASSERT_TRUE(connect.ExplorerWindow()->Visible());
   udProjectExplorer& doc = *connect.ExplorerDoc();
-  auto rows = [](udProjectExplorer& explorer) {
-    std::vector<std::string> text;
-    for (int32_t row = 0; row < explorer.fgTree.Rows(); ++row) {
-      std::string line = std::to_string(explorer.fgTree.RowOutlineLevel(row));
-      for (int32_t col = 0; col < explorer.fgTree.Cols(); ++col)
-        line += "|" + explorer.fgTree.TextMatrix(row, col);
-      text.push_back(line);
-    }
-    return text;
-  };
   auto fullRead = [&] {
     udProjectExplorer fresh;
     fresh.VBInstance(mVbe.get());
     fresh.ProjectTree();
     fresh.LoadTree();
-    return rows(fresh);
+    return testing::AllRows(fresh);
   };
   std::filesystem::create_directories(mFolder / "other");
   std::ofstream(mFolder / "other" / "Other.vbp", std::ios::binary)
@@ -650,10 +641,10 @@ TEST_F(ConnectTest, TheExplorerShownLastSessionFollowsEveryProjectAndComponentAd
   for (const Add& a : adds) {
     a.add();
     win::Clock::Advance(1000);
-    EXPECT_EQ(rows(doc), fullRead()) << a.what;
+    EXPECT_EQ(testing::AllRows(doc), fullRead()) << a.what;
   }
   doc.btnRefresh_Click();
-  EXPECT_EQ(rows(doc), fullRead()) << "after Refresh";
+  EXPECT_EQ(testing::AllRows(doc), fullRead()) << "after Refresh";
 }
 
 // A control dropped on a form is named from its type's prefix; renaming it later offers to carry

@@ -97,10 +97,12 @@ void StoreTicked(CSQLTrees& trees, const std::string& connName, int32_t nodeId, 
         proc.Do([&] {
           if (!folder) {
             const int32_t made = tree.AddNode(group.folderName, nodeId, 0, 0, 1);
-            if (made == 0)
-              vb::Raise(
-                  vb::err::kInvalidProcedureCall,
-                  std::string("The library did not add the folder \"") + group.folderName + "\"");
+            if (made == 0) {
+              const std::string& why = tree.LastAddFailure();
+              vb::Raise(vb::err::kInvalidProcedureCall,
+                        std::string("The library did not add the folder \"") + group.folderName +
+                            "\"" + (why.empty() ? "" : ": " + why));
+            }
             folder = made;
           }
           write(component, *folder);

@@ -234,6 +234,34 @@ TEST_F(StoreWizardTest, GroupModeMakesOneFolderPerKindSharedByTheProjects) {
   EXPECT_EQ(wizard->chkCreateClasses.Value(), forms::vbChecked);
 }
 
+// A kind's folder the library refuses: the error names the folder and the cause the library
+// gave, and the run leaves the library as it was.
+TEST_F(StoreWizardTest, AKindsFolderTheLibraryRefusesIsNamedWithTheCause) {
+  gConnectionMDBs->item(kMainConnectName)
+      ->mConnectMDB()
+      ->Execute(
+          "CREATE TRIGGER RefuseForms BEFORE INSERT ON Tree WHEN NEW.Name = 'Forms' "
+          "BEGIN SELECT RAISE(ABORT, 'no room for Forms'); END");
+  const std::vector<std::string> before = Library();
+  frmStoreToMarlith& w = Load();
+  w.fgTreeBack.UserCell(3, 1, "True");  // a form
+  w.btmNext.UserPress();
+  w.chkCreateClasses.UserCheck(forms::vbChecked);  // a folder for each kind
+  w.fgTreeNext.UserSelect(0);
+  forms::TranscriptLog transcript;
+  forms::User::Get().ForForm("frmErrorMessage").Press("btnAbort");
+  w.btmNext.UserPress();
+  EXPECT_EQ(forms::User::Get().PendingScripts("frmErrorMessage"), 0u);
+  std::string said;
+  for (const std::string& line : transcript.Lines())
+    if (line.find("frmErrorMessage says") != std::string::npos) said = line;
+  EXPECT_NE(
+      said.find("Error: 5, (The library did not add the folder \"Forms\": no room for Forms)"),
+      std::string::npos)
+      << said;
+  EXPECT_EQ(Library(), before);
+}
+
 TEST_F(StoreWizardTest, TheRunReachesTheFileInOneCommitAndLeavesNoTransactionOpen) {
   frmStoreToMarlith& w = Load();
   w.btmSelectAll.UserPress();

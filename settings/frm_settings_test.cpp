@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/errors/error_handler.h"
@@ -63,6 +65,11 @@ class FrmSettingsTest : public testing::StorageTest {
     mDialog->SetTag(page);
     mDialog->Show(forms::vbModeless);
     return *mDialog;
+  }
+
+  // The grid that edits the table on its page.
+  static forms::VSFlexGrid& GridOf(frmSettings& d, std::string_view table) {
+    return table == "MemberType" ? d.fgTable : d.fgTableControl;
   }
 
   static void Store(const options::Option& option, const vb::Variant& value) {
@@ -392,6 +399,10 @@ std::vector<std::string> Dump(const std::string& table) {
   return lines;
 }
 
+// The pages whose grids edit a table of the personal database, each with its table.
+constexpr std::pair<const char*, const char*> kTablePages[] = {{"Exceptions", "MemberType"},
+                                                               {"Control Type", "ControlType"}};
+
 std::string Characters(int32_t count) {
   std::string text;
   // Two bytes each: the limit counts characters, not bytes.
@@ -417,7 +428,7 @@ TEST_F(FrmSettingsTest, EveryTextFieldRefusesTextLongerThanItHoldsAndNothingIsWr
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.table) + "." + c.field);
     frmSettings& d = Open(c.page);
-    forms::VSFlexGrid& grid = std::string(c.table) == "MemberType" ? d.fgTable : d.fgTableControl;
+    forms::VSFlexGrid& grid = GridOf(d, c.table);
     const std::vector<std::string> before = Dump(c.table);
     const std::string cell = grid.TextMatrix(3, c.col);
     AnswerOk();
@@ -435,8 +446,7 @@ TEST_F(FrmSettingsTest, EveryTextFieldRefusesTextLongerThanItHoldsAndNothingIsWr
 
     // As many characters as the field holds are taken.
     frmSettings& again = Open(c.page);
-    forms::VSFlexGrid& same =
-        std::string(c.table) == "MemberType" ? again.fgTable : again.fgTableControl;
+    forms::VSFlexGrid& same = GridOf(again, c.table);
     same.UserCell(3, c.col, Characters(c.limit));
     again.btmExit.UserPress();
     EXPECT_NE(Dump(c.table), before);
@@ -447,11 +457,10 @@ TEST_F(FrmSettingsTest, EveryTextFieldRefusesTextLongerThanItHoldsAndNothingIsWr
 // A refused text is told once: leaving the row with it still in the editor ends the edit without
 // a change and without the message again; a new edit of a text too long is told again.
 TEST_F(FrmSettingsTest, ARefusedCellTextIsToldOnceAndLeavingTheRowEndsItWithoutAChange) {
-  for (const char* page : {"Exceptions", "Control Type"}) {
+  for (const auto& [page, table] : kTablePages) {
     SCOPED_TRACE(page);
-    const std::string table = std::string(page) == "Exceptions" ? "MemberType" : "ControlType";
     frmSettings& d = Open(page);
-    forms::VSFlexGrid& grid = table == "MemberType" ? d.fgTable : d.fgTableControl;
+    forms::VSFlexGrid& grid = GridOf(d, table);
     const std::vector<std::string> before = Dump(table);
     const std::string third = grid.TextMatrix(3, 2);
     AnswerOk();
@@ -478,18 +487,17 @@ TEST_F(FrmSettingsTest, ARefusedCellTextIsToldOnceAndLeavingTheRowEndsItWithoutA
 }
 
 TEST_F(FrmSettingsTest, AddRefusesANameLongerThanTheFieldBeforeWritingAnything) {
-  for (const char* page : {"Exceptions", "Control Type"}) {
+  for (const auto& [page, table] : kTablePages) {
     SCOPED_TRACE(page);
-    const std::string table = std::string(page) == "Exceptions" ? "MemberType" : "ControlType";
     frmSettings& d = Open(page);
-    forms::VSFlexGrid& grid = table == "MemberType" ? d.fgTable : d.fgTableControl;
+    forms::VSFlexGrid& grid = GridOf(d, table);
     const int32_t rows = grid.Rows();
     const std::vector<std::string> before = Dump(table);
     // Refused with the message and asked again; an empty answer ends it.
     forms::User::Get().Answer(Characters(51));
     AnswerOk();
     forms::User::Get().Answer("");
-    (table == "MemberType" ? d.btmAdd : d.btmAddControl).UserPress();
+    (std::string_view(table) == "MemberType" ? d.btmAdd : d.btmAddControl).UserPress();
     EXPECT_EQ(TakeBoxes(),
               std::vector<std::string>{
                   "The field \"Name\" holds at most 50 characters, and the text given has 51. "

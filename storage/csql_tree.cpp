@@ -42,15 +42,7 @@ std::string Num(int32_t value) {
 
 CSQLTree::CSQLTree() = default;
 
-CSQLTree::~CSQLTree() {
-  for (ado::CommandPtr* command :
-       {&mCmdSelectFolder, &mCmdShiftLft, &mCmdShiftRgt, &mCmdDeleteSubtree, &mCmdSelectNode,
-        &mCmdLevel, &mCmdSetLftRgt, &mCmdShiftSubtree, &mCmdShiftLftRange, &mCmdShiftRgtRange,
-        &mCmdInsertNode, &mCmdNodeAt, &mCmdRenameNode}) {
-    command->reset();
-  }
-  mConnection.reset();
-}
+CSQLTree::~CSQLTree() = default;
 
 void CSQLTree::TableName(const std::string& sTableName) {
   mTableName = sTableName;

@@ -479,16 +479,13 @@ std::string ConvertExact(std::string_view code, int32_t charset) {
         }
         continue;
       }
-      if (byte >= 0x20 && byte < 0x7F && byte != '\\' && byte != '{' && byte != '}') {
+      if (forms::rtf::IsPlainText(line[at])) {
         // A run of plain ASCII in one colour goes out as it stands, at once.
         const size_t start = at;
         const int32_t color = byteColors[at];
         ++at;
-        while (at < line.size() && byteColors[at] == color) {
-          const unsigned char next = static_cast<unsigned char>(line[at]);
-          if (next < 0x20 || next >= 0x7F || next == '\\' || next == '{' || next == '}') break;
+        while (at < line.size() && byteColors[at] == color && forms::rtf::IsPlainText(line[at]))
           ++at;
-        }
         out.append(line.substr(start, at - start));
         continue;
       }

@@ -511,11 +511,6 @@ class Reader {
   }
 
   static bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-  // A byte that stands for itself in the text: printable ASCII other than the braces and the
-  // backslash, which the format keeps for itself.
-  static bool IsPlainText(char c) {
-    return c >= ' ' && c <= '~' && c != '{' && c != '}' && c != '\\';
-  }
   static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
   static bool IsHex(char c) {
     return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');

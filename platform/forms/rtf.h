@@ -34,6 +34,12 @@ struct Document {
 // True when the text is RTF (begins, after blanks, with "{\rtf").
 bool IsRtf(std::string_view text);
 
+// True for a byte that stands for itself in a document's text, as read and as written: printable
+// ASCII other than the braces and the backslash, which the format keeps for itself.
+constexpr bool IsPlainText(char c) {
+  return c >= ' ' && c <= '~' && c != '{' && c != '}' && c != '\\';
+}
+
 // Parses RTF. Text that is not RTF is taken as plain text, as a rich-text control does when such
 // text is given to its TextRTF; malformed RTF is read as far as it goes and never rejected.
 // The final paragraph mark of the document is not part of the text. The font is the one the

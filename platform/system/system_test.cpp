@@ -1,5 +1,4 @@
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -30,6 +29,7 @@
 #include "platform/system/memory.h"
 #include "platform/system/parallel.h"
 #include "platform/system/services.h"
+#include "testing/fresh_process.h"
 #include "testing/scratch_folder.h"
 
 namespace fs = std::filesystem;
@@ -610,26 +610,11 @@ TEST(SystemMemory, DISABLED_HeapCheck) {
 
 // Runs the check above in a fresh process; its status, -1 when it could not be run.
 int HeapSetUpInChild(size_t dataLimit, size_t reserve, size_t use, size_t after) {
-  std::vector<std::string> variables;
-  for (char** e = environ; *e; ++e)
-    if (!std::string_view(*e).starts_with(kHeapCheckVariable)) variables.emplace_back(*e);
-  variables.push_back(std::string(kHeapCheckVariable) + "=" + std::to_string(dataLimit) + " " +
-                      std::to_string(reserve) + " " + std::to_string(use) + " " +
-                      std::to_string(after));
-  std::vector<char*> env;
-  for (auto& v : variables) env.push_back(v.data());
-  env.push_back(nullptr);
-  std::string self = fs::read_symlink("/proc/self/exe").string();
-  std::string filter = "--gtest_filter=SystemMemory.DISABLED_HeapCheck";
-  std::string disabled = "--gtest_also_run_disabled_tests";
-  char* argv[] = {self.data(), filter.data(), disabled.data(), nullptr};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  pid_t child = -1;
-  const int spawned = posix_spawn(&child, self.c_str(), &actions, nullptr, argv, env.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return -1;
+  const pid_t child = testkit::StartCheckInFreshProcess(
+      "SystemMemory.DISABLED_HeapCheck", kHeapCheckVariable,
+      std::to_string(dataLimit) + " " + std::to_string(reserve) + " " + std::to_string(use) + " " +
+          std::to_string(after));
+  if (child < 0) return -1;
   int status = 0;
   if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
   return WEXITSTATUS(status);

@@ -6,7 +6,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,9 +26,8 @@
 #include "platform/vbide/code_module.h"
 #include "platform/vbide/project.h"
 #include "platform/vbide/vbe.h"
+#include "testing/fresh_process.h"
 #include "testing/sample_projects.h"
-
-extern char** environ;
 
 namespace vbide {
 namespace {
@@ -122,24 +120,9 @@ TEST(SaveKillTest, DISABLED_SavesUntilKilled) {
 pid_t StartWriter(const fs::path& folder, int* ready) {
   int pipe[2];
   if (::pipe2(pipe, O_CLOEXEC) != 0) return -1;
-  std::vector<std::string> variables;
-  for (char** e = environ; *e; ++e)
-    if (!std::string_view(*e).starts_with(kFolderVariable)) variables.emplace_back(*e);
-  variables.push_back(std::string(kFolderVariable) + "=" + folder.string());
-  std::vector<char*> env;
-  for (auto& v : variables) env.push_back(v.data());
-  env.push_back(nullptr);
-  std::string self = fs::read_symlink("/proc/self/exe").string();
-  std::string filter = "--gtest_filter=SaveKillTest.DISABLED_SavesUntilKilled";
-  std::string disabled = "--gtest_also_run_disabled_tests";
-  char* argv[] = {self.data(), filter.data(), disabled.data(), nullptr};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipe[1], kReadyDescriptor);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, self.c_str(), &actions, nullptr, argv, env.data()) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
+  const pid_t pid =
+      testkit::StartCheckInFreshProcess("SaveKillTest.DISABLED_SavesUntilKilled", kFolderVariable,
+                                        folder.string(), pipe[1], kReadyDescriptor);
   ::close(pipe[1]);
   *ready = pipe[0];
   return pid;
