@@ -53,10 +53,12 @@ inline std::string FormNamingItsCompanion(const std::string& name, const std::st
          "Option Explicit\r\n";
 }
 
-// The file of that name in the folder, found as Windows finds it, whatever the case; empty when
-// there is none. Looked for here apart from the IDE's own lookup, which the checks try.
+// The file of that name in the folder, found as Windows finds it, whatever the case (the file of
+// the very name first, where names that differ in case lie side by side); empty when there is
+// none. Looked for here apart from the IDE's own lookup, which the checks try.
 inline std::filesystem::path FoundNoCase(const std::filesystem::path& folder,
                                          const std::string& name) {
+  if (std::filesystem::exists(folder / name)) return folder / name;
   auto lower = [](char c) { return std::tolower(static_cast<unsigned char>(c)); };
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     const std::string found = entry.path().filename().string();
