@@ -1,11 +1,11 @@
 // Costs of the library tree's typical statements on a tree of a few thousand nodes.
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
 
+#include "bench/scratch_folder.h"
 #include "platform/adodb/adodb.h"
 #include "platform/adodb/sql_script.h"
 
@@ -13,10 +13,7 @@ namespace {
 
 struct Library {
   explicit Library(int nodes) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "adodbbenchXXXXXX").string();
-    if (!mkdtemp(pattern.data())) std::abort();
-    folder = pattern;
-    std::string path = (folder / "Bench.MDB").string();
+    std::string path = folder.File("Bench.MDB");
     ado::BuildDatabase(path, {BREVANTO_SOURCE_DIR "/Data/Library.sql"});
     conn = std::make_shared<ado::Connection>();
     conn->Properties("Data Source").Value = path;
@@ -33,11 +30,7 @@ struct Library {
     }
     conn->CommitTrans();
   }
-  ~Library() {
-    conn.reset();
-    std::filesystem::remove_all(folder);
-  }
-  std::filesystem::path folder;
+  bench::ScratchFolder folder{"brevanto-adodb-bench"};
   ado::ConnectionPtr conn;
 };
 

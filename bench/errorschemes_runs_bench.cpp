@@ -5,12 +5,12 @@
 // whether the runs stay linear.
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "bench/scratch_folder.h"
 #include "core/errors/error_handler.h"
 #include "core/errors/globals.h"
 #include "errorschemes/engine_variables.h"
@@ -64,13 +64,21 @@ const std::string& ModuleCode() {
   return code;
 }
 
-// The error service and a personal database with one numbering scheme, made once.
+// The error service and a personal database with one numbering scheme, made once; at the end of
+// the program they go, then their folder.
 void World() {
+  struct Scratch {
+    bench::ScratchFolder folder{"brevanto-runs-bench"};
+    ~Scratch() {
+      brevanto::gConnectionMDBs.reset();
+      brevanto::gErrorHandler.reset();
+    }
+  };
   static bool made = false;
   if (made) return;
   made = true;
-  char pattern[] = "/tmp/brevanto-runs-bench-XXXXXX";
-  const std::string folder = mkdtemp(pattern);
+  static Scratch scratch;
+  const std::string folder = scratch.folder.Path().string();
   brevanto::gErrorHandler = std::make_unique<brevanto::CErrorHandler>();
   brevanto::gErrorHandler->Init(brevanto::CErrorHandler::kActionDialog, folder + "/Error Log.txt",
                                 true, false, 2, folder + "/Tracing Log.txt");

@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/scratch_folder.h"
 #include "core/code/mglobals.h"
 #include "core/errors/error_handler.h"
 #include "core/errors/globals.h"
@@ -70,13 +71,12 @@ class Explorer {
  public:
   // `edited` > 0 gives the module the person edits that many procedures of its own.
   Explorer(int components, int members, int edited = 0) {
-    std::filesystem::create_directories(mFolder);
-    reg::UseHiveFile((mFolder / "registry.reg").string());
+    reg::UseHiveFile(mFolder.File("registry.reg"));
     win::ResetWindowSystem();
     win::Clock::UseManualClock(1000);
     gErrorHandler = std::make_unique<CErrorHandler>();
-    gErrorHandler->Init(CErrorHandler::kActionDialog, (mFolder / "Error Log.txt").string(), true,
-                        false, 2, (mFolder / "Tracing Log.txt").string());
+    gErrorHandler->Init(CErrorHandler::kActionDialog, mFolder.File("Error Log.txt"), true, false, 2,
+                        mFolder.File("Tracing Log.txt"));
     gAppSettings = std::make_unique<CAppSettings>();
     gAppSettings->Init("Dorsvik", "Brevanto");
     mVbe = vbide::VBE::Create();
@@ -112,7 +112,6 @@ class Explorer {
     gAppSettings.reset();
     gErrorHandler.reset();
     win::ResetWindowSystem();
-    std::filesystem::remove_all(mFolder);
   }
 
   udProjectExplorer& Doc() { return *mDoc; }
@@ -133,8 +132,7 @@ class Explorer {
   }
 
  private:
-  std::filesystem::path mFolder =
-      std::filesystem::temp_directory_path() / ("explorer_bench_" + std::to_string(::getpid()));
+  bench::ScratchFolder mFolder{"brevanto-explorer-bench"};
   std::shared_ptr<vbide::VBE> mVbe;
   std::unique_ptr<udProjectExplorer> mDoc;
 };

@@ -4,7 +4,6 @@
 // second, and the run's peak heap against the size of the code.
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "bench/heap_counter.h"
+#include "bench/scratch_folder.h"
 #include "core/errors/error_handler.h"
 #include "core/errors/globals.h"
 #include "core/os/app_settings.h"
@@ -71,17 +71,13 @@ std::string ModuleText(size_t bytes, int module) {
 class World {
  public:
   World() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "brevanto-formatrun-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no scratch folder");
-    mFolder = pattern;
-    reg::UseHiveFile((mFolder / "registry.reg").string());
+    reg::UseHiveFile(mFolder.File("registry.reg"));
     gErrorHandler = std::make_unique<CErrorHandler>();
-    gErrorHandler->Init(CErrorHandler::kActionDialog, (mFolder / "Error Log.txt").string(), true,
-                        false, 2, (mFolder / "Tracing Log.txt").string());
+    gErrorHandler->Init(CErrorHandler::kActionDialog, mFolder.File("Error Log.txt"), true, false, 2,
+                        mFolder.File("Tracing Log.txt"));
     gAppSettings = std::make_unique<CAppSettings>();
     gAppSettings->Init("Dorsvik", "Brevanto");
-    const std::string personal = (mFolder / "Personal.MDB").string();
+    const std::string personal = mFolder.File("Personal.MDB");
     const auto data = std::filesystem::path(BREVANTO_SOURCE_DIR) / "Data";
     ado::BuildDatabase(personal, {(data / "Personal.sql").string()});
     gConnectionMDBs = std::make_unique<cConnectionMDBs>();
@@ -91,12 +87,10 @@ class World {
     gConnectionMDBs.reset();
     gAppSettings.reset();
     gErrorHandler.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(mFolder, ignored);
   }
 
  private:
-  std::filesystem::path mFolder;
+  bench::ScratchFolder mFolder{"brevanto-formatrun"};
 };
 
 // A project of `components` modules holding `megabytes` of code in all, formatted as a whole.

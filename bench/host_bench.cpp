@@ -6,7 +6,6 @@
 // largest (after insertion).
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -18,6 +17,7 @@
 
 #include "bench/heap_counter.h"
 #include "bench/road_project.h"
+#include "bench/scratch_folder.h"
 #include "host/player.h"
 #include "host/scenario.h"
 #include "platform/forms/user.h"
@@ -75,12 +75,8 @@ Times Play(host::Player& player, const std::string& script) {
 
 // Args: kilobytes of code and files.
 void BM_HostRoad(benchmark::State& state) {
-  std::string pattern = (fs::temp_directory_path() / "brevanto-road-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) {
-    state.SkipWithError("no scratch folder");
-    return;
-  }
-  const fs::path folder = pattern;
+  const bench::ScratchFolder scratch("brevanto-host-bench");
+  const fs::path& folder = scratch.Path();
   reg::UseHiveFile((folder / "registry.reg").string());
   vbide::RegisterServer(BREVANTO_ADDIN_LIBRARY);
   const size_t bytes = static_cast<size_t>(state.range(0)) << 10;
@@ -109,7 +105,8 @@ void BM_HostRoad(benchmark::State& state) {
       open += Play(player, "open Road/Road.vbp\n");
       Play(player, "connect\n");
       const Times f = Play(player, road::kFormatScript);
-      const Times i = Play(player, road::kInsertScript);
+      // Into the formatted code, where no procedure stands on one line any more.
+      const Times i = Play(player, road::InsertScript(false));
       largest = std::max({largest, code, CodeBytes(player)});
       const Times r = Play(player, road::kRemoveScript);
       save += Play(player, "save\n");
@@ -142,7 +139,6 @@ void BM_HostRoad(benchmark::State& state) {
   // Insertion adds a header and a footer to every procedure: the code the IDE holds grows.
   state.counters["code_after_insert_MB"] = static_cast<double>(largest) / 1e6;
   state.counters["peak_per_held_code_byte"] = peak / static_cast<double>(largest);
-  fs::remove_all(folder);
 }
 BENCHMARK(BM_HostRoad)
     ->Args({10 << 10, 150})

@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/scratch_folder.h"
 #include "core/errors/error_handler.h"
 #include "core/errors/globals.h"
 #include "core/os/app_settings.h"
@@ -74,13 +75,10 @@ class HostConnect : public NullConnect {
 class Environment {
  public:
   Environment() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "librarybenchXXXXXX").string();
-    if (!mkdtemp(pattern.data())) std::abort();
-    mFolder = pattern;
-    std::filesystem::create_directories(mFolder / "tmp");
+    std::filesystem::create_directories(mScratch.Path() / "tmp");
     if (const char* tmp = getenv("TMPDIR")) mOldTmp = tmp;
-    setenv("TMPDIR", (mFolder / "tmp").c_str(), 1);
-    reg::UseHiveFile((mFolder / "registry.reg").string());
+    setenv("TMPDIR", (mScratch.Path() / "tmp").c_str(), 1);
+    reg::UseHiveFile((mScratch.Path() / "registry.reg").string());
     win::ResetWindowSystem();
     win::Clock::UseManualClock();
     win::RegisterResourceFolder(kSource + "/resources");
@@ -113,22 +111,20 @@ class Environment {
     } else {
       setenv("TMPDIR", mOldTmp.c_str(), 1);
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(mFolder, ignored);
   }
 
-  std::string File(const std::string& name) const { return (mFolder / name).string(); }
+  std::string File(const std::string& name) const { return mScratch.File(name); }
 
   // The folders below "TempVB6" in the system's temporary folder.
   int WorkFolders() const {
-    const std::filesystem::path temp = mFolder / "tmp" / "TempVB6";
+    const std::filesystem::path temp = mScratch.Path() / "tmp" / "TempVB6";
     if (!std::filesystem::exists(temp)) return 0;
     return static_cast<int>(std::distance(std::filesystem::directory_iterator(temp),
                                           std::filesystem::directory_iterator()));
   }
   void RemoveWorkFolders() const {
     std::error_code ignored;
-    std::filesystem::remove_all(mFolder / "tmp" / "TempVB6", ignored);
+    std::filesystem::remove_all(mScratch.Path() / "tmp" / "TempVB6", ignored);
   }
 
   // A fresh main library (empty, or with `nodes` nodes below its top) and personal database,
@@ -267,7 +263,7 @@ class Environment {
     conn->Close();
   }
 
-  std::filesystem::path mFolder;
+  bench::ScratchFolder mScratch{"brevanto-library-bench"};  // first made, last gone
   std::string mOldTmp;
   std::string mEmptyLibrary;
 };

@@ -5,11 +5,11 @@
 // rewrites the same lines; lines are the module's lines per rename.
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <memory>
 #include <string>
 
+#include "bench/scratch_folder.h"
 #include "core/errors/error_handler.h"
 #include "core/errors/globals.h"
 #include "naming/control_name.h"
@@ -37,11 +37,16 @@ struct Form {
 };
 
 Form MakeForm(int procedures, int controls) {
+  // The error service goes at the end of the program, then its folder.
+  struct Scratch {
+    bench::ScratchFolder folder{"brevanto-naming-bench"};
+    ~Scratch() { brevanto::gErrorHandler.reset(); }
+  };
   static bool made = false;
   if (!made) {
     made = true;
-    char pattern[] = "/tmp/brevanto-naming-bench-XXXXXX";
-    const std::string folder = mkdtemp(pattern);
+    static Scratch scratch;
+    const std::string folder = scratch.folder.Path().string();
     brevanto::gErrorHandler = std::make_unique<brevanto::CErrorHandler>();
     brevanto::gErrorHandler->Init(brevanto::CErrorHandler::kActionDialog, folder + "/Error Log.txt",
                                   true, false, 2, folder + "/Tracing Log.txt");

@@ -133,7 +133,7 @@ const std::map<std::string, std::string>& Scripts() {
   static const std::string open = "open work/Road.vbp\n";
   static const std::map<std::string, std::string> scripts = {
       {"format", open + "connect\n" + road::kFormatScript + "save\n"},
-      {"insert", open + "connect\n" + road::kInsertScript + "save\n"},
+      {"insert", open + "connect\n" + road::InsertScript(true) + "save\n"},
       {"remove", open + "connect\n" + road::kRemoveScript + "save\n"},
       {"open+save", open + "save saved\n"},
   };

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <string>
 
 namespace road {
 
@@ -31,15 +32,19 @@ inline constexpr const char* kFormatScript =
     "  press btmRun\n"
     "end\n"
     "click Brevanto/Code Formatter\n";
-inline constexpr const char* kInsertScript =
+inline constexpr const char* kInsertForm =
     "form frmInsertErrorHandlerCode\n"
     "  choose ComInsertIN Current Project   [Road]\n"
     "  choose ComModule Standard\n"
     "  choose ComForm Standard\n"
     "  press btmBegin\n"
-    "end\n"
-    "answer OK\n"
-    "click Brevanto/Insert Error Handler Code\n";
+    "end\n";
+// The insertion leaves a procedure written on one line unchanged and says so in a message box,
+// which the person answers; a project formatted before has no such procedure left.
+inline std::string InsertScript(bool oneLineProcedures) {
+  return std::string(kInsertForm) + (oneLineProcedures ? "answer OK\n" : "") +
+         "click Brevanto/Insert Error Handler Code\n";
+}
 inline constexpr const char* kRemoveScript =
     "form frmRemoveErrorHandlerCode\n"
     "  choose ComRemoveFrom Current Project   [Road]\n"

@@ -3,13 +3,13 @@
 // timing (or undoes itself in pairs), so that each iteration sees the same tree.
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <deque>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench/scratch_folder.h"
 #include "platform/adodb/adodb.h"
 #include "platform/adodb/sql_script.h"
 #include "storage/csql_tree.h"
@@ -23,10 +23,7 @@ using brevanto::CSQLTree;
 // nodes lie about seven levels deep.
 struct Library {
   explicit Library(int nodes) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "treebenchXXXXXX").string();
-    if (!mkdtemp(pattern.data())) std::abort();
-    folder = pattern;
-    std::string path = (folder / "Bench.MDB").string();
+    std::string path = folder.File("Bench.MDB");
     // An empty library as a new one is made, emptied of its top node: the rows below are all
     // the bench's own.
     ado::BuildDatabase(path, {BREVANTO_SOURCE_DIR "/Data/Library.sql"});
@@ -92,12 +89,7 @@ struct Library {
     this->tree->Connection(conn);
     this->tree->TableName("Tree");
   }
-  ~Library() {
-    tree.reset();
-    conn.reset();
-    std::filesystem::remove_all(folder);
-  }
-  std::filesystem::path folder;
+  bench::ScratchFolder folder{"brevanto-tree-bench"};
   ado::ConnectionPtr conn;
   std::shared_ptr<CSQLTree> tree;
   int size = 0;
