@@ -81,7 +81,6 @@ void CSQLTree::PrepareCommands() {
       "WHERE (((P1.lft) Between P2.lft And P2.rgt)) "
       "GROUP BY P1.ID "
       "Having (((P1.Id) = @Id)) ORDER BY P1.ID");
-  mCmdSetLftRgt = MakeCommand("UPDATE " + t + " SET lft = @ift , rgt=@rgt WHERE id = @Id");
   mCmdShiftSubtree = MakeCommand("UPDATE " + t +
                                  " SET lft = lft + @Con , rgt= rgt + @Con WHERE ( lft Between "
                                  "@Start And @End )");
@@ -302,8 +301,18 @@ void CSQLTree::ShiftR(int32_t by, int32_t from, int32_t to) {
   Run(mCmdShiftRgtRange, {by, from, to});
 }
 
-void CSQLTree::Set(int32_t lft, int32_t rgt, int32_t id) {
-  Run(mCmdSetLftRgt, {lft, rgt, id});
+int32_t CSQLTree::Park(const Bounds& node, int32_t upTo) {
+  const int32_t width = node.rgt - node.lft + 1;
+  Shift(kParkingOffset, node.lft, node.rgt);
+  ShiftL(-width, node.lft, upTo);
+  ShiftR(-width, node.lft, upTo);
+  return width;
+}
+
+void CSQLTree::Unpark(const Bounds& node, int32_t width, int32_t at, int32_t upTo) {
+  ShiftL(width, at, upTo);
+  ShiftR(width, at, upTo);
+  Shift(at - (node.lft + kParkingOffset), node.lft + kParkingOffset, node.rgt + kParkingOffset);
 }
 
 int32_t CSQLTree::KindOf(int32_t id) {
@@ -359,22 +368,11 @@ void CSQLTree::MoveLeftNode(int32_t myID, int32_t CurrentRoot) {
       int32_t parent = GetParentID(myID);
       int32_t grand = GetParentID(parent);
       if (grand < 1) return;
-      Bounds node = GetNodeID(myID);
-      Bounds g = GetNodeID(grand);
-      int32_t width = node.rgt - node.lft + 1;
-      Shift(kParkingOffset, node.lft, node.rgt);
-      ShiftL(-width, node.lft, g.rgt);
-      ShiftR(-width, node.lft, g.rgt);
-      g = GetNodeID(grand);
-      if (CurrentRoot == 1) {
-        ShiftL(width, g.lft + 1, g.rgt);
-        ShiftR(width, g.lft + 1, g.rgt);
-        Shift((g.lft + 1) - (node.lft + kParkingOffset), node.lft + kParkingOffset,
-              node.rgt + kParkingOffset);
-      } else {
-        ShiftR(2, g.rgt, g.rgt);
-        Set(g.rgt, g.rgt + 1, myID);
-      }
+      const Bounds node = GetNodeID(myID);
+      const int32_t width = Park(node, GetNodeID(grand).rgt);
+      // A folder goes first among the grandparent's children, a record last.
+      const Bounds g = GetNodeID(grand);
+      Unpark(node, width, CurrentRoot == 1 ? g.lft + 1 : g.rgt, g.rgt);
     });
   } catch (const vb::Error&) {
   }
@@ -387,24 +385,11 @@ void CSQLTree::MoveRightNode(int32_t myID, int32_t CurrentRoot) {
       int32_t folder = GetChildrenID(parent);
       if (folder == myID || folder < 1) return;
       if (!Movable(myID, CurrentRoot)) return;
-      Bounds node = GetNodeID(myID);
-      Bounds p = GetNodeID(parent);
-      int32_t width = node.rgt - node.lft + 1;
-      Shift(kParkingOffset, node.lft, node.rgt);
-      ShiftL(-width, node.lft, p.rgt);
-      ShiftR(-width, node.lft, p.rgt);
-      Bounds f = GetNodeID(folder);
-      p = GetNodeID(parent);
-      if (CurrentRoot == 1) {
-        ShiftL(width, f.lft + 1, p.rgt);
-        ShiftR(width, f.lft + 1, p.rgt);
-        Shift((f.lft + 1) - (node.lft + kParkingOffset), node.lft + kParkingOffset,
-              node.rgt + kParkingOffset);
-      } else {
-        ShiftL(2, f.rgt, p.rgt);
-        ShiftR(2, f.rgt, p.rgt);
-        Set(f.rgt, f.rgt + 1, myID);
-      }
+      const Bounds node = GetNodeID(myID);
+      const int32_t width = Park(node, GetNodeID(parent).rgt);
+      // A folder goes first among the folder's children, a record last.
+      const Bounds f = GetNodeID(folder);
+      Unpark(node, width, CurrentRoot == 1 ? f.lft + 1 : f.rgt, GetNodeID(parent).rgt);
     });
   });
 }

@@ -153,7 +153,11 @@ class CSQLTree {
   void Shift(int32_t by, int32_t from, int32_t to);
   void ShiftL(int32_t by, int32_t from, int32_t to);
   void ShiftR(int32_t by, int32_t from, int32_t to);
-  void Set(int32_t lft, int32_t rgt, int32_t id);
+  // Takes a node out of its place: parked beyond every bound, while the bounds after it up to
+  // `upTo` (the right bound of the node that holds them) close the gap. Returns its width.
+  int32_t Park(const Bounds& node, int32_t upTo);
+  // Brings a parked node back at `at`, the bounds from there up to `upTo` making room for it.
+  void Unpark(const Bounds& node, int32_t width, int32_t at, int32_t upTo);
 
   struct Node {
     int32_t row = 0;  // position in the recordset, from 1
@@ -174,7 +178,6 @@ class CSQLTree {
   ado::CommandPtr mCmdDeleteSubtree;
   ado::CommandPtr mCmdSelectNode;
   ado::CommandPtr mCmdLevel;
-  ado::CommandPtr mCmdSetLftRgt;
   ado::CommandPtr mCmdShiftSubtree;
   ado::CommandPtr mCmdShiftLftRange;
   ado::CommandPtr mCmdShiftRgtRange;
