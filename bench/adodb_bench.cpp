@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <string>
 
-#include "bench/scratch_folder.h"
 #include "platform/adodb/adodb.h"
 #include "platform/adodb/sql_script.h"
+#include "testing/scratch_folder.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ struct Library {
     }
     conn->CommitTrans();
   }
-  bench::ScratchFolder folder{"brevanto-adodb-bench"};
+  testkit::ScratchFolder folder{"brevanto-adodb-bench"};
   ado::ConnectionPtr conn;
 };
 

@@ -10,7 +10,6 @@
 #include <memory>
 #include <string>
 
-#include "bench/scratch_folder.h"
 #include "core/errors/error_handler.h"
 #include "core/errors/globals.h"
 #include "errorschemes/engine_variables.h"
@@ -20,6 +19,7 @@
 #include "platform/vbide/vbe.h"
 #include "storage/connection_mdb.h"
 #include "storage/globals.h"
+#include "testing/scratch_folder.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ const std::string& ModuleCode() {
 // the program they go, then their folder.
 void World() {
   struct Scratch {
-    bench::ScratchFolder folder{"brevanto-runs-bench"};
+    testkit::ScratchFolder folder{"brevanto-runs-bench"};
     ~Scratch() {
       brevanto::gConnectionMDBs.reset();
       brevanto::gErrorHandler.reset();

@@ -18,7 +18,6 @@
 #include <memory>
 #include <string>
 
-#include "bench/scratch_folder.h"
 #include "core/code/mglobals.h"
 #include "core/errors/error_handler.h"
 #include "core/errors/globals.h"
@@ -32,6 +31,7 @@
 #include "platform/vbide/vbe.h"
 #include "platform/win/timer.h"
 #include "platform/win/window.h"
+#include "testing/scratch_folder.h"
 
 namespace {
 
@@ -132,7 +132,7 @@ class Explorer {
   }
 
  private:
-  bench::ScratchFolder mFolder{"brevanto-explorer-bench"};
+  testkit::ScratchFolder mFolder{"brevanto-explorer-bench"};
   std::shared_ptr<vbide::VBE> mVbe;
   std::unique_ptr<udProjectExplorer> mDoc;
 };

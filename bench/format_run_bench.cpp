@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "bench/heap_counter.h"
-#include "bench/scratch_folder.h"
 #include "core/errors/error_handler.h"
 #include "core/errors/globals.h"
 #include "core/os/app_settings.h"
@@ -25,6 +24,7 @@
 #include "platform/vbide/vbe.h"
 #include "storage/connection_mdb.h"
 #include "storage/globals.h"
+#include "testing/scratch_folder.h"
 
 namespace {
 
@@ -90,7 +90,7 @@ class World {
   }
 
  private:
-  bench::ScratchFolder mFolder{"brevanto-formatrun"};
+  testkit::ScratchFolder mFolder{"brevanto-formatrun"};
 };
 
 // A project of `components` modules holding `megabytes` of code in all, formatted as a whole.

@@ -17,7 +17,6 @@
 
 #include "bench/heap_counter.h"
 #include "bench/road_project.h"
-#include "bench/scratch_folder.h"
 #include "host/player.h"
 #include "host/scenario.h"
 #include "platform/forms/user.h"
@@ -29,6 +28,7 @@
 #include "platform/vbide/vbe.h"
 #include "platform/win/timer.h"
 #include "platform/win/window.h"
+#include "testing/scratch_folder.h"
 
 namespace {
 
@@ -75,7 +75,7 @@ Times Play(host::Player& player, const std::string& script) {
 
 // Args: kilobytes of code and files.
 void BM_HostRoad(benchmark::State& state) {
-  const bench::ScratchFolder scratch("brevanto-host-bench");
+  const testkit::ScratchFolder scratch("brevanto-host-bench");
   const fs::path& folder = scratch.Path();
   reg::UseHiveFile((folder / "registry.reg").string());
   vbide::RegisterServer(BREVANTO_ADDIN_LIBRARY);

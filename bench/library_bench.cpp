@@ -20,7 +20,6 @@
 #include <thread>
 #include <vector>
 
-#include "bench/scratch_folder.h"
 #include "core/errors/error_handler.h"
 #include "core/errors/globals.h"
 #include "core/os/app_settings.h"
@@ -46,6 +45,7 @@
 #include "storage/globals.h"
 #include "storage/library_transaction.h"
 #include "testing/null_connect.h"
+#include "testing/scratch_folder.h"
 
 namespace {
 
@@ -75,10 +75,10 @@ class HostConnect : public NullConnect {
 class Environment {
  public:
   Environment() {
-    std::filesystem::create_directories(mScratch.Path() / "tmp");
+    std::filesystem::create_directories(mScratch.File("tmp"));
     if (const char* tmp = getenv("TMPDIR")) mOldTmp = tmp;
-    setenv("TMPDIR", (mScratch.Path() / "tmp").c_str(), 1);
-    reg::UseHiveFile((mScratch.Path() / "registry.reg").string());
+    setenv("TMPDIR", mScratch.File("tmp").c_str(), 1);
+    reg::UseHiveFile(mScratch.File("registry.reg"));
     win::ResetWindowSystem();
     win::Clock::UseManualClock();
     win::RegisterResourceFolder(kSource + "/resources");
@@ -263,7 +263,7 @@ class Environment {
     conn->Close();
   }
 
-  bench::ScratchFolder mScratch{"brevanto-library-bench"};  // first made, last gone
+  testkit::ScratchFolder mScratch{"brevanto-library-bench"};  // first made, last gone
   std::string mOldTmp;
   std::string mEmptyLibrary;
 };

@@ -9,11 +9,11 @@
 #include <memory>
 #include <string>
 
-#include "bench/scratch_folder.h"
 #include "core/errors/error_handler.h"
 #include "core/errors/globals.h"
 #include "naming/control_name.h"
 #include "platform/vbide/vbe.h"
+#include "testing/scratch_folder.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ struct Form {
 Form MakeForm(int procedures, int controls) {
   // The error service goes at the end of the program, then its folder.
   struct Scratch {
-    bench::ScratchFolder folder{"brevanto-naming-bench"};
+    testkit::ScratchFolder folder{"brevanto-naming-bench"};
     ~Scratch() { brevanto::gErrorHandler.reset(); }
   };
   static bool made = false;

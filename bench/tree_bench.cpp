@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "bench/scratch_folder.h"
 #include "platform/adodb/adodb.h"
 #include "platform/adodb/sql_script.h"
 #include "storage/csql_tree.h"
+#include "testing/scratch_folder.h"
 
 namespace {
 
@@ -89,7 +89,7 @@ struct Library {
     this->tree->Connection(conn);
     this->tree->TableName("Tree");
   }
-  bench::ScratchFolder folder{"brevanto-tree-bench"};
+  testkit::ScratchFolder folder{"brevanto-tree-bench"};
   ado::ConnectionPtr conn;
   std::shared_ptr<CSQLTree> tree;
   int size = 0;
