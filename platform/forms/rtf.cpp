@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <unordered_map>
@@ -141,9 +142,9 @@ class Reader {
         size_t end = pos + 1;
         while (end < mIn.size() && IsPlainText(mIn[end])) ++end;
         if (!mFirstTextFont) mFirstTextFont = FontState{State().font, State().fontSize};
-        const size_t at = doc.text.size();
-        doc.text.resize(at + (end - pos));
-        for (size_t i = pos; i < end; ++i) doc.text[at + i - pos] = static_cast<char32_t>(mIn[i]);
+        // Plain text is ASCII: each byte is its character.
+        doc.text.append(mIn.begin() + static_cast<std::ptrdiff_t>(pos),
+                        mIn.begin() + static_cast<std::ptrdiff_t>(end));
         doc.colors.insert(doc.colors.end(), end - pos, State().color);
         pos = end;
       } else if (const char32_t ch = vb::utf8::Next(mIn, pos); vb::utf8::IsRawByte(ch)) {
