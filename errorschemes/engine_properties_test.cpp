@@ -292,6 +292,15 @@ RC_GTEST_PROP(EngineProperties, InsertionIsIdempotentAndReversible, ()) {
   // ends a comment.
   RC_ASSERT(alone.lines.size() == NonBlankLines(text) + g.keptBlankLines);
 
+  // Erl read without an On Error of its own answers the caller's numbers: the On Error of a
+  // handler would clear them, and the insertion leaves the procedure as it is.
+  if (g.readsErl && !testing::HoldsOnErrorStatement(g.lines)) {
+    RC_TAG("reads its callers' Erl");
+    RC_ASSERT(once.status == EngineStatus::ReadsCallersErl);
+    RC_ASSERT(once.text.empty());
+    return;
+  }
+
   RC_TAG(once.status == EngineStatus::Rewritten     ? "rewritten"
          : once.status == EngineStatus::LabelTaken  ? "label taken"
          : once.status == EngineStatus::LineTooLong ? "too long"

@@ -30,7 +30,8 @@ namespace {
 
 // The procedures a run left as they were because the engines could not rewrite them safely (an
 // unclosed block, a label of their own, declarations or an End line they cannot place, Erl that
-// reads their own numbers there or in a procedure they call, one line), one message each in the
+// reads their own numbers there or in a procedure they call, Erl that reads their callers' numbers
+// and that a handler would clear, one line), one message each in the
 // order met; an entry point starts the list empty and shows it at its end. The message names the
 // first ones and counts the rest for each reason: a project can hold thousands, so only those it
 // names are kept, and the others are counted by the hashes of their messages.

@@ -287,6 +287,11 @@ InsertedText InsertScheme(std::string_view text,
   result.status = removed.status;
   if (removed.status == EngineStatus::CalleeReadsErl) result.erlReader = removed.erlReader;
   if (removed.status != EngineStatus::Rewritten) return result;
+  // Erl without an On Error of the procedure's own answers its callers' line numbers: the On Error
+  // of a handler would clear them, and the callers keep their numbers for it.
+  if (scheme != nullptr && ReadErlHelper(text).readsCallersErl) {
+    return fail(EngineStatus::ReadsCallersErl);
+  }
 
   const std::vector<std::string_view>& lines = removed.lines;
   std::string& out = result.text;

@@ -38,8 +38,9 @@ struct InsertedText {
 // the status says why. "On Error GoTo 0" is rewritten in statements only. Line numbers never repeat
 // within the procedure, never fall below 0, and skip the numbers that the procedure's own
 // jumps keep. A procedure whose own line numbers Erl answers, in its own code or in one of
-// `readers` that it calls, stays as it is, as for the removal. Raises error 6 when the next
-// number leaves the 32-bit range.
+// `readers` that it calls, stays as it is, as for the removal; so does, with a scheme, one whose
+// Erl answers its callers' numbers, which the On Error of a handler would clear. Raises error 6
+// when the next number leaves the 32-bit range.
 InsertedText InsertScheme(std::string_view text,
                           const mInsertErrorHandlerCode::ErrorHandlerScheme* scheme,
                           const SchemeKeys& keys, const ErlReaders* readers = nullptr);
