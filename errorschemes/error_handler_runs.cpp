@@ -115,13 +115,43 @@ struct Copy {
   int32_t count = 1;
 };
 
+// The names of the controls of the module whose procedures a component walk goes through, read
+// once for the module when its first procedure is named; a run that names a procedure of another
+// module reads them for that one.
+class WalkControls {
+ public:
+  explicit WalkControls(vbide::CodeModule& module) : mModule(module), mOuter(sWalk) {
+    sWalk = this;
+  }
+  ~WalkControls() { sWalk = mOuter; }
+  WalkControls(const WalkControls&) = delete;
+  WalkControls& operator=(const WalkControls&) = delete;
+
+  static bool IsEventOfControls(vbide::CodeModule& module, const std::string& name) {
+    if (sWalk == nullptr || &sWalk->mModule != &module) {
+      return mFunctions::IsEventOfControls(name, mFunctions::VBAArrayControlName(&module));
+    }
+    if (!sWalk->mRead) {
+      sWalk->mNames = mFunctions::VBAArrayControlName(&module);
+      sWalk->mRead = true;
+    }
+    return mFunctions::IsEventOfControls(name, sWalk->mNames);
+  }
+
+ private:
+  static inline WalkControls* sWalk = nullptr;
+  vbide::CodeModule& mModule;
+  WalkControls* mOuter;
+  bool mRead = false;
+  vb::Variant mNames;
+};
+
 // The name a run's message gives a procedure: with its kind as the explorer writes it ("Value
 // [Get]", "cmdOK_Click [Ctl]"), and with its place among the copies when the module writes it
 // more than once.
 std::string ShownName(vbide::CodeModule& module, const std::string& name, Copy copy) {
   int32_t kind = ProcKind;
-  if (kind == mFunctions::kProcKindProc &&
-      mFunctions::IsEventOfControls(name, mFunctions::VBAArrayControlName(&module))) {
+  if (kind == mFunctions::kProcKindProc && WalkControls::IsEventOfControls(module, name)) {
     kind = mFunctions::kProcKindControl;
   }
   std::string shown = name + std::string(mFunctions::ProcKindLabel(kind));
@@ -317,6 +347,7 @@ void RunComponentModule(vbide::CodeModule& module, const std::string& scheme, in
   // so the module's marker is read once, not once a procedure.
   std::string procedureScheme = scheme;
   int32_t procedureMode = mode;
+  const WalkControls controls(module);
   TracedProc proc(kModule, "RunComponentModule");
   proc.Run({
       [&] {
@@ -436,6 +467,7 @@ bool InsertCopy(vbide::CodeModule& module, const std::string& name, Copy copy,
 void RunRemoveComponentModule(vbide::CodeModule& module) {
   std::string moduleScheme;
   vb::Variant procedures;
+  const WalkControls controls(module);
   TracedProc proc(kModule, "RunRemoveComponentModule");
   proc.Run({
       // Line 1 of a module without declarations lies in its first procedure: a marker there is
