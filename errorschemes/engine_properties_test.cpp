@@ -281,7 +281,7 @@ RC_GTEST_PROP(EngineProperties, InsertionIsIdempotentAndReversible, ()) {
     RC_ASSERT(alone.status == erl);
     RC_ASSERT(once.status == erl);
     RC_ASSERT(once.text.empty());
-    RC_ASSERT(once.erlReader == (erl == EngineStatus::ReadsErl ? "" : "mLog.LogError"));
+    RC_ASSERT(once.detail == (erl == EngineStatus::ReadsErl ? "" : "mLog.LogError"));
     return;
   }
   if (erl != EngineStatus::Rewritten) RC_TAG("reads Erl, no numbers");

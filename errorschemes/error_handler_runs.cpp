@@ -160,16 +160,16 @@ std::string ShownName(vbide::CodeModule& module, const std::string& name, Copy c
 }
 
 // A procedure that an engine left as it was is named once in the run's message, with its
-// reason; a removal does not name a procedure on one line, which holds nothing to take out.
-// True when the procedure is to stay as it is.
+// reason and what the engine named with it; a removal does not name a procedure on one line, which
+// holds nothing to take out. True when the procedure is to stay as it is.
 bool NoteUnchanged(vbide::CodeModule& module, const std::string& name, Copy copy,
-                   errorschemes::EngineStatus status, std::string_view label, bool removal) {
+                   errorschemes::EngineStatus status, std::string_view detail, bool removal) {
   using errorschemes::EngineStatus;
   if (status == EngineStatus::Rewritten || status == EngineStatus::NoLines) return false;
   if (removal && status == EngineStatus::OneLine) return true;
   UnchangedProcedures.Note(
       status,
-      errorschemes::UnchangedMessage(status, module.Name(), ShownName(module, name, copy), label));
+      errorschemes::UnchangedMessage(status, module.Name(), ShownName(module, name, copy), detail));
   return true;
 }
 
@@ -439,9 +439,7 @@ bool InsertCopy(vbide::CodeModule& module, const std::string& name, Copy copy,
         result = WorkTextComponentMember(text, chosen, ErlReadersFor(module));
       },
       [&] {
-        const bool calls = result.status == errorschemes::EngineStatus::CalleeReadsErl;
-        if (NoteUnchanged(module, name, copy, result.status,
-                          calls ? result.erlReader : result.label, false)) {
+        if (NoteUnchanged(module, name, copy, result.status, result.detail, false)) {
           return Flow::Exit;
         }
         if (result.status == errorschemes::EngineStatus::Rewritten) {
@@ -538,7 +536,7 @@ bool RemoveCopy(vbide::CodeModule& module, const std::string& name, Copy copy,
       },
       [&] { result = RemoveErrorHandlerScheme(text, label, ErlReadersFor(module)); },
       [&] {
-        if (NoteUnchanged(module, name, copy, result.status, result.erlReader, true)) return;
+        if (NoteUnchanged(module, name, copy, result.status, result.detail, true)) return;
         if (result.status == errorschemes::EngineStatus::Rewritten) {
           WriteBack(module, body, count, text, result.text);
         }

@@ -25,8 +25,9 @@ struct InsertedText {
   EngineStatus status = EngineStatus::NoLines;
   std::string text;        // the new procedure text, when Rewritten
   std::string memberType;  // "Sub", "Function", "Property" or ""
-  std::string label;       // the name the procedure already defines, when LabelTaken
-  std::string erlReader;   // the procedure called that reads its line numbers, when CalleeReadsErl
+  // What the run's message names: the name the procedure already defines (LabelTaken), the
+  // procedure called that reads its line numbers (CalleeReadsErl); "" otherwise.
+  std::string detail;
 };
 
 // Rewrites a procedure with a scheme; without a scheme (a name that is not cached) the

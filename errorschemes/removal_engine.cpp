@@ -609,7 +609,7 @@ errorschemes::RemovedText RemoveErrorHandlerScheme(std::string_view text, std::s
     errorschemes::RemovalViews& views = errorschemes::ThreadRemovalViews();
     errorschemes::RemoveSchemeLines(text, label, views, readers);
     result.status = views.status;
-    result.erlReader = views.erlReader;
+    result.detail = views.erlReader;
     if (views.status == errorschemes::EngineStatus::Rewritten) {
       result.text = errorschemes::JoinLines(views.lines);
     }

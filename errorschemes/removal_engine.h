@@ -117,7 +117,9 @@ std::string JoinLines(const Lines& lines) {
 struct RemovedText {
   EngineStatus status = EngineStatus::NoLines;
   std::string text;
-  std::string erlReader;  // when CalleeReadsErl
+  // What the run's message names: the procedure called that reads the line numbers, when
+  // CalleeReadsErl; "" otherwise.
+  std::string detail;
 };
 
 // The message a run shows for a procedure that an engine left unchanged; `detail` is the name
