@@ -281,7 +281,7 @@ RC_GTEST_PROP(EngineProperties, InsertionIsIdempotentAndReversible, ()) {
     RC_ASSERT(alone.status == erl);
     RC_ASSERT(once.status == erl);
     RC_ASSERT(once.text.empty());
-    RC_ASSERT(once.erlReader == (erl == EngineStatus::ReadsErl ? "" : "mLog.LogError"));
+    RC_ASSERT(once.detail == (erl == EngineStatus::ReadsErl ? "" : "mLog.LogError"));
     return;
   }
   if (erl != EngineStatus::Rewritten) RC_TAG("reads Erl, no numbers");
@@ -291,6 +291,15 @@ RC_GTEST_PROP(EngineProperties, InsertionIsIdempotentAndReversible, ()) {
   // Nothing is lost: every line that is not blank comes back, and so does every blank line that
   // ends a comment.
   RC_ASSERT(alone.lines.size() == NonBlankLines(text) + g.keptBlankLines);
+
+  // Erl read without an On Error of its own answers the caller's numbers: the On Error of a
+  // handler would clear them, and the insertion leaves the procedure as it is.
+  if (g.readsErl && !testing::HoldsOnErrorStatement(g.lines)) {
+    RC_TAG("reads its callers' Erl");
+    RC_ASSERT(once.status == EngineStatus::ReadsCallersErl);
+    RC_ASSERT(once.text.empty());
+    return;
+  }
 
   RC_TAG(once.status == EngineStatus::Rewritten     ? "rewritten"
          : once.status == EngineStatus::LabelTaken  ? "label taken"

@@ -30,7 +30,8 @@ namespace {
 
 // The procedures a run left as they were because the engines could not rewrite them safely (an
 // unclosed block, a label of their own, declarations or an End line they cannot place, Erl that
-// reads their own numbers there or in a procedure they call, one line), one message each in the
+// reads their own numbers there or in a procedure they call, Erl that reads their callers' numbers
+// and that a handler would clear, one line), one message each in the
 // order met; an entry point starts the list empty and shows it at its end. The message names the
 // first ones and counts the rest for each reason: a project can hold thousands, so only those it
 // names are kept, and the others are counted by the hashes of their messages.
@@ -114,13 +115,43 @@ struct Copy {
   int32_t count = 1;
 };
 
+// The names of the controls of the module whose procedures a component walk goes through, read
+// once for the module when its first procedure is named; a run that names a procedure of another
+// module reads them for that one.
+class WalkControls {
+ public:
+  explicit WalkControls(vbide::CodeModule& module) : mModule(module), mOuter(sWalk) {
+    sWalk = this;
+  }
+  ~WalkControls() { sWalk = mOuter; }
+  WalkControls(const WalkControls&) = delete;
+  WalkControls& operator=(const WalkControls&) = delete;
+
+  static bool IsEventOfControls(vbide::CodeModule& module, const std::string& name) {
+    if (sWalk == nullptr || &sWalk->mModule != &module) {
+      return mFunctions::IsEventOfControls(name, mFunctions::VBAArrayControlName(&module));
+    }
+    if (!sWalk->mRead) {
+      sWalk->mNames = mFunctions::VBAArrayControlName(&module);
+      sWalk->mRead = true;
+    }
+    return mFunctions::IsEventOfControls(name, sWalk->mNames);
+  }
+
+ private:
+  static inline WalkControls* sWalk = nullptr;
+  vbide::CodeModule& mModule;
+  WalkControls* mOuter;
+  bool mRead = false;
+  vb::Variant mNames;
+};
+
 // The name a run's message gives a procedure: with its kind as the explorer writes it ("Value
 // [Get]", "cmdOK_Click [Ctl]"), and with its place among the copies when the module writes it
 // more than once.
 std::string ShownName(vbide::CodeModule& module, const std::string& name, Copy copy) {
   int32_t kind = ProcKind;
-  if (kind == mFunctions::kProcKindProc &&
-      mFunctions::IsEventOfControls(name, mFunctions::VBAArrayControlName(&module))) {
+  if (kind == mFunctions::kProcKindProc && WalkControls::IsEventOfControls(module, name)) {
     kind = mFunctions::kProcKindControl;
   }
   std::string shown = name + std::string(mFunctions::ProcKindLabel(kind));
@@ -129,16 +160,16 @@ std::string ShownName(vbide::CodeModule& module, const std::string& name, Copy c
 }
 
 // A procedure that an engine left as it was is named once in the run's message, with its
-// reason; a removal does not name a procedure on one line, which holds nothing to take out.
-// True when the procedure is to stay as it is.
+// reason and what the engine named with it; a removal does not name a procedure on one line, which
+// holds nothing to take out. True when the procedure is to stay as it is.
 bool NoteUnchanged(vbide::CodeModule& module, const std::string& name, Copy copy,
-                   errorschemes::EngineStatus status, std::string_view label, bool removal) {
+                   errorschemes::EngineStatus status, std::string_view detail, bool removal) {
   using errorschemes::EngineStatus;
   if (status == EngineStatus::Rewritten || status == EngineStatus::NoLines) return false;
   if (removal && status == EngineStatus::OneLine) return true;
   UnchangedProcedures.Note(
       status,
-      errorschemes::UnchangedMessage(status, module.Name(), ShownName(module, name, copy), label));
+      errorschemes::UnchangedMessage(status, module.Name(), ShownName(module, name, copy), detail));
   return true;
 }
 
@@ -316,6 +347,7 @@ void RunComponentModule(vbide::CodeModule& module, const std::string& scheme, in
   // so the module's marker is read once, not once a procedure.
   std::string procedureScheme = scheme;
   int32_t procedureMode = mode;
+  const WalkControls controls(module);
   TracedProc proc(kModule, "RunComponentModule");
   proc.Run({
       [&] {
@@ -407,9 +439,7 @@ bool InsertCopy(vbide::CodeModule& module, const std::string& name, Copy copy,
         result = WorkTextComponentMember(text, chosen, ErlReadersFor(module));
       },
       [&] {
-        const bool calls = result.status == errorschemes::EngineStatus::CalleeReadsErl;
-        if (NoteUnchanged(module, name, copy, result.status,
-                          calls ? result.erlReader : result.label, false)) {
+        if (NoteUnchanged(module, name, copy, result.status, result.detail, false)) {
           return Flow::Exit;
         }
         if (result.status == errorschemes::EngineStatus::Rewritten) {
@@ -435,6 +465,7 @@ bool InsertCopy(vbide::CodeModule& module, const std::string& name, Copy copy,
 void RunRemoveComponentModule(vbide::CodeModule& module) {
   std::string moduleScheme;
   vb::Variant procedures;
+  const WalkControls controls(module);
   TracedProc proc(kModule, "RunRemoveComponentModule");
   proc.Run({
       // Line 1 of a module without declarations lies in its first procedure: a marker there is
@@ -505,7 +536,7 @@ bool RemoveCopy(vbide::CodeModule& module, const std::string& name, Copy copy,
       },
       [&] { result = RemoveErrorHandlerScheme(text, label, ErlReadersFor(module)); },
       [&] {
-        if (NoteUnchanged(module, name, copy, result.status, result.erlReader, true)) return;
+        if (NoteUnchanged(module, name, copy, result.status, result.detail, true)) return;
         if (result.status == errorschemes::EngineStatus::Rewritten) {
           WriteBack(module, body, count, text, result.text);
         }

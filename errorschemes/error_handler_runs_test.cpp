@@ -337,7 +337,8 @@ TEST_F(RunTest, ProceduresItCannotRewriteSafelyAreLeftAsTheyAreAndNamed) {
 // it has no On Error of its own. A procedure keeps its numbers, and is named, only when Erl reads
 // them: a numbered handler that calls LogError of another module, by name or through the module;
 // one that calls a LogError of its own module that reads nothing does not, nor does a handler
-// without numbers that passes Erl on, nor LogError itself.
+// without numbers that passes Erl on. LogError itself gets no handler, whose On Error would clear
+// what its Erl reads: the insertion names it and leaves it as it is.
 TEST_F(RunTest, OnlyProceduresWhoseNumbersErlReadsKeepThem) {
   const std::string module1 = Lines({
       "Option Explicit",
@@ -389,22 +390,29 @@ TEST_F(RunTest, OnlyProceduresWhoseNumbersErlReadsKeepThem) {
       UnchangedMessage(EngineStatus::CalleeReadsErl, "Module1", "Fail [Proc]", "Module2.LogError") +
       "\r\n" +
       UnchangedMessage(EngineStatus::CalleeReadsErl, "Module3", "Loud [Proc]", "Module2.LogError");
+  const std::string inserted =
+      UnchangedMessage(EngineStatus::CalleeReadsErl, "Module1", "Fail [Proc]", "Module2.LogError") +
+      "\r\n" + UnchangedMessage(EngineStatus::ReadsCallersErl, "Module2", "LogError [Proc]", "") +
+      "\r\n" +
+      UnchangedMessage(EngineStatus::CalleeReadsErl, "Module3", "Loud [Proc]", "Module2.LogError");
   const std::string fail = ProcText(first, "Fail");
   const std::string loud = ProcText(third, "Loud");
+  const std::string logError = ProcText(second, "LogError");
 
   forms::User::Get().Answer("OK");
   RunInsertErrorHandlerCode(project->VBComponents(), kProject, "");
-  EXPECT_EQ(messages(), std::vector<std::string>{named});
+  EXPECT_EQ(messages(), std::vector<std::string>{inserted});
   EXPECT_EQ(ProcText(first, "Fail"), fail);
   EXPECT_EQ(ProcText(third, "Loud"), loud);
+  EXPECT_EQ(ProcText(second, "LogError"), logError);
   for (const auto& [component, name] :
-       {std::pair{first, "Report"}, std::pair{second, "LogError"}, std::pair{third, "Quiet"}}) {
+       {std::pair{first, "Report"}, std::pair{second, "LogIt"}, std::pair{third, "Quiet"}}) {
     EXPECT_NE(ProcText(component, name).find("'<errHeader>"), std::string::npos) << name;
   }
 
   forms::User::Get().Answer("OK");
   RunRemoveErrorHandlerCode(project->VBComponents(), kProject);
-  EXPECT_EQ(messages(), (std::vector<std::string>{named, named}));
+  EXPECT_EQ(messages(), (std::vector<std::string>{inserted, named}));
   EXPECT_EQ(ProcText(first, "Fail"), fail);
   EXPECT_EQ(ProcText(third, "Quiet"), Lines({"Sub Quiet()", "LogError \"Quiet\"", "End Sub"}));
   EXPECT_EQ(Code(second),
@@ -760,6 +768,8 @@ TEST_F(RunTest, ModulesOfEveryShapeInsertOnceAndRemoveToWhatRemovalAloneGives) {
         } else if (g.LineNumbers() && g.callsLogError && logReadsCallers) {
           status = EngineStatus::CalleeReadsErl;
           detail = logError == 1 ? "Both.LogError" : "mLog.LogError";
+        } else if (g.readsErl && !errorschemes::testing::HoldsOnErrorStatement(g.lines)) {
+          status = EngineStatus::ReadsCallersErl;
         }
         const int32_t body = code->ProcBodyLine(g.name, kind, static_cast<int32_t>(c));
         const int32_t start = code->ProcStartLine(g.name, kind, static_cast<int32_t>(c));
@@ -779,6 +789,11 @@ TEST_F(RunTest, ModulesOfEveryShapeInsertOnceAndRemoveToWhatRemovalAloneGives) {
           removalNames.push_back(message);
         }
       }
+    }
+    // LogError here gets no handler, whose On Error would clear what it reads of its callers.
+    if (logError == 1 && logReadsCallers) {
+      insertionNames.push_back(errorschemes::UnchangedMessage(EngineStatus::ReadsCallersErl, "Both",
+                                                              "LogError [Proc]", ""));
     }
     std::sort(insertionNames.begin(), insertionNames.end());
     std::sort(removalNames.begin(), removalNames.end());

@@ -285,8 +285,13 @@ InsertedText InsertScheme(std::string_view text,
   RemoveSchemeLines(text, "", removed, readers);
   result.memberType = MemberTypeOf(text);
   result.status = removed.status;
-  if (removed.status == EngineStatus::CalleeReadsErl) result.erlReader = removed.erlReader;
+  if (removed.status == EngineStatus::CalleeReadsErl) result.detail = removed.erlReader;
   if (removed.status != EngineStatus::Rewritten) return result;
+  // Erl without an On Error of the procedure's own answers its callers' line numbers: the On Error
+  // of a handler would clear them, and the callers keep their numbers for it.
+  if (scheme != nullptr && ReadErlHelper(text).readsCallersErl) {
+    return fail(EngineStatus::ReadsCallersErl);
+  }
 
   const std::vector<std::string_view>& lines = removed.lines;
   std::string& out = result.text;
@@ -317,7 +322,7 @@ InsertedText InsertScheme(std::string_view text,
 
   if (std::string_view taken = NameTakenTwice(lines, shape.roles, blocks.names, scratch.own);
       !taken.empty()) {
-    result.label = std::string(taken);
+    result.detail = std::string(taken);
     return fail(EngineStatus::LabelTaken);
   }
 

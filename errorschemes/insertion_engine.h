@@ -25,8 +25,9 @@ struct InsertedText {
   EngineStatus status = EngineStatus::NoLines;
   std::string text;        // the new procedure text, when Rewritten
   std::string memberType;  // "Sub", "Function", "Property" or ""
-  std::string label;       // the name the procedure already defines, when LabelTaken
-  std::string erlReader;   // the procedure called that reads its line numbers, when CalleeReadsErl
+  // What the run's message names: the name the procedure already defines (LabelTaken), the
+  // procedure called that reads its line numbers (CalleeReadsErl); "" otherwise.
+  std::string detail;
 };
 
 // Rewrites a procedure with a scheme; without a scheme (a name that is not cached) the
@@ -38,8 +39,9 @@ struct InsertedText {
 // the status says why. "On Error GoTo 0" is rewritten in statements only. Line numbers never repeat
 // within the procedure, never fall below 0, and skip the numbers that the procedure's own
 // jumps keep. A procedure whose own line numbers Erl answers, in its own code or in one of
-// `readers` that it calls, stays as it is, as for the removal. Raises error 6 when the next
-// number leaves the 32-bit range.
+// `readers` that it calls, stays as it is, as for the removal; so does, with a scheme, one whose
+// Erl answers its callers' numbers, which the On Error of a handler would clear. Raises error 6
+// when the next number leaves the 32-bit range.
 InsertedText InsertScheme(std::string_view text,
                           const mInsertErrorHandlerCode::ErrorHandlerScheme* scheme,
                           const SchemeKeys& keys, const ErlReaders* readers = nullptr);

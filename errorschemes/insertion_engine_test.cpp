@@ -224,6 +224,16 @@ TEST(InsertionEngine, LeavesProceduresItCannotRewriteSafelyAlone) {
        Lines({"Sub Foo()", "    On Error Resume Next", "10  x = 1 / 0",
               "    If Erl = 10 Then Debug.Print \"first\"", "End Sub"}),
        EngineStatus::ReadsErl},
+      // Erl without an On Error of its own answers the caller's line numbers, which the On Error
+      // of a handler would clear; a block it still has counts as the scheme's.
+      {"Erl read without an On Error of its own",
+       Lines(
+           {"Public Sub LogError(ByVal Where As String)", "    Debug.Print Where; Erl", "End Sub"}),
+       EngineStatus::ReadsCallersErl},
+      {"Erl read below a block of an earlier insertion",
+       Lines({"Sub LogError(Where)", "'<errHeader>", "On Error GoTo LogError_Err", "'</errHeader>",
+              "    Debug.Print Where; Erl", "End Sub"}),
+       EngineStatus::ReadsCallersErl},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

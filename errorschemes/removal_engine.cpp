@@ -529,6 +529,11 @@ std::string UnchangedMessage(EngineStatus status, std::string_view componentName
       message = procedure + " calls " + std::string(detail) +
                 ", which reads its caller's line numbers through Erl";
       break;
+    case EngineStatus::ReadsCallersErl:
+      message = procedure +
+                " reads the line numbers of its callers through Erl, which an error handler would "
+                "clear";
+      break;
     case EngineStatus::Rewritten:
     case EngineStatus::NoLines:
       return message;
@@ -577,6 +582,12 @@ std::string MoreUnchangedMessage(EngineStatus status, size_t count) {
       reason = one ? "it calls a procedure that reads its caller's line numbers through Erl"
                    : "they call procedures that read their callers' line numbers through Erl";
       break;
+    case EngineStatus::ReadsCallersErl:
+      reason = one ? "it reads the line numbers of its callers through Erl, which an error handler "
+                     "would clear"
+                   : "they read the line numbers of their callers through Erl, which an error "
+                     "handler would clear";
+      break;
     case EngineStatus::Rewritten:
     case EngineStatus::NoLines:
       return {};
@@ -598,7 +609,7 @@ errorschemes::RemovedText RemoveErrorHandlerScheme(std::string_view text, std::s
     errorschemes::RemovalViews& views = errorschemes::ThreadRemovalViews();
     errorschemes::RemoveSchemeLines(text, label, views, readers);
     result.status = views.status;
-    result.erlReader = views.erlReader;
+    result.detail = views.erlReader;
     if (views.status == errorschemes::EngineStatus::Rewritten) {
       result.text = errorschemes::JoinLines(views.lines);
     }

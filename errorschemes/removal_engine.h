@@ -25,11 +25,14 @@ enum class EngineStatus {
   NoEndLine,              // no line of the procedure begins with its End statement
   NoDeclaration,          // the text does not begin with a declaration
   LineTooLong,            // a line would grow past the 1,023 characters the IDE holds
-  ReadsErl,        // its own code reads Erl, which answers its own line numbers: they must stay
-  OneLine,         // the whole procedure stands on one line: there is no place for a block (an
-                   // insertion names it; a removal has nothing to take from it)
-  CalleeReadsErl,  // it calls a procedure that reads Erl without an On Error of its own, which
-                   // answers the caller's line numbers: they must stay
+  ReadsErl,         // its own code reads Erl, which answers its own line numbers: they must stay
+  OneLine,          // the whole procedure stands on one line: there is no place for a block (an
+                    // insertion names it; a removal has nothing to take from it)
+  CalleeReadsErl,   // it calls a procedure that reads Erl without an On Error of its own, which
+                    // answers the caller's line numbers: they must stay
+  ReadsCallersErl,  // its own code reads Erl without an On Error of its own, which answers its
+                    // callers' line numbers: the On Error of a handler would clear them (an
+                    // insertion names it; a removal takes out what it holds)
 };
 
 // The procedures of the project that read Erl without an On Error of their own: Erl there
@@ -114,7 +117,9 @@ std::string JoinLines(const Lines& lines) {
 struct RemovedText {
   EngineStatus status = EngineStatus::NoLines;
   std::string text;
-  std::string erlReader;  // when CalleeReadsErl
+  // What the run's message names: the procedure called that reads the line numbers, when
+  // CalleeReadsErl; "" otherwise.
+  std::string detail;
 };
 
 // The message a run shows for a procedure that an engine left unchanged; `detail` is the name

@@ -306,6 +306,9 @@ TEST(RemovalEngine, MessagesOfProceduresLeftUnchanged) {
       {EngineStatus::CalleeReadsErl,
        "Module1.Foo calls Foo_Err, which reads its caller's line numbers through Erl; the "
        "procedure was left unchanged."},
+      {EngineStatus::ReadsCallersErl,
+       "Module1.Foo reads the line numbers of its callers through Erl, which an error handler "
+       "would clear; the procedure was left unchanged."},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(UnchangedMessage(c.status, "Module1", "Foo", "Foo_Err"), c.message);
@@ -318,6 +321,9 @@ TEST(RemovalEngine, MessagesOfProceduresLeftUnchanged) {
   EXPECT_EQ(MoreUnchangedMessage(EngineStatus::CalleeReadsErl, 2),
             "2 more procedures were left unchanged because they call procedures that read their "
             "callers' line numbers through Erl.");
+  EXPECT_EQ(MoreUnchangedMessage(EngineStatus::ReadsCallersErl, 3),
+            "3 more procedures were left unchanged because they read the line numbers of their "
+            "callers through Erl, which an error handler would clear.");
   EXPECT_EQ(MoreUnchangedMessage(EngineStatus::LabelTaken, 4),
             "4 more procedures were left unchanged because they already define the label of the "
             "error handler.");

@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "errorschemes/removal_engine.h"
 #include "errorschemes/scheme_records.h"
@@ -36,6 +37,31 @@ inline mInsertErrorHandlerCode::ErrorHandlerScheme Scheme(
   s.ChangeError = changeError;
   s.LabelNameError = std::move(label);
   return s;
+}
+
+// Whether the code of the lines holds an On Error statement, in the checks' own reading: outside
+// strings and comments, a comment continued with " _" going on over the next line.
+inline bool HoldsOnErrorStatement(const std::vector<std::string>& lines) {
+  bool commentGoesOn = false;
+  for (const std::string& line : lines) {
+    const bool goesOn = line.size() >= 2 && line.compare(line.size() - 2, 2, " _") == 0;
+    if (commentGoesOn) {
+      commentGoesOn = goesOn;
+      continue;
+    }
+    std::string code;
+    bool inString = false;
+    for (const char c : line) {
+      if (c == '"') inString = !inString;
+      if (!inString && c == '\'') {
+        commentGoesOn = goesOn;
+        break;
+      }
+      code += inString ? ' ' : c;
+    }
+    if (code.find("On Error") != std::string::npos) return true;
+  }
+  return false;
 }
 
 // The project's LogError, in module mLog, reads Erl without an On Error of its own.
