@@ -66,6 +66,14 @@ std::string_view ControlPart(std::string_view procName, bool& found) {
   return found ? procName.substr(0, underscore) : std::string_view();
 }
 
+// The name an event procedure takes with the control's new name: the new name before its last
+// "_".
+std::string RenamedProcedure(std::string_view procName, std::string_view newName) {
+  std::string renamed(newName);
+  renamed.append(procName.substr(procName.rfind('_')));
+  return renamed;
+}
+
 // A token of the statement being read, placed in the whole text.
 struct Seen {
   TokenKind kind;
@@ -435,9 +443,8 @@ class Renamer {
     for (const std::string& procedure : mRename.eventProcedures) {
       if (!SameName(name, procedure)) continue;
       if (!NamesTheForm()) return;
-      std::string renamed(mRename.newName);
-      renamed.append(name.substr(name.rfind('_')));
-      mEdits.push_back({seen.pos, written.size(), Respelled(written, renamed)});
+      mEdits.push_back(
+          {seen.pos, written.size(), Respelled(written, RenamedProcedure(name, mRename.newName))});
       return;
     }
   }
@@ -487,9 +494,8 @@ class Renamer {
         if ((i > 0 && code::IsNameChar(line[i - 1])) ||
             (end < line.size() && code::IsNameChar(line[end])))
           continue;
-        std::string renamed(mRename.newName);
-        renamed.append(procedure, procedure.rfind('_'));
-        mEdits.push_back({base + i, procedure.size(), std::move(renamed)});
+        mEdits.push_back(
+            {base + i, procedure.size(), RenamedProcedure(procedure, mRename.newName)});
         i = end;
         matched = true;
         break;
@@ -734,6 +740,23 @@ bool CheckNewName(const vbide::VBComponent* form, const std::string& oldName,
     declared = declared || SameName(name.name, newName);
   if (declared) {
     mFunctions::myBreak(mFunctions::kMessageMemberExists, newName, formName, "");
+    return false;
+  }
+  // Each event procedure the rename writes takes a name that no other procedure of the form may
+  // bear already, such as one left over from a control of that name.
+  std::string taken;
+  declarations::ForEachProcedure(*module, [&](const code::ProcDeclaration& declaration) {
+    for (const std::string& procedure : rename.eventProcedures)
+      if (SameName(declaration.name, procedure)) return false;
+    for (const std::string& procedure : rename.eventProcedures) {
+      if (!SameName(declaration.name, RenamedProcedure(procedure, newName))) continue;
+      taken = declaration.name;
+      return true;
+    }
+    return false;
+  });
+  if (!taken.empty()) {
+    mFunctions::myBreak(mFunctions::kMessageMemberExists, taken, formName, "");
     return false;
   }
   if (!renamer.ClashingLocal().empty()) {

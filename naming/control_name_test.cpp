@@ -423,6 +423,8 @@ constexpr const char* kCollisionForm =
     "End Sub\r\n"
     "Private Sub cmdArr_Click(Index As Integer)\r\n"
     "    cmdArr(Index).Tag = Text1.Text\r\n"
+    "End Sub\r\n"
+    "Private Sub txtOld_Change()\r\n"
     "End Sub\r\n";
 
 constexpr const char* kHelpers =
@@ -475,6 +477,11 @@ TEST_F(ControlNameTest, ANameTheCodeCannotTakeIsRefusedBeforeAnythingChanges) {
        "name."},
       {"an element of a control array", "cmdArr", 1, "doWork",
        "The \"doWork\" member already exists in the \"frmCase\" component. Choose another name."},
+      {"an event procedure the rename would write that a procedure left over bears", "Text1", -1,
+       "TXTOLD",
+       "The \"txtOld_Change\" member already exists in the \"frmCase\" component. Choose another "
+       "name."},
+      {"an element whose array keeps its event procedures", "cmdArr", 1, "txtOld", ""},
       {"a parameter of a procedure that does not refer to the control", "Text1", -1, "nTimes", ""},
       {"a variable of a procedure that does not refer to the control", "Command1", -1, "sLocal",
        ""},
