@@ -136,8 +136,8 @@ class Renamer {
   enum class Reading {
     // Type and Enum blocks, and the variables that may hold the form.
     Rename,
-    // Also what the check of a new name asks: every procedure and variable, and the uses of the
-    // new name.
+    // Also what the check of a new name asks: the variables of every procedure, and the uses of
+    // the new name.
     Everything,
   };
 
@@ -190,8 +190,6 @@ class Renamer {
   void End() { EndProcedure(); }
 
   // What the reading found, for the check of a new name.
-  const std::vector<std::string_view>& Procedures() const { return mProcedures; }
-  const std::vector<Scoped>& ModuleNames() const { return mModuleNames; }
   // A variable of a procedure that refers to the control, named as the new name, and that
   // procedure; empty when there is none.
   const std::string& ClashingLocal() const { return mClashLocal; }
@@ -292,7 +290,6 @@ class Renamer {
       EndProcedure();
       mInProcedure = true;
       mProcedure = mDeclared;
-      if (mEverything) mProcedures.push_back(mDeclared);
       if (!follows) return;
       declarations::ForEachParameter(t, n, [&](std::string_view name, std::string_view type) {
         mLocals.push_back(Scoped{name, IsFormType(type)});
@@ -555,7 +552,6 @@ class Renamer {
   bool mRefers = false;  // the procedure refers to the control
   std::vector<Scoped> mLocals;
   std::vector<Scoped> mModuleNames;
-  std::vector<std::string_view> mProcedures;
   std::string mClashLocal, mClashProcedure;
   bool mUsesNewName = false;
 };
@@ -733,28 +729,31 @@ bool CheckNewName(const vbide::VBComponent* form, const std::string& oldName,
     renamer.Line(lines[i].text, i > 0, i + 1 < lines.size(), renamed);
   renamer.End();
 
+  // The names of the form's own code: what its declarations section declares, and its
+  // procedures. Each event procedure the rename writes takes a name that no other procedure may
+  // bear already, such as one left over from a control of that name.
   bool declared = false;
-  for (std::string_view procedure : renamer.Procedures())
-    declared = declared || SameName(procedure, newName);
-  for (const Scoped& name : renamer.ModuleNames())
-    declared = declared || SameName(name.name, newName);
+  declarations::ForEachMember(*module, [&](const declarations::Declared& name) {
+    declared = SameName(name.name, newName);
+    return declared;
+  });
+  std::string taken;
+  if (!declared) {
+    declarations::ForEachProcedure(*module, [&](const code::ProcDeclaration& declaration) {
+      declared = SameName(declaration.name, newName);
+      if (declared || !taken.empty()) return declared;
+      for (const std::string& procedure : rename.eventProcedures)
+        if (SameName(declaration.name, procedure)) return false;
+      for (const std::string& procedure : rename.eventProcedures)
+        if (SameName(declaration.name, RenamedProcedure(procedure, newName)))
+          taken = declaration.name;
+      return false;
+    });
+  }
   if (declared) {
     mFunctions::myBreak(mFunctions::kMessageMemberExists, newName, formName, "");
     return false;
   }
-  // Each event procedure the rename writes takes a name that no other procedure of the form may
-  // bear already, such as one left over from a control of that name.
-  std::string taken;
-  declarations::ForEachProcedure(*module, [&](const code::ProcDeclaration& declaration) {
-    for (const std::string& procedure : rename.eventProcedures)
-      if (SameName(declaration.name, procedure)) return false;
-    for (const std::string& procedure : rename.eventProcedures) {
-      if (!SameName(declaration.name, RenamedProcedure(procedure, newName))) continue;
-      taken = declaration.name;
-      return true;
-    }
-    return false;
-  });
   if (!taken.empty()) {
     mFunctions::myBreak(mFunctions::kMessageMemberExists, taken, formName, "");
     return false;

@@ -57,9 +57,11 @@ std::string RenameQuestion(const vbide::VBComponent* form, const std::string& ol
 // Whether the code of the form and of the project can take the control's new name, asked before
 // anything changes. Refused, with the person told why and what bears the name: characters the
 // modules' code page cannot hold; a procedure of the form, or a name its declarations section
-// declares (an Enum's member too); a variable or parameter of a procedure that refers to the
-// control; a public procedure, variable, constant or Enum member of a standard module, or another
-// component of the project, that the form's code names, which the control would hide.
+// declares (an Enum's member and an Event too); another procedure of the form that bears the name
+// one of the control's event procedures would take; a variable or parameter of a procedure that
+// refers to the control; a public procedure, variable, constant or Enum member of
+// a standard module, or another component of the project, that the form's code names, which the
+// control would hide.
 bool CheckNewName(const vbide::VBComponent* form, const std::string& oldName,
                   const std::string& newName);
 

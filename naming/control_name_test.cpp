@@ -407,6 +407,7 @@ TEST_F(ControlNameTest, VariablesOfTheFormsClassNameItsControlsWhereverTheyAreSe
 constexpr const char* kCollisionForm =
     "Option Explicit\r\n"
     "Private mCount As Long\r\n"
+    "Event Changed()\r\n"
     "Private Enum EMode\r\n"
     "    emQuick = 1\r\n"
     "End Enum\r\n"
@@ -460,6 +461,9 @@ TEST_F(ControlNameTest, ANameTheCodeCannotTakeIsRefusedBeforeAnythingChanges) {
        "The \"DoWork\" member already exists in the \"frmCase\" component. Choose another name."},
       {"a variable of the form, in another letter case", "Text1", -1, "MCOUNT",
        "The \"MCOUNT\" member already exists in the \"frmCase\" component. Choose another name."},
+      {"an event the form declares without Public", "Text1", -1, "changed",
+       "The \"changed\" member already exists in the \"frmCase\" component. Choose another "
+       "name."},
       {"a variable of a procedure that refers to the control", "Text1", -1, "sLocal",
        "The \"sLocal\" variable already exists in the \"Text1_Change\" procedure of the "
        "\"frmCase\" component, which refers to the control \"Text1\". Choose another name."},
