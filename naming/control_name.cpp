@@ -336,10 +336,12 @@ class Renamer {
     mLocals.clear();
   }
 
-  // An edit of a reference to the control.
-  void Refer(Edit edit) {
+  // An edit of a reference to the control; `bare` when it names the control alone, not as a
+  // member (Me.Text1, or .Text1 in a With block): only such a reference is taken by a variable of
+  // the procedure that bears the name.
+  void Refer(Edit edit, bool bare) {
     mEdits.push_back(std::move(edit));
-    mRefers = true;
+    if (bare) mRefers = true;
   }
 
   // Whether the name about to be read stands for a control of the form: alone in the form's own
@@ -426,12 +428,13 @@ class Renamer {
       const bool keywordMe = written == name && code::IsKeyword(name, "Me") && !AfterMemberMark();
       if (!mRename.arrayStays) {
         if (keywordMe) {
-          mPendingIndex = std::make_unique<Pending>(Pending{std::move(edit), 0, false});
+          mPendingIndex = std::make_unique<Pending>(Pending{std::move(edit), 0, false, true});
         } else {
-          Refer(std::move(edit));
+          Refer(std::move(edit), !AfterMemberMark());
         }
       } else if (mRename.elementIndex >= 0) {
-        mPendingIndex = std::make_unique<Pending>(Pending{std::move(edit), 0, true});
+        mPendingIndex =
+            std::make_unique<Pending>(Pending{std::move(edit), 0, true, !AfterMemberMark()});
       }
       return;
     }
@@ -455,7 +458,7 @@ class Renamer {
       case 0:
         goesOn = seen.text == "(";
         if (goesOn && !pending.ownIndex) {
-          Refer(std::move(pending.edit));
+          Refer(std::move(pending.edit), pending.bare);
           goesOn = false;
         }
         break;
@@ -464,7 +467,7 @@ class Renamer {
             seen.kind == TokenKind::Number && seen.text == std::to_string(mRename.elementIndex);
         break;
       case 2:
-        if (seen.text == ")") Refer(std::move(pending.edit));
+        if (seen.text == ")") Refer(std::move(pending.edit), pending.bare);
         break;
     }
     if (goesOn) {
@@ -520,6 +523,7 @@ class Renamer {
     Edit edit;
     int step;
     bool ownIndex;  // only the renamed element's own index, else any
+    bool bare;      // the name stands alone, not as a member
   };
 
   const Rename& mRename;

@@ -59,9 +59,9 @@ std::string RenameQuestion(const vbide::VBComponent* form, const std::string& ol
 // modules' code page cannot hold; a procedure of the form, or a name its declarations section
 // declares (an Enum's member and an Event too); another procedure of the form that bears the name
 // one of the control's event procedures would take; a variable or parameter of a procedure that
-// refers to the control; a public procedure, variable, constant or Enum member of
-// a standard module, or another component of the project, that the form's code names, which the
-// control would hide.
+// names the control alone (not as a member of the form); a public procedure, variable, constant
+// or Enum member of a standard module, or another component of the project, that the form's code
+// names, which the control would hide.
 bool CheckNewName(const vbide::VBComponent* form, const std::string& oldName,
                   const std::string& newName);
 

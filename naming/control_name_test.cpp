@@ -426,6 +426,13 @@ constexpr const char* kCollisionForm =
     "    cmdArr(Index).Tag = Text1.Text\r\n"
     "End Sub\r\n"
     "Private Sub txtOld_Change()\r\n"
+    "End Sub\r\n"
+    "Private Sub Form_Load()\r\n"
+    "    Dim txtName As String\r\n"
+    "    txtName = Me.Text1.Text & frmCase!Text1.Tag\r\n"
+    "    With Me\r\n"
+    "        txtName = .Text1.Text\r\n"
+    "    End With\r\n"
     "End Sub\r\n";
 
 constexpr const char* kHelpers =
@@ -489,6 +496,8 @@ TEST_F(ControlNameTest, ANameTheCodeCannotTakeIsRefusedBeforeAnythingChanges) {
       {"a parameter of a procedure that does not refer to the control", "Text1", -1, "nTimes", ""},
       {"a variable of a procedure that does not refer to the control", "Command1", -1, "sLocal",
        ""},
+      {"a variable of a procedure that names the control only after the form", "Text1", -1,
+       "txtName", ""},
       {"a public procedure of a module that the form does not use", "Text1", -1, "Unused", ""},
       {"a component of the project that the form names", "Text1", -1, "MODHELPERS",
        "The \"modHelpers\" component already exits in this project."},
