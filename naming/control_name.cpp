@@ -25,8 +25,6 @@ namespace brevanto::mControlName {
 namespace {
 
 constexpr const char* kModule = "mControlName";
-// The numbered message of a name a component of the project bears.
-constexpr int32_t kMessageComponentExists = 8;
 
 namespace code = vb::code;
 using code::TokenKind;
@@ -659,6 +657,13 @@ constexpr const char* kLocalBearsName =
     "The \"{}\" variable already exists in the \"{}\" procedure of the \"{}\" component, which "
     "refers to the control \"{}\". Choose another name.";
 
+// The text of the refusal of a new name that another component of the project bears, which the
+// form's code names.
+constexpr const char* kComponentBearsName =
+    "The \"{}\" component already exists in this project, and the code of the \"{}\" component "
+    "names it, which the control would hide. The control \"{}\" keeps its name. Choose another "
+    "name.";
+
 // The control array the rename leaves behind on the form's designer: whether an element still
 // bears the old name, and the Index of the control that bears the new one.
 void ReadArray(const vbide::VBComponent* form, const std::string& oldName,
@@ -781,7 +786,8 @@ bool CheckNewName(const vbide::VBComponent* form, const std::string& oldName,
     // The form's code would reach the control where it names another form or module.
     for (const auto& component : project->VBComponents()) {
       if (!SameName(component->Name(), newName)) continue;
-      mFunctions::myBreak(kMessageComponentExists, component->Name(), "", "");
+      forms::MsgBox(fmt::format(kComponentBearsName, component->Name(), formName, oldName),
+                    forms::vbOKOnly + forms::vbExclamation, "Brevanto");
       return false;
     }
   }

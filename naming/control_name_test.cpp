@@ -500,7 +500,9 @@ TEST_F(ControlNameTest, ANameTheCodeCannotTakeIsRefusedBeforeAnythingChanges) {
        "txtName", ""},
       {"a public procedure of a module that the form does not use", "Text1", -1, "Unused", ""},
       {"a component of the project that the form names", "Text1", -1, "MODHELPERS",
-       "The \"modHelpers\" component already exits in this project."},
+       "The \"modHelpers\" component already exists in this project, and the code of the "
+       "\"frmCase\" component names it, which the control would hide. The control \"Text1\" "
+       "keeps its name. Choose another name."},
       {"a component of the project that the form does not name", "Text1", -1, "Class1", ""},
   };
   auto helpers = ImportModule("modHelpers", kHelpers);
