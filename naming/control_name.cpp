@@ -568,10 +568,51 @@ struct ModuleChange {
   size_t written = 0;
 };
 
-// The lines of a module as the rename leaves them.
-ModuleChange RenameLines(const std::shared_ptr<vbide::CodeModule>& module, const Rename& rename) {
+// The Functions and Property Gets of a module that answer the form's class, by name: only the
+// public ones, which the project's other modules reach too, or all of them. A call with
+// arguments names no control without its parentheses, after which the rename does not follow.
+void FormFunctions(const vbide::CodeModule& module, std::string_view formName, bool publicOnly,
+                   std::vector<std::string>& names) {
+  const int32_t count = module.CountOfLines();
+  if (count < 1 || formName.empty() || !MayHold(module, formName)) return;
+  const std::string text = module.Lines(1, count);
+  code::LogicalLines lines(text);
+  std::string_view line;
+  while (lines.Next(line)) {
+    code::ProcDeclaration declaration;
+    if (!code::ReadProcDeclaration(line, declaration) ||
+        (declaration.kind != code::ProcKind::Function &&
+         declaration.kind != code::ProcKind::PropertyGet) ||
+        (publicOnly && code::IsKeyword(declaration.scope, "Private")))
+      continue;
+    // The type after As, past the parameters.
+    const std::vector<code::Token> t = declarations::Tokens(line.substr(declaration.end));
+    size_t i = 0;
+    for (int depth = 0; i < t.size(); ++i) {
+      if (t[i].text == "(") ++depth;
+      if (t[i].text == ")") --depth;
+      if (depth == 0 && declarations::detail::Is(t[i], "As")) break;
+    }
+    if (i >= t.size()) continue;
+    const std::string_view type = declarations::detail::ItemType(t.data(), i, t.size());
+    if (!type.empty() && SameName(type, formName)) names.emplace_back(declaration.name);
+  }
+}
+
+// The lines of a module as the rename leaves them. The module's own Functions and Property Gets
+// that answer the form's class name it there, as its variables do.
+ModuleChange RenameLines(const std::shared_ptr<vbide::CodeModule>& module, const Rename& given) {
   ModuleChange change;
   change.module = module;
+  std::vector<std::string> functions;
+  FormFunctions(*module, given.formName, false, functions);
+  Rename withFunctions;
+  if (!functions.empty()) {
+    withFunctions = given;
+    withFunctions.formVariables.insert(withFunctions.formVariables.end(), functions.begin(),
+                                       functions.end());
+  }
+  const Rename& rename = functions.empty() ? given : withFunctions;
   Renamer renamer(rename, Renamer::Reading::Rename);
   const auto& lines = module->RawLines();
   std::string renamed;
@@ -634,7 +675,8 @@ std::vector<std::string> EventProcedures(const vbide::CodeModule& module,
   return names;
 }
 
-// The public variables of the project's standard modules declared As the form's class.
+// The public variables of the project's standard modules declared As the form's class, and their
+// public Functions and Property Gets that answer it.
 std::vector<std::string> FormVariables(vbide::VBProject* project, std::string_view formName) {
   std::vector<std::string> names;
   if (!project || formName.empty()) return names;
@@ -648,6 +690,7 @@ std::vector<std::string> FormVariables(vbide::VBProject* project, std::string_vi
         names.emplace_back(declared.name);
       return false;
     });
+    FormFunctions(*module, formName, true, names);
   }
   return names;
 }

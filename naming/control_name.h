@@ -7,7 +7,8 @@
 // literals keep the older rule: the old name, in its own letter case, changes only where it
 // stands between two delimiters of the reference table (point, blank, line break). The other
 // components of the project rename what they write as FormName.ControlName, and so does every
-// module for a variable declared As the form's class (Variable.ControlName).
+// module for a variable declared As the form's class (Variable.ControlName) and for a Function or
+// Property Get without arguments that answers it (MainForm.ControlName).
 //
 // A control array whose other elements keep the old name keeps its code: its event procedures
 // and references stay, and only the references to the renamed element by its own index
@@ -40,8 +41,10 @@ struct Rename {
   // element's own index (elementIndex) change.
   bool arrayStays = false;
   int32_t elementIndex = -1;
-  // The public variables of the project's standard modules declared As the form's class:
-  // Variable.ControlName names the control too, as do the module's and procedure's own.
+  // The public variables of the project's standard modules declared As the form's class, and
+  // their public Functions and Property Gets that answer it (the rename of a module adds the
+  // module's own): Variable.ControlName names the control too, as do the module's and
+  // procedure's own variables.
   std::vector<std::string> formVariables;
 };
 

@@ -363,15 +363,22 @@ TEST_F(ControlNameTest, AFailedWriteLeavesTheModuleAsItWas) {
   EXPECT_FALSE(longForm->CodeModule()->Dirty());
 }
 
-// A public variable of the form's class in a standard module names the form's controls in every
-// module; a private one only in its own module, a local one only in its procedure.
+// A public variable of the form's class in a standard module, or a public Function or Property
+// Get that answers the form's class, names the form's controls in every module; a private one
+// only in its own module, a local one only in its procedure.
 TEST_F(ControlNameTest, VariablesOfTheFormsClassNameItsControlsWhereverTheyAreSeen) {
   auto form = Import("Private Sub Form_Load()\r\n    Text1.Text = \"\"\r\nEnd Sub\r\n");
   auto globals = ImportModule("modGlobals",
                               "Public gCase As frmCase, gCount As Long\r\n"
                               "Private mCase As frmCase\r\n"
+                              "Public Function MainForm() As frmCase\r\n"
+                              "    Set MainForm = gCase\r\n"
+                              "End Function\r\n"
+                              "Private Property Get OwnCase() As frmCase\r\n"
+                              "End Property\r\n"
                               "Public Sub Reset()\r\n"
                               "    mCase.Text1.Text = \"\"\r\n"
+                              "    OwnCase.Text1.Tag = MainForm.Text1.Tag\r\n"
                               "End Sub\r\n");
   auto use = ImportModule("modUse",
                           "Public Sub Fill()\r\n"
@@ -381,13 +388,20 @@ TEST_F(ControlNameTest, VariablesOfTheFormsClassNameItsControlsWhereverTheyAreSe
                           "End Sub\r\n"
                           "Public Sub Other()\r\n"
                           "    fCase.Text1.Tag = 1\r\n"
+                          "    MainForm.Text1.Tag = OwnCase.Text1.Tag\r\n"
                           "End Sub\r\n");
   Rename(form, "Text1", "txtName");
   EXPECT_EQ(Code(globals),
             "Public gCase As frmCase, gCount As Long\r\n"
             "Private mCase As frmCase\r\n"
+            "Public Function MainForm() As frmCase\r\n"
+            "    Set MainForm = gCase\r\n"
+            "End Function\r\n"
+            "Private Property Get OwnCase() As frmCase\r\n"
+            "End Property\r\n"
             "Public Sub Reset()\r\n"
             "    mCase.txtName.Text = \"\"\r\n"
+            "    OwnCase.txtName.Tag = MainForm.txtName.Tag\r\n"
             "End Sub");
   EXPECT_EQ(Code(use),
             "Public Sub Fill()\r\n"
@@ -397,6 +411,7 @@ TEST_F(ControlNameTest, VariablesOfTheFormsClassNameItsControlsWhereverTheyAreSe
             "End Sub\r\n"
             "Public Sub Other()\r\n"
             "    fCase.Text1.Tag = 1\r\n"
+            "    MainForm.txtName.Tag = OwnCase.Text1.Tag\r\n"
             "End Sub");
 }
 
