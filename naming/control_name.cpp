@@ -720,6 +720,25 @@ void ReadArray(const vbide::VBComponent* form, const std::string& oldName,
   }
 }
 
+// The rename of a control of `form`, whose code is `module`, as the form's designer and the
+// project leave it: the control array, the control's event procedures (none while other elements
+// keep the old name) and the names that hold the form. The rename keeps views of the three names;
+// `procedures` tells whether the form's code declares a procedure at all.
+Rename FormRename(const vbide::VBComponent* form, const vbide::CodeModule& module,
+                  const std::string& formName, const std::string& oldName,
+                  const std::string& newName, bool& procedures) {
+  Rename rename;
+  rename.oldName = oldName;
+  rename.newName = newName;
+  rename.formName = formName;
+  ReadArray(form, oldName, newName, rename);
+  std::vector<std::string> events = EventProcedures(module, oldName, procedures);
+  if (!rename.arrayStays) rename.eventProcedures = std::move(events);
+  auto project = form ? form->Project() : nullptr;
+  rename.formVariables = FormVariables(project.get(), formName);
+  return rename;
+}
+
 }  // namespace
 
 std::string RenamedCode(std::string_view text, const Rename& rename) {
@@ -763,15 +782,8 @@ bool CheckNewName(const vbide::VBComponent* form, const std::string& oldName,
   if (!module || oldName.empty()) return true;
   const std::string formName = form->Name();
   auto project = form->Project();
-  Rename rename;
-  rename.oldName = oldName;
-  rename.newName = newName;
-  rename.formName = formName;
-  ReadArray(form, oldName, newName, rename);
   bool procedures = false;
-  std::vector<std::string> events = EventProcedures(*module, oldName, procedures);
-  if (!rename.arrayStays) rename.eventProcedures = std::move(events);
-  rename.formVariables = FormVariables(project.get(), formName);
+  const Rename rename = FormRename(form, *module, formName, oldName, newName, procedures);
 
   // The form's code read as the rename reads it, without writing anything.
   Renamer renamer(rename, Renamer::Reading::Everything);
@@ -842,6 +854,7 @@ void RunUpdateCodeName(vbide::CodeModule* module, const std::string& oldName,
   std::shared_ptr<vbide::VBComponent> form;
   std::string formName;
   Rename rename;
+  bool procedures = false;
   std::vector<ModuleChange> changes;
   TracedProc proc(kModule, "RunUpdateCodeName");
   proc.Run({
@@ -849,23 +862,12 @@ void RunUpdateCodeName(vbide::CodeModule* module, const std::string& oldName,
         if (module == nullptr || oldName.empty()) return Flow::Exit;
         form = module->Parent();
         if (form) formName = form->Name();
-        rename.oldName = oldName;
-        rename.newName = newName;
-        rename.formName = formName;
         return Flow::Next;
       },
-      [&] { ReadArray(form.get(), oldName, newName, rename); },
-      [&] {
-        auto project = form ? form->Project() : nullptr;
-        rename.formVariables = FormVariables(project.get(), formName);
-      },
+      [&] { rename = FormRename(form.get(), *module, formName, oldName, newName, procedures); },
       [&] {
         // The form's own code: nothing when it has no lines or declares no procedure.
-        if (module->CountOfLines() < 1) return;
-        bool procedures = false;
-        std::vector<std::string> events = EventProcedures(*module, oldName, procedures);
-        if (!procedures) return;
-        if (!rename.arrayStays) rename.eventProcedures = std::move(events);
+        if (module->CountOfLines() < 1 || !procedures) return;
         ModuleChange change = RenameLines(module->shared_from_this(), rename);
         if (!change.lines.empty()) changes.push_back(std::move(change));
       },
