@@ -25,8 +25,6 @@ namespace brevanto::mControlName {
 namespace {
 
 constexpr const char* kModule = "mControlName";
-// The numbered message of a name a component of the project bears.
-constexpr int32_t kMessageComponentExists = 8;
 
 namespace code = vb::code;
 using code::TokenKind;
@@ -64,6 +62,14 @@ std::string_view ControlPart(std::string_view procName, bool& found) {
   const size_t underscore = procName.rfind('_');
   found = underscore != std::string_view::npos;
   return found ? procName.substr(0, underscore) : std::string_view();
+}
+
+// The name an event procedure takes with the control's new name: the new name before its last
+// "_".
+std::string RenamedProcedure(std::string_view procName, std::string_view newName) {
+  std::string renamed(newName);
+  renamed.append(procName.substr(procName.rfind('_')));
+  return renamed;
 }
 
 // A token of the statement being read, placed in the whole text.
@@ -128,8 +134,8 @@ class Renamer {
   enum class Reading {
     // Type and Enum blocks, and the variables that may hold the form.
     Rename,
-    // Also what the check of a new name asks: every procedure and variable, and the uses of the
-    // new name.
+    // Also what the check of a new name asks: the variables of every procedure, and the uses of
+    // the new name.
     Everything,
   };
 
@@ -182,8 +188,6 @@ class Renamer {
   void End() { EndProcedure(); }
 
   // What the reading found, for the check of a new name.
-  const std::vector<std::string_view>& Procedures() const { return mProcedures; }
-  const std::vector<Scoped>& ModuleNames() const { return mModuleNames; }
   // A variable of a procedure that refers to the control, named as the new name, and that
   // procedure; empty when there is none.
   const std::string& ClashingLocal() const { return mClashLocal; }
@@ -284,7 +288,6 @@ class Renamer {
       EndProcedure();
       mInProcedure = true;
       mProcedure = mDeclared;
-      if (mEverything) mProcedures.push_back(mDeclared);
       if (!follows) return;
       declarations::ForEachParameter(t, n, [&](std::string_view name, std::string_view type) {
         mLocals.push_back(Scoped{name, IsFormType(type)});
@@ -331,10 +334,12 @@ class Renamer {
     mLocals.clear();
   }
 
-  // An edit of a reference to the control.
-  void Refer(Edit edit) {
+  // An edit of a reference to the control; `bare` when it names the control alone, not as a
+  // member (Me.Text1, or .Text1 in a With block): only such a reference is taken by a variable of
+  // the procedure that bears the name.
+  void Refer(Edit edit, bool bare) {
     mEdits.push_back(std::move(edit));
-    mRefers = true;
+    if (bare) mRefers = true;
   }
 
   // Whether the name about to be read stands for a control of the form: alone in the form's own
@@ -421,12 +426,13 @@ class Renamer {
       const bool keywordMe = written == name && code::IsKeyword(name, "Me") && !AfterMemberMark();
       if (!mRename.arrayStays) {
         if (keywordMe) {
-          mPendingIndex = std::make_unique<Pending>(Pending{std::move(edit), 0, false});
+          mPendingIndex = std::make_unique<Pending>(Pending{std::move(edit), 0, false, true});
         } else {
-          Refer(std::move(edit));
+          Refer(std::move(edit), !AfterMemberMark());
         }
       } else if (mRename.elementIndex >= 0) {
-        mPendingIndex = std::make_unique<Pending>(Pending{std::move(edit), 0, true});
+        mPendingIndex =
+            std::make_unique<Pending>(Pending{std::move(edit), 0, true, !AfterMemberMark()});
       }
       return;
     }
@@ -435,9 +441,8 @@ class Renamer {
     for (const std::string& procedure : mRename.eventProcedures) {
       if (!SameName(name, procedure)) continue;
       if (!NamesTheForm()) return;
-      std::string renamed(mRename.newName);
-      renamed.append(name.substr(name.rfind('_')));
-      mEdits.push_back({seen.pos, written.size(), Respelled(written, renamed)});
+      mEdits.push_back(
+          {seen.pos, written.size(), Respelled(written, RenamedProcedure(name, mRename.newName))});
       return;
     }
   }
@@ -451,7 +456,7 @@ class Renamer {
       case 0:
         goesOn = seen.text == "(";
         if (goesOn && !pending.ownIndex) {
-          Refer(std::move(pending.edit));
+          Refer(std::move(pending.edit), pending.bare);
           goesOn = false;
         }
         break;
@@ -460,7 +465,7 @@ class Renamer {
             seen.kind == TokenKind::Number && seen.text == std::to_string(mRename.elementIndex);
         break;
       case 2:
-        if (seen.text == ")") Refer(std::move(pending.edit));
+        if (seen.text == ")") Refer(std::move(pending.edit), pending.bare);
         break;
     }
     if (goesOn) {
@@ -487,9 +492,8 @@ class Renamer {
         if ((i > 0 && code::IsNameChar(line[i - 1])) ||
             (end < line.size() && code::IsNameChar(line[end])))
           continue;
-        std::string renamed(mRename.newName);
-        renamed.append(procedure, procedure.rfind('_'));
-        mEdits.push_back({base + i, procedure.size(), std::move(renamed)});
+        mEdits.push_back(
+            {base + i, procedure.size(), RenamedProcedure(procedure, mRename.newName)});
         i = end;
         matched = true;
         break;
@@ -517,6 +521,7 @@ class Renamer {
     Edit edit;
     int step;
     bool ownIndex;  // only the renamed element's own index, else any
+    bool bare;      // the name stands alone, not as a member
   };
 
   const Rename& mRename;
@@ -549,7 +554,6 @@ class Renamer {
   bool mRefers = false;  // the procedure refers to the control
   std::vector<Scoped> mLocals;
   std::vector<Scoped> mModuleNames;
-  std::vector<std::string_view> mProcedures;
   std::string mClashLocal, mClashProcedure;
   bool mUsesNewName = false;
 };
@@ -564,10 +568,51 @@ struct ModuleChange {
   size_t written = 0;
 };
 
-// The lines of a module as the rename leaves them.
-ModuleChange RenameLines(const std::shared_ptr<vbide::CodeModule>& module, const Rename& rename) {
+// The Functions and Property Gets of a module that answer the form's class, by name: only the
+// public ones, which the project's other modules reach too, or all of them. A call with
+// arguments names no control without its parentheses, after which the rename does not follow.
+void FormFunctions(const vbide::CodeModule& module, std::string_view formName, bool publicOnly,
+                   std::vector<std::string>& names) {
+  const int32_t count = module.CountOfLines();
+  if (count < 1 || formName.empty() || !MayHold(module, formName)) return;
+  const std::string text = module.Lines(1, count);
+  code::LogicalLines lines(text);
+  std::string_view line;
+  while (lines.Next(line)) {
+    code::ProcDeclaration declaration;
+    if (!code::ReadProcDeclaration(line, declaration) ||
+        (declaration.kind != code::ProcKind::Function &&
+         declaration.kind != code::ProcKind::PropertyGet) ||
+        (publicOnly && code::IsKeyword(declaration.scope, "Private")))
+      continue;
+    // The type after As, past the parameters.
+    const std::vector<code::Token> t = declarations::Tokens(line.substr(declaration.end));
+    size_t i = 0;
+    for (int depth = 0; i < t.size(); ++i) {
+      if (t[i].text == "(") ++depth;
+      if (t[i].text == ")") --depth;
+      if (depth == 0 && declarations::detail::Is(t[i], "As")) break;
+    }
+    if (i >= t.size()) continue;
+    const std::string_view type = declarations::detail::ItemType(t.data(), i, t.size());
+    if (!type.empty() && SameName(type, formName)) names.emplace_back(declaration.name);
+  }
+}
+
+// The lines of a module as the rename leaves them. The module's own Functions and Property Gets
+// that answer the form's class name it there, as its variables do.
+ModuleChange RenameLines(const std::shared_ptr<vbide::CodeModule>& module, const Rename& given) {
   ModuleChange change;
   change.module = module;
+  std::vector<std::string> functions;
+  FormFunctions(*module, given.formName, false, functions);
+  Rename withFunctions;
+  if (!functions.empty()) {
+    withFunctions = given;
+    withFunctions.formVariables.insert(withFunctions.formVariables.end(), functions.begin(),
+                                       functions.end());
+  }
+  const Rename& rename = functions.empty() ? given : withFunctions;
   Renamer renamer(rename, Renamer::Reading::Rename);
   const auto& lines = module->RawLines();
   std::string renamed;
@@ -630,7 +675,8 @@ std::vector<std::string> EventProcedures(const vbide::CodeModule& module,
   return names;
 }
 
-// The public variables of the project's standard modules declared As the form's class.
+// The public variables of the project's standard modules declared As the form's class, and their
+// public Functions and Property Gets that answer it.
 std::vector<std::string> FormVariables(vbide::VBProject* project, std::string_view formName) {
   std::vector<std::string> names;
   if (!project || formName.empty()) return names;
@@ -644,6 +690,7 @@ std::vector<std::string> FormVariables(vbide::VBProject* project, std::string_vi
         names.emplace_back(declared.name);
       return false;
     });
+    FormFunctions(*module, formName, true, names);
   }
   return names;
 }
@@ -652,6 +699,13 @@ std::vector<std::string> FormVariables(vbide::VBProject* project, std::string_vi
 constexpr const char* kLocalBearsName =
     "The \"{}\" variable already exists in the \"{}\" procedure of the \"{}\" component, which "
     "refers to the control \"{}\". Choose another name.";
+
+// The text of the refusal of a new name that another component of the project bears, which the
+// form's code names.
+constexpr const char* kComponentBearsName =
+    "The \"{}\" component already exists in this project, and the code of the \"{}\" component "
+    "names it, which the control would hide. The control \"{}\" keeps its name. Choose another "
+    "name.";
 
 // The control array the rename leaves behind on the form's designer: whether an element still
 // bears the old name, and the Index of the control that bears the new one.
@@ -664,6 +718,25 @@ void ReadArray(const vbide::VBComponent* form, const std::string& oldName,
     if (vb::EqualsNoCase(name, oldName) && control->Index() >= 0) rename.arrayStays = true;
     if (vb::EqualsNoCase(name, newName)) rename.elementIndex = control->Index();
   }
+}
+
+// The rename of a control of `form`, whose code is `module`, as the form's designer and the
+// project leave it: the control array, the control's event procedures (none while other elements
+// keep the old name) and the names that hold the form. The rename keeps views of the three names;
+// `procedures` tells whether the form's code declares a procedure at all.
+Rename FormRename(const vbide::VBComponent* form, const vbide::CodeModule& module,
+                  const std::string& formName, const std::string& oldName,
+                  const std::string& newName, bool& procedures) {
+  Rename rename;
+  rename.oldName = oldName;
+  rename.newName = newName;
+  rename.formName = formName;
+  ReadArray(form, oldName, newName, rename);
+  std::vector<std::string> events = EventProcedures(module, oldName, procedures);
+  if (!rename.arrayStays) rename.eventProcedures = std::move(events);
+  auto project = form ? form->Project() : nullptr;
+  rename.formVariables = FormVariables(project.get(), formName);
+  return rename;
 }
 
 }  // namespace
@@ -709,15 +782,8 @@ bool CheckNewName(const vbide::VBComponent* form, const std::string& oldName,
   if (!module || oldName.empty()) return true;
   const std::string formName = form->Name();
   auto project = form->Project();
-  Rename rename;
-  rename.oldName = oldName;
-  rename.newName = newName;
-  rename.formName = formName;
-  ReadArray(form, oldName, newName, rename);
   bool procedures = false;
-  std::vector<std::string> events = EventProcedures(*module, oldName, procedures);
-  if (!rename.arrayStays) rename.eventProcedures = std::move(events);
-  rename.formVariables = FormVariables(project.get(), formName);
+  const Rename rename = FormRename(form, *module, formName, oldName, newName, procedures);
 
   // The form's code read as the rename reads it, without writing anything.
   Renamer renamer(rename, Renamer::Reading::Everything);
@@ -727,13 +793,33 @@ bool CheckNewName(const vbide::VBComponent* form, const std::string& oldName,
     renamer.Line(lines[i].text, i > 0, i + 1 < lines.size(), renamed);
   renamer.End();
 
+  // The names of the form's own code: what its declarations section declares, and its
+  // procedures. Each event procedure the rename writes takes a name that no other procedure may
+  // bear already, such as one left over from a control of that name.
   bool declared = false;
-  for (std::string_view procedure : renamer.Procedures())
-    declared = declared || SameName(procedure, newName);
-  for (const Scoped& name : renamer.ModuleNames())
-    declared = declared || SameName(name.name, newName);
+  declarations::ForEachMember(*module, [&](const declarations::Declared& name) {
+    declared = SameName(name.name, newName);
+    return declared;
+  });
+  std::string taken;
+  if (!declared) {
+    declarations::ForEachProcedure(*module, [&](const code::ProcDeclaration& declaration) {
+      declared = SameName(declaration.name, newName);
+      if (declared || !taken.empty()) return declared;
+      for (const std::string& procedure : rename.eventProcedures)
+        if (SameName(declaration.name, procedure)) return false;
+      for (const std::string& procedure : rename.eventProcedures)
+        if (SameName(declaration.name, RenamedProcedure(procedure, newName)))
+          taken = declaration.name;
+      return false;
+    });
+  }
   if (declared) {
     mFunctions::myBreak(mFunctions::kMessageMemberExists, newName, formName, "");
+    return false;
+  }
+  if (!taken.empty()) {
+    mFunctions::myBreak(mFunctions::kMessageMemberExists, taken, formName, "");
     return false;
   }
   if (!renamer.ClashingLocal().empty()) {
@@ -755,7 +841,8 @@ bool CheckNewName(const vbide::VBComponent* form, const std::string& oldName,
     // The form's code would reach the control where it names another form or module.
     for (const auto& component : project->VBComponents()) {
       if (!SameName(component->Name(), newName)) continue;
-      mFunctions::myBreak(kMessageComponentExists, component->Name(), "", "");
+      forms::MsgBox(fmt::format(kComponentBearsName, component->Name(), formName, oldName),
+                    forms::vbOKOnly + forms::vbExclamation, "Brevanto");
       return false;
     }
   }
@@ -767,6 +854,7 @@ void RunUpdateCodeName(vbide::CodeModule* module, const std::string& oldName,
   std::shared_ptr<vbide::VBComponent> form;
   std::string formName;
   Rename rename;
+  bool procedures = false;
   std::vector<ModuleChange> changes;
   TracedProc proc(kModule, "RunUpdateCodeName");
   proc.Run({
@@ -774,23 +862,12 @@ void RunUpdateCodeName(vbide::CodeModule* module, const std::string& oldName,
         if (module == nullptr || oldName.empty()) return Flow::Exit;
         form = module->Parent();
         if (form) formName = form->Name();
-        rename.oldName = oldName;
-        rename.newName = newName;
-        rename.formName = formName;
         return Flow::Next;
       },
-      [&] { ReadArray(form.get(), oldName, newName, rename); },
-      [&] {
-        auto project = form ? form->Project() : nullptr;
-        rename.formVariables = FormVariables(project.get(), formName);
-      },
+      [&] { rename = FormRename(form.get(), *module, formName, oldName, newName, procedures); },
       [&] {
         // The form's own code: nothing when it has no lines or declares no procedure.
-        if (module->CountOfLines() < 1) return;
-        bool procedures = false;
-        std::vector<std::string> events = EventProcedures(*module, oldName, procedures);
-        if (!procedures) return;
-        if (!rename.arrayStays) rename.eventProcedures = std::move(events);
+        if (module->CountOfLines() < 1 || !procedures) return;
         ModuleChange change = RenameLines(module->shared_from_this(), rename);
         if (!change.lines.empty()) changes.push_back(std::move(change));
       },

@@ -7,7 +7,8 @@
 // literals keep the older rule: the old name, in its own letter case, changes only where it
 // stands between two delimiters of the reference table (point, blank, line break). The other
 // components of the project rename what they write as FormName.ControlName, and so does every
-// module for a variable declared As the form's class (Variable.ControlName).
+// module for a variable declared As the form's class (Variable.ControlName) and for a Function or
+// Property Get without arguments that answers it (MainForm.ControlName).
 //
 // A control array whose other elements keep the old name keeps its code: its event procedures
 // and references stay, and only the references to the renamed element by its own index
@@ -40,8 +41,10 @@ struct Rename {
   // element's own index (elementIndex) change.
   bool arrayStays = false;
   int32_t elementIndex = -1;
-  // The public variables of the project's standard modules declared As the form's class:
-  // Variable.ControlName names the control too, as do the module's and procedure's own.
+  // The public variables of the project's standard modules declared As the form's class, and
+  // their public Functions and Property Gets that answer it (the rename of a module adds the
+  // module's own): Variable.ControlName names the control too, as do the module's and
+  // procedure's own variables.
   std::vector<std::string> formVariables;
 };
 
@@ -57,9 +60,11 @@ std::string RenameQuestion(const vbide::VBComponent* form, const std::string& ol
 // Whether the code of the form and of the project can take the control's new name, asked before
 // anything changes. Refused, with the person told why and what bears the name: characters the
 // modules' code page cannot hold; a procedure of the form, or a name its declarations section
-// declares (an Enum's member too); a variable or parameter of a procedure that refers to the
-// control; a public procedure, variable, constant or Enum member of a standard module, or another
-// component of the project, that the form's code names, which the control would hide.
+// declares (an Enum's member and an Event too); another procedure of the form that bears the name
+// one of the control's event procedures would take; a variable or parameter of a procedure that
+// names the control alone (not as a member of the form); a public procedure, variable, constant
+// or Enum member of a standard module, or another component of the project, that the form's code
+// names, which the control would hide.
 bool CheckNewName(const vbide::VBComponent* form, const std::string& oldName,
                   const std::string& newName);
 

@@ -363,15 +363,22 @@ TEST_F(ControlNameTest, AFailedWriteLeavesTheModuleAsItWas) {
   EXPECT_FALSE(longForm->CodeModule()->Dirty());
 }
 
-// A public variable of the form's class in a standard module names the form's controls in every
-// module; a private one only in its own module, a local one only in its procedure.
+// A public variable of the form's class in a standard module, or a public Function or Property
+// Get that answers the form's class, names the form's controls in every module; a private one
+// only in its own module, a local one only in its procedure.
 TEST_F(ControlNameTest, VariablesOfTheFormsClassNameItsControlsWhereverTheyAreSeen) {
   auto form = Import("Private Sub Form_Load()\r\n    Text1.Text = \"\"\r\nEnd Sub\r\n");
   auto globals = ImportModule("modGlobals",
                               "Public gCase As frmCase, gCount As Long\r\n"
                               "Private mCase As frmCase\r\n"
+                              "Public Function MainForm() As frmCase\r\n"
+                              "    Set MainForm = gCase\r\n"
+                              "End Function\r\n"
+                              "Private Property Get OwnCase() As frmCase\r\n"
+                              "End Property\r\n"
                               "Public Sub Reset()\r\n"
                               "    mCase.Text1.Text = \"\"\r\n"
+                              "    OwnCase.Text1.Tag = MainForm.Text1.Tag\r\n"
                               "End Sub\r\n");
   auto use = ImportModule("modUse",
                           "Public Sub Fill()\r\n"
@@ -381,13 +388,20 @@ TEST_F(ControlNameTest, VariablesOfTheFormsClassNameItsControlsWhereverTheyAreSe
                           "End Sub\r\n"
                           "Public Sub Other()\r\n"
                           "    fCase.Text1.Tag = 1\r\n"
+                          "    MainForm.Text1.Tag = OwnCase.Text1.Tag\r\n"
                           "End Sub\r\n");
   Rename(form, "Text1", "txtName");
   EXPECT_EQ(Code(globals),
             "Public gCase As frmCase, gCount As Long\r\n"
             "Private mCase As frmCase\r\n"
+            "Public Function MainForm() As frmCase\r\n"
+            "    Set MainForm = gCase\r\n"
+            "End Function\r\n"
+            "Private Property Get OwnCase() As frmCase\r\n"
+            "End Property\r\n"
             "Public Sub Reset()\r\n"
             "    mCase.txtName.Text = \"\"\r\n"
+            "    OwnCase.txtName.Tag = MainForm.txtName.Tag\r\n"
             "End Sub");
   EXPECT_EQ(Code(use),
             "Public Sub Fill()\r\n"
@@ -397,6 +411,7 @@ TEST_F(ControlNameTest, VariablesOfTheFormsClassNameItsControlsWhereverTheyAreSe
             "End Sub\r\n"
             "Public Sub Other()\r\n"
             "    fCase.Text1.Tag = 1\r\n"
+            "    MainForm.txtName.Tag = OwnCase.Text1.Tag\r\n"
             "End Sub");
 }
 
@@ -407,6 +422,7 @@ TEST_F(ControlNameTest, VariablesOfTheFormsClassNameItsControlsWhereverTheyAreSe
 constexpr const char* kCollisionForm =
     "Option Explicit\r\n"
     "Private mCount As Long\r\n"
+    "Event Changed()\r\n"
     "Private Enum EMode\r\n"
     "    emQuick = 1\r\n"
     "End Enum\r\n"
@@ -423,6 +439,15 @@ constexpr const char* kCollisionForm =
     "End Sub\r\n"
     "Private Sub cmdArr_Click(Index As Integer)\r\n"
     "    cmdArr(Index).Tag = Text1.Text\r\n"
+    "End Sub\r\n"
+    "Private Sub txtOld_Change()\r\n"
+    "End Sub\r\n"
+    "Private Sub Form_Load()\r\n"
+    "    Dim txtName As String\r\n"
+    "    txtName = Me.Text1.Text & frmCase!Text1.Tag\r\n"
+    "    With Me\r\n"
+    "        txtName = .Text1.Text\r\n"
+    "    End With\r\n"
     "End Sub\r\n";
 
 constexpr const char* kHelpers =
@@ -458,6 +483,9 @@ TEST_F(ControlNameTest, ANameTheCodeCannotTakeIsRefusedBeforeAnythingChanges) {
        "The \"DoWork\" member already exists in the \"frmCase\" component. Choose another name."},
       {"a variable of the form, in another letter case", "Text1", -1, "MCOUNT",
        "The \"MCOUNT\" member already exists in the \"frmCase\" component. Choose another name."},
+      {"an event the form declares without Public", "Text1", -1, "changed",
+       "The \"changed\" member already exists in the \"frmCase\" component. Choose another "
+       "name."},
       {"a variable of a procedure that refers to the control", "Text1", -1, "sLocal",
        "The \"sLocal\" variable already exists in the \"Text1_Change\" procedure of the "
        "\"frmCase\" component, which refers to the control \"Text1\". Choose another name."},
@@ -475,12 +503,21 @@ TEST_F(ControlNameTest, ANameTheCodeCannotTakeIsRefusedBeforeAnythingChanges) {
        "name."},
       {"an element of a control array", "cmdArr", 1, "doWork",
        "The \"doWork\" member already exists in the \"frmCase\" component. Choose another name."},
+      {"an event procedure the rename would write that a procedure left over bears", "Text1", -1,
+       "TXTOLD",
+       "The \"txtOld_Change\" member already exists in the \"frmCase\" component. Choose another "
+       "name."},
+      {"an element whose array keeps its event procedures", "cmdArr", 1, "txtOld", ""},
       {"a parameter of a procedure that does not refer to the control", "Text1", -1, "nTimes", ""},
       {"a variable of a procedure that does not refer to the control", "Command1", -1, "sLocal",
        ""},
+      {"a variable of a procedure that names the control only after the form", "Text1", -1,
+       "txtName", ""},
       {"a public procedure of a module that the form does not use", "Text1", -1, "Unused", ""},
       {"a component of the project that the form names", "Text1", -1, "MODHELPERS",
-       "The \"modHelpers\" component already exits in this project."},
+       "The \"modHelpers\" component already exists in this project, and the code of the "
+       "\"frmCase\" component names it, which the control would hide. The control \"Text1\" "
+       "keeps its name. Choose another name."},
       {"a component of the project that the form does not name", "Text1", -1, "Class1", ""},
   };
   auto helpers = ImportModule("modHelpers", kHelpers);
