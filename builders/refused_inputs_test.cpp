@@ -36,7 +36,14 @@ class RefusedInputsTest : public testing::BuildersTest {
                                       "Private mTotal As Long\r\n"
                                       "Public Property Get Total() As Long\r\n"
                                       "    Total = mTotal\r\n"
-                                      "End Property");
+                                      "End Property\r\n"
+                                      // Declarations continued after their first words.
+                                      "Public _\r\n"
+                                      "  Sub Ship()\r\n"
+                                      "End Sub\r\n"
+                                      "Private Function _\r\n"
+                                      "    Owed() As Currency\r\n"
+                                      "End Function");
     // Names the whole project sees, and one it does not.
     Component(1, "modTypes",
               "Option Explicit\r\n"
@@ -220,6 +227,14 @@ TEST_F(RefusedInputsTest, WhatTheIDERefusesIsRefusedBeforeAnythingIsWritten) {
        "txtName"},
       {"a property named like a public variable of the class", propertyNamed("name", "CCustomer"),
        "The \"name\" member already exists in the \"CCustomer\" component. Choose another name.",
+       "txtName"},
+      {"a property named like a Sub declared over continued lines",
+       propertyNamed("SHIP", "CCustomer"),
+       "The \"SHIP\" member already exists in the \"CCustomer\" component. Choose another name.",
+       "txtName"},
+      {"a property named like a Function whose name is on the next line",
+       propertyNamed("owed", "CCustomer"),
+       "The \"owed\" member already exists in the \"CCustomer\" component. Choose another name.",
        "txtName"},
       {"a property named like a control of the form", propertyNamed("cmdGreet", "frmGreet"),
        "The name of the control: \"cmdGreet\" is already in use on the form", "txtName"},

@@ -194,6 +194,8 @@ void ForEachMember(const vbide::CodeModule& module,
 
 // Calls sink(declaration) for each procedure the module declares, in the order of its lines (a
 // declaration written twice under #If ... #Else once for each copy), until the sink answers true.
+// A declaration continued over several lines is read whole; what the declaration's views show
+// lasts only for the call.
 void ForEachProcedure(const vbide::CodeModule& module,
                       const std::function<bool(const vb::code::ProcDeclaration&)>& sink);
 
