@@ -177,9 +177,9 @@ bool DeclaresProcedure(const vbide::CodeModule& module, std::string_view name,
 
 bool DeclaresMember(const vbide::CodeModule& module, std::string_view name) {
   bool found = false;
+  // A member of an Enum takes a name of the module as a constant does.
   declarations::ForEachMember(module, [&](const declarations::Declared& declared) {
-    found =
-        declared.kind != declarations::Kind::EnumMember && vb::EqualsNoCase(declared.name, name);
+    found = vb::EqualsNoCase(declared.name, name);
     return found;
   });
   return found;

@@ -108,7 +108,7 @@ std::shared_ptr<vbide::CodeModule> TargetModule(vbide::VBE& vbe, const std::stri
 bool DeclaresProcedure(const vbide::CodeModule& module, std::string_view name,
                        std::initializer_list<int32_t> kinds);
 // Whether the module's declarations section declares a variable, constant, event, Declare,
-// Enum or Type of that name.
+// Enum, member of an Enum or Type of that name.
 bool DeclaresMember(const vbide::CodeModule& module, std::string_view name);
 // Refuses the first of the names of a list's entries (in the list's order) that an earlier one
 // repeats, compared without regard to case as VB compares names, with message 12: its entry is

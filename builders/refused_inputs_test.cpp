@@ -139,9 +139,10 @@ TEST_F(RefusedInputsTest, WhatTheIDERefusesIsRefusedBeforeAnythingIsWritten) {
     };
   };
   auto enumOf = [&](const std::string& name, std::vector<std::string> members,
-                    const std::string& description = "") {
-    return [&, name, members, description] {
+                    const std::string& description = "", const std::string& module = "") {
+    return [&, name, members, description, module] {
       OpenBuilder(enumeration);
+      if (!module.empty()) enumeration.ComModule.UserChoose(module);
       enumeration.txtName.UserSet(name);
       enumeration.ListParameters.Clear();
       for (const std::string& line : members) enumeration.ListParameters.AddItem(line);
@@ -197,6 +198,16 @@ TEST_F(RefusedInputsTest, WhatTheIDERefusesIsRefusedBeforeAnythingIsWritten) {
        "txtName"},
       {"a procedure named like a variable of the module", procedureNamed("mCount"),
        "The \"mCount\" member already exists in the \"modMain\" component. Choose another name.",
+       "txtName"},
+      {"a procedure named like a member of a public enum of the module",
+       procedureNamed("ESOPEN", "modTypes"),
+       "The \"ESOPEN\" member already exists in the \"modTypes\" component. Choose another "
+       "name.",
+       "txtName"},
+      {"a property named like a member of a private enum of the module",
+       propertyNamed("ehOne", "modTypes"),
+       "The \"ehOne\" member already exists in the \"modTypes\" component. Choose another "
+       "name.",
        "txtName"},
       {"a procedure named like a control of the form", procedureNamed("CMDGREET", "frmGreet"),
        "The name of the control: \"CMDGREET\" is already in use on the form", "txtName"},
@@ -306,6 +317,11 @@ TEST_F(RefusedInputsTest, WhatTheIDERefusesIsRefusedBeforeAnythingIsWritten) {
        "txtName"},
       {"an enum named like a public constant of the project", enumOf("klimit", {"nn_Red"}),
        "The \"klimit\" member already exists in the \"modTypes\" component. Choose another "
+       "name.",
+       "txtName"},
+      {"an enum named like a member of an enum of the module",
+       enumOf("EhOne", {"nn_Red"}, "", "modTypes"),
+       "The \"EhOne\" member already exists in the \"modTypes\" component. Choose another "
        "name.",
        "txtName"},
       {"an enum named by a reserved word", enumOf("Type", {"nn_Red"}),

@@ -602,7 +602,7 @@ inline GeneratedDeclarations Declarations() {
         break;
       case 5:
         lines.insert(lines.end(), {"Public Enum EKind", "    kOne = 1", "End Enum"});
-        declared = {"EKind"};
+        declared = {"EKind", "kOne"};
         break;
       case 6:
         lines.push_back("' " + std::string(kLongestLine - 2, 'x'));  // the longest line there is
