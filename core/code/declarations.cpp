@@ -40,8 +40,8 @@ void ForEachMember(const vbide::CodeModule& module,
       if (inBlock) {
         if (detail::Is(t[0], "End")) {
           inBlock = false;
-        } else if (inEnum && detail::IsName(t[0]) && t[0].text[0] != '#') {
-          done = sink(Declared{detail::Bare(t[0]), {}, Kind::EnumMember, enumPublic});
+        } else if (inEnum && vb::code::IsName(t[0]) && t[0].text[0] != '#') {
+          done = sink(Declared{vb::code::BareName(t[0]), {}, Kind::EnumMember, enumPublic});
         }
         return;
       }
