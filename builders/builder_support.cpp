@@ -195,7 +195,7 @@ bool RefuseControlName(forms::Control& field, const std::string& name,
     // A procedure or variable named like a control of the form: the form's code no longer
     // compiles ("Ambiguous name detected").
     field.SetFocus();
-    mFunctions::myBreak(kMessageControlName, name, "", "");
+    mFunctions::myBreak(mFunctions::kMessageControlName, name, "", "");
     return true;
   }
   return false;
@@ -207,7 +207,7 @@ bool RefuseRepeatedName(forms::ListBox& list, const std::vector<std::string>& na
       if (!vb::EqualsNoCase(names[i], names[k])) continue;
       list.SetListIndex(static_cast<int32_t>(i));
       list.SetFocus();
-      mFunctions::myBreak(kMessageRepeatedName, names[i], "", "");
+      mFunctions::myBreak(mFunctions::kMessageRepeatedName, names[i], "", "");
       return true;
     }
   }

@@ -40,11 +40,6 @@ inline constexpr std::string_view kEqualsRule = "'==========================";
 inline constexpr std::string_view kHyphenRule = "'--------------------------";
 inline constexpr std::string_view kCrLf = "\r\n";
 
-// The numbered messages of a name given twice in a list, and of a name a control of the form
-// bears.
-inline constexpr int32_t kMessageRepeatedName = 12;
-inline constexpr int32_t kMessageControlName = 19;
-
 // Fills the drop-down list and selects the entry equal to the setting's text, without regard to
 // case. A setting that names no entry (an item since removed from a table, a value written by
 // hand) selects the entry of the window's own default instead, so that no list is left without
