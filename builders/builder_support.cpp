@@ -177,9 +177,9 @@ bool DeclaresProcedure(const vbide::CodeModule& module, std::string_view name,
 
 bool DeclaresMember(const vbide::CodeModule& module, std::string_view name) {
   bool found = false;
+  // A member of an Enum takes a name of the module as a constant does.
   declarations::ForEachMember(module, [&](const declarations::Declared& declared) {
-    found =
-        declared.kind != declarations::Kind::EnumMember && vb::EqualsNoCase(declared.name, name);
+    found = vb::EqualsNoCase(declared.name, name);
     return found;
   });
   return found;
@@ -195,7 +195,7 @@ bool RefuseControlName(forms::Control& field, const std::string& name,
     // A procedure or variable named like a control of the form: the form's code no longer
     // compiles ("Ambiguous name detected").
     field.SetFocus();
-    mFunctions::myBreak(kMessageControlName, name, "", "");
+    mFunctions::myBreak(mFunctions::kMessageControlName, name, "", "");
     return true;
   }
   return false;
@@ -207,7 +207,7 @@ bool RefuseRepeatedName(forms::ListBox& list, const std::vector<std::string>& na
       if (!vb::EqualsNoCase(names[i], names[k])) continue;
       list.SetListIndex(static_cast<int32_t>(i));
       list.SetFocus();
-      mFunctions::myBreak(kMessageRepeatedName, names[i], "", "");
+      mFunctions::myBreak(mFunctions::kMessageRepeatedName, names[i], "", "");
       return true;
     }
   }

@@ -40,11 +40,6 @@ inline constexpr std::string_view kEqualsRule = "'==========================";
 inline constexpr std::string_view kHyphenRule = "'--------------------------";
 inline constexpr std::string_view kCrLf = "\r\n";
 
-// The numbered messages of a name given twice in a list, and of a name a control of the form
-// bears.
-inline constexpr int32_t kMessageRepeatedName = 12;
-inline constexpr int32_t kMessageControlName = 19;
-
 // Fills the drop-down list and selects the entry equal to the setting's text, without regard to
 // case. A setting that names no entry (an item since removed from a table, a value written by
 // hand) selects the entry of the window's own default instead, so that no list is left without
@@ -108,7 +103,7 @@ std::shared_ptr<vbide::CodeModule> TargetModule(vbide::VBE& vbe, const std::stri
 bool DeclaresProcedure(const vbide::CodeModule& module, std::string_view name,
                        std::initializer_list<int32_t> kinds);
 // Whether the module's declarations section declares a variable, constant, event, Declare,
-// Enum or Type of that name.
+// Enum, member of an Enum or Type of that name.
 bool DeclaresMember(const vbide::CodeModule& module, std::string_view name);
 // Refuses the first of the names of a list's entries (in the list's order) that an earlier one
 // repeats, compared without regard to case as VB compares names, with message 12: its entry is

@@ -223,7 +223,7 @@ Flow frmClassBuilder::Accepting(TracedProc& proc) {
         name = txtCollectionClassName.Text();
         base = ComBaseClass.Text();
         if (!mGlobals::CheckComponentName(*VBInstance, name)) return Flow::Next;
-        mFunctions::myBreak(8, name, "", "");
+        mFunctions::myBreak(mFunctions::kMessageComponentExists, name, "", "");
         return Flow::Exit;
       },
       // When the IDE fails a step, the modules this run added go again and the dialog stays

@@ -174,8 +174,8 @@ TEST_F(InsertionProperties, GeneratedCodeLandsWhereAskedAndLeavesTheModuleReadAs
 }
 
 // The builders' check for a name the module has already: each member the declarations declare and
-// each procedure of its kind is found; a name in a comment, in a Type or Enum body, or of another
-// kind of procedure is not.
+// each procedure of its kind is found, the members of an Enum too (named as constants are); a name
+// in a comment, in a Type body, or of another kind of procedure is not.
 TEST_F(InsertionProperties, TheNamesAModuleDeclaresAreFoundAndNoOthers) {
   const auto result = rc::check([this] {
     const testing::GeneratedModule shaped = testing::Module();
@@ -188,7 +188,7 @@ TEST_F(InsertionProperties, TheNamesAModuleDeclaresAreFoundAndNoOthers) {
       return std::find(list.begin(), list.end(), entry) != list.end();
     };
     // Every name the generator declares anywhere, and names it writes that declare nothing: a
-    // Type's or an Enum's member, words of a comment, a parameter, a local variable, a procedure
+    // Type's member, words of a comment, a parameter, a local variable, a procedure
     // called, a label.
     for (const char* name :
          {"mCount", "GetTickCount", "TPoint", "kMax", "kMin", "EKind", "kLimit", "Value",

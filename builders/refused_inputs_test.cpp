@@ -36,7 +36,14 @@ class RefusedInputsTest : public testing::BuildersTest {
                                       "Private mTotal As Long\r\n"
                                       "Public Property Get Total() As Long\r\n"
                                       "    Total = mTotal\r\n"
-                                      "End Property");
+                                      "End Property\r\n"
+                                      // Declarations continued after their first words.
+                                      "Public _\r\n"
+                                      "  Sub Ship()\r\n"
+                                      "End Sub\r\n"
+                                      "Private Function _\r\n"
+                                      "    Owed() As Currency\r\n"
+                                      "End Function");
     // Names the whole project sees, and one it does not.
     Component(1, "modTypes",
               "Option Explicit\r\n"
@@ -132,9 +139,10 @@ TEST_F(RefusedInputsTest, WhatTheIDERefusesIsRefusedBeforeAnythingIsWritten) {
     };
   };
   auto enumOf = [&](const std::string& name, std::vector<std::string> members,
-                    const std::string& description = "") {
-    return [&, name, members, description] {
+                    const std::string& description = "", const std::string& module = "") {
+    return [&, name, members, description, module] {
       OpenBuilder(enumeration);
+      if (!module.empty()) enumeration.ComModule.UserChoose(module);
       enumeration.txtName.UserSet(name);
       enumeration.ListParameters.Clear();
       for (const std::string& line : members) enumeration.ListParameters.AddItem(line);
@@ -191,6 +199,16 @@ TEST_F(RefusedInputsTest, WhatTheIDERefusesIsRefusedBeforeAnythingIsWritten) {
       {"a procedure named like a variable of the module", procedureNamed("mCount"),
        "The \"mCount\" member already exists in the \"modMain\" component. Choose another name.",
        "txtName"},
+      {"a procedure named like a member of a public enum of the module",
+       procedureNamed("ESOPEN", "modTypes"),
+       "The \"ESOPEN\" member already exists in the \"modTypes\" component. Choose another "
+       "name.",
+       "txtName"},
+      {"a property named like a member of a private enum of the module",
+       propertyNamed("ehOne", "modTypes"),
+       "The \"ehOne\" member already exists in the \"modTypes\" component. Choose another "
+       "name.",
+       "txtName"},
       {"a procedure named like a control of the form", procedureNamed("CMDGREET", "frmGreet"),
        "The name of the control: \"CMDGREET\" is already in use on the form", "txtName"},
       {"two arguments that differ only in case",
@@ -220,6 +238,14 @@ TEST_F(RefusedInputsTest, WhatTheIDERefusesIsRefusedBeforeAnythingIsWritten) {
        "txtName"},
       {"a property named like a public variable of the class", propertyNamed("name", "CCustomer"),
        "The \"name\" member already exists in the \"CCustomer\" component. Choose another name.",
+       "txtName"},
+      {"a property named like a Sub declared over continued lines",
+       propertyNamed("SHIP", "CCustomer"),
+       "The \"SHIP\" member already exists in the \"CCustomer\" component. Choose another name.",
+       "txtName"},
+      {"a property named like a Function whose name is on the next line",
+       propertyNamed("owed", "CCustomer"),
+       "The \"owed\" member already exists in the \"CCustomer\" component. Choose another name.",
        "txtName"},
       {"a property named like a control of the form", propertyNamed("cmdGreet", "frmGreet"),
        "The name of the control: \"cmdGreet\" is already in use on the form", "txtName"},
@@ -291,6 +317,11 @@ TEST_F(RefusedInputsTest, WhatTheIDERefusesIsRefusedBeforeAnythingIsWritten) {
        "txtName"},
       {"an enum named like a public constant of the project", enumOf("klimit", {"nn_Red"}),
        "The \"klimit\" member already exists in the \"modTypes\" component. Choose another "
+       "name.",
+       "txtName"},
+      {"an enum named like a member of an enum of the module",
+       enumOf("EhOne", {"nn_Red"}, "", "modTypes"),
+       "The \"EhOne\" member already exists in the \"modTypes\" component. Choose another "
        "name.",
        "txtName"},
       {"an enum named by a reserved word", enumOf("Type", {"nn_Red"}),

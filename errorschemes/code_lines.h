@@ -178,19 +178,6 @@ void OnErrorGoToTargets(std::string_view line, std::vector<std::string_view>& ta
 
 // -- Implementation of the template --------------------------------------------------------
 
-namespace detail {
-// A name as a procedure declares it: without its brackets or its type suffix.
-inline std::string_view BareName(const vb::code::Token& t) noexcept {
-  std::string_view name = t.text;
-  if (t.kind == vb::code::TokenKind::Bracket) return name.substr(1, name.size() - 2);
-  if (!name.empty() && !vb::code::IsNameChar(name.back())) name.remove_suffix(1);
-  return name;
-}
-inline bool IsName(const vb::code::Token& t) noexcept {
-  return t.kind == vb::code::TokenKind::Name || t.kind == vb::code::TokenKind::Bracket;
-}
-}  // namespace detail
-
 template <typename Reached>
 bool ForEachUsedName(std::string_view line, vb::code::Carry carry, Reached&& reached) {
   namespace code = vb::code;
@@ -199,18 +186,18 @@ bool ForEachUsedName(std::string_view line, vb::code::Carry carry, Reached&& rea
   code::Token before[3];
   int seen = 0;
   for (code::Token t; scanner.Next(t) && t.kind != code::TokenKind::Comment;) {
-    if (detail::IsName(t)) {
+    if (code::IsName(t)) {
       const bool member =
           seen >= 1 && before[0].kind == code::TokenKind::Other && before[0].text == ".";
       // "Module2.LogError": the qualifier is a name written right before the dot, itself no
       // member of anything.
-      const bool qualified = member && seen >= 2 && detail::IsName(before[1]) &&
+      const bool qualified = member && seen >= 2 && code::IsName(before[1]) &&
                              before[1].pos + before[1].text.size() == before[0].pos &&
                              !(seen >= 3 && before[2].text == ".");
       if (!member) {
-        if (reached(std::string_view(), detail::BareName(t))) return true;
+        if (reached(std::string_view(), code::BareName(t))) return true;
       } else if (qualified) {
-        if (reached(detail::BareName(before[1]), detail::BareName(t))) return true;
+        if (reached(code::BareName(before[1]), code::BareName(t))) return true;
       }
     }
     before[2] = before[1];

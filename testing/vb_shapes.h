@@ -469,7 +469,18 @@ inline Generated Procedure() {
     case 2:
       g.kind = "Property";
       g.declaration = "Property Let";
-      declaration = {"Public Property Let Foo( _", "    ByVal a As Long)"};
+      // Continued after its parenthesis, or after its first words.
+      switch (*rc::gen::inRange(0, 3)) {
+        case 0:
+          declaration = {"Public Property Let Foo( _", "    ByVal a As Long)"};
+          break;
+        case 1:
+          declaration = {"Public _", "    Property Let Foo(ByVal a As Long)"};
+          break;
+        default:
+          declaration = {"Public Property Let _", "    Foo(ByVal a As Long)"};
+          break;
+      }
       g.declarationEnds = {1};
       break;
     case 3:
@@ -591,7 +602,7 @@ inline GeneratedDeclarations Declarations() {
         break;
       case 5:
         lines.insert(lines.end(), {"Public Enum EKind", "    kOne = 1", "End Enum"});
-        declared = {"EKind"};
+        declared = {"EKind", "kOne"};
         break;
       case 6:
         lines.push_back("' " + std::string(kLongestLine - 2, 'x'));  // the longest line there is

@@ -40,8 +40,8 @@ void ForEachMember(const vbide::CodeModule& module,
       if (inBlock) {
         if (detail::Is(t[0], "End")) {
           inBlock = false;
-        } else if (inEnum && detail::IsName(t[0]) && t[0].text[0] != '#') {
-          done = sink(Declared{detail::Bare(t[0]), {}, Kind::EnumMember, enumPublic});
+        } else if (inEnum && vb::code::IsName(t[0]) && t[0].text[0] != '#') {
+          done = sink(Declared{vb::code::BareName(t[0]), {}, Kind::EnumMember, enumPublic});
         }
         return;
       }
@@ -60,14 +60,28 @@ void ForEachMember(const vbide::CodeModule& module,
 void ForEachProcedure(const vbide::CodeModule& module,
                       const std::function<bool(const vb::code::ProcDeclaration&)>& sink) {
   const auto& lines = module.RawLines();
-  bool continued = false;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const std::string_view line = lines[i].text;
-    // Only a line that begins a statement can declare a procedure.
-    const bool statement = !continued;
-    continued = vb::code::IsContinued(line);
+  const size_t count = lines.size();
+  // A statement continued over several lines, joined as the IDE reads it: a declaration may go
+  // on after any of its words ("Public _" and "Sub Name()" on the next line).
+  std::string joined;
+  for (size_t i = 0; i < count; ++i) {
+    std::string_view line = lines[i].text;
+    // The module's last line continues nothing.
+    if (i + 1 < count && vb::code::IsContinued(line)) {
+      joined.assign(vb::code::WithoutContinuation(line));
+      while (++i < count) {
+        const std::string_view piece = vb::code::TrimLeft(lines[i].text);
+        if (i + 1 < count && vb::code::IsContinued(piece)) {
+          joined += vb::code::WithoutContinuation(piece);
+          continue;
+        }
+        joined += vb::code::TrimRight(piece);
+        break;
+      }
+      line = joined;
+    }
     vb::code::ProcDeclaration declaration;
-    if (statement && vb::code::ReadProcDeclaration(line, declaration) && sink(declaration)) return;
+    if (vb::code::ReadProcDeclaration(line, declaration) && sink(declaration)) return;
   }
 }
 

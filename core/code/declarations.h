@@ -52,18 +52,11 @@ bool Is(const T& token, std::string_view word) {
   return token.kind == vb::code::TokenKind::Name && vb::code::IsKeyword(token.text, word);
 }
 
-// The name a token writes: brackets and type suffix left off.
+// The code reader's bare name and test of a name, under the names callers of this reader know.
+using vb::code::IsName;
 template <class T>
 std::string_view Bare(const T& token) {
-  std::string_view name = token.text;
-  if (token.kind == vb::code::TokenKind::Bracket) return name.substr(1, name.size() - 2);
-  if (!name.empty() && !vb::code::IsNameChar(name.back())) name.remove_suffix(1);
-  return name;
-}
-
-template <class T>
-bool IsName(const T& token) {
-  return token.kind == vb::code::TokenKind::Name || token.kind == vb::code::TokenKind::Bracket;
+  return vb::code::BareName(token);
 }
 
 // From `i` on to the comma that ends the item (at `depth` 0 of its own parentheses) or to `end`:
@@ -84,9 +77,9 @@ std::string_view ItemType(const T* t, size_t& i, size_t end) {
     size_t k = i + 1;
     if (k < end && Is(t[k], "New")) ++k;
     // A qualified type: its last part.
-    while (k < end && IsName(t[k])) {
-      type = Bare(t[k]);
-      if (k + 2 < end && t[k + 1].text == "." && IsName(t[k + 2])) {
+    while (k < end && vb::code::IsName(t[k])) {
+      type = vb::code::BareName(t[k]);
+      if (k + 2 < end && t[k + 1].text == "." && vb::code::IsName(t[k + 2])) {
         k += 2;
       } else {
         break;
@@ -119,7 +112,8 @@ void ForEachDeclared(const T* t, size_t n, Sink&& sink) {
   if (i >= n) return;
   if (Is(t[i], "Sub") || Is(t[i], "Function") || Is(t[i], "Property")) return;
   auto single = [&](Kind kind, size_t at) {
-    if (at < n && detail::IsName(t[at])) sink(Declared{detail::Bare(t[at]), {}, kind, !isPrivate});
+    if (at < n && vb::code::IsName(t[at]))
+      sink(Declared{vb::code::BareName(t[at]), {}, kind, !isPrivate});
   };
   if (Is(t[i], "Declare")) {
     ++i;
@@ -140,8 +134,8 @@ void ForEachDeclared(const T* t, size_t n, Sink&& sink) {
   if (i < n && Is(t[i], "WithEvents")) ++i;
   // The first name, then the one after each comma outside parentheses.
   while (i < n) {
-    if (!detail::IsName(t[i])) return;
-    Declared declared{detail::Bare(t[i]), {}, kind, isPublic};
+    if (!vb::code::IsName(t[i])) return;
+    Declared declared{vb::code::BareName(t[i]), {}, kind, isPublic};
     ++i;
     declared.type = detail::ItemType(t, i, n);
     sink(declared);
@@ -169,8 +163,8 @@ std::string_view ForEachParameter(const T* t, size_t n, Sink&& sink) {
     return {};
   }
   ++i;
-  if (i >= n || !detail::IsName(t[i])) return {};
-  const std::string_view name = detail::Bare(t[i]);
+  if (i >= n || !vb::code::IsName(t[i])) return {};
+  const std::string_view name = vb::code::BareName(t[i]);
   ++i;
   if (i >= n || t[i].text != "(") return name;
   ++i;
@@ -178,8 +172,8 @@ std::string_view ForEachParameter(const T* t, size_t n, Sink&& sink) {
     while (i < n && (Is(t[i], "Optional") || Is(t[i], "ByVal") || Is(t[i], "ByRef") ||
                      Is(t[i], "ParamArray")))
       ++i;
-    if (i >= n || !detail::IsName(t[i])) return name;
-    const std::string_view parameter = detail::Bare(t[i]);
+    if (i >= n || !vb::code::IsName(t[i])) return name;
+    const std::string_view parameter = vb::code::BareName(t[i]);
     ++i;
     sink(parameter, detail::ItemType(t, i, n));
     if (i < n && t[i].text == ",") ++i;
@@ -194,6 +188,8 @@ void ForEachMember(const vbide::CodeModule& module,
 
 // Calls sink(declaration) for each procedure the module declares, in the order of its lines (a
 // declaration written twice under #If ... #Else once for each copy), until the sink answers true.
+// A declaration continued over several lines is read whole; what the declaration's views show
+// lasts only for the call.
 void ForEachProcedure(const vbide::CodeModule& module,
                       const std::function<bool(const vb::code::ProcDeclaration&)>& sink);
 

@@ -30,6 +30,10 @@ inline constexpr int32_t kCommentColor = 0x008000;
 inline constexpr int32_t kTagColor = 0x808080;
 inline constexpr int32_t kPlaceholderColor = 0xFF0000;
 
+// The messages of a name the project, a list or a form has already.
+inline constexpr int32_t kMessageComponentExists = 8;  // the component
+inline constexpr int32_t kMessageRepeatedName = 12;    // the name given twice
+inline constexpr int32_t kMessageControlName = 19;     // the control's name
 // The messages of what the IDE refuses in a name or a line of code.
 inline constexpr int32_t kMessageReservedWord = 20;     // the name, the field
 inline constexpr int32_t kMessageNameTooLong = 21;      // the field, the most characters

@@ -254,6 +254,23 @@ struct Token {
   std::string_view text;
 };
 
+// Whether a token names something: a name (or keyword) or a [name] in brackets. A template over
+// the token, so that a caller that keeps tokens of its own (with the `kind` and `text` of Token)
+// need not copy them.
+template <class T>
+constexpr bool IsName(const T& token) noexcept {
+  return token.kind == TokenKind::Name || token.kind == TokenKind::Bracket;
+}
+
+// The name a token writes, as a declaration gives it: without its brackets or its type suffix.
+template <class T>
+constexpr std::string_view BareName(const T& token) noexcept {
+  std::string_view name = token.text;
+  if (token.kind == TokenKind::Bracket) return name.substr(1, name.size() - 2);
+  if (!name.empty() && !IsNameChar(name.back())) name.remove_suffix(1);
+  return name;
+}
+
 // What a physical line hands to the next when it is continued.
 struct Carry {
   bool continued = false;  // the line goes on in the next one
