@@ -302,8 +302,8 @@ class Renamer {
       return;
     }
     // A member of an Enum is a name of the module, as a constant is; one of a Type is not.
-    if (mBlock == Block::Enum && declarations::detail::IsName(t[0]) && t[0].text[0] != '#')
-      mModuleNames.push_back(Scoped{declarations::detail::Bare(t[0]), false});
+    if (mBlock == Block::Enum && vb::code::IsName(t[0]) && t[0].text[0] != '#')
+      mModuleNames.push_back(Scoped{vb::code::BareName(t[0]), false});
     if (mBlock != Block::None || (mInProcedure && !follows)) return;
     declarations::ForEachDeclared(t, n, [&](const declarations::Declared& declared) {
       if (declared.kind == declarations::Kind::Enum) mBlock = Block::Enum;

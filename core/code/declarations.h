@@ -52,13 +52,6 @@ bool Is(const T& token, std::string_view word) {
   return token.kind == vb::code::TokenKind::Name && vb::code::IsKeyword(token.text, word);
 }
 
-// The code reader's bare name and test of a name, under the names callers of this reader know.
-using vb::code::IsName;
-template <class T>
-std::string_view Bare(const T& token) {
-  return vb::code::BareName(token);
-}
-
 // From `i` on to the comma that ends the item (at `depth` 0 of its own parentheses) or to `end`:
 // the type after As, when one is given. `i` is left at the comma or at `end`.
 template <class T>
