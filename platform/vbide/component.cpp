@@ -416,7 +416,8 @@ std::shared_ptr<vbide::VBE> VBComponents::VBE() const {
 }
 
 bool VBComponents::NameInUse(std::string_view name, const VBComponent* except) const {
-  if (mProject && vb::EqualsNoCase(mProject->Name(), name)) return true;
+  if (mProject && (vb::EqualsNoCase(mProject->Name(), name) || mProject->IsLeftOutName(name)))
+    return true;
   return std::any_of(mItems.begin(), mItems.end(), [&](const auto& c) {
     return c.get() != except && vb::EqualsNoCase(c->Name(), name);
   });
@@ -434,7 +435,12 @@ std::shared_ptr<VBComponent> VBComponents::Add(int32_t componentType) {
   std::string name;
   for (int n = 1;; ++n) {
     name = stem + std::to_string(n);
-    if (!NameInUse(name, nullptr)) break;
+    // Nor a file a component left out keeps: the new one is saved under its name.
+    if (!NameInUse(name, nullptr) &&
+        !(mProject &&
+          mProject->IsLeftOutFile(std::filesystem::path(mProject->FileName()).parent_path() /
+                                  (name + FileExtension(type)))))
+      break;
   }
   auto component = std::make_shared<VBComponent>(this, type);
   component->LoadBytes(vb::Utf8ToAnsi(NewComponentText(type, name)), name + FileExtension(type));
