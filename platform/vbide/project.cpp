@@ -175,8 +175,7 @@ void VBProject::LoadFile(const std::filesystem::path& projectFile) {
     }
   }
   // Until they join the project the components share nothing: their files are read and parsed
-  // side by side. The first file in the project's order that cannot be read is the one
-  // reported.
+  // side by side. Each file that cannot be read is left out and listed, in the project's order.
   // Each file's bytes become its module's code, and the edits on this thread later grow and free
   // that block: it is taken here, as the heap gives each thread memory of its own and what one
   // thread frees into another's only that one takes again. The readers start on the first files
