@@ -371,7 +371,7 @@ void VBComponent::UseControlLibrary(const ControlLibrary& library) {
   size_t after = 0;
   for (size_t i = 0; i < mHeadLines.size(); ++i) {
     const std::string& text = mHeadLines[i].text;
-    if (source_words::StartsWithWord(text, "object") && text.find('=') != std::string::npos) {
+    if (IsObjectLine(text)) {
       if (NamesLibrary(text, library)) return;
       after = i + 1;
     } else if (i == 0 && source_words::StartsWithWord(text, "version")) {
