@@ -235,10 +235,13 @@ std::string VBComponent::FileBytes(const std::filesystem::path& path) const {
 }
 
 void VBComponent::Export(const std::filesystem::path& path) const {
+  Write(FilesAt(path));
+}
+
+void VBComponent::Write(const std::vector<std::filesystem::path>& files) const {
   // The file and its companion go in place together, or neither does.
   sys::WriteBatch batch;
-  const auto files = FilesAt(path);
-  WriteFileBytes(path, FileBytes(path), kSource);
+  WriteFileBytes(files[0], FileBytes(files[0]), kSource);
   if (files.size() > 1) WriteFileBytes(files[1], mCompanion, kSource);
   CommitFiles(batch, kSource);
 }
@@ -254,8 +257,9 @@ std::vector<std::filesystem::path> VBComponent::FilesAt(const std::filesystem::p
   return files;
 }
 
-void VBComponent::Save(const std::filesystem::path& path) {
-  Export(path);
+void VBComponent::Save(const std::filesystem::path& path,
+                       const std::vector<std::filesystem::path>* files) {
+  Write(files ? *files : FilesAt(path));
   // In a save of several files the component's file is in place only when they all are.
   sys::WriteBatch::WhenCommitted([this, path, companion = CompanionNameAt(path)] {
     mFileName = path;

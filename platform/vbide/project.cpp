@@ -443,7 +443,7 @@ void VBProject::SaveAs(const std::filesystem::path& projectFileIn, SaveReport* r
       [&](size_t i) {
         const auto& [component, path, files, inPlace] = saving[i];
         sys::WriteBatch own(inPlace ? Links::kFollow : Links::kReplace);
-        component->Save(path);
+        component->Save(path, &files);
         saved[i] = own.HandOver();
       },
       sys::ProcessorThreads());
