@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <condition_variable>
 #include <cstdlib>
 #include <iterator>
@@ -465,7 +466,8 @@ thread_local WriteBatch* tBatch = nullptr;
 
 // A save's temporary file is named "." + the file's name + ".~save-" + its writer: the process
 // id, the time the process started (so that a later process given the same id is told apart)
-// and a number of the process's own, "-" between them.
+// and a number of the process's own, "-" between them. Of a name too long for that, the file's
+// name gives only as many characters as fit.
 constexpr std::string_view kSaveMark = ".~save-";
 // How many taken names a save passes over before it gives up.
 constexpr int kMostTakenNames = 1000;
@@ -572,10 +574,19 @@ void RemoveLeftovers(const std::string& folder) {
 int OpenTemporary(FileCalls& calls, const std::string& folder, const std::string& target,
                   std::string* tmp) {
   const Writer self = ThisWriter();
-  const std::string stem = folder + "/." + BaseName(target) + std::string(kSaveMark) +
-                           std::to_string(self.pid) + "-" + std::to_string(*self.start) + "-";
+  const std::string base = BaseName(target);
+  const std::string writer =
+      std::string(kSaveMark) + std::to_string(self.pid) + "-" + std::to_string(*self.start) + "-";
   for (int taken = 0;; ++taken) {
-    *tmp = stem + std::to_string(gTempCounter++);
+    const std::string tail = writer + std::to_string(gTempCounter++);
+    // A file's name may take all the bytes a name may have: the temporary's then takes fewer of
+    // the file's, cut before a character, and keeps the mark and writer that tell it as one.
+    size_t kept = base.size();
+    if (1 + kept + tail.size() > NAME_MAX) {
+      kept = NAME_MAX > 1 + tail.size() ? NAME_MAX - 1 - tail.size() : 0;
+      while (kept > 0 && (static_cast<unsigned char>(base[kept]) & 0xC0) == 0x80) --kept;
+    }
+    *tmp = folder + "/." + base.substr(0, kept) + tail;
     const int fd = calls.Open(tmp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST || taken == kMostTakenNames) return fd;
   }

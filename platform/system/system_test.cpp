@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -280,13 +281,29 @@ TEST_F(SystemTest, ASaveTakesNoNameAFileHoldsAlready) {
     }
     std::vector<std::string> taken;
   } disk;
-  {
-    UseFileCalls calls(disk);
-    ASSERT_TRUE(WriteFileAtomically(P("a"), "new"));
+  // A name as long as a folder holds gives the temporary's name only the characters that fit,
+  // each whole, before the mark and writer.
+  std::string accented;
+  for (int i = 0; i < 127; ++i) accented += "\u00e9";
+  for (const std::string& name : {std::string("a"), std::string(255, 'x'), accented}) {
+    disk.taken.clear();
+    {
+      UseFileCalls calls(disk);
+      ASSERT_TRUE(WriteFileAtomically(P(name), "new"));
+    }
+    EXPECT_EQ(Slurp(mDir / name), "new");
+    ASSERT_EQ(disk.taken.size(), 3u);
+    for (const auto& path : disk.taken) {
+      EXPECT_EQ(Slurp(path), "left");
+      const std::string tmp = fs::path(path).filename().string();
+      EXPECT_LE(tmp.size(), size_t{NAME_MAX});
+      const size_t mark = tmp.rfind(".~save-" + std::to_string(getpid()) + "-");
+      ASSERT_NE(mark, std::string::npos) << tmp;
+      const std::string kept = tmp.substr(1, mark - 1);
+      EXPECT_EQ(name.substr(0, kept.size()), kept);
+      EXPECT_NE(static_cast<unsigned char>(name[kept.size()]) & 0xC0, 0x80) << tmp;
+    }
   }
-  EXPECT_EQ(Slurp(mDir / "a"), "new");
-  ASSERT_EQ(disk.taken.size(), 3u);
-  for (const auto& path : disk.taken) EXPECT_EQ(Slurp(path), "left");
 }
 
 // A link where a file is written: followed by default, replaced by the file in a batch that

@@ -441,9 +441,10 @@ int32_t CodeModule::ProcBodyLine(std::string_view procName, vbext_ProcKind kind,
 }
 
 int32_t CodeModule::ProcCopies(std::string_view procName, vbext_ProcKind kind) const {
-  std::vector<size_t> found;
-  GetIndex().FindAll(procName, kind, found);
-  return static_cast<int32_t>(found.size());
+  const auto& index = GetIndex();
+  int32_t copies = 0;
+  index.ForEachNamed(procName, kind, [&](size_t k) { copies += index.procs[k].copy ? 0 : 1; });
+  return copies;
 }
 
 int32_t CodeModule::ProcCountLines(std::string_view procName, vbext_ProcKind kind,
@@ -485,17 +486,22 @@ void CodeModule::Index::IndexNames() {
   }
 }
 
-size_t CodeModule::Index::Find(std::string_view name, vbext_ProcKind kind) const {
-  if (lastFound < procs.size() && kind == lastKind && name == lastName) return lastFound;
+template <typename F>
+void CodeModule::Index::ForEachNamed(std::string_view name, vbext_ProcKind kind, F&& f) const {
   const uint32_t hash = FoldedHash(name);
   const size_t mask = byName.size() - 1;
-  size_t found = procs.size();
   // Every procedure of that name lies between the hash's slot and the next free one.
   for (size_t s = hash & mask; byName[s] != 0; s = (s + 1) & mask) {
     const size_t k = byName[s] - 1;
     const Proc& p = procs[k];
-    if (k < found && p.hash == hash && p.kind == kind && SameName(NameOf(p), name)) found = k;
+    if (p.hash == hash && p.kind == kind && SameName(NameOf(p), name)) f(k);
   }
+}
+
+size_t CodeModule::Index::Find(std::string_view name, vbext_ProcKind kind) const {
+  if (lastFound < procs.size() && kind == lastKind && name == lastName) return lastFound;
+  size_t found = procs.size();
+  ForEachNamed(name, kind, [&](size_t k) { found = std::min(found, k); });
   if (found < procs.size()) {
     lastName.assign(name);
     lastKind = kind;
@@ -507,14 +513,9 @@ size_t CodeModule::Index::Find(std::string_view name, vbext_ProcKind kind) const
 void CodeModule::Index::FindAll(std::string_view name, vbext_ProcKind kind,
                                 std::vector<size_t>& found) const {
   found.clear();
-  const uint32_t hash = FoldedHash(name);
-  const size_t mask = byName.size() - 1;
-  for (size_t s = hash & mask; byName[s] != 0; s = (s + 1) & mask) {
-    const size_t k = byName[s] - 1;
-    const Proc& p = procs[k];
-    if (!p.copy && p.hash == hash && p.kind == kind && SameName(NameOf(p), name))
-      found.push_back(k);
-  }
+  ForEachNamed(name, kind, [&](size_t k) {
+    if (!procs[k].copy) found.push_back(k);
+  });
   std::sort(found.begin(), found.end());
 }
 

@@ -294,6 +294,9 @@ class CodeModule : public std::enable_shared_from_this<CodeModule> {
     size_t Find(std::string_view name, vbext_ProcKind kind) const;
     // The procedures of that name and kind that are no copy of a declaration, in module order.
     void FindAll(std::string_view name, vbext_ProcKind kind, std::vector<size_t>& found) const;
+    // Calls f(k) for each procedure k of that name and kind, in no order.
+    template <typename F>
+    void ForEachNamed(std::string_view name, vbext_ProcKind kind, F&& f) const;
     // The last name found and where, until the procedures are read again: a run asks for the
     // lines of one procedure several times in a row.
     mutable std::string lastName;

@@ -235,10 +235,13 @@ std::string VBComponent::FileBytes(const std::filesystem::path& path) const {
 }
 
 void VBComponent::Export(const std::filesystem::path& path) const {
+  Write(FilesAt(path));
+}
+
+void VBComponent::Write(const std::vector<std::filesystem::path>& files) const {
   // The file and its companion go in place together, or neither does.
   sys::WriteBatch batch;
-  const auto files = FilesAt(path);
-  WriteFileBytes(path, FileBytes(path), kSource);
+  WriteFileBytes(files[0], FileBytes(files[0]), kSource);
   if (files.size() > 1) WriteFileBytes(files[1], mCompanion, kSource);
   CommitFiles(batch, kSource);
 }
@@ -254,8 +257,9 @@ std::vector<std::filesystem::path> VBComponent::FilesAt(const std::filesystem::p
   return files;
 }
 
-void VBComponent::Save(const std::filesystem::path& path) {
-  Export(path);
+void VBComponent::Save(const std::filesystem::path& path,
+                       const std::vector<std::filesystem::path>* files) {
+  Write(files ? *files : FilesAt(path));
   // In a save of several files the component's file is in place only when they all are.
   sys::WriteBatch::WhenCommitted([this, path, companion = CompanionNameAt(path)] {
     mFileName = path;
@@ -371,7 +375,7 @@ void VBComponent::UseControlLibrary(const ControlLibrary& library) {
   size_t after = 0;
   for (size_t i = 0; i < mHeadLines.size(); ++i) {
     const std::string& text = mHeadLines[i].text;
-    if (source_words::StartsWithWord(text, "object") && text.find('=') != std::string::npos) {
+    if (IsObjectLine(text)) {
       if (NamesLibrary(text, library)) return;
       after = i + 1;
     } else if (i == 0 && source_words::StartsWithWord(text, "version")) {
@@ -416,7 +420,8 @@ std::shared_ptr<vbide::VBE> VBComponents::VBE() const {
 }
 
 bool VBComponents::NameInUse(std::string_view name, const VBComponent* except) const {
-  if (mProject && vb::EqualsNoCase(mProject->Name(), name)) return true;
+  if (mProject && (vb::EqualsNoCase(mProject->Name(), name) || mProject->IsLeftOutName(name)))
+    return true;
   return std::any_of(mItems.begin(), mItems.end(), [&](const auto& c) {
     return c.get() != except && vb::EqualsNoCase(c->Name(), name);
   });
@@ -434,7 +439,12 @@ std::shared_ptr<VBComponent> VBComponents::Add(int32_t componentType) {
   std::string name;
   for (int n = 1;; ++n) {
     name = stem + std::to_string(n);
-    if (!NameInUse(name, nullptr)) break;
+    // Nor a file a component left out keeps: the new one is saved under its name.
+    if (!NameInUse(name, nullptr) &&
+        !(mProject &&
+          mProject->IsLeftOutFile(std::filesystem::path(mProject->FileName()).parent_path() /
+                                  (name + FileExtension(type)))))
+      break;
   }
   auto component = std::make_shared<VBComponent>(this, type);
   component->LoadBytes(vb::Utf8ToAnsi(NewComponentText(type, name)), name + FileExtension(type));

@@ -102,8 +102,10 @@ class VBComponent : public std::enable_shared_from_this<VBComponent> {
   // The bytes of the component's file as saved under `path` (companion references renamed when
   // the companion's name changes with it).
   std::string FileBytes(const std::filesystem::path& path) const;
-  // Writes the file (and companion) to `path` and remembers it as the component's file.
-  void Save(const std::filesystem::path& path);
+  // Writes the file (and companion) to `path` and remembers it as the component's file; `files`
+  // are FilesAt(path) where the caller has them already.
+  void Save(const std::filesystem::path& path,
+            const std::vector<std::filesystem::path>* files = nullptr);
   // The files a save to `path` writes: the component's file, then its companion where it has
   // one. A save under the file's own name keeps the companion's name, and writes over the file
   // of that name found in the folder whatever its case; under another name the companion takes
@@ -123,6 +125,8 @@ class VBComponent : public std::enable_shared_from_this<VBComponent> {
   friend class VBComponents;
   // The companion's file name beside a save to `path`; empty without a companion.
   std::string CompanionNameAt(const std::filesystem::path& path) const;
+  // Writes the files FilesAt gives, together or not at all.
+  void Write(const std::vector<std::filesystem::path>& files) const;
   // Reads the file's text; the companion files its designer refers to, in the order of their
   // first reference.
   std::vector<std::string> LoadSource(std::string bytes, const std::filesystem::path& path);

@@ -105,11 +105,11 @@ void TakeBlock(LineCursor& line, std::vector<BlockLine>& out) {
             "VBComponent");
 }
 
+}  // namespace
+
 bool IsObjectLine(std::string_view s) {
   return StartsWithWord(s, "object") && s.find('=') != std::string_view::npos;
 }
-
-}  // namespace
 
 ComponentSource ParseComponentSource(std::string text) {
   ComponentSource source;

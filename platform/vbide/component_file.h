@@ -36,6 +36,9 @@ struct ComponentSource {
 // with a break has no empty line after it.
 std::vector<BlockLine> SplitKeepingBreaks(std::string_view text);
 
+// True for a header line that names a library of controls: `Object = "{…}#2.0#0"; "X.OCX"`.
+bool IsObjectLine(std::string_view line);
+
 // Reads a component's text (UTF-8); error 5 for a Begin or BEGIN block that does not close,
 // described from the line where it opens ("line 2: the block ..."). The text's block becomes the
 // code's.

@@ -379,7 +379,9 @@ bool VBControl::JoinsArray(std::string_view name) const {
   if (index < 0 || !mDesigner) return false;
   for (const auto& other : mDesigner->mControls) {
     if (other.get() == this || !vb::EqualsNoCase(other->mName, name)) continue;
-    if (other->Index() < 0 || other->Index() == index) return false;
+    // Every element of an array is of one class, and has an Index of its own.
+    if (other->Index() < 0 || other->Index() == index || !vb::EqualsNoCase(other->mProgId, mProgId))
+      return false;
   }
   return !(mDesigner->mRoot && vb::EqualsNoCase(mDesigner->mRoot->mName, name));
 }

@@ -96,7 +96,7 @@ class VBControl : public std::enable_shared_from_this<VBControl> {
   int32_t AddPropertyLine(const std::string& name, const std::string& text);
   void Rename(const std::string& newName);
   // Whether an element of a control array may take the name of another array: every control
-  // of that name is an element, and none has this one's Index.
+  // of that name is an element of this one's class, and none has this one's Index.
   bool JoinsArray(std::string_view name) const;
   void ReadProperties();
 

@@ -13,6 +13,7 @@ using testing::DemoProjectFiles;
 using testing::ErrorNumberOf;
 using testing::ReadFile;
 using testing::TempFolder;
+using testing::WriteFile;
 using testing::WriteFiles;
 
 class DesignerTest : public ::testing::Test {
@@ -80,6 +81,14 @@ TEST_F(DesignerTest, AnElementJoinsAnArrayThatLacksItsIndex) {
   EXPECT_EQ(second->Name(), "CMDOK");
   EXPECT_EQ(second->Index(), 1);
   EXPECT_EQ(rename(mDesigner->VBControls().Item("txtName"), "cmdOK"), 380);
+  // Every element of an array is of one class: a text box joins no array of buttons.
+  WriteFile(mFolder.Path() / "Mixed.frm",
+            "VERSION 5.00\r\nBegin VB.Form Mixed \r\n   Begin VB.TextBox txtName \r\n"
+            "      Index           =   0\r\n   End\r\n   Begin VB.CommandButton cmdOK \r\n"
+            "      Index           =   1\r\n   End\r\nEnd\r\nAttribute VB_Name = \"Mixed\"\r\n");
+  auto mixed = mProject->VBComponents().Import(mFolder.Path() / "Mixed.frm")->Designer();
+  EXPECT_EQ(rename(mixed->VBControls().Item("txtName"), "cmdOK"), 380);
+  EXPECT_EQ(rename(mixed->VBControls().Item("txtName"), "txtOther"), 0);
   EXPECT_EQ(rename(mDesigner->VBControls().Item("Frame1"), "cmdOK"), 380);
   EXPECT_EQ(rename(first, "cmdFirst"), 0);
   first->Properties().Item("Index").SetValue(int32_t{1});

@@ -45,6 +45,21 @@ std::string ReferenceOf(std::string_view key, std::string_view value) {
   return std::string(value);
 }
 
+// The component's name in a component line: "Module1; Module1.bas" gives "Module1"; a line that
+// names only the file gives its name.
+std::string NameOf(std::string_view key, std::string_view value,
+                   const std::filesystem::path& path) {
+  if (key == "Module" || key == "Class") {
+    auto semi = value.find(';');
+    if (semi != std::string_view::npos) {
+      value = value.substr(0, semi);
+      while (!value.empty() && value.back() == ' ') value.remove_suffix(1);
+      return std::string(value);
+    }
+  }
+  return path.stem().string();
+}
+
 std::string Joined(const std::vector<std::pair<std::string, std::string>>& lines) {
   std::string text;
   for (size_t i = 0; i < lines.size(); ++i) {
@@ -117,10 +132,11 @@ void VBProject::SetName(std::string_view name) {
   CheckUnlocked();
   if (name == mName) return;
   if (!IsValidComponentName(name)) vb::Raise(kInvalidPropertyValue, {}, kSource);
-  for (const auto& c : *mComponents)
-    if (vb::EqualsNoCase(c->Name(), name))
-      vb::Raise(kNameConflicts, "Name conflicts with existing module, project, or object library",
-                kSource);
+  if (IsLeftOutName(name) ||
+      std::any_of(mComponents->begin(), mComponents->end(),
+                  [&](const auto& c) { return vb::EqualsNoCase(c->Name(), name); }))
+    vb::Raise(kNameConflicts, "Name conflicts with existing module, project, or object library",
+              kSource);
   mName = std::string(name);
   mNameDirty = true;
 }
@@ -143,6 +159,7 @@ void VBProject::LoadFile(const std::filesystem::path& projectFile) {
   std::vector<std::shared_ptr<VBComponent>> components;
   std::vector<std::string> references;
   std::vector<std::string> keys;
+  std::vector<std::string> values;
   for (const auto& line : mFileLines) {
     if (!line.text.empty() && line.text.front() == '[') inSection = true;
     if (inSection || !SplitKeyValue(line.text, key, value)) continue;
@@ -154,11 +171,11 @@ void VBProject::LoadFile(const std::filesystem::path& projectFile) {
       components.push_back(std::make_shared<VBComponent>(mComponents.get(), TypeOfKey(key)));
       references.push_back(ReferenceOf(key, value));
       keys.push_back(key);
+      values.push_back(value);
     }
   }
   // Until they join the project the components share nothing: their files are read and parsed
-  // side by side. The first file in the project's order that cannot be read is the one
-  // reported.
+  // side by side. Each file that cannot be read is left out and listed, in the project's order.
   // Each file's bytes become its module's code, and the edits on this thread later grow and free
   // that block: it is taken here, as the heap gives each thread memory of its own and what one
   // thread frees into another's only that one takes again. The readers start on the first files
@@ -203,8 +220,9 @@ void VBProject::LoadFile(const std::filesystem::path& projectFile) {
   mMissing.clear();
   for (size_t i = 0; i < components.size(); ++i) {
     if (!missing[i].empty()) {
+      std::string name = NameOf(keys[i], values[i], missing[i]);
       mMissing.push_back({std::move(keys[i]), std::move(references[i]), std::move(missing[i]),
-                          std::move(reasons[i])});
+                          std::move(name), std::move(reasons[i])});
       continue;
     }
     components[i]->SetProjectReference(std::move(references[i]));
@@ -214,6 +232,30 @@ void VBProject::LoadFile(const std::filesystem::path& projectFile) {
   mFileName = std::filesystem::absolute(projectFile).lexically_normal();
   mNameDirty = false;
   mListDirty = false;
+}
+
+bool VBProject::IsLeftOutName(std::string_view name) const {
+  return std::any_of(mMissing.begin(), mMissing.end(),
+                     [&](const MissingFile& m) { return vb::EqualsNoCase(m.name, name); });
+}
+
+bool VBProject::IsLeftOutFile(const std::filesystem::path& file,
+                              const std::filesystem::path& folder) const {
+  if (mMissing.empty()) return false;
+  const std::filesystem::path from = folder.empty() ? mFileName.parent_path() : folder;
+  // Windows tells no names apart by case: nor does the check.
+  const std::string wanted = file.lexically_normal().string();
+  auto isWanted = [&](const std::filesystem::path& path) {
+    return vb::EqualsNoCase(path.lexically_normal().string(), wanted);
+  };
+  for (const auto& m : mMissing) {
+    const std::string companion = CompanionExtension(TypeOfKey(m.key));
+    for (auto path : {m.path, ResolveReference(from, m.reference)}) {
+      if (isWanted(path)) return true;
+      if (!companion.empty() && isWanted(path.replace_extension(companion))) return true;
+    }
+  }
+  return false;
 }
 
 void VBProject::UseControlLibrary(const ControlLibrary& library) {
@@ -262,20 +304,19 @@ std::vector<VBProject::FileLine> VBProject::BuildProjectFile(
       if (!inSection && SplitKeyValue(line.text, key, value) &&
           TypeOfKey(key) != vbext_ct_RelatedDocument) {
         auto reference = ReferenceOf(key, value);
+        // A file left out at the open keeps its line, which no component takes.
+        if (std::any_of(mMissing.begin(), mMissing.end(), [&](const MissingFile& m) {
+              return m.key == key && m.reference == reference;
+            })) {
+          out.push_back(line);
+          lastComponentLine = out.size();
+          anyComponentLine = true;
+          continue;
+        }
         auto it = std::find_if(pending.begin(), pending.end(), [&](const VBComponent* c) {
           return c->ProjectReference() == reference && ComponentKey(c->Type()) == key;
         });
-        if (it == pending.end()) {
-          // A file that was missing at the open keeps its line; anything else was removed.
-          if (std::any_of(mMissing.begin(), mMissing.end(), [&](const MissingFile& m) {
-                return m.key == key && m.reference == reference;
-              })) {
-            out.push_back(line);
-            lastComponentLine = out.size();
-            anyComponentLine = true;
-          }
-          continue;
-        }
+        if (it == pending.end()) continue;  // a component removed
         auto text = ComponentLine(**it);
         out.push_back({text == line.text ? line.text : text, line.eol});
         pending.erase(it);
@@ -315,11 +356,6 @@ std::vector<VBProject::FileLine> VBProject::BuildProjectFile(
   return lines;
 }
 
-std::filesystem::path VBProject::ComponentPath(const VBComponent& component,
-                                               const std::filesystem::path& folder) const {
-  return ResolveReference(folder, component.ProjectReference());
-}
-
 void VBProject::Save(SaveReport* report) {
   if (mFileName.empty())
     vb::Raise(vb::err::kInvalidProcedureCall, "The project has never been saved", kSource);
@@ -339,8 +375,16 @@ void VBProject::SaveAs(const std::filesystem::path& projectFileIn, SaveReport* r
   // A new component, or one outside the folder it goes to, is saved beside the project under its
   // name. File names come only from the project's references and from valid names, so that a
   // name read from a file ("../../x", "/etc/x") never leads a save out of its folder; all are
-  // settled before the first file is written.
+  // settled before the first file is written. A component left out at the open keeps its file:
+  // a save that would write over it stops there.
+  struct Saving {
+    VBComponent* component;
+    std::filesystem::path path;
+    std::vector<std::filesystem::path> files;  // what it writes; none for a file left as it is
+    bool inPlace;
+  };
   std::vector<std::string> references;
+  std::vector<Saving> all;
   for (const auto& component : *mComponents) {
     std::string reference = component->ProjectReference();
     if (reference.empty() || (!samePlace && !IsLocalReference(reference))) {
@@ -350,38 +394,45 @@ void VBProject::SaveAs(const std::filesystem::path& projectFileIn, SaveReport* r
                   kSource);
       reference = component->Name() + FileExtension(component->Type());
     }
+    auto path = ResolveReference(folder, reference);
+    const bool inPlace = component->FileName() == path;
+    std::vector<std::filesystem::path> files;
+    if (!samePlace || component->IsDirty() || !inPlace) {
+      files = component->FilesAt(path);
+      for (const auto& file : files)
+        if (IsLeftOutFile(file, folder))
+          vb::Raise(vb::err::kFileAlreadyExists,
+                    "The component \"" + component->Name() + "\" is not saved over " +
+                        file.filename().string() +
+                        ", the file of a component the project could not open",
+                    kSource);
+    }
     references.push_back(std::move(reference));
+    all.push_back({component.get(), std::move(path), std::move(files), inPlace});
   }
   size_t at = 0;
-  struct Saving {
-    VBComponent* component;
-    std::filesystem::path path;
-    bool inPlace;
-  };
   std::vector<Saving> saving;
-  std::filesystem::path made[2];  // the folder made last, each way: most components share one
-  for (const auto& component : *mComponents) {
+  for (auto& s : all) {
     auto& reference = references[at++];
-    if (reference != component->ProjectReference()) {
-      component->SetProjectReference(std::move(reference));
+    if (reference != s.component->ProjectReference()) {
+      s.component->SetProjectReference(std::move(reference));
       mListDirty = true;
     }
-    auto path = ComponentPath(*component, folder);
-    const bool inPlace = component->FileName() == path;
-    if (!samePlace || component->IsDirty() || !inPlace) {
-      const size_t readOnly = report->readOnly.size();
-      for (auto& file : component->FilesAt(path))
-        if (LeftAsItIs(file, inPlace)) report->readOnly.push_back(std::move(file));
-      if (report->readOnly.size() > readOnly) continue;
-      if (path.parent_path() != made[inPlace]) {
-        made[inPlace] = path.parent_path();
-        if (inPlace)
-          std::filesystem::create_directories(made[inPlace]);
-        else
-          MakeFolderInside(folder, made[inPlace]);
-      }
-      saving.push_back({component.get(), std::move(path), inPlace});
-    }
+    if (s.files.empty()) continue;
+    const size_t readOnly = report->readOnly.size();
+    for (const auto& file : s.files)
+      if (LeftAsItIs(file, s.inPlace)) report->readOnly.push_back(file);
+    if (report->readOnly.size() > readOnly) continue;
+    saving.push_back(std::move(s));
+  }
+  std::filesystem::path made[2];  // the folder made last, each way: most components share one
+  for (const auto& s : saving) {
+    if (s.path.parent_path() == made[s.inPlace]) continue;
+    made[s.inPlace] = s.path.parent_path();
+    if (s.inPlace)
+      std::filesystem::create_directories(made[s.inPlace]);
+    else
+      MakeFolderInside(folder, made[s.inPlace]);
   }
   // Making and writing the files is most of the work, and the components share nothing while
   // it is done: they are saved side by side, each through a batch of its own thread, and their
@@ -390,9 +441,9 @@ void VBProject::SaveAs(const std::filesystem::path& projectFileIn, SaveReport* r
   sys::ForEachInParallel(
       saving.size(),
       [&](size_t i) {
-        const auto& [component, path, inPlace] = saving[i];
+        const auto& [component, path, files, inPlace] = saving[i];
         sys::WriteBatch own(inPlace ? Links::kFollow : Links::kReplace);
-        component->Save(path);
+        component->Save(path, &files);
         saved[i] = own.HandOver();
       },
       sys::ProcessorThreads());
@@ -411,8 +462,8 @@ void VBProject::SaveAs(const std::filesystem::path& projectFileIn, SaveReport* r
     WriteFileBytes(projectFile, vb::Utf8ToAnsi(Joined(pairs)), kSource);
   }
   std::vector<std::filesystem::path> files;
-  for (const auto& s : saving)
-    for (auto& file : s.component->FilesAt(s.path)) files.push_back(std::move(file));
+  for (auto& s : saving)
+    for (auto& file : s.files) files.push_back(std::move(file));
   if (writeProjectFile) files.push_back(projectFile);
   sys::WriteBatch::WhenCommitted([this, report, projectFile, writeProjectFile,
                                   written = std::move(written),

@@ -44,6 +44,9 @@ struct MissingFile {
   std::string key;        // "Module", "Form" ...
   std::string reference;  // as the project file writes it
   std::filesystem::path path;
+  // The component's name: a module's or class's as its line gives it, else its file's name. It
+  // stays taken while the file is left out.
+  std::string name;
   // Why a file that is there was left out ("Class1.cls, line 2: the block ..."); empty for a
   // file that is not there.
   std::string reason;
@@ -82,6 +85,13 @@ class VBProject : public std::enable_shared_from_this<VBProject> {
   // files are missing or cannot be read are left out and listed in MissingFiles.
   void LoadFile(const std::filesystem::path& projectFile);
   const std::vector<MissingFile>& MissingFiles() const { return mMissing; }
+  // What a component left out keeps as its own: its name, in any case, and its file and the
+  // file's companion, where its line points from `folder` (the project's own folder when none
+  // is given) or where it was looked for. No other component takes the name, nor does a save
+  // write to the file.
+  bool IsLeftOutName(std::string_view name) const;
+  bool IsLeftOutFile(const std::filesystem::path& file,
+                     const std::filesystem::path& folder = {}) const;
   bool IsDirty() const;
   void ComponentsChanged() { mListDirty = true; }
   // The project file names the library in an Object line, written with the next save where it
@@ -95,8 +105,6 @@ class VBProject : public std::enable_shared_from_this<VBProject> {
     std::string eol;
   };
   std::vector<FileLine> BuildProjectFile(const std::filesystem::path& projectFile) const;
-  std::filesystem::path ComponentPath(const VBComponent& component,
-                                      const std::filesystem::path& folder) const;
 
   vbide::VBE* mVbe;
   vbext_ProjectType mType;

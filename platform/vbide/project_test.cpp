@@ -58,23 +58,36 @@ TEST_F(ProjectTest, OpenAndSaveWithoutChangesIsByteIdentical) {
 
 // A damaged component file does not stop the project from opening: it is left out as a file that
 // is not there is, with a reason that names the file and the line where it went wrong, and a
-// save leaves it as it is and keeps its line. Opened on its own, it is refused with that reason.
+// save leaves it as it is and keeps its line. Its name and its file stay taken: a new component
+// is named around them, and neither a rename nor an import takes the name, nor a save the file.
+// Opened on its own, it is refused with that reason.
 TEST(ProjectFilesTest, ADamagedFileIsLeftOutWithItsLineAndTheRestOpens) {
   struct Case {
     const char* name;
     const char* file;
+    const char* line;  // the project file's line, added where the demo project lacks it
+    const char* component;
     const char* bytes;
     const char* reason;
+    int32_t renameToFileName;  // the error of naming the new module as the file is named
   } cases[] = {
       {"a class whose header block has no END", "classes/cItem.cls",
+       "Class=cItem; Classes\\cItem.cls", "cItem",
        "VERSION 1.0 CLASS\r\nBEGIN\r\n  MultiUse = -1  'True\r\nAttribute VB_Name = \"cItem\"\r\n",
-       "cItem.cls, line 2: the block \"BEGIN\" of the file header is not closed by End"},
-      {"a form whose Begin block has no End", "Form1.frm",
+       "cItem.cls, line 2: the block \"BEGIN\" of the file header is not closed by End", 32813},
+      {"a form whose Begin block has no End", "Form1.frm", "Form=Form1.frm", "Form1",
        "VERSION 5.00\r\nObject = \"{831FDD16-0C5C-11D2-A9FC-0000F8754DA1}#2.0#0\"; "
        "\"MSCOMCTL.OCX\"\r\nBegin VB.Form Form1 \r\n   Begin VB.Label Label1 \r\n   End\r\n"
        "Attribute VB_Name = \"Form1\"\r\n",
        "Form1.frm, line 3: the block \"Begin VB.Form Form1\" of the file header is not closed by "
-       "End"},
+       "End",
+       32813},
+      {"a module of the name a new module would take", "Module1.bas", "Module=Module1; Module1.bas",
+       "Module1", "BEGIN\r\n  MultiUse = -1  'True\r\nAttribute VB_Name = \"Module1\"\r\n",
+       "Module1.bas, line 1: the block \"BEGIN\" of the file header is not closed by End", 32813},
+      {"a module in the file a new module would take", "Module1.bas", "Module=mTools; Module1.bas",
+       "mTools", "BEGIN\r\n  MultiUse = -1  'True\r\nAttribute VB_Name = \"mTools\"\r\n",
+       "Module1.bas, line 1: the block \"BEGIN\" of the file header is not closed by End", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -82,10 +95,13 @@ TEST(ProjectFilesTest, ADamagedFileIsLeftOutWithItsLineAndTheRestOpens) {
     auto files = DemoProjectFiles();
     files[c.file] = c.bytes;
     files.erase("mUtil.bas");
+    auto& vbpText = files["Demo.vbp"];
+    const bool listed = vbpText.find(c.line) != std::string::npos;
+    if (!listed) vbpText.insert(vbpText.find("Startup="), std::string(c.line) + "\r\n");
     WriteFiles(folder.Path(), files);
     auto vbe = VBE::Create();
     const auto leftOut = vbe->Open(folder.Path() / "Demo.vbp");
-    // In the project's order: the form, the module that is not there, the class.
+    // In the project's order: the form, the module that is not there, the class, the module.
     ASSERT_EQ(leftOut.size(), 2u);
     const bool formFirst = std::string(c.file) == "Form1.frm";
     const auto& damaged = leftOut[formFirst ? 0 : 1];
@@ -95,15 +111,33 @@ TEST(ProjectFilesTest, ADamagedFileIsLeftOutWithItsLineAndTheRestOpens) {
     EXPECT_EQ(missing.reason, "");
     EXPECT_EQ(missing.reference, "mUtil.bas");
     auto project = vbe->ActiveVBProject();
-    EXPECT_EQ(project->VBComponents().Count(), 1);
+    EXPECT_EQ(project->VBComponents().Count(), listed ? 1 : 2);
 
-    project->VBComponents().Add(vbext_ct_StdModule);
+    auto added = project->VBComponents().Add(vbext_ct_StdModule);
+    EXPECT_NE(added->Name(), c.component);
+    EXPECT_NE(added->Name() + ".bas", damaged.path.filename());
+    EXPECT_EQ(ErrorNumberOf([&] { added->SetName(c.component); }), 32813);
+    WriteFile(folder.Path() / "other" / "Taken.bas",
+              "Attribute VB_Name = \"" + std::string(c.component) + "\"\r\n");
+    EXPECT_EQ(ErrorNumberOf(
+                  [&] { project->VBComponents().Import(folder.Path() / "other" / "Taken.bas"); }),
+              32813);
+    const std::string name = added->Name();
+    const std::string fileName = damaged.path.stem().string();
+    EXPECT_EQ(ErrorNumberOf([&] { added->SetName(fileName); }), c.renameToFileName);
+    if (c.renameToFileName == 0) {
+      // Named as the file is, the new module would be saved over it: the save refuses.
+      EXPECT_EQ(ErrorNumberOf([&] { vbe->SaveAll(); }), vb::err::kFileAlreadyExists);
+      EXPECT_EQ(ReadFile(damaged.path), c.bytes);
+      added->SetName(name);
+    }
     vbe->SaveAll();
     EXPECT_EQ(ReadFile(damaged.path), c.bytes);
     const std::string vbp = ReadFile(folder.Path() / "Demo.vbp");
-    EXPECT_NE(vbp.find(damaged.key + "=" + (formFirst ? "" : "cItem; ") + damaged.reference),
-              std::string::npos)
-        << vbp;
+    const auto at = vbp.find(std::string(c.line) + "\r\n");
+    EXPECT_NE(at, std::string::npos) << vbp;
+    EXPECT_EQ(vbp.find(std::string(c.line) + "\r\n", at + 1), std::string::npos) << vbp;
+    EXPECT_NE(vbp.find("Module=" + name + "; " + name + ".bas\r\n"), std::string::npos) << vbp;
 
     auto single = VBE::Create();
     std::string refused;

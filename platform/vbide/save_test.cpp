@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/system/files.h"
+#include "platform/vb/codepage.h"
 #include "platform/vb/error.h"
 #include "platform/vbide/code_module.h"
 #include "platform/vbide/project.h"
@@ -402,6 +403,25 @@ TEST(SaveTest, SaveToFolderTakesFileNamesOnlyFromReferencesOrValidNames) {
   EXPECT_EQ(ReadFile(folder.Path() / "Odd.bas"),
             "Attribute VB_Name = \"../x\"\r\n' changed\r\nOption Explicit\r\n");
   EXPECT_EQ(FilesUnder(folder.Path()), (std::set<std::string>{"Odd.bas", "P.vbp"}));
+
+  // A name as long as an identifier may be gives a file name as long as a folder holds, and the
+  // save still goes through a temporary file beside it; accented letters take two bytes each.
+  std::string accented;
+  for (int i = 0; i < 119; ++i) accented += "\u00e9";
+  for (const std::string& name : {std::string(240, 'A'), "A" + accented, accented + "\u00e9"}) {
+    SCOPED_TRACE(name);
+    TempFolder where;
+    WriteFile(where.Path() / "In.bas",
+              vb::Utf8ToAnsi("Attribute VB_Name = \"" + name + "\"\r\nOption Explicit\r\n"));
+    auto longer = VBE::Create();
+    auto project = longer->VBProjects().Add(vbext_pt_StandardExe);
+    project->VBComponents().Import(where.Path() / "In.bas");
+    project->SaveAs(where.Path() / "out" / "P.vbp");
+    EXPECT_EQ(FilesUnder(where.Path() / "out"), (std::set<std::string>{name + ".bas", "P.vbp"}));
+    auto again = VBE::Create();
+    again->Open(where.Path() / "out" / "P.vbp");
+    EXPECT_EQ(again->ActiveVBProject()->VBComponents().Item(1)->Name(), name);
+  }
 }
 
 }  // namespace

@@ -160,7 +160,7 @@ std::vector<MissingFile> VBE::Open(const std::filesystem::path& path) {
     const int32_t before = mProjects->Count();
     mProjects->OpenGroup(path);
     for (const auto& project : mProjects->MissingProjects())
-      missing.push_back({"Project", {}, project, {}});
+      missing.push_back({"Project", {}, project, {}, {}});
     for (int32_t i = before + 1; i <= mProjects->Count(); ++i) missingOf(*mProjects->Item(i));
   } else {
     // A single component opens in a new project of its own.
