@@ -90,14 +90,6 @@ std::string_view AttributeMember(std::string_view hiddenLine) {
   return name.kind == code::TokenKind::Name ? name.text : std::string_view{};
 }
 
-// A name as a declaration writes it, without its brackets or type suffix.
-std::string_view BareName(const code::Token& t) {
-  std::string_view n = t.text;
-  if (t.kind == code::TokenKind::Bracket) return n.substr(1, n.size() - 2);
-  if (!n.empty() && !code::IsNameChar(n.back())) n.remove_suffix(1);
-  return n;
-}
-
 // The names one statement of the declarations section declares: the variables of Dim, Public,
 // Private, Global and Static, the constants of Const, an Event's or a Declare's name.
 template <typename Sink>
@@ -120,7 +112,7 @@ void DeclaredNames(const std::vector<code::Token>& ts, Sink& sink) {
   if (word("Event") || word("Declare")) {
     ++i;
     if (word("Sub") || word("Function")) ++i;
-    if (name()) sink(BareName(ts[i]));
+    if (name()) sink(code::BareName(ts[i]));
     return;
   }
   if (word("Const")) {
@@ -132,7 +124,7 @@ void DeclaredNames(const std::vector<code::Token>& ts, Sink& sink) {
   // A list of names; a comma outside parentheses starts the next one.
   while (i < ts.size()) {
     if (word("WithEvents")) ++i;
-    if (name()) sink(BareName(ts[i]));
+    if (name()) sink(code::BareName(ts[i]));
     int depth = 0;
     for (; i < ts.size(); ++i) {
       const auto& text = ts[i].text;
