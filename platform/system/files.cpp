@@ -569,6 +569,20 @@ void RemoveLeftovers(const std::string& folder) {
   ::closedir(dir);
 }
 
+// A temporary's name beside a file: `lead`, as much of the file's name `base` as fits, and
+// `tail`. A file's name may take all the bytes a name may have: the temporary then takes fewer of
+// the file's, cut before a character, and keeps its lead and tail whole.
+std::string FittedName(std::string_view lead, std::string_view base, std::string_view tail) {
+  size_t kept = base.size();
+  if (lead.size() + kept + tail.size() > NAME_MAX) {
+    kept = NAME_MAX > lead.size() + tail.size() ? NAME_MAX - lead.size() - tail.size() : 0;
+    while (kept > 0 && (static_cast<unsigned char>(base[kept]) & 0xC0) == 0x80) --kept;
+  }
+  std::string name(lead);
+  name.append(base.substr(0, kept)).append(tail);
+  return name;
+}
+
 // Creates the temporary file that `target` is written to, in `folder`, under a name that no
 // file holds yet: the descriptor, or -1 with errno set.
 int OpenTemporary(FileCalls& calls, const std::string& folder, const std::string& target,
@@ -578,15 +592,8 @@ int OpenTemporary(FileCalls& calls, const std::string& folder, const std::string
   const std::string writer =
       std::string(kSaveMark) + std::to_string(self.pid) + "-" + std::to_string(*self.start) + "-";
   for (int taken = 0;; ++taken) {
-    const std::string tail = writer + std::to_string(gTempCounter++);
-    // A file's name may take all the bytes a name may have: the temporary's then takes fewer of
-    // the file's, cut before a character, and keeps the mark and writer that tell it as one.
-    size_t kept = base.size();
-    if (1 + kept + tail.size() > NAME_MAX) {
-      kept = NAME_MAX > 1 + tail.size() ? NAME_MAX - 1 - tail.size() : 0;
-      while (kept > 0 && (static_cast<unsigned char>(base[kept]) & 0xC0) == 0x80) --kept;
-    }
-    *tmp = folder + "/." + base.substr(0, kept) + tail;
+    // The mark and the writer tell the temporary as a save's, however long the file's name.
+    *tmp = folder + "/" + FittedName(".", base, writer + std::to_string(gTempCounter++));
     const int fd = calls.Open(tmp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST || taken == kMostTakenNames) return fd;
   }
@@ -887,8 +894,10 @@ bool CopyFile(std::string_view source, std::string_view target, bool failIfExist
   std::string data;
   if (!ReadWholeFile(s, &data)) return false;
   // Written beside the target and renamed into place, so a failed copy leaves the old target.
-  std::string tmp =
-      t + ".~copy-" + std::to_string(::getpid()) + "-" + std::to_string(gTempCounter++);
+  const size_t slash = t.find_last_of('/');
+  std::string tmp = t.substr(0, slash + 1) + FittedName("", BaseName(t),
+                                                        ".~copy-" + std::to_string(::getpid()) +
+                                                            "-" + std::to_string(gTempCounter++));
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) return FailErrno(t);
   bool ok = WriteAll(fd, data) && ::fchmod(fd, ss.st_mode & 07777) == 0;

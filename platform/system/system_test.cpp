@@ -159,6 +159,11 @@ TEST_F(SystemTest, CopyHonoursTheReplaceChoice) {
   EXPECT_EQ(Slurp(mDir / "dst"), "new content");
   EXPECT_TRUE(CopyFile(P("src"), P("fresh"), true));
   EXPECT_EQ(Slurp(mDir / "fresh"), "new content");
+  // A name of all the bytes a name may have: the copy's temporary beside it fits all the same.
+  const std::string longest(255, 'n');
+  EXPECT_TRUE(CopyFile(P("src"), P(longest), true));
+  EXPECT_EQ(Slurp(mDir / longest), "new content");
+  ASSERT_TRUE(DeleteFile(P(longest)));
 
   // A file copied onto itself keeps its contents.
   EXPECT_FALSE(CopyFile(P("src"), mDir.string() + "\\.\\src", false));
