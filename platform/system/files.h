@@ -14,6 +14,9 @@
 #include <string_view>
 #include <vector>
 
+// Writing a file whole, alone or together with others: WriteFileAtomically and WriteBatch.
+#include "platform/system/write_batch.h"
+
 namespace sys {
 
 using DWORD = std::uint32_t;
@@ -106,138 +109,6 @@ std::string ShortPathName(std::string_view path);
 bool ReadWholeFile(std::string_view path, std::string* bytes);
 // Writes the bytes as the file's whole contents, creating the file when it is missing.
 bool WriteWholeFile(std::string_view path, std::string_view bytes);
-// Writes the bytes as the file's whole contents in one step that cannot leave it half written:
-// they go to a temporary file in the same folder, which is flushed to the disk and renamed over
-// the file only when every write, the flush and the close succeeded. The file keeps its
-// permissions. A symbolic link at the path keeps pointing at the file, which is replaced, unless
-// the open batch replaces links (see WriteBatch). On a failure the old file stays as it was, the
-// temporary file is removed and GetLastError() tells why (ERROR_DISK_FULL for a full disk).
-// While a WriteBatch is open on this thread, the file waits whole in its temporary file for the
-// batch's commit, and true means that it is ready to go in place then.
-// The temporary file is hidden and named after its writer's process. A name that another file
-// holds already (left by a writer that was killed) is never taken; each commit removes, in the
-// folders it wrote to, the temporary files of writers that no longer run.
-bool WriteFileAtomically(std::string_view path, std::string_view bytes);
-
-// While it lives, the files written atomically into `folder`, a folder an operation made for its
-// own work and removes again, are not made durable: they are written whole and renamed into
-// place as any file, and a failed write is still an error, but nothing waits for the disk (no
-// flush, no writeback started, no sync of the folder). A copy of a component that is read back a
-// moment later and then thrown away has no use for surviving a power cut.
-class ScratchFolder {
- public:
-  explicit ScratchFolder(std::string_view folder);
-  ~ScratchFolder();
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-
- private:
-  std::string mFolder;
-};
-
-// The system calls a file is written with. A test puts a failing disk in their place through
-// UseFileCalls; everything else uses the system's own. The files of a save are written and
-// flushed from several threads at once.
-class FileCalls {
- public:
-  virtual ~FileCalls() = default;
-  virtual int Open(const char* path, int flags, unsigned mode);
-  virtual long Write(int fd, const void* data, size_t size);
-  virtual int Sync(int fd);
-  // Sets the disk writing what was written so far without waiting for it, so that the flush at
-  // the commit finds less to wait for; only the flush tells whether the data arrived.
-  virtual void StartWriteback(int fd);
-  virtual int Close(int fd);
-  virtual int Rename(const char* from, const char* to);
-  // Makes the renames in the folder reach the disk; a failure is not reported, since every file
-  // is already whole, old or new.
-  virtual void SyncFolder(const char* folder);
-};
-
-// The files written atomically on this thread while a batch is open wait whole in their temporary
-// files for its Commit, which makes them durable together and only then renames each over its
-// file: a save of a whole project waits for the disk a few times in all instead of twice a file.
-// A batch that ends without a commit (an error on the way) removes the files that wait, and every
-// old file stays as it was. Batches nest: an inner batch's commit hands its files to the outer
-// one, whose commit puts them in place.
-class WriteBatch {
- public:
-  // What a file written through the batch does with a symbolic link that stands at its path: a
-  // save in place writes the file the link points to; a save into a folder writes only inside
-  // that folder, and the link is replaced by the file.
-  enum class Links { kFollow, kReplace };
-  // A batch opened inside another on the same thread treats links as that one does; an
-  // outermost one follows them.
-  WriteBatch();
-  explicit WriteBatch(Links links);
-  ~WriteBatch();
-  WriteBatch(const WriteBatch&) = delete;
-  WriteBatch& operator=(const WriteBatch&) = delete;
-
-  // Flushes every waiting file (the flushes issued together) and checks each, renames each file
-  // over its old one in the order they were written, syncs each folder once and runs what waits
-  // for the commit. At the first failure it stops: the files not yet renamed are removed (their
-  // old files stay whole), `failedPath` names the file and GetLastError() tells why.
-  // The space of the old files is given back by a thread of its own after the commit returns;
-  // the next outermost batch waits until it is.
-  bool Commit(std::string* failedPath = nullptr);
-  // Runs `done` once the files written so far are in place: at the commit of the outermost batch
-  // (never when it fails), or at once when no batch is open. What a save remembers of its files
-  // waits for them to be there.
-  static void WhenCommitted(std::function<void()> done);
-
- private:
-  struct Waiting {
-    std::string temporary;
-    std::string target;
-    std::string folder;
-    bool replaces = false;  // an old file stands at the target
-    bool durable = true;    // false in a scratch folder: no flush, no sync of the folder
-  };
-
- public:
-  // The files a batch of another thread wrote, and what waits for them, on their way to the
-  // batch that commits them; dropped on the way, the files are removed.
-  class Handover {
-   public:
-    Handover() = default;
-    Handover(Handover&& other) noexcept;
-    Handover& operator=(Handover&& other) noexcept;
-    ~Handover();
-
-   private:
-    friend class WriteBatch;
-    std::vector<Waiting> mFiles;
-    std::vector<std::function<void()>> mCommitted;
-  };
-  // Ends the batch without a commit, its files handed over instead of removed.
-  Handover HandOver();
-  // Takes handed-over files as if they had been written through this batch, after those that
-  // were.
-  void TakeOver(Handover handover);
-
- private:
-  friend bool WriteFileAtomically(std::string_view path, std::string_view bytes);
-
-  WriteBatch* mOuter;
-  Links mLinks;
-  bool mDone = false;
-  std::vector<Waiting> mFiles;
-  std::vector<std::function<void()>> mCommitted;
-};
-
-// While it lives, files are written through `calls`.
-class UseFileCalls {
- public:
-  explicit UseFileCalls(FileCalls& calls);
-  ~UseFileCalls();
-  UseFileCalls(const UseFileCalls&) = delete;
-  UseFileCalls& operator=(const UseFileCalls&) = delete;
-
- private:
-  FileCalls* mPrevious;
-};
-
 // CopyFile: with failIfExists an existing target fails with ERROR_FILE_EXISTS; otherwise it is
 // replaced (not when it is read-only: ERROR_ACCESS_DENIED). A file is never copied onto itself.
 // The target appears whole or not at all.

@@ -1,0 +1,40 @@
+#pragma once
+// What the files' code of this folder shares: the error a failed call leaves, the pieces of a
+// native path, and the names and leftovers of the temporary files that writes go through. Used
+// only inside platform/system.
+
+#include <string>
+#include <string_view>
+
+#include "platform/system/files.h"
+
+namespace sys::detail {
+
+// Leaves `code` for GetLastError and returns false.
+bool Fail(DWORD code);
+// Leaves the Win32 code for the errno met on `path` and returns false.
+bool FailErrno(const std::string& path);
+
+// The folder of a native path ("." for a bare name, "/" for a name in the root).
+std::string ParentOf(const std::string& path);
+// The last part of a native path.
+std::string BaseName(const std::string& path);
+std::string StripTrailingSeparator(std::string p);
+
+// A number no other temporary file of this process has had.
+unsigned NextTemporaryNumber();
+
+// A temporary's name beside a file: `lead`, as much of the file's name `base` as fits, and
+// `tail`. A file's name may take all the bytes a name may have: the temporary then takes fewer of
+// the file's, cut before a character, and keeps its lead and tail whole.
+std::string FittedName(std::string_view lead, std::string_view base, std::string_view tail);
+
+// Creates the temporary file that `target` is written to, in `folder`, under a name that no
+// file holds yet: the descriptor, or -1 with errno set.
+int OpenTemporary(FileCalls& calls, const std::string& folder, const std::string& target,
+                  std::string* tmp);
+
+// Removes the temporary files that saves no longer running left in the folder.
+void RemoveLeftovers(const std::string& folder);
+
+}  // namespace sys::detail

@@ -1,0 +1,362 @@
+// Files written whole: the system calls they are written with, the temporary file each goes
+// through, and the batch whose commit makes a save's files durable together and puts them in
+// place.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <condition_variable>
+#include <cstdlib>
+#include <iterator>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform/system/files.h"
+#include "platform/system/files_internal.h"
+#include "platform/system/parallel.h"
+
+namespace sys {
+
+using detail::Fail;
+using detail::FailErrno;
+using detail::OpenTemporary;
+using detail::ParentOf;
+using detail::RemoveLeftovers;
+using detail::StripTrailingSeparator;
+
+namespace {
+
+FileCalls gSystemCalls;
+FileCalls* gCalls = &gSystemCalls;
+
+// The file a path names, through symbolic links, so that a save replaces the file and not the
+// link.
+std::string ResolvedTarget(const std::string& path) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+  char* real = ::realpath(path.c_str(), nullptr);
+  if (!real) return path;
+  std::string resolved(real);
+  std::free(real);
+  return resolved;
+}
+
+}  // namespace
+
+int FileCalls::Open(const char* path, int flags, unsigned mode) {
+  return ::open(path, flags, static_cast<mode_t>(mode));
+}
+long FileCalls::Write(int fd, const void* data, size_t size) {
+  return ::write(fd, data, size);
+}
+int FileCalls::Sync(int fd) {
+  return ::fsync(fd);
+}
+void FileCalls::StartWriteback(int fd) {
+  ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+int FileCalls::Close(int fd) {
+  return ::close(fd);
+}
+int FileCalls::Rename(const char* from, const char* to) {
+  return ::rename(from, to);
+}
+
+void FileCalls::SyncFolder(const char* folder) {
+  int dir = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+}
+
+namespace {
+
+thread_local WriteBatch* tBatch = nullptr;
+
+// The scratch folders of the operations that run, as native paths.
+std::mutex gScratchMutex;
+std::vector<std::string> gScratchFolders;
+
+bool IsScratchFolder(const std::string& folder) {
+  std::lock_guard lock(gScratchMutex);
+  return std::find(gScratchFolders.begin(), gScratchFolders.end(), folder) != gScratchFolders.end();
+}
+
+// Flushes the file written to `path` through a descriptor of its own (the one it was written
+// through is closed): 0, or the errno of the failure.
+int Flush(FileCalls& calls, const std::string& path) {
+  const int fd = calls.Open(path.c_str(), O_RDONLY | O_CLOEXEC, 0);
+  if (fd < 0) return errno;
+  const int flushed = calls.Sync(fd);
+  const int e = errno;
+  calls.Close(fd);  // nothing was written through it
+  return flushed == 0 ? 0 : e;
+}
+
+// Every flush waits for the disk. Issued together, the file system joins them into a few
+// commits, where one after the other each file would wait for a commit of its own. They wait
+// for the disk, not for a processor: more of them than processors costs nothing.
+template <typename Files>
+std::vector<int> FlushAll(FileCalls& calls, const Files& files) {
+  constexpr size_t kFlushers = 8;
+  std::vector<int> errors(files.size(), 0);
+  size_t durable = 0;
+  for (const auto& file : files) durable += file.durable ? 1 : 0;
+  if (durable == 0) return errors;
+  ForEachInParallel(
+      files.size(),
+      [&](size_t i) {
+        if (files[i].durable) errors[i] = Flush(calls, files[i].temporary);
+      },
+      kFlushers);
+  return errors;
+}
+
+// The old files that commits replaced, held open until a thread of their own closes them.
+// Replacing a file takes its last name away, and the file system then gives back its space; for
+// a file at rest on the disk that costs more than writing the new one did (about 0.15 ms a file
+// here, one file at a time). Held open, a replaced file keeps its space until it is closed, which
+// happens after the commit has returned. A process that ends first lets them go as it ends.
+class ReplacedFiles {
+ public:
+  // Few enough open files per commit to leave the process room for its own.
+  static constexpr size_t kMostHeld = 256;
+
+  static ReplacedFiles& Get() {
+    static ReplacedFiles replaced;
+    return replaced;
+  }
+
+  void Release(std::vector<int> held) {
+    if (held.empty()) return;
+    std::lock_guard lock(mMutex);
+    mQueue.insert(mQueue.end(), held.begin(), held.end());
+    if (!mThread.joinable()) mThread = std::thread([this] { Run(); });
+    mChanged.notify_all();
+  }
+
+  // Returns once every file handed to Release is closed.
+  void Wait() {
+    std::unique_lock lock(mMutex);
+    mChanged.wait(lock, [this] { return mQueue.empty() && !mClosing; });
+  }
+
+  ~ReplacedFiles() {
+    {
+      std::lock_guard lock(mMutex);
+      mStop = true;
+      mChanged.notify_all();
+    }
+    if (mThread.joinable()) mThread.join();
+  }
+
+ private:
+  ReplacedFiles() = default;
+
+  void Run() {
+    std::unique_lock lock(mMutex);
+    for (;;) {
+      mChanged.wait(lock, [this] { return !mQueue.empty() || mStop; });
+      if (mQueue.empty()) return;
+      const std::vector<int> closing = std::exchange(mQueue, {});
+      mClosing = true;
+      lock.unlock();
+      for (const int fd : closing) ::close(fd);
+      lock.lock();
+      mClosing = false;
+      mChanged.notify_all();
+    }
+  }
+
+  std::mutex mMutex;
+  std::condition_variable mChanged;
+  std::vector<int> mQueue;
+  bool mClosing = false;
+  bool mStop = false;
+  std::thread mThread;
+};
+
+}  // namespace
+
+WriteBatch::WriteBatch() : WriteBatch(tBatch ? tBatch->mLinks : Links::kFollow) {}
+
+WriteBatch::WriteBatch(Links links) : mOuter(tBatch), mLinks(links) {
+  // A save does not start while the space of the files the last one replaced is still held.
+  if (mOuter == nullptr) ReplacedFiles::Get().Wait();
+  tBatch = this;
+}
+
+WriteBatch::~WriteBatch() {
+  tBatch = mOuter;
+  if (!mDone)
+    for (const auto& file : mFiles) ::unlink(file.temporary.c_str());
+}
+
+WriteBatch::Handover::Handover(Handover&& other) noexcept
+    : mFiles(std::exchange(other.mFiles, {})), mCommitted(std::exchange(other.mCommitted, {})) {}
+
+WriteBatch::Handover& WriteBatch::Handover::operator=(Handover&& other) noexcept {
+  Handover dropped(std::move(*this));
+  mFiles = std::exchange(other.mFiles, {});
+  mCommitted = std::exchange(other.mCommitted, {});
+  return *this;
+}
+
+WriteBatch::Handover::~Handover() {
+  for (const auto& file : mFiles) ::unlink(file.temporary.c_str());
+}
+
+WriteBatch::Handover WriteBatch::HandOver() {
+  mDone = true;
+  Handover handover;
+  handover.mFiles = std::exchange(mFiles, {});
+  handover.mCommitted = std::exchange(mCommitted, {});
+  return handover;
+}
+
+void WriteBatch::TakeOver(Handover handover) {
+  std::move(handover.mFiles.begin(), handover.mFiles.end(), std::back_inserter(mFiles));
+  std::move(handover.mCommitted.begin(), handover.mCommitted.end(), std::back_inserter(mCommitted));
+  handover.mFiles.clear();
+  handover.mCommitted.clear();
+}
+
+void WriteBatch::WhenCommitted(std::function<void()> done) {
+  if (tBatch == nullptr)
+    done();
+  else
+    tBatch->mCommitted.push_back(std::move(done));
+}
+
+bool WriteBatch::Commit(std::string* failedPath) {
+  if (mOuter != nullptr) {
+    mOuter->TakeOver(HandOver());
+    SetLastError(ERROR_SUCCESS);
+    return true;
+  }
+  mDone = true;
+  FileCalls& calls = *gCalls;
+  const std::vector<int> flushErrors = FlushAll(calls, mFiles);
+  size_t renamed = 0;
+  std::vector<std::string> folders;
+  auto syncFolders = [&] {
+    for (const auto& folder : folders) calls.SyncFolder(folder.c_str());
+  };
+  // What killed saves left in the folders written to goes, whether this one succeeds or not.
+  auto removeLeftovers = [&] {
+    std::vector<const std::string*> swept;
+    for (const auto& file : mFiles) {
+      if (std::none_of(swept.begin(), swept.end(),
+                       [&](const std::string* folder) { return *folder == file.folder; })) {
+        swept.push_back(&file.folder);
+        RemoveLeftovers(file.folder);
+      }
+    }
+  };
+  auto fail = [&](const Waiting& file, int e) {
+    for (size_t i = renamed; i < mFiles.size(); ++i) ::unlink(mFiles[i].temporary.c_str());
+    syncFolders();
+    removeLeftovers();
+    if (failedPath) *failedPath = file.target;
+    errno = e;
+    return FailErrno(file.target);
+  };
+  for (size_t i = 0; i < mFiles.size(); ++i)
+    if (const int e = flushErrors[i]; e != 0) return fail(mFiles[i], e);
+  std::vector<int> held;
+  for (; renamed < mFiles.size(); ++renamed) {
+    const auto& file = mFiles[renamed];
+    const int old = file.replaces && held.size() < ReplacedFiles::kMostHeld
+                        ? ::open(file.target.c_str(), O_PATH | O_CLOEXEC)
+                        : -1;
+    if (calls.Rename(file.temporary.c_str(), file.target.c_str()) != 0) {
+      const int e = errno;
+      if (old >= 0) ::close(old);
+      ReplacedFiles::Get().Release(std::move(held));
+      return fail(file, e);
+    }
+    if (old >= 0) held.push_back(old);
+    // The rename itself reaches the disk with its folder.
+    if (file.durable && std::find(folders.begin(), folders.end(), file.folder) == folders.end())
+      folders.push_back(file.folder);
+  }
+  syncFolders();
+  ReplacedFiles::Get().Release(std::move(held));
+  removeLeftovers();
+  mFiles.clear();
+  for (auto& done : mCommitted) done();
+  mCommitted.clear();
+  SetLastError(ERROR_SUCCESS);
+  return true;
+}
+
+ScratchFolder::ScratchFolder(std::string_view folder)
+    : mFolder(StripTrailingSeparator(NativePath(folder))) {
+  std::lock_guard lock(gScratchMutex);
+  gScratchFolders.push_back(mFolder);
+}
+
+ScratchFolder::~ScratchFolder() {
+  std::lock_guard lock(gScratchMutex);
+  const auto found = std::find(gScratchFolders.begin(), gScratchFolders.end(), mFolder);
+  if (found != gScratchFolders.end()) gScratchFolders.erase(found);
+}
+
+UseFileCalls::UseFileCalls(FileCalls& calls) : mPrevious(gCalls) {
+  gCalls = &calls;
+}
+UseFileCalls::~UseFileCalls() {
+  gCalls = mPrevious;
+}
+
+bool WriteFileAtomically(std::string_view path, std::string_view bytes) {
+  // Alone, the file is a batch of its own; in an open batch it waits for that one's commit.
+  WriteBatch batch;
+  const bool followLinks = batch.mLinks == WriteBatch::Links::kFollow;
+  const std::string target = followLinks ? ResolvedTarget(NativePath(path)) : NativePath(path);
+  const std::string folder = ParentOf(target);
+  struct stat old;
+  bool existed = (followLinks ? ::stat(target.c_str(), &old) : ::lstat(target.c_str(), &old)) == 0;
+  // A link the file replaces leaves no permissions to keep and no space to give back.
+  if (existed && S_ISLNK(old.st_mode)) existed = false;
+  if (existed && !S_ISREG(old.st_mode)) return Fail(ERROR_ACCESS_DENIED);
+  FileCalls& calls = *gCalls;
+  // Hidden and named after its writer, so that it is never taken for a file of the project.
+  std::string tmp;
+  int fd = OpenTemporary(calls, folder, target, &tmp);
+  if (fd < 0) return FailErrno(target);
+  auto fail = [&](int e) {
+    if (fd >= 0) calls.Close(fd);
+    ::unlink(tmp.c_str());
+    // Room that killed saves hold in the folder is given back for the next try.
+    if (e == ENOSPC || e == EDQUOT) RemoveLeftovers(folder);
+    errno = e;
+    return FailErrno(target);
+  };
+  size_t done = 0;
+  while (done < bytes.size()) {
+    long n = calls.Write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return fail(errno);
+    // A write that takes nothing makes no progress: the disk has no room.
+    if (n == 0) return fail(ENOSPC);
+    done += static_cast<size_t>(n);
+  }
+  if (existed && ::fchmod(fd, old.st_mode & 07777) != 0) return fail(errno);
+  const bool durable = !IsScratchFolder(folder);
+  if (durable) calls.StartWriteback(fd);
+  int closed = calls.Close(fd);
+  fd = -1;
+  if (closed != 0) return fail(errno);
+  batch.mFiles.push_back({std::move(tmp), target, folder, existed, durable});
+  return batch.Commit();
+}
+
+}  // namespace sys
