@@ -98,6 +98,36 @@ TEST(CompanionTest, EverySaveKeepsTheCompanionTheDesignerRefersTo) {
   }
 }
 
+// A multi-line Caption or Text, or a List, is kept in the companion and named by $"…": such a
+// reference follows the companion to its new name as a plain one does, alone or beside one.
+TEST(CompanionTest, ATextKeptInTheCompanionFollowsItToItsNewName) {
+  const std::string frx(48, '\x7F');
+  const std::string label =
+      "   Begin VB.Label lblNote \r\n      Caption         =   $\"userA.frx\":0000\r\n   End\r\n";
+  const std::string tail = "End\r\nAttribute VB_Name = \"frmA\"\r\n";
+  for (const std::string& icon : {std::string(), std::string("   Icon = \"userA.frx\":0020\r\n")}) {
+    SCOPED_TRACE(icon.empty() ? "$\" only" : "$\" and plain");
+    TempFolder folder;
+    WriteFiles(folder.Path(),
+               {{"F.vbp", "Type=Exe\r\nForm=userA.frm\r\nName=\"F\"\r\n"},
+                {"userA.frm", "VERSION 5.00\r\nBegin VB.Form frmA \r\n" + icon + label + tail},
+                {"userA.frx", frx}});
+    auto vbe = VBE::Create();
+    vbe->Open(folder.Path() / "F.vbp");
+    auto form = vbe->ActiveVBProject()->VBComponents().Item("frmA");
+    TempFolder out;
+    form->Export(out.Path() / "frmA.frm");
+    EXPECT_EQ(FilesUnder(out.Path()), (std::set<std::string>{"frmA.frm", "frmA.frx"}));
+    EXPECT_EQ(ReadFile(out.Path() / "frmA.frm"),
+              std::string("VERSION 5.00\r\nBegin VB.Form frmA \r\n") +
+                  (icon.empty() ? "" : "   Icon = \"frmA.frx\":0020\r\n") +
+                  "   Begin VB.Label lblNote \r\n      Caption         =   $\"frmA.frx\":0000\r\n"
+                  "   End\r\n" +
+                  tail);
+    EXPECT_EQ(ReadFile(out.Path() / "frmA.frx"), frx);
+  }
+}
+
 // A form whose name is longer than a person may type, from a folder outside the project's, is
 // saved beside the project under its name; its companion follows it there, and a later save in
 // place keeps the two together.
