@@ -361,6 +361,13 @@ TEST_F(StoreRestoreRoadTest, EveryShapeOfCompanionComesBackOrIsTold) {
         {"B.frm", FormText("frmB", "   Caption = $\"Shared.frx\":0010\r\n")},
         {"Shared.frx", frx}},
        {{"A.frm", frx}, {"B.frm", frx}}},
+      {"in a sub-folder",
+       {{"Form1.frm",
+         FormText(
+             "Form1",
+             "   Icon = \"res\\Form1.frx\":0000\r\n   Caption = $\"res\\Form1.frx\":0010\r\n")},
+        {"Res/form1.frx", frx}},
+       {{"Form1.frm", frx}}},
       {"a case twin beside it",
        {{"Main.frm", FormText("frmMain", "   Icon = \"Main.frx\":0000\r\n")},
         {"Main.frx", frx},
