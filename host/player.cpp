@@ -344,7 +344,9 @@ void Player::Run(const Action& action) {
       if (!std::filesystem::exists(path)) fail(fmt::format("there is no file {}", path.string()));
       for (const auto& missing : mVbe->Open(path)) {
         mTranscript->Flush();
-        if (missing.reason.empty())
+        if (missing.kind == vbide::MissingFile::Kind::kCompanion)
+          mTranscript->Line("companion not read: " + missing.reason);
+        else if (missing.reason.empty())
           mTranscript->Line(
               fmt::format("file not found: {} (opened without it; the project keeps its line)",
                           Named(missing.path)));
@@ -439,6 +441,7 @@ void Player::Run(const Action& action) {
       for (const auto& file : report.written) mTranscript->Line("wrote " + Named(file));
       for (const auto& file : report.readOnly)
         mTranscript->Line("read-only, not written: " + Named(file));
+      for (const auto& note : report.notCopied) mTranscript->Line("not copied: " + note);
       // The rest is written, but the save asked for was not done whole.
       if (report.readOnly.size() == 1) {
         fail(

@@ -190,11 +190,6 @@ std::string WithCrLf(std::string_view text) {
   return out;
 }
 
-bool IsBareFileName(std::string_view name) {
-  return !name.empty() && name != "." && name != ".." &&
-         name.find_first_of("\\/:") == std::string_view::npos;
-}
-
 std::string OleObjectBlobFile(std::string_view header) {
   constexpr std::string_view kWord = "OleObjectBlob";
   const int32_t p = vb::InStr(header, kWord, vb::Compare::Text);

@@ -53,9 +53,6 @@ std::string PointCompanionsAt(std::string_view header, std::string_view stem);
 // each becomes CR LF.
 std::string WithCrLf(std::string_view text);
 
-// True for a bare file name: no folder, no drive, not "." or "..".
-bool IsBareFileName(std::string_view name);
-
 // The companion file a form's header names in its "OleObjectBlob" line: the text from the second
 // character after the word up to the next ":", with every "=" and double quote removed, trimmed.
 // "" when the header has no such line.

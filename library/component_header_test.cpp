@@ -51,10 +51,6 @@ TEST(ComponentHeader, NamesAndFiles) {
         std::string("Abcdefghij0123456789abcdefghij0123456789X-"), longest + "c"})
     EXPECT_FALSE(IsComponentIdentifier(bad)) << bad;
 
-  EXPECT_TRUE(IsBareFileName("VB1234.frx"));
-  for (const char* bad : {"", ".", "..", "..\\secret.frx", "/etc/passwd", "C:x.frx", "a/b.frx"})
-    EXPECT_FALSE(IsBareFileName(bad)) << bad;
-
   EXPECT_EQ(OleObjectBlobFile("   OleObjectBlob   =   \"VB1234.frx\":0000\r\n"), "VB1234.frx");
   EXPECT_EQ(OleObjectBlobFile("   Caption = \"x\"\r\n"), "");
 }

@@ -23,6 +23,7 @@
 #include "platform/vbide/component.h"
 #include "platform/vbide/component_file.h"
 #include "platform/vbide/project.h"
+#include "platform/vbide/project_file.h"
 #include "platform/vbide/vbe.h"
 #include "storage/csql_tree.h"
 #include "storage/csql_trees.h"
@@ -155,20 +156,25 @@ std::optional<StoredComponent> ReadComponent(std::string_view text, std::string_
     return std::nullopt;
   }
   if (companions.size() == 1) {
-    if (!IsBareFileName(companions.front())) {
+    // A companion in a sub-folder of the component's folder is read from there; the record
+    // keeps it as the component's own, beside it.
+    if (!vbide::IsLocalReference(companions.front())) {
       why =
           "It refers to its companion file \"" + companions.front() + "\" outside its own folder.";
       return std::nullopt;
     }
-    companion = sys::FindNameNoCase(folder, companions.front());
+    const std::filesystem::path found =
+        vbide::ResolveReference(folder.empty() ? "." : folder, companions.front());
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(found, ec)) companion = found.string();
     header = PointCompanionsAt(header, component.NameObj);
   } else if (stored->companionByPath) {
     companion =
         sys::FindNameNoCase(folder, std::string(fileTitle) + "." + vb::LCase(stored->companionExt));
+    if (!companion.empty() && !folder.empty())
+      companion = sys::NativePath(folder + "/" + companion);
   }
-  if (!companion.empty())
-    component.CompObj =
-        GetFile(folder.empty() ? companion : sys::NativePath(folder + "/" + companion));
+  if (!companion.empty()) component.CompObj = GetFile(companion);
   component.TitleObj = std::move(header);
   return component;
 }

@@ -12,6 +12,7 @@
 
 #include <map>
 #include <random>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -299,6 +300,118 @@ TEST_F(StoreRestoreRoadTest, EveryFileAndCompanionComesBackThroughTheWizardAndIn
       ASSERT_FALSE(companion.empty());
       EXPECT_EQ(testing::ReadBytes(companion), c.companion);
     }
+    trees.reset();
+    for (const auto& entry : gConnectionMDBs->NewEnum()) entry->mConnectMDB(nullptr);
+  }
+}
+
+// A form as VB writes one: the lines of its designer block between its Begin and End lines.
+std::string FormText(const std::string& name, const std::string& block) {
+  return "VERSION 5.00\r\nBegin VB.Form " + name + " \r\n" + block +
+         "End\r\nAttribute VB_Name = \"" + name +
+         "\"\r\nAttribute VB_GlobalNameSpace = False\r\nAttribute VB_Creatable = False\r\n"
+         "Attribute VB_PredeclaredId = True\r\nAttribute VB_Exposed = False\r\nOption Explicit\r\n";
+}
+
+// Every reference of the form into a companion ("X.frx":0000, $"X.frx":0000, "res\X.frx":0000)
+// names a file that holds `bytes`, found from the form's folder as Windows finds files.
+void ExpectEveryReferenceFound(const fs::path& form, const std::string& bytes) {
+  SCOPED_TRACE(form.string());
+  const std::string text = testing::ReadBytes(form);
+  const std::regex reference("\\$?\"([^\"\\r\\n]+)\":[0-9A-Fa-f]{4}");
+  int references = 0;
+  for (std::sregex_iterator it(text.begin(), text.end(), reference), end; it != end; ++it) {
+    ++references;
+    fs::path found = form.parent_path();
+    for (const std::string& part : vb::Split((*it)[1].str(), "\\")) {
+      found = vbide::testing::FoundNoCase(found, part);
+      if (found.empty()) break;
+    }
+    ASSERT_FALSE(found.empty()) << (*it)[1].str() << " is not there";
+    EXPECT_EQ(testing::ReadBytes(found), bytes) << found;
+  }
+  EXPECT_GT(references, 0) << text;
+}
+
+// Each shape of companion that real projects hold goes through a save in place, a save into
+// another folder, and the library (stored, restored into an empty project and saved there): the
+// bytes of every companion come back under the name its form gives it, or the person is told.
+TEST_F(StoreRestoreRoadTest, EveryShapeOfCompanionComesBackOrIsTold) {
+  const std::string frx(48, '\x7F');
+  const std::string other("\x00\xFF other", 8);
+  struct Shape {
+    const char* what;
+    std::map<std::string, std::string> files;  // the forms and companions beside P.vbp
+    // The companion's bytes of each form, by its file; "" for a form whose companion cannot come
+    // back.
+    std::map<std::string, std::string> companions;
+  };
+  const std::string note =
+      "   Begin VB.Label lblNote \r\n      Caption = $\"userA.frx\":0000\r\n   End\r\n";
+  const Shape shapes[] = {
+      {"$\" only",
+       {{"userA.frm", FormText("frmA", note)}, {"userA.frx", frx}},
+       {{"userA.frm", frx}}},
+      {"$\" and plain",
+       {{"userA.frm", FormText("frmA", "   Icon = \"userA.frx\":0030\r\n" + note)},
+        {"userA.frx", frx}},
+       {{"userA.frm", frx}}},
+      {"shared by two forms",
+       {{"A.frm", FormText("frmA", "   Icon = \"Shared.frx\":0000\r\n")},
+        {"B.frm", FormText("frmB", "   Caption = $\"Shared.frx\":0010\r\n")},
+        {"Shared.frx", frx}},
+       {{"A.frm", frx}, {"B.frm", frx}}},
+      {"in a sub-folder",
+       {{"Form1.frm",
+         FormText(
+             "Form1",
+             "   Icon = \"res\\Form1.frx\":0000\r\n   Caption = $\"res\\Form1.frx\":0010\r\n")},
+        {"Res/form1.frx", frx}},
+       {{"Form1.frm", frx}}},
+      {"a case twin beside it",
+       {{"Main.frm", FormText("frmMain", "   Icon = \"Main.frx\":0000\r\n")},
+        {"Main.frx", frx},
+        {"main.frx", other}},
+       {{"Main.frm", frx}}},
+  };
+  int n = 0;
+  for (const Shape& shape : shapes) {
+    SCOPED_TRACE(shape.what);
+    auto files = shape.files;
+    std::string vbp = "Type=Exe\r\n";
+    for (const auto& [form, bytes] : shape.companions) vbp += "Form=" + form + "\r\n";
+    files["P.vbp"] = vbp + "Name=\"P\"\r\n";
+    const std::string tag = "shape" + std::to_string(++n);
+    const fs::path folder = Files(tag, files);
+    auto ide = vbide::VBE::Create();
+    ide->Open(folder / "P.vbp");
+    auto source = ide->ActiveVBProject();
+
+    // Saved in place with a change in every form.
+    for (const auto& component : source->VBComponents())
+      component->CodeModule()->InsertLines(1, "' changed");
+    ide->SaveAll();
+    for (const auto& [form, bytes] : shape.companions)
+      ExpectEveryReferenceFound(folder / form, bytes);
+
+    // Stored and restored into an empty project, which is saved.
+    gConnectionMDBs = std::make_unique<cConnectionMDBs>();
+    Pool(kMainConnectName, MakeLibrary(tag + ".MDB"));
+    testing::RecordingConnect connect;
+    testing::StoreEveryComponent(*ide, connect, 0);
+    const auto empty = testing::InsertEveryComponent(*ide, connect);
+    empty->SaveAs(mFolder / (tag + "-restored") / "Empty.vbp");
+    ASSERT_EQ(empty->VBComponents().Count(), source->VBComponents().Count());
+    for (const auto& component : empty->VBComponents()) {
+      const std::string form =
+          fs::path(source->VBComponents().Item(component->Name())->FileName()).filename().string();
+      ExpectEveryReferenceFound(component->FileName(), shape.companions.at(form));
+    }
+
+    // Saved into another folder.
+    source->SaveAs(mFolder / (tag + "-copy") / "P.vbp");
+    for (const auto& [form, bytes] : shape.companions)
+      ExpectEveryReferenceFound(mFolder / (tag + "-copy") / form, bytes);
     trees.reset();
     for (const auto& entry : gConnectionMDBs->NewEnum()) entry->mConnectMDB(nullptr);
   }

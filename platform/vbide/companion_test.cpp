@@ -98,6 +98,36 @@ TEST(CompanionTest, EverySaveKeepsTheCompanionTheDesignerRefersTo) {
   }
 }
 
+// A multi-line Caption or Text, or a List, is kept in the companion and named by $"…": such a
+// reference follows the companion to its new name as a plain one does, alone or beside one.
+TEST(CompanionTest, ATextKeptInTheCompanionFollowsItToItsNewName) {
+  const std::string frx(48, '\x7F');
+  const std::string label =
+      "   Begin VB.Label lblNote \r\n      Caption         =   $\"userA.frx\":0000\r\n   End\r\n";
+  const std::string tail = "End\r\nAttribute VB_Name = \"frmA\"\r\n";
+  for (const std::string& icon : {std::string(), std::string("   Icon = \"userA.frx\":0020\r\n")}) {
+    SCOPED_TRACE(icon.empty() ? "$\" only" : "$\" and plain");
+    TempFolder folder;
+    WriteFiles(folder.Path(),
+               {{"F.vbp", "Type=Exe\r\nForm=userA.frm\r\nName=\"F\"\r\n"},
+                {"userA.frm", "VERSION 5.00\r\nBegin VB.Form frmA \r\n" + icon + label + tail},
+                {"userA.frx", frx}});
+    auto vbe = VBE::Create();
+    vbe->Open(folder.Path() / "F.vbp");
+    auto form = vbe->ActiveVBProject()->VBComponents().Item("frmA");
+    TempFolder out;
+    form->Export(out.Path() / "frmA.frm");
+    EXPECT_EQ(FilesUnder(out.Path()), (std::set<std::string>{"frmA.frm", "frmA.frx"}));
+    EXPECT_EQ(ReadFile(out.Path() / "frmA.frm"),
+              std::string("VERSION 5.00\r\nBegin VB.Form frmA \r\n") +
+                  (icon.empty() ? "" : "   Icon = \"frmA.frx\":0020\r\n") +
+                  "   Begin VB.Label lblNote \r\n      Caption         =   $\"frmA.frx\":0000\r\n"
+                  "   End\r\n" +
+                  tail);
+    EXPECT_EQ(ReadFile(out.Path() / "frmA.frx"), frx);
+  }
+}
+
 // A form whose name is longer than a person may type, from a folder outside the project's, is
 // saved beside the project under its name; its companion follows it there, and a later save in
 // place keeps the two together.
@@ -122,19 +152,48 @@ TEST(CompanionTest, AFormSavedUnderANewNameTakesItsCompanionAlong) {
   ExpectCompanionBeside(saved, kCompanion);
 }
 
-// A reference that leads out of the form's folder names no companion: nothing outside is read
-// or written.
-TEST(CompanionTest, AReferenceOutsideTheFormsFolderIsNoCompanion) {
+// A companion in a sub-folder of the form's folder is read from there, and a save into another
+// folder puts it in the same place there, under the name the form gives it. A reference that leads
+// out of the form's folder names no companion: nothing outside is read or written, and the open and
+// the copy say so.
+TEST(CompanionTest, ACompanionInASubFolderGoesAlongAndOneOutsideIsTold) {
   TempFolder folder;
-  WriteFiles(folder.Path(), {{"in/Main.vbp", "Type=Exe\r\nForm=Main.frm\r\n"},
-                             {"in/Main.frm", FormNamingItsCompanion("frmMain", "../secret.frx")},
+  WriteFiles(folder.Path(), {{"in/Main.vbp", "Type=Exe\r\nForm=Main.frm\r\nForm=Sub.frm\r\n"},
+                             {"in/Main.frm", FormNamingItsCompanion("frmMain", "..\\secret.frx")},
+                             {"in/Sub.frm", FormNamingItsCompanion("frmSub", "Res\\Sub.frx")},
+                             {"in/res/sub.FRX", kCompanion},
                              {"secret.frx", "secret"}});
   auto vbe = VBE::Create();
-  vbe->Open(folder.Path() / "in" / "Main.vbp");
-  EXPECT_EQ(vbe->ActiveVBProject()->VBComponents().Item(1)->Companion(), "");
+  const auto told = vbe->Open(folder.Path() / "in" / "Main.vbp");
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].kind, MissingFile::Kind::kCompanion);
+  EXPECT_EQ(told[0].reason,
+            "Main.frm refers to its companion ..\\secret.frx, outside its folder, which is not "
+            "read from: it was opened without it");
+  auto project = vbe->ActiveVBProject();
+  EXPECT_EQ(project->VBComponents().Item("frmMain")->Companion(), "");
+  EXPECT_EQ(project->VBComponents().Item("frmSub")->Companion(), kCompanion);
+
   TempFolder other;
-  vbe->SaveAll(other.Path() / "deep");
-  EXPECT_EQ(FilesUnder(other.Path()), (std::set<std::string>{"deep/Main.frm", "deep/Main.vbp"}));
+  const auto report = vbe->SaveAll(other.Path() / "deep");
+  EXPECT_EQ(FilesUnder(other.Path()), (std::set<std::string>{"deep/Main.frm", "deep/Main.vbp",
+                                                             "deep/Sub.frm", "deep/Res/Sub.frx"}));
+  EXPECT_EQ(ReadFile(other.Path() / "deep" / "Sub.frm"),
+            ReadFile(folder.Path() / "in" / "Sub.frm"));
+  EXPECT_EQ(ReadFile(other.Path() / "deep" / "Res" / "Sub.frx"), kCompanion);
+  EXPECT_EQ(report.notCopied,
+            (std::vector<std::string>{"..\\secret.frx, the companion Main.frm refers to, lies "
+                                      "outside the folder of Main.frm, and is not in the copy"}));
+
+  // Exported under its own name, and under another, where the companion goes beside it.
+  auto sub = project->VBComponents().Item("frmSub");
+  TempFolder out;
+  sub->Export(out.Path() / "Sub.frm");
+  sub->Export(out.Path() / "Copy.frm");
+  EXPECT_EQ(FilesUnder(out.Path()),
+            (std::set<std::string>{"Sub.frm", "Res/Sub.frx", "Copy.frm", "Copy.frx"}));
+  ExpectCompanionBeside(out.Path() / "Copy.frm", kCompanion);
+  EXPECT_EQ(ReadFile(out.Path() / "Res" / "Sub.frx"), kCompanion);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/vbide/code_pane.h"
 #include "platform/vbide/component_file.h"
 #include "platform/vbide/project.h"
+#include "platform/vbide/project_file.h"
 #include "platform/vbide/source_words.h"
 #include "platform/vbide/toolbox.h"
 #include "platform/vbide/vbe.h"
@@ -106,6 +107,21 @@ std::filesystem::path FindFileBeside(const std::filesystem::path& path, std::str
   wanted = folder / found;
   return std::filesystem::is_regular_file(wanted, ec) ? wanted : std::filesystem::path();
 }
+
+namespace {
+
+// The companion the designer of the component file `path` names: a bare name beside the file,
+// or a name in a sub-folder of the file's folder ("res\Pics.frx"), found whatever the case.
+std::filesystem::path FindCompanion(const std::filesystem::path& path, std::string_view reference,
+                                    const sys::FolderNames* names = nullptr) {
+  if (reference.find_first_of("\\/") == std::string_view::npos)
+    return FindFileBeside(path, reference, names);
+  auto found = ResolveReference(path.parent_path(), reference);
+  std::error_code ec;
+  return std::filesystem::is_regular_file(found, ec) ? found : std::filesystem::path();
+}
+
+}  // namespace
 
 std::filesystem::path FindCompanionFile(const std::filesystem::path& path, std::string_view ext,
                                         const sys::FolderNames* names) {
@@ -235,7 +251,10 @@ std::string VBComponent::FileBytes(const std::filesystem::path& path) const {
 }
 
 void VBComponent::Export(const std::filesystem::path& path) const {
-  Write(FilesAt(path));
+  const auto files = FilesAt(path);
+  // A companion kept in a sub-folder goes to that sub-folder of the new place.
+  if (files.size() > 1) std::filesystem::create_directories(files[1].parent_path());
+  Write(files);
 }
 
 void VBComponent::Write(const std::vector<std::filesystem::path>& files) const {
@@ -252,8 +271,8 @@ std::vector<std::filesystem::path> VBComponent::FilesAt(const std::filesystem::p
   if (companion.empty()) return files;
   // The file of that name already there, in whatever case, is the one written: a second file
   // that differs from it in case only would be one Windows cannot hold.
-  auto found = FindFileBeside(path, companion);
-  files.push_back(found.empty() ? path.parent_path() / companion : std::move(found));
+  auto found = FindCompanion(path, companion);
+  files.push_back(found.empty() ? ReferencePath(path.parent_path(), companion) : std::move(found));
   return files;
 }
 
@@ -281,14 +300,20 @@ void VBComponent::LoadFile(const std::filesystem::path& path, std::string room,
   const std::string ext = CompanionExtension(mType);
   if (ext.empty()) return;
   // The companion is the file the designer refers to; a form that refers to none that is there
-  // may still have one under its own name.
+  // may still have one under its own name. What it refers to and is not read is kept to be told.
   std::filesystem::path found;
   std::string reference;
   for (auto& name : references) {
-    found = FindFileBeside(path, name, folder);
-    if (!found.empty()) {
+    if (!IsLocalReference(name)) {
+      mUnread.push_back({std::move(name), true});
+      continue;
+    }
+    auto at = FindCompanion(path, name, folder);
+    if (at.empty()) {
+      mUnread.push_back({std::move(name), false});
+    } else if (found.empty()) {
+      found = std::move(at);
       reference = std::move(name);
-      break;
     }
   }
   if (found.empty()) {
@@ -340,11 +365,11 @@ std::vector<std::string> VBComponent::LoadSource(std::string bytes,
                 "The designer's Begin block in " + file +
                     " cannot be read: it would not be written back as it stands",
                 kSource);
-    // The companion files the block refers to: plain names of the companion's kind, each once.
+    // The companion files the block refers to: names of the companion's kind, each once.
     const std::string ext = CompanionExtension(mType);
     for (const auto& line : block) {
       const std::string_view name = CompanionReferenceOf(line.text);
-      if (name.size() <= ext.size() || name.find_first_of("/\\:") != std::string_view::npos ||
+      if (name.size() <= ext.size() ||
           !vb::EqualsNoCase(name.substr(name.size() - ext.size()), ext))
         continue;
       if (std::none_of(references.begin(), references.end(),
@@ -362,6 +387,7 @@ std::vector<std::string> VBComponent::LoadSource(std::string bytes,
   mName = ComponentNameOf(mAttributeLines);
   if (mName.empty()) mName = path.stem().string();
   mCompanion.clear();
+  mUnread.clear();
   mCompanionReference.clear();
   mCompanionName.clear();
   mHeaderDirty = false;

@@ -91,10 +91,10 @@ class VBComponent : public std::enable_shared_from_this<VBComponent> {
 
   // Reads the component's file (and companion file) in the code page given; the file's bytes
   // go into `room` where it is large enough. The companion is the file the designer's block
-  // refers to ("Pics.frx":0000), found beside the file whatever the case of its name; a block
-  // that refers to none that is there has the file of its own name's companion, where there is
-  // one. The names of `folder` serve the companion's lookup. A file that cannot be read names
-  // itself, and the line, in the error.
+  // refers to ("Pics.frx":0000, "res\Pics.frx":0000), found from the file's folder whatever the
+  // case of its name; a block that refers to none that is there has the file of its own name's
+  // companion, where there is one. The names of `folder` serve the companion's lookup. A file that
+  // cannot be read names itself, and the line, in the error.
   void LoadFile(const std::filesystem::path& path, std::string room = {},
                 const sys::FolderNames* folder = nullptr);
   // Reads a component from its file's bytes; `path` names it (extension and name).
@@ -107,11 +107,20 @@ class VBComponent : public std::enable_shared_from_this<VBComponent> {
   void Save(const std::filesystem::path& path,
             const std::vector<std::filesystem::path>* files = nullptr);
   // The files a save to `path` writes: the component's file, then its companion where it has
-  // one. A save under the file's own name keeps the companion's name, and writes over the file
-  // of that name found in the folder whatever its case; under another name the companion takes
-  // the new name, as the IDE's Save As does, and the references follow it.
+  // one. A save under the file's own name keeps the companion's name and place (a companion in a
+  // sub-folder goes to that sub-folder of the new place), and writes over the file of that name
+  // found there whatever its case; under another name the companion takes the new name beside
+  // the file, as the IDE's Save As does, and the references follow it.
   std::vector<std::filesystem::path> FilesAt(const std::filesystem::path& path) const;
   const std::string& Companion() const { return mCompanion; }
+  // A companion file the designer refers to that was not read: not there, or outside the
+  // component's folder, which the IDE reads nothing from (`..\Pics.frx`, `C:\Pics.frx`). A save
+  // or export keeps the reference as it stands.
+  struct UnreadCompanion {
+    std::string reference;  // as the designer writes it
+    bool outside = false;
+  };
+  const std::vector<UnreadCompanion>& UnreadCompanions() const { return mUnread; }
   // The component's file as the project file names it ("Module1.bas", "..\Shared\Util.bas");
   // empty for a component the project file does not list yet.
   const std::string& ProjectReference() const { return mProjectReference; }
@@ -143,8 +152,10 @@ class VBComponent : public std::enable_shared_from_this<VBComponent> {
   std::vector<BlockLine> mTailLines;
   std::vector<BlockLine> mAttributeLines;
   std::string mCompanion;  // the companion file's bytes, as read
-  // The companion's name as the designer's block refers to it ("Pics.frx"), and its name beside
-  // the component's file (another after a save under another name); both empty without one.
+  std::vector<UnreadCompanion> mUnread;
+  // The companion's name as the designer's block refers to it ("Pics.frx", "res\Pics.frx"), and
+  // its name from the component's folder (another after a save under another name); both empty
+  // without one.
   std::string mCompanionReference;
   std::string mCompanionName;
   std::shared_ptr<vbide::CodeModule> mCode;

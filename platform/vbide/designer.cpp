@@ -227,8 +227,10 @@ vb::Variant ValueOfText(const std::string& raw) {
 
 std::string_view CompanionReferenceOf(std::string_view line, size_t* at) {
   size_t valueAt;
-  if (PropertyKey(line, valueAt).empty() || valueAt >= line.size() || line[valueAt] != '"')
-    return {};
+  if (PropertyKey(line, valueAt).empty() || valueAt >= line.size()) return {};
+  // A multi-line Caption or Text, or a List, is kept in the companion as a text: $"Form1.frx":0000.
+  if (line[valueAt] == '$') ++valueAt;
+  if (valueAt >= line.size() || line[valueAt] != '"') return {};
   // A file name holds no quote: the first one ends it, and a colon and a hexadecimal offset
   // follow.
   const size_t start = valueAt + 1;

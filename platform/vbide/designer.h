@@ -29,7 +29,8 @@ struct BlockLine {
 };
 
 // The file a line of a designer block refers to, in the companion file: "Pics.frx" in
-// `Icon = "Pics.frx":0000`; empty for a line that refers to none. `at` gets the offset of the
+// `Icon = "Pics.frx":0000` and in `Caption = $"Pics.frx":0000` (a text kept there); empty for a
+// line that refers to none. `at` gets the offset of the
 // name in the line.
 std::string_view CompanionReferenceOf(std::string_view line, size_t* at = nullptr);
 

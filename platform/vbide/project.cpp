@@ -93,6 +93,21 @@ void MakeFolderInside(const std::filesystem::path& root, const std::filesystem::
   }
 }
 
+// What the open and a save into another folder tell of a companion the component refers to and
+// did not read.
+std::string UnreadCompanionText(const VBComponent& component,
+                                const VBComponent::UnreadCompanion& unread, bool copy) {
+  const std::string file = component.FileName().filename().string();
+  if (copy)
+    return unread.reference + ", the companion " + file + " refers to, " +
+           (unread.outside ? "lies outside the folder of " + file : std::string("is not there")) +
+           ", and is not in the copy";
+  return file + " refers to its companion " + unread.reference +
+         (unread.outside ? ", outside its folder, which is not read from"
+                         : std::string(", which is not there")) +
+         ": it was opened without it";
+}
+
 // A file a save must leave as it is, and report: a read-only one. A save into another folder
 // replaces a link it finds there, whatever the link points to.
 bool LeftAsItIs(const std::filesystem::path& file, bool inPlace) {
@@ -226,6 +241,11 @@ void VBProject::LoadFile(const std::filesystem::path& projectFile) {
       continue;
     }
     components[i]->SetProjectReference(std::move(references[i]));
+    for (const auto& unread : components[i]->UnreadCompanions())
+      mMissing.push_back({keys[i], unread.reference,
+                          ReferencePath(components[i]->FileName().parent_path(), unread.reference),
+                          components[i]->Name(), UnreadCompanionText(*components[i], unread, false),
+                          MissingFile::Kind::kCompanion});
     mComponents->Append(std::move(components[i]));
   }
   if (mName.empty()) mName = projectFile.stem().string();
@@ -235,8 +255,9 @@ void VBProject::LoadFile(const std::filesystem::path& projectFile) {
 }
 
 bool VBProject::IsLeftOutName(std::string_view name) const {
-  return std::any_of(mMissing.begin(), mMissing.end(),
-                     [&](const MissingFile& m) { return vb::EqualsNoCase(m.name, name); });
+  return std::any_of(mMissing.begin(), mMissing.end(), [&](const MissingFile& m) {
+    return m.kind == MissingFile::Kind::kLeftOut && vb::EqualsNoCase(m.name, name);
+  });
 }
 
 bool VBProject::IsLeftOutFile(const std::filesystem::path& file,
@@ -249,6 +270,7 @@ bool VBProject::IsLeftOutFile(const std::filesystem::path& file,
     return vb::EqualsNoCase(path.lexically_normal().string(), wanted);
   };
   for (const auto& m : mMissing) {
+    if (m.kind != MissingFile::Kind::kLeftOut) continue;
     const std::string companion = CompanionExtension(TypeOfKey(m.key));
     for (auto path : {m.path, ResolveReference(from, m.reference)}) {
       if (isWanted(path)) return true;
@@ -306,7 +328,8 @@ std::vector<VBProject::FileLine> VBProject::BuildProjectFile(
         auto reference = ReferenceOf(key, value);
         // A file left out at the open keeps its line, which no component takes.
         if (std::any_of(mMissing.begin(), mMissing.end(), [&](const MissingFile& m) {
-              return m.key == key && m.reference == reference;
+              return m.kind == MissingFile::Kind::kLeftOut && m.key == key &&
+                     m.reference == reference;
             })) {
           out.push_back(line);
           lastComponentLine = out.size();
@@ -397,6 +420,9 @@ void VBProject::SaveAs(const std::filesystem::path& projectFileIn, SaveReport* r
     auto path = ResolveReference(folder, reference);
     const bool inPlace = component->FileName() == path;
     std::vector<std::filesystem::path> files;
+    if (!samePlace)
+      for (const auto& unread : component->UnreadCompanions())
+        report->notCopied.push_back(UnreadCompanionText(*component, unread, true));
     if (!samePlace || component->IsDirty() || !inPlace) {
       files = component->FilesAt(path);
       for (const auto& file : files)
@@ -425,15 +451,18 @@ void VBProject::SaveAs(const std::filesystem::path& projectFileIn, SaveReport* r
     if (report->readOnly.size() > readOnly) continue;
     saving.push_back(std::move(s));
   }
-  std::filesystem::path made[2];  // the folder made last, each way: most components share one
-  for (const auto& s : saving) {
-    if (s.path.parent_path() == made[s.inPlace]) continue;
-    made[s.inPlace] = s.path.parent_path();
-    if (s.inPlace)
-      std::filesystem::create_directories(made[s.inPlace]);
-    else
-      MakeFolderInside(folder, made[s.inPlace]);
-  }
+  // The folders of the files, a companion's sub-folder too; the one made last, each way: most
+  // files share one.
+  std::filesystem::path made[2];
+  for (const auto& s : saving)
+    for (const auto& file : s.files) {
+      if (file.parent_path() == made[s.inPlace]) continue;
+      made[s.inPlace] = file.parent_path();
+      if (s.inPlace)
+        std::filesystem::create_directories(made[s.inPlace]);
+      else
+        MakeFolderInside(folder, made[s.inPlace]);
+    }
   // Making and writing the files is most of the work, and the components share nothing while
   // it is done: they are saved side by side, each through a batch of its own thread, and their
   // files join this batch in the project's order. A file's bytes live only while it is written.

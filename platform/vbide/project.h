@@ -35,11 +35,14 @@ enum vbext_ProjectProtection : int32_t {
 struct SaveReport {
   std::vector<std::filesystem::path> written;
   std::vector<std::filesystem::path> readOnly;
+  // What a save into another folder could not copy, each said in a sentence: a companion a form
+  // refers to that is not there, or that lies outside the project's folder.
+  std::vector<std::string> notCopied;
 };
 
 // A file the project file lists that is not there when the project is opened, or that cannot
 // be read (a damaged file). The IDE opens the rest, and the project file keeps the file's line as
-// it was.
+// it was. Also what else the open tells of the project's files (see `kind`).
 struct MissingFile {
   std::string key;        // "Module", "Form" ...
   std::string reference;  // as the project file writes it
@@ -50,6 +53,11 @@ struct MissingFile {
   // Why a file that is there was left out ("Class1.cls, line 2: the block ..."); empty for a
   // file that is not there.
   std::string reason;
+  // A component left out; or a companion a component that opened refers to and that was not
+  // read (`reference` as the designer writes it, `path` where it was looked for, `name` the
+  // component's, `reason` says which and why).
+  enum class Kind { kLeftOut, kCompanion };
+  Kind kind = Kind::kLeftOut;
 };
 
 class VBProject : public std::enable_shared_from_this<VBProject> {
