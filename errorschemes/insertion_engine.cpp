@@ -192,9 +192,7 @@ void ReserveNumbers(const RemovalViews& removed, const std::vector<LineRole>& ro
   };
   for (size_t i = 0; i < removed.lines.size(); ++i) {
     if (roles[i] != LineRole::kStatement) continue;
-    if (MayBeginWithNumber(removed.lines[i])) {
-      reserve(vb::code::ReadLineStart(removed.lines[i]).number);
-    }
+    reserve(DefinedNumber(removed.lines[i]));
   }
   for (const std::string& target : removed.targets) reserve(target);
   for (const std::string& name : blockNames.Names()) {

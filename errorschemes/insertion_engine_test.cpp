@@ -137,6 +137,13 @@ TEST(InsertionEngine, Rewrites) {
       {"an indented procedure keeps its indent", Scheme(true, 10, 10, "", ""),
        Lines({"    Public Sub Foo()", "        x = 1", "    End Sub"}),
        Lines({"    Public Sub Foo()", "", "", "10 x = 1", "", "    End Sub"})},
+      // A label in any shape VB accepts stays where it is, unnumbered; a line that begins with
+      // a colon is numbered by the statement after it, and without one gets the pad.
+      {"labels of every shape and lines that begin with a colon", Scheme(true, 10, 10, "", ""),
+       Lines({"Sub Foo()", "    x = 1", "Again::", "Twice:y = 2", "Noted:' a note",
+              "    : Exit Sub", "    :", "10:", "    GoTo Again", "End Sub"}),
+       Lines({"Sub Foo()", "", "", "20 x = 1", "Again::", "Twice:y = 2", "Noted:' a note",
+              "30 : Exit Sub", "   :", "10:", "40 GoTo Again", "", "End Sub"})},
       // A bare number is a label: it keeps its place and gives the others no indentation.
       {"a bare line-number label", Scheme(true, 10, 10, "", ""),
        Lines({"Sub Foo()", "    x = 1", "5", "    GoTo 5", "End Sub"}),
