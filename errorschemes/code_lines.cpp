@@ -264,21 +264,27 @@ std::string_view MemberTypeWord(std::string_view statement) noexcept {
   return {};
 }
 
-bool IsLabelWord(std::string_view word) noexcept {
-  if (word.size() < 2 || word.back() != ':') return false;
-  const std::string_view name = word.substr(0, word.size() - 1);
-  if (name[0] == '\'') return true;
-  if (code::IsDigit(name[0])) {
-    return std::all_of(name.begin(), name.end(), [](char c) { return code::IsDigit(c); });
-  }
-  // "obj.Refresh:" and "x(1):" end a statement, not a label.
-  return code::IsNameStart(name[0]) &&
-         std::all_of(name.begin() + 1, name.end(), [](char c) { return code::IsNameChar(c); });
-}
-
 bool BeginsWithLabelWord(std::string_view statement) noexcept {
-  const size_t space = FindBlank(statement, 0);
-  return IsLabelWord(statement.substr(0, space == kNpos ? statement.size() : space));
+  if (statement.empty()) return false;
+  if (statement[0] == '\'') {
+    // A comment whose first word ends with a colon is written like a label.
+    const size_t space = FindBlank(statement, 0);
+    const std::string_view word = statement.substr(0, space == kNpos ? statement.size() : space);
+    return word.size() >= 2 && word.back() == ':';
+  }
+  // A name or a number, then its colon, whatever follows: "Retry:", "Again::", "Again:x = 1",
+  // "10:". "obj.Refresh:", "x(1):" and a named argument's ":=" end no label.
+  size_t end = 0;
+  if (code::IsDigit(statement[0])) {
+    while (end < statement.size() && code::IsDigit(statement[end])) ++end;
+  } else if (code::IsNameStart(statement[0])) {
+    end = 1;
+    while (end < statement.size() && code::IsNameChar(statement[end])) ++end;
+  } else {
+    return false;
+  }
+  return end < statement.size() && statement[end] == ':' &&
+         (end + 1 == statement.size() || statement[end + 1] != '=');
 }
 
 bool IsFrameStatement(std::string_view statement) {
@@ -291,10 +297,20 @@ bool IsFrameStatement(std::string_view statement) {
 
 LineClass ClassifyLine(std::string_view line, bool& afterSelectCase) {
   std::string_view t = TrimBlanks(line);
+  if (!t.empty() && t[0] == ':') {
+    // Colons first: the statement after them decides, and a line without one (nothing, or a
+    // comment after them) holds no statement to number. A label cannot follow a colon: a word
+    // with a colon after it there is a call.
+    size_t at = 0;
+    while (at < t.size() && (t[at] == ':' || code::IsBlank(t[at]))) ++at;
+    const std::string_view rest = t.substr(at);
+    if (rest.empty() || rest[0] == '\'') return kPaddedLine;
+    const LineClass cls = ClassifyLine(rest, afterSelectCase);
+    return cls == kLabelLine ? kNumberedLine : cls;
+  }
   std::string_view firstText, twoText;
   SplitWords(t, firstText, twoText);
-  // The first word is a label, as BeginsWithLabelWord tells.
-  if (IsLabelWord(firstText)) return kLabelLine;
+  if (BeginsWithLabelWord(t)) return kLabelLine;
 
   // Every keyword below begins with one of these letters; most statements begin otherwise.
   if (!firstText.empty()) {
@@ -336,11 +352,23 @@ std::string_view WithoutLeadingZeros(std::string_view digits) noexcept {
   return digits.substr(i);
 }
 
-void DefinedNames::AddLine(std::string_view line) {
-  if (MayBeginWithNumber(line)) {
-    std::string_view number = code::ReadLineStart(line).number;
-    if (!number.empty()) mNames.emplace_back(WithoutLeadingZeros(number));
+std::string_view DefinedNumber(std::string_view line) noexcept {
+  if (!MayBeginWithNumber(line)) return {};
+  const code::LineStart start = code::ReadLineStart(line);
+  if (!start.number.empty()) return start.number;
+  // A number with its colon is the line's number too.
+  const std::string_view t = start.statement;
+  size_t end = 0;
+  while (end < t.size() && code::IsDigit(t[end])) ++end;
+  if (end < t.size() && t[end] == ':' && (end + 1 == t.size() || t[end + 1] != '=')) {
+    return t.substr(0, end);
   }
+  return {};
+}
+
+void DefinedNames::AddLine(std::string_view line) {
+  const std::string_view number = DefinedNumber(line);
+  if (!number.empty()) mNames.emplace_back(WithoutLeadingZeros(number));
   // A label needs its colon.
   if (line.find(':') == kNpos) return;
   std::string_view label = code::LabelOf(line);

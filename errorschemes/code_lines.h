@@ -98,13 +98,11 @@ enum LineClass : int32_t {
 // The class of one line by its first words. `afterSelectCase` is on from a Select Case line
 // until the next Case line, whose number would otherwise stand between the two.
 LineClass ClassifyLine(std::string_view line, bool& afterSelectCase);
-// A word that is a label: a name or a number, then ":" ("Retry:", "10:"); a comment written
-// like one ("'Note:") counts too. A statement ended by a colon ("obj.Refresh:", "x(1):") is
-// none: the engines number and pad it like any statement, and the removal reads its indent.
-// Unlike the reader's LabelOf, reserved words ("Else:", "End:") count, and the colon must end
-// the word.
-bool IsLabelWord(std::string_view word) noexcept;
-// The first word (up to the first blank) is a label word.
+// The statement (its leading blanks taken off) begins with a label, in any shape VB accepts: a
+// name or a number and its colon, whatever follows ("Retry:", "Again::", "Again:x = 1", "10:");
+// a comment written like one ("'Note:") counts too. A statement ended by a colon
+// ("obj.Refresh:", "x(1):") is none: the engines number and pad it like any statement, and the
+// removal reads its indent. Unlike the reader's LabelOf, reserved words ("Else:", "End:") count.
 bool BeginsWithLabelWord(std::string_view statement) noexcept;
 // A declaration or an End statement.
 bool IsFrameStatement(std::string_view statement);
@@ -113,6 +111,10 @@ bool IsFrameStatement(std::string_view statement);
 
 // "0010" and "10" name the same line.
 std::string_view WithoutLeadingZeros(std::string_view digits) noexcept;
+
+// The line number a line defines: the digits before its statement, or a number written with a
+// colon ("10:", "10: x = 1"), which VB reads as a line number too; empty when there is none.
+std::string_view DefinedNumber(std::string_view line) noexcept;
 
 // The labels and line numbers that statement lines define, numbers without their leading zeros.
 class DefinedNames {

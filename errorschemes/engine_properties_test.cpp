@@ -323,6 +323,11 @@ RC_GTEST_PROP(EngineProperties, InsertionIsIdempotentAndReversible, ()) {
     RC_ASSERT(RemoveScheme(once.text, "", &readers).status == erl);
     return;
   }
+  // Labels of every shape stay as they are, unnumbered.
+  for (const std::string& label : g.labelLines) {
+    const std::vector<std::string_view> lines = Lines(once.text);
+    RC_ASSERT(std::find(lines.begin(), lines.end(), label) != lines.end());
+  }
   InsertedText twice = InsertScheme(once.text, &scheme, keys, &readers);
   RC_ASSERT(twice.status == EngineStatus::Rewritten);
   RC_ASSERT(twice.text == once.text);

@@ -9,6 +9,7 @@
 #include "errorschemes/insertion_engine.h"
 #include "errorschemes/removal_engine.h"
 #include "errorschemes/scheme_records.h"
+#include "platform/vb/code_reader.h"
 #include "platform/vbide/component_file.h"
 #include "platform/vbide/designer.h"
 #include "platform/win/message.h"
@@ -748,6 +749,17 @@ TEST_F(RunTest, ModulesOfEveryShapeInsertOnceAndRemoveToWhatRemovalAloneGives) {
     const std::vector<std::string> insertedNamed =
         run([&] { RunInsertErrorHandlerCode(project->VBComponents(), bothScope, scheme); });
     const std::string once = both->CodeModule()->Serialize("\r\n");
+    // Labels of every shape stay as they are, unnumbered.
+    std::vector<std::string_view> onceLines;
+    vb::code::FileLines fileLines(once);
+    for (std::string_view line, lineEnd; fileLines.Next(line, lineEnd);) onceLines.push_back(line);
+    for (const std::vector<shapes::Generated>& copies : procedures) {
+      for (const shapes::Generated& g : copies) {
+        for (const std::string& label : g.labelLines) {
+          RC_ASSERT(std::find(onceLines.begin(), onceLines.end(), label) != onceLines.end());
+        }
+      }
+    }
 
     // What each copy must become: its handler, or its name with its true reason.
     std::vector<std::string> insertionNames;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <limits>
+#include <tuple>
 #include <vector>
 
 #include "core/errors/traced.h"
@@ -157,6 +158,35 @@ struct Blocks {
     if (!label.empty() && !names.Has(label)) label.clear();
     return tooLong;
   }
+
+  // Blocks of the scheme that the procedure holds already, written on another day, at another
+  // time, by another user or on another computer, stay as they stand: inserting the scheme again
+  // changes no byte. True when a block line is too long.
+  bool KeepWritten(std::string_view text, const mInsertErrorHandlerCode::ErrorHandlerScheme& scheme,
+                   const SchemeKeys& keys, const std::string& memberType, bool tooLong) {
+    bool kept = false;
+    for (auto [block, stored, open, close] :
+         {std::tuple{&header, &scheme.Header, kHeaderOpen, kHeaderClose},
+          std::tuple{&footer, &scheme.Footer, kFooterOpen, kFooterClose}}) {
+      const std::string_view written =
+          WrittenBlock(text, *stored, pad, keys.projectName, keys.componentName, keys.memberName,
+                       memberType, open, close);
+      if (written.empty() || written == *block) continue;
+      block->assign(written);
+      kept = true;
+    }
+    if (!kept) return tooLong;
+    names.Clear();
+    names.AddText(header);
+    names.AddText(footer);
+    for (const std::string* block : {&header, &footer}) {
+      vb::code::PhysicalLines lines(*block);
+      for (std::string_view line; lines.Next(line);) {
+        if (LineCharacters(line) > vb::code::kMaxLineLength) return true;
+      }
+    }
+    return false;
+  }
 };
 
 // A label or number of the procedure's own statements that the blocks define a second time,
@@ -192,9 +222,7 @@ void ReserveNumbers(const RemovalViews& removed, const std::vector<LineRole>& ro
   };
   for (size_t i = 0; i < removed.lines.size(); ++i) {
     if (roles[i] != LineRole::kStatement) continue;
-    if (MayBeginWithNumber(removed.lines[i])) {
-      reserve(vb::code::ReadLineStart(removed.lines[i]).number);
-    }
+    reserve(DefinedNumber(removed.lines[i]));
   }
   for (const std::string& target : removed.targets) reserve(target);
   for (const std::string& name : blockNames.Names()) {
@@ -338,6 +366,7 @@ InsertedText InsertScheme(std::string_view text,
     const size_t width = NumberPrefix(first, numberText).size();
     if (width != baseWidth) blockTooLong = blocks.Make(*scheme, keys, result.memberType, width);
   }
+  blockTooLong = blocks.KeepWritten(text, *scheme, keys, result.memberType, blockTooLong);
   if (blockTooLong) return fail(EngineStatus::LineTooLong);
 
   if (!WriteProcedure(lines, shape, blocks, rewriteOnError, numbers, scratch.rewritten, out)) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "errorschemes/engine_variables.h"
+#include "platform/vb/datetime.h"
 #include "platform/vb/error.h"
 #include "testing/engine_schemes.h"
 
@@ -137,6 +138,13 @@ TEST(InsertionEngine, Rewrites) {
       {"an indented procedure keeps its indent", Scheme(true, 10, 10, "", ""),
        Lines({"    Public Sub Foo()", "        x = 1", "    End Sub"}),
        Lines({"    Public Sub Foo()", "", "", "10 x = 1", "", "    End Sub"})},
+      // A label in any shape VB accepts stays where it is, unnumbered; a line that begins with
+      // a colon is numbered by the statement after it, and without one gets the pad.
+      {"labels of every shape and lines that begin with a colon", Scheme(true, 10, 10, "", ""),
+       Lines({"Sub Foo()", "    x = 1", "Again::", "Twice:y = 2", "Noted:' a note",
+              "    : Exit Sub", "    :", "10:", "    GoTo Again", "End Sub"}),
+       Lines({"Sub Foo()", "", "", "20 x = 1", "Again::", "Twice:y = 2", "Noted:' a note",
+              "30 : Exit Sub", "   :", "10:", "40 GoTo Again", "", "End Sub"})},
       // A bare number is a label: it keeps its place and gives the others no indentation.
       {"a bare line-number label", Scheme(true, 10, 10, "", ""),
        Lines({"Sub Foo()", "    x = 1", "5", "    GoTo 5", "End Sub"}),
@@ -324,6 +332,28 @@ TEST(InsertionEngine, SecondInsertionChangesNothing) {
     EXPECT_EQ(Insert(once, s), once);
     EXPECT_EQ(RemoveScheme(once, "").lines, RemoveScheme(text, "").lines);
   }
+}
+
+// A block that says when, where and by whom it was written stays as it stands when the same
+// scheme is inserted again later: a second insertion changes no byte. A block of another text is
+// written anew.
+TEST(InsertionEngine, ABlockWrittenBeforeStaysWhateverDayAndTimeItNames) {
+  const Record trace =
+      Scheme(true, 100, 10, "' {MemberName} by {UserName} on {ComputerName}, {Date} {Time}",
+             "Exit Sub\r\nFoo_Err:\r\n    Debug.Print \"{Time}\", Err.Number\r\n    Resume Next");
+  vb::PinNow(vb::Date{vb::DateSerial(2024, 3, 1).serial + vb::TimeSerial(9, 15, 0).serial});
+  const std::string once = Insert(kFoo, trace);
+  ASSERT_NE(once.find("9:15:00"), std::string::npos) << once;
+  vb::PinNow(vb::Date{vb::DateSerial(2025, 7, 2).serial + vb::TimeSerial(17, 40, 30).serial});
+  EXPECT_EQ(Insert(once, trace), once);
+  EXPECT_EQ(RemoveScheme(once, "").lines, RemoveScheme(kFoo, "").lines);
+
+  Record changed = trace;
+  changed.Header = "' {MemberName} written on {Date}";
+  const std::string rewritten = Insert(once, changed);
+  EXPECT_NE(rewritten.find("' Foo written on 7/2/2025"), std::string::npos) << rewritten;
+  EXPECT_NE(rewritten.find("9:15:00"), std::string::npos) << "the footer stays: " << rewritten;
+  vb::UnpinNow();
 }
 
 TEST(WorkTextComponentMember, UsesTheCacheAndTheEngineVariables) {

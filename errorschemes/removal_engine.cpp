@@ -242,7 +242,7 @@ bool HasLineNumbers(const std::vector<std::string_view>& lines, const ProcedureS
   return AnyBodyLine(lines, shape, [&](size_t i) {
     const std::string_view line = lines[i];
     return shape.roles[i] == LineRole::kStatement && !line.empty() && code::IsDigit(line[0]) &&
-           !code::ReadLineStart(line).number.empty();
+           !DefinedNumber(line).empty();
   });
 }
 

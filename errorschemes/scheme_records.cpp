@@ -216,6 +216,95 @@ std::string TemplateBlock(std::string_view storedTemplate, std::string_view inde
   return SchemeBlock(plain, expanded, indent, open, close);
 }
 
+namespace {
+
+// The placeholders whose values change from one insertion to the next.
+constexpr std::string_view kChanging[] = {"{ComputerName}", "{UserName}", "{Date}", "{Time}"};
+// What stands for such a value in a block's pattern: any characters of one line.
+constexpr char kAnyValue = '\x01';
+
+// Whether one line is the pattern's line, kAnyValue standing for any run of characters.
+bool LineMatches(std::string_view line, std::string_view pattern) {
+  size_t l = 0, p = 0;
+  size_t star = std::string_view::npos, mark = 0;
+  while (l < line.size()) {
+    if (p < pattern.size() && pattern[p] == kAnyValue) {
+      star = p++;
+      mark = l;
+    } else if (p < pattern.size() && pattern[p] == line[l]) {
+      ++p;
+      ++l;
+    } else if (star != std::string_view::npos) {
+      p = star + 1;
+      l = ++mark;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == kAnyValue) ++p;
+  return p == pattern.size();
+}
+
+// Whether the text is the pattern line by line: a value brings no line break.
+bool BlockMatches(std::string_view text, std::string_view pattern) {
+  vb::code::PhysicalLines lines(text);
+  vb::code::PhysicalLines patternLines(pattern);
+  std::string_view line, patternLine;
+  for (;;) {
+    const bool more = lines.Next(line);
+    if (more != patternLines.Next(patternLine)) return false;
+    if (!more) return true;
+    if (!LineMatches(line, patternLine)) return false;
+  }
+}
+
+// The region from the first line that is `open` to the next that is `close`, with the line break
+// after it; empty when the text has none.
+std::string_view Region(std::string_view text, std::string_view open, std::string_view close) {
+  vb::code::PhysicalLines lines(text);
+  std::string_view line;
+  size_t begin = std::string_view::npos;
+  while (lines.Next(line)) {
+    const std::string_view marker = vb::code::Trim(line);
+    if (begin == std::string_view::npos) {
+      if (vb::EqualsNoCase(marker, open)) begin = static_cast<size_t>(line.data() - text.data());
+    } else if (vb::EqualsNoCase(marker, close)) {
+      if (!lines.HadBreak()) return {};
+      const size_t end = static_cast<size_t>(line.data() - text.data()) + line.size() + 2;
+      return text.substr(begin, end - begin);
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string_view WrittenBlock(std::string_view text, std::string_view storedTemplate,
+                              std::string_view indent, std::string_view projectName,
+                              std::string_view componentName, std::string_view memberName,
+                              std::string_view memberType, std::string_view open,
+                              std::string_view close) {
+  const std::string& plain = mInsertErrorHandlerCode::CachedPlainText(storedTemplate);
+  if (plain.find('{') == std::string::npos) return {};
+  std::string pattern = plain;
+  bool changing = false;
+  for (std::string_view placeholder : kChanging) {
+    for (size_t at = pattern.find(placeholder); at != std::string::npos;
+         at = pattern.find(placeholder, at + 1)) {
+      pattern.replace(at, placeholder.size(), 1, kAnyValue);
+      changing = true;
+    }
+  }
+  if (!changing) return {};
+  const std::string_view written = Region(text, open, close);
+  if (written.empty()) return {};
+  const std::string expanded =
+      ExpandPlaceholders(pattern, projectName, componentName, memberName, memberType, "");
+  return BlockMatches(written, SchemeBlock(plain, expanded, indent, open, close))
+             ? written
+             : std::string_view();
+}
+
 std::string MemberTypeOf(std::string_view procedureText) {
   // The declaration's own keywords tell the kind: a word further on in the line (a parameter
   // "lpFunction", a comment that mentions "Property") tells nothing.

@@ -92,6 +92,17 @@ std::string TemplateBlock(std::string_view storedTemplate, std::string_view inde
                           std::string_view projectName, std::string_view componentName,
                           std::string_view memberName, std::string_view memberType,
                           std::string_view open, std::string_view close);
+// The header or footer block a procedure's text holds already, from its opening to its closing
+// marker line and the line break after it, when it is the block TemplateBlock writes for the same
+// template, indent and names but for the values that change from one insertion to the next (the
+// date, the time, the computer's and the user's names), so that a second insertion can leave it as
+// it stands. Empty otherwise, and for a template without such values, whose block comes out the
+// same every time.
+std::string_view WrittenBlock(std::string_view text, std::string_view storedTemplate,
+                              std::string_view indent, std::string_view projectName,
+                              std::string_view componentName, std::string_view memberName,
+                              std::string_view memberType, std::string_view open,
+                              std::string_view close);
 // The engines' own form of GetMemberType.
 std::string MemberTypeOf(std::string_view procedureText);
 

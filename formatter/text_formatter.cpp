@@ -676,7 +676,15 @@ std::string TextFormatter::Format(std::string_view text, ErrMarkerState marker,
     // would turn a one-word statement at the start of a line into a label.
     Statement s;
     size_t k = 0;
-    if (isArray && IsLabelWord(pieces[0])) {
+    // A line number followed by a colon ("40 : Exit Sub", "40: x = 1") is the number of the
+    // statement after it: it stays in front of that statement, where the removal of error
+    // handlers finds a number it wrote, and VB reads the same line.
+    std::string_view lineNumber;
+    if (isArray && pieces.size() > 1 &&
+        std::all_of(pieces[0].begin(), pieces[0].end(), code::IsDigit)) {
+      lineNumber = pieces[0];
+      k = 1;
+    } else if (isArray && IsLabelWord(pieces[0])) {
       size_t lineStart = out.size();
       out += pieces[0];
       out += ':';
@@ -692,8 +700,19 @@ std::string TextFormatter::Format(std::string_view text, ErrMarkerState marker,
       }
     }
     for (; k < pieces.size(); ++k) {
-      if (k > 0) out += kCrLf;
+      if (k > 0 && !(k == 1 && !lineNumber.empty())) out += kCrLf;
       Analyse(pieces[k], s, level, next, marker);
+      if (k == 1 && !lineNumber.empty()) {
+        // A statement with a number of its own after the colon keeps the first one on a line of
+        // its own, as a label.
+        if (s.label.empty()) {
+          s.label = lineNumber;
+        } else {
+          out += lineNumber;
+          out += ':';
+          out += kCrLf;
+        }
+      }
       bool last = k + 1 == pieces.size();
       std::string_view written = s.text.empty() ? s.label : s.text;
       bool ownLine = scan.rem && scan.remAfterColon && (written.empty() || written.back() != ':');

@@ -51,6 +51,9 @@ struct Generated {
   std::vector<std::string> labels;  // the labels and line numbers of the user's, each defined once
   // Where each copy of the declaration ends: the lines a file has attribute lines after.
   std::vector<size_t> declarationEnds;
+  // Lines that begin with a label of the user's in another shape VB accepts ("Again::",
+  // "Again:x = 1"): they stay as they are.
+  std::vector<std::string> labelLines;
   // The lines a module has above the procedure: the "#If" of the copies of its declaration.
   std::vector<std::string> above;
 
@@ -742,7 +745,8 @@ inline GeneratedModule Module() {
 // Besides what Procedure draws: lines that hold tabs alone, and Erl read where the line numbers
 // it answers may stand: by the procedure's own code with numbers of its own, by its own handler
 // without numbers, or by LogError, a procedure of the project that may read Erl without an On
-// Error of its own, called from the handler, numbered or not. Procedures written whole twice
+// Error of its own, called from the handler, numbered or not. Labels written "Name::" or
+// "Name:statement" and lines that begin with colons. Procedures written whole twice
 // under #If and #Else, and Property Get and Let pairs on one line each, for the checks of
 // modules.
 
@@ -806,6 +810,32 @@ inline Generated HandlerProcedure() {
     }
     default:
       break;
+  }
+  // Labels written "Name::" or "Name:statement", and lines that begin with colons, where a
+  // statement may begin (not between Select Case and its first Case).
+  if (Draw(3) == 0 && end > first) {
+    const size_t at = first + static_cast<size_t>(Draw(static_cast<int>(end - first + 1)));
+    const std::string above = at > 0 ? g.lines[at - 1] : std::string();
+    const size_t lead = above.find_first_not_of(" \t");
+    const bool afterSelect =
+        lead != std::string::npos && above.compare(lead, 11, "Select Case") == 0;
+    if (!afterSelect && !(at > 0 && GoesOn(above))) {
+      std::vector<std::string> added;
+      const int shape = Draw(6);
+      const std::string label = "Again" + std::to_string(Draw(9));
+      if (shape < 3 && Define(g, label)) {
+        const char* after[] = {":", "x = 1", "' a note"};
+        added.push_back(label + ":" + after[shape]);
+        g.labelLines.push_back(added.back());
+        if (Draw(2) == 0) added.push_back(indent + "If x Then GoTo " + label);
+      } else if (shape >= 3) {
+        const std::string colons[] = {": Exit " + g.kind, ":x = 1",
+                                      *rc::gen::element<std::string>(":", ": ' a note", "::")};
+        added.push_back(AnyIndent(indent) + colons[shape - 3]);
+      }
+      g.lines.insert(g.lines.begin() + static_cast<long>(at), added.begin(), added.end());
+      end += added.size();
+    }
   }
   // Lines of tabs alone, where a statement may begin.
   const int tabs = Draw(3) == 0 && end > first ? 1 + Draw(2) : 0;
