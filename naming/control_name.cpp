@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/code/declarations.h"
+#include "core/code/vb_library.h"
 #include "core/dialogs/mfunctions.h"
 #include "core/errors/traced.h"
 #include "platform/forms/msgbox.h"
@@ -288,6 +289,7 @@ class Renamer {
       EndProcedure();
       mInProcedure = true;
       mProcedure = mDeclared;
+      mProcedureUses = std::exchange(mDeclarationUses, false);
       if (!follows) return;
       declarations::ForEachParameter(t, n, [&](std::string_view name, std::string_view type) {
         mLocals.push_back(Scoped{name, IsFormType(type)});
@@ -320,15 +322,23 @@ class Renamer {
 
   // A procedure ends: a variable of it that bears the new name, where the procedure refers to
   // the control, would take the control's place there.
+  // A use of the new name in it names what the project declares, unless the procedure declares
+  // a variable or parameter of the name, which it then names.
   void EndProcedure() {
-    if (mInProcedure && mRefers && mClashLocal.empty()) {
+    bool ownName = false;
+    if (mInProcedure) {
       for (const Scoped& local : mLocals) {
         if (!Same(local.name, mRename.newName, mNewAscii)) continue;
-        mClashLocal = local.name;
-        mClashProcedure = mProcedure;
+        ownName = true;
+        if (mRefers && mClashLocal.empty()) {
+          mClashLocal = local.name;
+          mClashProcedure = mProcedure;
+        }
         break;
       }
     }
+    if (mProcedureUses && !ownName) mUsesNewName = true;
+    mProcedureUses = false;
     mInProcedure = false;
     mRefers = false;
     mLocals.clear();
@@ -415,9 +425,23 @@ class Renamer {
   }
 
   void LookAtName(const Seen& seen, std::string_view name, std::string_view written) {
-    if (mEverything && !mUsesNewName && Same(name, mRename.newName, mNewAscii) &&
-        !AfterMemberMark())
-      mUsesNewName = true;
+    if (mEverything && !AfterMemberMark()) {
+      // Format$ names Format: a type suffix is no part of the name.
+      std::string_view bare = name;
+      if (seen.kind == TokenKind::Name && !bare.empty() && !code::IsNameChar(bare.back()))
+        bare.remove_suffix(1);
+      if (Same(bare, mRename.newName, mNewAscii)) {
+        // Inside a procedure the name may be one of its own variables: the procedure's end
+        // tells.
+        if (mDeclarationLine) {
+          mDeclarationUses = true;
+        } else if (mInProcedure) {
+          mProcedureUses = true;
+        } else {
+          mUsesNewName = true;
+        }
+      }
+    }
     if (Same(name, mRename.oldName, mOldAscii)) {
       if (!NamesTheForm()) return;
       Edit edit{seen.pos, written.size(), Respelled(written, mRename.newName)};
@@ -556,6 +580,8 @@ class Renamer {
   std::vector<Scoped> mModuleNames;
   std::string mClashLocal, mClashProcedure;
   bool mUsesNewName = false;
+  bool mProcedureUses = false;    // the procedure being read uses the new name
+  bool mDeclarationUses = false;  // ... its declaration line, read before the procedure begins
 };
 
 // What the rename writes into one module: the lines it changes, with their text before and
@@ -707,6 +733,12 @@ constexpr const char* kComponentBearsName =
     "names it, which the control would hide. The control \"{}\" keeps its name. Choose another "
     "name.";
 
+// The text of the refusal of a new name that the VB or VBA library gives something the form's
+// code uses.
+constexpr const char* kLibraryBearsName =
+    "\"{}\" is {} of the {} library, and the code of the \"{}\" component uses it, which the "
+    "control would hide. The control \"{}\" keeps its name. Choose another name.";
+
 // The control array the rename leaves behind on the form's designer: whether an element still
 // bears the old name, and the Index of the control that bears the new one.
 void ReadArray(const vbide::VBComponent* form, const std::string& oldName,
@@ -798,7 +830,8 @@ bool CheckNewName(const vbide::VBComponent* form, const std::string& oldName,
   // bear already, such as one left over from a control of that name.
   bool declared = false;
   declarations::ForEachMember(*module, [&](const declarations::Declared& name) {
-    declared = SameName(name.name, newName);
+    // The name of a Type lives apart: only a declaration's As names it.
+    declared = name.kind != declarations::Kind::Type && SameName(name.name, newName);
     return declared;
   });
   std::string taken;
@@ -831,9 +864,10 @@ bool CheckNewName(const vbide::VBComponent* form, const std::string& oldName,
   if (renamer.UsesNewName() && project) {
     // What the control would hide from the form's code.
     using declarations::Kind;
-    const std::string declarer = declarations::ProjectDeclarer(
-        *project, newName,
-        {Kind::Variable, Kind::Constant, Kind::Declare, Kind::EnumMember, Kind::Procedure});
+    const std::string declarer =
+        declarations::ProjectDeclarer(*project, newName,
+                                      {Kind::Variable, Kind::Constant, Kind::Declare, Kind::Enum,
+                                       Kind::EnumMember, Kind::Procedure});
     if (!declarer.empty()) {
       mFunctions::myBreak(mFunctions::kMessageMemberExists, newName, declarer, "");
       return false;
@@ -843,6 +877,16 @@ bool CheckNewName(const vbide::VBComponent* form, const std::string& oldName,
       if (!SameName(component->Name(), newName)) continue;
       forms::MsgBox(fmt::format(kComponentBearsName, component->Name(), formName, oldName),
                     forms::vbOKOnly + forms::vbExclamation, "Brevanto");
+      return false;
+    }
+  }
+  if (renamer.UsesNewName()) {
+    // What the form's code calls of the VB and VBA libraries would reach the control.
+    if (const vblibrary::Name* library = vblibrary::Find(newName)) {
+      forms::MsgBox(
+          fmt::format(kLibraryBearsName, library->name, vblibrary::Described(library->kind),
+                      library->library, formName, oldName),
+          forms::vbOKOnly + forms::vbExclamation, "Brevanto");
       return false;
     }
   }

@@ -62,9 +62,12 @@ std::string RenameQuestion(const vbide::VBComponent* form, const std::string& ol
 // modules' code page cannot hold; a procedure of the form, or a name its declarations section
 // declares (an Enum's member and an Event too); another procedure of the form that bears the name
 // one of the control's event procedures would take; a variable or parameter of a procedure that
-// names the control alone (not as a member of the form); a public procedure, variable, constant
-// or Enum member of a standard module, or another component of the project, that the form's code
-// names, which the control would hide.
+// names the control alone (not as a member of the form); a public procedure, variable, constant,
+// Enum or Enum member of a standard module (an Enum and its members of a class too), another
+// component of the project, or a function, statement, object or constant of the VB and VBA
+// libraries, that the form's code names, which the control would hide. A Type's name is taken:
+// it lives apart from the names a control can hide. Where a procedure declares a variable or
+// parameter of the name, what it names there is its own.
 bool CheckNewName(const vbide::VBComponent* form, const std::string& oldName,
                   const std::string& newName);
 
