@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -243,6 +244,20 @@ class Renamer {
     return false;
   }
 
+  // Whether the ")" at `close` ends a call without arguments of a Function or Property Get that
+  // answers the form, itself no member of another object: MainForm().
+  bool CallsFormFunction(size_t close) const {
+    if (close < 2 || mSeen[close - 1].text != "(" || mSeen[close - 2].kind != TokenKind::Name)
+      return false;
+    const std::string_view name = mSeen[close - 2].text;
+    if (std::none_of(mRename.formFunctions.begin(), mRename.formFunctions.end(),
+                     [&](const std::string& function) { return SameName(name, function); }) ||
+        std::any_of(mLocals.begin(), mLocals.end(),
+                    [&](const Scoped& local) { return SameName(name, local.name); }))
+      return false;
+    return close < 3 || !IsMemberMark(mSeen[close - 3]);
+  }
+
   bool AfterMemberMark() const { return !mSeen.empty() && IsMemberMark(mSeen.back()); }
 
   // The statement read since the last separator is complete: what it declares, and the
@@ -364,6 +379,8 @@ class Renamer {
       const bool touching = object.pos + object.text.size() == mark.pos;
       if (touching && (object.kind == TokenKind::Name || object.kind == TokenKind::Bracket ||
                        object.text == ")")) {
+        // A Function that answers the form, called with empty parentheses.
+        if (object.text == ")") return CallsFormFunction(n - 2);
         // The form itself, not a member of the same name of something else.
         if (object.kind != TokenKind::Name || !IsFormName(object.text)) return false;
         return n < 3 || !IsMemberMark(mSeen[n - 3]);
@@ -637,6 +654,8 @@ ModuleChange RenameLines(const std::shared_ptr<vbide::CodeModule>& module, const
     withFunctions = given;
     withFunctions.formVariables.insert(withFunctions.formVariables.end(), functions.begin(),
                                        functions.end());
+    withFunctions.formFunctions.insert(withFunctions.formFunctions.end(), functions.begin(),
+                                       functions.end());
   }
   const Rename& rename = functions.empty() ? given : withFunctions;
   Renamer renamer(rename, Renamer::Reading::Rename);
@@ -702,8 +721,9 @@ std::vector<std::string> EventProcedures(const vbide::CodeModule& module,
 }
 
 // The public variables of the project's standard modules declared As the form's class, and their
-// public Functions and Property Gets that answer it.
-std::vector<std::string> FormVariables(vbide::VBProject* project, std::string_view formName) {
+// public Functions and Property Gets that answer it, those also in `functions`.
+std::vector<std::string> FormVariables(vbide::VBProject* project, std::string_view formName,
+                                       std::vector<std::string>& functions) {
   std::vector<std::string> names;
   if (!project || formName.empty()) return names;
   for (const auto& component : project->VBComponents()) {
@@ -716,7 +736,10 @@ std::vector<std::string> FormVariables(vbide::VBProject* project, std::string_vi
         names.emplace_back(declared.name);
       return false;
     });
-    FormFunctions(*module, formName, true, names);
+    const size_t before = functions.size();
+    FormFunctions(*module, formName, true, functions);
+    names.insert(names.end(), functions.begin() + static_cast<std::ptrdiff_t>(before),
+                 functions.end());
   }
   return names;
 }
@@ -767,7 +790,7 @@ Rename FormRename(const vbide::VBComponent* form, const vbide::CodeModule& modul
   std::vector<std::string> events = EventProcedures(module, oldName, procedures);
   if (!rename.arrayStays) rename.eventProcedures = std::move(events);
   auto project = form ? form->Project() : nullptr;
-  rename.formVariables = FormVariables(project.get(), formName);
+  rename.formVariables = FormVariables(project.get(), formName, rename.formFunctions);
   return rename;
 }
 

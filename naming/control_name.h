@@ -8,7 +8,7 @@
 // stands between two delimiters of the reference table (point, blank, line break). The other
 // components of the project rename what they write as FormName.ControlName, and so does every
 // module for a variable declared As the form's class (Variable.ControlName) and for a Function or
-// Property Get without arguments that answers it (MainForm.ControlName).
+// Property Get without arguments that answers it (MainForm.ControlName, MainForm().ControlName).
 //
 // A control array whose other elements keep the old name keeps its code: its event procedures
 // and references stay, and only the references to the renamed element by its own index
@@ -46,6 +46,9 @@ struct Rename {
   // module's own): Variable.ControlName names the control too, as do the module's and
   // procedure's own variables.
   std::vector<std::string> formVariables;
+  // Of those, the Functions and Property Gets: called with empty parentheses they answer the
+  // form too (MainForm().ControlName).
+  std::vector<std::string> formFunctions;
 };
 
 // The text of a module (lines joined by CR LF) after the rename; line breaks stay where they are.

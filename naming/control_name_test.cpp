@@ -389,6 +389,7 @@ TEST_F(ControlNameTest, VariablesOfTheFormsClassNameItsControlsWhereverTheyAreSe
                           "Public Sub Other()\r\n"
                           "    fCase.Text1.Tag = 1\r\n"
                           "    MainForm.Text1.Tag = OwnCase.Text1.Tag\r\n"
+                          "    MainForm().Text1.Tag = gCase().Text1 & Nth(1).Text1\r\n"
                           "End Sub\r\n");
   Rename(form, "Text1", "txtName");
   EXPECT_EQ(Code(globals),
@@ -412,6 +413,7 @@ TEST_F(ControlNameTest, VariablesOfTheFormsClassNameItsControlsWhereverTheyAreSe
             "Public Sub Other()\r\n"
             "    fCase.Text1.Tag = 1\r\n"
             "    MainForm.txtName.Tag = OwnCase.Text1.Tag\r\n"
+            "    MainForm().txtName.Tag = gCase().Text1 & Nth(1).Text1\r\n"
             "End Sub");
 }
 
