@@ -214,11 +214,11 @@ Flow frmEnumBuilder::Checking(TracedProc& proc) {
         return Flow::Exit;
       },
       [&] {
-        // The target module's own names, and an Enum or Const the whole project sees: a second
-        // one of the name is ambiguous.
+        // The target module's own names (an Enum is a type, as a Type is), and an Enum or Const
+        // the whole project sees: a second one of the name is ambiguous.
         auto module = builders::TargetModule(*VBInstance, ComModule.Text());
         const std::string name = txtName.Text();
-        if (module && builders::RefuseTakenName(txtName, name, *module)) return Flow::Exit;
+        if (module && builders::RefuseTakenName(txtName, name, *module, true)) return Flow::Exit;
         auto project = VBInstance->ActiveVBProject();
         const std::string declarer =
             project ? declarations::ProjectDeclarer(

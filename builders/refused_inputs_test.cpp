@@ -53,7 +53,13 @@ class RefusedInputsTest : public testing::BuildersTest {
               "End Enum\r\n"
               "Private Enum EHidden\r\n"
               "    ehOne\r\n"
-              "End Enum");
+              "End Enum\r\n"
+              "Private Type TLine\r\n"
+              "    nWidth As Long\r\n"
+              "End Type\r\n"
+              "Public Type TCell\r\n"
+              "    sText As String\r\n"
+              "End Type");
     PlaceControl(Component(5, "frmGreet",
                            "Private Sub cmdGreet_Click()\r\n"
                            "    MsgBox \"Hello\"\r\n"
@@ -324,6 +330,10 @@ TEST_F(RefusedInputsTest, WhatTheIDERefusesIsRefusedBeforeAnythingIsWritten) {
        "The \"EhOne\" member already exists in the \"modTypes\" component. Choose another "
        "name.",
        "txtName"},
+      {"an enum named like a Type of the module", enumOf("tline", {"nn_Red"}, "", "modTypes"),
+       "The \"tline\" member already exists in the \"modTypes\" component. Choose another "
+       "name.",
+       "txtName"},
       {"an enum named by a reserved word", enumOf("Type", {"nn_Red"}),
        "\"Type\" is a reserved word of Visual Basic and can not be a name, field: \"Name\". "
        "Choose another name.",
@@ -384,13 +394,39 @@ TEST_F(RefusedInputsTest, WhatTheIDERefusesIsRefusedBeforeAnythingIsWritten) {
     forms::Unload(*dialog);
   }
 
-  // A private enum of another module is that module's own: the name is free here.
+  // Names that are free: a private enum of another module is that module's own, and the name
+  // of a Type lives apart from procedures and variables.
   SetOption(options::Author, "");
-  auto [dialog, ok] = enumOf("EHidden", {"nn_Red"})();
-  ok->UserPress();
-  EXPECT_EQ(TakeBoxes(), std::vector<std::string>{});
-  EXPECT_EQ(mConnect.hides, 1);
-  EXPECT_NE(Code(mModule).find("Public Enum EHidden"), std::string::npos);
+  struct Accepted {
+    const char* what;
+    std::function<std::pair<forms::Form*, forms::Control*>()> fill;
+    std::shared_ptr<vbide::VBComponent> component;
+    std::string written;
+  };
+  const auto modTypes = mProject->VBComponents().Item("modTypes");
+  const std::vector<Accepted> accepted = {
+      {"an enum named like a private enum of another module", enumOf("EHidden", {"nn_Red"}),
+       mModule, "Public Enum EHidden"},
+      {"a procedure named like a Type of the module", procedureNamed("TCELL", "modTypes"), modTypes,
+       "Public Sub TCELL ()"},
+      {"a property and its member variable named like a Type of the module",
+       [&] {
+         auto opened = propertyNamed("Line", "modTypes")();
+         property.txtMemberVariable.UserSet("T");
+         return opened;
+       },
+       modTypes, "Private TLine As"},
+  };
+  for (const Accepted& a : accepted) {
+    SCOPED_TRACE(a.what);
+    const int hides = mConnect.hides;
+    auto [dialog, ok] = a.fill();
+    ok->UserPress();
+    EXPECT_EQ(TakeBoxes(), std::vector<std::string>{});
+    EXPECT_EQ(mConnect.hides, hides + 1);
+    EXPECT_NE(Code(a.component).find(a.written), std::string::npos) << Code(a.component);
+    if (dialog->IsLoaded()) forms::Unload(*dialog);
+  }
 }
 
 }  // namespace
