@@ -235,4 +235,22 @@ bool RefuseTakenName(forms::Control& field, const std::string& name,
   return RefuseControlName(field, name, module);
 }
 
+std::string ProjectNameDeclarer(vbide::VBE& vbe, const std::string& name,
+                                const vbide::CodeModule* except) {
+  auto project = vbe.ActiveVBProject();
+  if (!project) return {};
+  using declarations::Kind;
+  return declarations::ProjectDeclarer(
+      *project, name,
+      {Kind::Variable, Kind::Constant, Kind::Declare, Kind::EnumMember, Kind::Procedure}, except);
+}
+
+bool RefuseProjectName(forms::Control& field, const std::string& name, vbide::VBE& vbe,
+                       const vbide::CodeModule* except) {
+  const std::string declarer = ProjectNameDeclarer(vbe, name, except);
+  if (declarer.empty()) return false;
+  RefuseExistingMember(field, name, declarer);
+  return true;
+}
+
 }  // namespace brevanto::builders

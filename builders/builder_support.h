@@ -126,4 +126,14 @@ bool RefuseControlName(forms::Control& field, const std::string& name,
 bool RefuseTakenName(forms::Control& field, const std::string& name,
                      const vbide::CodeModule& module, bool types = false);
 
+// The component other than the one of `except` that gives the whole project a name that a
+// procedure or an Enum's member would share (a public procedure, variable, constant or Declare of
+// a standard module, a member of a public Enum); empty when none does.
+std::string ProjectNameDeclarer(vbide::VBE& vbe, const std::string& name,
+                                const vbide::CodeModule* except);
+// Refuses such a name with message 23 naming that component, the field getting the focus; false,
+// and nothing shown, when none gives it.
+bool RefuseProjectName(forms::Control& field, const std::string& name, vbide::VBE& vbe,
+                       const vbide::CodeModule* except);
+
 }  // namespace brevanto::builders

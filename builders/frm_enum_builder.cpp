@@ -229,6 +229,24 @@ Flow frmEnumBuilder::Checking(TracedProc& proc) {
         builders::RefuseExistingMember(txtName, name, declarer);
         return Flow::Exit;
       },
+      [&] {
+        // The members of a public Enum are names of the whole project: one that another
+        // component makes public already (a public Function, another public Enum's member)
+        // makes the code that names it ambiguous.
+        if (vb::EqualsNoCase(ComAccessibility.Text(), "Private")) return Flow::Next;
+        auto module = builders::TargetModule(*VBInstance, ComModule.Text());
+        const std::vector<std::string> members = builders::ListEntries(ListParameters);
+        for (size_t i = 0; i < members.size(); ++i) {
+          const std::string member = MemberName(members[i]);
+          const std::string declarer =
+              builders::ProjectNameDeclarer(*VBInstance, member, module.get());
+          if (declarer.empty()) continue;
+          ListParameters.SetListIndex(static_cast<int32_t>(i));
+          builders::RefuseExistingMember(ListParameters, member, declarer);
+          return Flow::Exit;
+        }
+        return Flow::Next;
+      },
   });
 }
 

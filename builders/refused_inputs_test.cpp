@@ -60,6 +60,12 @@ class RefusedInputsTest : public testing::BuildersTest {
               "Public Type TCell\r\n"
               "    sText As String\r\n"
               "End Type");
+    Component(1, "modTools",
+              "Option Explicit\r\n"
+              "Public Function Clamp() As Long\r\n"
+              "End Function\r\n"
+              "Private Sub Hidden()\r\n"
+              "End Sub");
     PlaceControl(Component(5, "frmGreet",
                            "Private Sub cmdGreet_Click()\r\n"
                            "    MsgBox \"Hello\"\r\n"
@@ -215,6 +221,14 @@ TEST_F(RefusedInputsTest, WhatTheIDERefusesIsRefusedBeforeAnythingIsWritten) {
        "The \"ehOne\" member already exists in the \"modTypes\" component. Choose another "
        "name.",
        "txtName"},
+      {"a public procedure named like a public procedure of another module",
+       procedureNamed("CLAMP"),
+       "The \"CLAMP\" member already exists in the \"modTools\" component. Choose another name.",
+       "txtName"},
+      {"a public procedure named like a member of a public enum of another module",
+       procedureNamed("esopen"),
+       "The \"esopen\" member already exists in the \"modTypes\" component. Choose another name.",
+       "txtName"},
       {"a procedure named like a control of the form", procedureNamed("CMDGREET", "frmGreet"),
        "The name of the control: \"CMDGREET\" is already in use on the form", "txtName"},
       {"two arguments that differ only in case",
@@ -314,6 +328,13 @@ TEST_F(RefusedInputsTest, WhatTheIDERefusesIsRefusedBeforeAnythingIsWritten) {
       {"two enum members that differ only in case",
        enumOf("Doors", {"nn_Open = 1", "nn_Shut", "nn_OPEN"}),
        "Duplicating the names in the table. Name \"nn_OPEN\"", "ListParameters", 2},
+      {"an enum member named like a public function of another module",
+       enumOf("Sizes", {"Small", "Clamp = 2"}),
+       "The \"Clamp\" member already exists in the \"modTools\" component. Choose another name.",
+       "ListParameters", 1},
+      {"an enum member named like a member of another public enum", enumOf("States", {"ESOPEN"}),
+       "The \"ESOPEN\" member already exists in the \"modTypes\" component. Choose another name.",
+       "ListParameters", 0},
       {"an enum named like a variable of the module", enumOf("MCOUNT", {"nn_Red"}),
        "The \"MCOUNT\" member already exists in the \"modMain\" component. Choose another name.",
        "txtName"},
@@ -416,6 +437,24 @@ TEST_F(RefusedInputsTest, WhatTheIDERefusesIsRefusedBeforeAnythingIsWritten) {
          return opened;
        },
        modTypes, "Private TLine As"},
+      {"a private procedure named like a public procedure of another module",
+       [&] {
+         auto opened = procedureNamed("Clamp")();
+         procedure.ComAccessibility.UserChoose("Private");
+         return opened;
+       },
+       mModule, "Private Sub Clamp ()"},
+      {"a public procedure named like a private procedure of another module",
+       procedureNamed("Hidden"), mModule, "Public Sub Hidden ()"},
+      {"a procedure of a class named like a public procedure of a module",
+       procedureNamed("Clamp", "CCustomer"), mClass, "Public Sub Clamp ()"},
+      {"a private enum whose member is named like a public function of another module",
+       [&] {
+         auto opened = enumOf("Limits", {"Clamp"}, "", "modMain")();
+         enumeration.ComAccessibility.UserChoose("Private");
+         return opened;
+       },
+       mModule, "Private Enum Limits"},
   };
   for (const Accepted& a : accepted) {
     SCOPED_TRACE(a.what);
