@@ -175,11 +175,12 @@ bool DeclaresProcedure(const vbide::CodeModule& module, std::string_view name,
   return found;
 }
 
-bool DeclaresMember(const vbide::CodeModule& module, std::string_view name) {
+bool DeclaresMember(const vbide::CodeModule& module, std::string_view name, bool types) {
   bool found = false;
   // A member of an Enum takes a name of the module as a constant does.
   declarations::ForEachMember(module, [&](const declarations::Declared& declared) {
-    found = vb::EqualsNoCase(declared.name, name);
+    found = (types || declared.kind != declarations::Kind::Type) &&
+            vb::EqualsNoCase(declared.name, name);
     return found;
   });
   return found;
@@ -226,12 +227,30 @@ void RefuseExistingMember(forms::Control& field, const std::string& member,
 }
 
 bool RefuseTakenName(forms::Control& field, const std::string& name,
-                     const vbide::CodeModule& module) {
-  if (DeclaresProcedure(module, name, {0, 1, 2, 3}) || DeclaresMember(module, name)) {
+                     const vbide::CodeModule& module, bool types) {
+  if (DeclaresProcedure(module, name, {0, 1, 2, 3}) || DeclaresMember(module, name, types)) {
     RefuseExistingMember(field, name, module);
     return true;
   }
   return RefuseControlName(field, name, module);
+}
+
+std::string ProjectNameDeclarer(vbide::VBE& vbe, const std::string& name,
+                                const vbide::CodeModule* except) {
+  auto project = vbe.ActiveVBProject();
+  if (!project) return {};
+  using declarations::Kind;
+  return declarations::ProjectDeclarer(
+      *project, name,
+      {Kind::Variable, Kind::Constant, Kind::Declare, Kind::EnumMember, Kind::Procedure}, except);
+}
+
+bool RefuseProjectName(forms::Control& field, const std::string& name, vbide::VBE& vbe,
+                       const vbide::CodeModule* except) {
+  const std::string declarer = ProjectNameDeclarer(vbe, name, except);
+  if (declarer.empty()) return false;
+  RefuseExistingMember(field, name, declarer);
+  return true;
 }
 
 }  // namespace brevanto::builders

@@ -103,8 +103,9 @@ std::shared_ptr<vbide::CodeModule> TargetModule(vbide::VBE& vbe, const std::stri
 bool DeclaresProcedure(const vbide::CodeModule& module, std::string_view name,
                        std::initializer_list<int32_t> kinds);
 // Whether the module's declarations section declares a variable, constant, event, Declare,
-// Enum, member of an Enum or Type of that name.
-bool DeclaresMember(const vbide::CodeModule& module, std::string_view name);
+// Enum or member of an Enum of that name; a Type too when `types` is asked, since the name of a
+// Type lives apart from procedures and variables and meets only the names of other types.
+bool DeclaresMember(const vbide::CodeModule& module, std::string_view name, bool types = false);
 // Refuses the first of the names of a list's entries (in the list's order) that an earlier one
 // repeats, compared without regard to case as VB compares names, with message 12: its entry is
 // selected and the list gets the focus. False, and nothing shown, when every name is of its own.
@@ -119,10 +120,20 @@ void RefuseExistingMember(forms::Control& field, const std::string& member,
 // the field getting the focus; false, and nothing shown, when no control bears it.
 bool RefuseControlName(forms::Control& field, const std::string& name,
                        const vbide::CodeModule& module);
-// Refuses a name that the module gives a procedure or a member of its declarations section (23)
-// or that a control of its form bears (19), the field getting the focus; false, and nothing
-// shown, when the name is free there.
+// Refuses a name that the module gives a procedure or a member of its declarations section (23;
+// a Type when `types` is asked, as DeclaresMember) or that a control of its form bears (19), the
+// field getting the focus; false, and nothing shown, when the name is free there.
 bool RefuseTakenName(forms::Control& field, const std::string& name,
-                     const vbide::CodeModule& module);
+                     const vbide::CodeModule& module, bool types = false);
+
+// The component other than the one of `except` that gives the whole project a name that a
+// procedure or an Enum's member would share (a public procedure, variable, constant or Declare of
+// a standard module, a member of a public Enum); empty when none does.
+std::string ProjectNameDeclarer(vbide::VBE& vbe, const std::string& name,
+                                const vbide::CodeModule* except);
+// Refuses such a name with message 23 naming that component, the field getting the focus; false,
+// and nothing shown, when none gives it.
+bool RefuseProjectName(forms::Control& field, const std::string& name, vbide::VBE& vbe,
+                       const vbide::CodeModule* except);
 
 }  // namespace brevanto::builders

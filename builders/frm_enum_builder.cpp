@@ -214,11 +214,11 @@ Flow frmEnumBuilder::Checking(TracedProc& proc) {
         return Flow::Exit;
       },
       [&] {
-        // The target module's own names, and an Enum or Const the whole project sees: a second
-        // one of the name is ambiguous.
+        // The target module's own names (an Enum is a type, as a Type is), and an Enum or Const
+        // the whole project sees: a second one of the name is ambiguous.
         auto module = builders::TargetModule(*VBInstance, ComModule.Text());
         const std::string name = txtName.Text();
-        if (module && builders::RefuseTakenName(txtName, name, *module)) return Flow::Exit;
+        if (module && builders::RefuseTakenName(txtName, name, *module, true)) return Flow::Exit;
         auto project = VBInstance->ActiveVBProject();
         const std::string declarer =
             project ? declarations::ProjectDeclarer(
@@ -228,6 +228,24 @@ Flow frmEnumBuilder::Checking(TracedProc& proc) {
         if (declarer.empty()) return Flow::Next;
         builders::RefuseExistingMember(txtName, name, declarer);
         return Flow::Exit;
+      },
+      [&] {
+        // The members of a public Enum are names of the whole project: one that another
+        // component makes public already (a public Function, another public Enum's member)
+        // makes the code that names it ambiguous.
+        if (vb::EqualsNoCase(ComAccessibility.Text(), "Private")) return Flow::Next;
+        auto module = builders::TargetModule(*VBInstance, ComModule.Text());
+        const std::vector<std::string> members = builders::ListEntries(ListParameters);
+        for (size_t i = 0; i < members.size(); ++i) {
+          const std::string member = MemberName(members[i]);
+          const std::string declarer =
+              builders::ProjectNameDeclarer(*VBInstance, member, module.get());
+          if (declarer.empty()) continue;
+          ListParameters.SetListIndex(static_cast<int32_t>(i));
+          builders::RefuseExistingMember(ListParameters, member, declarer);
+          return Flow::Exit;
+        }
+        return Flow::Next;
       },
   });
 }

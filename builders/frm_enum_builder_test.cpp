@@ -339,9 +339,10 @@ TEST_F(FrmEnumBuilderTest, NewModuleTwiceAndCancel) {
   for (const char* expected : {"NewModule", "Module1"}) {
     Open();
     mDialog.ListParameters.Clear();
-    // Two public enums of one name would be ambiguous.
+    // Two public enums of one name, or two members of one name in public enums, would be
+    // ambiguous.
     mDialog.txtName.UserSet(std::string("E") + expected);
-    AddMember("One");
+    AddMember(std::string("One") + expected);
     mDialog.ComModule.UserChoose("New Module");
     mDialog.btmOK.UserPress();
     auto added = mProject->VBComponents().Item(mProject->VBComponents().Count());

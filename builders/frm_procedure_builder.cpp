@@ -12,6 +12,8 @@
 #include "core/errors/traced.h"
 #include "core/os/settings_options.h"
 #include "platform/vb/strings.h"
+#include "platform/vbide/code_module.h"
+#include "platform/vbide/component.h"
 #include "storage/sql_types.h"
 
 namespace brevanto {
@@ -264,6 +266,19 @@ Flow frmProcedureBuilder::Checking(TracedProc& proc) {
         if (!module || !builders::RefuseTakenName(txtName, txtName.Text(), *module))
           return Flow::Next;
         return Flow::Exit;
+      },
+      [&] {
+        // A public procedure of a standard module (or of the module the builder adds) under a
+        // name another standard module makes public: the calls of it that a third module holds
+        // become ambiguous.
+        auto component = builders::TargetComponent(*VBInstance, ComModule.Text());
+        if ((component && component->Type() != vbide::vbext_ct_StdModule) ||
+            vb::EqualsNoCase(ComAccessibility.Text(), "Private"))
+          return Flow::Next;
+        return builders::RefuseProjectName(txtName, txtName.Text(), *VBInstance,
+                                           component ? component->CodeModule().get() : nullptr)
+                   ? Flow::Exit
+                   : Flow::Next;
       },
   });
 }

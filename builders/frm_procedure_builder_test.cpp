@@ -285,12 +285,16 @@ TEST_F(FrmProcedureBuilderTest, NewModuleAddsAStandardModuleTheSecondTimeUnderTh
   for (const char* expected : {"NewModule", "Module1"}) {
     Open();
     mDialog.chkHeader.SetValue(forms::vbUnchecked);
+    // Two public procedures of one name in two standard modules would be ambiguous.
+    const std::string name = std::string("Fill") + expected;
+    mDialog.txtName.UserSet(name);
     mDialog.ComModule.UserChoose("New Module");
     mDialog.btmOK.UserPress();
     auto added = mProject->VBComponents().Item(mProject->VBComponents().Count());
     EXPECT_EQ(added->Name(), expected);
     EXPECT_EQ(added->Type(), vbide::vbext_ct_StdModule);
-    EXPECT_EQ(Code(added), "Public Sub Name ()\r\n   'TODO: Add 'Name' body here.\r\nEnd Sub");
+    EXPECT_EQ(Code(added),
+              "Public Sub " + name + " ()\r\n   'TODO: Add '" + name + "' body here.\r\nEnd Sub");
     EXPECT_EQ(Caret(added), std::make_pair(1, 1));
   }
 }

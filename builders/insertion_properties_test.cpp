@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -174,8 +175,9 @@ TEST_F(InsertionProperties, GeneratedCodeLandsWhereAskedAndLeavesTheModuleReadAs
 }
 
 // The builders' check for a name the module has already: each member the declarations declare and
-// each procedure of its kind is found, the members of an Enum too (named as constants are); a name
-// in a comment, in a Type body, or of another kind of procedure is not.
+// each procedure of its kind is found, the members of an Enum too (named as constants are), a Type
+// where types are asked; a name in a comment, in a Type body, or of another kind of procedure is
+// not.
 TEST_F(InsertionProperties, TheNamesAModuleDeclaresAreFoundAndNoOthers) {
   const auto result = rc::check([this] {
     const testing::GeneratedModule shaped = testing::Module();
@@ -195,8 +197,13 @@ TEST_F(InsertionProperties, TheNamesAModuleDeclaresAreFoundAndNoOthers) {
           "Name",   "SendMessage",  "X",      "kOne", "onto", "Win64", "hWnd",   "x",
           "Bar",    "Retry",        "Foo0",   "Foo1", "Foo2", "Foo3",  "One0",   "One1",
           "One2",   "One3"}) {
-      RC_ASSERT(DeclaresMember(*module, name) == has(shaped.members, std::string(name)));
-      RC_ASSERT(DeclaresMember(*module, vb::UCase(name)) == has(shaped.members, std::string(name)));
+      // TPoint, the generator's Type, is found only where the names of types are asked.
+      const bool declared = has(shaped.members, std::string(name));
+      const bool type = std::string_view(name) == "TPoint";
+      RC_ASSERT(DeclaresMember(*module, name, true) == declared);
+      RC_ASSERT(DeclaresMember(*module, vb::UCase(name), true) == declared);
+      RC_ASSERT(DeclaresMember(*module, name) == (declared && !type));
+      RC_ASSERT(DeclaresMember(*module, vb::UCase(name)) == (declared && !type));
       for (int32_t kind : {0, 1, 2, 3}) {
         RC_ASSERT(DeclaresProcedure(*module, name, {kind}) ==
                   has(procedures, std::make_pair(std::string(name), kind)));

@@ -53,7 +53,19 @@ class RefusedInputsTest : public testing::BuildersTest {
               "End Enum\r\n"
               "Private Enum EHidden\r\n"
               "    ehOne\r\n"
-              "End Enum");
+              "End Enum\r\n"
+              "Private Type TLine\r\n"
+              "    nWidth As Long\r\n"
+              "End Type\r\n"
+              "Public Type TCell\r\n"
+              "    sText As String\r\n"
+              "End Type");
+    Component(1, "modTools",
+              "Option Explicit\r\n"
+              "Public Function Clamp() As Long\r\n"
+              "End Function\r\n"
+              "Private Sub Hidden()\r\n"
+              "End Sub");
     PlaceControl(Component(5, "frmGreet",
                            "Private Sub cmdGreet_Click()\r\n"
                            "    MsgBox \"Hello\"\r\n"
@@ -209,6 +221,14 @@ TEST_F(RefusedInputsTest, WhatTheIDERefusesIsRefusedBeforeAnythingIsWritten) {
        "The \"ehOne\" member already exists in the \"modTypes\" component. Choose another "
        "name.",
        "txtName"},
+      {"a public procedure named like a public procedure of another module",
+       procedureNamed("CLAMP"),
+       "The \"CLAMP\" member already exists in the \"modTools\" component. Choose another name.",
+       "txtName"},
+      {"a public procedure named like a member of a public enum of another module",
+       procedureNamed("esopen"),
+       "The \"esopen\" member already exists in the \"modTypes\" component. Choose another name.",
+       "txtName"},
       {"a procedure named like a control of the form", procedureNamed("CMDGREET", "frmGreet"),
        "The name of the control: \"CMDGREET\" is already in use on the form", "txtName"},
       {"two arguments that differ only in case",
@@ -308,6 +328,13 @@ TEST_F(RefusedInputsTest, WhatTheIDERefusesIsRefusedBeforeAnythingIsWritten) {
       {"two enum members that differ only in case",
        enumOf("Doors", {"nn_Open = 1", "nn_Shut", "nn_OPEN"}),
        "Duplicating the names in the table. Name \"nn_OPEN\"", "ListParameters", 2},
+      {"an enum member named like a public function of another module",
+       enumOf("Sizes", {"Small", "Clamp = 2"}),
+       "The \"Clamp\" member already exists in the \"modTools\" component. Choose another name.",
+       "ListParameters", 1},
+      {"an enum member named like a member of another public enum", enumOf("States", {"ESOPEN"}),
+       "The \"ESOPEN\" member already exists in the \"modTypes\" component. Choose another name.",
+       "ListParameters", 0},
       {"an enum named like a variable of the module", enumOf("MCOUNT", {"nn_Red"}),
        "The \"MCOUNT\" member already exists in the \"modMain\" component. Choose another name.",
        "txtName"},
@@ -322,6 +349,10 @@ TEST_F(RefusedInputsTest, WhatTheIDERefusesIsRefusedBeforeAnythingIsWritten) {
       {"an enum named like a member of an enum of the module",
        enumOf("EhOne", {"nn_Red"}, "", "modTypes"),
        "The \"EhOne\" member already exists in the \"modTypes\" component. Choose another "
+       "name.",
+       "txtName"},
+      {"an enum named like a Type of the module", enumOf("tline", {"nn_Red"}, "", "modTypes"),
+       "The \"tline\" member already exists in the \"modTypes\" component. Choose another "
        "name.",
        "txtName"},
       {"an enum named by a reserved word", enumOf("Type", {"nn_Red"}),
@@ -384,13 +415,57 @@ TEST_F(RefusedInputsTest, WhatTheIDERefusesIsRefusedBeforeAnythingIsWritten) {
     forms::Unload(*dialog);
   }
 
-  // A private enum of another module is that module's own: the name is free here.
+  // Names that are free: a private enum of another module is that module's own, and the name
+  // of a Type lives apart from procedures and variables.
   SetOption(options::Author, "");
-  auto [dialog, ok] = enumOf("EHidden", {"nn_Red"})();
-  ok->UserPress();
-  EXPECT_EQ(TakeBoxes(), std::vector<std::string>{});
-  EXPECT_EQ(mConnect.hides, 1);
-  EXPECT_NE(Code(mModule).find("Public Enum EHidden"), std::string::npos);
+  struct Accepted {
+    const char* what;
+    std::function<std::pair<forms::Form*, forms::Control*>()> fill;
+    std::shared_ptr<vbide::VBComponent> component;
+    std::string written;
+  };
+  const auto modTypes = mProject->VBComponents().Item("modTypes");
+  const std::vector<Accepted> accepted = {
+      {"an enum named like a private enum of another module", enumOf("EHidden", {"nn_Red"}),
+       mModule, "Public Enum EHidden"},
+      {"a procedure named like a Type of the module", procedureNamed("TCELL", "modTypes"), modTypes,
+       "Public Sub TCELL ()"},
+      {"a property and its member variable named like a Type of the module",
+       [&] {
+         auto opened = propertyNamed("Line", "modTypes")();
+         property.txtMemberVariable.UserSet("T");
+         return opened;
+       },
+       modTypes, "Private TLine As"},
+      {"a private procedure named like a public procedure of another module",
+       [&] {
+         auto opened = procedureNamed("Clamp")();
+         procedure.ComAccessibility.UserChoose("Private");
+         return opened;
+       },
+       mModule, "Private Sub Clamp ()"},
+      {"a public procedure named like a private procedure of another module",
+       procedureNamed("Hidden"), mModule, "Public Sub Hidden ()"},
+      {"a procedure of a class named like a public procedure of a module",
+       procedureNamed("Clamp", "CCustomer"), mClass, "Public Sub Clamp ()"},
+      {"a private enum whose member is named like a public function of another module",
+       [&] {
+         auto opened = enumOf("Limits", {"Clamp"}, "", "modMain")();
+         enumeration.ComAccessibility.UserChoose("Private");
+         return opened;
+       },
+       mModule, "Private Enum Limits"},
+  };
+  for (const Accepted& a : accepted) {
+    SCOPED_TRACE(a.what);
+    const int hides = mConnect.hides;
+    auto [dialog, ok] = a.fill();
+    ok->UserPress();
+    EXPECT_EQ(TakeBoxes(), std::vector<std::string>{});
+    EXPECT_EQ(mConnect.hides, hides + 1);
+    EXPECT_NE(Code(a.component).find(a.written), std::string::npos) << Code(a.component);
+    if (dialog->IsLoaded()) forms::Unload(*dialog);
+  }
 }
 
 }  // namespace

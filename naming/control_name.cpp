@@ -3,11 +3,13 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <utility>
 
 #include "core/code/declarations.h"
+#include "core/code/vb_library.h"
 #include "core/dialogs/mfunctions.h"
 #include "core/errors/traced.h"
 #include "platform/forms/msgbox.h"
@@ -242,6 +244,20 @@ class Renamer {
     return false;
   }
 
+  // Whether the ")" at `close` ends a call without arguments of a Function or Property Get that
+  // answers the form, itself no member of another object: MainForm().
+  bool CallsFormFunction(size_t close) const {
+    if (close < 2 || mSeen[close - 1].text != "(" || mSeen[close - 2].kind != TokenKind::Name)
+      return false;
+    const std::string_view name = mSeen[close - 2].text;
+    if (std::none_of(mRename.formFunctions.begin(), mRename.formFunctions.end(),
+                     [&](const std::string& function) { return SameName(name, function); }) ||
+        std::any_of(mLocals.begin(), mLocals.end(),
+                    [&](const Scoped& local) { return SameName(name, local.name); }))
+      return false;
+    return close < 3 || !IsMemberMark(mSeen[close - 3]);
+  }
+
   bool AfterMemberMark() const { return !mSeen.empty() && IsMemberMark(mSeen.back()); }
 
   // The statement read since the last separator is complete: what it declares, and the
@@ -288,6 +304,7 @@ class Renamer {
       EndProcedure();
       mInProcedure = true;
       mProcedure = mDeclared;
+      mProcedureUses = std::exchange(mDeclarationUses, false);
       if (!follows) return;
       declarations::ForEachParameter(t, n, [&](std::string_view name, std::string_view type) {
         mLocals.push_back(Scoped{name, IsFormType(type)});
@@ -320,15 +337,23 @@ class Renamer {
 
   // A procedure ends: a variable of it that bears the new name, where the procedure refers to
   // the control, would take the control's place there.
+  // A use of the new name in it names what the project declares, unless the procedure declares
+  // a variable or parameter of the name, which it then names.
   void EndProcedure() {
-    if (mInProcedure && mRefers && mClashLocal.empty()) {
+    bool ownName = false;
+    if (mInProcedure) {
       for (const Scoped& local : mLocals) {
         if (!Same(local.name, mRename.newName, mNewAscii)) continue;
-        mClashLocal = local.name;
-        mClashProcedure = mProcedure;
+        ownName = true;
+        if (mRefers && mClashLocal.empty()) {
+          mClashLocal = local.name;
+          mClashProcedure = mProcedure;
+        }
         break;
       }
     }
+    if (mProcedureUses && !ownName) mUsesNewName = true;
+    mProcedureUses = false;
     mInProcedure = false;
     mRefers = false;
     mLocals.clear();
@@ -354,6 +379,8 @@ class Renamer {
       const bool touching = object.pos + object.text.size() == mark.pos;
       if (touching && (object.kind == TokenKind::Name || object.kind == TokenKind::Bracket ||
                        object.text == ")")) {
+        // A Function that answers the form, called with empty parentheses.
+        if (object.text == ")") return CallsFormFunction(n - 2);
         // The form itself, not a member of the same name of something else.
         if (object.kind != TokenKind::Name || !IsFormName(object.text)) return false;
         return n < 3 || !IsMemberMark(mSeen[n - 3]);
@@ -415,9 +442,23 @@ class Renamer {
   }
 
   void LookAtName(const Seen& seen, std::string_view name, std::string_view written) {
-    if (mEverything && !mUsesNewName && Same(name, mRename.newName, mNewAscii) &&
-        !AfterMemberMark())
-      mUsesNewName = true;
+    if (mEverything && !AfterMemberMark()) {
+      // Format$ names Format: a type suffix is no part of the name.
+      std::string_view bare = name;
+      if (seen.kind == TokenKind::Name && !bare.empty() && !code::IsNameChar(bare.back()))
+        bare.remove_suffix(1);
+      if (Same(bare, mRename.newName, mNewAscii)) {
+        // Inside a procedure the name may be one of its own variables: the procedure's end
+        // tells.
+        if (mDeclarationLine) {
+          mDeclarationUses = true;
+        } else if (mInProcedure) {
+          mProcedureUses = true;
+        } else {
+          mUsesNewName = true;
+        }
+      }
+    }
     if (Same(name, mRename.oldName, mOldAscii)) {
       if (!NamesTheForm()) return;
       Edit edit{seen.pos, written.size(), Respelled(written, mRename.newName)};
@@ -556,6 +597,8 @@ class Renamer {
   std::vector<Scoped> mModuleNames;
   std::string mClashLocal, mClashProcedure;
   bool mUsesNewName = false;
+  bool mProcedureUses = false;    // the procedure being read uses the new name
+  bool mDeclarationUses = false;  // ... its declaration line, read before the procedure begins
 };
 
 // What the rename writes into one module: the lines it changes, with their text before and
@@ -610,6 +653,8 @@ ModuleChange RenameLines(const std::shared_ptr<vbide::CodeModule>& module, const
   if (!functions.empty()) {
     withFunctions = given;
     withFunctions.formVariables.insert(withFunctions.formVariables.end(), functions.begin(),
+                                       functions.end());
+    withFunctions.formFunctions.insert(withFunctions.formFunctions.end(), functions.begin(),
                                        functions.end());
   }
   const Rename& rename = functions.empty() ? given : withFunctions;
@@ -676,8 +721,9 @@ std::vector<std::string> EventProcedures(const vbide::CodeModule& module,
 }
 
 // The public variables of the project's standard modules declared As the form's class, and their
-// public Functions and Property Gets that answer it.
-std::vector<std::string> FormVariables(vbide::VBProject* project, std::string_view formName) {
+// public Functions and Property Gets that answer it, those also in `functions`.
+std::vector<std::string> FormVariables(vbide::VBProject* project, std::string_view formName,
+                                       std::vector<std::string>& functions) {
   std::vector<std::string> names;
   if (!project || formName.empty()) return names;
   for (const auto& component : project->VBComponents()) {
@@ -690,7 +736,10 @@ std::vector<std::string> FormVariables(vbide::VBProject* project, std::string_vi
         names.emplace_back(declared.name);
       return false;
     });
-    FormFunctions(*module, formName, true, names);
+    const size_t before = functions.size();
+    FormFunctions(*module, formName, true, functions);
+    names.insert(names.end(), functions.begin() + static_cast<std::ptrdiff_t>(before),
+                 functions.end());
   }
   return names;
 }
@@ -706,6 +755,12 @@ constexpr const char* kComponentBearsName =
     "The \"{}\" component already exists in this project, and the code of the \"{}\" component "
     "names it, which the control would hide. The control \"{}\" keeps its name. Choose another "
     "name.";
+
+// The text of the refusal of a new name that the VB or VBA library gives something the form's
+// code uses.
+constexpr const char* kLibraryBearsName =
+    "\"{}\" is {} of the {} library, and the code of the \"{}\" component uses it, which the "
+    "control would hide. The control \"{}\" keeps its name. Choose another name.";
 
 // The control array the rename leaves behind on the form's designer: whether an element still
 // bears the old name, and the Index of the control that bears the new one.
@@ -735,7 +790,7 @@ Rename FormRename(const vbide::VBComponent* form, const vbide::CodeModule& modul
   std::vector<std::string> events = EventProcedures(module, oldName, procedures);
   if (!rename.arrayStays) rename.eventProcedures = std::move(events);
   auto project = form ? form->Project() : nullptr;
-  rename.formVariables = FormVariables(project.get(), formName);
+  rename.formVariables = FormVariables(project.get(), formName, rename.formFunctions);
   return rename;
 }
 
@@ -798,7 +853,8 @@ bool CheckNewName(const vbide::VBComponent* form, const std::string& oldName,
   // bear already, such as one left over from a control of that name.
   bool declared = false;
   declarations::ForEachMember(*module, [&](const declarations::Declared& name) {
-    declared = SameName(name.name, newName);
+    // The name of a Type lives apart: only a declaration's As names it.
+    declared = name.kind != declarations::Kind::Type && SameName(name.name, newName);
     return declared;
   });
   std::string taken;
@@ -831,9 +887,10 @@ bool CheckNewName(const vbide::VBComponent* form, const std::string& oldName,
   if (renamer.UsesNewName() && project) {
     // What the control would hide from the form's code.
     using declarations::Kind;
-    const std::string declarer = declarations::ProjectDeclarer(
-        *project, newName,
-        {Kind::Variable, Kind::Constant, Kind::Declare, Kind::EnumMember, Kind::Procedure});
+    const std::string declarer =
+        declarations::ProjectDeclarer(*project, newName,
+                                      {Kind::Variable, Kind::Constant, Kind::Declare, Kind::Enum,
+                                       Kind::EnumMember, Kind::Procedure});
     if (!declarer.empty()) {
       mFunctions::myBreak(mFunctions::kMessageMemberExists, newName, declarer, "");
       return false;
@@ -843,6 +900,16 @@ bool CheckNewName(const vbide::VBComponent* form, const std::string& oldName,
       if (!SameName(component->Name(), newName)) continue;
       forms::MsgBox(fmt::format(kComponentBearsName, component->Name(), formName, oldName),
                     forms::vbOKOnly + forms::vbExclamation, "Brevanto");
+      return false;
+    }
+  }
+  if (renamer.UsesNewName()) {
+    // What the form's code calls of the VB and VBA libraries would reach the control.
+    if (const vblibrary::Name* library = vblibrary::Find(newName)) {
+      forms::MsgBox(
+          fmt::format(kLibraryBearsName, library->name, vblibrary::Described(library->kind),
+                      library->library, formName, oldName),
+          forms::vbOKOnly + forms::vbExclamation, "Brevanto");
       return false;
     }
   }

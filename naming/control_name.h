@@ -8,7 +8,7 @@
 // stands between two delimiters of the reference table (point, blank, line break). The other
 // components of the project rename what they write as FormName.ControlName, and so does every
 // module for a variable declared As the form's class (Variable.ControlName) and for a Function or
-// Property Get without arguments that answers it (MainForm.ControlName).
+// Property Get without arguments that answers it (MainForm.ControlName, MainForm().ControlName).
 //
 // A control array whose other elements keep the old name keeps its code: its event procedures
 // and references stay, and only the references to the renamed element by its own index
@@ -46,6 +46,9 @@ struct Rename {
   // module's own): Variable.ControlName names the control too, as do the module's and
   // procedure's own variables.
   std::vector<std::string> formVariables;
+  // Of those, the Functions and Property Gets: called with empty parentheses they answer the
+  // form too (MainForm().ControlName).
+  std::vector<std::string> formFunctions;
 };
 
 // The text of a module (lines joined by CR LF) after the rename; line breaks stay where they are.
@@ -62,9 +65,12 @@ std::string RenameQuestion(const vbide::VBComponent* form, const std::string& ol
 // modules' code page cannot hold; a procedure of the form, or a name its declarations section
 // declares (an Enum's member and an Event too); another procedure of the form that bears the name
 // one of the control's event procedures would take; a variable or parameter of a procedure that
-// names the control alone (not as a member of the form); a public procedure, variable, constant
-// or Enum member of a standard module, or another component of the project, that the form's code
-// names, which the control would hide.
+// names the control alone (not as a member of the form); a public procedure, variable, constant,
+// Enum or Enum member of a standard module (an Enum and its members of a class too), another
+// component of the project, or a function, statement, object or constant of the VB and VBA
+// libraries, that the form's code names, which the control would hide. A Type's name is taken:
+// it lives apart from the names a control can hide. Where a procedure declares a variable or
+// parameter of the name, what it names there is its own.
 bool CheckNewName(const vbide::VBComponent* form, const std::string& oldName,
                   const std::string& newName);
 

@@ -389,6 +389,7 @@ TEST_F(ControlNameTest, VariablesOfTheFormsClassNameItsControlsWhereverTheyAreSe
                           "Public Sub Other()\r\n"
                           "    fCase.Text1.Tag = 1\r\n"
                           "    MainForm.Text1.Tag = OwnCase.Text1.Tag\r\n"
+                          "    MainForm().Text1.Tag = gCase().Text1 & Nth(1).Text1\r\n"
                           "End Sub\r\n");
   Rename(form, "Text1", "txtName");
   EXPECT_EQ(Code(globals),
@@ -412,6 +413,7 @@ TEST_F(ControlNameTest, VariablesOfTheFormsClassNameItsControlsWhereverTheyAreSe
             "Public Sub Other()\r\n"
             "    fCase.Text1.Tag = 1\r\n"
             "    MainForm.txtName.Tag = OwnCase.Text1.Tag\r\n"
+            "    MainForm().txtName.Tag = gCase().Text1 & Nth(1).Text1\r\n"
             "End Sub");
 }
 
@@ -426,16 +428,20 @@ constexpr const char* kCollisionForm =
     "Private Enum EMode\r\n"
     "    emQuick = 1\r\n"
     "End Enum\r\n"
+    "Private Type TRow\r\n"
+    "    nCount As Long\r\n"
+    "End Type\r\n"
     "Private Sub Text1_Change()\r\n"
     "    Dim sLocal As String\r\n"
     "    sLocal = Text1.Text\r\n"
     "    Helper\r\n"
-    "    gTotal = gTotal + esOpen\r\n"
+    "    gTotal = gTotal + esOpen + EState.esOpen\r\n"
     "End Sub\r\n"
     "Private Sub DoWork(ByVal nTimes As Long)\r\n"
-    "    Dim sOther As String\r\n"
-    "    sOther = \"x\"\r\n"
+    "    Dim sOther As String, r As TRow\r\n"
+    "    sOther = Format$(Val(sOther), \"0.00\") & App.Title\r\n"
     "    modHelpers.Helper\r\n"
+    "    Dim gSum As Long: gSum = nTimes + r.nCount\r\n"
     "End Sub\r\n"
     "Private Sub cmdArr_Click(Index As Integer)\r\n"
     "    cmdArr(Index).Tag = Text1.Text\r\n"
@@ -452,7 +458,7 @@ constexpr const char* kCollisionForm =
 
 constexpr const char* kHelpers =
     "Option Explicit\r\n"
-    "Public gTotal As Long\r\n"
+    "Public gTotal As Long, gSum As Long\r\n"
     "Public Enum EState\r\n"
     "    esOpen\r\n"
     "End Enum\r\n"
@@ -519,6 +525,26 @@ TEST_F(ControlNameTest, ANameTheCodeCannotTakeIsRefusedBeforeAnythingChanges) {
        "\"frmCase\" component names it, which the control would hide. The control \"Text1\" "
        "keeps its name. Choose another name."},
       {"a component of the project that the form does not name", "Text1", -1, "Class1", ""},
+      {"a function of the VBA library that the form calls", "Text1", -1, "val",
+       "\"Val\" is a function of the VBA library, and the code of the \"frmCase\" component "
+       "uses it, which the control would hide. The control \"Text1\" keeps its name. Choose "
+       "another name."},
+      {"a function the form calls with a type suffix", "Text1", -1, "FORMAT",
+       "\"Format\" is a function of the VBA library, and the code of the \"frmCase\" component "
+       "uses it, which the control would hide. The control \"Text1\" keeps its name. Choose "
+       "another name."},
+      {"an object of the VB library that the form uses", "Text1", -1, "App",
+       "\"App\" is an object of the VB library, and the code of the \"frmCase\" component uses "
+       "it, which the control would hide. The control \"Text1\" keeps its name. Choose another "
+       "name."},
+      {"a function of the libraries that the form does not call", "Text1", -1, "Mid", ""},
+      {"a public enum of a module that the form names qualified", "Text1", -1, "estate",
+       "The \"estate\" member already exists in the \"modHelpers\" component. Choose another "
+       "name."},
+      {"a Type of the form", "Text1", -1, "TRow", ""},
+      {"a public variable of a module that the form uses only as a variable of a procedure "
+       "that does not refer to the control",
+       "Text1", -1, "gSum", ""},
   };
   auto helpers = ImportModule("modHelpers", kHelpers);
   mProject->VBComponents().Add(vbide::vbext_ct_ClassModule);

@@ -1,0 +1,151 @@
+#include "core/code/vb_library.h"
+
+#include <algorithm>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/vb/code_reader.h"
+
+namespace brevanto::vblibrary {
+
+namespace {
+
+// Each group: the library, the kind and the names, separated by blanks.
+struct Group {
+  const char* library;
+  Kind kind;
+  const char* names;
+};
+
+constexpr Group kGroups[] = {
+    // VBA: Strings, Conversion, DateTime, Math, Interaction, FileSystem, Information, Financial.
+    {"VBA", Kind::Function,
+     "Asc AscB AscW Chr ChrB ChrW Filter Format FormatCurrency FormatDateTime FormatNumber "
+     "FormatPercent InStr InStrB InStrRev Join LCase Left LeftB Len LenB LTrim Mid MidB "
+     "MonthName Replace Right RightB RTrim Space Split StrComp StrConv StrReverse Trim UCase "
+     "WeekdayName"},
+    {"VBA", Kind::Function,
+     "CBool CByte CCur CDate CDbl CDec CInt CLng CSng CStr CVar CVDate CVErr Fix Hex Int Oct Str "
+     "Val"},
+    {"VBA", Kind::Function,
+     "DateAdd DateDiff DatePart DateSerial DateValue Day Hour Minute Month Now Second Time "
+     "Timer TimeSerial TimeValue Weekday Year"},
+    {"VBA", Kind::Function, "Abs Atn Cos Exp Log Rnd Round Sgn Sin Sqr Tan"},
+    {"VBA", Kind::Function,
+     "CallByName Choose Command CreateObject DoEvents Environ GetAllSettings GetObject "
+     "GetSetting IIf InputBox MsgBox Partition Shell Switch"},
+    {"VBA", Kind::Function,
+     "CurDir Dir EOF FileAttr FileDateTime FileLen FreeFile GetAttr Loc LOF Seek"},
+    {"VBA", Kind::Function,
+     "Array Erl IMEStatus IsArray IsDate IsEmpty IsError IsMissing IsNull IsNumeric IsObject "
+     "LBound QBColor RGB TypeName UBound VarType"},
+    {"VBA", Kind::Function, "DDB FV IPmt IRR MIRR NPer NPV Pmt PPmt PV Rate SLN SYD"},
+    {"VBA", Kind::Statement,
+     "AppActivate Beep ChDir ChDrive DeleteSetting FileCopy Kill MkDir Name Randomize Reset "
+     "RmDir SaveSetting SendKeys SetAttr Unlock Width"},
+    {"VBA", Kind::Object, "Err Debug Collection"},
+    {"VB", Kind::Function, "LoadPicture LoadResData LoadResPicture LoadResString"},
+    {"VB", Kind::Statement, "Load Unload SavePicture"},
+    {"VB", Kind::Object, "App Clipboard Forms Licenses Printer Printers Screen"},
+    // Constants of VBA.
+    {"VBA", Kind::Constant,
+     "vbCr vbLf vbCrLf vbNewLine vbNullChar vbNullString vbTab vbBack vbFormFeed vbVerticalTab "
+     "vbObjectError vbBlack vbRed vbGreen vbYellow vbBlue vbMagenta vbCyan vbWhite"},
+    {"VBA", Kind::Constant,
+     "vbOKOnly vbOKCancel vbAbortRetryIgnore vbYesNoCancel vbYesNo vbRetryCancel vbCritical "
+     "vbQuestion vbExclamation vbInformation vbDefaultButton1 vbDefaultButton2 "
+     "vbDefaultButton3 vbDefaultButton4 vbApplicationModal vbSystemModal vbMsgBoxHelpButton "
+     "vbMsgBoxSetForeground vbMsgBoxRight vbMsgBoxRtlReading vbOK vbCancel vbAbort vbRetry "
+     "vbIgnore vbYes vbNo"},
+    {"VBA", Kind::Constant,
+     "vbEmpty vbNull vbInteger vbLong vbSingle vbDouble vbCurrency vbDate vbString vbObject "
+     "vbError vbBoolean vbVariant vbDataObject vbDecimal vbByte vbUserDefinedType vbArray"},
+    {"VBA", Kind::Constant,
+     "vbBinaryCompare vbTextCompare vbDatabaseCompare vbUseSystem vbUseSystemDayOfWeek vbSunday "
+     "vbMonday vbTuesday vbWednesday vbThursday vbFriday vbSaturday vbFirstJan1 "
+     "vbFirstFourDays vbFirstFullWeek vbGeneralDate vbLongDate vbShortDate vbLongTime "
+     "vbShortTime vbUpperCase vbLowerCase vbProperCase vbWide vbNarrow vbKatakana vbHiragana "
+     "vbUnicode vbFromUnicode vbTrue vbFalse vbUseDefault vbNormal vbReadOnly vbHidden vbSystem "
+     "vbVolume vbDirectory vbArchive vbAlias vbHide vbNormalFocus vbMinimizedFocus "
+     "vbMaximizedFocus vbNormalNoFocus vbMinimizedNoFocus vbMethod vbGet vbLet vbSet "
+     "vbCalGreg vbCalHijri"},
+    {"VBA", Kind::Constant,
+     "vbKeyLButton vbKeyRButton vbKeyCancel vbKeyMButton vbKeyBack vbKeyTab vbKeyClear "
+     "vbKeyReturn vbKeyShift vbKeyControl vbKeyMenu vbKeyPause vbKeyCapital vbKeyEscape "
+     "vbKeySpace vbKeyPageUp vbKeyPageDown vbKeyEnd vbKeyHome vbKeyLeft vbKeyUp vbKeyRight "
+     "vbKeyDown vbKeySelect vbKeyPrint vbKeyExecute vbKeySnapshot vbKeyInsert vbKeyDelete "
+     "vbKeyHelp vbKeyNumlock vbKeyScrollLock vbKeyMultiply vbKeyAdd vbKeySeparator "
+     "vbKeySubtract vbKeyDecimal vbKeyDivide"},
+    // Constants of VB.
+    {"VB", Kind::Constant,
+     "vbModal vbModeless vbShiftMask vbCtrlMask vbAltMask vbLeftButton vbRightButton "
+     "vbMiddleButton vbTwips vbPoints vbPixels vbCharacters vbInches vbMillimeters "
+     "vbCentimeters vbUser vbHimetric vbContainerPosition vbContainerSize vbFormControlMenu "
+     "vbFormCode vbAppWindows vbAppTaskManager vbFormMDIForm vbFormOwner vbLeftJustify "
+     "vbRightJustify vbCenter vbDefault vbArrow vbCrosshair vbIbeam vbIconPointer vbSizePointer "
+     "vbSizeNESW vbSizeNS vbSizeNWSE vbSizeWE vbUpArrow vbHourglass vbNoDrop vbArrowHourglass "
+     "vbArrowQuestion vbSizeAll vbCustom vbCFText vbCFBitmap vbCFMetafile vbCFDIB vbCFPalette "
+     "vbCFEMetafile vbCFFiles vbCFRTF vbCFLink vbTransparent vbOpaque vbSolid vbDash vbDot "
+     "vbDashDot vbDashDotDot vbInvisible vbInsideSolid vbFSSolid vbFSTransparent vbCopyPen "
+     "vbSrcCopy vbSrcAnd vbSrcInvert vbSrcPaint vbNormal vbMinimized vbMaximized "
+     "vbScrollBars vbButtonFace vbButtonShadow vbButtonText vbWindowBackground vbWindowText "
+     "vbWindowFrame vbHighlight vbHighlightText vbGrayText vbMenuBar vbMenuText "
+     "vbActiveTitleBar vbActiveTitleBarText vbInactiveTitleBar vbInactiveTitleBarText "
+     "vbActiveBorder vbInactiveBorder vbApplicationWorkspace vbDesktop vbInfoBackground "
+     "vbInfoText vb3DFace vb3DShadow vb3DHighlight vb3DDKShadow vb3DLight vbManual "
+     "vbAutomatic vbBeginDrag vbEndDrag vbCancel vbEnter vbLeave vbOver"},
+};
+
+// Every name of the groups, and the key constants named by their letter, digit or number.
+const std::vector<Name>& All() {
+  static const std::vector<Name> all = [] {
+    static std::deque<std::string> made;
+    std::vector<Name> names;
+    for (const Group& group : kGroups) {
+      const std::string_view text = group.names;
+      for (size_t at = 0; at < text.size();) {
+        const size_t end = std::min(text.find(' ', at), text.size());
+        if (end > at) names.push_back(Name{text.substr(at, end - at), group.library, group.kind});
+        at = end + 1;
+      }
+    }
+    auto add = [&](std::string name) {
+      made.push_back(std::move(name));
+      names.push_back(Name{made.back(), "VBA", Kind::Constant});
+    };
+    for (char c = 'A'; c <= 'Z'; ++c) add(std::string("vbKey") + c);
+    for (char c = '0'; c <= '9'; ++c) {
+      add(std::string("vbKey") + c);
+      add(std::string("vbKeyNumpad") + c);
+    }
+    for (int f = 1; f <= 16; ++f) add("vbKeyF" + std::to_string(f));
+    return names;
+  }();
+  return all;
+}
+
+}  // namespace
+
+const Name* Find(std::string_view name) {
+  if (!name.empty() && !vb::code::IsNameChar(name.back())) name.remove_suffix(1);
+  for (const Name& each : All())
+    if (vb::code::IsKeyword(name, each.name)) return &each;
+  return nullptr;
+}
+
+std::string_view Described(Kind kind) {
+  switch (kind) {
+    case Kind::Function:
+      return "a function";
+    case Kind::Statement:
+      return "a statement";
+    case Kind::Object:
+      return "an object";
+    case Kind::Constant:
+      return "a constant";
+  }
+  return {};
+}
+
+}  // namespace brevanto::vblibrary
