@@ -3,6 +3,7 @@
 #include <rapidcheck.h>
 #include <rapidcheck/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -333,6 +334,22 @@ TEST_F(ConformityTest, ACaseOnlyRenameIsTakenOnceAndTheOpenNodesStay) {
   EXPECT_EQ(
       doc.fgTree.IsCollapsed(doc.fgTree.FindRow(vb::Variant("Class Modules"), 0, kColCaption)),
       forms::flexOutlineExpanded);
+}
+
+// The project of the group opened again from its file after a component was added and another
+// renamed by case alone: the IDE brings the open project forward, and the tree keeps the new
+// spelling.
+TEST_F(ConformityTest, ACaseOnlyRenameStaysWhenTheProjectIsOpenedAgain) {
+  udProjectExplorer& doc = Example();
+  Shop()->VBComponents().Add(vbide::vbext_ct_StdModule);
+  Shop()->VBComponents().Item("modMain")->SetName("MODMAIN");
+  Settle();
+  mVbe->Open(Shop()->FileName());
+  Settle();
+  EXPECT_EQ(AllRows(doc), Rebuilt());
+  const std::vector<std::string> captions = Captions(doc);
+  EXPECT_NE(std::find(captions.begin(), captions.end(), "    MODMAIN"), captions.end());
+  EXPECT_EQ(std::find(captions.begin(), captions.end(), "    modMain"), captions.end());
 }
 
 TEST_F(ConformityTest, TheMemberAtTheCaretIsSelected) {
