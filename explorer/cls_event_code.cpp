@@ -73,20 +73,24 @@ void clsEventCODE::Report(int32_t kind) {
   bool* own = nullptr;
   switch (kind) {
     case kTreeProject:
-      if (!mRunEventsProject) return;
       own = &mRunEventsProject;
       break;
     case kTreeComponent:
-      if (!mRunEventsComponent || !mRunEventsProject) return;
       own = &mRunEventsComponent;
       break;
     case kTreeCode:
-      if (!mRunEventsCode || !mRunEventsComponent || !mRunEventsProject) return;
       own = &mRunEventsCode;
       break;
     default:
       return;
   }
+  if (!*own) return;
+  // A code or component report that comes while a wider one waits is folded into it below, so
+  // that a key typed right after a project came is not lost. With no report in flight, a wider
+  // kind whose switch a handler left off keeps the narrower ones out.
+  const bool widerOff = (kind == kTreeCode && (!mRunEventsComponent || !mRunEventsProject)) ||
+                        (kind == kTreeComponent && !mRunEventsProject);
+  if (widerOff && mRunEvents) return;
   *own = false;
   // Nothing else can run on this thread while a report waits, so waiting for the one in flight
   // could only freeze the IDE and lose the report: it rides along with the pending one instead.

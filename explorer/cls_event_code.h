@@ -73,9 +73,11 @@ class clsEventCODE {
   void UnbindTree(const void* owner);
 
   // The report protocol of the watchers: a report of one kind (kTreeProject, kTreeComponent or
-  // kTreeCode) is admitted by the switches of its kind, clears its kind's switch and arms the
-  // kind's timer. One that finds another report in flight is folded into it at once: its event
-  // follows the pending one's when that timer fires. A report the switches refuse is dropped.
+  // kTreeCode) is admitted by the switch of its kind, clears it and arms the kind's timer. One
+  // that finds another report in flight, of whatever kind, is folded into it at once: its event
+  // follows the pending one's when that timer fires. A report whose own switch is off is
+  // dropped, and so is a code or component report while a wider kind's switch is off with no
+  // report in flight.
   void Report(int32_t kind);
 
   // Each arms one more one-shot timer: 50 ms for the caret nudge, 100 ms for a code change,

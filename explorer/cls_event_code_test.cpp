@@ -67,11 +67,16 @@ TEST_F(BrokerTest, ReportsAreAdmittedDeferredAndRaisedOnceByKind) {
        100,
        {"2,1@100", "0,2@100"},
        "0010"},
-      {"a code report while a project report is pending is dropped",
+      {"a code report while a project report is pending follows it",
        {kTreeProject, kTreeCode},
        200,
-       {"0,2@200"},
-       "0011"},
+       {"0,2@200", "2,1@200"},
+       "0010"},
+      {"a code and a component report while a project report is pending follow it, widest first",
+       {kTreeProject, kTreeCode, kTreeComponent},
+       200,
+       {"0,2@200", "1,2@200", "2,1@200"},
+       "0000"},
   };
   for (const Step& step : steps) {
     events.clear();

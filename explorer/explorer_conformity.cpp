@@ -115,33 +115,36 @@ void udProjectExplorer::cTreeVBA_Tree(int32_t TypeEvent, int32_t TypeObj) {
           SelectRowTree(0);
         };
         switch (TypeEvent) {
-          case kTreeProject:
+          case kTreeProject: {
             if (projectName.empty()) {
               rebuild();
-            } else if (ConformityAllProject()) {
-              ConformityChangedControls(true);
-              redrawAll();
-            } else if (componentName.empty()) {
+              break;
+            }
+            const bool projects = ConformityAllProject();
+            if (!projects && componentName.empty()) {
               rebuild();
-            } else {
-              bool changed = ConformityComponent();
-              if (!changed) changed = ConformityActiveComponent(projectName, componentName);
-              // The code window the person types in may show another component than the one
-              // selected in the Project window; a key whose report this event took in counts
-              // there.
-              const std::string paneComponent = GetActiveCodePaneComponent();
-              if (!changed && !paneComponent.empty() &&
-                  !vb::EqualsNoCase(paneComponent, componentName)) {
-                changed = ConformityActiveComponent(projectName, paneComponent);
-              }
-              const bool controls = ConformityChangedControls(changed);
-              if (changed) {
-                redrawAll();
-              } else if (controls) {
-                Select(TypeEvent, TypeObj, projectName, componentName, line);
-              }
+              break;
+            }
+            bool changed = projects;
+            if (!changed) changed = ConformityComponent();
+            if (!changed && !componentName.empty())
+              changed = ConformityActiveComponent(projectName, componentName);
+            // The code window the person types in may show another component than the one
+            // selected in the Project window, of any project of the group: a key typed there
+            // while this report waited counts too, also when the grid is redrawn for a project
+            // that came.
+            const std::string paneComponent = GetActiveCodePaneComponent();
+            if (!paneComponent.empty() &&
+                (changed || !vb::EqualsNoCase(paneComponent, componentName)))
+              changed = ConformityActiveComponent(projectName, paneComponent) || changed;
+            const bool controls = ConformityChangedControls(changed);
+            if (changed) {
+              redrawAll();
+            } else if (controls) {
+              Select(TypeEvent, TypeObj, projectName, componentName, line);
             }
             break;
+          }
           case kTreeComponent: {
             const bool changed = ConformityComponent();
             ConformityChangedControls(changed);

@@ -3,6 +3,7 @@
 #include <rapidcheck.h>
 #include <rapidcheck/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -222,6 +223,40 @@ TEST_P(SessionTest, AfterEachChangeOfTheIdeTheGridIsWhatAFullReadGives) {
   }
 }
 
+// A procedure typed right after a project is opened into the group, before the project's report
+// has come through: the key's report waits for it instead of being lost, and the tree shows the
+// procedure without a Refresh, whichever project the code window belongs to.
+TEST_P(SessionTest, AProcedureTypedRightAfterAProjectIsAddedIsShown) {
+  StartWatchers();
+  udProjectExplorer& doc = Example(GetParam());
+  Settle();
+  struct Case {
+    const char* what;
+    bool otherActive;  // the opened project becomes the active one
+    bool keyReported;  // else only the project's report comes through
+  };
+  int counter = 0;
+  for (const Case& c : {Case{"the code window's project active", false, true},
+                        Case{"the opened project active", true, true},
+                        Case{"the project's report alone", true, false}}) {
+    const std::string name = "Opened" + std::to_string(++counter);
+    OpenProjectFile(name, "Sub O()\r\nEnd Sub\r\n");
+    if (c.otherActive) mVbe->SetActiveVBProject(mVbe->VBProjects().Item(name));
+    auto module = Shop()->VBComponents().Item("modMain");
+    const int32_t end = module->CodeModule()->CountOfLines();
+    module->CodeModule()->InsertLines(end + 1,
+                                      "Public Sub Zz" + std::to_string(counter) + "()\r\nEnd Sub");
+    if (c.keyReported) {
+      KeyIn(*module, end + 2, true);
+    } else {
+      module->CodeModule()->CodePane()->SetSelection(end + 2, 1, end + 2, 1);
+    }
+    Settle();
+    EXPECT_EQ(AllRows(doc), Rebuilt()) << c.what;
+    EXPECT_EQ(Switches(), "1111") << c.what;
+  }
+}
+
 // Edits around shapes the procedure list reads with care, each followed by the key that reports
 // it: a declaration repeated under #If ... #Else, and a procedure pasted again above itself.
 TEST_F(ConformityTest, EditsAroundRepeatedDeclarationsFollowTheFullRead) {
@@ -299,6 +334,22 @@ TEST_F(ConformityTest, ACaseOnlyRenameIsTakenOnceAndTheOpenNodesStay) {
   EXPECT_EQ(
       doc.fgTree.IsCollapsed(doc.fgTree.FindRow(vb::Variant("Class Modules"), 0, kColCaption)),
       forms::flexOutlineExpanded);
+}
+
+// The project of the group opened again from its file after a component was added and another
+// renamed by case alone: the IDE brings the open project forward, and the tree keeps the new
+// spelling.
+TEST_F(ConformityTest, ACaseOnlyRenameStaysWhenTheProjectIsOpenedAgain) {
+  udProjectExplorer& doc = Example();
+  Shop()->VBComponents().Add(vbide::vbext_ct_StdModule);
+  Shop()->VBComponents().Item("modMain")->SetName("MODMAIN");
+  Settle();
+  mVbe->Open(Shop()->FileName());
+  Settle();
+  EXPECT_EQ(AllRows(doc), Rebuilt());
+  const std::vector<std::string> captions = Captions(doc);
+  EXPECT_NE(std::find(captions.begin(), captions.end(), "    MODMAIN"), captions.end());
+  EXPECT_EQ(std::find(captions.begin(), captions.end(), "    modMain"), captions.end());
 }
 
 TEST_F(ConformityTest, TheMemberAtTheCaretIsSelected) {

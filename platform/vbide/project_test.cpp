@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/vb/codepage.h"
+#include "platform/vb/strings.h"
 #include "platform/vbide/code_module.h"
 #include "platform/vbide/project_file.h"
 #include "platform/vbide/vbe.h"
@@ -292,6 +293,30 @@ TEST_F(ProjectTest, NewComponentsGetDefaultNamesAndAreSaved) {
   auto again = VBE::Create();
   again->Open(mFolder.Path() / "Demo.vbp");
   EXPECT_EQ(again->ActiveVBProject()->VBComponents().Count(), 6);
+}
+
+// A project file already open in the group is not opened a second time: its project, with the
+// changes not saved, becomes the active one. A file of the same name in another folder is another
+// project.
+TEST_F(ProjectTest, AProjectFileAlreadyOpenIsNotOpenedAgain) {
+  auto first = mProject->VBComponents().Item(1);
+  const std::string renamed = vb::UCase(first->Name());
+  first->SetName(renamed);
+  mVbe->VBProjects().Add(vbext_pt_StandardExe);
+  int added = 0;
+  auto events = mVbe->Events().VBProjectsEvents();
+  auto sub = events->ItemAdded.Connect([&](auto) { ++added; });
+  for (const auto& path : {mFolder.Path() / "Demo.vbp", mFolder.Path() / "." / "Demo.vbp"}) {
+    EXPECT_TRUE(mVbe->Open(path).empty()) << path;
+    EXPECT_EQ(mVbe->VBProjects().Count(), 2) << path;
+    EXPECT_EQ(mVbe->ActiveVBProject(), mProject) << path;
+    EXPECT_EQ(mProject->VBComponents().Item(1)->Name(), renamed) << path;
+  }
+  EXPECT_EQ(added, 0);
+  WriteFiles(mFolder.Path() / "copy", mFiles);
+  mVbe->Open(mFolder.Path() / "copy" / "Demo.vbp");
+  EXPECT_EQ(mVbe->VBProjects().Count(), 3);
+  EXPECT_EQ(added, 1);
 }
 
 TEST_F(ProjectTest, RequireVariableDeclarationStartsEveryNewComponentWithOptionExplicit) {

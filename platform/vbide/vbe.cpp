@@ -153,6 +153,16 @@ std::vector<MissingFile> VBE::Open(const std::filesystem::path& path) {
     for (const auto& file : project.MissingFiles()) missing.push_back(file);
   };
   if (ext == ".vbp") {
+    // A project file is open once in the group: opening it again brings its project forward,
+    // with its changes not saved, as VB6 does.
+    for (const auto& open : *mProjects) {
+      if (open->FileName().empty()) continue;
+      std::error_code same;
+      if (std::filesystem::equivalent(open->FileName(), path, same)) {
+        SetActiveVBProject(open);
+        return missing;
+      }
+    }
     auto project = mProjects->AddFromFile(path);
     SetActiveVBProject(project);
     missingOf(*project);
