@@ -39,6 +39,23 @@ bool SamePath(const std::string& a, const std::string& b) {
   return vb::UCase(a) == vb::UCase(b);
 }
 
+// The library a member worked on, for its failure's description.
+auto ForLibrary(const std::string& fileName) {
+  return [&fileName] { return "for the library '" + fileName + "'"; };
+}
+
+// A change of the list's key that the registry refused, with the registry's own words where it
+// has them (they name its file and the system's reason).
+[[noreturn]] void RaiseRefused(const std::string& what, reg::LONG rc) {
+  std::string why;
+  if (rc == reg::ERROR_LOCK_VIOLATION || rc == reg::ERROR_REGISTRY_IO_FAILED)
+    why = reg::LastHiveProblem();
+  if (why.empty())
+    why = "the registry answered error " + std::to_string(rc) + " for the file '" +
+          reg::HiveFile() + "'";
+  vb::Raise(vb::err::kPermissionDenied, what + ": " + why);
+}
+
 }  // namespace
 
 void cConnectReestr::Init(CAppSettings* appSettings) {
@@ -70,11 +87,12 @@ vb::Variant cConnectReestr::GetAllConnect() {
 
 void cConnectReestr::SaveConnect(const std::string& Name, const std::string& FileName) {
   if (mAppSettings == nullptr) RaiseBlock(kNotInitialized, "Object not properly initialized");
-  Guarded(kErrors, [&] { mAppSettings->SaveSetting(mKeyName, Name, vb::Variant(FileName)); });
+  Guarded(kErrors, ForLibrary(FileName),
+          [&] { mAppSettings->SaveSetting(mKeyName, Name, vb::Variant(FileName)); });
 }
 
 bool cConnectReestr::AddNewConnection(const std::string& FileName) {
-  return Guarded(kAddErrors, [&] {
+  return Guarded(kAddErrors, ForLibrary(FileName), [&] {
     const vb::Variant list = GetAllConnect();
     const std::string name = GetNewConnectName(list, FileName);
     if (name.empty()) return false;
@@ -84,7 +102,7 @@ bool cConnectReestr::AddNewConnection(const std::string& FileName) {
 }
 
 void cConnectReestr::DeleteConnection(const std::string& FileName) {
-  Guarded(kDeleteErrors, [&] {
+  Guarded(kDeleteErrors, ForLibrary(FileName), [&] {
     const vb::Variant list = GetAllConnect();
     if (!list.IsArray()) return;
     const vb::Array& rows = list.GetArray();
@@ -101,13 +119,15 @@ void cConnectReestr::DeleteConnection(const std::string& FileName) {
     reg::DWORD subKeys = 0;
     {
       reg::ScopedKey key;
-      if (reg::RegOpenKeyEx(root, section, 0, reg::KEY_SET_VALUE | reg::KEY_QUERY_VALUE,
-                            key.Out()) != reg::ERROR_SUCCESS)
-        vb::Raise(vb::err::kPermissionDenied);
+      const reg::LONG opened =
+          reg::RegOpenKeyEx(root, section, 0, reg::KEY_SET_VALUE | reg::KEY_QUERY_VALUE, key.Out());
+      if (opened != reg::ERROR_SUCCESS)
+        RaiseRefused("The key " + section + " cannot be opened", opened);
       for (const std::string& name : doomed) {
         const reg::LONG rc = reg::RegDeleteValue(key.Get(), name);
         if (rc != reg::ERROR_SUCCESS && rc != reg::ERROR_FILE_NOT_FOUND)
-          vb::Raise(vb::err::kPermissionDenied);
+          RaiseRefused("The entry \"" + name + "\" of the key " + section + " cannot be deleted",
+                       rc);
       }
       if (reg::RegQueryInfoKey(key.Get(), &subKeys, nullptr, &values, nullptr, nullptr) !=
           reg::ERROR_SUCCESS)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "testing/addin_world.h"
 
 namespace brevanto {
@@ -42,6 +44,13 @@ class ConnectReestrTest : public StorageTest {
     reg::RegDeleteValue(key, "x");
     reg::RegCloseKey(key);
   }
+
+  // What the store says of a section it cannot find.
+  static std::string NoSection(const std::string& section) {
+    return "Failed getting all the application keys of "
+           "HKEY_CURRENT_USER\\Software\\Dorsvik\\Brevanto\\" +
+           section + ": the key is not in the registry file '" + reg::HiveFile() + "'";
+  }
 };
 
 TEST_F(ConnectReestrTest, ClassErrors) {
@@ -49,8 +58,12 @@ TEST_F(ConnectReestrTest, ClassErrors) {
   EXPECT_OBJECT_ERROR(list.GetAllConnect(), 17681, "Object not properly initialized", kSource);
   EXPECT_OBJECT_ERROR(list.SaveConnect("a", "b"), 17681, "Object not properly initialized",
                       kSource);
-  EXPECT_OBJECT_ERROR(list.AddNewConnection("b"), 17684, "Invalid AppName value", kSource);
-  EXPECT_OBJECT_ERROR(list.DeleteConnection("b"), 17684, "Invalid DelName value", kSource);
+  EXPECT_OBJECT_ERROR(list.AddNewConnection("b"), 17684,
+                      "Invalid AppName value for the library 'b': Object not properly initialized",
+                      kSource);
+  EXPECT_OBJECT_ERROR(list.DeleteConnection("b"), 17684,
+                      "Invalid DelName value for the library 'b': Object not properly initialized",
+                      kSource);
   EXPECT_OBJECT_ERROR(list.Init(nullptr), 17682, "Invalid AppSettings object", kSource);
   EXPECT_OBJECT_ERROR(list.AppSettings(nullptr), 17682, "Invalid AppSettings object", kSource);
   EXPECT_OBJECT_ERROR(list.KeyName(""), 17683, "Invalid KeyName value", kSource);
@@ -59,10 +72,14 @@ TEST_F(ConnectReestrTest, ClassErrors) {
   EXPECT_EQ(list.KeyName(), "Other MDB");
   list.AppSettings(gAppSettings.get());
   EXPECT_EQ(list.AppSettings(), gAppSettings.get());
-  // No section at all: the store fails, and each member says so in its own words.
-  EXPECT_OBJECT_ERROR(list.GetAllConnect(), 17684, "cConnectReestr component failure", kSource);
-  EXPECT_OBJECT_ERROR(list.AddNewConnection("b"), 17684, "Invalid AppName value", kSource);
-  EXPECT_OBJECT_ERROR(list.DeleteConnection("b"), 17684, "Invalid DelName value", kSource);
+  // No section at all: the store fails, and each member says so in its own words, with the
+  // library it was given and the store's cause.
+  const std::string missing = "cConnectReestr component failure: " + NoSection("Other MDB");
+  EXPECT_OBJECT_ERROR(list.GetAllConnect(), 17684, missing, kSource);
+  EXPECT_OBJECT_ERROR(list.AddNewConnection("b"), 17684,
+                      "Invalid AppName value for the library 'b': " + missing, kSource);
+  EXPECT_OBJECT_ERROR(list.DeleteConnection("b"), 17684,
+                      "Invalid DelName value for the library 'b': " + missing, kSource);
 }
 
 TEST_F(ConnectReestrTest, EntriesAreReadInTheStoresOrder) {
@@ -121,13 +138,44 @@ TEST_F(ConnectReestrTest, DeletingAPathRemovesOnlyItsEntries) {
 TEST_F(ConnectReestrTest, TheSectionGoesWithItsLastEntry) {
   gConnectReestr->SaveConnect("UserConnect1", "/a/Lib.MDB");
   gConnectReestr->DeleteConnection("/a/Lib.MDB");
-  EXPECT_OBJECT_ERROR(gConnectReestr->GetAllConnect(), 17684, "cConnectReestr component failure",
-                      kSource);
+  const std::string missing = "cConnectReestr component failure: " + NoSection("Connect MDB");
+  EXPECT_OBJECT_ERROR(gConnectReestr->GetAllConnect(), 17684, missing, kSource);
   // With no section, deleting again reports the failure too, and adding cannot start anew.
   EXPECT_OBJECT_ERROR(gConnectReestr->DeleteConnection("/a/Lib.MDB"), 17684,
-                      "Invalid DelName value", kSource);
+                      "Invalid DelName value for the library '/a/Lib.MDB': " + missing, kSource);
   EXPECT_OBJECT_ERROR(gConnectReestr->AddNewConnection("/a/Lib.MDB"), 17684,
-                      "Invalid AppName value", kSource);
+                      "Invalid AppName value for the library '/a/Lib.MDB': " + missing, kSource);
+}
+
+// A list the registry file cannot take: each member names the library it was given, the entry
+// and the registry's file with the system's reason, and the list stays as it was.
+TEST_F(ConnectReestrTest, AListTheRegistryCannotTakeNamesTheLibraryTheFileAndTheCause) {
+  gConnectReestr->SaveConnect("UserConnect1", "/a/Lib.MDB");
+  const std::string lock = reg::HiveFile() + ".lock";
+  std::filesystem::remove(lock);
+  std::filesystem::create_directory(lock);  // no change can take the registry's lock
+  const std::string cause =
+      "HKEY_CURRENT_USER\\Software\\Dorsvik\\Brevanto\\Connect MDB: The "
+      "registry lock file '" +
+      lock + "' cannot be opened: Is a directory.";
+  EXPECT_OBJECT_ERROR(gConnectReestr->SaveConnect("Brevantix", "/a/Marlith.MDB"), 17684,
+                      "cConnectReestr component failure for the library '/a/Marlith.MDB': Failed "
+                      "saving the application setting \"Brevantix\" of " +
+                          cause,
+                      kSource);
+  EXPECT_OBJECT_ERROR(gConnectReestr->AddNewConnection("/a/New.MDB"), 17684,
+                      "Invalid AppName value for the library '/a/New.MDB': Failed saving the "
+                      "application setting \"UserConnect2\" of " +
+                          cause,
+                      kSource);
+  EXPECT_OBJECT_ERROR(gConnectReestr->DeleteConnection("/a/Lib.MDB"), 17684,
+                      "Invalid DelName value for the library '/a/Lib.MDB': The entry "
+                      "\"UserConnect1\" of the key Software\\Dorsvik\\Brevanto\\Connect MDB cannot "
+                      "be deleted: The registry lock file '" +
+                          lock + "' cannot be opened: Is a directory.",
+                      kSource);
+  std::filesystem::remove(lock);
+  EXPECT_EQ(List(), (Rows{{"UserConnect1", "/a/Lib.MDB"}}));
 }
 
 TEST_F(ConnectReestrTest, ValuesOfOtherKindsSurviveADeletion) {

@@ -25,6 +25,17 @@ constexpr ClassErrors MemberErrors(std::string_view source) {
           .failureDescription = "CSQLTree component failure"};
 }
 
+// The library a member of the tree worked on, for its failure's description: the file of the
+// tree's connection ("" without one).
+auto InLibrary(const CSQLTree& tree) {
+  return [&tree] {
+    std::string file;
+    if (tree.Connection())
+      ResumeNext([&] { file = tree.Connection()->Properties("Data Source").Value.ToString(); });
+    return file.empty() ? file : "in the library '" + file + "'";
+  };
+}
+
 ado::RecordsetPtr Run(const ado::CommandPtr& command, std::vector<vb::Variant> values) {
   if (!command) vb::Raise(vb::err::kObjectVariableNotSet);
   return command->Execute(values);
@@ -178,13 +189,16 @@ int32_t CSQLTree::AddNode(const std::string& sName, int32_t Parent, int32_t Befo
 }
 
 int32_t CSQLTree::AddRecord(const std::string& sName, int32_t Parent, const ListColumns& columns) {
-  constexpr ClassErrors kErrors = MemberErrors("Brevantix.CSQLTree.AddRecord");
-  return Guarded(kErrors, [&] {
+  return Guarded(MemberErrors("Brevantix.CSQLTree.AddRecord"), InLibrary(*this), [&] {
     int32_t newId = 0;
     RunAtomically(CommandConnection(), [&] {
       newId = AddNode(sName, Parent, 0, 0, 0);
-      if (newId == 0) kErrors.RaiseFailure();
-      SetListColumns(newId, columns);
+      if (newId != 0) return SetListColumns(newId, columns);
+      // The library's own words, or the folder that is not there.
+      vb::Raise(vb::err::kInvalidProcedureCall,
+                !mLastAddFailure.empty()
+                    ? mLastAddFailure
+                    : "the record \"" + sName + "\" has no folder " + Num(Parent) + " to go into");
     });
     return newId;
   });
@@ -221,7 +235,7 @@ bool CSQLTree::UpdateNodeName(int32_t NodeID, const std::string& sNewName) {
 // ---- Private queries ------------------------------------------------------------------------
 
 int32_t CSQLTree::LevelNode(int32_t id) {
-  return Guarded(MemberErrors("Brevantix.CSQLTree.LevelNode"), [&] {
+  return Guarded(MemberErrors("Brevantix.CSQLTree.LevelNode"), InLibrary(*this), [&] {
     auto rs = Run(mCmdLevel, {id});
     int32_t level = rs->Eof() ? 0 : LongField(rs, "indentation");
     rs->Close();
@@ -232,7 +246,7 @@ int32_t CSQLTree::LevelNode(int32_t id) {
 // The neighbour queries test the node's ID in WHERE rather than after the grouping, so that the
 // engine counts the depth of that one row instead of every row of the tree.
 CSQLTree::Neighbour CSQLTree::LevelNodeDown(int32_t id, int32_t kind) {
-  return Guarded(MemberErrors("Brevantix.CSQLTree.LevelNodeDown"), [&] {
+  return Guarded(MemberErrors("Brevantix.CSQLTree.LevelNodeDown"), InLibrary(*this), [&] {
     return ReadNeighbour(
         "SELECT Count(P2.ID) AS LevelOut, P1.ID AS ReturnID FROM Tree AS P1, tree AS P2 "
         "WHERE (P1.lft Between P2.lft And P2.rgt) "
@@ -246,7 +260,7 @@ CSQLTree::Neighbour CSQLTree::LevelNodeDown(int32_t id, int32_t kind) {
 }
 
 CSQLTree::Neighbour CSQLTree::LevelNodeUp(int32_t id, int32_t kind) {
-  return Guarded(MemberErrors("Brevantix.CSQLTree.LevelNodeUp"), [&] {
+  return Guarded(MemberErrors("Brevantix.CSQLTree.LevelNodeUp"), InLibrary(*this), [&] {
     return ReadNeighbour(
         "SELECT Count(P2.ID) AS LevelOut, P1.ID AS ReturnID FROM Tree AS P1, tree AS P2 "
         "WHERE (((P1.lft) Between [P2].[lft] And [P2].[rgt])) "
@@ -260,7 +274,7 @@ CSQLTree::Neighbour CSQLTree::LevelNodeUp(int32_t id, int32_t kind) {
 }
 
 CSQLTree::Bounds CSQLTree::GetNodeID(int32_t id) {
-  return Guarded(MemberErrors("Brevantix.CSQLTree.GetNodeID"), [&] {
+  return Guarded(MemberErrors("Brevantix.CSQLTree.GetNodeID"), InLibrary(*this), [&] {
     auto rs = OpenQuery("SELECT ID, lft, rgt FROM Tree WHERE (ID=" + Num(id) + ")", adOpenStatic);
     Bounds result;
     if (!rs->Eof()) result = {LongField(rs, "lft"), LongField(rs, "rgt")};
@@ -270,7 +284,7 @@ CSQLTree::Bounds CSQLTree::GetNodeID(int32_t id) {
 }
 
 int32_t CSQLTree::GetParentID(int32_t id) {
-  return Guarded(MemberErrors("Brevantix.CSQLTree.GetParentID"), [&] {
+  return Guarded(MemberErrors("Brevantix.CSQLTree.GetParentID"), InLibrary(*this), [&] {
     return SecondReturnID(
         "SELECT P2.ID AS ReturnID FROM Tree AS P1, Tree AS P2 "
         "WHERE ((P1.lft Between P2.lft And P2.rgt) AND P1.ID=" +
@@ -279,7 +293,7 @@ int32_t CSQLTree::GetParentID(int32_t id) {
 }
 
 int32_t CSQLTree::GetChildrenID(int32_t id) {
-  return Guarded(MemberErrors("Brevantix.CSQLTree.GetChildrenID"), [&] {
+  return Guarded(MemberErrors("Brevantix.CSQLTree.GetChildrenID"), InLibrary(*this), [&] {
     return SecondReturnID(
         "SELECT P2.ID AS ReturnID FROM Tree AS P1, Tree AS P2 "
         "WHERE ((P2.lft Between P1.lft And P1.rgt) AND (P1.ID=" +
@@ -379,7 +393,7 @@ void CSQLTree::MoveLeftNode(int32_t myID, int32_t CurrentRoot) {
 }
 
 void CSQLTree::MoveRightNode(int32_t myID, int32_t CurrentRoot) {
-  Guarded(MemberErrors("Brevantix.CSQLTree.MoveRightNode"), [&] {
+  Guarded(MemberErrors("Brevantix.CSQLTree.MoveRightNode"), InLibrary(*this), [&] {
     RunAtomically(CommandConnection(), [&] {
       int32_t parent = GetParentID(myID);
       int32_t folder = GetChildrenID(parent);
@@ -585,7 +599,7 @@ bool CSQLTree::GetRecordsetFromList(int32_t id, std::string& Text, std::string& 
 }
 
 bool CSQLTree::CheckIdTableList(int32_t id) {
-  return Guarded(MemberErrors("Brevantix.CSQLTree.CheckIdTableList"), [&] {
+  return Guarded(MemberErrors("Brevantix.CSQLTree.CheckIdTableList"), InLibrary(*this), [&] {
     auto rs = OpenQuery("SELECT List.* From List WHERE (List.Id= " + Num(id) + ")", adOpenDynamic);
     bool found = !rs->Bof() && !rs->Eof();
     rs->Close();
@@ -594,7 +608,7 @@ bool CSQLTree::CheckIdTableList(int32_t id) {
 }
 
 void CSQLTree::InsertIdTableList(int32_t id) {
-  Guarded(MemberErrors("Brevantix.CSQLTree.InsertIdTableList"), [&] {
+  Guarded(MemberErrors("Brevantix.CSQLTree.InsertIdTableList"), InLibrary(*this), [&] {
     if (CheckIdTableList(id)) return;
     auto command = std::make_shared<ado::Command>();
     command->SetActiveConnection(mConnection);
@@ -614,7 +628,7 @@ void CSQLTree::UpdateListFragment(int32_t id, const std::string& TitleObj,
   auto given = [](const std::string& text) {
     return text.empty() ? std::nullopt : std::optional<std::string>(text);
   };
-  Guarded(MemberErrors("Brevantix.CSQLTree.UpdateListFragment"), [&] {
+  Guarded(MemberErrors("Brevantix.CSQLTree.UpdateListFragment"), InLibrary(*this), [&] {
     SetListColumns(id,
                    ListColumns{given(TextModule), given(TitleObj), given(TextObj), given(CompObj),
                                given(NameObj), given(ClassObj), given(TextUserNotes)});
@@ -622,7 +636,7 @@ void CSQLTree::UpdateListFragment(int32_t id, const std::string& TitleObj,
 }
 
 void CSQLTree::SetListColumns(int32_t id, const ListColumns& columns) {
-  Guarded(MemberErrors("Brevantix.CSQLTree.SetListColumns"), [&] {
+  Guarded(MemberErrors("Brevantix.CSQLTree.SetListColumns"), InLibrary(*this), [&] {
     // The new List row and its texts are stored together or not at all.
     RunAtomically(mConnection, [&] {
       InsertIdTableList(id);

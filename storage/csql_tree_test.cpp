@@ -130,6 +130,26 @@ TEST_F(CSQLTreeTest, AFailedAddLeavesTheTreeAsItWas) {
   EXPECT_EQ(lib.Violations(), "");
 }
 
+// A record the library cannot take is the class error, which names the library's file and the
+// cause: the disk that is full, or the folder that is not there.
+TEST_F(CSQLTreeTest, ARecordTheLibraryCannotTakeNamesTheFileAndTheCause) {
+  auto ids = lib.Build("F{a}");
+  auto tree = lib.MakeTree();
+  const std::string failure = "CSQLTree component failure in the library '" + lib.path + "': ";
+  vb::Error e = ErrorOf([&] { tree->AddRecord("x", 99, ListColumns{}); });
+  EXPECT_EQ(e.Source(), "Brevantix.CSQLTree.AddRecord");
+  EXPECT_EQ(e.Description(), failure + "the record \"x\" has no folder 99 to go into");
+
+  const int32_t pages = Scalar("PRAGMA page_count").ToLong();
+  lib.Exec("PRAGMA max_page_count = " + std::to_string(pages));
+  const std::string before = lib.BoundsText();
+  e = ErrorOf(
+      [&] { tree->AddRecord("big", ids["F"], ListColumns{.Text = std::string(200000, 'x')}); });
+  EXPECT_EQ(e.Number(), kClassError);
+  EXPECT_EQ(e.Description(), failure + "Disk or network error. (database or disk is full)");
+  EXPECT_EQ(lib.BoundsText(), before);
+}
+
 // ---- Deleting and renaming ------------------------------------------------------------------
 
 TEST_F(CSQLTreeTest, DeleteTakesTheSubtreeAndItsListRowsAndClosesTheGap) {
@@ -213,7 +233,8 @@ TEST_F(CSQLTreeTest, ATreeWithoutConnectionFailsEachInItsOwnWay) {
   vb::Error e = ErrorOf([&] { tree.MoveRightNode(3, 0); });
   EXPECT_EQ(e.Number(), kClassError);
   EXPECT_EQ(e.Source(), "Brevantix.CSQLTree.MoveRightNode");
-  EXPECT_EQ(e.Description(), "CSQLTree component failure");
+  EXPECT_EQ(e.Description(), "CSQLTree component failure in the library '" + lib.path +
+                                 "': Object variable or With block variable not set");
   EXPECT_EQ(lib.BoundsText(), before);
 
   CSQLTree bare;
@@ -489,7 +510,9 @@ TEST_F(CSQLTreeTest, UpdateListFragmentFailuresAreTheClassErrorAndLeaveNoRow) {
   vb::Error e = ErrorOf([&] { tree->UpdateListFragment(99, "", "", "", "", "", "text"); });
   EXPECT_EQ(e.Number(), kClassError);
   EXPECT_EQ(e.Source(), "Brevantix.CSQLTree.UpdateListFragment");
-  EXPECT_EQ(e.Description(), "CSQLTree component failure");
+  EXPECT_EQ(e.Description(), "CSQLTree component failure in the library '" + lib.path +
+                                 "': You cannot add or change a record because a related record "
+                                 "is required in another table.");
 
   e = ErrorOf([&] { tree->UpdateListFragment(ids["a"], "", "", "", "x", "TOOLONG"); });
   EXPECT_EQ(e.Source(), "Brevantix.CSQLTree.UpdateListFragment");

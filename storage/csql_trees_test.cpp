@@ -18,7 +18,7 @@ std::string FailingSource(const std::function<void()>& f) {
     f();
   } catch (const vb::Error& e) {
     EXPECT_EQ(e.Number(), -2147221404);
-    EXPECT_EQ(e.Description(), "CSQLTrees component failure");
+    EXPECT_TRUE(e.Description().starts_with("CSQLTrees component failure: ")) << e.Description();
     return e.Source();
   }
   return "no error";

@@ -26,21 +26,41 @@ ado::CommandPtr MakeCommand(const ado::ConnectionPtr& connection, const std::str
 
 }  // namespace
 
+void RaiseNamingTheFile(const ado::ConnectionPtr& connection, const vb::Error& failure) {
+  std::string file;
+  try {
+    if (connection) file = connection->Properties("Data Source").Value.ToString();
+  } catch (const vb::Error&) {
+  }
+  if (file.empty() || failure.Description().find(file) != std::string::npos) throw failure;
+  throw vb::Error(failure.Number(),
+                  failure.Description() + " (in the personal database '" + file + "')",
+                  failure.Source());
+}
+
 ado::RecordsetPtr OpenQuery(const ado::ConnectionPtr& connection, const std::string& sql,
                             const Parameters& parameters, ado::CursorTypeEnum cursorType,
                             ado::LockTypeEnum lockType) {
   auto rs = std::make_shared<ado::Recordset>();
-  if (parameters.empty()) {
-    rs->Open(sql, connection, cursorType, lockType, ado::adCmdUnspecified);
-  } else {
-    rs->Open(MakeCommand(connection, sql, parameters), cursorType, lockType);
+  try {
+    if (parameters.empty()) {
+      rs->Open(sql, connection, cursorType, lockType, ado::adCmdUnspecified);
+    } else {
+      rs->Open(MakeCommand(connection, sql, parameters), cursorType, lockType);
+    }
+  } catch (const vb::Error& e) {
+    RaiseNamingTheFile(connection, e);
   }
   return rs;
 }
 
 void RunCommand(const ado::ConnectionPtr& connection, const std::string& sql,
                 const Parameters& parameters) {
-  MakeCommand(connection, sql, parameters)->Execute(nullptr, ado::adOptionUnspecified);
+  try {
+    MakeCommand(connection, sql, parameters)->Execute(nullptr, ado::adOptionUnspecified);
+  } catch (const vb::Error& e) {
+    RaiseNamingTheFile(connection, e);
+  }
 }
 
 bool IsBlank(const vb::Variant& value) {

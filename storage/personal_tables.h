@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/adodb/adodb.h"
+#include "platform/vb/error.h"
 #include "platform/vb/variant.h"
 
 namespace brevanto::personal {
@@ -22,6 +23,11 @@ ado::RecordsetPtr OpenQuery(const ado::ConnectionPtr& connection, const std::str
                             const Parameters& parameters = {},
                             ado::CursorTypeEnum cursorType = ado::adOpenStatic,
                             ado::LockTypeEnum lockType = ado::adLockOptimistic);
+
+// A failure of the personal database with its file named beside the engine's words, which name
+// only the table or the column: the same number and source, raised again.
+[[noreturn]] void RaiseNamingTheFile(const ado::ConnectionPtr& connection,
+                                     const vb::Error& failure);
 
 // Runs a prepared text command once with its named parameters.
 void RunCommand(const ado::ConnectionPtr& connection, const std::string& sql,

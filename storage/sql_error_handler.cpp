@@ -91,7 +91,11 @@ void CSQLErrorHandler::UpdateRecord(const std::string& name, const std::string& 
       rs->Fields("Step") = Step;
       rs->Fields("ChangeError") = ChangeError;
       rs->Fields("LabelNameError") = LabelNameError;
-      rs->Update();
+      try {
+        rs->Update();
+      } catch (const vb::Error& e) {
+        personal::RaiseNamingTheFile(mConnection, e);
+      }
     }
   }
   rs->Close();

@@ -154,12 +154,22 @@ TEST_F(SQLErrorHandlerTest, CreationNeedsThePersonalDatabaseInThePool) {
   EXPECT_EQ(ErrorOf([] { CSQLErrorHandler table; }).Number(), vb::err::kObjectVariableNotSet);
 }
 
-TEST_F(SQLErrorHandlerTest, DatabaseFailuresReachTheCaller) {
+// A personal database without the table: the engine's error reaches the caller with the
+// database's file named beside the table, for reads and writes alike.
+TEST_F(SQLErrorHandlerTest, DatabaseFailuresReachTheCallerNamingTheFile) {
   Open("");
   CSQLErrorHandler table;
   conn->Execute("DROP TABLE ErrorHandlerScheme");
-  EXPECT_NE(ErrorOf([&] { table.GetTable(); }).Number(), 0);
-  EXPECT_NE(ErrorOf([&] { table.InsertRecord("x"); }).Number(), 0);
+  const std::string file = conn->Properties("Data Source").Value.ToString();
+  for (const vb::Error& e :
+       {ErrorOf([&] { table.GetTable(); }), ErrorOf([&] { table.InsertRecord("x"); })}) {
+    EXPECT_EQ(e.Number(), ado::err::kProvider);
+    EXPECT_EQ(e.Description(),
+              "The Microsoft Jet database engine cannot find the input table or query "
+              "'ErrorHandlerScheme'.  Make sure it exists and that its name is spelled correctly. "
+              "(in the personal database '" +
+                  file + "')");
+  }
 }
 
 }  // namespace

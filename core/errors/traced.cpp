@@ -50,6 +50,20 @@ void ClassErrors::RaiseFailure() const {
                        std::string(failureSource.empty() ? source : failureSource));
 }
 
+void ClassErrors::RaiseFailure(const std::exception& cause, std::string_view where) const {
+  const vb::Error error = AsVbError(cause);
+  const std::string& said = error.Description();
+  std::string description(failureDescription);
+  if (!said.starts_with(description)) {
+    if (!where.empty()) description.append(" ").append(where);
+    if (!said.empty()) description.append(": ").append(said);
+  } else {
+    description = said;
+  }
+  vb::RaiseObjectError(failureBlock, std::move(description),
+                       std::string(failureSource.empty() ? source : failureSource));
+}
+
 TracedProc::Name::Name(std::string_view title, std::string_view objectName,
                        std::string_view procedureName) {
   const size_t size = title.size() + objectName.size() + procedureName.size() + 2;

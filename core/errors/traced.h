@@ -35,6 +35,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 #include "platform/vb/error.h"
 
@@ -194,19 +195,32 @@ struct ClassErrors {
   std::string_view failureSource = {};
 
   bool Own(const std::exception& failure) const;
+  // The component failure with its own description alone.
   [[noreturn]] void RaiseFailure() const;
+  // The component failure that tells what went wrong: its own description, then `where` (the
+  // file or key it worked on, as a phrase: "in the library '...'") and, after a colon, the
+  // cause's description. A cause that is already this class's failure told that way (a member
+  // that failed inside another) is passed on in its words, so that nothing is said twice.
+  [[noreturn]] void RaiseFailure(const std::exception& cause, std::string_view where = {}) const;
 };
 
 // The member guard: runs a member's body under its class's rule and returns what the body
-// returns.
-template <typename F>
-decltype(auto) Guarded(const ClassErrors& errors, F&& body) {
+// returns. `where` is called only when the body fails, and gives the file or key the member
+// worked on for the component failure's description.
+template <typename W, typename F>
+decltype(auto) Guarded(const ClassErrors& errors, W&& where, F&& body) {
   try {
     return body();
   } catch (const std::exception& failure) {
     if (errors.Own(failure)) throw;
+    errors.RaiseFailure(failure, where());
   }
-  errors.RaiseFailure();
+}
+
+template <typename F>
+decltype(auto) Guarded(const ClassErrors& errors, F&& body) {
+  return Guarded(
+      errors, [] { return std::string_view(); }, std::forward<F>(body));
 }
 
 }  // namespace brevanto

@@ -296,15 +296,16 @@ TEST_F(TracedTest, TheMemberGuardPassesTheClassesOwnErrorsAndNamesEveryOtherFail
       {[] { vb::RaiseObjectError(17002, "Own", "Brevanto.CSample"); }, vb::ObjectErrorNumber(17002),
        "Own", "Brevanto.CSample"},
       // A block of the class's from another source, a block outside the range, a run-time error
-      // of the platform and a failure of the library all become the component failure.
+      // of the platform and a failure of the library all become the component failure, which
+      // tells the cause.
       {[] { vb::RaiseObjectError(17002, "Other", "Brevanto.COther"); },
-       vb::ObjectErrorNumber(17004), "CSample component failure", "Brevanto.CSample"},
+       vb::ObjectErrorNumber(17004), "CSample component failure: Other", "Brevanto.CSample"},
       {[] { vb::RaiseObjectError(17009, "Far", "Brevanto.CSample"); }, vb::ObjectErrorNumber(17004),
-       "CSample component failure", "Brevanto.CSample"},
-      {[] { vb::Raise(53); }, vb::ObjectErrorNumber(17004), "CSample component failure",
-       "Brevanto.CSample"},
-      {[] { throw std::bad_alloc(); }, vb::ObjectErrorNumber(17004), "CSample component failure",
-       "Brevanto.CSample"},
+       "CSample component failure: Far", "Brevanto.CSample"},
+      {[] { vb::Raise(53); }, vb::ObjectErrorNumber(17004),
+       "CSample component failure: File not found", "Brevanto.CSample"},
+      {[] { throw std::bad_alloc(); }, vb::ObjectErrorNumber(17004),
+       "CSample component failure: Out of memory", "Brevanto.CSample"},
   };
   for (const Case& c : cases) {
     try {
@@ -314,6 +315,21 @@ TEST_F(TracedTest, TheMemberGuardPassesTheClassesOwnErrorsAndNamesEveryOtherFail
       EXPECT_EQ(e.Number(), c.number) << c.description;
       EXPECT_EQ(e.Description(), c.description);
       EXPECT_EQ(e.Source(), c.source);
+    }
+  }
+  // A member that knows what it worked on names it before the cause; the failure of a member it
+  // called, already told that way, is passed on in its words.
+  auto where = [] { return std::string("in the file 'C:\\Data\\x.mdb'"); };
+  const std::string told = "CSample component failure in the file 'C:\\Data\\x.mdb': Disk full";
+  for (auto body :
+       {std::function<void()>([] { vb::Raise(61, "Disk full"); }),
+        std::function<void()>([&] { Guarded(kErrors, where, [] { vb::Raise(61); }); })}) {
+    try {
+      Guarded(kErrors, where, body);
+      ADD_FAILURE() << "no error";
+    } catch (const vb::Error& e) {
+      EXPECT_EQ(e.Number(), vb::ObjectErrorNumber(17004));
+      EXPECT_EQ(e.Description(), told);
     }
   }
   // The scripted user's refusal is nobody's error.

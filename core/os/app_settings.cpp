@@ -20,6 +20,45 @@ constexpr const char* kSource = "Brevanto.CAppSettings";
   vb::RaiseObjectError(block, description, kSource);
 }
 
+// A key as the person finds it in the registry: its root's name and its path.
+std::string KeyText(int32_t root, const std::string& path) {
+  return (root == CAppSettings::kHkeyLocalMachine ? "HKEY_LOCAL_MACHINE\\"
+                                                  : "HKEY_CURRENT_USER\\") +
+         path;
+}
+
+// A failure of the registry told so that the person can find it and act: the store's own
+// description with the key (and value) it worked on, and why the registry refused.
+[[noreturn]] void RaiseRegistryFailure(int32_t block, const std::string& description,
+                                       reg::LONG rc) {
+  std::string why;
+  switch (rc) {
+    case reg::ERROR_LOCK_VIOLATION:
+    case reg::ERROR_REGISTRY_IO_FAILED:
+      // The hive's own words name its file and the system's reason.
+      why = reg::LastHiveProblem();
+      break;
+    case reg::ERROR_FILE_NOT_FOUND:
+    case reg::ERROR_KEY_DELETED:
+      why = "the key is not in the registry file '" + reg::HiveFile() + "'";
+      break;
+    case reg::ERROR_ACCESS_DENIED:
+      // The one refusal of a delete under the store's own root: keys below it.
+      why = block == CAppSettings::kDeleteFailed ? "the key has keys below it, which go first"
+                                                 : "the registry refused access to the key";
+      break;
+    case reg::ERROR_BAD_PATHNAME:
+      why = "the key's name is not valid or lies deeper than the registry goes";
+      break;
+    default:
+      break;
+  }
+  if (why.empty())
+    why = "the registry answered error " + std::to_string(rc) + " for the file '" +
+          reg::HiveFile() + "'";
+  vb::RaiseObjectError(block, description + ": " + why, kSource);
+}
+
 // The store's own numbered errors pass its members as they are; any other failure becomes the
 // component failure.
 constexpr ClassErrors kErrors{.source = kSource,
@@ -64,8 +103,10 @@ void CAppSettings::DeleteSetting(const std::string& section, const std::string& 
   Guarded(kErrors, [&] {
     std::string path = SectionPath(section);
     if (!key.empty()) path += "\\" + key;
-    if (reg::RegDeleteKey(static_cast<reg::HKEY>(mRootKey), path) != reg::ERROR_SUCCESS)
-      RaiseBlock(kDeleteFailed, "Failed deleting the application setting");
+    const reg::LONG rc = reg::RegDeleteKey(static_cast<reg::HKEY>(mRootKey), path);
+    if (rc != reg::ERROR_SUCCESS)
+      RaiseRegistryFailure(
+          kDeleteFailed, "Failed deleting the application setting " + KeyText(mRootKey, path), rc);
   });
 }
 
@@ -73,9 +114,13 @@ void CAppSettings::GetAllKeys(const std::string& section, std::vector<std::strin
   Guarded(kErrors, [&] {
     keys.clear();
     reg::ScopedKey key;
-    if (reg::RegOpenKeyEx(static_cast<reg::HKEY>(mRootKey), SectionPath(section), 0,
-                          reg::KEY_QUERY_VALUE, key.Out()) != reg::ERROR_SUCCESS)
-      RaiseBlock(kGetAllKeysFailed, "Failed getting all the application keys");
+    const std::string path = SectionPath(section);
+    const reg::LONG rc = reg::RegOpenKeyEx(static_cast<reg::HKEY>(mRootKey), path, 0,
+                                           reg::KEY_QUERY_VALUE, key.Out());
+    if (rc != reg::ERROR_SUCCESS)
+      RaiseRegistryFailure(kGetAllKeysFailed,
+                           "Failed getting all the application keys of " + KeyText(mRootKey, path),
+                           rc);
     reg::DWORD longestName = 0;
     if (reg::RegQueryInfoKey(key.Get(), nullptr, nullptr, nullptr, &longestName, nullptr) !=
         reg::ERROR_SUCCESS)
@@ -163,13 +208,19 @@ void CAppSettings::SaveSetting(const std::string& section, const std::string& ke
     }
 
     reg::ScopedKey open;
-    if (reg::RegCreateKeyEx(static_cast<reg::HKEY>(mRootKey), SectionPath(section),
-                            reg::REG_OPTION_NON_VOLATILE, reg::KEY_ALL_ACCESS,
-                            open.Out()) != reg::ERROR_SUCCESS)
-      RaiseBlock(kSaveFailed, "Failed saving the application setting");
-    if (reg::RegSetValueEx(open.Get(), key, type, data.data(),
-                           static_cast<reg::DWORD>(data.size())) != reg::ERROR_SUCCESS)
-      RaiseBlock(kSaveFailed, "Failed saving the application setting");
+    const std::string path = SectionPath(section);
+    reg::LONG rc =
+        reg::RegCreateKeyEx(static_cast<reg::HKEY>(mRootKey), path, reg::REG_OPTION_NON_VOLATILE,
+                            reg::KEY_ALL_ACCESS, open.Out());
+    if (rc == reg::ERROR_SUCCESS)
+      rc = reg::RegSetValueEx(open.Get(), key, type, data.data(),
+                              static_cast<reg::DWORD>(data.size()));
+    if (rc != reg::ERROR_SUCCESS)
+      RaiseRegistryFailure(kSaveFailed,
+                           "Failed saving the application setting \"" +
+                               (key.empty() ? std::string("(Default)") : key) + "\" of " +
+                               KeyText(mRootKey, path),
+                           rc);
   });
 }
 

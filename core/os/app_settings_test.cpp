@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -153,7 +154,11 @@ TEST_F(AppSettingsTest, GetAllKeysListsValueNamesInTheirOrder) {
 
   keys = {"left over"};
   EXPECT_OBJECT_ERROR(settings.GetAllKeys("Missing", keys), 17027,
-                      "Failed getting all the application keys", kSource);
+                      "Failed getting all the application keys of "
+                      "HKEY_CURRENT_USER\\Software\\Dorsvik\\Brevanto\\Missing: the key is not in "
+                      "the registry file '" +
+                          reg::HiveFile() + "'",
+                      kSource);
   EXPECT_TRUE(keys.empty());
 }
 
@@ -167,16 +172,25 @@ TEST_F(AppSettingsTest, DeleteSettingDeletesOneKeyWithItsValues) {
   EXPECT_EQ(settings.GetSetting("Windows settings\\frmB", "WindowState", vb::Variant(-1)),
             vb::Variant("3"));
 
-  // A key that still has sub-keys, and one that is not there, cannot be deleted.
-  EXPECT_OBJECT_ERROR(settings.DeleteSetting("Windows settings", ""), 17026,
-                      "Failed deleting the application setting", kSource);
+  // A key that still has sub-keys, and one that is not there, cannot be deleted; the error
+  // names the key and which of the two it is.
+  EXPECT_OBJECT_ERROR(
+      settings.DeleteSetting("Windows settings", ""), 17026,
+      "Failed deleting the application setting "
+      "HKEY_CURRENT_USER\\Software\\Dorsvik\\Brevanto\\Windows settings: the key has "
+      "keys below it, which go first",
+      kSource);
   EXPECT_OBJECT_ERROR(settings.DeleteSetting("Windows settings", "frmA"), 17026,
-                      "Failed deleting the application setting", kSource);
+                      "Failed deleting the application setting "
+                      "HKEY_CURRENT_USER\\Software\\Dorsvik\\Brevanto\\Windows settings\\frmA: the "
+                      "key is not in the registry file '" +
+                          reg::HiveFile() + "'",
+                      kSource);
   settings.DeleteSetting("Windows settings\\frmB", "");
   settings.DeleteSetting("Windows settings", "");
   std::vector<std::string> keys;
-  EXPECT_OBJECT_ERROR(settings.GetAllKeys("Windows settings", keys), 17027,
-                      "Failed getting all the application keys", kSource);
+  EXPECT_EQ(testkit::ErrorNumberOf([&] { settings.GetAllKeys("Windows settings", keys); }),
+            vb::ObjectErrorNumber(17027));
 }
 
 TEST_F(AppSettingsTest, InvalidSettingsRaiseTheirErrorsAndKeepTheOldValue) {
@@ -202,15 +216,39 @@ TEST_F(AppSettingsTest, InvalidSettingsRaiseTheirErrorsAndKeepTheOldValue) {
 
 TEST_F(AppSettingsTest, SavingFailuresAreNumberedAndStoreNothing) {
   vb::Array array(0, 1);
-  for (const vb::Variant& value : {vb::Variant(vb::Null), vb::Variant(array), vb::Variant(3e9)}) {
-    EXPECT_OBJECT_ERROR(settings.SaveSetting("Settings", "Bad", value), 17028,
-                        "CAppSettings component failure", kSource);
+  const std::pair<vb::Variant, const char*> values[] = {
+      {vb::Variant(vb::Null), "CAppSettings component failure: Type mismatch"},
+      {vb::Variant(array), "CAppSettings component failure: Type mismatch"},
+      {vb::Variant(3e9), "CAppSettings component failure: Overflow"}};
+  for (const auto& [value, description] : values) {
+    EXPECT_OBJECT_ERROR(settings.SaveSetting("Settings", "Bad", value), 17028, description,
+                        kSource);
   }
   EXPECT_EQ(settings.GetSetting("Settings", "Bad", vb::Variant("none")), vb::Variant("none"));
 
   // A key name the registry refuses.
   EXPECT_OBJECT_ERROR(settings.SaveSetting("Bad\\\\Section", "V", vb::Variant("x")), 17025,
-                      "Failed saving the application setting", kSource);
+                      "Failed saving the application setting \"V\" of "
+                      "HKEY_CURRENT_USER\\Software\\Dorsvik\\Brevanto\\Bad\\\\Section: the key's "
+                      "name is not valid or lies deeper than the registry goes",
+                      kSource);
+}
+
+// A setting the registry file cannot take names the value, its key, the file and the system's
+// reason, as the registry met them.
+TEST_F(AppSettingsTest, ASettingTheRegistryFileCannotTakeNamesTheFileAndTheCause) {
+  settings.SaveSetting("Settings", "Author", vb::Variant("A"));
+  const std::string lock = reg::HiveFile() + ".lock";
+  std::filesystem::remove(lock);
+  std::filesystem::create_directory(lock);  // the lock cannot be taken
+  EXPECT_OBJECT_ERROR(settings.SaveSetting("Settings", "Author", vb::Variant("B")), 17025,
+                      "Failed saving the application setting \"Author\" of "
+                      "HKEY_CURRENT_USER\\Software\\Dorsvik\\Brevanto\\Settings: The registry lock "
+                      "file '" +
+                          lock + "' cannot be opened: Is a directory.",
+                      kSource);
+  std::filesystem::remove(lock);
+  EXPECT_EQ(settings.GetSetting("Settings", "Author", vb::Variant()), vb::Variant("A"));
 }
 
 }  // namespace

@@ -236,10 +236,14 @@ TEST_F(RestoreTest, RestorersNeedAStoreAndAKeyName) {
                       "Brevanto.CFontRestore");
   EXPECT_EQ(fontRestore.KeyName(), "Font settings");
 
-  // A store that cannot write is a failure of the restorer.
+  // A store that cannot write is a failure of the restorer, which tells the store's.
   fontRestore.KeyName("Bad\\\\Key");
-  EXPECT_OBJECT_ERROR(fontRestore.SaveFont(dialog.txtCode), 17584, "CFontRestore component failure",
-                      "Brevanto.CFontRestore");
+  EXPECT_OBJECT_ERROR(
+      fontRestore.SaveFont(dialog.txtCode), 17584,
+      "CFontRestore component failure: Failed saving the application setting "
+      "\"Bold\" of HKEY_CURRENT_USER\\Software\\Dorsvik\\Brevanto\\Bad\\\\Key\\txtCode: "
+      "the key's name is not valid or lies deeper than the registry goes",
+      "Brevanto.CFontRestore");
 }
 
 }  // namespace
