@@ -210,9 +210,9 @@ TEST_F(SystemTest, FilesASaveReplacedAreLetGoBeforeTheNextSave) {
     WriteBatch batch;
     ASSERT_TRUE(WriteFileAtomically(P("a"), "newer a"));
     ASSERT_TRUE(WriteFileAtomically(P("c"), "new c"));
-    std::string failed;
+    WriteBatch::Failure failed;
     EXPECT_FALSE(batch.Commit(&failed));
-    EXPECT_EQ(failed, P("c"));
+    EXPECT_EQ(failed.path, P("c"));
   }
   WriteBatch next;
   EXPECT_THAT(OpenFilesUnder(mDir), ElementsAre());

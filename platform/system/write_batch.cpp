@@ -68,12 +68,14 @@ int FileCalls::Rename(const char* from, const char* to) {
   return ::rename(from, to);
 }
 
-void FileCalls::SyncFolder(const char* folder) {
-  int dir = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
+int FileCalls::SyncFolder(const char* folder) {
+  const int dir = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return -1;
+  const int synced = ::fsync(dir);
+  const int e = errno;
+  const int closed = ::close(dir);
+  if (synced != 0) errno = e;
+  return synced == 0 && closed == 0 ? 0 : -1;
 }
 
 namespace {
@@ -94,10 +96,13 @@ bool IsScratchFolder(const std::string& folder) {
 int Flush(FileCalls& calls, const std::string& path) {
   const int fd = calls.Open(path.c_str(), O_RDONLY | O_CLOEXEC, 0);
   if (fd < 0) return errno;
-  const int flushed = calls.Sync(fd);
-  const int e = errno;
-  calls.Close(fd);  // nothing was written through it
-  return flushed == 0 ? 0 : e;
+  if (calls.Sync(fd) != 0) {
+    const int e = errno;
+    calls.Close(fd);
+    return e;
+  }
+  // A file system that writes at the close (a network one) tells only there that it could not.
+  return calls.Close(fd) == 0 ? 0 : errno;
 }
 
 // Every flush waits for the disk. Issued together, the file system joins them into a few
@@ -235,7 +240,7 @@ void WriteBatch::WhenCommitted(std::function<void()> done) {
     tBatch->mCommitted.push_back(std::move(done));
 }
 
-bool WriteBatch::Commit(std::string* failedPath) {
+bool WriteBatch::Commit(Failure* failure) {
   if (mOuter != nullptr) {
     mOuter->TakeOver(HandOver());
     SetLastError(ERROR_SUCCESS);
@@ -246,8 +251,15 @@ bool WriteBatch::Commit(std::string* failedPath) {
   const std::vector<int> flushErrors = FlushAll(calls, mFiles);
   size_t renamed = 0;
   std::vector<std::string> folders;
-  auto syncFolders = [&] {
-    for (const auto& folder : folders) calls.SyncFolder(folder.c_str());
+  // Every folder is synced, whatever one of them says; the first that failed is told.
+  auto syncFolders = [&](Failure* failed) {
+    bool synced = true;
+    for (const auto& folder : folders) {
+      if (calls.SyncFolder(folder.c_str()) == 0 || !synced) continue;
+      synced = false;
+      *failed = {folder, errno, true};
+    }
+    return synced;
   };
   // What killed saves left in the folders written to goes, whether this one succeeds or not.
   auto removeLeftovers = [&] {
@@ -260,16 +272,20 @@ bool WriteBatch::Commit(std::string* failedPath) {
       }
     }
   };
-  auto fail = [&](const Waiting& file, int e) {
+  auto fail = [&](const Failure& failed) {
+    if (failure) *failure = failed;
+    errno = failed.error;
+    return FailErrno(failed.path);
+  };
+  auto failFile = [&](const Waiting& file, int e) {
     for (size_t i = renamed; i < mFiles.size(); ++i) ::unlink(mFiles[i].temporary.c_str());
-    syncFolders();
+    Failure ignored;
+    syncFolders(&ignored);
     removeLeftovers();
-    if (failedPath) *failedPath = file.target;
-    errno = e;
-    return FailErrno(file.target);
+    return fail({file.target, e, false});
   };
   for (size_t i = 0; i < mFiles.size(); ++i)
-    if (const int e = flushErrors[i]; e != 0) return fail(mFiles[i], e);
+    if (const int e = flushErrors[i]; e != 0) return failFile(mFiles[i], e);
   std::vector<int> held;
   for (; renamed < mFiles.size(); ++renamed) {
     const auto& file = mFiles[renamed];
@@ -280,17 +296,24 @@ bool WriteBatch::Commit(std::string* failedPath) {
       const int e = errno;
       if (old >= 0) ::close(old);
       ReplacedFiles::Get().Release(std::move(held));
-      return fail(file, e);
+      return failFile(file, e);
     }
     if (old >= 0) held.push_back(old);
     // The rename itself reaches the disk with its folder.
     if (file.durable && std::find(folders.begin(), folders.end(), file.folder) == folders.end())
       folders.push_back(file.folder);
   }
-  syncFolders();
+  Failure unsynced;
+  const bool synced = syncFolders(&unsynced);
   ReplacedFiles::Get().Release(std::move(held));
   removeLeftovers();
   mFiles.clear();
+  // Files that a power cut may take back are not yet saved: what a save remembers of them waits
+  // for a commit that makes them durable.
+  if (!synced) {
+    mCommitted.clear();
+    return fail(unsynced);
+  }
   for (auto& done : mCommitted) done();
   mCommitted.clear();
   SetLastError(ERROR_SUCCESS);

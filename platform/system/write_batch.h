@@ -54,9 +54,9 @@ class FileCalls {
   virtual void StartWriteback(int fd);
   virtual int Close(int fd);
   virtual int Rename(const char* from, const char* to);
-  // Makes the renames in the folder reach the disk; a failure is not reported, since every file
-  // is already whole, old or new.
-  virtual void SyncFolder(const char* folder);
+  // Makes the renames in the folder reach the disk: 0, or -1 with errno set. Until it has, a
+  // power cut may take back files that are in place.
+  virtual int SyncFolder(const char* folder);
 };
 
 // The files written atomically on this thread while a batch is open wait whole in their temporary
@@ -79,13 +79,22 @@ class WriteBatch {
   WriteBatch(const WriteBatch&) = delete;
   WriteBatch& operator=(const WriteBatch&) = delete;
 
+  // What a commit that failed met.
+  struct Failure {
+    std::string path;  // the file, or the folder whose sync failed
+    int error = 0;     // the errno of the failure
+    // The sync of the folder `path` failed once every file was in place: the files are new, but a
+    // power cut may yet take them back. What waits for the commit does not run.
+    bool folder = false;
+  };
+
   // Flushes every waiting file (the flushes issued together) and checks each, renames each file
   // over its old one in the order they were written, syncs each folder once and runs what waits
   // for the commit. At the first failure it stops: the files not yet renamed are removed (their
-  // old files stay whole), `failedPath` names the file and GetLastError() tells why.
+  // old files stay whole), `failure` tells where and GetLastError() why.
   // The space of the old files is given back by a thread of its own after the commit returns;
   // the next outermost batch waits until it is.
-  bool Commit(std::string* failedPath = nullptr);
+  bool Commit(Failure* failure = nullptr);
   // Runs `done` once the files written so far are in place: at the commit of the outermost batch
   // (never when it fails), or at once when no batch is open. What a save remembers of its files
   // waits for them to be there.

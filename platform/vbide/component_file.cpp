@@ -425,8 +425,17 @@ void WriteFileBytes(const std::filesystem::path& path, std::string_view bytes, c
 }
 
 void CommitFiles(sys::WriteBatch& batch, const char* source) {
-  std::string failed;
-  if (!batch.Commit(&failed)) RaiseWriteError(failed, source);
+  sys::WriteBatch::Failure failed;
+  if (batch.Commit(&failed)) return;
+  if (failed.folder) {
+    vb::Raise(vb::err::kPathFileAccessError,
+              "Cannot write " + failed.path +
+                  ": the files saved there are in place, but the folder could not be flushed to "
+                  "the disk (" +
+                  std::strerror(failed.error) + "), so a power cut may take them back; save again",
+              source);
+  }
+  RaiseWriteError(failed.path, source);
 }
 
 }  // namespace vbide

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -32,11 +33,11 @@ using testing::WriteFiles;
 using testkit::FilesUnder;
 
 // A disk that fails one step of writing a file: a write once `budget` bytes are taken (with
-// `writeError`; a write that takes nothing when that is 0), or the flush, the close or the
-// rename. The files of a save are written from several threads at once.
+// `writeError`; a write that takes nothing when that is 0), or the flush, the close, the rename
+// or the sync of the folder. The files of a save are written from several threads at once.
 class FailingDisk : public sys::FileCalls {
  public:
-  enum class Step { Write, Sync, Close, Rename };
+  enum class Step { Write, Sync, Close, Rename, SyncFolder };
   FailingDisk(Step step, int error, size_t budget = 0)
       : mStep(step), mError(error), mBudget(budget) {}
 
@@ -59,6 +60,9 @@ class FailingDisk : public sys::FileCalls {
   }
   int Rename(const char* from, const char* to) override {
     return Fails(Step::Rename) ? -1 : FileCalls::Rename(from, to);
+  }
+  int SyncFolder(const char* folder) override {
+    return Fails(Step::SyncFolder) ? -1 : FileCalls::SyncFolder(folder);
   }
 
  private:
@@ -143,6 +147,33 @@ TEST(SaveTest, AFailingDiskLeavesTheOldFileWholeAndTheSaveFails) {
   }
 }
 
+// A folder that cannot be flushed once the files are renamed into it: the save, in place or into
+// another folder, fails and says which folder and why, and the project stays changed, so that the
+// next save writes it again.
+TEST(SaveTest, AFolderThatCannotBeFlushedFailsTheSave) {
+  for (const bool inPlace : {true, false}) {
+    SCOPED_TRACE(inPlace ? "in place" : "into a folder");
+    OpenDemo demo;
+    demo.project->VBComponents().Item("mUtil")->CodeModule()->InsertLines(1, "' changed");
+    const auto target = inPlace ? std::filesystem::path() : demo.folder.Path() / "copy";
+    FailingDisk disk(FailingDisk::Step::SyncFolder, EIO);
+    vb::Error error(0, "");
+    {
+      sys::UseFileCalls failing(disk);
+      error = testkit::ErrorOf([&] { demo.vbe->SaveAll(target); });
+    }
+    EXPECT_EQ(error.Number(), vb::err::kPathFileAccessError);
+    const auto folder = inPlace ? demo.folder.Path() : target;
+    EXPECT_NE(error.Description().find(folder.string()), std::string::npos) << error.Description();
+    EXPECT_NE(error.Description().find(std::strerror(EIO)), std::string::npos)
+        << error.Description();
+    EXPECT_TRUE(demo.project->IsDirty());
+
+    demo.vbe->SaveAll(target);
+    EXPECT_FALSE(demo.project->IsDirty());
+  }
+}
+
 // A form exported where its file and companion are: the companion fails to be written once the
 // form's file is, and neither changes.
 TEST(SaveTest, AFormAndItsCompanionGoInPlaceTogetherOrNotAtAll) {
@@ -181,10 +212,10 @@ class RecordingDisk : public sys::FileCalls {
     Note("rename");
     return FileCalls::Rename(from, to);
   }
-  void SyncFolder(const char* folder) override {
+  int SyncFolder(const char* folder) override {
     Note("folder");
     folders.push_back(folder);
-    FileCalls::SyncFolder(folder);
+    return FileCalls::SyncFolder(folder);
   }
   // The steps in order, a run of one step counted once ("write", "flush" …).
   std::vector<std::string> steps;
