@@ -216,7 +216,7 @@ TEST_F(SystemTest, FilesASaveReplacedAreLetGoBeforeTheNextSave) {
   }
   WriteBatch next;
   EXPECT_THAT(OpenFilesUnder(mDir), ElementsAre());
-  EXPECT_EQ(Slurp(mDir / "a"), "newer a");
+  EXPECT_EQ(Slurp(mDir / "a"), "new a");  // put back when the rename of c failed
   EXPECT_EQ(Slurp(mDir / "b"), "new b");
   EXPECT_EQ(Slurp(mDir / "c"), "old");
   EXPECT_THAT(Names(ListFolder(mDir.string())), ElementsAre("a", "b", "c"));

@@ -67,6 +67,9 @@ int FileCalls::Close(int fd) {
 int FileCalls::Rename(const char* from, const char* to) {
   return ::rename(from, to);
 }
+int FileCalls::Link(const char* from, const char* to) {
+  return ::linkat(AT_FDCWD, from, AT_FDCWD, to, 0);
+}
 
 int FileCalls::SyncFolder(const char* folder) {
   const int dir = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -249,7 +252,15 @@ bool WriteBatch::Commit(Failure* failure) {
   mDone = true;
   FileCalls& calls = *gCalls;
   const std::vector<int> flushErrors = FlushAll(calls, mFiles);
-  size_t renamed = 0;
+  // What stood at each target renamed so far: kept under a name of its own until the batch is
+  // done, so that a rename that fails puts every file back as it was.
+  enum class Before { kNothing, kKept, kLost };
+  struct Placed {
+    Before before = Before::kNothing;
+    std::string kept;
+    int held = -1;  // the old file held open, so that its space is given back later
+  };
+  std::vector<Placed> placed;
   std::vector<std::string> folders;
   // Every folder is synced, whatever one of them says; the first that failed is told.
   auto syncFolders = [&](Failure* failed) {
@@ -257,7 +268,9 @@ bool WriteBatch::Commit(Failure* failure) {
     for (const auto& folder : folders) {
       if (calls.SyncFolder(folder.c_str()) == 0 || !synced) continue;
       synced = false;
-      *failed = {folder, errno, true};
+      failed->path = folder;
+      failed->error = errno;
+      failed->folder = true;
     }
     return synced;
   };
@@ -272,48 +285,84 @@ bool WriteBatch::Commit(Failure* failure) {
       }
     }
   };
-  auto fail = [&](const Failure& failed) {
-    if (failure) *failure = failed;
+  auto fail = [&](Failure& failed) {
     errno = failed.error;
-    return FailErrno(failed.path);
+    FailErrno(failed.path);
+    if (failure) *failure = std::move(failed);
+    return false;
   };
+  // Puts back what stood at the targets renamed so far, the last first; a file whose old one
+  // cannot be put back stays new, and the failure tells which.
   auto failFile = [&](const Waiting& file, int e) {
-    for (size_t i = renamed; i < mFiles.size(); ++i) ::unlink(mFiles[i].temporary.c_str());
+    Failure failed{file.target, e, false, {}, {}};
+    for (size_t i = placed.size(); i < mFiles.size(); ++i) ::unlink(mFiles[i].temporary.c_str());
+    std::vector<bool> isNew(placed.size(), false);
+    for (size_t i = placed.size(); i-- > 0;) {
+      const std::string& target = mFiles[i].target;
+      if (placed[i].held >= 0) ::close(placed[i].held);
+      switch (placed[i].before) {
+        case Before::kKept:
+          if (calls.Rename(placed[i].kept.c_str(), target.c_str()) != 0) {
+            ::unlink(placed[i].kept.c_str());
+            isNew[i] = true;
+          }
+          break;
+        case Before::kNothing:
+          isNew[i] = ::unlink(target.c_str()) != 0;
+          break;
+        case Before::kLost:
+          isNew[i] = true;
+          break;
+      }
+    }
+    for (size_t i = 0; i < mFiles.size(); ++i)
+      (i < isNew.size() && isNew[i] ? failed.replaced : failed.unchanged)
+          .push_back(mFiles[i].target);
     Failure ignored;
     syncFolders(&ignored);
     removeLeftovers();
-    return fail({file.target, e, false});
+    return fail(failed);
   };
   for (size_t i = 0; i < mFiles.size(); ++i)
     if (const int e = flushErrors[i]; e != 0) return failFile(mFiles[i], e);
-  std::vector<int> held;
-  for (; renamed < mFiles.size(); ++renamed) {
-    const auto& file = mFiles[renamed];
-    const int old = file.replaces && held.size() < ReplacedFiles::kMostHeld
-                        ? ::open(file.target.c_str(), O_PATH | O_CLOEXEC)
-                        : -1;
+  size_t heldCount = 0;
+  while (placed.size() < mFiles.size()) {
+    const auto& file = mFiles[placed.size()];
+    Placed old;
+    const int kept = detail::KeepOld(calls, file.folder, file.target, &old.kept);
+    old.before = kept == 0 ? Before::kKept : kept == ENOENT ? Before::kNothing : Before::kLost;
+    if (file.replaces && ++heldCount <= ReplacedFiles::kMostHeld)
+      old.held = ::open(old.before == Before::kKept ? old.kept.c_str() : file.target.c_str(),
+                        O_PATH | O_CLOEXEC);
     if (calls.Rename(file.temporary.c_str(), file.target.c_str()) != 0) {
       const int e = errno;
-      if (old >= 0) ::close(old);
-      ReplacedFiles::Get().Release(std::move(held));
+      if (old.before == Before::kKept) ::unlink(old.kept.c_str());
+      if (old.held >= 0) ::close(old.held);
       return failFile(file, e);
     }
-    if (old >= 0) held.push_back(old);
+    placed.push_back(std::move(old));
     // The rename itself reaches the disk with its folder.
     if (file.durable && std::find(folders.begin(), folders.end(), file.folder) == folders.end())
       folders.push_back(file.folder);
   }
   Failure unsynced;
   const bool synced = syncFolders(&unsynced);
+  std::vector<int> held;
+  for (const auto& old : placed) {
+    if (old.before == Before::kKept) ::unlink(old.kept.c_str());
+    if (old.held >= 0) held.push_back(old.held);
+  }
   ReplacedFiles::Get().Release(std::move(held));
   removeLeftovers();
-  mFiles.clear();
   // Files that a power cut may take back are not yet saved: what a save remembers of them waits
   // for a commit that makes them durable.
   if (!synced) {
+    for (const auto& file : mFiles) unsynced.replaced.push_back(file.target);
+    mFiles.clear();
     mCommitted.clear();
     return fail(unsynced);
   }
+  mFiles.clear();
   for (auto& done : mCommitted) done();
   mCommitted.clear();
   SetLastError(ERROR_SUCCESS);

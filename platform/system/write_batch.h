@@ -54,6 +54,9 @@ class FileCalls {
   virtual void StartWriteback(int fd);
   virtual int Close(int fd);
   virtual int Rename(const char* from, const char* to);
+  // A second name for the file (or link) `from`, which the batch keeps an old file under until
+  // its commit is done.
+  virtual int Link(const char* from, const char* to);
   // Makes the renames in the folder reach the disk: 0, or -1 with errno set. Until it has, a
   // power cut may take back files that are in place.
   virtual int SyncFolder(const char* folder);
@@ -86,12 +89,18 @@ class WriteBatch {
     // The sync of the folder `path` failed once every file was in place: the files are new, but a
     // power cut may yet take them back. What waits for the commit does not run.
     bool folder = false;
+    // The files of the batch that are new now, and those that are as they were. A rename that
+    // fails puts back the files renamed before it, so that a save is whole or not at all; only
+    // an old file that could not be kept until then (a file system without hard links) or put
+    // back stays replaced.
+    std::vector<std::string> replaced;
+    std::vector<std::string> unchanged;
   };
 
   // Flushes every waiting file (the flushes issued together) and checks each, renames each file
   // over its old one in the order they were written, syncs each folder once and runs what waits
-  // for the commit. At the first failure it stops: the files not yet renamed are removed (their
-  // old files stay whole), `failure` tells where and GetLastError() why.
+  // for the commit. At the first failure it stops: the files not yet renamed are removed, those
+  // renamed are given back their old files, `failure` tells where and GetLastError() why.
   // The space of the old files is given back by a thread of its own after the commit returns;
   // the next outermost batch waits until it is.
   bool Commit(Failure* failure = nullptr);

@@ -11,6 +11,8 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/system/files.h"
@@ -171,6 +173,65 @@ TEST(SaveTest, AFolderThatCannotBeFlushedFailsTheSave) {
 
     demo.vbe->SaveAll(target);
     EXPECT_FALSE(demo.project->IsDirty());
+  }
+}
+
+// A disk on which the rename onto one file fails, and the old files may have no second name (a
+// file system without hard links).
+class RenameFailsFor : public sys::FileCalls {
+ public:
+  RenameFailsFor(std::string name, bool linksFail)
+      : mName(std::move(name)), mLinksFail(linksFail) {}
+  int Rename(const char* from, const char* to) override {
+    if (!std::string_view(to).ends_with("/" + mName)) return FileCalls::Rename(from, to);
+    errno = EACCES;
+    return -1;
+  }
+  int Link(const char* from, const char* to) override {
+    if (!mLinksFail) return FileCalls::Link(from, to);
+    errno = EPERM;
+    return -1;
+  }
+
+ private:
+  std::string mName;
+  bool mLinksFail;
+};
+
+// A save in place whose rename fails after others went through: the files renamed before it get
+// their old ones back, so that the project on the disk is the old one whole, the project file
+// among them. Where the old files cannot be kept until then, the error names the files replaced
+// and those as they were.
+TEST(SaveTest, ASaveThatFailsOnARenamePutsBackTheFilesItReplaced) {
+  for (const bool linksFail : {false, true}) {
+    SCOPED_TRACE(linksFail ? "no hard links" : "hard links");
+    OpenDemo demo;
+    for (const auto& component : demo.project->VBComponents())
+      component->CodeModule()->InsertLines(1, "' changed");
+    demo.project->VBComponents().Add(vbext_ct_StdModule);  // the project file changes too
+    // The project file goes in place last.
+    RenameFailsFor disk("Demo.vbp", linksFail);
+    vb::Error error(0, "");
+    {
+      sys::UseFileCalls failing(disk);
+      error = testkit::ErrorOf([&] { demo.vbe->SaveAll(); });
+    }
+    EXPECT_EQ(error.Number(), vb::err::kPermissionDenied);
+    const auto& folder = demo.folder.Path();
+    EXPECT_TRUE(demo.project->IsDirty());
+    if (!linksFail) {
+      // The new module, which had no old file, is gone again.
+      demo.ExpectOldFilesWhole();
+      EXPECT_EQ(error.Description(), "Permission denied: " + (folder / "Demo.vbp").string());
+      continue;
+    }
+    for (const char* name : {"mUtil.bas", "Form1.frm", "classes/cItem.cls", "Module1.bas"})
+      EXPECT_NE(error.Description().find((folder / name).string()), std::string::npos) << name;
+    EXPECT_NE(error.Description().find("replaced ("), std::string::npos) << error.Description();
+    EXPECT_NE(error.Description().find("1 as they were (" + (folder / "Demo.vbp").string() + ")"),
+              std::string::npos)
+        << error.Description();
+    EXPECT_EQ(ReadFile(folder / "Demo.vbp"), demo.files.at("Demo.vbp"));
   }
 }
 
