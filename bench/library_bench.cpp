@@ -346,7 +346,7 @@ class NoSyncs : public sys::FileCalls {
  public:
   int Sync(int) override { return 0; }
   void StartWriteback(int) override {}
-  void SyncFolder(const char*) override {}
+  int SyncFolder(const char*) override { return 0; }
 };
 
 // Store to Snippets with every component ticked, as the person runs it.

@@ -34,6 +34,12 @@ std::string FittedName(std::string_view lead, std::string_view base, std::string
 int OpenTemporary(FileCalls& calls, const std::string& folder, const std::string& target,
                   std::string* tmp);
 
+// Gives the file or link at `target`, in `folder`, a second name beside it that is hidden and
+// named after this process, as a temporary file is: 0, ENOENT when nothing stands at `target`,
+// or the errno of the failure.
+int KeepOld(FileCalls& calls, const std::string& folder, const std::string& target,
+            std::string* kept);
+
 // Removes the temporary files that saves no longer running left in the folder.
 void RemoveLeftovers(const std::string& folder);
 

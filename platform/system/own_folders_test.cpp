@@ -115,9 +115,9 @@ TEST_F(OwnFoldersTest, FilesOfAScratchFolderAreWrittenWholeButNeverWaitedFor) {
       ++writebacks;
       FileCalls::StartWriteback(fd);
     }
-    void SyncFolder(const char* folder) override {
+    int SyncFolder(const char* folder) override {
       folders.emplace_back(folder);
-      FileCalls::SyncFolder(folder);
+      return FileCalls::SyncFolder(folder);
     }
   };
   fs::create_directory(mDir / "scratch");

@@ -110,6 +110,16 @@ bool NoLongerRuns(const Writer& writer) {
   return ::kill(static_cast<pid_t>(writer.pid), 0) != 0 && errno == ESRCH;
 }
 
+// A name beside `target` in `folder` for a file of this process's that a save goes through. The
+// mark and the writer tell it as a save's, however long the file's name.
+std::string NewName(const std::string& folder, const std::string& target) {
+  const Writer self = ThisWriter();
+  const std::string writer =
+      std::string(kSaveMark) + std::to_string(self.pid) + "-" + std::to_string(*self.start) + "-";
+  return folder + "/" +
+         FittedName(".", BaseName(target), writer + std::to_string(NextTemporaryNumber()));
+}
+
 }  // namespace
 
 void RemoveLeftovers(const std::string& folder) {
@@ -140,15 +150,19 @@ std::string FittedName(std::string_view lead, std::string_view base, std::string
 
 int OpenTemporary(FileCalls& calls, const std::string& folder, const std::string& target,
                   std::string* tmp) {
-  const Writer self = ThisWriter();
-  const std::string base = BaseName(target);
-  const std::string writer =
-      std::string(kSaveMark) + std::to_string(self.pid) + "-" + std::to_string(*self.start) + "-";
   for (int taken = 0;; ++taken) {
-    // The mark and the writer tell the temporary as a save's, however long the file's name.
-    *tmp = folder + "/" + FittedName(".", base, writer + std::to_string(NextTemporaryNumber()));
+    *tmp = NewName(folder, target);
     const int fd = calls.Open(tmp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST || taken == kMostTakenNames) return fd;
+  }
+}
+
+int KeepOld(FileCalls& calls, const std::string& folder, const std::string& target,
+            std::string* kept) {
+  for (int taken = 0;; ++taken) {
+    *kept = NewName(folder, target);
+    if (calls.Link(target.c_str(), kept->c_str()) == 0) return 0;
+    if (errno != EEXIST || taken == kMostTakenNames) return errno;
   }
 }
 

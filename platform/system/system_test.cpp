@@ -210,13 +210,13 @@ TEST_F(SystemTest, FilesASaveReplacedAreLetGoBeforeTheNextSave) {
     WriteBatch batch;
     ASSERT_TRUE(WriteFileAtomically(P("a"), "newer a"));
     ASSERT_TRUE(WriteFileAtomically(P("c"), "new c"));
-    std::string failed;
+    WriteBatch::Failure failed;
     EXPECT_FALSE(batch.Commit(&failed));
-    EXPECT_EQ(failed, P("c"));
+    EXPECT_EQ(failed.path, P("c"));
   }
   WriteBatch next;
   EXPECT_THAT(OpenFilesUnder(mDir), ElementsAre());
-  EXPECT_EQ(Slurp(mDir / "a"), "newer a");
+  EXPECT_EQ(Slurp(mDir / "a"), "new a");  // put back when the rename of c failed
   EXPECT_EQ(Slurp(mDir / "b"), "new b");
   EXPECT_EQ(Slurp(mDir / "c"), "old");
   EXPECT_THAT(Names(ListFolder(mDir.string())), ElementsAre("a", "b", "c"));

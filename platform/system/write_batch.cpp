@@ -67,13 +67,18 @@ int FileCalls::Close(int fd) {
 int FileCalls::Rename(const char* from, const char* to) {
   return ::rename(from, to);
 }
+int FileCalls::Link(const char* from, const char* to) {
+  return ::linkat(AT_FDCWD, from, AT_FDCWD, to, 0);
+}
 
-void FileCalls::SyncFolder(const char* folder) {
-  int dir = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
+int FileCalls::SyncFolder(const char* folder) {
+  const int dir = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return -1;
+  const int synced = ::fsync(dir);
+  const int e = errno;
+  const int closed = ::close(dir);
+  if (synced != 0) errno = e;
+  return synced == 0 && closed == 0 ? 0 : -1;
 }
 
 namespace {
@@ -94,10 +99,13 @@ bool IsScratchFolder(const std::string& folder) {
 int Flush(FileCalls& calls, const std::string& path) {
   const int fd = calls.Open(path.c_str(), O_RDONLY | O_CLOEXEC, 0);
   if (fd < 0) return errno;
-  const int flushed = calls.Sync(fd);
-  const int e = errno;
-  calls.Close(fd);  // nothing was written through it
-  return flushed == 0 ? 0 : e;
+  if (calls.Sync(fd) != 0) {
+    const int e = errno;
+    calls.Close(fd);
+    return e;
+  }
+  // A file system that writes at the close (a network one) tells only there that it could not.
+  return calls.Close(fd) == 0 ? 0 : errno;
 }
 
 // Every flush waits for the disk. Issued together, the file system joins them into a few
@@ -235,7 +243,7 @@ void WriteBatch::WhenCommitted(std::function<void()> done) {
     tBatch->mCommitted.push_back(std::move(done));
 }
 
-bool WriteBatch::Commit(std::string* failedPath) {
+bool WriteBatch::Commit(Failure* failure) {
   if (mOuter != nullptr) {
     mOuter->TakeOver(HandOver());
     SetLastError(ERROR_SUCCESS);
@@ -244,10 +252,27 @@ bool WriteBatch::Commit(std::string* failedPath) {
   mDone = true;
   FileCalls& calls = *gCalls;
   const std::vector<int> flushErrors = FlushAll(calls, mFiles);
-  size_t renamed = 0;
+  // What stood at each target renamed so far: kept under a name of its own until the batch is
+  // done, so that a rename that fails puts every file back as it was.
+  enum class Before { kNothing, kKept, kLost };
+  struct Placed {
+    Before before = Before::kNothing;
+    std::string kept;
+    int held = -1;  // the old file held open, so that its space is given back later
+  };
+  std::vector<Placed> placed;
   std::vector<std::string> folders;
-  auto syncFolders = [&] {
-    for (const auto& folder : folders) calls.SyncFolder(folder.c_str());
+  // Every folder is synced, whatever one of them says; the first that failed is told.
+  auto syncFolders = [&](Failure* failed) {
+    bool synced = true;
+    for (const auto& folder : folders) {
+      if (calls.SyncFolder(folder.c_str()) == 0 || !synced) continue;
+      synced = false;
+      failed->path = folder;
+      failed->error = errno;
+      failed->folder = true;
+    }
+    return synced;
   };
   // What killed saves left in the folders written to goes, whether this one succeeds or not.
   auto removeLeftovers = [&] {
@@ -260,36 +285,83 @@ bool WriteBatch::Commit(std::string* failedPath) {
       }
     }
   };
-  auto fail = [&](const Waiting& file, int e) {
-    for (size_t i = renamed; i < mFiles.size(); ++i) ::unlink(mFiles[i].temporary.c_str());
-    syncFolders();
+  auto fail = [&](Failure& failed) {
+    errno = failed.error;
+    FailErrno(failed.path);
+    if (failure) *failure = std::move(failed);
+    return false;
+  };
+  // Puts back what stood at the targets renamed so far, the last first; a file whose old one
+  // cannot be put back stays new, and the failure tells which.
+  auto failFile = [&](const Waiting& file, int e) {
+    Failure failed{file.target, e, false, {}, {}};
+    for (size_t i = placed.size(); i < mFiles.size(); ++i) ::unlink(mFiles[i].temporary.c_str());
+    std::vector<bool> isNew(placed.size(), false);
+    for (size_t i = placed.size(); i-- > 0;) {
+      const std::string& target = mFiles[i].target;
+      if (placed[i].held >= 0) ::close(placed[i].held);
+      switch (placed[i].before) {
+        case Before::kKept:
+          if (calls.Rename(placed[i].kept.c_str(), target.c_str()) != 0) {
+            ::unlink(placed[i].kept.c_str());
+            isNew[i] = true;
+          }
+          break;
+        case Before::kNothing:
+          isNew[i] = ::unlink(target.c_str()) != 0;
+          break;
+        case Before::kLost:
+          isNew[i] = true;
+          break;
+      }
+    }
+    for (size_t i = 0; i < mFiles.size(); ++i)
+      (i < isNew.size() && isNew[i] ? failed.replaced : failed.unchanged)
+          .push_back(mFiles[i].target);
+    Failure ignored;
+    syncFolders(&ignored);
     removeLeftovers();
-    if (failedPath) *failedPath = file.target;
-    errno = e;
-    return FailErrno(file.target);
+    return fail(failed);
   };
   for (size_t i = 0; i < mFiles.size(); ++i)
-    if (const int e = flushErrors[i]; e != 0) return fail(mFiles[i], e);
-  std::vector<int> held;
-  for (; renamed < mFiles.size(); ++renamed) {
-    const auto& file = mFiles[renamed];
-    const int old = file.replaces && held.size() < ReplacedFiles::kMostHeld
-                        ? ::open(file.target.c_str(), O_PATH | O_CLOEXEC)
-                        : -1;
+    if (const int e = flushErrors[i]; e != 0) return failFile(mFiles[i], e);
+  size_t heldCount = 0;
+  while (placed.size() < mFiles.size()) {
+    const auto& file = mFiles[placed.size()];
+    Placed old;
+    const int kept = detail::KeepOld(calls, file.folder, file.target, &old.kept);
+    old.before = kept == 0 ? Before::kKept : kept == ENOENT ? Before::kNothing : Before::kLost;
+    if (file.replaces && ++heldCount <= ReplacedFiles::kMostHeld)
+      old.held = ::open(old.before == Before::kKept ? old.kept.c_str() : file.target.c_str(),
+                        O_PATH | O_CLOEXEC);
     if (calls.Rename(file.temporary.c_str(), file.target.c_str()) != 0) {
       const int e = errno;
-      if (old >= 0) ::close(old);
-      ReplacedFiles::Get().Release(std::move(held));
-      return fail(file, e);
+      if (old.before == Before::kKept) ::unlink(old.kept.c_str());
+      if (old.held >= 0) ::close(old.held);
+      return failFile(file, e);
     }
-    if (old >= 0) held.push_back(old);
+    placed.push_back(std::move(old));
     // The rename itself reaches the disk with its folder.
     if (file.durable && std::find(folders.begin(), folders.end(), file.folder) == folders.end())
       folders.push_back(file.folder);
   }
-  syncFolders();
+  Failure unsynced;
+  const bool synced = syncFolders(&unsynced);
+  std::vector<int> held;
+  for (const auto& old : placed) {
+    if (old.before == Before::kKept) ::unlink(old.kept.c_str());
+    if (old.held >= 0) held.push_back(old.held);
+  }
   ReplacedFiles::Get().Release(std::move(held));
   removeLeftovers();
+  // Files that a power cut may take back are not yet saved: what a save remembers of them waits
+  // for a commit that makes them durable.
+  if (!synced) {
+    for (const auto& file : mFiles) unsynced.replaced.push_back(file.target);
+    mFiles.clear();
+    mCommitted.clear();
+    return fail(unsynced);
+  }
   mFiles.clear();
   for (auto& done : mCommitted) done();
   mCommitted.clear();

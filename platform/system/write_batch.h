@@ -54,9 +54,12 @@ class FileCalls {
   virtual void StartWriteback(int fd);
   virtual int Close(int fd);
   virtual int Rename(const char* from, const char* to);
-  // Makes the renames in the folder reach the disk; a failure is not reported, since every file
-  // is already whole, old or new.
-  virtual void SyncFolder(const char* folder);
+  // A second name for the file (or link) `from`, which the batch keeps an old file under until
+  // its commit is done.
+  virtual int Link(const char* from, const char* to);
+  // Makes the renames in the folder reach the disk: 0, or -1 with errno set. Until it has, a
+  // power cut may take back files that are in place.
+  virtual int SyncFolder(const char* folder);
 };
 
 // The files written atomically on this thread while a batch is open wait whole in their temporary
@@ -79,13 +82,28 @@ class WriteBatch {
   WriteBatch(const WriteBatch&) = delete;
   WriteBatch& operator=(const WriteBatch&) = delete;
 
+  // What a commit that failed met.
+  struct Failure {
+    std::string path;  // the file, or the folder whose sync failed
+    int error = 0;     // the errno of the failure
+    // The sync of the folder `path` failed once every file was in place: the files are new, but a
+    // power cut may yet take them back. What waits for the commit does not run.
+    bool folder = false;
+    // The files of the batch that are new now, and those that are as they were. A rename that
+    // fails puts back the files renamed before it, so that a save is whole or not at all; only
+    // an old file that could not be kept until then (a file system without hard links) or put
+    // back stays replaced.
+    std::vector<std::string> replaced;
+    std::vector<std::string> unchanged;
+  };
+
   // Flushes every waiting file (the flushes issued together) and checks each, renames each file
   // over its old one in the order they were written, syncs each folder once and runs what waits
-  // for the commit. At the first failure it stops: the files not yet renamed are removed (their
-  // old files stay whole), `failedPath` names the file and GetLastError() tells why.
+  // for the commit. At the first failure it stops: the files not yet renamed are removed, those
+  // renamed are given back their old files, `failure` tells where and GetLastError() why.
   // The space of the old files is given back by a thread of its own after the commit returns;
   // the next outermost batch waits until it is.
-  bool Commit(std::string* failedPath = nullptr);
+  bool Commit(Failure* failure = nullptr);
   // Runs `done` once the files written so far are in place: at the commit of the outermost batch
   // (never when it fails), or at once when no batch is open. What a save remembers of its files
   // waits for them to be there.

@@ -404,18 +404,26 @@ std::string ReadFileBytes(const std::filesystem::path& path, const char* source,
 
 namespace {
 
-[[noreturn]] void RaiseWriteError(const std::string& name, const char* source) {
+// `more` follows what the error says of the file.
+[[noreturn]] void RaiseWriteError(const std::string& name, const char* source,
+                                  const std::string& more = {}) {
   switch (sys::GetLastError()) {
     case sys::ERROR_DISK_FULL:
-      vb::Raise(vb::err::kDiskFull, "Disk full: " + name + " was not written", source);
+      vb::Raise(vb::err::kDiskFull, "Disk full: " + name + " was not written" + more, source);
     case sys::ERROR_PATH_NOT_FOUND:
-      vb::Raise(vb::err::kPathNotFound, "Path not found: " + name, source);
+      vb::Raise(vb::err::kPathNotFound, "Path not found: " + name + more, source);
     case sys::ERROR_ACCESS_DENIED:
     case sys::ERROR_WRITE_PROTECT:
-      vb::Raise(vb::err::kPermissionDenied, "Permission denied: " + name, source);
+      vb::Raise(vb::err::kPermissionDenied, "Permission denied: " + name + more, source);
     default:
-      vb::Raise(vb::err::kPathFileAccessError, "Cannot write " + name, source);
+      vb::Raise(vb::err::kPathFileAccessError, "Cannot write " + name + more, source);
   }
+}
+
+std::string Listed(const std::vector<std::string>& paths) {
+  std::string list;
+  for (const auto& path : paths) list += (list.empty() ? "" : ", ") + path;
+  return list;
 }
 
 }  // namespace
@@ -425,8 +433,26 @@ void WriteFileBytes(const std::filesystem::path& path, std::string_view bytes, c
 }
 
 void CommitFiles(sys::WriteBatch& batch, const char* source) {
-  std::string failed;
-  if (!batch.Commit(&failed)) RaiseWriteError(failed, source);
+  sys::WriteBatch::Failure failed;
+  if (batch.Commit(&failed)) return;
+  if (failed.folder) {
+    vb::Raise(vb::err::kPathFileAccessError,
+              "Cannot write " + failed.path +
+                  ": the files saved there are in place, but the folder could not be flushed to "
+                  "the disk (" +
+                  std::strerror(failed.error) + "), so a power cut may take them back; save again",
+              source);
+  }
+  // The files renamed before the one that failed were given back their old ones; those that
+  // could not be are named, with the rest, so that nobody takes the save for whole.
+  if (!failed.replaced.empty()) {
+    RaiseWriteError(failed.path, source,
+                    "; the save stopped there with " + std::to_string(failed.replaced.size()) +
+                        " file(s) replaced (" + Listed(failed.replaced) + ") and " +
+                        std::to_string(failed.unchanged.size()) + " as they were (" +
+                        Listed(failed.unchanged) + ")");
+  }
+  RaiseWriteError(failed.path, source);
 }
 
 }  // namespace vbide

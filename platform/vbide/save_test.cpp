@@ -5,11 +5,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <mutex>
 #include <set>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/system/files.h"
@@ -32,11 +35,11 @@ using testing::WriteFiles;
 using testkit::FilesUnder;
 
 // A disk that fails one step of writing a file: a write once `budget` bytes are taken (with
-// `writeError`; a write that takes nothing when that is 0), or the flush, the close or the
-// rename. The files of a save are written from several threads at once.
+// `writeError`; a write that takes nothing when that is 0), or the flush, the close, the rename
+// or the sync of the folder. The files of a save are written from several threads at once.
 class FailingDisk : public sys::FileCalls {
  public:
-  enum class Step { Write, Sync, Close, Rename };
+  enum class Step { Write, Sync, Close, Rename, SyncFolder };
   FailingDisk(Step step, int error, size_t budget = 0)
       : mStep(step), mError(error), mBudget(budget) {}
 
@@ -59,6 +62,9 @@ class FailingDisk : public sys::FileCalls {
   }
   int Rename(const char* from, const char* to) override {
     return Fails(Step::Rename) ? -1 : FileCalls::Rename(from, to);
+  }
+  int SyncFolder(const char* folder) override {
+    return Fails(Step::SyncFolder) ? -1 : FileCalls::SyncFolder(folder);
   }
 
  private:
@@ -143,6 +149,92 @@ TEST(SaveTest, AFailingDiskLeavesTheOldFileWholeAndTheSaveFails) {
   }
 }
 
+// A folder that cannot be flushed once the files are renamed into it: the save, in place or into
+// another folder, fails and says which folder and why, and the project stays changed, so that the
+// next save writes it again.
+TEST(SaveTest, AFolderThatCannotBeFlushedFailsTheSave) {
+  for (const bool inPlace : {true, false}) {
+    SCOPED_TRACE(inPlace ? "in place" : "into a folder");
+    OpenDemo demo;
+    demo.project->VBComponents().Item("mUtil")->CodeModule()->InsertLines(1, "' changed");
+    const auto target = inPlace ? std::filesystem::path() : demo.folder.Path() / "copy";
+    FailingDisk disk(FailingDisk::Step::SyncFolder, EIO);
+    vb::Error error(0, "");
+    {
+      sys::UseFileCalls failing(disk);
+      error = testkit::ErrorOf([&] { demo.vbe->SaveAll(target); });
+    }
+    EXPECT_EQ(error.Number(), vb::err::kPathFileAccessError);
+    const auto folder = inPlace ? demo.folder.Path() : target;
+    EXPECT_NE(error.Description().find(folder.string()), std::string::npos) << error.Description();
+    EXPECT_NE(error.Description().find(std::strerror(EIO)), std::string::npos)
+        << error.Description();
+    EXPECT_TRUE(demo.project->IsDirty());
+
+    demo.vbe->SaveAll(target);
+    EXPECT_FALSE(demo.project->IsDirty());
+  }
+}
+
+// A disk on which the rename onto one file fails, and the old files may have no second name (a
+// file system without hard links).
+class RenameFailsFor : public sys::FileCalls {
+ public:
+  RenameFailsFor(std::string name, bool linksFail)
+      : mName(std::move(name)), mLinksFail(linksFail) {}
+  int Rename(const char* from, const char* to) override {
+    if (!std::string_view(to).ends_with("/" + mName)) return FileCalls::Rename(from, to);
+    errno = EACCES;
+    return -1;
+  }
+  int Link(const char* from, const char* to) override {
+    if (!mLinksFail) return FileCalls::Link(from, to);
+    errno = EPERM;
+    return -1;
+  }
+
+ private:
+  std::string mName;
+  bool mLinksFail;
+};
+
+// A save in place whose rename fails after others went through: the files renamed before it get
+// their old ones back, so that the project on the disk is the old one whole, the project file
+// among them. Where the old files cannot be kept until then, the error names the files replaced
+// and those as they were.
+TEST(SaveTest, ASaveThatFailsOnARenamePutsBackTheFilesItReplaced) {
+  for (const bool linksFail : {false, true}) {
+    SCOPED_TRACE(linksFail ? "no hard links" : "hard links");
+    OpenDemo demo;
+    for (const auto& component : demo.project->VBComponents())
+      component->CodeModule()->InsertLines(1, "' changed");
+    demo.project->VBComponents().Add(vbext_ct_StdModule);  // the project file changes too
+    // The project file goes in place last.
+    RenameFailsFor disk("Demo.vbp", linksFail);
+    vb::Error error(0, "");
+    {
+      sys::UseFileCalls failing(disk);
+      error = testkit::ErrorOf([&] { demo.vbe->SaveAll(); });
+    }
+    EXPECT_EQ(error.Number(), vb::err::kPermissionDenied);
+    const auto& folder = demo.folder.Path();
+    EXPECT_TRUE(demo.project->IsDirty());
+    if (!linksFail) {
+      // The new module, which had no old file, is gone again.
+      demo.ExpectOldFilesWhole();
+      EXPECT_EQ(error.Description(), "Permission denied: " + (folder / "Demo.vbp").string());
+      continue;
+    }
+    for (const char* name : {"mUtil.bas", "Form1.frm", "classes/cItem.cls", "Module1.bas"})
+      EXPECT_NE(error.Description().find((folder / name).string()), std::string::npos) << name;
+    EXPECT_NE(error.Description().find("replaced ("), std::string::npos) << error.Description();
+    EXPECT_NE(error.Description().find("1 as they were (" + (folder / "Demo.vbp").string() + ")"),
+              std::string::npos)
+        << error.Description();
+    EXPECT_EQ(ReadFile(folder / "Demo.vbp"), demo.files.at("Demo.vbp"));
+  }
+}
+
 // A form exported where its file and companion are: the companion fails to be written once the
 // form's file is, and neither changes.
 TEST(SaveTest, AFormAndItsCompanionGoInPlaceTogetherOrNotAtAll) {
@@ -181,10 +273,10 @@ class RecordingDisk : public sys::FileCalls {
     Note("rename");
     return FileCalls::Rename(from, to);
   }
-  void SyncFolder(const char* folder) override {
+  int SyncFolder(const char* folder) override {
     Note("folder");
     folders.push_back(folder);
-    FileCalls::SyncFolder(folder);
+    return FileCalls::SyncFolder(folder);
   }
   // The steps in order, a run of one step counted once ("write", "flush" …).
   std::vector<std::string> steps;
