@@ -1,6 +1,7 @@
 #include "addin/connect.h"
 
 #include <gtest/gtest.h>
+#include <rapidcheck.h>
 
 #include <filesystem>
 #include <fstream>
@@ -38,6 +39,8 @@
 #include "storage/globals.h"
 #include "testing/addin_world.h"
 #include "testing/explorer_world.h"
+#include "testing/vb_compiles.h"
+#include "testing/vb_shapes.h"
 
 namespace brevanto {
 namespace {
@@ -491,6 +494,191 @@ INSTANTIATE_TEST_SUITE_P(
         TemplateCase{"DeclarationsTakeNothing", "IF/If ... Then", 1, 1, kUnchanged, 0, 0, 0},
         TemplateCase{"DeclarationLineTakesNothing", "IF/If ... Then", 4, 8, kUnchanged, 0, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The sixteen templates in the order of CodeTemplates(), as their menus name them.
+const char* const kTemplateItems[] = {
+    "IF/If ... Then",
+    "IF/If ... Then Else ... End If",
+    "IF/If ... Then ElseIF ... Then ... End If",
+    "IF/If ... Then ElseIF ... Then ... Else ... End If",
+    "Select / With/Select Case ... End Select",
+    "Select / With/With ... End With",
+    "For / Do/For ... Next",
+    "For / Do/For Each {E} In ... Next",
+    "For / Do/Do ... Loop Until",
+    "For / Do/Do ... Loop While",
+    "For / Do/Do While ... Loop",
+    "For / Do/Do Until ... Loop",
+    "For / Do/Do ... Loop",
+    "On Error/On Error GoTo 0",
+    "On Error/On Error Resume Next",
+    "On Error/On Error Goto ...",
+};
+
+std::vector<std::string> LinesOf(const vbide::CodeModule& module) {
+  std::vector<std::string> lines;
+  for (int32_t i = 1; i <= module.CountOfLines(); ++i) lines.push_back(module.Lines(i, 1));
+  return lines;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+// What VB6 would refuse in the module's shape once the person has finished what the template
+// left to be typed: "If ... Then" is a one-line If whose statement comes after its Then.
+std::vector<std::string> ProblemsOnceTyped(std::vector<std::string> lines, int32_t at,
+                                           const CodeTemplate& t) {
+  if (at > 0 && t.lines.size() == 1 && t.lines[0].ends_with(" Then"))
+    lines[static_cast<size_t>(at - 1)] += " x = 0";
+  return testkit::CompileProblems(Joined(lines));
+}
+
+// Clicks the template with the caret where it is and checks what came of it: the block verbatim
+// at `at` with its placeholder selected, or, at 0, the module unchanged and the caret where it
+// was; in both cases a module VB6 compiles.
+void ExpectTemplateAt(vbide::CommandBars& bars, vbide::CodePane& pane, size_t which, int32_t at) {
+  const CodeTemplate& t = CodeTemplates()[which];
+  auto module = pane.CodeModule();
+  const std::vector<std::string> before = LinesOf(*module);
+  int32_t line, column, endLine, endColumn;
+  pane.GetSelection(line, column, endLine, endColumn);
+  bars.FindControl(std::string("Brevanto/Brevanto/") + kTemplateItems[which])->Execute();
+  std::vector<std::string> expected = before;
+  const std::string blanks(static_cast<size_t>(column), ' ');
+  if (at > 0)
+    for (size_t i = 0; i < t.lines.size(); ++i)
+      expected.insert(expected.begin() + at - 1 + static_cast<ptrdiff_t>(i), blanks + t.lines[i]);
+  const std::vector<std::string> after = LinesOf(*module);
+  EXPECT_EQ(after, expected);
+  EXPECT_EQ(ProblemsOnceTyped(after, at, t), std::vector<std::string>{}) << Joined(after);
+  int32_t sl, sc, el, ec;
+  pane.GetSelection(sl, sc, el, ec);
+  if (at == 0) {
+    EXPECT_EQ(std::vector<int32_t>({sl, sc, el, ec}),
+              std::vector<int32_t>({line, column, line, column}));
+  } else {
+    const int32_t selected = at + t.startLine, from = column + t.startColumn;
+    EXPECT_EQ(std::vector<int32_t>({sl, sc, el, ec}),
+              std::vector<int32_t>({selected, from, selected, from + t.endColumn}));
+  }
+}
+
+// A caret of every kind a person leaves in a module.
+const char* kCarets =
+    "Option Explicit\r\n"
+    "\r\n"
+    "Function F() As Long\r\n"
+    "    F = 1\r\n"
+    "End Function\r\n"
+    "\r\n"
+    "Sub S(ByVal n As Long)\r\n"
+    "    x = 1 + _\r\n"
+    "        2\r\n"
+    "    Select Case n\r\n"
+    "    ' the cases\r\n"
+    "    Case 1, _\r\n"
+    "         5\r\n"
+    "        x = 3\r\n"
+    "    Case 2\r\n"
+    "        If n > 1 Then x = 4\r\n"
+    "\r\n"
+    "    End Select\r\n"
+    "    With t\r\n"
+    "        .Value = n\r\n"
+    "    End With\r\n"
+    "End Sub\r\n"
+    "\r\n";
+
+struct CaretCase {
+  const char* name;
+  int32_t line, column;
+  int32_t at;  // where every template goes in; 0: nowhere
+};
+
+class TemplateCaretTest : public ConnectTest, public ::testing::WithParamInterface<CaretCase> {};
+
+// Each template at each kind of caret lands where the module still compiles, or nowhere.
+TEST_P(TemplateCaretTest, EveryTemplateLandsWhereTheModuleCompilesOrNowhere) {
+  const CaretCase& c = GetParam();
+  Connected();
+  auto pane = ModuleWithCaret(kCarets, c.line, c.column);
+  auto module = pane->CodeModule();
+  const std::vector<std::string> original = LinesOf(*module);
+  ASSERT_EQ(original.size(), 23u);
+  ASSERT_EQ(testkit::CompileProblems(Joined(original)), std::vector<std::string>{});
+  ASSERT_EQ(std::size(kTemplateItems), CodeTemplates().size());
+  for (size_t which = 0; which < CodeTemplates().size(); ++which) {
+    SCOPED_TRACE(kTemplateItems[which]);
+    module->DeleteLines(1, module->CountOfLines());
+    module->InsertLines(1, Joined(original));
+    pane->SetSelection(c.line, c.column, c.line, c.column);
+    ExpectTemplateAt(*mVbe->CommandBars(), *pane, which, c.at);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Carets, TemplateCaretTest,
+    ::testing::Values(CaretCase{"DeclarationsSection", 1, 1, 0},
+                      CaretCase{"BlankLineBetweenProcedures", 6, 1, 0},
+                      CaretCase{"DeclarationLine", 7, 5, 0}, CaretCase{"FirstBodyLine", 8, 5, 8},
+                      CaretCase{"ContinuationOfAStatementGoesAboveIt", 9, 9, 8},
+                      CaretCase{"SelectCaseLine", 10, 5, 10},
+                      CaretCase{"CommentBeforeTheFirstCaseGoesIntoItsBranch", 11, 5, 14},
+                      CaretCase{"FirstCaseGoesIntoItsBranch", 12, 5, 14},
+                      CaretCase{"ContinuationOfTheFirstCase", 13, 9, 14},
+                      CaretCase{"MidLine", 14, 11, 14}, CaretCase{"LaterCase", 15, 5, 15},
+                      CaretCase{"OneLineIf", 16, 9, 16}, CaretCase{"BlankLine", 17, 1, 17},
+                      CaretCase{"InsideWith", 20, 9, 20}, CaretCase{"EndSubLine", 22, 1, 22},
+                      CaretCase{"AfterTheLastEndSub", 23, 1, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// In modules of every real shape, a template at any caret leaves a module VB6 compiles, with the
+// block whole in it, or leaves the module as it was.
+TEST_F(ConnectTest, TemplatesAtAnyCaretInRealShapesLeaveAModuleThatCompiles) {
+  Connected();
+  auto pane = ModuleWithCaret("", 1, 1);
+  auto module = pane->CodeModule();
+  auto& bars = *mVbe->CommandBars();
+  const auto result = rc::check([&] {
+    testing::GeneratedModule generated = testing::Module();
+    // Procedures written whole under #If and again under #Else, as modules for two platforms do.
+    if (*rc::gen::arbitrary<bool>()) {
+      const auto copy = testing::Renamed(testing::Procedure(), "Twice");
+      generated.trailer = testing::UnderIfAndElse(copy, copy);
+    }
+    const std::string code = generated.Code();
+    RC_PRE(testkit::CompileProblems(code).empty());
+    if (module->CountOfLines() > 0) module->DeleteLines(1, module->CountOfLines());
+    if (!code.empty()) module->InsertLines(1, code);
+    const std::vector<std::string> before = LinesOf(*module);
+    const auto line = *rc::gen::inRange<int32_t>(1, module->CountOfLines() + 1);
+    const auto column = *rc::gen::inRange<int32_t>(1, 13);
+    const auto which = *rc::gen::inRange<size_t>(0, CodeTemplates().size());
+    const CodeTemplate& t = CodeTemplates()[which];
+    pane->SetSelection(line, column, line, column);
+    bars.FindControl(std::string("Brevanto/Brevanto/") + kTemplateItems[which])->Execute();
+    const std::vector<std::string> after = LinesOf(*module);
+    RC_CLASSIFY(after == before, "nothing put in");
+    if (after == before) return;
+    RC_LOG() << "caret at line " << line << ", column " << column << ", " << kTemplateItems[which]
+             << ":\n"
+             << Joined(after);
+    RC_ASSERT(after.size() == before.size() + t.lines.size());
+    // The block stands whole where the lines first differ.
+    size_t at = 0;
+    while (at < before.size() && before[at] == after[at]) ++at;
+    const std::string blanks(static_cast<size_t>(column), ' ');
+    for (size_t i = 0; i < t.lines.size(); ++i) RC_ASSERT(after[at + i] == blanks + t.lines[i]);
+    RC_ASSERT(std::equal(before.begin() + static_cast<ptrdiff_t>(at), before.end(),
+                         after.begin() + static_cast<ptrdiff_t>(at + t.lines.size())));
+    RC_ASSERT(ProblemsOnceTyped(after, static_cast<int32_t>(at + 1), t) ==
+              std::vector<std::string>{});
+  });
+  EXPECT_TRUE(result);
+}
 
 // Records the keys that reach a window.
 struct KeyRecorder {

@@ -2,7 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <exception>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -15,10 +17,13 @@
 #include "platform/forms/form.h"
 #include "platform/forms/user.h"
 #include "platform/system/services.h"
+#include "platform/vb/code_reader.h"
 #include "platform/vb/error.h"
 #include "platform/vb/nearest.h"
 #include "platform/vb/strings.h"
 #include "platform/vbide/addin_manager.h"
+#include "platform/vbide/code_module.h"
+#include "platform/vbide/code_pane.h"
 #include "platform/vbide/command_bars.h"
 #include "platform/vbide/ide_services.h"
 #include "platform/vbide/tool_windows.h"
@@ -127,6 +132,85 @@ std::vector<std::string> ShownRows(const forms::VSFlexGrid& grid) {
   return rows;
 }
 
+// The lines of a code window's module, as the window shows them.
+std::vector<std::string> LinesShown(vbide::CodePane& pane) {
+  std::vector<std::string> lines;
+  auto module = pane.CodeModule();
+  for (int32_t i = 1; i <= module->CountOfLines(); ++i) lines.push_back(module->Lines(i, 1));
+  return lines;
+}
+
+// The code window in front and its lines, as the person sees them before a click.
+struct CodeSight {
+  std::shared_ptr<vbide::CodePane> pane;
+  std::vector<std::string> lines;
+};
+
+CodeSight LookAtCode(vbide::VBE& vbe) {
+  CodeSight sight;
+  auto pane = vbe.ActiveCodePane();
+  if (!pane || !pane->IsOpen()) return sight;
+  sight.pane = pane;
+  sight.lines = LinesShown(*pane);
+  return sight;
+}
+
+// What the window's selection shows: the caret, or the text selected.
+std::string SelectionOf(vbide::CodePane& pane) {
+  int32_t line = 0, column = 0, endLine = 0, endColumn = 0;
+  pane.GetSelection(line, column, endLine, endColumn);
+  if (line == endLine && column == endColumn)
+    return fmt::format("caret at line {}, column {}", line, column);
+  if (line == endLine) {
+    const std::string text = pane.CodeModule()->Lines(line, 1);
+    const auto from = static_cast<size_t>(std::max(column, 1) - 1);
+    const std::string selected =
+        from < text.size() ? text.substr(from, static_cast<size_t>(endColumn - column)) : "";
+    return fmt::format("\"{}\" selected at line {}", selected, line);
+  }
+  return fmt::format("selection from line {}, column {} to line {}, column {}", line, column,
+                     endLine, endColumn);
+}
+
+std::string LinesNamed(size_t first, size_t count) {
+  return count == 1 ? fmt::format("line {}", first)
+                    : fmt::format("lines {} to {}", first, first + count - 1);
+}
+
+// What a click that showed nothing else did to the code window that was in front: the lines it
+// put in, numbered as the window numbers them, and what is selected; or that it put nothing.
+std::vector<std::string> CodeReport(const CodeSight& before) {
+  if (!before.pane) return {"no code window is in front: nothing put in"};
+  const std::string window = "code window " + before.pane->Window().Caption();
+  const std::vector<std::string> after = LinesShown(*before.pane);
+  const std::string selection = SelectionOf(*before.pane);
+  if (after == before.lines) return {fmt::format("{}: nothing put in, {}", window, selection)};
+  // The lines the click changed lie between what stayed at the top and what stayed at the end.
+  size_t top = 0;
+  while (top < before.lines.size() && top < after.size() && before.lines[top] == after[top]) ++top;
+  size_t bottom = 0;
+  while (bottom < before.lines.size() - top && bottom < after.size() - top &&
+         before.lines[before.lines.size() - 1 - bottom] == after[after.size() - 1 - bottom])
+    ++bottom;
+  const size_t added = after.size() - top - bottom;
+  const size_t removed = before.lines.size() - top - bottom;
+  std::string what;
+  if (added == 0) {
+    what = LinesNamed(top + 1, removed) + " taken out";
+  } else {
+    what = LinesNamed(top + 1, added) + " put in";
+    if (removed > 0) what += " in place of " + LinesNamed(top + 1, removed);
+  }
+  std::vector<std::string> report{fmt::format("{}: {}, {}", window, what, selection)};
+  const size_t width = fmt::format("{}", top + added).size();
+  // Each line as the window shows it: the blanks at its end are not seen.
+  for (size_t i = top; i < top + added; ++i) {
+    const std::string_view text = vb::code::TrimRight(after[i]);
+    report.push_back(fmt::format("  {:>{}} |{}{}", i + 1, width, text.empty() ? "" : " ", text));
+  }
+  return report;
+}
+
 }  // namespace
 
 // Prints what the person sees: the forms' transcript as it happens, and the toolbars and menus
@@ -188,7 +272,12 @@ class Player::Transcript : public forms::TranscriptObserver, public vbide::Comma
     }
   }
 
-  void Line(const std::string& text) { mOut << text << '\n' << std::flush; }
+  void Line(const std::string& text) {
+    mOut << text << '\n' << std::flush;
+    ++mPrinted;
+  }
+  // How many lines were printed so far, for an action that shows the person nothing else.
+  size_t Printed() const { return mPrinted; }
 
  private:
   struct Made {
@@ -196,6 +285,7 @@ class Player::Transcript : public forms::TranscriptObserver, public vbide::Comma
     std::weak_ptr<vbide::CommandBarControl> popup;
   };
   std::ostream& mOut;
+  size_t mPrinted = 0;
   std::vector<Made> mNew;
   std::vector<std::weak_ptr<vbide::VBComponent>> mNewComponents;
 };
@@ -413,7 +503,16 @@ void Player::Run(const Action& action) {
       }
       if (!Shown(*control)) fail("it is not visible");
       if (!control->Enabled()) fail("it is disabled");
+      // A click that shows the person no window and hands nothing to the desktop works on the
+      // code window in front (a code template, a marker): what it did there is shown instead.
+      const CodeSight before = LookAtCode(*mVbe);
+      mTranscript->Flush();
+      const size_t printed = mTranscript->Printed();
+      const size_t handed = sys::Journal().size();
       control->Execute();
+      mTranscript->Flush();
+      if (mTranscript->Printed() == printed && sys::Journal().size() == handed)
+        for (const std::string& line : CodeReport(before)) mTranscript->Line(line);
       break;
     }
     case Action::Kind::Form: {

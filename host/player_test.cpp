@@ -212,6 +212,49 @@ TEST_F(PlayerTest, CommandsWorkOnAnEmptyModule) {
   EXPECT_THAT(mOut.str(), testing::Not(HasSubstr("frmErrorMessage"))) << mOut.str();
 }
 
+// A code template shows the person only the code window: the transcript shows the lines it put
+// in there and where, as the window numbers them, or that it put nothing.
+TEST_F(PlayerTest, ATemplateShowsWhatItPutInTheCodeWindowOrThatItPutNothing) {
+  WriteFiles({{"P.vbp", "Type=Exe\r\nModule=M; M.bas\r\n"},
+              {"M.bas",
+               "Attribute VB_Name = \"M\"\r\nSub S(ByVal n As Long)\r\n    x = 1 + _\r\n"
+               "        2\r\n    Select Case n\r\n    Case 1\r\n        x = 3\r\n"
+               "    End Select\r\nEnd Sub\r\n\r\n"}});
+  Player& player = Start(true);
+  auto [line, reason] = Play(player,
+                             "open P.vbp\n"
+                             "connect\n"
+                             "code M 9 1\n"
+                             "click Brevanto/Brevanto/IF/If ... Then\n"
+                             "code M 5 5\n"
+                             "click Brevanto/Brevanto/Select / With/With ... End With\n"
+                             "code M 3 9\n"
+                             "click Brevanto/Brevanto/IF/If ... Then\n"
+                             "save\n");
+  ASSERT_EQ(line, 0) << reason << "\n" << mOut.str();
+  EXPECT_THAT(mOut.str(),
+              HasSubstr("> click Brevanto/Brevanto/IF/If ... Then\n"
+                        "code window P - M (Code): nothing put in, caret at line 9, "
+                        "column 1\n"
+                        "> code M 5 5\n"
+                        "> click Brevanto/Brevanto/Select / With/With ... End With\n"
+                        "code window P - M (Code): lines 6 to 8 put in, \"object\" "
+                        "selected at line 6\n"
+                        "  6 |      With object\n"
+                        "  7 |\n"
+                        "  8 |      End With\n"
+                        "> code M 3 9\n"
+                        "> click Brevanto/Brevanto/IF/If ... Then\n"
+                        "code window P - M (Code): line 2 put in, \"Condition\" selected "
+                        "at line 2\n"
+                        "  2 |          If Condition Then\n"));
+  EXPECT_EQ(Read("M.bas"),
+            "Attribute VB_Name = \"M\"\r\nSub S(ByVal n As Long)\r\n         If Condition Then\r\n"
+            "    x = 1 + _\r\n        2\r\n    Select Case n\r\n    Case 1\r\n"
+            "     With object\r\n     \r\n     End With\r\n        x = 3\r\n"
+            "    End Select\r\nEnd Sub\r\n\r\n");
+}
+
 // The builders add a component and name it in one command: the transcript names it as it ends
 // up, and a component a command took away again is not reported.
 TEST_F(PlayerTest, AComponentAddedIsReportedUnderTheNameItEndsUpWith) {

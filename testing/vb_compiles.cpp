@@ -65,6 +65,7 @@ bool IsProcedure(Block block) {
 struct Open {
   Block block;
   int32_t line;
+  bool caseSeen = false;  // Select Case: its first Case has come
 };
 
 // The words of a statement, split at blanks; a word ends at "(" too ("Next" of "Next(i)" is no
@@ -120,7 +121,7 @@ class Checker {
   void Problem(int32_t line, const std::string& what) {
     problems.push_back(fmt::format("line {}: {}", line, what));
   }
-  void Push(Block block, int32_t line) { mOpen.push_back({block, line}); }
+  void Push(Block block, int32_t line) { mOpen.push_back({block, line, false}); }
   void Close(Block block, int32_t line);
   // A statement that belongs inside the block on top (Else of an If, Case of a Select Case).
   void Inside(Block block, std::string_view statement, int32_t line);
@@ -262,6 +263,14 @@ void Checker::Statement(std::string_view statement, int32_t line) {
 
   if (IsModuleLevel(words))
     return Problem(line, fmt::format("\"{}\" inside a procedure", statement));
+  // Between Select Case and its first Case only comments may stand.
+  if (!mOpen.empty() && mOpen.back().block == Block::Select && !mOpen.back().caseSeen) {
+    if (Is(words, 0, "Case")) {
+      mOpen.back().caseSeen = true;
+    } else if (!(Is(words, 0, "End") && Is(words, 1, "Select"))) {
+      Problem(line, fmt::format("\"{}\" between Select Case and its first Case", statement));
+    }
+  }
   if (Is(words, 0, "If")) {
     if (code::IsKeyword(words.back(), "Then")) Push(Block::If, line);
   } else if (Is(words, 0, "ElseIf") || Is(words, 0, "Else")) {

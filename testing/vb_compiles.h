@@ -3,8 +3,9 @@
 // shape of the module. Declarations come before the first procedure (after it, only comments and
 // other procedures), the statements that belong at module level do not stand inside a
 // procedure, and every block is closed by its own end, in order: Sub, Function and Property,
-// If, For, Do, While, Select Case, With, Type and Enum. A #If that opens a block in each branch
-// (a declaration written twice for two platforms) counts as one.
+// If, For, Do, While, Select Case, With, Type and Enum, with no statement between a Select Case
+// and its first Case. A #If that opens a block in each branch (a declaration written twice for
+// two platforms) counts as one.
 //
 // The checks of whatever writes code into a module (the README's scenarios, the engines) apply
 // it to what was written.
