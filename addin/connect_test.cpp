@@ -643,12 +643,7 @@ TEST_F(ConnectTest, TemplatesAtAnyCaretInRealShapesLeaveAModuleThatCompiles) {
   auto module = pane->CodeModule();
   auto& bars = *mVbe->CommandBars();
   const auto result = rc::check([&] {
-    testing::GeneratedModule generated = testing::Module();
-    // Procedures written whole under #If and again under #Else, as modules for two platforms do.
-    if (*rc::gen::arbitrary<bool>()) {
-      const auto copy = testing::Renamed(testing::Procedure(), "Twice");
-      generated.trailer = testing::UnderIfAndElse(copy, copy);
-    }
+    const testing::GeneratedModule generated = testing::ModuleEndingInCopies();
     const std::string code = generated.Code();
     RC_PRE(testkit::CompileProblems(code).empty());
     if (module->CountOfLines() > 0) module->DeleteLines(1, module->CountOfLines());

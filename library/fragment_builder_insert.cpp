@@ -2,6 +2,9 @@
 // selection inserted at the caret of the active code window, a stored component added as a new
 // component.
 
+#include <memory>
+#include <string>
+
 #include "core/code/mglobals.h"
 #include "core/connect_interface.h"
 #include "core/errors/globals.h"
@@ -10,8 +13,11 @@
 #include "library/frm_fragment_builder.h"
 #include "library/pane_text.h"
 #include "platform/forms/msgbox.h"
+#include "platform/vb/strings.h"
 #include "platform/vbide/code_module.h"
 #include "platform/vbide/code_pane.h"
+#include "platform/vbide/component.h"
+#include "platform/vbide/project.h"
 #include "platform/vbide/vbe.h"
 #include "storage/csql_trees.h"
 
@@ -21,16 +27,43 @@ namespace {
 
 constexpr const char* kObject = "frmFragmentBuilder";
 
+// Each procedure of the text whose name the module uses already is put to the person, as the
+// restoring of a component of a taken name is: on Yes it goes in under the first free name, on
+// No nothing goes in (false), since a second one of the name would not compile.
+bool NamesAgreed(const vbide::CodeModule& module, std::string& text) {
+  for (const std::string& name : mGlobals::TakenProcedureNames(module, text)) {
+    const std::string newName = mGlobals::FreeProcedureName(module, text, name);
+    const int32_t answer = forms::MsgBox(
+        "Name \"" + name + "\" is already used in the module \"" + module.Name() + "\".\r\n" +
+            "It will be replaced with the name \"" + newName + "\".\r\nDo you agree ?",
+        forms::vbYesNo + forms::vbQuestion + forms::vbDefaultButton2, kAppTitle);
+    if (answer == forms::vbNo) return false;
+    text = mGlobals::RenameProcedure(text, name, newName);
+  }
+  return true;
+}
+
 }  // namespace
 
 void frmFragmentBuilder::btmInsert_Click() {
+  std::string text;
+  bool agreed = true;
   TracedProc proc(kObject, "btmInsert_Click");
   proc.Run({
+      [&] { text = pane_text::Merged(mRecord.Text, RicCodeFragmentBuilder.Text()); },
       [&] {
-        mGlobals::InsertTextActiveVbComponent(
-            *VBInstance, ComListObject.Text(),
-            pane_text::Merged(mRecord.Text, RicCodeFragmentBuilder.Text()), mGlobals::kAppendAtEnd,
-            "", 1, 0);
+        const std::shared_ptr<vbide::VBProject> project = VBInstance->ActiveVBProject();
+        if (!project || text.empty()) return;
+        for (const auto& component : project->VBComponents()) {
+          if (!vb::EqualsNoCase(component->Name(), ComListObject.Text())) continue;
+          if (const auto module = component->CodeModule()) agreed = NamesAgreed(*module, text);
+          break;
+        }
+      },
+      [&] {
+        if (!agreed) return;
+        mGlobals::InsertTextActiveVbComponent(*VBInstance, ComListObject.Text(), text,
+                                              mGlobals::kAppendAtEnd, "", 1, 0);
       },
       [&] { mConnect->RefreshTreeExplorer(true); },
   });
@@ -69,7 +102,14 @@ void frmFragmentBuilder::InsertSelectedTextInComponent(const std::string& text) 
         if (!VBInstance->ActiveVBProject() || !pane) return;
         int32_t startLine = 0, startColumn = 0, endLine = 0, endColumn = 0;
         pane->GetSelection(startLine, startColumn, endLine, endColumn);
-        pane->CodeModule()->InsertLines(startLine, text);
+        const std::shared_ptr<vbide::CodeModule> module = pane->CodeModule();
+        std::string code = text;
+        if (!NamesAgreed(*module, code)) return;
+        // Statements go in at the caret; whole procedures below the procedure that holds it.
+        const int32_t line = mGlobals::DeclaresProcedure(code)
+                                 ? mGlobals::ProceduresPlace(*module, startLine)
+                                 : startLine;
+        module->InsertLines(line, code);
       },
       [&] { mConnect->RefreshTreeExplorer(true); },
   });

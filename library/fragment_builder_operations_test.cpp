@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "storage/csql_tree.h"
 #include "storage/csql_trees.h"
 #include "testing/fragment_builder_world.h"
@@ -71,6 +75,26 @@ TEST_F(TreeOperationsTest, RenamingIsRefusedOnRootRowsAndUndoneWhenTheLibraryRef
   EXPECT_EQ(w.fgTree.TextMatrix(1, 0), "Tools");
   ASSERT_EQ(boxes.prompts.size(), 1u);
   EXPECT_EQ(Reloaded()[1], "1 Tools");
+
+  // A name of nothing but blanks is refused with a message as well, a folder's and a record's;
+  // the grid still shows the library's nodes.
+  for (const auto& [row, name] :
+       {std::pair<int32_t, std::string>{1, "Tools"}, std::pair<int32_t, std::string>{3, "Trim"}}) {
+    for (const std::string blank : {"", "   ", " \t "}) {
+      SCOPED_TRACE("row " + std::to_string(row) + " renamed \"" + blank + "\"");
+      w.fgTree.UserDblClick(row);
+      ASSERT_TRUE(w.fgTree.IsEditing());
+      forms::User::Get().Answer("OK");
+      w.fgTree.UserCell(row, 0, blank);
+      EXPECT_EQ(boxes.prompts.back(),
+                "The name is empty or only blanks; \"" + name +
+                    "\" keeps its name. Type a name with a character that is not a blank.");
+      const std::vector<std::string> shown = Rows();
+      EXPECT_EQ(shown, Reloaded());
+      EXPECT_EQ(shown[static_cast<size_t>(row)].substr(2), name);
+    }
+  }
+  EXPECT_EQ(boxes.prompts.size(), 7u);
 }
 
 TEST_F(TreeOperationsTest, ANodeTheLibraryDoesNotStoreGetsNoRow) {

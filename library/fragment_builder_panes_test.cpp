@@ -2,12 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "platform/forms/msgbox.h"
+#include "platform/vb/strings.h"
 #include "platform/vbide/code_module.h"
 #include "platform/vbide/code_pane.h"
 #include "storage/csql_tree.h"
 #include "storage/csql_trees.h"
 #include "testing/fragment_builder_world.h"
+#include "testing/vb_compiles.h"
 
 namespace brevanto {
 namespace {
@@ -223,8 +229,143 @@ TEST_F(RecordPanesTest, PanesSavedUneditedChangeNothingAndAppendTakesTheTextAsIt
   w.RicCodeFragmentBuilder.SetSelStart(static_cast<int32_t>(all.find("Private Sub")));
   w.RicCodeFragmentBuilder.SetSelLength(
       static_cast<int32_t>(all.find("  Dim") - all.find("Private Sub")));
+  // Target has its Sub A now: the selection goes in under a name of its own.
+  forms::User::Get().Answer("Yes");
   w.btmInsertSelectedsExample.UserPress();
-  EXPECT_EQ(target->Lines(1, 2), "Private Sub A( ByVal y As Long)\r\nPrivate Const x As Long");
+  EXPECT_EQ(target->Lines(1, 2), "Private Sub A1( ByVal y As Long)\r\nPrivate Const x As Long");
+}
+
+// A module with a procedure, and a record whose example holds one of the procedure's name and
+// one that calls it.
+class AppendProceduresTest : public RecordPanesTest {
+ protected:
+  const std::string helpers =
+      "Option Explicit\r\n"
+      "Private fso As Object\r\n"
+      "\r\n"
+      "Function FileExists(ByVal sPath As String) As Boolean\r\n"
+      "    FileExists = Len(Dir$(sPath)) > 0\r\n"
+      "End Function\r\n"
+      "\r\n"
+      "Sub Main()\r\n"
+      "    x = 1\r\n"
+      "End Sub";
+  // The record's two procedures under the free name.
+  const std::string renamed =
+      "Function FileExists1(ByVal sPath As String) As Boolean\r\n"
+      "    FileExists1 = fso.FileExists(sPath)\r\n"
+      "End Function\r\n"
+      "Sub Touch(ByVal sPath As String)\r\n"
+      "    If Not FileExists1(sPath) Then Close #FreeFile\r\n"
+      "End Sub";
+
+  frmFragmentBuilder& Opened() {
+    frmFragmentBuilder& w = RecordPanesTest::Opened();
+    boxes.emplace();
+    auto component = project->VBComponents().Add(vbide::vbext_ct_StdModule);
+    component->SetName("Helpers");
+    module = component->CodeModule();
+    Reset();
+    w.SQLTrees()
+        ->item(kMainConnectName)
+        ->UpdateListFragment(4, {}, {}, {}, {}, {},
+                             "Function FileExists(ByVal sPath As String) As Boolean\r\n"
+                             "    FileExists = fso.FileExists(sPath)\r\n"
+                             "End Function\r\n"
+                             "Sub Touch(ByVal sPath As String)\r\n"
+                             "    If Not FileExists(sPath) Then Close #FreeFile\r\n"
+                             "End Sub\r\n");
+    w.fgTree.UserSelect(1);
+    w.fgTree.UserSelect(3);
+    w.C1TCodeObject.UserChoose("&Example");
+    return w;
+  }
+  void Reset() {
+    if (module->CountOfLines() > 0) module->DeleteLines(1, module->CountOfLines());
+    module->InsertLines(1, helpers);
+  }
+  std::string Code() const { return module->Lines(1, module->CountOfLines()); }
+  // The caret of the module's code window.
+  void Caret(int32_t line, int32_t column) {
+    auto pane = module->CodePane();
+    pane->Show();
+    pane->SetSelection(line, column, line, column);
+  }
+  // Selects the example's text from the first `from` to the next `to`, both included.
+  void Select(const std::string& from, const std::string& to) {
+    forms::RichTextBox& box = window->RicCodeFragmentBuilder;
+    const std::string shown = box.Text();
+    const size_t start = shown.find(from);
+    box.SetSelStart(static_cast<int32_t>(start));
+    box.SetSelLength(static_cast<int32_t>(shown.find(to, start) + to.size() - start));
+  }
+
+  std::shared_ptr<vbide::CodeModule> module;
+  // Made once the world is set up, which forgets every observer of the person.
+  std::optional<testing::MessageBoxes> boxes;
+};
+
+// A procedure of a name the module has already is put to the person first, as a component of a
+// taken name is: No puts nothing in, Yes puts it in under a free name, calls and all.
+TEST_F(AppendProceduresTest, AProcedureOfATakenNameIsAskedAboutFirst) {
+  frmFragmentBuilder& w = Opened();
+  const std::string question =
+      "Name \"FileExists\" is already used in the module \"Helpers\".\r\n"
+      "It will be replaced with the name \"FileExists1\".\r\nDo you agree ?";
+  w.ComListObject.UserSet("Helpers");
+  forms::User::Get().Answer("No");
+  w.btmInsert.UserPress();
+  ASSERT_EQ(boxes->prompts, std::vector<std::string>{question});
+  EXPECT_EQ(boxes->titles.back(), "Brevanto");
+  EXPECT_EQ(boxes->styles.back(), forms::vbYesNo + forms::vbQuestion + forms::vbDefaultButton2);
+  EXPECT_EQ(Code(), helpers);
+  forms::User::Get().Answer("Yes");
+  w.btmInsert.UserPress();
+  EXPECT_EQ(Code(), helpers + "\r\n" + renamed);
+  EXPECT_EQ(testkit::CompileProblems(Code()), std::vector<std::string>{});
+
+  // "Append Selected" asks the same, with the caret anywhere.
+  Reset();
+  Caret(2, 1);
+  Select("Function FileExists", "End Sub");
+  forms::User::Get().Answer("No");
+  w.btmInsertSelectedsExample.UserPress();
+  EXPECT_EQ(boxes->prompts, std::vector<std::string>(3, question));
+  EXPECT_EQ(Code(), helpers);
+  forms::User::Get().Answer("Yes");
+  w.btmInsertSelectedsExample.UserPress();
+  EXPECT_EQ(module->Lines(2, 7), renamed + "\r\nPrivate fso As Object");
+}
+
+// Whole procedures selected go below the procedure that holds the caret, not into its body;
+// statements go in at the caret.
+TEST_F(AppendProceduresTest, WholeProceduresGoBelowTheProcedureOfTheCaret) {
+  frmFragmentBuilder& w = Opened();
+  Caret(5, 1);
+  Select("Sub Touch", "End Sub");
+  w.btmInsertSelectedsExample.UserPress();
+  EXPECT_EQ(Code(),
+            vb::Replace(helpers, "End Function\r\n",
+                        "End Function\r\nSub Touch(ByVal sPath As String)\r\n"
+                        "    If Not FileExists(sPath) Then Close #FreeFile\r\nEnd Sub\r\n"));
+  EXPECT_EQ(testkit::CompileProblems(Code()), std::vector<std::string>{});
+
+  // Both, the name asked about, with the caret in Main's body: below Main's End Sub.
+  Reset();
+  Caret(9, 5);
+  Select("Function FileExists", "End Sub");
+  forms::User::Get().Answer("Yes");
+  w.btmInsertSelectedsExample.UserPress();
+  EXPECT_EQ(Code(), helpers + "\r\n" + renamed);
+
+  // Statements at the caret, the caret's line below them.
+  Reset();
+  Caret(9, 5);
+  Select("    FileExists = fso", "(sPath)");
+  w.btmInsertSelectedsExample.UserPress();
+  EXPECT_EQ(module->Lines(8, 3),
+            "Sub Main()\r\n    FileExists = fso.FileExists(sPath)\r\n    x = 1");
+  EXPECT_EQ(boxes->prompts.size(), 1u);
 }
 
 TEST_F(RecordPanesTest, AStoredComponentIsAddedOrWhyNotIsShown) {

@@ -223,7 +223,12 @@ void CSQLTree::DeleteNode(int32_t NodeID) {
   }
 }
 
+bool IsBlankNodeName(std::string_view name) {
+  return name.find_first_not_of(" \t\r\n\v\f") == std::string_view::npos;
+}
+
 bool CSQLTree::UpdateNodeName(int32_t NodeID, const std::string& sNewName) {
+  if (IsBlankNodeName(sNewName)) return false;
   try {
     Run(mCmdRenameNode, {sNewName, NodeID});
     return true;

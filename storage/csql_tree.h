@@ -17,6 +17,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/adodb/adodb.h"
@@ -35,6 +36,10 @@ struct ListColumns {
   std::optional<std::string> ClassObj = std::nullopt;
   std::optional<std::string> TextUserNotes = std::nullopt;
 };
+
+// Whether a node's name holds nothing a person can see: empty, or blanks, tabs and line breaks
+// only. The tree takes no such name: it would show as a nameless row in every session.
+bool IsBlankNodeName(std::string_view name);
 
 class CSQLTree {
  public:
@@ -71,7 +76,7 @@ class CSQLTree {
   // and closes the gap. An ID that names no row changes nothing.
   void DeleteNode(int32_t NodeID);
   // Writes the node's Name and nothing else. True also when no row has that ID; False on a
-  // failure (a name the table refuses).
+  // failure (a name the table refuses) and for a blank name, which writes nothing.
   bool UpdateNodeName(int32_t NodeID, const std::string& sNewName);
 
   // Moves a node with everything inside it; `CurrentRoot` is its kind (1 folder, 0 record). A

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -862,6 +863,17 @@ inline std::vector<std::string> UnderIfAndElse(const Generated& first, const Gen
   return lines;
 }
 
+// A module of Module's shapes that, half the time, ends in a procedure written whole under #If
+// and again under #Else, as modules for two platforms do.
+inline GeneratedModule ModuleEndingInCopies() {
+  GeneratedModule module = Module();
+  if (*rc::gen::arbitrary<bool>()) {
+    const Generated copy = Renamed(Procedure(), "Twice");
+    module.trailer = UnderIfAndElse(copy, copy);
+  }
+  return module;
+}
+
 // A Property Get and a Property Let of one name, each on one line.
 inline std::vector<Generated> OneLineProperties(const std::string& name) {
   std::vector<Generated> pair(2);
@@ -1121,6 +1133,69 @@ inline const std::vector<std::string>& CollidingNames() {
   static const std::vector<std::string> names = {"DoWork", "mCount", "emQuick", "sLocal",
                                                  "Helper", "gTotal", "esOpen"};
   return names;
+}
+
+// -- Renaming a procedure ----------------------------------------------------------------------
+
+// Statements that name a procedure: {P} where a rename of the procedure must follow (the value
+// a function gives back, calls with and without Call, in brackets, through Me), {p} where it must
+// not (a member of another object of that name, through With too, a named argument, a string, a
+// comment). "|" marks where a statement may go on in the next line.
+inline const std::vector<std::string>& ProcedureUses() {
+  static const std::vector<std::string> uses = {
+      "{P} = 1",
+      "Call {P}(1,| 2)",
+      "x = {P}(a) +| [{P}]",
+      "Me.{P} = 3",
+      "fso.{p} a,| b",
+      "obj.{p}(1).{p} = 2",
+      "With obj: .{p} = 1: End With",
+      "s = \"{p}: \" &| t ' {p} stays",
+      "MsgBox {p}:=1",
+      "If {P}(1) Then x = {p}2 + {p}_Err",
+      "Rem {p} here",
+  };
+  return uses;
+}
+
+// Whole words `name` of the line: `by` in their place.
+inline std::string ReplaceWord(std::string line, const std::string& name, const std::string& by) {
+  auto isName = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+  for (size_t at = line.find(name); at != std::string::npos; at = line.find(name, at)) {
+    const size_t after = at + name.size();
+    if ((at > 0 && isName(line[at - 1])) || (after < line.size() && isName(line[after]))) {
+      at = after;
+      continue;
+    }
+    line.replace(at, name.size(), by);
+    at += by.size();
+  }
+  return line;
+}
+
+// A procedure of Procedure's shapes whose body names it in the ways ProcedureUses lists, its
+// lines marked as there: {P} for the procedure's own name wherever it stands as a word (its
+// declarations among them), {p} where the word is not the procedure.
+inline Generated ProcedureNamingItself() {
+  Generated g = Procedure();
+  for (std::string& line : g.lines) line = ReplaceWord(line, g.name, "{P}");
+  if (g.oneLine) return g;
+  size_t end = g.lines.size();
+  while (end > 0 && g.lines[end - 1].find("End " + g.kind) == std::string::npos) --end;
+  std::vector<std::string> added;
+  const int count = *rc::gen::inRange(1, 5);
+  for (int i = 0; i < count; ++i) Continued(added, "    " + *rc::gen::elementOf(ProcedureUses()));
+  g.lines.insert(g.lines.begin() + static_cast<std::ptrdiff_t>(end - 1), added.begin(),
+                 added.end());
+  return g;
+}
+
+// The lines with {P} and {p} filled in: the procedure's name as it reads after a rename (`now`)
+// and the word that stays (`was`).
+inline std::vector<std::string> NamedAs(std::vector<std::string> lines, const std::string& was,
+                                        const std::string& now) {
+  for (std::string& line : lines) line = ReplaceAll(ReplaceAll(line, "{P}", now), "{p}", was);
+  return lines;
 }
 
 }  // namespace brevanto::testing

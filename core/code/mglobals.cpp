@@ -1,7 +1,13 @@
 #include "core/code/mglobals.h"
 
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
+#include "core/code/declarations.h"
+#include "core/code/mfunctions_code.h"
 #include "core/errors/traced.h"
 #include "platform/system/services.h"
 #include "platform/vb/code_reader.h"
@@ -18,6 +24,8 @@ namespace brevanto::mGlobals {
 
 namespace {
 
+namespace code = vb::code;
+
 constexpr const char* kModule = "mGlobals";
 
 bool gVisible = false;
@@ -29,6 +37,125 @@ T& Need(const std::shared_ptr<T>& object) {
   if (!object) vb::Raise(vb::err::kObjectVariableNotSet);
   return *object;
 }
+
+// The logical line that starts at lines[first]: its last physical line and its text joined as the
+// compiler reads it (a continued line without its "_", the next one without its leading blanks).
+struct Logical {
+  size_t last = 0;
+  std::string text;
+};
+
+Logical ReadLogical(const std::vector<std::string_view>& lines, size_t first) {
+  Logical logical{first, {}};
+  for (size_t i = first; i < lines.size(); ++i) {
+    logical.last = i;
+    logical.text += logical.text.empty() ? lines[i] : code::TrimLeft(lines[i]);
+    if (!code::IsContinued(lines[i])) break;
+    logical.text.assign(code::WithoutContinuation(logical.text));
+  }
+  return logical;
+}
+
+// The statements of a logical line, its line number and comment left out.
+std::vector<std::string_view> StatementsOf(const std::string& text) {
+  std::vector<std::string_view> statements;
+  code::ForEachStatement(code::ReadLineStart(text).statement,
+                         [&](std::string_view statement) { statements.push_back(statement); });
+  return statements;
+}
+
+// Whether the statement begins with the two words.
+bool Begins(std::string_view statement, std::string_view first, std::string_view second) {
+  size_t end = 0;
+  while (end < statement.size() && code::IsNameChar(statement[end])) ++end;
+  if (!code::IsKeyword(statement.substr(0, end), first)) return false;
+  if (second.empty()) return end == statement.size() || !code::IsNameChar(statement[end]);
+  std::string_view rest = code::TrimLeft(statement.substr(end));
+  if (rest.size() == statement.size() - end) return false;
+  end = 0;
+  while (end < rest.size() && code::IsNameChar(rest[end])) ++end;
+  return code::IsKeyword(rest.substr(0, end), second);
+}
+
+// Calls sink(text) for each logical line of the code (split at CR LF, a lone CR or a lone LF),
+// its continued lines joined.
+template <typename Sink>
+void ForEachLogical(std::string_view text, Sink&& sink) {
+  code::FileLines lines(text);
+  std::string_view line, eol;
+  std::string logical;
+  bool going = false;
+  while (lines.Next(line, eol)) {
+    logical += going ? code::TrimLeft(line) : line;
+    going = code::IsContinued(line);
+    if (going) {
+      logical.assign(code::WithoutContinuation(logical));
+      continue;
+    }
+    sink(std::string_view(logical));
+    logical.clear();
+  }
+  if (going) sink(std::string_view(logical));
+}
+
+struct NamedProcedure {
+  std::string name;
+  code::ProcKind kind;
+};
+
+// The procedures the code declares, in its order.
+std::vector<NamedProcedure> ProceduresOf(std::string_view text) {
+  std::vector<NamedProcedure> found;
+  ForEachLogical(text, [&](std::string_view line) {
+    code::ProcDeclaration declaration;
+    if (code::ReadProcDeclaration(code::TrimLeft(line), declaration))
+      found.push_back({std::string(declaration.name), declaration.kind});
+  });
+  return found;
+}
+
+bool IsProperty(code::ProcKind kind) {
+  return kind == code::ProcKind::PropertyGet || kind == code::ProcKind::PropertyLet ||
+         kind == code::ProcKind::PropertySet;
+}
+
+// What the module names at its level: its procedures with their kinds, and the names its
+// declarations section declares.
+struct ModuleNames {
+  std::vector<NamedProcedure> procedures;
+  std::vector<std::string> members;
+
+  explicit ModuleNames(const vbide::CodeModule& module) {
+    declarations::ForEachProcedure(module, [&](const code::ProcDeclaration& declaration) {
+      procedures.push_back({std::string(declaration.name), declaration.kind});
+      return false;
+    });
+    declarations::ForEachMember(module, [&](const declarations::Declared& declared) {
+      members.emplace_back(declared.name);
+      return false;
+    });
+  }
+
+  // Whether a procedure of that name and kind would make the name ambiguous: only the Get, Let
+  // and Set of one property share it.
+  bool Clash(std::string_view name, code::ProcKind kind) const {
+    for (const std::string& member : members)
+      if (vb::EqualsNoCase(member, name)) return true;
+    for (const NamedProcedure& procedure : procedures) {
+      if (!vb::EqualsNoCase(procedure.name, name)) continue;
+      if (!IsProperty(kind) || !IsProperty(procedure.kind) || procedure.kind == kind) return true;
+    }
+    return false;
+  }
+
+  bool Uses(std::string_view name) const {
+    for (const std::string& member : members)
+      if (vb::EqualsNoCase(member, name)) return true;
+    for (const NamedProcedure& procedure : procedures)
+      if (vb::EqualsNoCase(procedure.name, name)) return true;
+    return false;
+  }
+};
 
 }  // namespace
 
@@ -64,6 +191,181 @@ int32_t AfterDeclarationsLine(const vbide::CodeModule& module) {
     statement.clear();
   }
   return depth == 0 ? declarations : outside;
+}
+
+ProcedureShape ReadProcedureShape(const std::vector<std::string_view>& lines) {
+  const size_t n = lines.size();
+  ProcedureShape shape{0, n};
+  if (n == 0) return shape;
+  const Logical declaration = ReadLogical(lines, 0);
+  shape.head = declaration.last;
+  if (code::EndsProcedure(declaration.text)) {
+    shape.end = 0;
+    return shape;
+  }
+  // The copies of the declaration under #If ... #Else, up to the #End If that closes them.
+  for (size_t at = shape.head + 1; at < n;) {
+    const Logical logical = ReadLogical(lines, at);
+    at = logical.last + 1;
+    const std::string_view statement = code::Trim(code::CodePart(logical.text));
+    if (statement.empty()) continue;
+    const code::Directive directive = code::ReadDirective(statement);
+    code::ProcDeclaration copy;
+    if (directive == code::Directive::Else || directive == code::Directive::ElseIf ||
+        directive == code::Directive::EndIf || code::ReadProcDeclaration(statement, copy)) {
+      shape.head = logical.last;
+      continue;
+    }
+    break;
+  }
+  for (size_t at = shape.head + 1; at < n;) {
+    const Logical logical = ReadLogical(lines, at);
+    if (code::EndsProcedure(logical.text)) {
+      shape.end = at;
+      break;
+    }
+    at = logical.last + 1;
+  }
+  return shape;
+}
+
+int32_t StatementsPlace(const std::vector<std::string_view>& lines, size_t caret) {
+  const size_t n = lines.size();
+  if (caret >= n) return -1;
+  const ProcedureShape shape = ReadProcedureShape(lines);
+  // The first physical line of each logical line.
+  std::vector<size_t> first(n, 0);
+  for (size_t i = 1; i < n; ++i) first[i] = code::IsContinued(lines[i - 1]) ? first[i - 1] : i;
+
+  // Above the whole logical line of the caret, below the declaration.
+  size_t at = std::max(first[caret], shape.head + 1);
+  if (at > shape.end || at >= n) return -1;
+
+  // Between a Select Case and its first Case no statement may stand: the block goes below the
+  // Case line, into its branch; with no Case to follow, nowhere.
+  std::string previous;
+  for (size_t i = at; i > 0;) {
+    const Logical logical = ReadLogical(lines, first[i - 1]);
+    i = first[i - 1];
+    if (code::Trim(code::CodePart(logical.text)).empty()) continue;
+    previous = logical.text;
+    break;
+  }
+  const std::vector<std::string_view> before = StatementsOf(previous);
+  if (!before.empty() && Begins(before.back(), "Select", "Case")) {
+    size_t below = n;
+    for (size_t i = at; i < n && i < shape.end;) {
+      const Logical logical = ReadLogical(lines, i);
+      const std::vector<std::string_view> statements = StatementsOf(logical.text);
+      i = logical.last + 1;
+      if (statements.empty()) continue;
+      if (Begins(statements.front(), "Case", "")) below = i;
+      break;
+    }
+    if (below > shape.end || below >= n) return -1;
+    at = below;
+  }
+  return static_cast<int32_t>(at);
+}
+
+int32_t ProceduresPlace(vbide::CodeModule& module, int32_t line) {
+  if (line < 1 || line > module.CountOfLines()) return line;
+  // Outside a procedure, above the whole statement or comment that the caret's line continues.
+  int32_t above = line;
+  while (above > 1 && code::IsContinued(module.Lines(above - 1, 1))) --above;
+  vbide::vbext_ProcKind ideKind = vbide::vbext_pk_Proc;
+  const std::string name = module.ProcOfLine(line, ideKind);
+  if (name.empty()) return above;
+  const auto kind =
+      static_cast<vbide::vbext_ProcKind>(mFunctions::GetProcKind(module, name, line, false));
+  // A procedure written whole under #If and again under #Else: the copy of the caret.
+  const int32_t copy = std::max(mFunctions::CopyHoldingLine(module, name, kind, line), 0);
+  const int32_t body = module.ProcBodyLine(name, kind, copy);
+  if (line <= body) return above;
+  const int32_t start = module.ProcStartLine(name, kind, copy);
+  const std::string text =
+      module.Lines(body, module.ProcCountLines(name, kind, copy) - (body - start));
+  std::vector<std::string_view> lines;
+  code::SplitLines(text, lines);
+  const ProcedureShape shape = ReadProcedureShape(lines);
+  if (shape.end >= lines.size()) return above;
+  const size_t last = ReadLogical(lines, shape.end).last;
+  if (static_cast<size_t>(line - body) > last) return above;
+  return body + static_cast<int32_t>(last) + 1;
+}
+
+bool DeclaresProcedure(std::string_view text) {
+  return !ProceduresOf(text).empty();
+}
+
+std::vector<std::string> TakenProcedureNames(const vbide::CodeModule& module,
+                                             std::string_view text) {
+  const ModuleNames names(module);
+  std::vector<std::string> taken;
+  for (const NamedProcedure& procedure : ProceduresOf(text)) {
+    if (!names.Clash(procedure.name, procedure.kind)) continue;
+    const bool listed = std::any_of(taken.begin(), taken.end(), [&](const std::string& name) {
+      return vb::EqualsNoCase(name, procedure.name);
+    });
+    if (!listed) taken.push_back(procedure.name);
+  }
+  return taken;
+}
+
+std::string FreeProcedureName(const vbide::CodeModule& module, std::string_view text,
+                              std::string_view name) {
+  const ModuleNames names(module);
+  const std::vector<NamedProcedure> own = ProceduresOf(text);
+  for (int32_t k = 1;; ++k) {
+    std::string candidate = std::string(name) + std::to_string(k);
+    const bool ownName = std::any_of(own.begin(), own.end(), [&](const NamedProcedure& p) {
+      return vb::EqualsNoCase(p.name, candidate);
+    });
+    if (!ownName && !names.Uses(candidate)) return candidate;
+  }
+}
+
+std::string RenameProcedure(std::string_view text, std::string_view name,
+                            std::string_view newName) {
+  std::string out;
+  out.reserve(text.size());
+  code::FileLines lines(text);
+  std::string_view line, eol;
+  code::Carry carry;
+  std::vector<code::Token> tokens;
+  // The two tokens before the line's first, for a name whose object stands on the line above.
+  std::string before[2];
+  while (lines.Next(line, eol)) {
+    code::Scanner scanner(line, carry);
+    tokens.clear();
+    for (code::Token token; scanner.Next(token);)
+      if (token.kind != code::TokenKind::Continuation) tokens.push_back(token);
+    carry = scanner.CarryOut();
+    auto textBefore = [&](size_t i, size_t back) -> std::string_view {
+      if (i >= back) return tokens[i - back].text;
+      return before[back - i - 1];
+    };
+    size_t from = 0;
+    for (size_t i = 0; i < tokens.size(); ++i) {
+      const code::Token& token = tokens[i];
+      if (!code::IsName(token) || !vb::EqualsNoCase(code::BareName(token), name)) continue;
+      // A member of another object keeps its name; Me's is the module's own.
+      const std::string_view dot = textBefore(i, 1);
+      if ((dot == "." || dot == "!") && !code::IsKeyword(textBefore(i, 2), "Me")) continue;
+      if (i + 1 < tokens.size() && tokens[i + 1].text == ":=") continue;
+      const size_t at = token.pos + (token.kind == code::TokenKind::Bracket ? 1 : 0);
+      out.append(line.substr(from, at - from));
+      out.append(newName);
+      from = at + name.size();
+    }
+    out.append(line.substr(from));
+    out.append(eol);
+    if (!tokens.empty()) {
+      before[1] = tokens.size() >= 2 ? std::string(tokens[tokens.size() - 2].text) : before[0];
+      before[0] = std::string(tokens.back().text);
+    }
+  }
+  return out;
 }
 
 bool InsertTextActiveVbComponent(vbide::VBE& vbInstance, const std::string& componentName,

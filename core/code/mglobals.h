@@ -3,9 +3,11 @@
 // windows learn of the active project's components, the window identifier maker, the help
 // launcher, the window-class reader and the two flags the explorer shares with the IDE watchers.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/win/types.h"
 
@@ -37,6 +39,44 @@ bool InsertTextActiveVbComponent(vbide::VBE& vbInstance, const std::string& comp
 // an #If opened there is still open where the first procedure begins, the last line of the last
 // statement before it that stands outside every #If (0 when there is none).
 int32_t AfterDeclarationsLine(const vbide::CodeModule& module);
+
+// -- Where code may go --------------------------------------------------------------------
+
+// A procedure's lines from its declaration on (as the IDE's Lines gives them from its body line),
+// read for where code may go in it: `head`, the last line of its declaration, with the copies of
+// the declaration under #If ... #Else and the #End If that closes them; `end`, the first line of
+// its End statement (0 for a procedure written on one line, the count of lines when none ends it).
+struct ProcedureShape {
+  size_t head = 0;
+  size_t end = 0;
+};
+ProcedureShape ReadProcedureShape(const std::vector<std::string_view>& lines);
+// Where a block of statements goes for a caret on lines[caret] of such a procedure: the line it
+// goes above, -1 when no place of the body near the caret takes it. Below the declaration, above
+// the whole statement of the caret (never between its continued lines), below the first Case line
+// for a caret between a Select Case and it, never below the End line.
+int32_t StatementsPlace(const std::vector<std::string_view>& lines, size_t caret);
+// Where whole procedures go for a caret on `line` of the module: below the End line of the
+// procedure whose declaration or body holds the caret, else at the caret, above the whole
+// statement or comment that the caret's line continues.
+int32_t ProceduresPlace(vbide::CodeModule& module, int32_t line);
+
+// Whether the code declares a Sub, Function or Property.
+bool DeclaresProcedure(std::string_view code);
+// The names of the procedures the code declares that the module uses already at its level (for
+// its own procedures, its variables, constants, Declares, Enums and their members, Types), so
+// that a second one would be an ambiguous name; a Property Get beside a Property Let of the name
+// is none. Each name once, as the code writes it, in the code's order.
+std::vector<std::string> TakenProcedureNames(const vbide::CodeModule& module,
+                                             std::string_view code);
+// The name followed by 1, 2 ... that is the first neither the module nor the code uses.
+std::string FreeProcedureName(const vbide::CodeModule& module, std::string_view code,
+                              std::string_view name);
+// The code with its procedure `name` called `newName` wherever the code names it (its
+// declarations, the value a function gives back through its name, its calls; brackets and type
+// suffix kept), but not as a member of another object ("fso.FileExists") or a named argument;
+// strings and comments stay. The lines keep their breaks.
+std::string RenameProcedure(std::string_view code, std::string_view name, std::string_view newName);
 
 // The active project's component names joined by "|": mode 1 starts with "All Modules", mode 2
 // ends with "New Module". "" without an active project.

@@ -1,16 +1,21 @@
 #include "core/code/mglobals.h"
 
 #include <gtest/gtest.h>
+#include <rapidcheck/gtest.h>
 
 #include <memory>
 #include <regex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/forms/user.h"
 #include "platform/system/services.h"
 #include "platform/vbide/vbe.h"
 #include "platform/win/window.h"
 #include "testing/addin_world.h"
+#include "testing/vb_compiles.h"
+#include "testing/vb_shapes.h"
 
 namespace brevanto {
 namespace {
@@ -187,5 +192,75 @@ TEST_F(GlobalsTest, GuidHelpWindowClassAndFlags) {
   mGlobals::gProjectExplorerVisible(false);
 }
 
+std::string Joined(const std::vector<std::string>& lines, const std::string& eol) {
+  std::string text;
+  for (const std::string& line : lines) text += line + eol;
+  return text;
+}
+
+// A procedure whose name the module takes already goes in under a free name: the procedure's own
+// name follows wherever the code means the procedure, and nothing else changes, the line breaks
+// of the code included.
+RC_GTEST_FIXTURE_PROP(GlobalsTest, AProcedureOfATakenNameGoesInUnderAFreeNameInAnyShape, ()) {
+  const testing::GeneratedModule generated = testing::Module();
+  const testing::Generated procedure = testing::ProcedureNamingItself();
+  const bool taken = *rc::gen::arbitrary<bool>();
+  std::string code = generated.Code();
+  if (taken) code += "Sub " + procedure.name + "()\r\nEnd Sub\r\n";
+  RC_PRE(testkit::CompileProblems(code).empty());
+  auto module = AddModule("M", code)->CodeModule();
+  std::vector<std::string> lines = procedure.above;
+  lines.insert(lines.end(), procedure.lines.begin(), procedure.lines.end());
+  const std::string eol = *rc::gen::element<std::string>("\r\n", "\n", "\r");
+  const std::string fragment = Joined(testing::NamedAs(lines, procedure.name, procedure.name), eol);
+
+  RC_ASSERT(mGlobals::TakenProcedureNames(*module, fragment) ==
+            (taken ? std::vector<std::string>{procedure.name} : std::vector<std::string>{}));
+  const std::string newName = mGlobals::FreeProcedureName(*module, fragment, procedure.name);
+  const std::string renamed = mGlobals::RenameProcedure(fragment, procedure.name, newName);
+  RC_ASSERT(renamed == Joined(testing::NamedAs(lines, procedure.name, newName), eol));
+  RC_ASSERT(mGlobals::TakenProcedureNames(*module, renamed).empty());
+  module->InsertLines(module->CountOfLines() + 1, renamed);
+  RC_ASSERT(testkit::CompileProblems(module->Lines(1, module->CountOfLines())).empty());
+}
+
+// Whole procedures put where ProceduresPlace says for a caret anywhere below the declarations
+// leave a module that compiles: never inside another procedure.
+RC_GTEST_FIXTURE_PROP(GlobalsTest, WholeProceduresGoWhereTheModuleStillCompiles, ()) {
+  const testing::GeneratedModule generated = testing::ModuleEndingInCopies();
+  const std::string code = generated.Code();
+  RC_PRE(testkit::CompileProblems(code).empty());
+  auto module = AddModule("M", code)->CodeModule();
+  const int32_t declarations = module->CountOfDeclarationLines();
+  RC_PRE(declarations < module->CountOfLines());
+  const auto line = *rc::gen::inRange<int32_t>(declarations + 1, module->CountOfLines() + 1);
+  const int32_t at = mGlobals::ProceduresPlace(*module, line);
+  module->InsertLines(at, "Sub Zed()\r\n    x = 1\r\nEnd Sub\r\n");
+  RC_LOG() << "caret on line " << line << ", put in at line " << at << ":\n"
+           << module->Lines(1, module->CountOfLines());
+  RC_ASSERT(testkit::CompileProblems(module->Lines(1, module->CountOfLines())).empty());
+}
+
+// Where whole procedures go: below the End of the procedure whose declaration or body holds the
+// caret (a declaration continued over lines among them); at the caret in the declarations,
+// above a declaration, between procedures and after the last.
+TEST_F(GlobalsTest, WholeProceduresGoBelowTheProcedureOfTheCaret) {
+  auto module = AddModule("M",
+                          "Option Explicit\r\n"
+                          "\r\n"
+                          "Sub A(ByVal n As Long, _\r\n"
+                          "      ByVal m As Long)\r\n"
+                          "    x = n + m\r\n"
+                          "End Sub\r\n"
+                          "' B\r\n"
+                          "Sub B(): x = 1: End Sub\r\n"
+                          "\r\n")
+                    ->CodeModule();
+  // The caret's line and where the procedures go.
+  const std::pair<int32_t, int32_t> cases[] = {{1, 1}, {3, 3}, {4, 7}, {5, 7},
+                                               {6, 7}, {7, 7}, {8, 8}, {9, 9}};
+  for (const auto& [caret, at] : cases)
+    EXPECT_EQ(mGlobals::ProceduresPlace(*module, caret), at) << "caret on line " << caret;
+}
 }  // namespace
 }  // namespace brevanto
