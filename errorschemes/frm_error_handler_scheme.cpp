@@ -313,6 +313,13 @@ bool frmErrorHandlerScheme::CheckDuplicateName(const std::string& name, int32_t 
   return false;
 }
 
+bool frmErrorHandlerScheme::NameFits(const std::string& name) {
+  const int32_t most = mSql->NameErrorSize();
+  if (vb::Len(name) <= most) return true;
+  mFunctions::myBreak(mFunctions::kMessageNameTooLong, "Name Error", std::to_string(most), "");
+  return false;
+}
+
 void frmErrorHandlerScheme::ResetFields() {
   FlagGuard loading(mLoading);
   RicHeader.SetText("");
@@ -338,6 +345,7 @@ void frmErrorHandlerScheme::AddRecord() {
             mFunctions::myBreak(3, "Name Error", "", "");
             continue;
           }
+          if (!NameFits(name)) continue;
           if (!CheckDuplicateName(name, -1)) return Flow::Next;
           mFunctions::myBreak(12, name, "", "");
         }
@@ -467,6 +475,10 @@ void frmErrorHandlerScheme::VSFErrorHandler_AfterEdit(int32_t Row, int32_t Col) 
       } else {
         mFunctions::myBreak(3, "Name Error", "", "");
       }
+      return;
+    }
+    if (!NameFits(name)) {
+      VSFErrorHandler.SetTextMatrix(Row, Col, mOldName);
       return;
     }
     if (CheckDuplicateName(name, Row)) {

@@ -67,6 +67,8 @@ class frmErrorHandlerScheme : public forms::Form {
   void DuplicateRecord();
   void DeleteRecord();
   bool CheckDuplicateName(const std::string& name, int32_t exceptRow) const;
+  // Whether the name fits the table's column; says so when it does not.
+  bool NameFits(const std::string& name);
   void EnabledStandardMenu();
   void EnableDependentBoxes();
   void SetActiveRich(int32_t value);

@@ -131,6 +131,24 @@ TEST_F(SchemeEditorTest, AddRenameCopyAndDeleteKeepNamesUnique) {
   EXPECT_EQ(added(4).ToLong(), 0);
 }
 
+// A name longer than the table's column is refused as a taken one is: Add asks again, a rename
+// gives the row its name back. A name as long as the column is taken.
+TEST_F(SchemeEditorTest, ANameLongerThanItsColumnIsRefusedWithAMessage) {
+  const std::string longest(50, 'n');
+  const std::string tooLong(51, 'x');
+  Script().Press("btmAdd").Cell("VSFErrorHandler", 1, 1, tooLong + "y").Close();
+  auto& user = forms::User::Get();
+  user.Answer(tooLong).Answer("OK").Answer(longest);  // asked again
+  user.Answer("OK");                                  // the rename
+  editor.Show(forms::vbModal);
+
+  EXPECT_EQ(Names(), (std::vector<std::string>{"Std", "Plain", "Empty", longest}));
+  EXPECT_EQ(editor.VSFErrorHandler.TextMatrix(1, 1), "Std");
+  const std::string message =
+      "The name in the field: \"Name Error\" is longer than 50 characters. Shorten it.";
+  EXPECT_EQ(Messages(), (std::vector<std::string>{message, message}));
+}
+
 TEST_F(SchemeEditorTest, LeavingAFieldSavesItAndBadNumbersAreRefused) {
   Script()
       .Set("txtLabelName", "Lbl")
