@@ -430,8 +430,15 @@ bool InsertCopy(vbide::CodeModule& module, const std::string& name, Copy copy,
         } else {
           chosen = scheme;
         }
-        // No scheme at all (an empty per-kind choice) leaves the procedure as it is.
+        // No scheme at all (an empty per-kind choice) leaves the procedure as it is; so does a
+        // marker that names a scheme the table does not hold (deleted, or given another name
+        // since), and the run names the procedure.
         if (chosen.empty() || errorschemes::IsSkip(chosen)) return Flow::Exit;
+        if (FindScheme(chosen) == nullptr) {
+          NoteUnchanged(module, name, copy, errorschemes::EngineStatus::UnknownScheme, chosen,
+                        false);
+          return Flow::Exit;
+        }
         return Flow::Next;
       },
       [&] {

@@ -529,6 +529,39 @@ TEST_F(RunTest, ErlReadThroughAChainOfCallsKeepsTheNumbersOfTheCallers) {
       << ProcText(second, "Guarded");
 }
 
+// A marker that names a scheme the table does not hold (deleted, or given another name since)
+// leaves its procedure as it is, handler and all, and the run names it; the module's marker
+// counts as any.
+TEST_F(RunTest, AMarkerThatNamesNoSchemeLeavesItsProcedureAsItIsAndNamesIt) {
+  const std::string handled =
+      Inserted(Lines({"Sub A()", "    x = 1", "End Sub"}), "Std", "Module1", "A");
+  const std::string code =
+      Lines({"'errMarker: Gone", "Option Explicit", handled, "'errMarker: Plain", "Sub B()",
+             "    y = 2", "End Sub", "'errMarker: Lost", "Sub C()", "    z = 3", "End Sub"});
+  auto module = AddComponent(vbide::vbext_ct_StdModule, "Module1", code);
+  SchemeModule = "Std";
+  forms::TranscriptLog log;
+  forms::User::Get().Answer("OK");
+  RunInsertErrorHandlerCode(project->VBComponents(), kProject, "");
+
+  const std::string b =
+      Inserted(Lines({"Sub B()", "    y = 2", "End Sub"}), "Plain", "Module1", "B");
+  EXPECT_EQ(Code(module),
+            Lines({"'errMarker: Gone", "Option Explicit", handled, "'errMarker: Plain", b,
+                   "'errMarker: Lost", "Sub C()", "    z = 3", "End Sub"}));
+  using errorschemes::EngineStatus;
+  using errorschemes::UnchangedMessage;
+  EXPECT_EQ(
+      MessageBoxesOf(log),
+      std::vector<std::string>{
+          UnchangedMessage(EngineStatus::UnknownScheme, "Module1", "A [Proc]", "Gone") + "\r\n" +
+          UnchangedMessage(EngineStatus::UnknownScheme, "Module1", "C [Proc]", "Lost")});
+  EXPECT_EQ(UnchangedMessage(EngineStatus::UnknownScheme, "Module1", "A [Proc]", "Gone"),
+            "Module1.A [Proc] is marked for the scheme \"Gone\", which the scheme table does not "
+            "hold: mark it for another scheme, or add that scheme again; the procedure was left "
+            "unchanged.");
+}
+
 // Each procedure is named with its kind, as the explorer writes it, and counted: a Property Get and
 // Let of one name are two. Those beyond the twentieth are counted for each reason apart, in the
 // order first met.

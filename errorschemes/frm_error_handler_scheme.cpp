@@ -8,6 +8,7 @@
 #include "core/errors/traced.h"
 #include "core/os/app_settings.h"
 #include "core/os/restore.h"
+#include "errorschemes/scheme_followers.h"
 #include "errorschemes/scheme_names.h"
 #include "platform/forms/msgbox.h"
 #include "platform/vb/error.h"
@@ -438,7 +439,35 @@ void frmErrorHandlerScheme::DeleteRecord() {
         VSFErrorHandler.RemoveItem(row);
       },
       [&] { ViewAllField(); },
+      [&] { TellWhatNamedIt(name); },
   });
+}
+
+vbide::VBE* frmErrorHandlerScheme::Ide() const {
+  return mConnect != nullptr ? mConnect->VBInstance() : nullptr;
+}
+
+void frmErrorHandlerScheme::TellWhatNamedIt(const std::string& name) {
+  constexpr size_t kListed = 20;
+  const std::vector<std::string> marked = errorschemes::MarkedFor(Ide(), name);
+  const std::vector<std::string> kinds = errorschemes::ClearKindChoices(name);
+  if (marked.empty() && kinds.empty()) return;
+  auto join = [](const std::vector<std::string>& items, size_t most) {
+    std::string text;
+    for (size_t i = 0; i < items.size() && i < most; ++i) text += (i > 0 ? ", " : "") + items[i];
+    if (items.size() > most) text += " and " + std::to_string(items.size() - most) + " more";
+    return text;
+  };
+  std::string text = "The scheme \"" + name + "\" is deleted.";
+  if (!marked.empty()) {
+    text += "\r\nMarked for it in the open projects: " + join(marked, kListed) +
+            ". An insertion leaves them as they are until they are marked for another scheme.";
+  }
+  if (!kinds.empty()) {
+    text += "\r\nIt was the insert dialog's scheme for " + join(kinds, kinds.size()) +
+            ", which now " + (kinds.size() == 1 ? "has" : "have") + " none: choose another there.";
+  }
+  forms::MsgBox(text, forms::vbOKOnly + forms::vbInformation, kAppTitle);
 }
 
 void frmErrorHandlerScheme::VSFErrorHandler_AfterSelChange(int32_t /*OldRowSel*/,
@@ -487,7 +516,12 @@ void frmErrorHandlerScheme::VSFErrorHandler_AfterEdit(int32_t Row, int32_t Col) 
       return;
     }
     if (name != typed) VSFErrorHandler.SetTextMatrix(Row, Col, name);
-    if (name != mOldName) mSql->UpdateRecordKey(name, mOldName);
+    if (name == mOldName) return;
+    mSql->UpdateRecordKey(name, mOldName);
+    // What named the scheme goes on naming it: the markers of the open projects and the insert
+    // dialog's choices per kind.
+    errorschemes::RenameMarkers(Ide(), mOldName, name);
+    errorschemes::RenameKindChoices(mOldName, name);
   });
 }
 

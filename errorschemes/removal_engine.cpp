@@ -620,6 +620,11 @@ std::string UnchangedMessage(EngineStatus status, std::string_view componentName
                           ", which reads the line numbers of its callers through Erl, and an error "
                           "handler would clear them";
       break;
+    case EngineStatus::UnknownScheme:
+      message = procedure + " is marked for the scheme \"" + std::string(detail) +
+                "\", which the scheme table does not hold: mark it for another scheme, or add that "
+                "scheme again";
+      break;
     case EngineStatus::Rewritten:
     case EngineStatus::NoLines:
       return message;
@@ -673,6 +678,10 @@ std::string MoreUnchangedMessage(EngineStatus status, size_t count) {
                      "would clear"
                    : "they read the line numbers of their callers through Erl, which an error "
                      "handler would clear";
+      break;
+    case EngineStatus::UnknownScheme:
+      reason = one ? "it is marked for a scheme that the scheme table does not hold"
+                   : "they are marked for schemes that the scheme table does not hold";
       break;
     case EngineStatus::Rewritten:
     case EngineStatus::NoLines:
