@@ -15,6 +15,7 @@
 #include "platform/vbide/component_file.h"
 #include "platform/vbide/designer.h"
 #include "platform/win/message.h"
+#include "storage/sql_error_handler.h"
 #include "testing/error_schemes_world.h"
 #include "testing/vb_shapes.h"
 
@@ -560,6 +561,85 @@ TEST_F(RunTest, AMarkerThatNamesNoSchemeLeavesItsProcedureAsItIsAndNamesIt) {
             "Module1.A [Proc] is marked for the scheme \"Gone\", which the scheme table does not "
             "hold: mark it for another scheme, or add that scheme again; the procedure was left "
             "unchanged.");
+}
+
+// A scheme whose text cannot compile, a placeholder misspelt or written in another case or a jump
+// to a label neither block defines, is refused before anything changes, and the message names
+// what is wrong and where; a marker that chooses it leaves its procedure as it is. Braces in a
+// comment or a string are the template's own text.
+TEST_F(RunTest, ASchemeWhoseTextCannotCompileIsRefusedBeforeAnythingChanges) {
+  struct Case {
+    const char* name;
+    const char* header;
+    const char* footer;
+    const char* label;  // with the label rewrite; nullptr without
+    const char* fault;  // "" when the scheme compiles
+  };
+  const std::string placeholders =
+      ", which is no placeholder (they are {ProjectName}, {ComponentName}, {MemberName}, "
+      "{MemberType}, {ControlName}, {ComputerName}, {UserName}, {Date} and {Time}). Nothing was "
+      "inserted: correct the scheme in the scheme editor.";
+  const std::string jump =
+      ", which neither its header nor its footer defines. Nothing was inserted: correct the "
+      "scheme in the scheme editor.";
+  const Case cases[] = {
+      {"Misspelt", "On Error GoTo {MemberNam}_Err", "Exit Sub\r\n{MemberName}_Err:", nullptr,
+       "The header of the scheme \"Misspelt\" holds {MemberNam}"},
+      {"Lower", "On Error GoTo Handler", "Exit Sub\r\nHandler:\r\n    Debug.Print {membername}",
+       nullptr, "The footer of the scheme \"Lower\" holds {membername}"},
+      {"Label", "On Error GoTo {MemberName}_Err", "Exit Sub\r\n{MemberName}_Err:",
+       "{Membername}_Err", "The label name of the scheme \"Label\" holds {Membername}"},
+      {"Missing", "On Error GoTo {MemberName}_Err", "Exit Sub\r\nHandler:", nullptr,
+       "The header of the scheme \"Missing\" jumps to the label Example_Err"},
+      {"Resumed", "On Error GoTo Handler", "Exit Sub\r\nHandler:\r\n    Resume {MemberName}_Exit",
+       nullptr, "The footer of the scheme \"Resumed\" jumps to the label Example_Exit"},
+      {"Fine", "' {Todo} ask {MemberName}\r\nOn Error GoTo Handler",
+       "Exit Sub\r\nHandler:\r\n    MsgBox \"{not a placeholder}\"\r\n    Resume Next", nullptr,
+       ""},
+  };
+  const std::string code = Lines({"Option Explicit", "Sub A()", "    x = 1", "End Sub"});
+  auto module = AddComponent(vbide::vbext_ct_StdModule, "Module1", code);
+  Caret(module, 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      CSQLErrorHandler schemes;
+      schemes.InsertRecord(c.name);
+      schemes.UpdateRecord(c.name, c.header, c.footer, 0, 0, 0, c.label != nullptr,
+                           c.label != nullptr ? c.label : "");
+    }
+    forms::TranscriptLog log;
+    const bool faulty = *c.fault != '\0';
+    if (faulty) forms::User::Get().Answer("OK");
+    RunInsertErrorHandlerCode(project->VBComponents(), Scope{ScopeKind::Component, "Module1"},
+                              c.name);
+    if (faulty) {
+      const std::string word =
+          std::string(c.fault).find("jumps") != std::string::npos ? jump : placeholders;
+      EXPECT_EQ(MessageBoxesOf(log), std::vector<std::string>{c.fault + word});
+      EXPECT_EQ(Code(module), code);
+    } else {
+      EXPECT_EQ(MessageBoxesOf(log), std::vector<std::string>{});
+      EXPECT_NE(Code(module).find("MsgBox \"{not a placeholder}\""), std::string::npos);
+      RunRemoveErrorHandlerCode(project->VBComponents(), Scope{ScopeKind::Component, "Module1"});
+      module->CodeModule()->DeleteLines(1, 1);  // the marker
+      EXPECT_EQ(Code(module), Lines({"Option Explicit", "Sub A()", "x = 1", "End Sub"}));
+    }
+  }
+
+  // Chosen by a marker, the scheme leaves its procedure as it is, and the run names it.
+  auto marked = AddComponent(vbide::vbext_ct_StdModule, "Module2",
+                             Lines({"Option Explicit", "'errMarker: Missing", "Sub B()",
+                                    "    y = 2", "End Sub", "Sub C()", "    z = 3", "End Sub"}));
+  SchemeModule = "Plain";
+  forms::TranscriptLog log;
+  forms::User::Get().Answer("OK");
+  RunInsertErrorHandlerCode(project->VBComponents(), kProject, "");
+  EXPECT_EQ(MessageBoxesOf(log), std::vector<std::string>{errorschemes::UnchangedMessage(
+                                     errorschemes::EngineStatus::SchemeCannotCompile, "Module2",
+                                     "B [Proc]", "Missing")});
+  EXPECT_EQ(ProcText(marked, "B"), Lines({"Sub B()", "    y = 2", "End Sub"}));
+  EXPECT_NE(ProcText(marked, "C").find("'<errHeader>"), std::string::npos);
 }
 
 // Each procedure is named with its kind, as the explorer writes it, and counted: a Property Get and

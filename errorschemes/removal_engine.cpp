@@ -625,6 +625,10 @@ std::string UnchangedMessage(EngineStatus status, std::string_view componentName
                 "\", which the scheme table does not hold: mark it for another scheme, or add that "
                 "scheme again";
       break;
+    case EngineStatus::SchemeCannotCompile:
+      message = procedure + " is marked for the scheme \"" + std::string(detail) +
+                "\", whose text cannot compile: correct the scheme in the scheme editor";
+      break;
     case EngineStatus::Rewritten:
     case EngineStatus::NoLines:
       return message;
@@ -682,6 +686,10 @@ std::string MoreUnchangedMessage(EngineStatus status, size_t count) {
     case EngineStatus::UnknownScheme:
       reason = one ? "it is marked for a scheme that the scheme table does not hold"
                    : "they are marked for schemes that the scheme table does not hold";
+      break;
+    case EngineStatus::SchemeCannotCompile:
+      reason = one ? "it is marked for a scheme whose text cannot compile"
+                   : "they are marked for schemes whose text cannot compile";
       break;
     case EngineStatus::Rewritten:
     case EngineStatus::NoLines:

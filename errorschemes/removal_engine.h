@@ -37,6 +37,7 @@ enum class EngineStatus {
                     // it; a removal takes out what it holds)
   UnknownScheme,    // its marker names a scheme that the scheme table does not hold (a run's
                     // status, not an engine's)
+  SchemeCannotCompile,  // its marker names a scheme whose text cannot compile (a run's status)
 };
 
 // The procedures of the project that read Erl without an On Error of their own, in their own code
@@ -144,8 +145,8 @@ struct RemovedText {
 // The message a run shows for a procedure that an engine left unchanged; `detail` is the name
 // that the procedure already defines (LabelTaken), the procedure it calls that reads its line
 // numbers (CalleeReadsErl) or that reads its callers' (ReadsCallersErl, when the procedure reads
-// them through that one, not in its own code), or the scheme its marker names (UnknownScheme). ""
-// for a status that names nothing.
+// them through that one, not in its own code), or the scheme its marker names (UnknownScheme,
+// SchemeCannotCompile). "" for a status that names nothing.
 std::string UnchangedMessage(EngineStatus status, std::string_view componentName,
                              std::string_view memberName, std::string_view detail);
 // The line that counts the procedures left unchanged for that reason beyond those a message
