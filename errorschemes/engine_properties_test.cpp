@@ -292,11 +292,13 @@ RC_GTEST_PROP(EngineProperties, InsertionIsIdempotentAndReversible, ()) {
   // ends a comment.
   RC_ASSERT(alone.lines.size() == NonBlankLines(text) + g.keptBlankLines);
 
-  // Erl read without an On Error of its own answers the caller's numbers: the On Error of a
-  // handler would clear them, and the insertion leaves the procedure as it is.
-  if (g.readsErl && !testing::HoldsOnErrorStatement(g.lines)) {
-    RC_TAG("reads its callers' Erl");
+  // Erl read without an On Error of its own answers the caller's numbers, read in its own code or
+  // in LogError, which it calls: the On Error of a handler would clear them, and the insertion
+  // leaves the procedure as it is.
+  if ((g.readsErl || g.callsLogError) && !testing::HoldsOnErrorStatement(g.lines)) {
+    RC_TAG(g.readsErl ? "reads its callers' Erl" : "passes its callers' Erl to LogError");
     RC_ASSERT(once.status == EngineStatus::ReadsCallersErl);
+    RC_ASSERT(once.detail == (g.readsErl ? "" : "mLog.LogError"));
     RC_ASSERT(once.text.empty());
     return;
   }

@@ -1,10 +1,10 @@
 #include "errorschemes/erl_readers.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/code/mfunctions_code.h"
 #include "errorschemes/code_lines.h"
-#include "platform/vb/text.h"
 #include "platform/vb/variant.h"
 #include "platform/vbide/code_module.h"
 #include "platform/vbide/component.h"
@@ -13,16 +13,36 @@ namespace brevanto::errorschemes {
 
 namespace {
 
-constexpr vbide::vbext_ProcKind kKinds[] = {vbide::vbext_pk_Proc, vbide::vbext_pk_Let,
-                                            vbide::vbext_pk_Set, vbide::vbext_pk_Get};
-
-// Most modules never name Erl: their procedures need no reading.
+// Most modules never name Erl: their procedures need no reading for it.
 bool ModuleMayNameErl(const vbide::CodeModule& module) {
   const auto& lines = module.RawLines();
   for (size_t i = 0; i < lines.size(); ++i) {
     if (MayNameErl(lines[i].text)) return true;
   }
   return false;
+}
+
+// Calls each(name, text) for the text of every copy of every procedure of a module, from its
+// declaration line to its End line: each copy of a procedure written under #If and #Else, as
+// either may be compiled.
+template <typename Each>
+void EachProcedureText(vbide::CodeModule& module, Each&& each) {
+  const vb::Variant list = mFunctions::AllNameProcedures(&module, "");
+  if (!list.IsArray()) return;
+  const vb::Array& rows = list.GetArray();
+  for (int32_t row = rows.LBound(1); row <= rows.UBound(1); ++row) {
+    const std::string name = rows(row, mFunctions::kColName).ToString();
+    const int32_t listed = rows(row, mFunctions::kColKind).ToLong();
+    const auto kind = static_cast<vbide::vbext_ProcKind>(
+        listed == mFunctions::kProcKindControl ? mFunctions::kProcKindProc : listed);
+    const int32_t copies = module.ProcCopies(name, kind);
+    for (int32_t copy = 0; copy < copies; ++copy) {
+      const int32_t body = module.ProcBodyLine(name, kind, copy);
+      const int32_t start = module.ProcStartLine(name, kind, copy);
+      const int32_t count = module.ProcCountLines(name, kind, copy) - (body - start);
+      each(name, module.Lines(body, count));
+    }
+  }
 }
 
 }  // namespace
@@ -36,10 +56,11 @@ void ProjectErlReaders::Clear() {
   mComponents = nullptr;
   mCallerModule = nullptr;
   mRead = false;
+  mModules.clear();
   mReaders.clear();
-  mHoldsOf = nullptr;
-  mCaller.clear();
-  mCallerHolds.clear();
+  mReadersByName.clear();
+  mCallerOf = nullptr;
+  mCaller = kNone;
 }
 
 bool ProjectErlReaders::Any() const {
@@ -47,75 +68,141 @@ bool ProjectErlReaders::Any() const {
   return !mReaders.empty();
 }
 
+bool ProjectErlReaders::IsReader(size_t module, std::string_view name) const {
+  const auto it = mReadersByName.find(name);
+  if (it == mReadersByName.end()) return false;
+  for (size_t i : it->second) {
+    if (mReaders[i].module == module) return true;
+  }
+  return false;
+}
+
+void ProjectErlReaders::AddReader(size_t module, const std::string& name, bool isPrivate) const {
+  if (IsReader(module, name)) return;
+  mReadersByName[name].push_back(mReaders.size());
+  mReaders.push_back({module, name, mModules[module].name + "." + name, isPrivate});
+}
+
 void ProjectErlReaders::Read() const {
   mRead = true;
   if (mComponents == nullptr) return;
+  // Every module with code, in the project's order; the procedures of those that name Erl first.
+  std::vector<bool> listed;
   for (const auto& component : *mComponents) {
     const auto module = component->CodeModule();
-    if (!module || !ModuleMayNameErl(*module)) continue;
-    const vb::Variant list = mFunctions::AllNameProcedures(module.get(), "");
-    if (!list.IsArray()) continue;
-    const vb::Array& rows = list.GetArray();
-    const std::string moduleName = component->Name();
-    for (int32_t row = rows.LBound(1); row <= rows.UBound(1); ++row) {
-      const std::string name = rows(row, mFunctions::kColName).ToString();
-      const int32_t listed = rows(row, mFunctions::kColKind).ToLong();
-      const auto kind = static_cast<vbide::vbext_ProcKind>(
-          listed == mFunctions::kProcKindControl ? mFunctions::kProcKindProc : listed);
-      // Each copy of a procedure written under #If and #Else, as either may be compiled.
-      const int32_t copies = module->ProcCopies(name, kind);
-      for (int32_t copy = 0; copy < copies; ++copy) {
-        const int32_t body = module->ProcBodyLine(name, kind, copy);
-        const int32_t start = module->ProcStartLine(name, kind, copy);
-        const int32_t count = module->ProcCountLines(name, kind, copy) - (body - start);
-        const ErlHelperText helper = ReadErlHelper(module->Lines(body, count));
-        if (!helper.readsCallersErl) continue;
-        std::string shown = moduleName + "." + name;
-        if (std::any_of(mReaders.begin(), mReaders.end(),
-                        [&](const Reader& r) { return r.shown == shown; })) {
-          continue;
-        }
-        mReaders.push_back({moduleName, name, std::move(shown), helper.isPrivate,
-                            component->Type() == vbide::vbext_ct_StdModule});
+    if (!module) continue;
+    Module& m = mModules.emplace_back();
+    m.code = module.get();
+    m.name = component->Name();
+    m.standard = component->Type() == vbide::vbext_ct_StdModule;
+    listed.push_back(false);
+    if (!ModuleMayNameErl(*module)) continue;
+    const size_t index = mModules.size() - 1;
+    EachProcedureText(*module, [&](const std::string& name, const std::string& text) {
+      m.procedures.insert(name);
+      const ErlHelperText helper = ReadErlHelper(text);
+      if (helper.readsCallersErl) AddReader(index, name, helper.isPrivate);
+    });
+    listed.back() = true;
+  }
+  // Without a procedure that reads Erl itself, none reads it through another.
+  if (!mReaders.empty()) ReadChains(listed);
+}
+
+void ProjectErlReaders::ReadChains(std::vector<bool>& listed) const {
+  // A procedure that calls another of the project without an On Error of its own, with the names
+  // it uses that name procedures of the project.
+  struct Caller {
+    size_t module;
+    std::string name;
+    bool isPrivate;
+    std::vector<std::pair<std::string, std::string>> uses;  // qualifier and name
+  };
+  Names everyName;
+  for (size_t i = 0; i < mModules.size(); ++i) {
+    if (!listed[i]) {
+      const vb::Variant list = mFunctions::AllNameProcedures(mModules[i].code, "");
+      if (list.IsArray()) {
+        const vb::Array& rows = list.GetArray();
+        for (int32_t row = rows.LBound(1); row <= rows.UBound(1); ++row)
+          mModules[i].procedures.insert(rows(row, mFunctions::kColName).ToString());
+      }
+    }
+    everyName.insert(mModules[i].procedures.begin(), mModules[i].procedures.end());
+  }
+  std::vector<Caller> callers;
+  for (size_t i = 0; i < mModules.size(); ++i) {
+    EachProcedureText(*mModules[i].code, [&](const std::string& name, const std::string& text) {
+      if (IsReader(i, name)) return;
+      Caller caller{i, name, false, {}};
+      const bool withoutOnError = ForEachCallWithoutOnError(
+          text,
+          [&](std::string_view qualifier, std::string_view used) {
+            if (everyName.find(used) != everyName.end()) {
+              caller.uses.emplace_back(std::string(qualifier), std::string(used));
+            }
+            return false;
+          },
+          &caller.isPrivate);
+      if (!withoutOnError || caller.uses.empty()) return;
+      std::sort(caller.uses.begin(), caller.uses.end());
+      caller.uses.erase(std::unique(caller.uses.begin(), caller.uses.end()), caller.uses.end());
+      callers.push_back(std::move(caller));
+    });
+  }
+  // Each round finds those that call a reader found before it; a call that comes back round
+  // finds nothing new, and the rounds end.
+  for (bool found = true; found;) {
+    found = false;
+    for (const Caller& caller : callers) {
+      if (IsReader(caller.module, caller.name)) continue;
+      for (const auto& [qualifier, used] : caller.uses) {
+        if (Resolve(caller.module, qualifier, used) == kNone) continue;
+        AddReader(caller.module, caller.name, caller.isPrivate);
+        found = true;
+        break;
       }
     }
   }
 }
 
-void ProjectErlReaders::ReadCaller() const {
-  mHoldsOf = mCallerModule;
-  mCaller = mCallerModule != nullptr ? mCallerModule->Name() : std::string();
-  mCallerHolds.assign(mReaders.size(), 0);
-  if (mCallerModule == nullptr) return;
-  for (size_t i = 0; i < mReaders.size(); ++i) {
-    mCallerHolds[i] = std::any_of(std::begin(kKinds), std::end(kKinds), [&](auto kind) {
-      return mCallerModule->ProcCopies(mReaders[i].name, kind) > 0;
-    });
+size_t ProjectErlReaders::Resolve(size_t caller, std::string_view qualifier,
+                                  std::string_view name) const {
+  const auto it = mReadersByName.find(name);
+  if (it == mReadersByName.end()) return kNone;
+  const bool holds = caller != kNone &&
+                     mModules[caller].procedures.find(name) != mModules[caller].procedures.end();
+  for (size_t i : it->second) {
+    const Reader& r = mReaders[i];
+    const bool inCaller = r.module == caller;
+    if (qualifier.empty()) {
+      // The calling module's own procedure of that name comes first, whether it reads Erl or not.
+      if (holds) {
+        if (inCaller) return i;
+      } else if (mModules[r.module].standard && !r.isPrivate) {
+        return i;
+      }
+    } else if (vb::EqualsNoCase(qualifier, "Me")) {
+      if (inCaller) return i;
+    } else if (vb::EqualsNoCase(qualifier, mModules[r.module].name) && (!r.isPrivate || inCaller)) {
+      return i;
+    }
   }
+  return kNone;
 }
 
 std::string_view ProjectErlReaders::Reached(std::string_view qualifier,
                                             std::string_view name) const {
   if (!Any()) return {};
-  if (mHoldsOf != mCallerModule) ReadCaller();
-  for (size_t i = 0; i < mReaders.size(); ++i) {
-    const Reader& r = mReaders[i];
-    if (!vb::EqualsNoCase(r.name, name)) continue;
-    const bool inCaller = mCallerModule != nullptr && vb::EqualsNoCase(r.module, mCaller);
-    if (qualifier.empty()) {
-      // The calling module's own procedure of that name comes first, whether it reads Erl or not.
-      if (mCallerHolds[i]) {
-        if (inCaller) return r.shown;
-      } else if (r.standard && !r.isPrivate) {
-        return r.shown;
-      }
-    } else if (vb::EqualsNoCase(qualifier, "Me")) {
-      if (inCaller) return r.shown;
-    } else if (vb::EqualsNoCase(qualifier, r.module) && (!r.isPrivate || inCaller)) {
-      return r.shown;
+  if (mCallerOf != mCallerModule) {
+    mCallerOf = mCallerModule;
+    mCaller = kNone;
+    for (size_t i = 0; i < mModules.size(); ++i) {
+      if (mModules[i].code == mCallerModule) mCaller = i;
     }
   }
-  return {};
+  const size_t reader = Resolve(mCaller, qualifier, name);
+  return reader == kNone ? std::string_view() : std::string_view(mReaders[reader].shown);
 }
 
 }  // namespace brevanto::errorschemes

@@ -15,6 +15,7 @@
 #include "errorschemes/erl_readers.h"
 #include "errorschemes/insertion_engine.h"
 #include "errorschemes/removal_engine.h"
+#include "errorschemes/scheme_check.h"
 #include "errorschemes/scheme_records.h"
 #include "platform/forms/msgbox.h"
 #include "platform/vb/error.h"
@@ -94,6 +95,41 @@ constexpr const char* kRemoveCaption = "Remove Error Handler Code";
 
 // The procedures of the run's project that read their callers' line numbers through Erl.
 errorschemes::ProjectErlReaders ErlReadersOfRun;
+
+// What keeps each scheme of an insertion run from compiling, by its place in the cache; "" for
+// those that compile. Found when the run begins.
+std::vector<std::string> SchemeFaults;
+
+// What keeps the cached scheme of that name from compiling; "" when it compiles or is no scheme.
+const std::string& SchemeFaultOf(std::string_view scheme) {
+  static const std::string kNone;
+  const int32_t index = ReturnIndexErrorHandlerScheme(scheme);
+  if (index == kSchemeNotCached || static_cast<size_t>(index) >= SchemeFaults.size()) return kNone;
+  return SchemeFaults[static_cast<size_t>(index)];
+}
+
+// Finds what keeps each scheme from compiling; true when none of those the run is to use by the
+// dialog's choice has anything, else the first fault is shown and nothing is to change.
+bool SchemesCompile(vbide::VBComponents& components, const Scope& scope,
+                    const std::string& scheme) {
+  SchemeFaults.clear();
+  for (const ErrorHandlerScheme& record : mRecord_ErrorHandlerScheme) {
+    SchemeFaults.push_back(errorschemes::SchemeFault(record));
+  }
+  std::vector<std::string> chosen;
+  if (scope.kind == ScopeKind::Project) {
+    for (const auto& component : components) chosen.push_back(SchemeOfKind(component->Type()));
+  } else {
+    chosen.push_back(scheme);
+  }
+  for (const std::string& name : chosen) {
+    const std::string& fault = SchemeFaultOf(name);
+    if (fault.empty()) continue;
+    forms::MsgBox(fault, forms::vbOKOnly + forms::vbExclamation, kAppTitle);
+    return false;
+  }
+  return true;
+}
 
 // What the engines ask about the calls of a procedure of that module.
 const errorschemes::ErlReaders* ErlReadersFor(vbide::CodeModule& module) {
@@ -265,7 +301,8 @@ using CopyWork = std::function<bool(vbide::CodeModule&, Copy)>;
 // Insertion and removal run over a scope alike; only the work on a module and on a procedure
 // differs. The run is traced as the entry point `procedure`, whose name the error dialog shows.
 void RunOverScope(std::string_view procedure, const char* caption, vbide::VBComponents& components,
-                  const Scope& scope, const ModuleWork& onModule, const CopyWork& onCopy) {
+                  const Scope& scope, const ModuleWork& onModule, const CopyWork& onCopy,
+                  const std::function<bool()>& admitted = {}) {
   // The dialog's component name serves the method run; a component or project run names the
   // component it works on.
   const std::string dialogComponent = KeyComponentName;
@@ -298,6 +335,7 @@ void RunOverScope(std::string_view procedure, const char* caption, vbide::VBComp
   work.method = [&] { ProcedureAtCaret(components, scope.name, onCopy); };
   proc.Run({
       [&] { Init_mRecord_ErrorHandlerScheme(); },
+      [&] { return !admitted || admitted() ? Flow::Next : Flow::Exit; },
       [&] { UnchangedProcedures.Clear(); },
       [&] { ErlReadersOfRun.Prepare(components); },
       [&] { run.Open(components); },
@@ -308,6 +346,7 @@ void RunOverScope(std::string_view procedure, const char* caption, vbide::VBComp
   run.Close();
   UnchangedProcedures.Clear();
   ErlReadersOfRun.Clear();
+  SchemeFaults.clear();
   KeyComponentName = dialogComponent;
 }
 
@@ -326,7 +365,8 @@ void RunInsertErrorHandlerCode(vbide::VBComponents& components, const Scope& sco
       },
       [&](vbide::CodeModule& module, Copy copy) {
         return InsertCopy(module, scope.name, copy, scheme, kModeMethod);
-      });
+      },
+      [&] { return SchemesCompile(components, scope, scheme); });
 }
 
 void RunRemoveErrorHandlerCode(vbide::VBComponents& components, const Scope& scope) {
@@ -430,8 +470,21 @@ bool InsertCopy(vbide::CodeModule& module, const std::string& name, Copy copy,
         } else {
           chosen = scheme;
         }
-        // No scheme at all (an empty per-kind choice) leaves the procedure as it is.
+        // No scheme at all (an empty per-kind choice) leaves the procedure as it is; so does a
+        // marker that names a scheme the table does not hold (deleted, or given another name
+        // since), and the run names the procedure.
         if (chosen.empty() || errorschemes::IsSkip(chosen)) return Flow::Exit;
+        if (FindScheme(chosen) == nullptr) {
+          NoteUnchanged(module, name, copy, errorschemes::EngineStatus::UnknownScheme, chosen,
+                        false);
+          return Flow::Exit;
+        }
+        // A scheme whose text cannot compile, which a marker chose.
+        if (!SchemeFaultOf(chosen).empty()) {
+          NoteUnchanged(module, name, copy, errorschemes::EngineStatus::SchemeCannotCompile, chosen,
+                        false);
+          return Flow::Exit;
+        }
         return Flow::Next;
       },
       [&] {

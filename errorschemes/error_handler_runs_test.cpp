@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <rapidcheck.h>
 
+#include <map>
+
 #include "core/code/mfunctions_code.h"
 #include "core/dialogs/progress_bar_window.h"
 #include "errorschemes/engine_variables.h"
@@ -13,6 +15,7 @@
 #include "platform/vbide/component_file.h"
 #include "platform/vbide/designer.h"
 #include "platform/win/message.h"
+#include "storage/sql_error_handler.h"
 #include "testing/error_schemes_world.h"
 #include "testing/vb_shapes.h"
 
@@ -425,6 +428,220 @@ TEST_F(RunTest, OnlyProceduresWhoseNumbersErlReadsKeepThem) {
                        "Debug.Print Where; Line", "End Sub"}));
 }
 
+// Erl read two and three calls away: a procedure without an On Error of its own that calls one
+// that reads its callers' Erl reads them too, to any depth, called by its name alone or after its
+// module's name. Its callers keep their numbers, and it gets no handler, whose On Error would clear
+// them; an On Error on the way ends the chain, and so does a call that comes back round.
+TEST_F(RunTest, ErlReadThroughAChainOfCallsKeepsTheNumbersOfTheCallers) {
+  const std::string module1 = Lines({
+      "Option Explicit",
+      "Private mErl As Long",
+      "Public Sub Work()",
+      "    On Error GoTo Fail",
+      "10  x = 1",
+      "20  x = x / 0",
+      "30  x = 2",
+      "40  Exit Sub",
+      "Fail:",
+      "    ErrorIn \"Module1.Work\"",
+      "End Sub",
+      "Public Sub ErrorIn(ByVal Where As String)",
+      "    ErrPreserve",
+      "    Debug.Print Where; mErl",
+      "End Sub",
+      "Public Sub ErrPreserve()",
+      "    mErl = Erl",
+      "End Sub",
+  });
+  const std::string module2 = Lines({
+      "Option Explicit",
+      "Public Sub Deep()",
+      "    On Error GoTo Fail",
+      "10  x = 1 / 0",
+      "    Exit Sub",
+      "Fail:",
+      "    Module2.Outer \"Deep\"",
+      "End Sub",
+      "Public Sub Outer(ByVal Where As String)",
+      "    Inner Where",
+      "End Sub",
+      "Private Sub Inner(ByVal Where As String)",
+      "    Module1.ErrorIn Where",
+      "End Sub",
+      "Public Sub Guarded()",
+      "    On Error GoTo Fail",
+      "10  x = 1 / 0",
+      "    Exit Sub",
+      "Fail:",
+      "    Shielded \"Guarded\"",
+      "End Sub",
+      "Public Sub Shielded(ByVal Where As String)",
+      "    On Error Resume Next",
+      "    Module1.ErrorIn Where",
+      "End Sub",
+      "Public Sub PingA()",
+      "    PingB",
+      "End Sub",
+      "Public Sub PingB()",
+      "    PingA",
+      "End Sub",
+  });
+  auto first = AddComponent(vbide::vbext_ct_StdModule, "Module1", module1);
+  auto second = AddComponent(vbide::vbext_ct_StdModule, "Module2", module2);
+  SchemeModule = "Std";
+  forms::TranscriptLog log;
+  using errorschemes::EngineStatus;
+  using errorschemes::UnchangedMessage;
+  const std::string work =
+      UnchangedMessage(EngineStatus::CalleeReadsErl, "Module1", "Work [Proc]", "Module1.ErrorIn");
+  const std::string deep =
+      UnchangedMessage(EngineStatus::CalleeReadsErl, "Module2", "Deep [Proc]", "Module2.Outer");
+  const std::string inserted =
+      work + "\r\n" +
+      UnchangedMessage(EngineStatus::ReadsCallersErl, "Module1", "ErrorIn [Proc]",
+                       "Module1.ErrPreserve") +
+      "\r\n" +
+      UnchangedMessage(EngineStatus::ReadsCallersErl, "Module1", "ErrPreserve [Proc]", "") +
+      "\r\n" + deep + "\r\n" +
+      UnchangedMessage(EngineStatus::ReadsCallersErl, "Module2", "Outer [Proc]", "Module2.Inner") +
+      "\r\n" +
+      UnchangedMessage(EngineStatus::ReadsCallersErl, "Module2", "Inner [Proc]", "Module1.ErrorIn");
+  std::map<std::string, std::string> kept;
+  for (const char* name : {"Work", "ErrorIn", "ErrPreserve"}) kept[name] = ProcText(first, name);
+  for (const char* name : {"Deep", "Outer", "Inner"}) kept[name] = ProcText(second, name);
+
+  forms::User::Get().Answer("OK");
+  RunInsertErrorHandlerCode(project->VBComponents(), kProject, "");
+  EXPECT_EQ(MessageBoxesOf(log), std::vector<std::string>{inserted});
+  for (const auto& [name, text] : kept) {
+    EXPECT_EQ(ProcText(name.rfind("Err", 0) == 0 || name == "Work" ? first : second, name), text);
+  }
+  for (const char* name : {"Guarded", "Shielded", "PingA", "PingB"}) {
+    EXPECT_NE(ProcText(second, name).find("'<errHeader>"), std::string::npos) << name;
+  }
+
+  forms::User::Get().Answer("OK");
+  RunRemoveErrorHandlerCode(project->VBComponents(), kProject);
+  EXPECT_EQ(MessageBoxesOf(log), (std::vector<std::string>{inserted, work + "\r\n" + deep}));
+  EXPECT_EQ(ProcText(first, "Work"), kept["Work"]);
+  EXPECT_EQ(ProcText(second, "Deep"), kept["Deep"]);
+  // A procedure whose chain an On Error ends loses its numbers as any procedure does.
+  EXPECT_EQ(ProcText(second, "Guarded").find("10 "), std::string::npos)
+      << ProcText(second, "Guarded");
+}
+
+// A marker that names a scheme the table does not hold (deleted, or given another name since)
+// leaves its procedure as it is, handler and all, and the run names it; the module's marker
+// counts as any.
+TEST_F(RunTest, AMarkerThatNamesNoSchemeLeavesItsProcedureAsItIsAndNamesIt) {
+  const std::string handled =
+      Inserted(Lines({"Sub A()", "    x = 1", "End Sub"}), "Std", "Module1", "A");
+  const std::string code =
+      Lines({"'errMarker: Gone", "Option Explicit", handled, "'errMarker: Plain", "Sub B()",
+             "    y = 2", "End Sub", "'errMarker: Lost", "Sub C()", "    z = 3", "End Sub"});
+  auto module = AddComponent(vbide::vbext_ct_StdModule, "Module1", code);
+  SchemeModule = "Std";
+  forms::TranscriptLog log;
+  forms::User::Get().Answer("OK");
+  RunInsertErrorHandlerCode(project->VBComponents(), kProject, "");
+
+  const std::string b =
+      Inserted(Lines({"Sub B()", "    y = 2", "End Sub"}), "Plain", "Module1", "B");
+  EXPECT_EQ(Code(module),
+            Lines({"'errMarker: Gone", "Option Explicit", handled, "'errMarker: Plain", b,
+                   "'errMarker: Lost", "Sub C()", "    z = 3", "End Sub"}));
+  using errorschemes::EngineStatus;
+  using errorschemes::UnchangedMessage;
+  EXPECT_EQ(
+      MessageBoxesOf(log),
+      std::vector<std::string>{
+          UnchangedMessage(EngineStatus::UnknownScheme, "Module1", "A [Proc]", "Gone") + "\r\n" +
+          UnchangedMessage(EngineStatus::UnknownScheme, "Module1", "C [Proc]", "Lost")});
+  EXPECT_EQ(UnchangedMessage(EngineStatus::UnknownScheme, "Module1", "A [Proc]", "Gone"),
+            "Module1.A [Proc] is marked for the scheme \"Gone\", which the scheme table does not "
+            "hold: mark it for another scheme, or add that scheme again; the procedure was left "
+            "unchanged.");
+}
+
+// A scheme whose text cannot compile, a placeholder misspelt or written in another case or a jump
+// to a label neither block defines, is refused before anything changes, and the message names
+// what is wrong and where; a marker that chooses it leaves its procedure as it is. Braces in a
+// comment or a string are the template's own text.
+TEST_F(RunTest, ASchemeWhoseTextCannotCompileIsRefusedBeforeAnythingChanges) {
+  struct Case {
+    const char* name;
+    const char* header;
+    const char* footer;
+    const char* label;  // with the label rewrite; nullptr without
+    const char* fault;  // "" when the scheme compiles
+  };
+  const std::string placeholders =
+      ", which is no placeholder (they are {ProjectName}, {ComponentName}, {MemberName}, "
+      "{MemberType}, {ControlName}, {ComputerName}, {UserName}, {Date} and {Time}). Nothing was "
+      "inserted: correct the scheme in the scheme editor.";
+  const std::string jump =
+      ", which neither its header nor its footer defines. Nothing was inserted: correct the "
+      "scheme in the scheme editor.";
+  const Case cases[] = {
+      {"Misspelt", "On Error GoTo {MemberNam}_Err", "Exit Sub\r\n{MemberName}_Err:", nullptr,
+       "The header of the scheme \"Misspelt\" holds {MemberNam}"},
+      {"Lower", "On Error GoTo Handler", "Exit Sub\r\nHandler:\r\n    Debug.Print {membername}",
+       nullptr, "The footer of the scheme \"Lower\" holds {membername}"},
+      {"Label", "On Error GoTo {MemberName}_Err", "Exit Sub\r\n{MemberName}_Err:",
+       "{Membername}_Err", "The label name of the scheme \"Label\" holds {Membername}"},
+      {"Missing", "On Error GoTo {MemberName}_Err", "Exit Sub\r\nHandler:", nullptr,
+       "The header of the scheme \"Missing\" jumps to the label Example_Err"},
+      {"Resumed", "On Error GoTo Handler", "Exit Sub\r\nHandler:\r\n    Resume {MemberName}_Exit",
+       nullptr, "The footer of the scheme \"Resumed\" jumps to the label Example_Exit"},
+      {"Fine", "' {Todo} ask {MemberName}\r\nOn Error GoTo Handler",
+       "Exit Sub\r\nHandler:\r\n    MsgBox \"{not a placeholder}\"\r\n    Resume Next", nullptr,
+       ""},
+  };
+  const std::string code = Lines({"Option Explicit", "Sub A()", "    x = 1", "End Sub"});
+  auto module = AddComponent(vbide::vbext_ct_StdModule, "Module1", code);
+  Caret(module, 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      CSQLErrorHandler schemes;
+      schemes.InsertRecord(c.name);
+      schemes.UpdateRecord(c.name, c.header, c.footer, 0, 0, 0, c.label != nullptr,
+                           c.label != nullptr ? c.label : "");
+    }
+    forms::TranscriptLog log;
+    const bool faulty = *c.fault != '\0';
+    if (faulty) forms::User::Get().Answer("OK");
+    RunInsertErrorHandlerCode(project->VBComponents(), Scope{ScopeKind::Component, "Module1"},
+                              c.name);
+    if (faulty) {
+      const std::string word =
+          std::string(c.fault).find("jumps") != std::string::npos ? jump : placeholders;
+      EXPECT_EQ(MessageBoxesOf(log), std::vector<std::string>{c.fault + word});
+      EXPECT_EQ(Code(module), code);
+    } else {
+      EXPECT_EQ(MessageBoxesOf(log), std::vector<std::string>{});
+      EXPECT_NE(Code(module).find("MsgBox \"{not a placeholder}\""), std::string::npos);
+      RunRemoveErrorHandlerCode(project->VBComponents(), Scope{ScopeKind::Component, "Module1"});
+      module->CodeModule()->DeleteLines(1, 1);  // the marker
+      EXPECT_EQ(Code(module), Lines({"Option Explicit", "Sub A()", "x = 1", "End Sub"}));
+    }
+  }
+
+  // Chosen by a marker, the scheme leaves its procedure as it is, and the run names it.
+  auto marked = AddComponent(vbide::vbext_ct_StdModule, "Module2",
+                             Lines({"Option Explicit", "'errMarker: Missing", "Sub B()",
+                                    "    y = 2", "End Sub", "Sub C()", "    z = 3", "End Sub"}));
+  SchemeModule = "Plain";
+  forms::TranscriptLog log;
+  forms::User::Get().Answer("OK");
+  RunInsertErrorHandlerCode(project->VBComponents(), kProject, "");
+  EXPECT_EQ(MessageBoxesOf(log), std::vector<std::string>{errorschemes::UnchangedMessage(
+                                     errorschemes::EngineStatus::SchemeCannotCompile, "Module2",
+                                     "B [Proc]", "Missing")});
+  EXPECT_EQ(ProcText(marked, "B"), Lines({"Sub B()", "    y = 2", "End Sub"}));
+  EXPECT_NE(ProcText(marked, "C").find("'<errHeader>"), std::string::npos);
+}
+
 // Each procedure is named with its kind, as the explorer writes it, and counted: a Property Get and
 // Let of one name are two. Those beyond the twentieth are counted for each reason apart, in the
 // order first met.
@@ -638,11 +855,13 @@ TEST_F(RunTest, AModuleWithoutAFinalLineBreakKeepsItsEnd) {
 
 // Modules of generated procedures in files with CR LF or LF breaks, with or without a final one,
 // through the component runs: procedures written whole twice under #If and #Else (either copy
-// perhaps on one line), Property Get and Let pairs, lines of tabs, Erl read by the procedure's own
-// code or by LogError, which the module or another one may hold, reading Erl with or without an
-// On Error of its own. A second insertion changes nothing, insertion and then removal give the
-// bytes of removal alone (but the marker line), and every procedure (every copy) gets its handler
-// or is named once, with its kind and its true reason, by the insertion and by the removal alike.
+// perhaps on one line), Property Get and Let pairs, lines of tabs, labels of every shape, lines
+// that begin with colons, Erl read by the procedure's own code or by LogError, which the module or
+// another one may hold, reading Erl itself or through a chain of one or two more procedures, each
+// with an On Error of its own or without. A second insertion changes nothing, insertion and then
+// removal give the bytes of removal alone (but the marker line), and every procedure (every copy)
+// gets its handler or is named once, with its kind and its true reason, by the insertion and by the
+// removal alike.
 TEST_F(RunTest, ModulesOfEveryShapeInsertOnceAndRemoveToWhatRemovalAloneGives) {
   namespace shapes = brevanto::testing;
   using errorschemes::EngineStatus;
@@ -685,23 +904,32 @@ TEST_F(RunTest, ModulesOfEveryShapeInsertOnceAndRemoveToWhatRemovalAloneGives) {
         }
       }
     }
-    // LogError in this module, in another, or nowhere; with an On Error of its own or without.
+    // LogError in this module, in another, or nowhere; reading Erl itself or through one or two
+    // more procedures, each with an On Error of its own or without.
     const int logError = shapes::Draw(3);
-    const bool logOwnOnError = *rc::gen::arbitrary<bool>();
+    std::vector<bool> chainOnError(static_cast<size_t>(1 + shapes::Draw(3)));
+    for (size_t k = 0; k < chainOnError.size(); ++k) chainOnError[k] = shapes::Draw(3) == 0;
+    const std::string chainModule = logError == 2 && shapes::Draw(2) == 0 ? "mLog" : "";
+    const std::vector<std::string> chain = shapes::LogErrorChain(chainOnError, chainModule);
     if (logError == 1) {
       lines.push_back("");
-      for (const std::string& line : shapes::LogErrorProcedure(logOwnOnError))
-        lines.push_back(line);
+      lines.insert(lines.end(), chain.begin(), chain.end());
     }
-    const bool logReadsCallers = logError != 0 && !logOwnOnError;
+    // Which procedures of the chain read the Erl of those that call them: one without an On Error
+    // that reads Erl or calls such a one.
+    std::vector<bool> chainReads(chainOnError.size());
+    for (size_t k = chainOnError.size(); k-- > 0;) {
+      chainReads[k] = !chainOnError[k] && (k + 1 == chainOnError.size() || chainReads[k + 1]);
+    }
+    const bool logReadsCallers = logError != 0 && chainReads[0];
     const std::string eol = *rc::gen::element<std::string>("\r\n", "\n");
     std::string file;
     for (const std::string& line : lines) file += line + eol;
     const bool finalBreak = *rc::gen::arbitrary<bool>();
     if (!finalBreak) file.resize(file.size() - eol.size());
     const std::string scheme = *rc::gen::element<std::string>("Std", "Plain");
-    RC_LOG() << "scheme " << scheme << ", LogError " << logError << (logOwnOnError ? " with" : "")
-             << ", file:\n"
+    RC_LOG() << "scheme " << scheme << ", LogError " << logError << ", chain "
+             << chainOnError.size() << (chainModule.empty() ? "" : " through mLog") << ", file:\n"
              << file << "\n";
 
     auto alone = AddComponent(vbide::vbext_ct_StdModule, "Alone", "");
@@ -709,8 +937,7 @@ TEST_F(RunTest, ModulesOfEveryShapeInsertOnceAndRemoveToWhatRemovalAloneGives) {
     std::vector<std::shared_ptr<vbide::VBComponent>> added = {alone, both};
     if (logError == 2) {
       added.push_back(
-          AddComponent(vbide::vbext_ct_StdModule, "mLog",
-                       errorschemes::JoinLines(shapes::LogErrorProcedure(logOwnOnError))));
+          AddComponent(vbide::vbext_ct_StdModule, "mLog", errorschemes::JoinLines(chain)));
     }
     // The next case adds its modules under the same names, whatever became of this one.
     struct Drop {
@@ -782,6 +1009,11 @@ TEST_F(RunTest, ModulesOfEveryShapeInsertOnceAndRemoveToWhatRemovalAloneGives) {
           detail = logError == 1 ? "Both.LogError" : "mLog.LogError";
         } else if (g.readsErl && !errorschemes::testing::HoldsOnErrorStatement(g.lines)) {
           status = EngineStatus::ReadsCallersErl;
+        } else if (g.callsLogError && logReadsCallers &&
+                   !errorschemes::testing::HoldsOnErrorStatement(g.lines)) {
+          // It passes its callers' Erl on to LogError.
+          status = EngineStatus::ReadsCallersErl;
+          detail = logError == 1 ? "Both.LogError" : "mLog.LogError";
         }
         const int32_t body = code->ProcBodyLine(g.name, kind, static_cast<int32_t>(c));
         const int32_t start = code->ProcStartLine(g.name, kind, static_cast<int32_t>(c));
@@ -802,10 +1034,15 @@ TEST_F(RunTest, ModulesOfEveryShapeInsertOnceAndRemoveToWhatRemovalAloneGives) {
         }
       }
     }
-    // LogError here gets no handler, whose On Error would clear what it reads of its callers.
-    if (logError == 1 && logReadsCallers) {
-      insertionNames.push_back(errorschemes::UnchangedMessage(EngineStatus::ReadsCallersErl, "Both",
-                                                              "LogError [Proc]", ""));
+    // The procedures of the chain here that read their callers' Erl get no handler, whose On
+    // Error would clear it; each is named with the one it passes Erl on to.
+    for (size_t k = 0; logError == 1 && k < chainReads.size(); ++k) {
+      if (!chainReads[k]) continue;
+      const std::string next =
+          k + 1 < chainReads.size() ? std::string("Both.") + shapes::kLogErrorChain[k + 1] : "";
+      insertionNames.push_back(
+          errorschemes::UnchangedMessage(EngineStatus::ReadsCallersErl, "Both",
+                                         std::string(shapes::kLogErrorChain[k]) + " [Proc]", next));
     }
     std::sort(insertionNames.begin(), insertionNames.end());
     std::sort(removalNames.begin(), removalNames.end());

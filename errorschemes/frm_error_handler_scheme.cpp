@@ -8,6 +8,7 @@
 #include "core/errors/traced.h"
 #include "core/os/app_settings.h"
 #include "core/os/restore.h"
+#include "errorschemes/scheme_followers.h"
 #include "errorschemes/scheme_names.h"
 #include "platform/forms/msgbox.h"
 #include "platform/vb/error.h"
@@ -313,6 +314,13 @@ bool frmErrorHandlerScheme::CheckDuplicateName(const std::string& name, int32_t 
   return false;
 }
 
+bool frmErrorHandlerScheme::NameFits(const std::string& name) {
+  const int32_t most = mSql->NameErrorSize();
+  if (vb::Len(name) <= most) return true;
+  mFunctions::myBreak(mFunctions::kMessageNameTooLong, "Name Error", std::to_string(most), "");
+  return false;
+}
+
 void frmErrorHandlerScheme::ResetFields() {
   FlagGuard loading(mLoading);
   RicHeader.SetText("");
@@ -338,6 +346,7 @@ void frmErrorHandlerScheme::AddRecord() {
             mFunctions::myBreak(3, "Name Error", "", "");
             continue;
           }
+          if (!NameFits(name)) continue;
           if (!CheckDuplicateName(name, -1)) return Flow::Next;
           mFunctions::myBreak(12, name, "", "");
         }
@@ -430,7 +439,35 @@ void frmErrorHandlerScheme::DeleteRecord() {
         VSFErrorHandler.RemoveItem(row);
       },
       [&] { ViewAllField(); },
+      [&] { TellWhatNamedIt(name); },
   });
+}
+
+vbide::VBE* frmErrorHandlerScheme::Ide() const {
+  return mConnect != nullptr ? mConnect->VBInstance() : nullptr;
+}
+
+void frmErrorHandlerScheme::TellWhatNamedIt(const std::string& name) {
+  constexpr size_t kListed = 20;
+  const std::vector<std::string> marked = errorschemes::MarkedFor(Ide(), name);
+  const std::vector<std::string> kinds = errorschemes::ClearKindChoices(name);
+  if (marked.empty() && kinds.empty()) return;
+  auto join = [](const std::vector<std::string>& items, size_t most) {
+    std::string text;
+    for (size_t i = 0; i < items.size() && i < most; ++i) text += (i > 0 ? ", " : "") + items[i];
+    if (items.size() > most) text += " and " + std::to_string(items.size() - most) + " more";
+    return text;
+  };
+  std::string text = "The scheme \"" + name + "\" is deleted.";
+  if (!marked.empty()) {
+    text += "\r\nMarked for it in the open projects: " + join(marked, kListed) +
+            ". An insertion leaves them as they are until they are marked for another scheme.";
+  }
+  if (!kinds.empty()) {
+    text += "\r\nIt was the insert dialog's scheme for " + join(kinds, kinds.size()) +
+            ", which now " + (kinds.size() == 1 ? "has" : "have") + " none: choose another there.";
+  }
+  forms::MsgBox(text, forms::vbOKOnly + forms::vbInformation, kAppTitle);
 }
 
 void frmErrorHandlerScheme::VSFErrorHandler_AfterSelChange(int32_t /*OldRowSel*/,
@@ -469,13 +506,22 @@ void frmErrorHandlerScheme::VSFErrorHandler_AfterEdit(int32_t Row, int32_t Col) 
       }
       return;
     }
+    if (!NameFits(name)) {
+      VSFErrorHandler.SetTextMatrix(Row, Col, mOldName);
+      return;
+    }
     if (CheckDuplicateName(name, Row)) {
       mFunctions::myBreak(12, mOldName, "", "");
       VSFErrorHandler.SetTextMatrix(Row, Col, mOldName);
       return;
     }
     if (name != typed) VSFErrorHandler.SetTextMatrix(Row, Col, name);
-    if (name != mOldName) mSql->UpdateRecordKey(name, mOldName);
+    if (name == mOldName) return;
+    mSql->UpdateRecordKey(name, mOldName);
+    // What named the scheme goes on naming it: the markers of the open projects and the insert
+    // dialog's choices per kind.
+    errorschemes::RenameMarkers(Ide(), mOldName, name);
+    errorschemes::RenameKindChoices(mOldName, name);
   });
 }
 

@@ -13,6 +13,10 @@
 #include "platform/forms/form.h"
 #include "platform/forms/richtextbox.h"
 
+namespace vbide {
+class VBE;
+}  // namespace vbide
+
 namespace brevanto {
 
 class IConnect;
@@ -67,6 +71,13 @@ class frmErrorHandlerScheme : public forms::Form {
   void DuplicateRecord();
   void DeleteRecord();
   bool CheckDuplicateName(const std::string& name, int32_t exceptRow) const;
+  // The IDE of the add-in that opened the editor, none when it was opened without one.
+  vbide::VBE* Ide() const;
+  // After a scheme is deleted: says what the open projects mark for it and which of the insert
+  // dialog's choices per kind named it (they name none from now on).
+  void TellWhatNamedIt(const std::string& name);
+  // Whether the name fits the table's column; says so when it does not.
+  bool NameFits(const std::string& name);
   void EnabledStandardMenu();
   void EnableDependentBoxes();
   void SetActiveRich(int32_t value);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/errors/globals.h"
+#include "core/os/app_settings.h"
+#include "errorschemes/error_handler_runs.h"
 #include "platform/forms/richtextbox.h"
 #include "storage/sql_error_handler.h"
 #include "testing/error_schemes_world.h"
@@ -9,10 +12,20 @@
 namespace brevanto {
 namespace {
 
+using testing::Lines;
+
+// The add-in object with the IDE whose projects the editor's renames reach.
+class IdeConnect : public testing::RecordingConnect {
+ public:
+  vbide::VBE* ide = nullptr;
+  vbide::VBE* VBInstance() const override { return ide; }
+};
+
 class SchemeEditorTest : public testing::ErrorSchemesTest {
  protected:
   void SetUp() override {
     ErrorSchemesTest::SetUp();
+    connect.ide = vbe.get();
     editor.mConnect = &connect;
   }
 
@@ -48,7 +61,7 @@ class SchemeEditorTest : public testing::ErrorSchemesTest {
     return texts;
   }
 
-  testing::RecordingConnect connect;
+  IdeConnect connect;
   forms::TranscriptLog log;
   frmErrorHandlerScheme editor;
 };
@@ -129,6 +142,75 @@ TEST_F(SchemeEditorTest, AddRenameCopyAndDeleteKeepNamesUnique) {
   const vb::Array added = Record("New1");
   EXPECT_FALSE(added(3).ToBoolean());
   EXPECT_EQ(added(4).ToLong(), 0);
+}
+
+// A name longer than the table's column is refused as a taken one is: Add asks again, a rename
+// gives the row its name back. A name as long as the column is taken.
+TEST_F(SchemeEditorTest, ANameLongerThanItsColumnIsRefusedWithAMessage) {
+  const std::string longest(50, 'n');
+  const std::string tooLong(51, 'x');
+  Script().Press("btmAdd").Cell("VSFErrorHandler", 1, 1, tooLong + "y").Close();
+  auto& user = forms::User::Get();
+  user.Answer(tooLong).Answer("OK").Answer(longest);  // asked again
+  user.Answer("OK");                                  // the rename
+  editor.Show(forms::vbModal);
+
+  EXPECT_EQ(Names(), (std::vector<std::string>{"Std", "Plain", "Empty", longest}));
+  EXPECT_EQ(editor.VSFErrorHandler.TextMatrix(1, 1), "Std");
+  const std::string message =
+      "The name in the field: \"Name Error\" is longer than 50 characters. Shorten it.";
+  EXPECT_EQ(Messages(), (std::vector<std::string>{message, message}));
+}
+
+// A new name reaches the markers of the open projects and the insert dialog's choices per kind
+// that named the scheme, so that the next insertion keeps the procedures' handlers; after a
+// delete the editor says what named the scheme, and the choices per kind name none.
+TEST_F(SchemeEditorTest, WhatNamedASchemeFollowsItsRenameAndADeleteSaysWhatNamedIt) {
+  auto module = AddComponent(vbide::vbext_ct_StdModule, "Module1",
+                             Lines({"'errMarker: Plain", "Option Explicit", "  'ERRMARKER: plain",
+                                    "Sub A()", "    x = 1", "End Sub", "'errMarker: Std", "Sub B()",
+                                    "End Sub", "'errMarker: Skip", "Sub C()", "End Sub"}));
+  const char* const section = "Settings\\Marlith\\frmInsertErrorHandlerCode";
+  gAppSettings->SaveSetting(section, "ComModule", "Plain");
+  gAppSettings->SaveSetting(section, "ComClass", "PLAIN");
+  gAppSettings->SaveSetting(section, "ComForm", "Std");
+  namespace engine = mInsertErrorHandlerCode;
+  engine::RunInsertErrorHandlerCode(project->VBComponents(), Scope{ScopeKind::Project, "Project1"},
+                                    "");
+  const std::string handled = Code(module);
+  ASSERT_NE(handled.find("'plain Module1"), std::string::npos) << handled;
+
+  Script()
+      .Cell("VSFErrorHandler", 2, 1, "Simple")
+      .Select("VSFErrorHandler", 1)
+      .Press("btmDelete")
+      .Close();
+  forms::User::Get().Answer("Yes").Answer("OK");
+  editor.Show(forms::vbModal);
+
+  std::string renamed = handled;
+  for (const char* marker : {"'errMarker: Plain", "  'ERRMARKER: plain"}) {
+    const std::string prefix(marker, std::string_view(marker).find(':') + 2);
+    renamed.replace(renamed.find(marker), std::string_view(marker).size(), prefix + "Simple");
+  }
+  EXPECT_EQ(Code(module), renamed);
+  EXPECT_EQ(gAppSettings->GetSetting(section, "ComModule", "").ToString(), "Simple");
+  EXPECT_EQ(gAppSettings->GetSetting(section, "ComClass", "").ToString(), "Simple");
+  EXPECT_EQ(gAppSettings->GetSetting(section, "ComForm", "x").ToString(), "");
+  EXPECT_EQ(Messages(), (std::vector<std::string>{
+                            "Are you sure that you want to delete the record 'Std' ?",
+                            "The scheme \"Std\" is deleted.\r\nMarked for it in the open "
+                            "projects: Module1.B. An insertion leaves them as they are until they "
+                            "are marked for another scheme.\r\nIt was the insert dialog's scheme "
+                            "for Form, which now has none: choose another there."}));
+
+  // The next insertion finds the scheme under its new name: the handler stays as it is.
+  const std::string before = Code(module);
+  forms::User::Get().Answer("OK");
+  engine::RunInsertErrorHandlerCode(project->VBComponents(), Scope{ScopeKind::Project, "Project1"},
+                                    "");
+  const std::string after = Code(module);
+  EXPECT_EQ(after.substr(0, after.find("Sub B()")), before.substr(0, before.find("Sub B()")));
 }
 
 TEST_F(SchemeEditorTest, LeavingAFieldSavesItAndBadNumbersAreRefused) {

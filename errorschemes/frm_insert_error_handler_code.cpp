@@ -15,6 +15,7 @@
 #include "errorschemes/error_handler_runs.h"
 #include "errorschemes/frm_error_handler_scheme.h"
 #include "errorschemes/handler_dialog.h"
+#include "errorschemes/scheme_followers.h"
 #include "errorschemes/scheme_records.h"
 #include "platform/vb/error.h"
 #include "platform/vbide/vbe.h"
@@ -26,7 +27,7 @@ namespace brevanto {
 namespace {
 
 constexpr const char* kForm = "frmInsertErrorHandlerCode";
-constexpr const char* kSection = "Settings\\Marlith\\frmInsertErrorHandlerCode";
+constexpr const char* kSection = errorschemes::kInsertDialogSection;
 
 // The scheme names of the personal database in table order, as an array from 0; Null when there
 // are none. Rows without a name are no schemes and give no entry.

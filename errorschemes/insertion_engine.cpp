@@ -315,10 +315,15 @@ InsertedText InsertScheme(std::string_view text,
   result.status = removed.status;
   if (removed.status == EngineStatus::CalleeReadsErl) result.detail = removed.erlReader;
   if (removed.status != EngineStatus::Rewritten) return result;
-  // Erl without an On Error of the procedure's own answers its callers' line numbers: the On Error
-  // of a handler would clear them, and the callers keep their numbers for it.
-  if (scheme != nullptr && ReadErlHelper(text).readsCallersErl) {
-    return fail(EngineStatus::ReadsCallersErl);
+  // Erl without an On Error of the procedure's own answers its callers' line numbers, read in its
+  // own code or in a procedure it calls: the On Error of a handler would clear them, and the
+  // callers keep their numbers for it.
+  if (scheme != nullptr) {
+    if (ReadErlHelper(text).readsCallersErl) return fail(EngineStatus::ReadsCallersErl);
+    if (readers != nullptr) {
+      result.detail = PassesErlTo(text, *readers);
+      if (!result.detail.empty()) return fail(EngineStatus::ReadsCallersErl);
+    }
   }
 
   const std::vector<std::string_view>& lines = removed.lines;

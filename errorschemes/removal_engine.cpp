@@ -246,6 +246,22 @@ bool HasLineNumbers(const std::vector<std::string_view>& lines, const ProcedureS
   });
 }
 
+// The name the procedure's declaration gives it, "" when the text begins with none.
+std::string OwnName(std::string_view text) {
+  code::LogicalLines logical(text);
+  std::string_view first;
+  code::ProcDeclaration declaration;
+  if (!logical.Next(first) || !code::ReadProcDeclaration(first, declaration)) return {};
+  return std::string(declaration.name);
+}
+
+// A use of the procedure's own name in its body is its return value, or a call of itself, which
+// reaches nothing the procedure does not do already.
+bool IsOwnName(std::string_view qualifier, std::string_view name, std::string_view own) {
+  return !own.empty() && (qualifier.empty() || vb::EqualsNoCase(qualifier, "Me")) &&
+         vb::EqualsNoCase(name, own);
+}
+
 // Erl answers with the line number of the statement that failed, in the procedure's own code and
 // in a procedure it calls that has no On Error of its own (one would clear it): a procedure whose
 // numbers are read so keeps every one where it stands. Only a procedure without blocks has
@@ -260,10 +276,12 @@ EngineStatus NumbersReadByErl(std::string_view text, const std::vector<std::stri
   }
   if (mayReadErl && UserCodeReadsErl(lines, shape, inBlock)) return EngineStatus::ReadsErl;
   if (readers != nullptr && readers->Any()) {
+    const std::string own = OwnName(text);
     const bool calls = AnyBodyLine(lines, shape, [&](size_t i) {
       if (shape.roles[i] == LineRole::kContinuesComment) return false;
       return ForEachUsedName(lines[i], shape.carries[i],
                              [&](std::string_view qualifier, std::string_view name) {
+                               if (IsOwnName(qualifier, name, own)) return false;
                                const std::string_view reached = readers->Reached(qualifier, name);
                                if (reached.empty()) return false;
                                reader.assign(reached);
@@ -481,6 +499,70 @@ ErlHelperText ReadErlHelper(std::string_view text) {
   return result;
 }
 
+namespace {
+
+// Whether the letters "error" stand anywhere in the text, in any case: a text without them holds
+// no On Error.
+bool MayNameError(std::string_view text) noexcept {
+  for (size_t at = text.find_first_of("rR"); at != std::string_view::npos;
+       at = text.find_first_of("rR", at + 1)) {
+    if (at >= 1 && at + 3 < text.size() && (text[at - 1] | 0x20) == 'e' &&
+        (text[at + 1] | 0x20) == 'r' && (text[at + 2] | 0x20) == 'o' &&
+        (text[at + 3] | 0x20) == 'r') {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool ForEachCallWithoutOnError(std::string_view text,
+                               const std::function<bool(std::string_view, std::string_view)>& used,
+                               bool* isPrivate) {
+  // Lists of its own: the engine that asks may be reading with the thread's.
+  Scratch scratch;
+  std::vector<std::string_view>& lines = scratch.lines;
+  code::SplitLines(text, lines);
+  ProcedureShape& shape = scratch.shape;
+  ReadProcedure(lines, shape);
+  code::LogicalLines logical(text);
+  std::string_view first;
+  code::ProcDeclaration declaration;
+  const bool declared = logical.Next(first) && code::ReadProcDeclaration(first, declaration);
+  if (isPrivate != nullptr) *isPrivate = declared && code::IsKeyword(declaration.scope, "Private");
+  const std::string_view own = declared ? declaration.name : std::string_view();
+  Regions regions;
+  // A block left open is no block: its lines are read as the procedure's own.
+  if (!FindRegions(lines, shape, scratch, regions)) scratch.inBlock.assign(lines.size(), 0);
+  auto ownCode = [&](size_t i) {
+    return !scratch.inBlock[i] && shape.roles[i] != LineRole::kContinuesComment;
+  };
+  if (MayNameError(text)) {
+    for (size_t i = 0; i < lines.size(); ++i) {
+      if (ownCode(i) && HoldsOnError(lines[i], shape.carries[i])) return false;
+    }
+  }
+  AnyBodyLine(lines, shape, [&](size_t i) {
+    return ownCode(i) && ForEachUsedName(lines[i], shape.carries[i],
+                                         [&](std::string_view qualifier, std::string_view name) {
+                                           return !IsOwnName(qualifier, name, own) &&
+                                                  used(qualifier, name);
+                                         });
+  });
+  return true;
+}
+
+std::string PassesErlTo(std::string_view text, const ErlReaders& readers) {
+  std::string reader;
+  if (!readers.Any()) return reader;
+  ForEachCallWithoutOnError(text, [&](std::string_view qualifier, std::string_view name) {
+    reader.assign(readers.Reached(qualifier, name));
+    return !reader.empty();
+  });
+  return reader;
+}
+
 RemovedLines RemoveScheme(std::string_view text, std::string_view label,
                           const ErlReaders* readers) {
   RemovalViews views;
@@ -530,9 +612,22 @@ std::string UnchangedMessage(EngineStatus status, std::string_view componentName
                 ", which reads its caller's line numbers through Erl";
       break;
     case EngineStatus::ReadsCallersErl:
-      message = procedure +
-                " reads the line numbers of its callers through Erl, which an error handler would "
-                "clear";
+      message = detail.empty()
+                    ? procedure +
+                          " reads the line numbers of its callers through Erl, which an error "
+                          "handler would clear"
+                    : procedure + " calls " + std::string(detail) +
+                          ", which reads the line numbers of its callers through Erl, and an error "
+                          "handler would clear them";
+      break;
+    case EngineStatus::UnknownScheme:
+      message = procedure + " is marked for the scheme \"" + std::string(detail) +
+                "\", which the scheme table does not hold: mark it for another scheme, or add that "
+                "scheme again";
+      break;
+    case EngineStatus::SchemeCannotCompile:
+      message = procedure + " is marked for the scheme \"" + std::string(detail) +
+                "\", whose text cannot compile: correct the scheme in the scheme editor";
       break;
     case EngineStatus::Rewritten:
     case EngineStatus::NoLines:
@@ -587,6 +682,14 @@ std::string MoreUnchangedMessage(EngineStatus status, size_t count) {
                      "would clear"
                    : "they read the line numbers of their callers through Erl, which an error "
                      "handler would clear";
+      break;
+    case EngineStatus::UnknownScheme:
+      reason = one ? "it is marked for a scheme that the scheme table does not hold"
+                   : "they are marked for schemes that the scheme table does not hold";
+      break;
+    case EngineStatus::SchemeCannotCompile:
+      reason = one ? "it is marked for a scheme whose text cannot compile"
+                   : "they are marked for schemes whose text cannot compile";
       break;
     case EngineStatus::Rewritten:
     case EngineStatus::NoLines:

@@ -5,6 +5,7 @@
 // by its common indentation. Text only; reading and writing the code module is the run's job.
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,14 +31,19 @@ enum class EngineStatus {
                     // insertion names it; a removal has nothing to take from it)
   CalleeReadsErl,   // it calls a procedure that reads Erl without an On Error of its own, which
                     // answers the caller's line numbers: they must stay
-  ReadsCallersErl,  // its own code reads Erl without an On Error of its own, which answers its
-                    // callers' line numbers: the On Error of a handler would clear them (an
-                    // insertion names it; a removal takes out what it holds)
+  ReadsCallersErl,  // its own code reads Erl, or calls a procedure that reads its callers' Erl,
+                    // without an On Error of its own: Erl there answers its callers' line
+                    // numbers, which the On Error of a handler would clear (an insertion names
+                    // it; a removal takes out what it holds)
+  UnknownScheme,    // its marker names a scheme that the scheme table does not hold (a run's
+                    // status, not an engine's)
+  SchemeCannotCompile,  // its marker names a scheme whose text cannot compile (a run's status)
 };
 
-// The procedures of the project that read Erl without an On Error of their own: Erl there
-// answers the line number of the caller's error, so a procedure that calls one keeps its own line
-// numbers. The run knows the project and the module whose procedure is under way.
+// The procedures of the project that read Erl without an On Error of their own, in their own code
+// or in a procedure of these that they call, to any depth: Erl there answers the line number of
+// the caller's error, so a procedure that calls one keeps its own line numbers. The run knows the
+// project and the module whose procedure is under way.
 class ErlReaders {
  public:
   virtual ~ErlReaders() = default;
@@ -56,6 +62,20 @@ struct ErlHelperText {
 // Blocks of an insertion are the scheme's: Erl or On Error in them is not the procedure's own.
 // It may be called while an engine works (an ErlReaders that reads the project when first asked).
 ErlHelperText ReadErlHelper(std::string_view text);
+
+// Calls used(qualifier, name) for every name the body of a procedure uses in its own code (the
+// blocks of an insertion are the scheme's), as ForEachUsedName gives them, until it returns true;
+// unless that code holds an On Error statement, which clears what Erl answers before anything the
+// procedure calls could read it. Returns false, calling nothing, when it holds one. `isPrivate`
+// tells whether the procedure is declared Private. Like ReadErlHelper, it may be called while an
+// engine works.
+bool ForEachCallWithoutOnError(std::string_view text,
+                               const std::function<bool(std::string_view, std::string_view)>& used,
+                               bool* isPrivate = nullptr);
+// The procedure of `readers` that a procedure without an On Error of its own calls: Erl there
+// still answers the line numbers of the procedure's callers, so that it reads them too. "" when it
+// calls none, or holds an On Error.
+std::string PassesErlTo(std::string_view text, const ErlReaders& readers);
 
 // The removal's result as views into the procedure text or into `changed`, for the insertion
 // engine, which goes on working with the lines at once.
@@ -123,8 +143,10 @@ struct RemovedText {
 };
 
 // The message a run shows for a procedure that an engine left unchanged; `detail` is the name
-// that the procedure already defines (LabelTaken) or the procedure it calls that reads its line
-// numbers (CalleeReadsErl). "" for a status that names nothing.
+// that the procedure already defines (LabelTaken), the procedure it calls that reads its line
+// numbers (CalleeReadsErl) or that reads its callers' (ReadsCallersErl, when the procedure reads
+// them through that one, not in its own code), or the scheme its marker names (UnknownScheme,
+// SchemeCannotCompile). "" for a status that names nothing.
 std::string UnchangedMessage(EngineStatus status, std::string_view componentName,
                              std::string_view memberName, std::string_view detail);
 // The line that counts the procedures left unchanged for that reason beyond those a message

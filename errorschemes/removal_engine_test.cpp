@@ -307,12 +307,16 @@ TEST(RemovalEngine, MessagesOfProceduresLeftUnchanged) {
        "Module1.Foo calls Foo_Err, which reads its caller's line numbers through Erl; the "
        "procedure was left unchanged."},
       {EngineStatus::ReadsCallersErl,
-       "Module1.Foo reads the line numbers of its callers through Erl, which an error handler "
-       "would clear; the procedure was left unchanged."},
+       "Module1.Foo calls Foo_Err, which reads the line numbers of its callers through Erl, and "
+       "an error handler would clear them; the procedure was left unchanged."},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(UnchangedMessage(c.status, "Module1", "Foo", "Foo_Err"), c.message);
   }
+  // Erl read in its own code.
+  EXPECT_EQ(UnchangedMessage(EngineStatus::ReadsCallersErl, "Module1", "Foo", ""),
+            "Module1.Foo reads the line numbers of its callers through Erl, which an error handler "
+            "would clear; the procedure was left unchanged.");
   EXPECT_EQ(UnchangedMessage(EngineStatus::Rewritten, "Module1", "Foo", ""), "");
 
   // Those beyond the named ones are counted for each reason, one in the singular.

@@ -72,6 +72,13 @@ vb::Variant CSQLErrorHandler::GetListNameError() {
   return result;
 }
 
+int32_t CSQLErrorHandler::NameErrorSize() {
+  auto rs = OpenQuery(mConnection, "SELECT ErrorHandlerScheme.NameError FROM ErrorHandlerScheme");
+  const int32_t size = rs->Fields(0).DefinedSize();
+  rs->Close();
+  return size;
+}
+
 void CSQLErrorHandler::UpdateRecord(const std::string& name, const std::string& Header,
                                     const std::string& Footer, int32_t InsertLine,
                                     int32_t BaseNumber, int32_t Step, int32_t ChangeError,

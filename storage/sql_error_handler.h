@@ -30,6 +30,9 @@ class CSQLErrorHandler {
   // The names, elements 0 to r-1, filled the same way; Null for an empty table.
   vb::Variant GetListNameError();
 
+  // The most characters a scheme name may have: the size of the column NameError.
+  int32_t NameErrorSize();
+
   // Rewrites the first row of that name (the name takes the caller's letter case); nothing
   // when no row matches.
   void UpdateRecord(const std::string& name, const std::string& Header, const std::string& Footer,
