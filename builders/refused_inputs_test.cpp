@@ -43,7 +43,11 @@ class RefusedInputsTest : public testing::BuildersTest {
                                       "End Sub\r\n"
                                       "Private Function _\r\n"
                                       "    Owed() As Currency\r\n"
-                                      "End Function");
+                                      "End Function\r\n"
+                                      "Public Property Get Item(ByVal Index As Long) As String\r\n"
+                                      "End Property\r\n"
+                                      "Public Property Let Limit(ByVal n%)\r\n"
+                                      "End Property");
     // Names the whole project sees, and one it does not.
     Component(1, "modTypes",
               "Option Explicit\r\n"
@@ -285,6 +289,41 @@ TEST_F(RefusedInputsTest, WhatTheIDERefusesIsRefusedBeforeAnythingIsWritten) {
        },
        "The \"mTotal\" member already exists in the \"CCustomer\" component. Choose another name.",
        "txtMemberVariable"},
+      {"a Let of another type beside a Get of the class",
+       [&] {
+         auto opened = propertyNamed("Total", "CCustomer")();
+         property.chkGet.UserCheck(forms::vbUnchecked);
+         property.chkLetSet.UserCheck(forms::vbUnchecked);
+         property.ComValueType.UserChoose("String");
+         return opened;
+       },
+       "The \"CCustomer\" component has a Property Get Total of the \"Long\" type: a Property "
+       "Let of the \"String\" type does not agree with it. Choose the \"Long\" type, or another "
+       "name.",
+       "ComValueType"},
+      {"a Let beside a Get that takes arguments",
+       [&] {
+         auto opened = propertyNamed("item", "CCustomer")();
+         property.chkGet.UserCheck(forms::vbUnchecked);
+         property.chkLetSet.UserCheck(forms::vbUnchecked);
+         property.ComValueType.UserChoose("String");
+         return opened;
+       },
+       "The \"CCustomer\" component has a Property Get Item with the arguments (Long): a Property "
+       "Let without them does not agree with it. Choose another name.",
+       "txtName"},
+      {"a Get beside a Let of another type, the Let's given by a type suffix",
+       [&] {
+         auto opened = propertyNamed("Limit", "CCustomer")();
+         property.chkGet.UserCheck(forms::vbChecked);
+         property.chkLetSet.UserCheck(forms::vbChecked);
+         property.ComValueType.UserChoose("Long");
+         return opened;
+       },
+       "The \"CCustomer\" component has a Property Let Limit of the \"Integer\" type: a Property "
+       "Get of the \"Long\" type does not agree with it. Choose the \"Integer\" type, or another "
+       "name.",
+       "ComValueType"},
       {"a member variable over 255 characters",
        [&] {
          auto opened = propertyNamed(std::string(254, 'v'), "CCustomer")();
@@ -437,6 +476,15 @@ TEST_F(RefusedInputsTest, WhatTheIDERefusesIsRefusedBeforeAnythingIsWritten) {
          return opened;
        },
        modTypes, "Private TLine As"},
+      {"a Let of the type of the class's Get beside it",
+       [&] {
+         auto opened = propertyNamed("Total", "CCustomer")();
+         property.chkGet.UserCheck(forms::vbUnchecked);
+         property.chkLetSet.UserCheck(forms::vbUnchecked);
+         property.ComValueType.UserChoose("Long");
+         return opened;
+       },
+       mClass, "Property Let Total(ByVal lng As Long)"},
       {"a private procedure named like a public procedure of another module",
        [&] {
          auto opened = procedureNamed("Clamp")();
