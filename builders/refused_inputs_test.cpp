@@ -360,6 +360,14 @@ TEST_F(RefusedInputsTest, WhatTheIDERefusesIsRefusedBeforeAnythingIsWritten) {
        "\"Print\" is a reserved word of Visual Basic and can not be a name, field: \"Base "
        "Class\". Choose another name.",
        "ComBaseClass"},
+      {"a collection class named like the project", collectionOf("CPost", "demo"),
+       "\"Demo\" is the name of the project, and a module can not bear it, field: \"Collection "
+       "Class Name\". Choose another name.",
+       "txtCollectionClassName"},
+      {"the project's name as the base class", collectionOf("DEMO", "DEMOs"),
+       "\"Demo\" is the name of the project, and a module can not bear it, field: \"Base "
+       "Class\". Choose another name.",
+       "ComBaseClass"},
       {"a collection over a standard module", collectionOf("modMain", "modMainS"),
        "The \"modMain\" component is a standard module and can not be the class of the items, "
        "field: \"Base Class\". Choose a class module or a name no component has.",
