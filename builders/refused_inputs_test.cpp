@@ -167,13 +167,15 @@ TEST_F(RefusedInputsTest, WhatTheIDERefusesIsRefusedBeforeAnythingIsWritten) {
       return std::pair<forms::Form*, forms::Control*>(&enumeration, &enumeration.btmOK);
     };
   };
-  auto memberNamed = [&](const std::string& prefix, const std::string& name) {
-    return [&, prefix, name] {
+  auto memberNamed = [&](const std::string& prefix, const std::string& name,
+                         const std::string& value = "") {
+    return [&, prefix, name, value] {
       forms::Load(member);
       member.SetTag("");
       member.Show(forms::vbModeless);
       member.txtPrefix.UserSet(prefix);
       member.txtName.UserSet(name);
+      member.txtDefaultValue.UserSet(value);
       return std::pair<forms::Form*, forms::Control*>(&member, &member.btmOK);
     };
   };
@@ -253,6 +255,45 @@ TEST_F(RefusedInputsTest, WhatTheIDERefusesIsRefusedBeforeAnythingIsWritten) {
        "The characters \"\xD0\x98\xD0\xBC\xD1\x8F\" of the field: \"Default Value\" can not be "
        "written in the code page of the modules (code page 1252). Use other characters.",
        "txtDefaultValue"},
+      {"an argument's default that lacks a value after its operator",
+       [&] {
+         auto opened = argumentNamed("nB", "1 +")();
+         argument.ComType.UserChoose("Long");
+         return opened;
+       },
+       "\"1 +\" is no constant value of the Long type that VB accepts, field: \"Default "
+       "Value\": a value is missing after \"+\". Correct the value.",
+       "txtDefaultValue"},
+      {"a text as the default of a number",
+       [&] {
+         auto opened = argumentNamed("n", "\"abc\"")();
+         argument.ComType.UserChoose("Long");
+         return opened;
+       },
+       "\"\"abc\"\" is no constant value of the Long type that VB accepts, field: \"Default "
+       "Value\": the text \"abc\" is no number. Correct the value.",
+       "txtDefaultValue"},
+      {"an argument's default that calls a function",
+       [&] {
+         auto opened = argumentNamed("s", "Chr(13) & \"x\"")();
+         argument.ComType.UserChoose("(None)");
+         return opened;
+       },
+       "\"Chr(13) & \"x\"\" is no constant value of the Variant type that VB accepts, field: "
+       "\"Default Value\": \"Chr\" is called, and a constant calls nothing. Correct the value.",
+       "txtDefaultValue"},
+      {"an argument's default that names no constant the module knows",
+       [&] {
+         auto opened = procedureNamed("Greet")();
+         procedure.ListProcedureArguments.AddItem("ByVal s  As String");
+         procedure.ListProcedureArguments.AddItem("Optional ByVal n  As Long = kLimit + kNone");
+         procedure.ListProcedureArguments.SetListIndex(0);
+         return opened;
+       },
+       "\"kLimit + kNone\" is no constant value of the Long type that VB accepts, field: "
+       "\"Procedure Arguments\": \"kNone\" is no constant that the module, the project or the VB "
+       "libraries declare. Correct the value.",
+       "ListProcedureArguments", 1},
       {"a property named by a reserved word", propertyNamed("Loop", "CCustomer"),
        "\"Loop\" is a reserved word of Visual Basic and can not be a name, field: \"Name\". "
        "Choose another name.",
@@ -424,6 +465,17 @@ TEST_F(RefusedInputsTest, WhatTheIDERefusesIsRefusedBeforeAnythingIsWritten) {
        "The characters \"\xD0\x98\xD0\xBC\xD1\x8F\" of the field: \"Description\" can not be "
        "written in the code page of the modules (code page 1252). Use other characters.",
        "txtDescription"},
+      {"an enum member's value that lacks a value after its operator",
+       memberNamed("nn_", "A", "(1 +)"),
+       "\"(1 +)\" is no constant value of the Long type that VB accepts, field: \"Init Value\": "
+       "a value is missing after \"+\". Correct the value.",
+       "txtDefaultValue"},
+      {"an enum member's value that names no constant",
+       enumOf("Sizes", {"nn_Small = 1", "nn_Large = abc"}),
+       "\"abc\" is no constant value of the Long type that VB accepts, field: \"Members\": "
+       "\"abc\" is no constant that the module, the project or the VB libraries declare. Correct "
+       "the value.",
+       "ListParameters", 1},
       {"a member of an enum named by a reserved word", memberNamed("", "Rem"),
        "\"Rem\" is a reserved word of Visual Basic and can not be a name, field: \"Name\". "
        "Choose another name.",
@@ -493,6 +545,21 @@ TEST_F(RefusedInputsTest, WhatTheIDERefusesIsRefusedBeforeAnythingIsWritten) {
          return opened;
        },
        mClass, "Property Let Total(ByVal lng As Long)"},
+      {"an enum whose values are constant expressions of its members, the project and the "
+       "libraries",
+       enumOf("Shades",
+              {"nn_Light = &HFF&", "nn_Dark = (nn_Light * 2 + kLimit) Mod 7", "nn_Red = vbRed",
+               "nn_Open = EState.esOpen", "nn_Not = Not -1"},
+              "", "modMain"),
+       mModule, "   nn_Dark = (nn_Light * 2 + kLimit) Mod 7\r\n"},
+      {"a procedure whose argument's default is a constant of the project",
+       [&] {
+         auto opened = procedureNamed("Limited")();
+         procedure.ListProcedureArguments.AddItem("Optional ByVal n  As Long = -kLimit");
+         procedure.ListProcedureArguments.SetListIndex(0);
+         return opened;
+       },
+       mModule, "Public Sub Limited (Optional ByVal n  As Long = -kLimit)"},
       {"a private procedure named like a public procedure of another module",
        [&] {
          auto opened = procedureNamed("Clamp")();
