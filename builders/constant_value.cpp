@@ -8,6 +8,7 @@
 #include "core/code/declarations.h"
 #include "core/code/vb_library.h"
 #include "platform/forms/control.h"
+#include "platform/forms/controls.h"
 #include "platform/forms/msgbox.h"
 #include "platform/vb/code_reader.h"
 #include "platform/vb/numbers.h"
@@ -258,6 +259,13 @@ bool RefuseConstant(forms::Control& field, const std::string& value, const std::
   forms::MsgBox(fmt::format(kNotConstant, value, variant ? "Variant" : type, label, problem),
                 forms::vbOKOnly + forms::vbExclamation, "Brevanto");
   return true;
+}
+
+bool RefuseListedConstant(forms::ListBox& list, int32_t index, const std::string& value,
+                          const std::string& type, const KnowsConstant& knows) {
+  if (ConstantProblem(value, type, knows).empty()) return false;
+  list.SetListIndex(index);
+  return RefuseConstant(list, value, type, list.Tag(), knows);
 }
 
 }  // namespace brevanto::builders

@@ -4,13 +4,15 @@
 // and operators, well formed, and of a kind its type can take: a value that is not is refused
 // before it is written.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 
 namespace forms {
 class Control;
-}
+class ListBox;
+}  // namespace forms
 
 namespace vbide {
 class CodeModule;
@@ -38,5 +40,10 @@ KnowsConstant ConstantsOf(vbide::VBE& vbe, const vbide::CodeModule* module);
 // field getting the focus; false, and nothing shown, when it is one. `label` names the field.
 bool RefuseConstant(forms::Control& field, const std::string& value, const std::string& type,
                     const std::string& label, const KnowsConstant& knows);
+
+// The same for the value of the list's entry at `index` (an enum member's, an argument's
+// default), the entry selected when it is refused.
+bool RefuseListedConstant(forms::ListBox& list, int32_t index, const std::string& value,
+                          const std::string& type, const KnowsConstant& knows);
 
 }  // namespace brevanto::builders

@@ -215,11 +215,9 @@ Flow frmEnumBuilder::Checking(TracedProc& proc) {
               if (vb::EqualsNoCase(MemberName(other), name)) return true;
             return known(name);
           };
-          const std::string value = members[i].substr(equals + 3);
-          if (builders::ConstantProblem(value, "Long", knows).empty()) continue;
-          ListParameters.SetListIndex(static_cast<int32_t>(i));
-          builders::RefuseConstant(ListParameters, value, "Long", ListParameters.Tag(), knows);
-          return Flow::Exit;
+          if (builders::RefuseListedConstant(ListParameters, static_cast<int32_t>(i),
+                                             members[i].substr(equals + 3), "Long", knows))
+            return Flow::Exit;
         }
         return Flow::Next;
       },

@@ -261,12 +261,9 @@ Flow frmProcedureBuilder::Checking(TracedProc& proc) {
           const std::string type = as != std::string::npos && as < equals
                                        ? arguments[i].substr(as + 4, equals - as - 4)
                                        : std::string();
-          const std::string value = arguments[i].substr(equals + 3);
-          if (builders::ConstantProblem(value, type, knows).empty()) continue;
-          ListProcedureArguments.SetListIndex(static_cast<int32_t>(i));
-          builders::RefuseConstant(ListProcedureArguments, value, type,
-                                   ListProcedureArguments.Tag(), knows);
-          return Flow::Exit;
+          if (builders::RefuseListedConstant(ListProcedureArguments, static_cast<int32_t>(i),
+                                             arguments[i].substr(equals + 3), type, knows))
+            return Flow::Exit;
         }
         return Flow::Next;
       },
