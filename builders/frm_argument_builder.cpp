@@ -2,6 +2,7 @@
 
 #include "builders/builder_support.h"
 #include "builders/code_text.h"
+#include "builders/constant_value.h"
 #include "core/dialogs/mfunctions.h"
 #include "core/errors/traced.h"
 #include "core/os/app_settings.h"
@@ -151,6 +152,17 @@ Flow frmArgumentBuilder::Checking(TracedProc& proc) {
       [&] {
         // The default value goes into the code as it is typed.
         return txtDefaultValue.Enabled() ? builders::CheckCodePage(txtDefaultValue) : Flow::Next;
+      },
+      [&] {
+        // ... where VB wants a constant of the argument's type. Which constants the module
+        // knows, the procedure builder asks when it writes the argument.
+        const std::string value = txtDefaultValue.Text();
+        if (!txtDefaultValue.Enabled() || value.empty()) return Flow::Next;
+        const std::string type = ComType.Enabled() ? ComType.Text() : std::string();
+        return builders::RefuseConstant(txtDefaultValue, value, type, txtDefaultValue.Tag(),
+                                        [](std::string_view) { return true; })
+                   ? Flow::Exit
+                   : Flow::Next;
       },
   });
 }

@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <initializer_list>
+#include <string>
 
 #include "builders/builder_support.h"
 #include "builders/code_text.h"
@@ -27,6 +29,11 @@ constexpr int32_t kClassModule = 2;
 constexpr const char* kStandardModuleBase =
     "The \"{}\" component is a standard module and can not be the class of the items, field: "
     "\"{}\". Choose a class module or a name no component has.";
+
+// A name of the project given to a module.
+constexpr const char* kProjectName =
+    "\"{}\" is the name of the project, and a module can not bear it, field: \"{}\". Choose "
+    "another name.";
 
 // How many lines InsertLines makes of the text: a final line break adds none.
 int32_t LinesOf(const std::string& text) {
@@ -164,6 +171,24 @@ Flow frmClassBuilder::Checking(TracedProc& proc) {
                                         mFunctions::kMaxComponentNameLength)
                    ? Flow::Next
                    : Flow::Exit;
+      },
+      [&] {
+        // A module named like its project does not load ("Name conflicts with existing module,
+        // project, or object library"): neither the collection nor a base class the builder
+        // adds may bear the project's name.
+        auto project = VBInstance->ActiveVBProject();
+        if (!project) return Flow::Next;
+        for (forms::Control* field :
+             std::initializer_list<forms::Control*>{&txtCollectionClassName, &ComBaseClass}) {
+          const std::string text =
+              field == &ComBaseClass ? ComBaseClass.Text() : txtCollectionClassName.Text();
+          if (!vb::EqualsNoCase(text, project->Name())) continue;
+          field->SetFocus();
+          forms::MsgBox(fmt::format(kProjectName, project->Name(), field->Tag()),
+                        forms::vbOKOnly + forms::vbExclamation, "Brevanto");
+          return Flow::Exit;
+        }
+        return Flow::Next;
       },
       [&] {
         // The items are objects of the base class: a standard module is no class, and the

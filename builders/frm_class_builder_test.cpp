@@ -301,23 +301,25 @@ TEST_F(FrmClassBuilderTest, UnderRequireVariableDeclarationTheModulesHoldOneOpti
 // this OK added go again, and the dialog stays open for another name.
 TEST_F(FrmClassBuilderTest, AStepTheIDEFailsLeavesNothingHalfMade) {
   const auto before = mProject->VBComponents().Count();
-  for (const char* base : {"Demo", "CDemo"}) {
-    SCOPED_TRACE(base);
-    Open();
-    mDialog.ComBaseClass.UserSet(base);
-    // The second time the collection itself is named after the project.
-    if (std::string(base) == "CDemo") mDialog.txtCollectionClassName.UserSet("Demo");
-    forms::User::Get().ForForm("frmErrorMessage").Press("btnIgnore");
-    mDialog.btmOK.UserPress();
-    EXPECT_EQ(forms::User::Get().PendingScripts("frmErrorMessage"), 0u);
-    EXPECT_EQ(mProject->VBComponents().Count(), before);
-    for (const auto& component : mProject->VBComponents())
-      EXPECT_TRUE(component->Name() == "modMain" || component->Name() == "CCustomer")
-          << component->Name();
-    EXPECT_TRUE(mDialog.Visible());
-    EXPECT_EQ(mConnect.hides, 0);
-    forms::Unload(mDialog);
-  }
+  // The base class's module is added after the collection's; while it is added, the project
+  // takes the name the module is to get, so the IDE refuses to give it.
+  auto events = mVbe->Events().VBComponentsEvents(mProject);
+  int added = 0;
+  auto subscription = events->ItemAdded.Connect([&](std::shared_ptr<vbide::VBComponent>) {
+    if (++added == 2) mProject->SetName("CDemo");
+  });
+  Open();
+  mDialog.ComBaseClass.UserSet("CDemo");
+  forms::User::Get().ForForm("frmErrorMessage").Press("btnIgnore");
+  mDialog.btmOK.UserPress();
+  EXPECT_EQ(added, 2);
+  EXPECT_EQ(forms::User::Get().PendingScripts("frmErrorMessage"), 0u);
+  EXPECT_EQ(mProject->VBComponents().Count(), before);
+  for (const auto& component : mProject->VBComponents())
+    EXPECT_TRUE(component->Name() == "modMain" || component->Name() == "CCustomer")
+        << component->Name();
+  EXPECT_TRUE(mDialog.Visible());
+  EXPECT_EQ(mConnect.hides, 0);
 }
 
 TEST_F(FrmClassBuilderTest, CancelAndTheFrameCloseAddNothing) {

@@ -6,6 +6,7 @@
 
 #include "builders/builder_support.h"
 #include "builders/code_text.h"
+#include "builders/constant_value.h"
 #include "builders/frm_parameter_enum.h"
 #include "core/code/declarations.h"
 #include "core/code/mglobals.h"
@@ -197,6 +198,28 @@ Flow frmEnumBuilder::Checking(TracedProc& proc) {
         for (const std::string& entry : builders::ListEntries(ListParameters))
           names.push_back(MemberName(entry));
         return builders::RefuseRepeatedName(ListParameters, names) ? Flow::Exit : Flow::Next;
+      },
+      [&] {
+        // Each member's value is a Long constant of what the module knows: its own constants
+        // and Enum members, the other members of this Enum, the project's and the libraries'.
+        const std::vector<std::string> members = builders::ListEntries(ListParameters);
+        auto module = builders::TargetModule(*VBInstance, ComModule.Text());
+        const builders::KnowsConstant known = builders::ConstantsOf(*VBInstance, module.get());
+        for (size_t i = 0; i < members.size(); ++i) {
+          const size_t equals = members[i].find(" = ");
+          if (equals == std::string::npos) continue;
+          const std::string own = MemberName(members[i]);
+          auto knows = [&](std::string_view name) {
+            if (vb::EqualsNoCase(name, own)) return false;
+            for (const std::string& other : members)
+              if (vb::EqualsNoCase(MemberName(other), name)) return true;
+            return known(name);
+          };
+          if (builders::RefuseListedConstant(ListParameters, static_cast<int32_t>(i),
+                                             members[i].substr(equals + 3), "Long", knows))
+            return Flow::Exit;
+        }
+        return Flow::Next;
       },
       [&] { return builders::CheckCodePage(txtDescription); },
       [&] {

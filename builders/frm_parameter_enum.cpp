@@ -2,6 +2,7 @@
 
 #include "builders/builder_support.h"
 #include "builders/code_text.h"
+#include "builders/constant_value.h"
 #include "core/dialogs/mfunctions.h"
 #include "core/errors/traced.h"
 #include "core/os/app_settings.h"
@@ -90,6 +91,16 @@ Flow frmParameterEnum::Checking(TracedProc& proc) {
                    : Flow::Exit;
       },
       [&] { return builders::CheckCodePage(txtDefaultValue); },
+      [&] {
+        // An Enum's member is a Long constant; which constants the module knows, the enum
+        // builder asks when it writes the member.
+        const std::string value = txtDefaultValue.Text();
+        if (value.empty()) return Flow::Next;
+        return builders::RefuseConstant(txtDefaultValue, value, "Long", txtDefaultValue.Tag(),
+                                        [](std::string_view) { return true; })
+                   ? Flow::Exit
+                   : Flow::Next;
+      },
   });
 }
 

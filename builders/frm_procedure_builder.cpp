@@ -4,6 +4,7 @@
 
 #include "builders/builder_support.h"
 #include "builders/code_text.h"
+#include "builders/constant_value.h"
 #include "builders/frm_argument_builder.h"
 #include "core/code/declarations.h"
 #include "core/code/mglobals.h"
@@ -247,6 +248,24 @@ Flow frmProcedureBuilder::Checking(TracedProc& proc) {
           names.push_back(ArgumentName(entry));
         return builders::RefuseRepeatedName(ListProcedureArguments, names) ? Flow::Exit
                                                                            : Flow::Next;
+      },
+      [&] {
+        // An argument's default is a constant of what the module knows.
+        const std::vector<std::string> arguments = builders::ListEntries(ListProcedureArguments);
+        auto module = builders::TargetModule(*VBInstance, ComModule.Text());
+        const builders::KnowsConstant knows = builders::ConstantsOf(*VBInstance, module.get());
+        for (size_t i = 0; i < arguments.size(); ++i) {
+          const size_t equals = arguments[i].find(" = ");
+          if (equals == std::string::npos) continue;
+          const size_t as = arguments[i].find(" As ");
+          const std::string type = as != std::string::npos && as < equals
+                                       ? arguments[i].substr(as + 4, equals - as - 4)
+                                       : std::string();
+          if (builders::RefuseListedConstant(ListProcedureArguments, static_cast<int32_t>(i),
+                                             arguments[i].substr(equals + 3), type, knows))
+            return Flow::Exit;
+        }
+        return Flow::Next;
       },
       [&] {
         if (!vb::EqualsNoCase(ComType.Text(), "Sub") && ComReturnValueType.Enabled() &&

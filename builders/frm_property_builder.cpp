@@ -1,12 +1,22 @@
 #include "builders/frm_property_builder.h"
 
+#include <fmt/format.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "builders/builder_support.h"
+#include "core/code/declarations.h"
 #include "core/code/mglobals.h"
 #include "core/connect_interface.h"
 #include "core/dialogs/mfunctions.h"
 #include "core/errors/traced.h"
 #include "core/os/settings_options.h"
+#include "platform/forms/msgbox.h"
+#include "platform/vb/code_reader.h"
 #include "platform/vb/strings.h"
+#include "platform/vbide/code_module.h"
 #include "storage/sql_types.h"
 
 namespace brevanto {
@@ -17,6 +27,13 @@ constexpr const char* kObject = "frmPropertyBuilder";
 // The first procedure's declaration follows the member variable, an empty line and the six
 // header lines.
 constexpr int32_t kHeaderCaretOffset = 8;
+// A procedure of the property that the module has, which the new ones would not agree with.
+constexpr const char* kDisagreeingType =
+    "The \"{0}\" component has a {1} of the \"{2}\" type: a {3} of the \"{4}\" type does not "
+    "agree with it. Choose the \"{2}\" type, or another name.";
+constexpr const char* kDisagreeingArguments =
+    "The \"{0}\" component has a {1} with the arguments ({2}): a {3} without them does not agree "
+    "with it. Choose another name.";
 
 }  // namespace
 
@@ -231,7 +248,61 @@ Flow frmPropertyBuilder::Checking(TracedProc& proc) {
         return builders::RefuseTakenName(txtMemberVariable, variable, *module) ? Flow::Exit
                                                                                : Flow::Next;
       },
+      [&] {
+        auto module = builders::TargetModule(*VBInstance, ComModule.Text());
+        return module && RefuseDisagreeing(*module) ? Flow::Exit : Flow::Next;
+      },
   });
+}
+
+bool frmPropertyBuilder::RefuseDisagreeing(const vbide::CodeModule& module) {
+  using vb::code::ProcKind;
+  const std::string name = txtName.Text();
+  const std::string type = ComValueType.Text();
+  const bool get = chkGet.Value() == forms::vbChecked;
+  // The builder always writes a Let or a Set; a Get when asked.
+  const char* writer = chkLetSet.Value() == forms::vbChecked ? "Property Set" : "Property Let";
+  bool refused = false;
+  declarations::ForEachProcedure(
+      module, [&](const vb::code::ProcDeclaration& declaration, std::string_view line) {
+        const bool existingGet = declaration.kind == ProcKind::PropertyGet;
+        if ((!existingGet && declaration.kind != ProcKind::PropertyLet &&
+             declaration.kind != ProcKind::PropertySet) ||
+            !vb::EqualsNoCase(declaration.name, name))
+          return false;
+        const declarations::Signature signature = declarations::ReadSignature(line);
+        // A Get's arguments are all the property's; a Let's or Set's last one is the value.
+        std::vector<std::string> arguments = signature.parameters;
+        std::string existingType = signature.returns;
+        if (!existingGet && !arguments.empty()) {
+          existingType = arguments.back();
+          arguments.pop_back();
+        }
+        // What the builder writes beside it: the writer beside a Get, and the Get (when asked)
+        // beside a Let or Set, agree with it in type; any of them in arguments, of which it writes
+        // none.
+        const bool typed = existingGet || get;
+        const char* meeting = existingGet || !get ? writer : "Property Get";
+        const char* kind = existingGet                                 ? "Property Get"
+                           : declaration.kind == ProcKind::PropertyLet ? "Property Let"
+                                                                       : "Property Set";
+        const std::string existing = fmt::format("{} {}", kind, declaration.name);
+        if (!arguments.empty()) {
+          txtName.SetFocus();
+          forms::MsgBox(fmt::format(kDisagreeingArguments, module.Name(), existing,
+                                    vb::Join(arguments, ", "), meeting),
+                        forms::vbOKOnly + forms::vbExclamation, "Brevanto");
+          refused = true;
+        } else if (typed && !declarations::SameType(existingType, type)) {
+          ComValueType.SetFocus();
+          forms::MsgBox(
+              fmt::format(kDisagreeingType, module.Name(), existing, existingType, meeting, type),
+              forms::vbOKOnly + forms::vbExclamation, "Brevanto");
+          refused = true;
+        }
+        return refused;
+      });
+  return refused;
 }
 
 Flow frmPropertyBuilder::Accepting(TracedProc& /*proc*/) {

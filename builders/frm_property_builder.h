@@ -12,6 +12,10 @@
 #include "platform/forms/richtextbox.h"
 #include "platform/vb/variant.h"
 
+namespace vbide {
+class CodeModule;
+}
+
 namespace brevanto {
 
 class CSQLDataType;
@@ -51,6 +55,12 @@ class frmPropertyBuilder : public builders::CodeBuilder {
   void ViewTextRichtextboxWindow();
   // The prefix of the selected value type's member variable goes into its box.
   void TakeTypePrefix(const char* procName);
+
+  // Refuses a procedure the module has of the property's name (a Get beside the Let or Set the
+  // builder writes, a Let or Set beside its Get) that the new ones would not agree with, in type
+  // or in arguments, as VB asks of the procedures of one property: the message says which
+  // procedure and how, the field to change gets the focus.
+  bool RefuseDisagreeing(const vbide::CodeModule& module);
 
   // The prefix of the member type row at that index, "" when there is none.
   std::string PrefixOf(int32_t row) const;

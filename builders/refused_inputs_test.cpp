@@ -43,7 +43,11 @@ class RefusedInputsTest : public testing::BuildersTest {
                                       "End Sub\r\n"
                                       "Private Function _\r\n"
                                       "    Owed() As Currency\r\n"
-                                      "End Function");
+                                      "End Function\r\n"
+                                      "Public Property Get Item(ByVal Index As Long) As String\r\n"
+                                      "End Property\r\n"
+                                      "Public Property Let Limit(ByVal n%)\r\n"
+                                      "End Property");
     // Names the whole project sees, and one it does not.
     Component(1, "modTypes",
               "Option Explicit\r\n"
@@ -163,13 +167,15 @@ TEST_F(RefusedInputsTest, WhatTheIDERefusesIsRefusedBeforeAnythingIsWritten) {
       return std::pair<forms::Form*, forms::Control*>(&enumeration, &enumeration.btmOK);
     };
   };
-  auto memberNamed = [&](const std::string& prefix, const std::string& name) {
-    return [&, prefix, name] {
+  auto memberNamed = [&](const std::string& prefix, const std::string& name,
+                         const std::string& value = "") {
+    return [&, prefix, name, value] {
       forms::Load(member);
       member.SetTag("");
       member.Show(forms::vbModeless);
       member.txtPrefix.UserSet(prefix);
       member.txtName.UserSet(name);
+      member.txtDefaultValue.UserSet(value);
       return std::pair<forms::Form*, forms::Control*>(&member, &member.btmOK);
     };
   };
@@ -249,6 +255,45 @@ TEST_F(RefusedInputsTest, WhatTheIDERefusesIsRefusedBeforeAnythingIsWritten) {
        "The characters \"\xD0\x98\xD0\xBC\xD1\x8F\" of the field: \"Default Value\" can not be "
        "written in the code page of the modules (code page 1252). Use other characters.",
        "txtDefaultValue"},
+      {"an argument's default that lacks a value after its operator",
+       [&] {
+         auto opened = argumentNamed("nB", "1 +")();
+         argument.ComType.UserChoose("Long");
+         return opened;
+       },
+       "\"1 +\" is no constant value of the Long type that VB accepts, field: \"Default "
+       "Value\": a value is missing after \"+\". Correct the value.",
+       "txtDefaultValue"},
+      {"a text as the default of a number",
+       [&] {
+         auto opened = argumentNamed("n", "\"abc\"")();
+         argument.ComType.UserChoose("Long");
+         return opened;
+       },
+       "\"\"abc\"\" is no constant value of the Long type that VB accepts, field: \"Default "
+       "Value\": the text \"abc\" is no number. Correct the value.",
+       "txtDefaultValue"},
+      {"an argument's default that calls a function",
+       [&] {
+         auto opened = argumentNamed("s", "Chr(13) & \"x\"")();
+         argument.ComType.UserChoose("(None)");
+         return opened;
+       },
+       "\"Chr(13) & \"x\"\" is no constant value of the Variant type that VB accepts, field: "
+       "\"Default Value\": \"Chr\" is called, and a constant calls nothing. Correct the value.",
+       "txtDefaultValue"},
+      {"an argument's default that names no constant the module knows",
+       [&] {
+         auto opened = procedureNamed("Greet")();
+         procedure.ListProcedureArguments.AddItem("ByVal s  As String");
+         procedure.ListProcedureArguments.AddItem("Optional ByVal n  As Long = kLimit + kNone");
+         procedure.ListProcedureArguments.SetListIndex(0);
+         return opened;
+       },
+       "\"kLimit + kNone\" is no constant value of the Long type that VB accepts, field: "
+       "\"Procedure Arguments\": \"kNone\" is no constant that the module, the project or the VB "
+       "libraries declare. Correct the value.",
+       "ListProcedureArguments", 1},
       {"a property named by a reserved word", propertyNamed("Loop", "CCustomer"),
        "\"Loop\" is a reserved word of Visual Basic and can not be a name, field: \"Name\". "
        "Choose another name.",
@@ -285,6 +330,41 @@ TEST_F(RefusedInputsTest, WhatTheIDERefusesIsRefusedBeforeAnythingIsWritten) {
        },
        "The \"mTotal\" member already exists in the \"CCustomer\" component. Choose another name.",
        "txtMemberVariable"},
+      {"a Let of another type beside a Get of the class",
+       [&] {
+         auto opened = propertyNamed("Total", "CCustomer")();
+         property.chkGet.UserCheck(forms::vbUnchecked);
+         property.chkLetSet.UserCheck(forms::vbUnchecked);
+         property.ComValueType.UserChoose("String");
+         return opened;
+       },
+       "The \"CCustomer\" component has a Property Get Total of the \"Long\" type: a Property "
+       "Let of the \"String\" type does not agree with it. Choose the \"Long\" type, or another "
+       "name.",
+       "ComValueType"},
+      {"a Let beside a Get that takes arguments",
+       [&] {
+         auto opened = propertyNamed("item", "CCustomer")();
+         property.chkGet.UserCheck(forms::vbUnchecked);
+         property.chkLetSet.UserCheck(forms::vbUnchecked);
+         property.ComValueType.UserChoose("String");
+         return opened;
+       },
+       "The \"CCustomer\" component has a Property Get Item with the arguments (Long): a Property "
+       "Let without them does not agree with it. Choose another name.",
+       "txtName"},
+      {"a Get beside a Let of another type, the Let's given by a type suffix",
+       [&] {
+         auto opened = propertyNamed("Limit", "CCustomer")();
+         property.chkGet.UserCheck(forms::vbChecked);
+         property.chkLetSet.UserCheck(forms::vbChecked);
+         property.ComValueType.UserChoose("Long");
+         return opened;
+       },
+       "The \"CCustomer\" component has a Property Let Limit of the \"Integer\" type: a Property "
+       "Get of the \"Long\" type does not agree with it. Choose the \"Integer\" type, or another "
+       "name.",
+       "ComValueType"},
       {"a member variable over 255 characters",
        [&] {
          auto opened = propertyNamed(std::string(254, 'v'), "CCustomer")();
@@ -319,6 +399,14 @@ TEST_F(RefusedInputsTest, WhatTheIDERefusesIsRefusedBeforeAnythingIsWritten) {
        "txtCollectionClassName"},
       {"a base class named by a reserved word", collectionOf("Print", "Prints"),
        "\"Print\" is a reserved word of Visual Basic and can not be a name, field: \"Base "
+       "Class\". Choose another name.",
+       "ComBaseClass"},
+      {"a collection class named like the project", collectionOf("CPost", "demo"),
+       "\"Demo\" is the name of the project, and a module can not bear it, field: \"Collection "
+       "Class Name\". Choose another name.",
+       "txtCollectionClassName"},
+      {"the project's name as the base class", collectionOf("DEMO", "DEMOs"),
+       "\"Demo\" is the name of the project, and a module can not bear it, field: \"Base "
        "Class\". Choose another name.",
        "ComBaseClass"},
       {"a collection over a standard module", collectionOf("modMain", "modMainS"),
@@ -377,6 +465,17 @@ TEST_F(RefusedInputsTest, WhatTheIDERefusesIsRefusedBeforeAnythingIsWritten) {
        "The characters \"\xD0\x98\xD0\xBC\xD1\x8F\" of the field: \"Description\" can not be "
        "written in the code page of the modules (code page 1252). Use other characters.",
        "txtDescription"},
+      {"an enum member's value that lacks a value after its operator",
+       memberNamed("nn_", "A", "(1 +)"),
+       "\"(1 +)\" is no constant value of the Long type that VB accepts, field: \"Init Value\": "
+       "a value is missing after \"+\". Correct the value.",
+       "txtDefaultValue"},
+      {"an enum member's value that names no constant",
+       enumOf("Sizes", {"nn_Small = 1", "nn_Large = abc"}),
+       "\"abc\" is no constant value of the Long type that VB accepts, field: \"Members\": "
+       "\"abc\" is no constant that the module, the project or the VB libraries declare. Correct "
+       "the value.",
+       "ListParameters", 1},
       {"a member of an enum named by a reserved word", memberNamed("", "Rem"),
        "\"Rem\" is a reserved word of Visual Basic and can not be a name, field: \"Name\". "
        "Choose another name.",
@@ -437,6 +536,30 @@ TEST_F(RefusedInputsTest, WhatTheIDERefusesIsRefusedBeforeAnythingIsWritten) {
          return opened;
        },
        modTypes, "Private TLine As"},
+      {"a Let of the type of the class's Get beside it",
+       [&] {
+         auto opened = propertyNamed("Total", "CCustomer")();
+         property.chkGet.UserCheck(forms::vbUnchecked);
+         property.chkLetSet.UserCheck(forms::vbUnchecked);
+         property.ComValueType.UserChoose("Long");
+         return opened;
+       },
+       mClass, "Property Let Total(ByVal lng As Long)"},
+      {"an enum whose values are constant expressions of its members, the project and the "
+       "libraries",
+       enumOf("Shades",
+              {"nn_Light = &HFF&", "nn_Dark = (nn_Light * 2 + kLimit) Mod 7", "nn_Red = vbRed",
+               "nn_Open = EState.esOpen", "nn_Not = Not -1"},
+              "", "modMain"),
+       mModule, "   nn_Dark = (nn_Light * 2 + kLimit) Mod 7\r\n"},
+      {"a procedure whose argument's default is a constant of the project",
+       [&] {
+         auto opened = procedureNamed("Limited")();
+         procedure.ListProcedureArguments.AddItem("Optional ByVal n  As Long = -kLimit");
+         procedure.ListProcedureArguments.SetListIndex(0);
+         return opened;
+       },
+       mModule, "Public Sub Limited (Optional ByVal n  As Long = -kLimit)"},
       {"a private procedure named like a public procedure of another module",
        [&] {
          auto opened = procedureNamed("Clamp")();

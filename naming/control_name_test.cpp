@@ -14,6 +14,7 @@
 #include "platform/vb/strings.h"
 #include "testing/attribute_places.h"
 #include "testing/naming_world.h"
+#include "testing/vb_compiles.h"
 #include "testing/vb_shapes.h"
 
 namespace brevanto::testing {
@@ -826,12 +827,19 @@ TEST_F(ControlNameTest, ARenameChangesExactlyTheControlsProceduresAndReferences)
     const std::string oldName = array       ? std::string("cmdArr")
                                 : keywordMe ? std::string("ME")
                                             : *rc::gen::element<std::string>("Command1", "Text1");
-    // An identifier the IDE takes, at most 40 characters, or a name the code gives something
-    // already, in any letter case.
-    const bool colliding = *rc::gen::inRange(0, 3) == 0;
+    // An identifier the IDE takes, at most 40 characters; a name the code gives something
+    // already or takes from the libraries or the project's public Enums; or one the code names
+    // only where the control cannot hide it: all in any letter case.
+    const int draw = *rc::gen::inRange(0, 6);
+    const bool colliding = draw < 2;
     std::string newName;
-    if (colliding) {
-      newName = *rc::gen::elementOf(CollidingNames());
+    if (draw < 3) {
+      std::vector<std::string> names = ScopeFreeNames(keywordMe);
+      if (colliding) {
+        names = CollidingNames();
+        names.insert(names.end(), LibraryCollidingNames().begin(), LibraryCollidingNames().end());
+      }
+      newName = *rc::gen::elementOf(names);
       for (char& c : newName)
         if (*rc::gen::arbitrary<bool>()) c = static_cast<char>(c ^ 0x20);
     } else {
@@ -851,13 +859,15 @@ TEST_F(ControlNameTest, ARenameChangesExactlyTheControlsProceduresAndReferences)
                   ShapedProcedures());
     pieces.insert(pieces.begin() + *rc::gen::inRange<size_t>(0, pieces.size() + 1),
                   RenameFormProcedures(keywordMe));
+    pieces.insert(pieces.begin() + *rc::gen::inRange<size_t>(0, pieces.size() + 1),
+                  RenameLibraryProcedure());
     Texts form = Join(pieces, array);
     const std::string head = RenameFormHead(keywordMe);
     form.code = head + form.code + tailCode;
     form.expected = head + form.expected + tailCode;
     Texts module = Join(*rc::gen::container<std::vector<RenamePiece>>(RenameModulePiece()), array);
-    module.code = RenameModuleHead() + module.code;
-    module.expected = RenameModuleHead() + module.expected;
+    module.code = RenameModuleScopeHead() + RenameModuleHead() + module.code;
+    module.expected = RenameModuleScopeHead() + RenameModuleHead() + module.expected;
 
     // Attribute lines of members, hidden from the code: those of the event procedures follow
     // them to their new names, the others stay with the members that keep theirs.
@@ -932,6 +942,8 @@ TEST_F(ControlNameTest, ARenameChangesExactlyTheControlsProceduresAndReferences)
     const std::string afterModule = Code(moduleComponent);
     RC_ASSERT(after + "\r\n" == fill(form.expected));
     RC_ASSERT(afterModule + "\r\n" == fill(module.expected));
+    RC_ASSERT(testkit::CompileProblems(after).empty());
+    RC_ASSERT(testkit::CompileProblems(afterModule).empty());
     RC_ASSERT(vbide::testing::AttributePlaces(formComponent->FileBytes(formPath)) ==
               vbide::testing::AttributePlaces(fill(expectedFile)));
   });

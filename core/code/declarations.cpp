@@ -59,6 +59,14 @@ void ForEachMember(const vbide::CodeModule& module,
 
 void ForEachProcedure(const vbide::CodeModule& module,
                       const std::function<bool(const vb::code::ProcDeclaration&)>& sink) {
+  ForEachProcedure(module, [&](const vb::code::ProcDeclaration& declaration, std::string_view) {
+    return sink(declaration);
+  });
+}
+
+void ForEachProcedure(
+    const vbide::CodeModule& module,
+    const std::function<bool(const vb::code::ProcDeclaration&, std::string_view line)>& sink) {
   const auto& lines = module.RawLines();
   const size_t count = lines.size();
   // A statement continued over several lines, joined as the IDE reads it: a declaration may go
@@ -81,8 +89,81 @@ void ForEachProcedure(const vbide::CodeModule& module,
       line = joined;
     }
     vb::code::ProcDeclaration declaration;
-    if (vb::code::ReadProcDeclaration(line, declaration) && sink(declaration)) return;
+    if (vb::code::ReadProcDeclaration(line, declaration) && sink(declaration, line)) return;
   }
+}
+
+namespace {
+
+// The type a name's type suffix gives it; "Variant" without one.
+std::string_view SuffixType(std::string_view written) {
+  switch (written.empty() ? '\0' : written.back()) {
+    case '$':
+      return "String";
+    case '%':
+      return "Integer";
+    case '&':
+      return "Long";
+    case '!':
+      return "Single";
+    case '#':
+      return "Double";
+    case '@':
+      return "Currency";
+    default:
+      return "Variant";
+  }
+}
+
+}  // namespace
+
+Signature ReadSignature(std::string_view declarationLine) {
+  using detail::Is;
+  Signature signature;
+  vb::code::ProcDeclaration declaration;
+  if (!vb::code::ReadProcDeclaration(declarationLine, declaration)) return signature;
+  const std::vector<vb::code::Token> t = Tokens(declarationLine.substr(declaration.keywords));
+  // The name: the first name after the keywords Sub, Function, or Property and its kind.
+  size_t i = 0;
+  while (i < t.size() && !(Is(t[i], "Sub") || Is(t[i], "Function") || Is(t[i], "Property"))) ++i;
+  if (i >= t.size()) return signature;
+  i += Is(t[i], "Property") ? 2 : 1;
+  if (i >= t.size()) return signature;
+  const std::string_view nameWritten = t[i].text;
+  ++i;
+  if (i < t.size() && t[i].text == "(") {
+    ++i;
+    while (i < t.size() && t[i].text != ")") {
+      while (i < t.size() && (Is(t[i], "Optional") || Is(t[i], "ByVal") || Is(t[i], "ByRef") ||
+                              Is(t[i], "ParamArray")))
+        ++i;
+      if (i >= t.size() || !vb::code::IsName(t[i])) break;
+      const std::string_view written = t[i].text;
+      ++i;
+      const bool array = i + 1 < t.size() && t[i].text == "(" && t[i + 1].text == ")";
+      const std::string_view type = detail::ItemType(t.data(), i, t.size());
+      std::string parameter(type.empty() ? SuffixType(written) : type);
+      if (array) parameter += "()";
+      signature.parameters.push_back(std::move(parameter));
+      if (i < t.size() && t[i].text == ",") ++i;
+    }
+    if (i < t.size()) ++i;  // past ")"
+  }
+  const bool answers = declaration.kind == vb::code::ProcKind::Function ||
+                       declaration.kind == vb::code::ProcKind::PropertyGet;
+  if (!answers) return signature;
+  std::string_view type;
+  const size_t as = i;
+  if (i < t.size() && Is(t[i], "As")) type = detail::ItemType(t.data(), i, t.size());
+  signature.returns = type.empty() ? SuffixType(nameWritten) : type;
+  // An array answered: As Long().
+  if (!type.empty() && t.size() >= as + 4 && t[t.size() - 2].text == "(" && t.back().text == ")")
+    signature.returns += "()";
+  return signature;
+}
+
+bool SameType(std::string_view a, std::string_view b) {
+  return vb::EqualsNoCase(a, b);
 }
 
 std::string ProjectDeclarer(vbide::VBProject& project, std::string_view name,

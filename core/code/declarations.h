@@ -186,6 +186,25 @@ void ForEachMember(const vbide::CodeModule& module,
 void ForEachProcedure(const vbide::CodeModule& module,
                       const std::function<bool(const vb::code::ProcDeclaration&)>& sink);
 
+// The same, with the declaration's logical line (continued lines joined) beside it.
+void ForEachProcedure(
+    const vbide::CodeModule& module,
+    const std::function<bool(const vb::code::ProcDeclaration&, std::string_view line)>& sink);
+
+// What a procedure's declaration says a caller gives it and gets back: the type of each of its
+// parameters, in order, and of the value a Function or Property Get answers. A type is the last
+// part of a qualified one ("Recordset" of ADODB.Recordset); without As it is the type of the
+// name's type suffix ($ String, % Integer, & Long, ! Single, # Double, @ Currency), else
+// "Variant"; an array's has "()" after it.
+struct Signature {
+  std::vector<std::string> parameters;
+  std::string returns;  // empty for a Sub, Property Let or Property Set
+};
+Signature ReadSignature(std::string_view declarationLine);
+
+// Whether two types a declaration gives are one, compared as VB compares names.
+bool SameType(std::string_view a, std::string_view b);
+
 // The component of the project, other than the one of `except`, that gives the whole project a
 // name of one of those kinds, compared without regard to case: a standard module's name that is
 // Public (a procedure: not Private), or a public Enum of a class and its members; what a form or

@@ -1,0 +1,49 @@
+#pragma once
+// The values the builders write where VB wants a constant expression: an Enum member's value and
+// an Optional argument's default. VB compiles such a value only when it is literals, constants
+// and operators, well formed, and of a kind its type can take: a value that is not is refused
+// before it is written.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace forms {
+class Control;
+class ListBox;
+}  // namespace forms
+
+namespace vbide {
+class CodeModule;
+class VBE;
+}  // namespace vbide
+
+namespace brevanto::builders {
+
+// Whether a name the value uses stands for a constant where the value is written.
+using KnowsConstant = std::function<bool(std::string_view name)>;
+
+// What keeps `value` from being a constant expression that VB takes for a value of `type` (the
+// type's name as the builders' lists give it: "Long", "String", "(None)" ...), said so that it
+// follows a colon ("a value is missing after \"+\""); empty when nothing does. Each name the value
+// uses is asked of `knows`.
+std::string ConstantProblem(std::string_view value, std::string_view type,
+                            const KnowsConstant& knows);
+
+// The constants a value written into the module can name: the module's own constants and Enum
+// members, those the whole project sees, and those of the VB and VBA libraries (every one of
+// which begins with "vb").
+KnowsConstant ConstantsOf(vbide::VBE& vbe, const vbide::CodeModule* module);
+
+// Refuses a value that is no such constant, the person told what is wrong with it and the
+// field getting the focus; false, and nothing shown, when it is one. `label` names the field.
+bool RefuseConstant(forms::Control& field, const std::string& value, const std::string& type,
+                    const std::string& label, const KnowsConstant& knows);
+
+// The same for the value of the list's entry at `index` (an enum member's, an argument's
+// default), the entry selected when it is refused.
+bool RefuseListedConstant(forms::ListBox& list, int32_t index, const std::string& value,
+                          const std::string& type, const KnowsConstant& knows);
+
+}  // namespace brevanto::builders
