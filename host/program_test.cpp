@@ -97,6 +97,32 @@ TEST_F(ProgramTest, EachMistakeSaysWhatToDoAndEndsWithItsStatus) {
        2,
        "try.scenario:2: open needs a path"},
       {"a byte-order mark", {}, "\xEF\xBB\xBFopen Demo/Demo.vbp\n", 0, "> open Demo/Demo.vbp"},
+      {"a script saved as Windows-1252",
+       {},
+       "open Demo/Demo.vbp\nconnect\nform frmSettings\n  set txtAuthor Zo\xEB M\xFCller\nend\n"
+       "click Brevanto/Brevanto/Setttings\n",
+       2,
+       "try.scenario:4: the line is not UTF-8 (read as Windows-1252 it says \"  set txtAuthor "
+       "Zo\xC3\xAB M\xC3\xBCller\"): save the script as UTF-8"},
+      {"an empty script",
+       {},
+       "",
+       2,
+       "try.scenario:1: the script is empty: write one action a line"},
+      {"a grid row that is not there",
+       {},
+       "open Demo/Demo.vbp\nconnect\nform frmStoreToMarlith\n  cell fgTreeBack 5 1 True\n"
+       "  press btmNext\n  select fgTreeNext 99\nend\nclick Brevanto/Store to Snippets\n",
+       1,
+       "line 6: grid fgTreeNext has no row 99: it has rows 0 to 16 and columns 0 to 0; the rows "
+       "there: 0 \"Brevanto Snippets\", 1 \"Error handling\", "},
+      {"a press on a disabled control",
+       {},
+       "open Demo/Demo.vbp\nconnect\nform frmStoreToMarlith\n  press btmNext\nend\n"
+       "click Brevanto/Store to Snippets\n",
+       1,
+       "line 4: control btmNext of form frmStoreToMarlith is disabled: the form enables it when a "
+       "component is ticked in column 1 of fgTreeBack (or btmSelectAll is pressed)"},
       {"a click before connect",
        {},
        "open Demo/Demo.vbp\nclick Brevanto/Code Formatter\n",
