@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -255,6 +257,26 @@ TEST_F(PlayerTest, ASaveOnAFullDiskFailsTheScript) {
   EXPECT_THAT(reason, HasSubstr("run-time error 61"));
   for (const auto& entry : std::filesystem::recursive_directory_iterator(mFolder / "Elsewhere"))
     EXPECT_FALSE(entry.is_regular_file()) << entry.path();
+}
+
+// What a save cut off half way left in a project's folders goes when the project is next opened,
+// and the transcript says so; a running program's files stay, as they may be its save's.
+TEST_F(PlayerTest, OpeningAProjectRemovesWhatAnInterruptedSaveLeft) {
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ASSERT_GT(gone, 0);
+  ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+  const std::string dead = ".modMain.bas.~save-" + std::to_string(gone) + "-77-4";
+  const std::string running = ".modMain.bas.~save-" + std::to_string(::getppid()) + "-9";
+  testkit::WriteFile(mFolder / "Demo" / dead, "half a module");
+  testkit::WriteFile(mFolder / "Demo" / running, "a save under way");
+  Player& player = Start();
+  auto [line, reason] = Play(player, "open Demo/Demo.vbp\n");
+  EXPECT_EQ(line, 0) << reason;
+  EXPECT_THAT(mOut.str(), HasSubstr("removed 1 file that an interrupted save left in " +
+                                    (mFolder / "Demo").string() + ": " + dead + "\n"));
+  EXPECT_FALSE(std::filesystem::exists(mFolder / "Demo" / dead));
+  EXPECT_TRUE(std::filesystem::exists(mFolder / "Demo" / running));
 }
 
 // A class with every placement of hidden attribute lines, formatted, given error handlers and
