@@ -15,6 +15,7 @@
 #include "platform/forms/flexgrid.h"
 #include "platform/forms/form.h"
 #include "platform/forms/user.h"
+#include "platform/registry/registry.h"
 #include "platform/system/files.h"
 #include "platform/system/services.h"
 #include "platform/vb/error.h"
@@ -268,10 +269,17 @@ void Player::Play(const std::vector<Action>& actions) {
   for (const auto& action : actions) {
     mTranscript->Flush();
     mTranscript->Line("> " + Describe(action));
+    // The settings the action changes reach the hive in one write, before the next action.
+    reg::ChangeGroup settings;
     try {
       Run(action);
       forms::User::Get().PlayModeless();
       win::DoEvents();
+      if (settings.End() != reg::ERROR_SUCCESS) {
+        throw ScenarioError(action.line,
+                            fmt::format("{}: the settings it changed were not stored: {}",
+                                        Describe(action), reg::LastHiveProblem()));
+      }
     } catch (const vb::Error& e) {
       mTranscript->Flush();
       throw ScenarioError(action.line, fmt::format("{}: run-time error {}: {}", Describe(action),

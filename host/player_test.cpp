@@ -29,6 +29,7 @@
 #include "platform/win/timer.h"
 #include "platform/win/window.h"
 #include "testing/attribute_places.h"
+#include "testing/file_rewrites.h"
 #include "testing/sample_projects.h"
 #include "testing/scratch_folder.h"
 
@@ -277,6 +278,46 @@ TEST_F(PlayerTest, OpeningAProjectRemovesWhatAnInterruptedSaveLeft) {
                                     (mFolder / "Demo").string() + ": " + dead + "\n"));
   EXPECT_FALSE(std::filesystem::exists(mFolder / "Demo" / dead));
   EXPECT_TRUE(std::filesystem::exists(mFolder / "Demo" / running));
+}
+
+// What one action of the person changes in the settings reaches the hive in one write, made
+// before the action returns: connecting the add-in, and each press in a dialog. A write that
+// fails fails the action, with the hive's reason.
+TEST_F(PlayerTest, EachActionWritesTheSettingsItChangesOnce) {
+  Player& player = Start(true);
+  ASSERT_EQ(Play(player, "open Demo/Demo.vbp\n").first, 0);
+  const auto hive = mFolder / "registry.reg";
+  testkit::FileRewrites rewrites(hive);
+  auto [line, reason] = Play(player, "connect\n");
+  ASSERT_EQ(line, 0) << reason;
+  EXPECT_EQ(rewrites.Take(), 1);
+  EXPECT_THAT(testkit::ReadFile(hive), HasSubstr("\"ProjectExplorerGUID\""));
+
+  // Four settings saved by one press, the dialog's placement by the press that closes it.
+  std::tie(line, reason) = Play(player,
+                                "form frmSettings\n"
+                                "  set txtAuthor A. Programmer\n"
+                                "  check chkIncludeD 0\n"
+                                "  choose List1 Enum\n"
+                                "  set txtPrefixEnum os_\n"
+                                "  press btmSave\n"
+                                "  press btmExit\n"
+                                "end\n"
+                                "click Brevanto/Brevanto/Setttings\n");
+  ASSERT_EQ(line, 0) << reason;
+  EXPECT_LE(rewrites.Take(), 2);
+  EXPECT_THAT(testkit::ReadFile(hive), HasSubstr("\"A. Programmer\""));
+
+  // A folder in the way of the hive's temporary file: nothing of the action is stored.
+  const std::string stored = testkit::ReadFile(hive);
+  const auto blocker = std::filesystem::path(hive.string() + ".tmp-" + std::to_string(::getpid()));
+  std::filesystem::create_directory(blocker);
+  std::tie(line, reason) = Play(player, "disconnect\n");
+  std::filesystem::remove(blocker);
+  EXPECT_EQ(line, 1);
+  EXPECT_THAT(reason, HasSubstr("disconnect: the settings it changed were not stored: "));
+  EXPECT_THAT(reason, HasSubstr(hive.string()));
+  EXPECT_EQ(testkit::ReadFile(hive), stored);
 }
 
 // A class with every placement of hidden attribute lines, formatted, given error handlers and
