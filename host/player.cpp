@@ -19,6 +19,7 @@
 #include "platform/forms/form.h"
 #include "platform/forms/user.h"
 #include "platform/registry/registry.h"
+#include "platform/system/files.h"
 #include "platform/system/services.h"
 #include "platform/vb/code_reader.h"
 #include "platform/vb/error.h"
@@ -396,10 +397,17 @@ void Player::Play(const std::vector<Action>& actions) {
   for (const auto& action : actions) {
     mTranscript->Flush();
     mTranscript->Line("> " + Describe(action));
+    // The settings the action changes reach the hive in one write, before the next action.
+    reg::ChangeGroup settings;
     try {
       Run(action);
       forms::User::Get().PlayModeless();
       win::DoEvents();
+      if (settings.End() != reg::ERROR_SUCCESS) {
+        throw ScenarioError(action.line,
+                            fmt::format("{}: the settings it changed were not stored: {}",
+                                        Describe(action), reg::LastHiveProblem()));
+      }
     } catch (const vb::Error& e) {
       mTranscript->Flush();
       throw ScenarioError(action.line, fmt::format("{}: run-time error {}: {}", Describe(action),
@@ -472,7 +480,10 @@ void Player::Run(const Action& action) {
     case Action::Kind::Open: {
       auto path = Resolve(action.text);
       if (!std::filesystem::exists(path)) fail(fmt::format("there is no file {}", path.string()));
-      for (const auto& missing : mVbe->Open(path)) {
+      const int32_t before = mVbe->VBProjects().Count();
+      const auto missingFiles = mVbe->Open(path);
+      RemoveLeftovers(path, before);
+      for (const auto& missing : missingFiles) {
         mTranscript->Flush();
         if (missing.kind == vbide::MissingFile::Kind::kCompanion)
           mTranscript->Line("companion not read: " + missing.reason);
@@ -781,6 +792,31 @@ void Player::RunExplorer(const Action& action) {
     pane->GetSelection(line, column, endLine, endColumn);
     mTranscript->Line(fmt::format("code window {} in front, caret at line {}, column {}",
                                   pane->Window().Caption(), line, column));
+  }
+}
+
+// A save killed or interrupted before it could clear away leaves hidden files in the folders it
+// wrote to; the next open of a project there removes them, and says so.
+void Player::RemoveLeftovers(const std::filesystem::path& opened, int32_t projectsBefore) {
+  std::vector<std::filesystem::path> folders{opened.parent_path()};
+  auto note = [&](const std::filesystem::path& file) {
+    if (file.empty()) return;
+    const auto folder = file.parent_path();
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end())
+      folders.push_back(folder);
+  };
+  for (int32_t i = projectsBefore + 1; i <= mVbe->VBProjects().Count(); ++i) {
+    auto project = mVbe->VBProjects().Item(i);
+    note(project->FileName());
+    for (const auto& component : project->VBComponents()) note(component->FileName());
+  }
+  for (const auto& folder : folders) {
+    const auto removed = sys::RemoveLeftoversOfSaves(folder.string());
+    if (removed.empty()) continue;
+    mTranscript->Flush();
+    mTranscript->Line(fmt::format("removed {} file{} that an interrupted save left in {}: {}",
+                                  removed.size(), removed.size() == 1 ? "" : "s", folder.string(),
+                                  vb::Join(removed, ", ")));
   }
 }
 

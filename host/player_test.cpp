@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -27,6 +29,7 @@
 #include "platform/win/timer.h"
 #include "platform/win/window.h"
 #include "testing/attribute_places.h"
+#include "testing/file_rewrites.h"
 #include "testing/sample_projects.h"
 #include "testing/scratch_folder.h"
 
@@ -341,6 +344,66 @@ TEST_F(PlayerTest, ASaveOnAFullDiskFailsTheScript) {
   EXPECT_THAT(reason, HasSubstr("run-time error 61"));
   for (const auto& entry : std::filesystem::recursive_directory_iterator(mFolder / "Elsewhere"))
     EXPECT_FALSE(entry.is_regular_file()) << entry.path();
+}
+
+// What a save cut off half way left in a project's folders goes when the project is next opened,
+// and the transcript says so; a running program's files stay, as they may be its save's.
+TEST_F(PlayerTest, OpeningAProjectRemovesWhatAnInterruptedSaveLeft) {
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ASSERT_GT(gone, 0);
+  ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+  const std::string dead = ".modMain.bas.~save-" + std::to_string(gone) + "-77-4";
+  const std::string running = ".modMain.bas.~save-" + std::to_string(::getppid()) + "-9";
+  testkit::WriteFile(mFolder / "Demo" / dead, "half a module");
+  testkit::WriteFile(mFolder / "Demo" / running, "a save under way");
+  Player& player = Start();
+  auto [line, reason] = Play(player, "open Demo/Demo.vbp\n");
+  EXPECT_EQ(line, 0) << reason;
+  EXPECT_THAT(mOut.str(), HasSubstr("removed 1 file that an interrupted save left in " +
+                                    (mFolder / "Demo").string() + ": " + dead + "\n"));
+  EXPECT_FALSE(std::filesystem::exists(mFolder / "Demo" / dead));
+  EXPECT_TRUE(std::filesystem::exists(mFolder / "Demo" / running));
+}
+
+// What one action of the person changes in the settings reaches the hive in one write, made
+// before the action returns: connecting the add-in, and each press in a dialog. A write that
+// fails fails the action, with the hive's reason.
+TEST_F(PlayerTest, EachActionWritesTheSettingsItChangesOnce) {
+  Player& player = Start(true);
+  ASSERT_EQ(Play(player, "open Demo/Demo.vbp\n").first, 0);
+  const auto hive = mFolder / "registry.reg";
+  testkit::FileRewrites rewrites(hive);
+  auto [line, reason] = Play(player, "connect\n");
+  ASSERT_EQ(line, 0) << reason;
+  EXPECT_EQ(rewrites.Take(), 1);
+  EXPECT_THAT(testkit::ReadFile(hive), HasSubstr("\"ProjectExplorerGUID\""));
+
+  // Four settings saved by one press, the dialog's placement by the press that closes it.
+  std::tie(line, reason) = Play(player,
+                                "form frmSettings\n"
+                                "  set txtAuthor A. Programmer\n"
+                                "  check chkIncludeD 0\n"
+                                "  choose List1 Enum\n"
+                                "  set txtPrefixEnum os_\n"
+                                "  press btmSave\n"
+                                "  press btmExit\n"
+                                "end\n"
+                                "click Brevanto/Brevanto/Setttings\n");
+  ASSERT_EQ(line, 0) << reason;
+  EXPECT_LE(rewrites.Take(), 2);
+  EXPECT_THAT(testkit::ReadFile(hive), HasSubstr("\"A. Programmer\""));
+
+  // A folder in the way of the hive's temporary file: nothing of the action is stored.
+  const std::string stored = testkit::ReadFile(hive);
+  const auto blocker = std::filesystem::path(hive.string() + ".tmp-" + std::to_string(::getpid()));
+  std::filesystem::create_directory(blocker);
+  std::tie(line, reason) = Play(player, "disconnect\n");
+  std::filesystem::remove(blocker);
+  EXPECT_EQ(line, 1);
+  EXPECT_THAT(reason, HasSubstr("disconnect: the settings it changed were not stored: "));
+  EXPECT_THAT(reason, HasSubstr(hive.string()));
+  EXPECT_EQ(testkit::ReadFile(hive), stored);
 }
 
 // A class with every placement of hidden attribute lines, formatted, given error handlers and

@@ -7,6 +7,7 @@
 
 #include "platform/forms/controls.h"
 #include "platform/forms/form.h"
+#include "platform/registry/registry.h"
 #include "platform/vb/nearest.h"
 #include "platform/vb/strings.h"
 #include "platform/win/message.h"
@@ -405,6 +406,8 @@ void User::Play(Form& form, const UserAction& action) {
   entry.form = form.Name();
   entry.text = action.Describe();
   Record(std::move(entry));
+  // What the person's action changes in the settings is written once, as the action ends.
+  reg::ChangeGroup settings;
   try {
     if (action.kind == UserAction::Kind::Close) {
       form.CloseBox();
