@@ -440,7 +440,7 @@ constexpr const char* kCollisionForm =
     "End Sub\r\n"
     "Private Sub DoWork(ByVal nTimes As Long)\r\n"
     "    Dim sOther As String, r As TRow\r\n"
-    "    sOther = Format$(Val(sOther), \"0.00\") & App.Title\r\n"
+    "    sOther = Format$(Val(sOther), \"0.00\") & App.Title & VBA.Left$(sOther, 1)\r\n"
     "    modHelpers.Helper\r\n"
     "    Dim gSum As Long: gSum = nTimes + r.nCount\r\n"
     "    Dim c As New Collection\r\n"
@@ -548,6 +548,10 @@ TEST_F(ControlNameTest, ANameTheCodeCannotTakeIsRefusedBeforeAnythingChanges) {
        "another name."},
       {"an object of the VB library that the form uses", "Text1", -1, "App",
        "\"App\" is an object of the VB library, and the code of the \"frmCase\" component uses "
+       "it, which the control would hide. The control \"Text1\" keeps its name. Choose another "
+       "name."},
+      {"a library that the form names qualifying its function", "Text1", -1, "vba",
+       "\"VBA\" is the name of the VBA library, and the code of the \"frmCase\" component uses "
        "it, which the control would hide. The control \"Text1\" keeps its name. Choose another "
        "name."},
       {"a function of the libraries that the form does not call", "Text1", -1, "Mid", ""},

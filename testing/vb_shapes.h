@@ -1224,7 +1224,8 @@ inline std::vector<std::string> NamedAs(std::vector<std::string> lines, const st
 }
 
 // A procedure of the form that names no control but names what the form's code takes from
-// elsewhere: functions and objects of the VB and VBA libraries (with and without a type suffix),
+// elsewhere: functions and objects of the VB and VBA libraries (with and without a type suffix,
+// and qualified by the library's name),
 // a public Enum of the project's module qualifying its member, and a variable of its own under a
 // public name of that module (see RenameModuleScopeHead); and names of types, which a control
 // does not hide: another public Enum of the module and the Collection class.
@@ -1233,7 +1234,8 @@ inline RenamePiece RenameLibraryProcedure() {
       "Private Sub ShowTotals()\r\n    Dim gShadow As Long, t As ETone, c As New Collection\r\n"
       "    gShadow = Val(Trim$(\"1\")) + EShade.esDark\r\n"
       "    Caption = Format$(gShadow, \"0.00\") & App.Title\r\n"
-      "    If Len(Caption) > 3 Then MsgBox Left(Caption, 3), vbInformation\r\nEnd Sub\r\n";
+      "    If Len(Caption) > 3 Then MsgBox Left(Caption, 3), vbInformation\r\n"
+      "    Caption = VBA.Right$(Caption, 2)\r\nEnd Sub\r\n";
   return RenamePiece{code, code, code};
 }
 
@@ -1246,8 +1248,8 @@ inline std::string RenameModuleScopeHead() {
 // The names the form's code takes from the libraries and from the project's public Enums
 // (RenameLibraryProcedure): a control renamed to one of them would take its place.
 inline const std::vector<std::string>& LibraryCollidingNames() {
-  static const std::vector<std::string> names = {"Val",  "Trim", "Format", "App",          "MsgBox",
-                                                 "Left", "Len",  "EShade", "vbInformation"};
+  static const std::vector<std::string> names = {
+      "Val", "Trim", "Format", "App", "MsgBox", "Left", "Len", "EShade", "vbInformation", "VBA"};
   return names;
 }
 

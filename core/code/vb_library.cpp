@@ -38,8 +38,9 @@ constexpr Group kGroups[] = {
     {"VBA", Kind::Function,
      "CurDir Dir EOF FileAttr FileDateTime FileLen FreeFile GetAttr Loc LOF Seek"},
     {"VBA", Kind::Function,
-     "Array Erl IMEStatus IsArray IsDate IsEmpty IsError IsMissing IsNull IsNumeric IsObject "
-     "LBound QBColor RGB TypeName UBound VarType"},
+     "Array Erl IMEStatus InputB IsArray IsDate IsEmpty IsError IsMissing IsNull IsNumeric "
+     "IsObject "
+     "LBound ObjPtr QBColor RGB Spc StrPtr Tab TypeName UBound VarPtr VarType"},
     {"VBA", Kind::Function, "DDB FV IPmt IRR MIRR NPer NPV Pmt PPmt PV Rate SLN SYD"},
     {"VBA", Kind::Statement,
      "AppActivate Beep ChDir ChDrive DeleteSetting FileCopy Kill MkDir Name Randomize Reset "
@@ -48,6 +49,8 @@ constexpr Group kGroups[] = {
     {"VB", Kind::Function, "LoadPicture LoadResData LoadResPicture LoadResString"},
     {"VB", Kind::Statement, "Load Unload SavePicture"},
     {"VB", Kind::Object, "App Clipboard Forms Licenses Printer Printers Screen"},
+    {"VBA", Kind::Library, "VBA"},
+    {"VB", Kind::Library, "VB"},
     // Constants of VBA.
     {"VBA", Kind::Constant,
      "vbCr vbLf vbCrLf vbNewLine vbNullChar vbNullString vbTab vbBack vbFormFeed vbVerticalTab "
@@ -144,6 +147,8 @@ std::string_view Described(Kind kind) {
       return "an object";
     case Kind::Constant:
       return "a constant";
+    case Kind::Library:
+      return "the name";
   }
   return {};
 }
