@@ -228,8 +228,6 @@ std::string ConstantProblem(std::string_view value, std::string_view type,
 
 KnowsConstant ConstantsOf(vbide::VBE& vbe, const vbide::CodeModule* module) {
   return [&vbe, module](std::string_view name) {
-    // Every constant of the libraries begins with "vb" (vbCrLf, vbKeyReturn, vbRed ...).
-    if (name.size() > 2 && code::IsKeyword(name.substr(0, 2), "vb")) return true;
     if (const vblibrary::Name* library = vblibrary::Find(name))
       if (library->kind == vblibrary::Kind::Constant) return true;
     using declarations::Kind;

@@ -32,8 +32,8 @@ std::string ConstantProblem(std::string_view value, std::string_view type,
                             const KnowsConstant& knows);
 
 // The constants a value written into the module can name: the module's own constants and Enum
-// members, those the whole project sees, and those of the VB and VBA libraries (every one of
-// which begins with "vb").
+// members, those the whole project sees, and those of the VB and VBA libraries (vbCrLf, vbRed,
+// vbKeyReturn ...: each by its name, so that one the libraries lack, vbFoo, is no constant).
 KnowsConstant ConstantsOf(vbide::VBE& vbe, const vbide::CodeModule* module);
 
 // Refuses a value that is no such constant, the person told what is wrong with it and the

@@ -476,6 +476,12 @@ TEST_F(RefusedInputsTest, WhatTheIDERefusesIsRefusedBeforeAnythingIsWritten) {
        "\"abc\" is no constant that the module, the project or the VB libraries declare. Correct "
        "the value.",
        "ListParameters", 1},
+      {"an enum member's value that names a constant neither VB library declares",
+       enumOf("Colours", {"nn_Red = vbRed", "nn_Foo = vbFoo"}),
+       "\"vbFoo\" is no constant value of the Long type that VB accepts, field: \"Members\": "
+       "\"vbFoo\" is no constant that the module, the project or the VB libraries declare. "
+       "Correct the value.",
+       "ListParameters", 1},
       {"a member of an enum named by a reserved word", memberNamed("", "Rem"),
        "\"Rem\" is a reserved word of Visual Basic and can not be a name, field: \"Name\". "
        "Choose another name.",
@@ -549,7 +555,7 @@ TEST_F(RefusedInputsTest, WhatTheIDERefusesIsRefusedBeforeAnythingIsWritten) {
        "libraries",
        enumOf("Shades",
               {"nn_Light = &HFF&", "nn_Dark = (nn_Light * 2 + kLimit) Mod 7", "nn_Red = vbRed",
-               "nn_Open = EState.esOpen", "nn_Not = Not -1"},
+               "nn_Open = EState.esOpen", "nn_Not = Not -1", "nn_Box = vbChecked"},
               "", "modMain"),
        mModule, "   nn_Dark = (nn_Light * 2 + kLimit) Mod 7\r\n"},
       {"a procedure whose argument's default is a constant of the project",
