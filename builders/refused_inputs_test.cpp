@@ -452,7 +452,7 @@ TEST_F(RefusedInputsTest, WhatTheIDERefusesIsRefusedBeforeAnythingIsWritten) {
        "Choose another name.",
        "ListParameters", 1},
       {"an enum member line too long",
-       enumOf("Colors", {"nn_Red", "nn_Long = " + std::string(1100, '1')}),
+       enumOf("Colors", {"nn_Red", "nn_Long = " + std::string(1099, '0') + "1"}),
        "A line of the code would be 1113 characters long, more than the 1023 that the IDE reads. "
        "Shorten the field: \"Members\".",
        "ListParameters", 1},
