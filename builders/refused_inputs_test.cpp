@@ -235,6 +235,10 @@ TEST_F(RefusedInputsTest, WhatTheIDERefusesIsRefusedBeforeAnythingIsWritten) {
        procedureNamed("esopen"),
        "The \"esopen\" member already exists in the \"modTypes\" component. Choose another name.",
        "txtName"},
+      {"a public property of a module named like a public procedure of another module",
+       propertyNamed("clamp", "modMain"),
+       "The \"clamp\" member already exists in the \"modTools\" component. Choose another name.",
+       "txtName"},
       {"a procedure named like a control of the form", procedureNamed("CMDGREET", "frmGreet"),
        "The name of the control: \"CMDGREET\" is already in use on the form", "txtName"},
       {"two arguments that differ only in case",
@@ -577,6 +581,8 @@ TEST_F(RefusedInputsTest, WhatTheIDERefusesIsRefusedBeforeAnythingIsWritten) {
        procedureNamed("Hidden"), mModule, "Public Sub Hidden ()"},
       {"a procedure of a class named like a public procedure of a module",
        procedureNamed("Clamp", "CCustomer"), mClass, "Public Sub Clamp ()"},
+      {"a property of a class named like a public constant of a module",
+       propertyNamed("kLimit", "CCustomer"), mClass, "Property Get kLimit()"},
       {"a private enum whose member is named like a public function of another module",
        [&] {
          auto opened = enumOf("Limits", {"Clamp"}, "", "modMain")();
