@@ -1,8 +1,9 @@
 #pragma once
 // The values the builders write where VB wants a constant expression: an Enum member's value and
 // an Optional argument's default. VB compiles such a value only when it is literals, constants
-// and operators, well formed, and of a kind its type can take: a value that is not is refused
-// before it is written.
+// and operators (Is none of them), well formed, and of a kind its type can take, a number alone
+// within what its type holds: a value that is not is refused before it is written. A value of
+// several terms is not worked out, so the range of what it comes to is left to VB.
 
 #include <cstdint>
 #include <functional>
