@@ -443,6 +443,9 @@ TEST_F(RefusedInputsTest, WhatTheIDERefusesIsRefusedBeforeAnythingIsWritten) {
        "The \"EhOne\" member already exists in the \"modTypes\" component. Choose another "
        "name.",
        "txtName"},
+      {"an enum named like a public Type of another module", enumOf("tcell", {"nn_Red"}),
+       "The \"tcell\" member already exists in the \"modTypes\" component. Choose another name.",
+       "txtName"},
       {"an enum named like a Type of the module", enumOf("tline", {"nn_Red"}, "", "modTypes"),
        "The \"tline\" member already exists in the \"modTypes\" component. Choose another "
        "name.",
