@@ -156,6 +156,38 @@ std::string CodeModule::Lines(int32_t startLine, int32_t count) const {
 void CodeModule::InsertLines(int32_t line, std::string_view text) {
   CheckLine(line, CountOfLines() + 1);
   BeforeChange();
+  Edited(line, 0, PutIn(line, text));
+  Changed();
+}
+
+void CodeModule::DeleteLines(int32_t startLine, int32_t count) {
+  CheckRange(startLine, count);
+  if (count == 0) return;
+  BeforeChange();
+  TakeOut(startLine, count);
+  Edited(startLine, count, 0);
+  Changed();
+}
+
+void CodeModule::ReplaceLines(int32_t startLine, int32_t count, std::string_view text) {
+  CheckRange(startLine, count);
+  BeforeChange();
+  if (count > 0) {
+    TakeOut(startLine, count);
+    // A caret below the lines that are left is drawn up to them, as DeleteLines leaves it.
+    if (mPane) mPane->LinesChanged();
+  }
+  Edited(startLine, count, PutIn(startLine, text));
+  Changed();
+}
+
+void CodeModule::CheckRange(int32_t startLine, int32_t count) const {
+  if (count < 0) vb::Raise(vb::err::kInvalidProcedureCall, {}, std::string(kSource));
+  CheckLine(startLine, CountOfLines());
+  if (count > 0) CheckLine(startLine + count - 1, CountOfLines());
+}
+
+int32_t CodeModule::PutIn(int32_t line, std::string_view text) {
   const auto at = static_cast<size_t>(line - 1);
   // A file without a final line break keeps ending without one when lines are added at its end.
   const bool unbrokenEnd =
@@ -165,16 +197,10 @@ void CodeModule::InsertLines(int32_t line, std::string_view text) {
     if (at > 0) mLines.SetEol(at - 1, mNewBreak);
     mLines.SetEol(mLines.size() - 1, Break::None);
   }
-  Edited(line, 0, static_cast<int32_t>(count));
-  Changed();
+  return static_cast<int32_t>(count);
 }
 
-void CodeModule::DeleteLines(int32_t startLine, int32_t count) {
-  if (count < 0) vb::Raise(vb::err::kInvalidProcedureCall, {}, std::string(kSource));
-  CheckLine(startLine, CountOfLines());
-  if (count == 0) return;
-  CheckLine(startLine + count - 1, CountOfLines());
-  BeforeChange();
+void CodeModule::TakeOut(int32_t startLine, int32_t count) {
   for (auto i = static_cast<size_t>(startLine - 1); i < static_cast<size_t>(startLine - 1 + count);
        ++i)
     if (mLines.HasHidden(i)) mOrphanHidden.push_back(mLines.TakeHidden(i));
@@ -185,8 +211,6 @@ void CodeModule::DeleteLines(int32_t startLine, int32_t count) {
   if (unbrokenEnd && startLine > 1) mLines.SetEol(static_cast<size_t>(startLine - 2), Break::None);
   // The lines that take the place of all of them end without one too.
   if (unbrokenEnd && startLine == 1) mEmptiedUnbroken = true;
-  Edited(startLine, count, 0);
-  Changed();
 }
 
 void CodeModule::ReplaceLine(int32_t line, std::string_view text) {

@@ -193,6 +193,11 @@ class CodeModule : public std::enable_shared_from_this<CodeModule> {
   // empty text is one empty line) stand from `line` on; the lines that were there move down.
   void InsertLines(int32_t line, std::string_view text);
   void DeleteLines(int32_t startLine, int32_t count = 1);
+  // The lines [startLine, startLine + count) give their place to the lines of `text`, as
+  // DeleteLines and then InsertLines at startLine would leave the module (the same errors
+  // included), in one edit: an engine that rewrites a stretch of the module hands it its new text
+  // whole, and the module takes it in one pass.
+  void ReplaceLines(int32_t startLine, int32_t count, std::string_view text);
   // Replaces one line; a text of several lines takes the place of that one line.
   void ReplaceLine(int32_t line, std::string_view text);
 
@@ -324,6 +329,13 @@ class CodeModule : public std::enable_shared_from_this<CodeModule> {
                         size_t* at = nullptr) const;
   void BeforeChange();
   void Changed();
+  // The errors of DeleteLines for a stretch of lines.
+  void CheckRange(int32_t startLine, int32_t count) const;
+  // The halves of the edits, without their checks and bookkeeping: the lines of `text` put in
+  // at `line` (their count returned), and `count` lines taken out from `startLine`, their
+  // attribute lines kept for their declarations.
+  int32_t PutIn(int32_t line, std::string_view text);
+  void TakeOut(int32_t startLine, int32_t count);
   // Lines [line, line + inserted) took the place of [line, line + deleted).
   void Edited(int32_t line, int32_t deleted, int32_t inserted);
   // Gives every block of attribute lines its anchor, from the module as it was read; done before

@@ -54,7 +54,10 @@ CodeModule::CodeText CodeModule::CodeText::ReadInPlace(std::string file, size_t 
   code.text = std::move(file);
   char* block = code.text.data();
   const std::string_view rest = std::string_view(code.text).substr(from);
-  code.lines.reserve(CountOf(rest, '\n') + 1);
+  // Room for a sixteenth more records, where the file is read: a rewrite that adds a few lines
+  // (a formatted module splits the statements a colon joined) then needs no array of its own.
+  const size_t count = CountOf(rest, '\n') + 1;
+  code.lines.reserve(count + count / 16);
   vb::code::FileLines lines(rest);
   // Every line's text goes at or before where it was read: a line gives up its break, an
   // attribute line (longer than a block's number) its whole text.
