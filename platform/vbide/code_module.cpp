@@ -98,26 +98,6 @@ void ForEachDeclaredName(std::string_view line, Sink&& sink) {
 
 CodeModule::CodeModule(VBComponent* parent) : mParent(parent) {}
 
-CodeModule::Break CodeModule::BreakOf(std::string_view eol) {
-  if (eol == "\r\n") return Break::CrLf;
-  if (eol == "\n") return Break::Lf;
-  if (eol == "\r") return Break::Cr;
-  return Break::None;
-}
-
-std::string_view CodeModule::TextOf(Break eol) {
-  switch (eol) {
-    case Break::CrLf:
-      return "\r\n";
-    case Break::Lf:
-      return "\n";
-    case Break::Cr:
-      return "\r";
-    default:
-      return {};
-  }
-}
-
 std::string CodeModule::Name() const {
   return mParent ? mParent->Name() : std::string();
 }
@@ -155,7 +135,7 @@ std::string CodeModule::Lines(int32_t startLine, int32_t count) const {
 
 void CodeModule::InsertLines(int32_t line, std::string_view text) {
   CheckLine(line, CountOfLines() + 1);
-  BeforeChange();
+  BeforeChange(line, 0);
   Edited(line, 0, PutIn(line, text));
   Changed();
 }
@@ -163,7 +143,7 @@ void CodeModule::InsertLines(int32_t line, std::string_view text) {
 void CodeModule::DeleteLines(int32_t startLine, int32_t count) {
   CheckRange(startLine, count);
   if (count == 0) return;
-  BeforeChange();
+  BeforeChange(startLine, count);
   TakeOut(startLine, count);
   Edited(startLine, count, 0);
   Changed();
@@ -171,7 +151,7 @@ void CodeModule::DeleteLines(int32_t startLine, int32_t count) {
 
 void CodeModule::ReplaceLines(int32_t startLine, int32_t count, std::string_view text) {
   CheckRange(startLine, count);
-  BeforeChange();
+  BeforeChange(startLine, count);
   if (count > 0) {
     TakeOut(startLine, count);
     // A caret below the lines that are left is drawn up to them, as DeleteLines leaves it.
@@ -215,7 +195,7 @@ void CodeModule::TakeOut(int32_t startLine, int32_t count) {
 
 void CodeModule::ReplaceLine(int32_t line, std::string_view text) {
   CheckLine(line, CountOfLines());
-  BeforeChange();
+  BeforeChange(line, 1);
   NameEdit nameEdit;
   const bool renamed = DeclarationRenamed(line, text, nameEdit);
   const auto at = static_cast<size_t>(line - 1);
@@ -303,9 +283,10 @@ void CodeModule::FollowRename(const NameEdit& edit) {
   for (const auto& block : mOrphanHidden) follow(*block);
 }
 
-void CodeModule::BeforeChange() {
+void CodeModule::BeforeChange(int32_t line, int32_t deleted) {
   if (mParent) mParent->CheckUnlocked();
   if (!mAnchored) AnchorAttributes();
+  SettleIndex(line, deleted);
 }
 
 template <typename Visit>

@@ -54,10 +54,7 @@ CodeModule::CodeText CodeModule::CodeText::ReadInPlace(std::string file, size_t 
   code.text = std::move(file);
   char* block = code.text.data();
   const std::string_view rest = std::string_view(code.text).substr(from);
-  // Room for a sixteenth more records, where the file is read: a rewrite that adds a few lines
-  // (a formatted module splits the statements a colon joined) then needs no array of its own.
-  const size_t count = CountOf(rest, '\n') + 1;
-  code.lines.reserve(count + count / 16);
+  code.lines.reserve(CountOf(rest, '\n') + 1);
   vb::code::FileLines lines(rest);
   // Every line's text goes at or before where it was read: a line gives up its break, an
   // attribute line (longer than a block's number) its whole text.
@@ -284,12 +281,10 @@ void CodeModule::LineBuffer::Reserve(size_t lines, size_t bytes) {
 size_t CodeModule::LineBuffer::Insert(size_t position, std::string_view text, Break eol) {
   MoveGap(position);
   // The lines' text is at most the text; only a gap too small for that has the lines' bytes
-  // counted, so that it grows by no more than they need. Records get room as lines come.
-  if (mTextGapEnd - mTextGapStart < text.size()) {
-    size_t bytes = 0;
-    ForEachLineOf(text, [&](std::string_view piece) { bytes += piece.size(); });
-    Reserve(0, bytes);
-  }
+  // counted, so that it grows by no more than they need: every CR and every LF is a break's and
+  // no line's. Records get room as lines come.
+  if (mTextGapEnd - mTextGapStart < text.size())
+    Reserve(0, text.size() - CountOf(text, '\r') - CountOf(text, '\n'));
   size_t count = 0;
   ForEachLineOf(text, [&](std::string_view piece) {
     if (Gap() == 0) Reserve(1, 0);

@@ -442,6 +442,14 @@ bool CodeModule::Index::SameAs(size_t i, const Proc& p, int32_t delta) const {
          NameOf(o) == NameOf(p);
 }
 
+void CodeModule::SettleIndex(int32_t line, int32_t deleted) const {
+  const auto& x = mIndex;
+  if (!x.valid || !x.edited) return;
+  // A few lines between the two cost less to read again than a second region's start and end.
+  constexpr int32_t kNear = 16;
+  if (line > x.last + kNear || line + deleted - 1 < x.first - kNear) Reread();
+}
+
 // Lines [line, line + inserted) now stand where [line, line + deleted) stood: they join the
 // lines to read again at the next question.
 void CodeModule::Edited(int32_t line, int32_t deleted, int32_t inserted) {
