@@ -477,6 +477,36 @@ void VBProject::SaveAs(const std::filesystem::path& projectFileIn, SaveReport* r
       },
       sys::ProcessorThreads());
   for (auto& files : saved) batch.TakeOver(std::move(files));
+  // A file left out at the open keeps its line in the copy, and goes along as it is, with the
+  // companion of its name beside it: the copy names no file it does not hold.
+  std::vector<std::filesystem::path> copied;
+  if (!samePlace)
+    for (const auto& m : mMissing) {
+      std::error_code ec;
+      if (m.kind != MissingFile::Kind::kLeftOut || !std::filesystem::is_regular_file(m.path, ec))
+        continue;
+      if (!IsLocalReference(m.reference)) {
+        report->notCopied.push_back(m.reference + ", a file the project could not open, lies " +
+                                    "outside the project's folder, and is not in the copy");
+        continue;
+      }
+      const auto target = ReferencePath(folder, m.reference).lexically_normal();
+      if (target == m.path) continue;
+      std::vector<std::pair<std::filesystem::path, std::filesystem::path>> files{{m.path, target}};
+      const std::string ext = CompanionExtension(TypeOfKey(m.key));
+      if (!ext.empty())
+        if (auto companion = FindCompanionFile(m.path, ext); !companion.empty())
+          files.emplace_back(companion, target.parent_path() / companion.filename());
+      for (const auto& [from, to] : files) {
+        if (LeftAsItIs(to, false)) {
+          report->readOnly.push_back(to);
+          continue;
+        }
+        MakeFolderInside(folder, to.parent_path());
+        WriteFileBytes(to, ReadFileBytes(from, kSource), kSource);
+        copied.push_back(to);
+      }
+    }
   std::vector<FileLine> written;
   bool writeProjectFile =
       !samePlace || mNameDirty || mListDirty || !mAddedObjects.empty() || mFileLines.empty();
@@ -493,6 +523,7 @@ void VBProject::SaveAs(const std::filesystem::path& projectFileIn, SaveReport* r
   std::vector<std::filesystem::path> files;
   for (auto& s : saving)
     for (auto& file : s.files) files.push_back(std::move(file));
+  files.insert(files.end(), copied.begin(), copied.end());
   if (writeProjectFile) files.push_back(projectFile);
   sys::WriteBatch::WhenCommitted([this, report, projectFile, writeProjectFile,
                                   written = std::move(written),

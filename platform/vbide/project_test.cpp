@@ -133,6 +133,14 @@ TEST(ProjectFilesTest, ADamagedFileIsLeftOutWithItsLineAndTheRestOpens) {
     }
     vbe->SaveAll();
     EXPECT_EQ(ReadFile(damaged.path), c.bytes);
+    // Into another folder it goes along as it is, with the companion of its name, where the copy
+    // keeps its line.
+    TempFolder copy;
+    vbe->SaveAll(copy.Path());
+    EXPECT_EQ(ReadFile(ResolveReference(copy.Path(), damaged.reference)), c.bytes);
+    EXPECT_EQ(ReadFile(copy.Path() / "Form1.frx"), files["Form1.frx"]);
+    EXPECT_NE(ReadFile(copy.Path() / "Demo.vbp").find(std::string(c.line) + "\r\n"),
+              std::string::npos);
     const std::string vbp = ReadFile(folder.Path() / "Demo.vbp");
     const auto at = vbp.find(std::string(c.line) + "\r\n");
     EXPECT_NE(at, std::string::npos) << vbp;
