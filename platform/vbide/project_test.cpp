@@ -56,6 +56,40 @@ TEST_F(ProjectTest, OpenAndSaveWithoutChangesIsByteIdentical) {
   }
 }
 
+// A save into another folder writes a component nothing changed from its file's bytes; a file
+// that no longer holds what the IDE read (changed or removed behind its back), or a component
+// changed in the IDE, is written as the IDE holds it.
+TEST_F(ProjectTest, ASaveIntoAnotherFolderWritesWhatTheIdeHolds) {
+  const auto module = mFolder.Path() / "mUtil.bas";
+  const std::string held = mFiles["mUtil.bas"];
+  for (const std::string& onDisk :
+       {held, std::string(held.size(), 'x'), std::string("Attribute VB_Name = \"mOther\"\r\n"),
+        std::string()}) {
+    auto vbe = VBE::Create();
+    vbe->Open(mFolder.Path() / "Demo.vbp");
+    if (onDisk.empty()) {
+      std::filesystem::remove(module);
+    } else {
+      WriteFile(module, onDisk);
+    }
+    TempFolder other;
+    vbe->SaveAll(other.Path());
+    EXPECT_EQ(ReadFile(other.Path() / "mUtil.bas"), held);
+    EXPECT_EQ(ReadFile(other.Path() / "Form1.frm"), mFiles["Form1.frm"]);
+    // Saved again from where the copy is, and changed there.
+    WriteFile(other.Path() / "mUtil.bas", std::string(held.size(), 'y'));
+    TempFolder again;
+    vbe->SaveAll(again.Path());
+    EXPECT_EQ(ReadFile(again.Path() / "mUtil.bas"), held);
+    WriteFile(module, held);
+  }
+  mProject->VBComponents().Item("mUtil")->CodeModule()->InsertLines(1, "' changed");
+  TempFolder other;
+  mVbe->SaveAll(other.Path());
+  EXPECT_EQ(ReadFile(other.Path() / "mUtil.bas"),
+            "Attribute VB_Name = \"mUtil\"\n' changed\n" + held.substr(held.find("Option")));
+}
+
 // A damaged component file does not stop the project from opening: it is left out as a file that
 // is not there is, with a reason that names the file and the line where it went wrong, and a
 // save leaves it as it is and keeps its line. Its name and its file stay taken: a new component
