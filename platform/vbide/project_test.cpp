@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "platform/vb/codepage.h"
 #include "platform/vbide/code_module.h"
 #include "platform/vbide/project_file.h"
@@ -17,6 +19,7 @@ using testing::ReadFile;
 using testing::TempFolder;
 using testing::WriteFile;
 using testing::WriteFiles;
+using testkit::FilesUnder;
 
 class ProjectTest : public ::testing::Test {
  protected:
@@ -192,6 +195,42 @@ TEST(ProjectFilesTest, ADamagedFileIsLeftOutWithItsLineAndTheRestOpens) {
     EXPECT_EQ(refused, c.reason);
     EXPECT_EQ(single->VBProjects().Count(), 0);
   }
+}
+
+// A project file that lists one file twice opens it once, as the IDE does: the second line is
+// left out and said, an edit of the component is saved into the file, and the project file keeps
+// both lines through saves that rewrite it, in place and into another folder.
+TEST(ProjectFilesTest, AFileListedTwiceOpensOnce) {
+  TempFolder folder;
+  const std::string vbp =
+      "Type=Exe\r\nModule=ModA; A.bas\r\nForm=F.frm\r\nModule=ModA; a.bas\r\nName=\"F\"\r\n";
+  WriteFiles(folder.Path(), {{"F.vbp", vbp},
+                             {"A.bas", "Attribute VB_Name = \"ModA\"\r\nOption Explicit\r\n"},
+                             {"F.frm",
+                              "VERSION 5.00\r\nBegin VB.Form frmF \r\nEnd\r\n"
+                              "Attribute VB_Name = \"frmF\"\r\n"}});
+  auto vbe = VBE::Create();
+  const auto told = vbe->Open(folder.Path() / "F.vbp");
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].kind, MissingFile::Kind::kListedTwice);
+  EXPECT_EQ(told[0].reason,
+            "F.vbp, line 4: a.bas is listed already on line 2, and the IDE opens a file once");
+  auto project = vbe->ActiveVBProject();
+  ASSERT_EQ(project->VBComponents().Count(), 2);
+  project->VBComponents().Item("ModA")->CodeModule()->InsertLines(1, "' typed");
+  vbe->SaveAll();
+  EXPECT_EQ(ReadFile(folder.Path() / "A.bas"),
+            "Attribute VB_Name = \"ModA\"\r\n' typed\r\nOption Explicit\r\n");
+  EXPECT_EQ(ReadFile(folder.Path() / "F.vbp"), vbp);
+
+  project->VBComponents().Add(vbext_ct_StdModule);
+  TempFolder other;
+  vbe->SaveAll(other.Path());
+  std::string expected = vbp;
+  expected.insert(expected.find("Name="), "Module=Module1; Module1.bas\r\n");
+  EXPECT_EQ(ReadFile(other.Path() / "F.vbp"), expected);
+  EXPECT_EQ(FilesUnder(other.Path()),
+            (std::set<std::string>{"A.bas", "F.frm", "F.vbp", "Module1.bas"}));
 }
 
 // As the IDE does, a project that lists files that are not there opens with the rest, reports
