@@ -166,7 +166,12 @@ std::optional<StoredComponent> ReadComponent(std::string_view text, std::string_
     const std::filesystem::path found =
         vbide::ResolveReference(folder.empty() ? "." : folder, companions.front());
     std::error_code ec;
-    if (std::filesystem::is_regular_file(found, ec)) companion = found.string();
+    if (!std::filesystem::is_regular_file(found, ec)) {
+      why = "It refers to its companion file \"" + companions.front() +
+            "\", which is not in its folder: restored, it would name a file that is not there.";
+      return std::nullopt;
+    }
+    companion = found.string();
     header = PointCompanionsAt(header, component.NameObj);
   } else if (stored->companionByPath) {
     companion =

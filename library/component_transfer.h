@@ -46,7 +46,8 @@ inline constexpr int32_t kFormMDI = 2;
 // The companion file its designer refers to is read from `folder` and kept with it, its
 // references then naming the component's own companion; a form or user document without such a
 // reference keeps the companion of its own path, as the library always did. A component that
-// refers to a companion in another folder, or to more than one, is refused.
+// refers to a companion outside its folder, to one that is not there, or to more than one, is
+// refused.
 std::optional<StoredComponent> ReadComponent(std::string_view text, std::string_view kind,
                                              std::string_view fileTitle, const std::string& folder,
                                              std::string& why);

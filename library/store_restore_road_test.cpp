@@ -343,8 +343,9 @@ TEST_F(StoreRestoreRoadTest, EveryShapeOfCompanionComesBackOrIsTold) {
     const char* what;
     std::map<std::string, std::string> files;  // the forms and companions beside P.vbp
     // The companion's bytes of each form, by its file; "" for a form whose companion cannot come
-    // back.
+    // back, of which the open, the store and the save into another folder tell.
     std::map<std::string, std::string> companions;
+    const char* told = "";  // what they tell names it so
   };
   const std::string note =
       "   Begin VB.Label lblNote \r\n      Caption = $\"userA.frx\":0000\r\n   End\r\n";
@@ -361,6 +362,12 @@ TEST_F(StoreRestoreRoadTest, EveryShapeOfCompanionComesBackOrIsTold) {
         {"B.frm", FormText("frmB", "   Caption = $\"Shared.frx\":0010\r\n")},
         {"Shared.frx", frx}},
        {{"A.frm", frx}, {"B.frm", frx}}},
+      {"missing",
+       {{"A.frm", FormText("frmA", "   Icon = \"Gone.frx\":0000\r\n")},
+        {"B.frm", FormText("frmB", "   Icon = \"B.frx\":0000\r\n")},
+        {"B.frx", frx}},
+       {{"A.frm", ""}, {"B.frm", frx}},
+       "Gone.frx"},
       {"in a sub-folder",
        {{"Form1.frm",
          FormText(
@@ -368,6 +375,11 @@ TEST_F(StoreRestoreRoadTest, EveryShapeOfCompanionComesBackOrIsTold) {
              "   Icon = \"res\\Form1.frx\":0000\r\n   Caption = $\"res\\Form1.frx\":0010\r\n")},
         {"Res/form1.frx", frx}},
        {{"Form1.frm", frx}}},
+      {"outside the folder",
+       {{"in/Main.frm", FormText("frmMain", "   Icon = \"..\\Main.frx\":0000\r\n")},
+        {"Main.frx", frx}},
+       {{"in/Main.frm", ""}},
+       "..\\Main.frx"},
       {"a case twin beside it",
        {{"Main.frm", FormText("frmMain", "   Icon = \"Main.frx\":0000\r\n")},
         {"Main.frx", frx},
@@ -377,14 +389,26 @@ TEST_F(StoreRestoreRoadTest, EveryShapeOfCompanionComesBackOrIsTold) {
   int n = 0;
   for (const Shape& shape : shapes) {
     SCOPED_TRACE(shape.what);
+    const std::string told = shape.told;
+    auto tells = [&](const std::vector<std::string>& said) {
+      return std::count_if(said.begin(), said.end(), [&](const std::string& text) {
+        return text.find(told) != std::string::npos;
+      });
+    };
     auto files = shape.files;
     std::string vbp = "Type=Exe\r\n";
-    for (const auto& [form, bytes] : shape.companions) vbp += "Form=" + form + "\r\n";
+    size_t stored = 0;
+    for (const auto& [form, bytes] : shape.companions) {
+      vbp += "Form=" + vb::Replace(form, "/", "\\") + "\r\n";
+      stored += bytes.empty() ? 0 : 1;
+    }
     files["P.vbp"] = vbp + "Name=\"P\"\r\n";
     const std::string tag = "shape" + std::to_string(++n);
     const fs::path folder = Files(tag, files);
     auto ide = vbide::VBE::Create();
-    ide->Open(folder / "P.vbp");
+    std::vector<std::string> opened;
+    for (const auto& file : ide->Open(folder / "P.vbp")) opened.push_back(file.reason);
+    EXPECT_EQ(tells(opened), told.empty() ? 0 : 1) << ::testing::PrintToString(opened);
     auto source = ide->ActiveVBProject();
 
     // Saved in place with a change in every form.
@@ -392,26 +416,34 @@ TEST_F(StoreRestoreRoadTest, EveryShapeOfCompanionComesBackOrIsTold) {
       component->CodeModule()->InsertLines(1, "' changed");
     ide->SaveAll();
     for (const auto& [form, bytes] : shape.companions)
-      ExpectEveryReferenceFound(folder / form, bytes);
+      if (!bytes.empty()) ExpectEveryReferenceFound(folder / form, bytes);
 
     // Stored and restored into an empty project, which is saved.
     gConnectionMDBs = std::make_unique<cConnectionMDBs>();
     Pool(kMainConnectName, MakeLibrary(tag + ".MDB"));
     testing::RecordingConnect connect;
+    testing::MessageBoxes boxes;
+    if (!told.empty()) forms::User::Get().Answer("OK");
     testing::StoreEveryComponent(*ide, connect, 0);
-    const auto empty = testing::InsertEveryComponent(*ide, connect);
+    EXPECT_EQ(tells(boxes.prompts), told.empty() ? 0 : 1)
+        << ::testing::PrintToString(boxes.prompts);
+    const auto empty = stored == 0 ? ide->VBProjects().Add(vbide::vbext_pt_StandardExe)
+                                   : testing::InsertEveryComponent(*ide, connect);
+    fs::create_directories(mFolder / (tag + "-restored"));
     empty->SaveAs(mFolder / (tag + "-restored") / "Empty.vbp");
-    ASSERT_EQ(empty->VBComponents().Count(), source->VBComponents().Count());
+    ASSERT_EQ(empty->VBComponents().Count(), static_cast<int32_t>(stored));
     for (const auto& component : empty->VBComponents()) {
-      const std::string form =
-          fs::path(source->VBComponents().Item(component->Name())->FileName()).filename().string();
-      ExpectEveryReferenceFound(component->FileName(), shape.companions.at(form));
+      const fs::path form = fs::path(source->VBComponents().Item(component->Name())->FileName())
+                                .lexically_relative(folder);
+      ExpectEveryReferenceFound(component->FileName(), shape.companions.at(form.string()));
     }
 
     // Saved into another folder.
-    source->SaveAs(mFolder / (tag + "-copy") / "P.vbp");
+    const auto report = source->VBE()->SaveAll(mFolder / (tag + "-copy"));
+    EXPECT_EQ(tells(report.notCopied), told.empty() ? 0 : 1)
+        << ::testing::PrintToString(report.notCopied);
     for (const auto& [form, bytes] : shape.companions)
-      ExpectEveryReferenceFound(mFolder / (tag + "-copy") / form, bytes);
+      if (!bytes.empty()) ExpectEveryReferenceFound(mFolder / (tag + "-copy") / form, bytes);
     trees.reset();
     for (const auto& entry : gConnectionMDBs->NewEnum()) entry->mConnectMDB(nullptr);
   }
