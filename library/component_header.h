@@ -24,9 +24,9 @@ std::string HeaderKind(std::string_view header);
 std::string AttributeLineName(std::string_view text, size_t attribute);
 
 // True for a name the library accepts as a component's, which also becomes a file name: a
-// letter first, then letters, digits and "_", and no word of the language (the IDE refuses
-// those). The name comes from a component's file, never typed: it may be as long as the IDE
-// reads one from a file (255 characters), beyond the 40 a person may type.
+// letter first, then letters, digits and "_". The name comes from a component's file, never
+// typed: it may be as long as the IDE reads one from a file (255 characters), beyond the 40 a
+// person may type, and a word of the language that VB took from the file ("Global").
 bool IsComponentIdentifier(std::string_view name);
 
 // The name in the header's "Attribute VB_Name" line, the name the IDE gives the component;

@@ -37,10 +37,11 @@ TEST(ComponentHeader, NamesAndFiles) {
   EXPECT_EQ(AttributeLineName("Attribute VB_Name = \"NoBreak\"", 0), "NoBreak");
 
   // A name from a file may be longer than the 40 characters a person types, as long as an
-  // identifier may be.
+  // identifier may be, and a word of the language, which VB saves and compiles in a file.
   const std::string longest = "A" + std::string(254, 'b');
   for (const std::string& good :
-       {std::string("Form1"), std::string("a"),
+       {std::string("Form1"), std::string("a"), std::string("Global"), std::string("error"),
+        std::string("Function"),
         std::string("Gr\xC3\xBC\xC3\x9F"
                     "e"),
         std::string("x_1"), std::string("Abcdefghij0123456789abcdefghij0123456789XY"), longest})

@@ -145,7 +145,7 @@ std::optional<StoredComponent> ReadComponent(std::string_view text, std::string_
   if (!IsComponentIdentifier(component.NameObj)) {
     why = "\"" + component.NameObj +
           "\" is not a valid component name: a letter, then letters, digits or \"_\", at most "
-          "255 characters, and no word of the language.";
+          "255 characters.";
     return std::nullopt;
   }
   const std::vector<std::string> companions = CompanionNames(header);

@@ -70,7 +70,7 @@ bool SameLines(const std::vector<BlockLine>& a, const std::vector<BlockLine>& b)
 constexpr int32_t kLongestTypedName = 40;
 constexpr int32_t kLongestIdentifier = 255;
 
-// A letter, then letters, digits or "_", `longest` characters at most, and no reserved word.
+// A letter, then letters, digits or "_", `longest` characters at most.
 bool IsIdentifierOfAtMost(std::string_view name, int32_t longest) {
   if (name.empty()) return false;
   auto first = static_cast<unsigned char>(name.front());
@@ -81,13 +81,13 @@ bool IsIdentifierOfAtMost(std::string_view name, int32_t longest) {
     if ((c & 0xC0) != 0x80) ++characters;
     if (c < 0x80 && !IsAsciiLetter(c) && !(c >= '0' && c <= '9') && c != '_') return false;
   }
-  return characters <= longest && !vb::code::IsReservedWord(name);
+  return characters <= longest;
 }
 
 }  // namespace
 
 bool IsValidComponentName(std::string_view name) {
-  return IsIdentifierOfAtMost(name, kLongestTypedName);
+  return IsIdentifierOfAtMost(name, kLongestTypedName) && !vb::code::IsReservedWord(name);
 }
 
 bool IsValidComponentNameOfFile(std::string_view name) {

@@ -49,8 +49,9 @@ inline constexpr int32_t kNameConflicts = 32813;
 // digits or "_", at most 40 characters, not a reserved word.
 bool IsValidComponentName(std::string_view name);
 // True for a name the IDE takes from a component's file: the same, but as long as an identifier
-// may be (255 characters). The 40 characters are what the Properties window takes typed; VB
-// compiles a longer name that a file gives.
+// may be (255 characters), and a reserved word too. The 40 characters and the reserved words are
+// what the Properties window refuses typed; VB saves and compiles a module named "Global" or
+// "Function", and a longer name, that a file gives.
 bool IsValidComponentNameOfFile(std::string_view name);
 
 class VBComponent : public std::enable_shared_from_this<VBComponent> {
