@@ -148,6 +148,12 @@ std::optional<StoredComponent> ReadComponent(std::string_view text, std::string_
           "255 characters.";
     return std::nullopt;
   }
+  if (const int32_t length = vb::Len(component.NameObj); length > kLongestStoredName) {
+    why = "Its name \"" + component.NameObj + "\" has " + std::to_string(length) +
+          " characters, and a library keeps at most " + std::to_string(kLongestStoredName) +
+          " of a component's name: give the component a shorter name to store it.";
+    return std::nullopt;
+  }
   const std::vector<std::string> companions = CompanionNames(header);
   std::string companion;
   if (companions.size() > 1) {
