@@ -60,7 +60,9 @@ std::string OleObjectBlobFile(std::string_view header);
 
 // The header with the component's name changed where it names the component, and nowhere else:
 // the value of "Attribute VB_Name" and the name of the first "Begin" line. Names compare without
-// regard to case, as VB's do; a longer word that holds the old name is left alone. Every
+// regard to case, as VB's do; a longer word that holds the old name is left alone, and a name
+// that stays the same is left as each line writes it ("Begin VB.Form frmSaConsultar" beside
+// VB_Name "frmSAConsultar"). Every
 // companion reference then names the new name's companion ("Form1.frx":0000 becomes
 // "Form12.frx":0000), the file a restore writes beside the component.
 std::string RenameInHeader(std::string_view header, std::string_view oldName,

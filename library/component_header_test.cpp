@@ -56,5 +56,18 @@ TEST(ComponentHeader, NamesAndFiles) {
   EXPECT_EQ(OleObjectBlobFile("   Caption = \"x\"\r\n"), "");
 }
 
+// The form's Begin line may name the form in another case than its VB_Name, as VB keeps it: a
+// restore under the same name leaves both as they are; under a new name both take it.
+TEST(ComponentHeader, ARestoreRenamesOnlyWhereTheNameChanges) {
+  const std::string header =
+      "VERSION 5.00\r\nBegin VB.Form frmSaConsultar \r\n   Icon = \"frmSAConsultar.frx\":0000\r\n"
+      "End\r\nAttribute VB_Name = \"frmSAConsultar\"\r\n";
+  EXPECT_EQ(RenameInHeader(header, "frmSAConsultar", "frmSAConsultar"), header);
+  EXPECT_EQ(RenameInHeader(header, "frmSAConsultar", "frmSAConsultar1"),
+            "VERSION 5.00\r\nBegin VB.Form frmSAConsultar1 \r\n"
+            "   Icon = \"frmSAConsultar1.frx\":0000\r\nEnd\r\n"
+            "Attribute VB_Name = \"frmSAConsultar1\"\r\n");
+}
+
 }  // namespace
 }  // namespace brevanto
