@@ -253,11 +253,12 @@ std::string VBComponent::FileBytes(const std::filesystem::path& path) const {
 }
 
 VBComponent::SourceBytes VBComponent::SourceBytes::Of(std::string_view bytes) {
-  // Tells a file changed behind the IDE's back, which is no attack: four lanes of 8 bytes each
+  // Tells a file changed behind the IDE's back, which is no attack: eight lanes of 8 bytes each
   // step, each step a one-to-one map of its lane, so that a change within one lane always shows
-  // and the rest almost always; it runs at the speed memory is read.
+  // and the rest almost always; the lanes go side by side, at several bytes a cycle.
   constexpr uint64_t kOdd = 0x9E3779B97F4A7C15ull;
-  uint64_t lanes[4] = {kOdd, kOdd + 1, kOdd + 2, kOdd + 3};
+  uint64_t lanes[8];
+  for (uint64_t& lane : lanes) lane = kOdd + static_cast<uint64_t>(&lane - lanes);
   const char* at = bytes.data();
   size_t left = bytes.size();
   for (; left >= sizeof lanes; left -= sizeof lanes, at += sizeof lanes)

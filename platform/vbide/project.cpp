@@ -4,11 +4,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/system/files.h"
 #include "platform/system/parallel.h"
 #include "platform/vb/codepage.h"
+#include "platform/vb/collection.h"
 #include "platform/vb/error.h"
 #include "platform/vb/strings.h"
 #include "platform/vbide/component_file.h"
@@ -178,7 +180,8 @@ void VBProject::LoadFile(const std::filesystem::path& projectFile) {
   // The IDE opens a file once: a second line that lists it is left out, and said. Windows tells
   // no names apart by case, nor does the check.
   std::vector<std::string> twice;
-  std::vector<std::pair<std::string, size_t>> listed;  // each file, and its line's number
+  // Each file, and its line's number.
+  std::unordered_map<std::string, size_t, vb::NoCaseHash, vb::NoCaseEqual> listed;
   for (size_t number = 1; number <= mFileLines.size(); ++number) {
     const auto& line = mFileLines[number - 1];
     if (!line.text.empty() && line.text.front() == '[') inSection = true;
@@ -192,15 +195,10 @@ void VBProject::LoadFile(const std::filesystem::path& projectFile) {
       references.push_back(ReferenceOf(key, value));
       keys.push_back(key);
       values.push_back(value);
-      const std::string file = ReferencePath(folder, references.back()).lexically_normal().string();
-      const auto first = std::find_if(listed.begin(), listed.end(), [&](const auto& known) {
-        return vb::EqualsNoCase(known.first, file);
-      });
+      const auto [first, isFirst] = listed.emplace(
+          ReferencePath(folder, references.back()).lexically_normal().string(), number);
       twice.emplace_back();
-      if (first == listed.end()) {
-        listed.emplace_back(file, number);
-        continue;
-      }
+      if (isFirst) continue;
       twice.back() = projectFile.filename().string() + ", line " + std::to_string(number) + ": " +
                      references.back() + " is listed already on line " +
                      std::to_string(first->second) + ", and the IDE opens a file once";
