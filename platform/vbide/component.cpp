@@ -274,15 +274,19 @@ VBComponent::SourceBytes VBComponent::SourceBytes::Of(std::string_view bytes) {
   return {bytes.size(), static_cast<size_t>(hash ^ (hash >> 32))};
 }
 
-std::string VBComponent::SavedBytes(const std::filesystem::path& path) const {
+std::string VBComponent::SavedBytes(const std::filesystem::path& path,
+                                    SourceBytes* identity) const {
   // A reference into the companion that follows it to a new name is a change.
   const std::string companion = CompanionNameAt(path);
   if (mSource && !IsDirty() && (companion.empty() || companion == mCompanionReference)) {
     std::string bytes;
-    if (sys::ReadWholeFile(mFileName.string(), &bytes) && SourceBytes::Of(bytes) == *mSource)
+    if (sys::ReadWholeFile(mFileName.string(), &bytes) &&
+        (*identity = SourceBytes::Of(bytes)) == *mSource)
       return bytes;
   }
-  return FileBytes(path);
+  std::string bytes = FileBytes(path);
+  *identity = SourceBytes::Of(bytes);
+  return bytes;
 }
 
 void VBComponent::Export(const std::filesystem::path& path) const {
@@ -295,11 +299,11 @@ void VBComponent::Export(const std::filesystem::path& path) const {
 VBComponent::SourceBytes VBComponent::Write(const std::vector<std::filesystem::path>& files) const {
   // The file and its companion go in place together, or neither does.
   sys::WriteBatch batch;
-  const std::string bytes = SavedBytes(files[0]);
-  WriteFileBytes(files[0], bytes, kSource);
+  SourceBytes identity;
+  WriteFileBytes(files[0], SavedBytes(files[0], &identity), kSource);
   if (files.size() > 1) WriteFileBytes(files[1], mCompanion, kSource);
   CommitFiles(batch, kSource);
-  return SourceBytes::Of(bytes);
+  return identity;
 }
 
 std::vector<std::filesystem::path> VBComponent::FilesAt(const std::filesystem::path& path) const {

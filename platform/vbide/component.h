@@ -145,9 +145,10 @@ class VBComponent : public std::enable_shared_from_this<VBComponent> {
     static SourceBytes Of(std::string_view bytes);
     bool operator==(const SourceBytes&) const = default;
   };
-  // The bytes a save to `path` writes: those of the component's file where nothing changed since
-  // it was read or written, not even the name its companion references give (FileBytes).
-  std::string SavedBytes(const std::filesystem::path& path) const;
+  // The bytes a save to `path` writes, and what identifies them: those of the component's file
+  // where nothing changed since it was read or written, not even the name its companion
+  // references give; else FileBytes.
+  std::string SavedBytes(const std::filesystem::path& path, SourceBytes* identity) const;
   // Writes the files FilesAt gives, together or not at all; what identifies the file's bytes.
   SourceBytes Write(const std::vector<std::filesystem::path>& files) const;
   // Reads the file's text; the companion files its designer refers to, in the order of their
