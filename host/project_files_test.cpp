@@ -161,7 +161,14 @@ TEST_F(ProjectFilesTest, EachMistakeSaysWhatWentWrongAndEndsWithItsStatus) {
        "open Pics/Damaged.vbp\ncode modFine 1 1\ntype ' changed~\nsave\n", 0,
        "file not opened: cBroken.cls, line 2: the block \"BEGIN\" of the file header is not "
        "closed by End (opened without it; the project keeps its line)\n"},
+      {"a form whose companion is not there", "open Pics/Gone.vbp\nsave GoneCopy\n", 0,
+       "companion not read: Gone.frm refers to its companion Gone.frx, which is not there: it "
+       "was opened without it\n"},
   };
+  testkit::WriteFile(mFolder / "Pics" / "Gone.vbp", "Type=Exe\r\nForm=Gone.frm\r\n");
+  testkit::WriteFile(mFolder / "Pics" / "Gone.frm",
+                     "VERSION 5.00\r\nBegin VB.Form frmGone \r\n   Icon = \"Gone.frx\":0000\r\n"
+                     "End\r\nAttribute VB_Name = \"frmGone\"\r\n");
   testkit::WriteFile(mFolder / "Pics" / "modFine.bas",
                      "Attribute VB_Name = \"modFine\"\r\nOption Explicit\r\n");
   const std::string damaged =

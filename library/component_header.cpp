@@ -206,6 +206,8 @@ std::string OleObjectBlobFile(std::string_view header) {
 
 std::string RenameInHeader(std::string_view header, std::string_view oldName,
                            std::string_view newName) {
+  // A name that stays is left as it is written, in whatever case each line has it.
+  if (oldName == newName) return PointCompanionsAt(header, newName);
   std::string out;
   out.reserve(header.size() + 16);
   bool beginSeen = false;

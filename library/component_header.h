@@ -24,9 +24,9 @@ std::string HeaderKind(std::string_view header);
 std::string AttributeLineName(std::string_view text, size_t attribute);
 
 // True for a name the library accepts as a component's, which also becomes a file name: a
-// letter first, then letters, digits and "_", and no word of the language (the IDE refuses
-// those). The name comes from a component's file, never typed: it may be as long as the IDE
-// reads one from a file (255 characters), beyond the 40 a person may type.
+// letter first, then letters, digits and "_". The name comes from a component's file, never
+// typed: it may be as long as the IDE reads one from a file (255 characters), beyond the 40 a
+// person may type, and a word of the language that VB took from the file ("Global").
 bool IsComponentIdentifier(std::string_view name);
 
 // The name in the header's "Attribute VB_Name" line, the name the IDE gives the component;
@@ -60,7 +60,9 @@ std::string OleObjectBlobFile(std::string_view header);
 
 // The header with the component's name changed where it names the component, and nowhere else:
 // the value of "Attribute VB_Name" and the name of the first "Begin" line. Names compare without
-// regard to case, as VB's do; a longer word that holds the old name is left alone. Every
+// regard to case, as VB's do; a longer word that holds the old name is left alone, and a name
+// that stays the same is left as each line writes it ("Begin VB.Form frmSaConsultar" beside
+// VB_Name "frmSAConsultar"). Every
 // companion reference then names the new name's companion ("Form1.frx":0000 becomes
 // "Form12.frx":0000), the file a restore writes beside the component.
 std::string RenameInHeader(std::string_view header, std::string_view oldName,

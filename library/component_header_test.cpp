@@ -37,10 +37,11 @@ TEST(ComponentHeader, NamesAndFiles) {
   EXPECT_EQ(AttributeLineName("Attribute VB_Name = \"NoBreak\"", 0), "NoBreak");
 
   // A name from a file may be longer than the 40 characters a person types, as long as an
-  // identifier may be.
+  // identifier may be, and a word of the language, which VB saves and compiles in a file.
   const std::string longest = "A" + std::string(254, 'b');
   for (const std::string& good :
-       {std::string("Form1"), std::string("a"),
+       {std::string("Form1"), std::string("a"), std::string("Global"), std::string("error"),
+        std::string("Function"),
         std::string("Gr\xC3\xBC\xC3\x9F"
                     "e"),
         std::string("x_1"), std::string("Abcdefghij0123456789abcdefghij0123456789XY"), longest})
@@ -53,6 +54,19 @@ TEST(ComponentHeader, NamesAndFiles) {
 
   EXPECT_EQ(OleObjectBlobFile("   OleObjectBlob   =   \"VB1234.frx\":0000\r\n"), "VB1234.frx");
   EXPECT_EQ(OleObjectBlobFile("   Caption = \"x\"\r\n"), "");
+}
+
+// The form's Begin line may name the form in another case than its VB_Name, as VB keeps it: a
+// restore under the same name leaves both as they are; under a new name both take it.
+TEST(ComponentHeader, ARestoreRenamesOnlyWhereTheNameChanges) {
+  const std::string header =
+      "VERSION 5.00\r\nBegin VB.Form frmSaConsultar \r\n   Icon = \"frmSAConsultar.frx\":0000\r\n"
+      "End\r\nAttribute VB_Name = \"frmSAConsultar\"\r\n";
+  EXPECT_EQ(RenameInHeader(header, "frmSAConsultar", "frmSAConsultar"), header);
+  EXPECT_EQ(RenameInHeader(header, "frmSAConsultar", "frmSAConsultar1"),
+            "VERSION 5.00\r\nBegin VB.Form frmSAConsultar1 \r\n"
+            "   Icon = \"frmSAConsultar1.frx\":0000\r\nEnd\r\n"
+            "Attribute VB_Name = \"frmSAConsultar1\"\r\n");
 }
 
 }  // namespace

@@ -3,10 +3,12 @@
 #include <memory>
 #include <optional>
 
+#include "core/errors/globals.h"
 #include "core/errors/traced.h"
 #include "library/component_transfer.h"
 #include "library/stored_kind.h"
 #include "library/work_folder.h"
+#include "platform/forms/msgbox.h"
 #include "platform/vb/error.h"
 #include "platform/vbide/component.h"
 #include "platform/vbide/project.h"
@@ -58,11 +60,15 @@ void AddNewPointInTree(vbide::VBE& vbInstance, const ComponentChoice& choice, si
         if (group == nullptr) return Flow::Exit;
         std::optional<StoredComponent> component = mFunctions::ReadComponent(
             mFunctions::GetFile(file), group->classObj, choice.name, work.Path(), why);
-        if (!component)
-          vb::Raise(vb::err::kInvalidProcedureCall,
-                    "The component " + choice.name + " was not stored. " + why, kObject);
-        prepared.push_back({index, group->type, std::move(*component)});
-        report[index].result = Result::NotWritten;
+        // A component the library cannot keep is an answer to give, not a failure: the person
+        // learns why, and the run goes on with the others.
+        if (!component) {
+          forms::MsgBox("The component " + choice.name + " was not stored. " + why,
+                        forms::vbOKOnly + forms::vbExclamation, kAppTitle);
+        } else {
+          prepared.push_back({index, group->type, std::move(*component)});
+          report[index].result = Result::NotWritten;
+        }
         return Flow::Next;
       },
       [&] { mVBScript::EmptyFolder(work.Path()); },

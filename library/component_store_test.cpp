@@ -96,5 +96,33 @@ TEST_F(ComponentStoreTest, TheReportTellsWhatBecameOfEachComponent) {
   }
 }
 
+// A component named longer than the library keeps, or named like a word of the language, as
+// real projects hold them from their files: the first is told and passed over before anything
+// is stored, the second stored under its name, and so is the rest.
+TEST_F(ComponentStoreTest, ANameLongerThanTheLibraryKeepsIsToldAndTheRestIsStored) {
+  const std::string tooLong = "mod" + std::string(48, 'x');
+  for (const std::string& name : {tooLong, std::string("Global")}) {
+    testing::WriteBytes(File(name + ".bas"), "Attribute VB_Name = \"" + name + "\"\r\n");
+    project->VBComponents().Import(File(name + ".bas"));
+  }
+  testing::MessageBoxes boxes;
+  forms::User::Get().Answer("OK");
+  const std::vector<ComponentStored> report =
+      StoreComponents(*vbe, Trees(), kMainConnectName, 6, false,
+                      {{"Class1", 1, 1, vbide::vbext_ct_ClassModule},
+                       {tooLong, 1, 4, vbide::vbext_ct_StdModule},
+                       {"Global", 1, 5, vbide::vbext_ct_StdModule}});
+  ASSERT_EQ(boxes.prompts.size(), 1u);
+  EXPECT_EQ(boxes.prompts[0],
+            "The component " + tooLong + " was not stored. Its name \"" + tooLong +
+                "\" has 51 characters, and a library keeps at most 50 of a "
+                "component's name: give the component a shorter name to store it.");
+  ASSERT_EQ(report.size(), 3u);
+  EXPECT_EQ(report[0].result, Result::Stored);
+  EXPECT_EQ(report[1].result, Result::NotRead);
+  EXPECT_EQ(report[2].result, Result::Stored);
+  EXPECT_EQ(NameObjOf(report[2].nodeId), "Global");
+}
+
 }  // namespace
 }  // namespace brevanto

@@ -145,7 +145,13 @@ std::optional<StoredComponent> ReadComponent(std::string_view text, std::string_
   if (!IsComponentIdentifier(component.NameObj)) {
     why = "\"" + component.NameObj +
           "\" is not a valid component name: a letter, then letters, digits or \"_\", at most "
-          "255 characters, and no word of the language.";
+          "255 characters.";
+    return std::nullopt;
+  }
+  if (const int32_t length = vb::Len(component.NameObj); length > kLongestStoredName) {
+    why = "Its name \"" + component.NameObj + "\" has " + std::to_string(length) +
+          " characters, and a library keeps at most " + std::to_string(kLongestStoredName) +
+          " of a component's name: give the component a shorter name to store it.";
     return std::nullopt;
   }
   const std::vector<std::string> companions = CompanionNames(header);
@@ -166,7 +172,12 @@ std::optional<StoredComponent> ReadComponent(std::string_view text, std::string_
     const std::filesystem::path found =
         vbide::ResolveReference(folder.empty() ? "." : folder, companions.front());
     std::error_code ec;
-    if (std::filesystem::is_regular_file(found, ec)) companion = found.string();
+    if (!std::filesystem::is_regular_file(found, ec)) {
+      why = "It refers to its companion file \"" + companions.front() +
+            "\", which is not in its folder: restored, it would name a file that is not there.";
+      return std::nullopt;
+    }
+    companion = found.string();
     header = PointCompanionsAt(header, component.NameObj);
   } else if (stored->companionByPath) {
     companion =

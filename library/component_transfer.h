@@ -33,6 +33,11 @@ struct StoredComponent {
 
 namespace mFunctions {
 
+// The most characters of a component's name a library keeps: the width of its column
+// List.NameObj, which the stored format fixes. A longer name is refused before anything is
+// stored, whatever stores it (the store wizard, Load, a drop on the tree).
+inline constexpr int32_t kLongestStoredName = 50;
+
 // The kinds of form a header describes.
 inline constexpr int32_t kFormVB = 0;
 inline constexpr int32_t kFormVBA = 1;
@@ -42,11 +47,13 @@ inline constexpr int32_t kFormMDI = 2;
 // component file's text (one character per byte), `kind` its stored kind ("BAS" ... "FRD"),
 // `fileTitle` the file's name without its extension and `folder` the folder it was read from.
 // Its line breaks become CR LF, as the IDE writes them. Its name is the one its "Attribute
-// VB_Name" line gives (the file title when it has none) and must be a valid component name.
+// VB_Name" line gives (the file title when it has none) and must be a valid component name of
+// at most kLongestStoredName characters.
 // The companion file its designer refers to is read from `folder` and kept with it, its
 // references then naming the component's own companion; a form or user document without such a
 // reference keeps the companion of its own path, as the library always did. A component that
-// refers to a companion in another folder, or to more than one, is refused.
+// refers to a companion outside its folder, to one that is not there, or to more than one, is
+// refused.
 std::optional<StoredComponent> ReadComponent(std::string_view text, std::string_view kind,
                                              std::string_view fileTitle, const std::string& folder,
                                              std::string& why);

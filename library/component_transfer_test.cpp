@@ -262,9 +262,19 @@ TEST_F(TransferTest, TheNameComesFromTheHeaderAndMustBeAComponentName) {
   EXPECT_EQ(Restore(api, false), "") << "a second restore finds the name taken and renames";
   EXPECT_EQ(Component("basAPI1")->Name(), "basAPI1");
 
+  // A name VB saved and compiled although it is a word of the language comes back as it is.
+  for (const std::string name : {"Global", "Function"}) {
+    testing::WriteBytes(source / (name + ".bas"), "Attribute VB_Name = \"" + name + "\"\r\n");
+    const int32_t id = NewRecord(name);
+    Store(name + ".bas", id);
+    EXPECT_EQ(Read(id).nameObj, name);
+    EXPECT_EQ(Restore(id, false), "");
+    EXPECT_EQ(Component(name)->Name(), name);
+  }
+
   testing::MessageBoxes boxes;
   const std::string tooLong(256, 'x');  // longer than an identifier may be
-  for (const std::string& name : {tooLong, std::string("../x"), std::string("Dim")}) {
+  for (const std::string& name : {tooLong, std::string("../x"), std::string("1Dim")}) {
     SCOPED_TRACE(name);
     testing::WriteBytes(source / "Bad.bas", "Attribute VB_Name = \"" + name + "\"\r\n");
     const int32_t id = NewRecord("bad");
@@ -278,7 +288,7 @@ TEST_F(TransferTest, TheNameComesFromTheHeaderAndMustBeAComponentName) {
 
   // A record from elsewhere whose header names no component: refused, nothing written or added.
   const int32_t components = project->VBComponents().Count();
-  for (const char* name : {"..\\..\\evil", "../x", "1Form", "Form 1", "Sub"}) {
+  for (const char* name : {"..\\..\\evil", "../x", "1Form", "Form 1", "Sub()"}) {
     SCOPED_TRACE(name);
     const int32_t record = NewRecord("bad");
     Trees()

@@ -39,6 +39,11 @@ class ImportTest : public FragmentBuilderTest {
     ASSERT_TRUE(window->fgTree.UserDropFiles({file.string()}, 100, window->fgTree.RowY(row)));
   }
   int32_t CurrentId() const { return RowId(window->fgTree.Row()); }
+  // The rows of the grid stand for the library's nodes, its root row for the top node.
+  void ExpectRowsAreNodes() {
+    const vb::Variant nodes = window->SQLTrees()->item(kMainConnectName)->GetNodes();
+    EXPECT_EQ(window->fgTree.Rows(), nodes.GetArray().Extent(1) + 1);
+  }
 };
 
 TEST_F(ImportTest, AModuleDroppedOnAFolderBecomesItsLastRecord) {
@@ -138,6 +143,56 @@ TEST_F(ImportTest, WhatIsNoComponentFromTheIdeIsIgnoredAndBadNamesAreRefused) {
   EXPECT_EQ(boxes.prompts.size(), 2u);
   EXPECT_EQ(w.fgTree.Rows(), 7);
   EXPECT_FALSE(fs::exists(TempVB6()) && !fs::is_empty(TempVB6()));
+}
+
+// A name longer than the library keeps (50 characters) is refused before anything is stored,
+// dropped or loaded, with a message that names it and the limit; one of 50 is stored. A store
+// that fails anyway, passed over in the error dialog, leaves no row without its node.
+TEST_F(ImportTest, ANameLongerThanTheLibraryKeepsIsRefusedAndTheGridStaysTheTree) {
+  frmFragmentBuilder& w = Opened();
+  testing::MessageBoxes boxes;
+  const std::string longest = "mod" + std::string(47, 'x');
+  const std::string tooLong = longest + "y";
+  auto module = [](const std::string& name) {
+    return "Attribute VB_Name = \"" + name + "\"\r\nOption Explicit\r\n";
+  };
+  const int32_t rows = w.fgTree.Rows();
+  forms::User::Get().Answer("OK");
+  Drop("VB6.tmp", module(tooLong), 1);
+  ASSERT_EQ(boxes.prompts.size(), 1u);
+  EXPECT_EQ(boxes.prompts[0],
+            "\"" + tooLong + "\" was not stored. Its name \"" + tooLong +
+                "\" has 51 characters, and a library keeps at most 50 of a "
+                "component's name: give the component a shorter name to store it.");
+  EXPECT_EQ(w.fgTree.Rows(), rows);
+  ExpectRowsAreNodes();
+
+  w.fgTree.UserSelect(4);
+  const Row before = Stored(5);
+  testing::WriteBytes(mFolder / "files" / "Long.bas", module(tooLong));
+  forms::User::Get().Answer((mFolder / "files" / "Long.bas").string()).Answer("OK");
+  w.btmImportObject.UserPress();
+  ASSERT_EQ(boxes.prompts.size(), 2u);
+  EXPECT_NE(boxes.prompts[1].find("\"" + tooLong + "\" has 51 characters"), std::string::npos);
+  EXPECT_EQ(Stored(5).nameObj, before.nameObj);
+  EXPECT_EQ(w.fgTree.Rows(), rows);
+
+  Drop("VB7.tmp", module(longest), 1);
+  EXPECT_EQ(Stored(CurrentId()).nameObj, longest);
+  w.fgTree.UserCancelEdit();
+  EXPECT_EQ(w.fgTree.Rows(), rows + 1);
+  ExpectRowsAreNodes();
+
+  gConnectionMDBs->item(kMainConnectName)
+      ->mConnectMDB()
+      ->Execute(
+          "CREATE TRIGGER RefuseOne BEFORE UPDATE ON List WHEN NEW.NameObj = 'Module1' "
+          "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  forms::User::Get().ForForm("frmErrorMessage").Press("btnIgnore");
+  Drop("VB8.tmp", ComponentFiles()["Module1.bas"], 1);
+  EXPECT_EQ(forms::User::Get().PendingScripts("frmErrorMessage"), 0u);
+  EXPECT_EQ(w.fgTree.Rows(), rows + 1);
+  ExpectRowsAreNodes();
 }
 
 TEST_F(ImportTest, ADropNeverRemovesWhatARestoreLeftInTheSameSecond) {

@@ -73,12 +73,15 @@ int32_t frmFragmentBuilder::AddFolder(
         return Flow::Exit;
       },
       [&] {
+        // A failed store passed over in the error dialog leaves no node: nor a row.
+        if (newId == 0) return Flow::Exit;
         fgTree.AddItem(nodeName, place);
         fgTree.SetRowOutlineLevel(place, level);
         fgTree.SetCell(forms::flexcpData, place, 0, connName + "." + std::to_string(kind));
         fgTree.SetRowData(place, newId);
         fgTree.SetIsSubtotal(place, true);
         fgTree.SetRow(place);
+        return Flow::Next;
       },
       [&] { mPictures.Set(fgTree, place, 0, kind == 1 ? kOpenFolderBitmap : KindBitmap(objKind)); },
       [&] { fgTree.EditCell(); },

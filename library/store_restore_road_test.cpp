@@ -1,15 +1,19 @@
 // Generated projects of every kind of component go into a library through the Store to Snippets
 // wizard and come back through Insert Snippet into an empty project: every file and every
-// companion as it was, byte for byte, with its line breaks as the IDE writes them (CR LF) and its
+// companion as it was, byte for byte (or, named longer than a library keeps, told and passed
+// over), with its line breaks as the IDE writes them (CR LF) and its
 // companion references naming the component's own companion. The projects carry what real ones
 // carry: companions holding every byte value, companions named apart from their files or in
 // another case on disk, files checked out with LF or CR breaks or a mix, files named otherwise
 // than their components, text in the code page, attribute lines after declarations,
 // declarations repeated under #If/#Else, one-line procedures, comments continued with " _",
-// control arrays and lines of 1,023 characters.
+// control arrays, lines of 1,023 characters, texts kept in the companion ($"Form1.frx":0000),
+// components named like words of the language or longer than a person may type, a Begin line that
+// names its form in another case, and a project file that lists a file twice.
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <map>
 #include <random>
 #include <regex>
@@ -120,6 +124,7 @@ struct GeneratedComponent {
   std::string text;       // the file's bytes
   std::string companion;  // the companion's bytes
   std::string restored;   // the file's bytes as restored
+  bool refused = false;   // named longer than a library keeps: the store tells, and passes over it
 
   std::string FileName() const {
     static const std::map<std::string, std::string> kExt = {
@@ -145,6 +150,20 @@ GeneratedComponent Generate(Generator& g, const std::string& kind, int index) {
       {"BAS", "bas"}, {"CLS", "cls"}, {"FRM", "frm"}, {"FRD", "mdi"},
       {"CTL", "ctl"}, {"PAG", "pag"}, {"DOB", "doc"}, {"DSR", "dsr"}};
   c.name = kPrefix.at(kind) + "Part" + std::to_string(index);
+  // Real projects name modules and classes like words of the language, as VB saves and compiles
+  // them, and components longer than a person may type, at times longer than a library keeps.
+  static const std::vector<std::string> kKeywords = {"Global", "Error", "Function", "Type",
+                                                     "Print",  "Date",  "Object",   "Open",
+                                                     "Input",  "Stop",  "String",   "Event"};
+  const int naming = g.Below(10);
+  if (naming == 0 && (kind == "BAS" || kind == "CLS") &&
+      index <= static_cast<int>(kKeywords.size())) {
+    c.name = kKeywords[static_cast<size_t>(index - 1)];
+  } else if (naming == 1) {
+    const size_t length = g.Chance(50) ? 41 + g.Below(10) : 51 + g.Below(30);
+    c.name += std::string(length - c.name.size(), 'x');
+  }
+  c.refused = c.name.size() > 50;
   // Files are often named otherwise than their components.
   c.fileTitle = g.Chance(30) ? "File" + std::to_string(index) : c.name;
   static const std::map<std::string, std::string> kCompanion = {{"FRM", "frx"}, {"FRD", "frx"},
@@ -164,12 +183,16 @@ GeneratedComponent Generate(Generator& g, const std::string& kind, int index) {
       "Attribute VB_GlobalNameSpace = False", "Attribute VB_Creatable = False",
       "Attribute VB_PredeclaredId = True", "Attribute VB_Exposed = False"};
   auto designer = [&](const std::string& object, const std::vector<std::string>& properties) {
-    header = {"VERSION 5.00", "Begin " + object + " " + c.name + " ",
+    // The Begin line may name the component in another case than its VB_Name.
+    std::string begin = c.name;
+    if (g.Chance(20)) begin[0] = static_cast<char>(std::toupper(begin[0]));
+    header = {"VERSION 5.00", "Begin " + object + " " + begin + " ",
               "   Caption         =   \"" + g.CodePageText() + "\""};
+    // A multi-line text or a list is kept in the companion, named by $"…".
     if (withCompanion)
       for (const std::string& property : properties)
-        header.push_back("   " + property + " =   \"@." + c.companionExt +
-                         "\":" + std::to_string(1000 + g.Below(9000)));
+        header.push_back("   " + property + " =   " + (g.Chance(30) ? "$" : "") + "\"@." +
+                         c.companionExt + "\":" + std::to_string(1000 + g.Below(9000)));
     const int controls = g.Below(3);
     for (int i = 0; i < controls; ++i) {
       // A control array: several controls of one name told apart by their Index.
@@ -261,12 +284,23 @@ TEST_F(StoreRestoreRoadTest, EveryFileAndCompanionComesBackThroughTheWizardAndIn
     std::vector<GeneratedComponent> components;
     std::map<std::string, std::string> files;
     std::string vbp = "Type=Exe\r\n";
+    size_t refused = 0;
     for (size_t i = 0; i < kinds.size(); ++i) {
       components.push_back(Generate(g, kinds[i], static_cast<int>(i) + 1));
       const GeneratedComponent& c = components.back();
       files[c.FileName()] = c.text;
       if (!c.companionExt.empty()) files[c.companionOnDisk] = c.companion;
       vbp += c.ProjectLine() + "\r\n";
+      refused += c.refused ? 1 : 0;
+    }
+    // A project file that lists a file twice, the second time at times in another case.
+    const bool twice = g.Chance(40);
+    if (twice) {
+      const GeneratedComponent& c = g.Pick(components);
+      std::string line = c.ProjectLine();
+      if (g.Chance(50))
+        line.replace(line.rfind(c.FileName()), c.FileName().size(), vb::UCase(c.FileName()));
+      vbp += line + "\r\n";
     }
     files["Road.vbp"] = vbp + "Name=\"Road\"\r\n";
     const fs::path folder = Files("road" + std::to_string(seed), files);
@@ -274,6 +308,7 @@ TEST_F(StoreRestoreRoadTest, EveryFileAndCompanionComesBackThroughTheWizardAndIn
     auto fresh = vbide::VBE::Create();
     auto source = fresh->VBProjects().AddFromFile(folder / "Road.vbp");
     ASSERT_EQ(source->VBComponents().Count(), static_cast<int32_t>(components.size()));
+    ASSERT_EQ(source->MissingFiles().size(), twice ? 1u : 0u);
     gConnectionMDBs = std::make_unique<cConnectionMDBs>();
     Pool(kMainConnectName, MakeLibrary("Road" + std::to_string(seed) + ".MDB"));
 
@@ -284,14 +319,20 @@ TEST_F(StoreRestoreRoadTest, EveryFileAndCompanionComesBackThroughTheWizardAndIn
     };
     const auto before = workFolders();
     testing::RecordingConnect connect;
+    testing::MessageBoxes boxes;
+    for (size_t i = 0; i < refused; ++i) forms::User::Get().Answer("OK");
     testing::StoreEveryComponent(*fresh, connect, 0);
     EXPECT_EQ(workFolders(), before) << "the run's work folder is gone";
+    ASSERT_EQ(boxes.prompts.size(), refused);
+    for (const std::string& prompt : boxes.prompts)
+      EXPECT_NE(prompt.find("a library keeps at most 50"), std::string::npos) << prompt;
 
     const auto empty = testing::InsertEveryComponent(*fresh, connect);
-    ASSERT_EQ(empty->VBComponents().Count(), static_cast<int32_t>(components.size()));
+    ASSERT_EQ(empty->VBComponents().Count(), static_cast<int32_t>(components.size() - refused));
     EXPECT_EQ(workFolders(), before + 1) << "the restores of one run share one work folder";
     for (const GeneratedComponent& c : components) {
       SCOPED_TRACE(c.name);
+      if (c.refused) continue;
       const auto component = empty->VBComponents().Item(c.name);
       EXPECT_EQ(testing::ReadBytes(component->FileName()), c.restored);
       if (c.companionExt.empty()) continue;
@@ -343,8 +384,9 @@ TEST_F(StoreRestoreRoadTest, EveryShapeOfCompanionComesBackOrIsTold) {
     const char* what;
     std::map<std::string, std::string> files;  // the forms and companions beside P.vbp
     // The companion's bytes of each form, by its file; "" for a form whose companion cannot come
-    // back.
+    // back, of which the open, the store and the save into another folder tell.
     std::map<std::string, std::string> companions;
+    const char* told = "";  // what they tell names it so
   };
   const std::string note =
       "   Begin VB.Label lblNote \r\n      Caption = $\"userA.frx\":0000\r\n   End\r\n";
@@ -352,6 +394,10 @@ TEST_F(StoreRestoreRoadTest, EveryShapeOfCompanionComesBackOrIsTold) {
       {"$\" only",
        {{"userA.frm", FormText("frmA", note)}, {"userA.frx", frx}},
        {{"userA.frm", frx}}},
+      {"$\" only, named apart from its form",
+       {{"Main.frm", FormText("frmMain", "   Caption = $\"Pics.frx\":0000\r\n")},
+        {"Pics.frx", frx}},
+       {{"Main.frm", frx}}},
       {"$\" and plain",
        {{"userA.frm", FormText("frmA", "   Icon = \"userA.frx\":0030\r\n" + note)},
         {"userA.frx", frx}},
@@ -361,6 +407,12 @@ TEST_F(StoreRestoreRoadTest, EveryShapeOfCompanionComesBackOrIsTold) {
         {"B.frm", FormText("frmB", "   Caption = $\"Shared.frx\":0010\r\n")},
         {"Shared.frx", frx}},
        {{"A.frm", frx}, {"B.frm", frx}}},
+      {"missing",
+       {{"A.frm", FormText("frmA", "   Icon = \"Gone.frx\":0000\r\n")},
+        {"B.frm", FormText("frmB", "   Icon = \"B.frx\":0000\r\n")},
+        {"B.frx", frx}},
+       {{"A.frm", ""}, {"B.frm", frx}},
+       "Gone.frx"},
       {"in a sub-folder",
        {{"Form1.frm",
          FormText(
@@ -368,6 +420,11 @@ TEST_F(StoreRestoreRoadTest, EveryShapeOfCompanionComesBackOrIsTold) {
              "   Icon = \"res\\Form1.frx\":0000\r\n   Caption = $\"res\\Form1.frx\":0010\r\n")},
         {"Res/form1.frx", frx}},
        {{"Form1.frm", frx}}},
+      {"outside the folder",
+       {{"in/Main.frm", FormText("frmMain", "   Icon = \"..\\Main.frx\":0000\r\n")},
+        {"Main.frx", frx}},
+       {{"in/Main.frm", ""}},
+       "..\\Main.frx"},
       {"a case twin beside it",
        {{"Main.frm", FormText("frmMain", "   Icon = \"Main.frx\":0000\r\n")},
         {"Main.frx", frx},
@@ -377,14 +434,26 @@ TEST_F(StoreRestoreRoadTest, EveryShapeOfCompanionComesBackOrIsTold) {
   int n = 0;
   for (const Shape& shape : shapes) {
     SCOPED_TRACE(shape.what);
+    const std::string told = shape.told;
+    auto tells = [&](const std::vector<std::string>& said) {
+      return std::count_if(said.begin(), said.end(), [&](const std::string& text) {
+        return text.find(told) != std::string::npos;
+      });
+    };
     auto files = shape.files;
     std::string vbp = "Type=Exe\r\n";
-    for (const auto& [form, bytes] : shape.companions) vbp += "Form=" + form + "\r\n";
+    size_t stored = 0;
+    for (const auto& [form, bytes] : shape.companions) {
+      vbp += "Form=" + vb::Replace(form, "/", "\\") + "\r\n";
+      stored += bytes.empty() ? 0 : 1;
+    }
     files["P.vbp"] = vbp + "Name=\"P\"\r\n";
     const std::string tag = "shape" + std::to_string(++n);
     const fs::path folder = Files(tag, files);
     auto ide = vbide::VBE::Create();
-    ide->Open(folder / "P.vbp");
+    std::vector<std::string> opened;
+    for (const auto& file : ide->Open(folder / "P.vbp")) opened.push_back(file.reason);
+    EXPECT_EQ(tells(opened), told.empty() ? 0 : 1) << ::testing::PrintToString(opened);
     auto source = ide->ActiveVBProject();
 
     // Saved in place with a change in every form.
@@ -392,26 +461,34 @@ TEST_F(StoreRestoreRoadTest, EveryShapeOfCompanionComesBackOrIsTold) {
       component->CodeModule()->InsertLines(1, "' changed");
     ide->SaveAll();
     for (const auto& [form, bytes] : shape.companions)
-      ExpectEveryReferenceFound(folder / form, bytes);
+      if (!bytes.empty()) ExpectEveryReferenceFound(folder / form, bytes);
 
     // Stored and restored into an empty project, which is saved.
     gConnectionMDBs = std::make_unique<cConnectionMDBs>();
     Pool(kMainConnectName, MakeLibrary(tag + ".MDB"));
     testing::RecordingConnect connect;
+    testing::MessageBoxes boxes;
+    if (!told.empty()) forms::User::Get().Answer("OK");
     testing::StoreEveryComponent(*ide, connect, 0);
-    const auto empty = testing::InsertEveryComponent(*ide, connect);
+    EXPECT_EQ(tells(boxes.prompts), told.empty() ? 0 : 1)
+        << ::testing::PrintToString(boxes.prompts);
+    const auto empty = stored == 0 ? ide->VBProjects().Add(vbide::vbext_pt_StandardExe)
+                                   : testing::InsertEveryComponent(*ide, connect);
+    fs::create_directories(mFolder / (tag + "-restored"));
     empty->SaveAs(mFolder / (tag + "-restored") / "Empty.vbp");
-    ASSERT_EQ(empty->VBComponents().Count(), source->VBComponents().Count());
+    ASSERT_EQ(empty->VBComponents().Count(), static_cast<int32_t>(stored));
     for (const auto& component : empty->VBComponents()) {
-      const std::string form =
-          fs::path(source->VBComponents().Item(component->Name())->FileName()).filename().string();
-      ExpectEveryReferenceFound(component->FileName(), shape.companions.at(form));
+      const fs::path form = fs::path(source->VBComponents().Item(component->Name())->FileName())
+                                .lexically_relative(folder);
+      ExpectEveryReferenceFound(component->FileName(), shape.companions.at(form.string()));
     }
 
     // Saved into another folder.
-    source->SaveAs(mFolder / (tag + "-copy") / "P.vbp");
+    const auto report = source->VBE()->SaveAll(mFolder / (tag + "-copy"));
+    EXPECT_EQ(tells(report.notCopied), told.empty() ? 0 : 1)
+        << ::testing::PrintToString(report.notCopied);
     for (const auto& [form, bytes] : shape.companions)
-      ExpectEveryReferenceFound(mFolder / (tag + "-copy") / form, bytes);
+      if (!bytes.empty()) ExpectEveryReferenceFound(mFolder / (tag + "-copy") / form, bytes);
     trees.reset();
     for (const auto& entry : gConnectionMDBs->NewEnum()) entry->mConnectMDB(nullptr);
   }

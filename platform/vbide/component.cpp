@@ -1,6 +1,8 @@
 #include "platform/vbide/component.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <utility>
 
 #include "platform/system/files.h"
@@ -68,7 +70,7 @@ bool SameLines(const std::vector<BlockLine>& a, const std::vector<BlockLine>& b)
 constexpr int32_t kLongestTypedName = 40;
 constexpr int32_t kLongestIdentifier = 255;
 
-// A letter, then letters, digits or "_", `longest` characters at most, and no reserved word.
+// A letter, then letters, digits or "_", `longest` characters at most.
 bool IsIdentifierOfAtMost(std::string_view name, int32_t longest) {
   if (name.empty()) return false;
   auto first = static_cast<unsigned char>(name.front());
@@ -79,13 +81,13 @@ bool IsIdentifierOfAtMost(std::string_view name, int32_t longest) {
     if ((c & 0xC0) != 0x80) ++characters;
     if (c < 0x80 && !IsAsciiLetter(c) && !(c >= '0' && c <= '9') && c != '_') return false;
   }
-  return characters <= longest && !vb::code::IsReservedWord(name);
+  return characters <= longest;
 }
 
 }  // namespace
 
 bool IsValidComponentName(std::string_view name) {
-  return IsIdentifierOfAtMost(name, kLongestTypedName);
+  return IsIdentifierOfAtMost(name, kLongestTypedName) && !vb::code::IsReservedWord(name);
 }
 
 bool IsValidComponentNameOfFile(std::string_view name) {
@@ -250,6 +252,43 @@ std::string VBComponent::FileBytes(const std::filesystem::path& path) const {
   return vb::Utf8ToAnsi(std::move(text));
 }
 
+VBComponent::SourceBytes VBComponent::SourceBytes::Of(std::string_view bytes) {
+  // Tells a file changed behind the IDE's back, which is no attack: eight lanes of 8 bytes each
+  // step, each step a one-to-one map of its lane, so that a change within one lane always shows
+  // and the rest almost always; the lanes go side by side, at several bytes a cycle.
+  constexpr uint64_t kOdd = 0x9E3779B97F4A7C15ull;
+  uint64_t lanes[8];
+  for (uint64_t& lane : lanes) lane = kOdd + static_cast<uint64_t>(&lane - lanes);
+  const char* at = bytes.data();
+  size_t left = bytes.size();
+  for (; left >= sizeof lanes; left -= sizeof lanes, at += sizeof lanes)
+    for (uint64_t& lane : lanes) {
+      uint64_t word;
+      std::memcpy(&word, at + (&lane - lanes) * sizeof word, sizeof word);
+      lane = std::rotl(lane ^ word, 29) * kOdd;
+    }
+  for (; left > 0; --left, ++at)
+    lanes[0] = std::rotl(lanes[0] ^ static_cast<uint8_t>(*at), 29) * kOdd;
+  uint64_t hash = bytes.size();
+  for (uint64_t lane : lanes) hash = std::rotl(hash ^ lane, 31) * kOdd;
+  return {bytes.size(), static_cast<size_t>(hash ^ (hash >> 32))};
+}
+
+std::string VBComponent::SavedBytes(const std::filesystem::path& path,
+                                    SourceBytes* identity) const {
+  // A reference into the companion that follows it to a new name is a change.
+  const std::string companion = CompanionNameAt(path);
+  if (mSource && !IsDirty() && (companion.empty() || companion == mCompanionReference)) {
+    std::string bytes;
+    if (sys::ReadWholeFile(mFileName.string(), &bytes) &&
+        (*identity = SourceBytes::Of(bytes)) == *mSource)
+      return bytes;
+  }
+  std::string bytes = FileBytes(path);
+  *identity = SourceBytes::Of(bytes);
+  return bytes;
+}
+
 void VBComponent::Export(const std::filesystem::path& path) const {
   const auto files = FilesAt(path);
   // A companion kept in a sub-folder goes to that sub-folder of the new place.
@@ -257,12 +296,14 @@ void VBComponent::Export(const std::filesystem::path& path) const {
   Write(files);
 }
 
-void VBComponent::Write(const std::vector<std::filesystem::path>& files) const {
+VBComponent::SourceBytes VBComponent::Write(const std::vector<std::filesystem::path>& files) const {
   // The file and its companion go in place together, or neither does.
   sys::WriteBatch batch;
-  WriteFileBytes(files[0], FileBytes(files[0]), kSource);
+  SourceBytes identity;
+  WriteFileBytes(files[0], SavedBytes(files[0], &identity), kSource);
   if (files.size() > 1) WriteFileBytes(files[1], mCompanion, kSource);
   CommitFiles(batch, kSource);
+  return identity;
 }
 
 std::vector<std::filesystem::path> VBComponent::FilesAt(const std::filesystem::path& path) const {
@@ -278,10 +319,11 @@ std::vector<std::filesystem::path> VBComponent::FilesAt(const std::filesystem::p
 
 void VBComponent::Save(const std::filesystem::path& path,
                        const std::vector<std::filesystem::path>* files) {
-  Write(files ? *files : FilesAt(path));
+  const SourceBytes written = Write(files ? *files : FilesAt(path));
   // In a save of several files the component's file is in place only when they all are.
-  sys::WriteBatch::WhenCommitted([this, path, companion = CompanionNameAt(path)] {
+  sys::WriteBatch::WhenCommitted([this, path, written, companion = CompanionNameAt(path)] {
     mFileName = path;
+    mSource = written;
     mCompanionName = companion;
     mHeaderDirty = false;
     if (mCode) mCode->ClearDirty();
@@ -295,8 +337,11 @@ bool VBComponent::IsDirty() const {
 
 void VBComponent::LoadFile(const std::filesystem::path& path, std::string room,
                            const sys::FolderNames* folder) {
-  auto references = LoadSource(ReadFileBytes(path, kSource, std::move(room)), path);
+  std::string bytes = ReadFileBytes(path, kSource, std::move(room));
+  const SourceBytes source = SourceBytes::Of(bytes);
+  auto references = LoadSource(std::move(bytes), path);
   mFileName = path;
+  mSource = source;
   const std::string ext = CompanionExtension(mType);
   if (ext.empty()) return;
   // The companion is the file the designer refers to; a form that refers to none that is there
@@ -386,6 +431,7 @@ std::vector<std::string> VBComponent::LoadSource(std::string bytes,
   if (mCode) mCode->Load(std::move(source.code));
   mName = ComponentNameOf(mAttributeLines);
   if (mName.empty()) mName = path.stem().string();
+  mSource.reset();
   mCompanion.clear();
   mUnread.clear();
   mCompanionReference.clear();

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,8 +49,9 @@ inline constexpr int32_t kNameConflicts = 32813;
 // digits or "_", at most 40 characters, not a reserved word.
 bool IsValidComponentName(std::string_view name);
 // True for a name the IDE takes from a component's file: the same, but as long as an identifier
-// may be (255 characters). The 40 characters are what the Properties window takes typed; VB
-// compiles a longer name that a file gives.
+// may be (255 characters), and a reserved word too. The 40 characters and the reserved words are
+// what the Properties window refuses typed; VB saves and compiles a module named "Global" or
+// "Function", and a longer name, that a file gives.
 bool IsValidComponentNameOfFile(std::string_view name);
 
 class VBComponent : public std::enable_shared_from_this<VBComponent> {
@@ -134,8 +136,21 @@ class VBComponent : public std::enable_shared_from_this<VBComponent> {
   friend class VBComponents;
   // The companion's file name beside a save to `path`; empty without a companion.
   std::string CompanionNameAt(const std::filesystem::path& path) const;
-  // Writes the files FilesAt gives, together or not at all.
-  void Write(const std::vector<std::filesystem::path>& files) const;
+  // What identifies the bytes of the component's file as last read or written: a save of a
+  // component nothing changed since writes those bytes, read again from the file that still holds
+  // them, instead of making them anew.
+  struct SourceBytes {
+    size_t size = 0;
+    size_t hash = 0;
+    static SourceBytes Of(std::string_view bytes);
+    bool operator==(const SourceBytes&) const = default;
+  };
+  // The bytes a save to `path` writes, and what identifies them: those of the component's file
+  // where nothing changed since it was read or written, not even the name its companion
+  // references give; else FileBytes.
+  std::string SavedBytes(const std::filesystem::path& path, SourceBytes* identity) const;
+  // Writes the files FilesAt gives, together or not at all; what identifies the file's bytes.
+  SourceBytes Write(const std::vector<std::filesystem::path>& files) const;
   // Reads the file's text; the companion files its designer refers to, in the order of their
   // first reference.
   std::vector<std::string> LoadSource(std::string bytes, const std::filesystem::path& path);
@@ -151,7 +166,8 @@ class VBComponent : public std::enable_shared_from_this<VBComponent> {
   // What follows the designer's block before the Attribute lines (further top-level blocks).
   std::vector<BlockLine> mTailLines;
   std::vector<BlockLine> mAttributeLines;
-  std::string mCompanion;  // the companion file's bytes, as read
+  std::optional<SourceBytes> mSource;  // of mFileName; none for a component never read
+  std::string mCompanion;              // the companion file's bytes, as read
   std::vector<UnreadCompanion> mUnread;
   // The companion's name as the designer's block refers to it ("Pics.frx", "res\Pics.frx"), and
   // its name from the component's folder (another after a save under another name); both empty

@@ -4,11 +4,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/system/files.h"
 #include "platform/system/parallel.h"
 #include "platform/vb/codepage.h"
+#include "platform/vb/collection.h"
 #include "platform/vb/error.h"
 #include "platform/vb/strings.h"
 #include "platform/vbide/component_file.h"
@@ -175,7 +177,13 @@ void VBProject::LoadFile(const std::filesystem::path& projectFile) {
   std::vector<std::string> references;
   std::vector<std::string> keys;
   std::vector<std::string> values;
-  for (const auto& line : mFileLines) {
+  // The IDE opens a file once: a second line that lists it is left out, and said. Windows tells
+  // no names apart by case, nor does the check.
+  std::vector<std::string> twice;
+  // Each file, and its line's number.
+  std::unordered_map<std::string, size_t, vb::NoCaseHash, vb::NoCaseEqual> listed;
+  for (size_t number = 1; number <= mFileLines.size(); ++number) {
+    const auto& line = mFileLines[number - 1];
     if (!line.text.empty() && line.text.front() == '[') inSection = true;
     if (inSection || !SplitKeyValue(line.text, key, value)) continue;
     if (key == "Type") {
@@ -187,6 +195,13 @@ void VBProject::LoadFile(const std::filesystem::path& projectFile) {
       references.push_back(ReferenceOf(key, value));
       keys.push_back(key);
       values.push_back(value);
+      const auto [first, isFirst] = listed.emplace(
+          ReferencePath(folder, references.back()).lexically_normal().string(), number);
+      twice.emplace_back();
+      if (isFirst) continue;
+      twice.back() = projectFile.filename().string() + ", line " + std::to_string(number) + ": " +
+                     references.back() + " is listed already on line " +
+                     std::to_string(first->second) + ", and the IDE opens a file once";
     }
   }
   // Until they join the project the components share nothing: their files are read and parsed
@@ -204,6 +219,7 @@ void VBProject::LoadFile(const std::filesystem::path& projectFile) {
   sys::ForEachInParallel(
       components.size(),
       [&](size_t i) {
+        if (!twice[i].empty()) return;
         // The size of the file by the name as written; a name found in another case gets none.
         const std::int64_t length = sys::FileLength(ReferencePath(folder, references[i]).string());
         // Room beside for the accented letters of a file in the ANSI code page, which take two
@@ -212,6 +228,7 @@ void VBProject::LoadFile(const std::filesystem::path& projectFile) {
           rooms[i].reserve(static_cast<size_t>(length) + static_cast<size_t>(length) / 32 + 64);
       },
       [&](size_t i) {
+        if (!twice[i].empty()) return;
         auto path = ResolveReference(folder, references[i]);
         // A file that is not there, or that cannot be read, leaves its component out; the rest
         // of the project opens.
@@ -234,6 +251,16 @@ void VBProject::LoadFile(const std::filesystem::path& projectFile) {
       sys::ProcessorThreads());
   mMissing.clear();
   for (size_t i = 0; i < components.size(); ++i) {
+    if (!twice[i].empty()) {
+      auto path = ResolveReference(folder, references[i]);
+      mMissing.push_back({std::move(keys[i]),
+                          std::move(references[i]),
+                          std::move(path),
+                          {},
+                          std::move(twice[i]),
+                          MissingFile::Kind::kListedTwice});
+      continue;
+    }
     if (!missing[i].empty()) {
       std::string name = NameOf(keys[i], values[i], missing[i]);
       mMissing.push_back({std::move(keys[i]), std::move(references[i]), std::move(missing[i]),
@@ -318,6 +345,7 @@ std::vector<VBProject::FileLine> VBProject::BuildProjectFile(
     std::vector<const VBComponent*> pending;
     for (const auto& c : *mComponents) pending.push_back(c.get());
     std::vector<FileLine> out;
+    std::vector<const MissingFile*> kept;
     size_t lastComponentLine = 0;
     bool anyComponentLine = false;
     bool inSection = false;
@@ -339,7 +367,20 @@ std::vector<VBProject::FileLine> VBProject::BuildProjectFile(
         auto it = std::find_if(pending.begin(), pending.end(), [&](const VBComponent* c) {
           return c->ProjectReference() == reference && ComponentKey(c->Type()) == key;
         });
-        if (it == pending.end()) continue;  // a component removed
+        if (it == pending.end()) {
+          // A second listing of a file keeps its line; a component removed loses its.
+          auto second = std::find_if(mMissing.begin(), mMissing.end(), [&](const MissingFile& m) {
+            return m.kind == MissingFile::Kind::kListedTwice && m.key == key &&
+                   m.reference == reference;
+          });
+          if (second != mMissing.end() &&
+              std::find(kept.begin(), kept.end(), &*second) == kept.end()) {
+            kept.push_back(&*second);
+            out.push_back(line);
+            lastComponentLine = out.size();
+          }
+          continue;
+        }
         auto text = ComponentLine(**it);
         out.push_back({text == line.text ? line.text : text, line.eol});
         pending.erase(it);
@@ -477,6 +518,36 @@ void VBProject::SaveAs(const std::filesystem::path& projectFileIn, SaveReport* r
       },
       sys::ProcessorThreads());
   for (auto& files : saved) batch.TakeOver(std::move(files));
+  // A file left out at the open keeps its line in the copy, and goes along as it is, with the
+  // companion of its name beside it: the copy names no file it does not hold.
+  std::vector<std::filesystem::path> copied;
+  if (!samePlace)
+    for (const auto& m : mMissing) {
+      std::error_code ec;
+      if (m.kind != MissingFile::Kind::kLeftOut || !std::filesystem::is_regular_file(m.path, ec))
+        continue;
+      if (!IsLocalReference(m.reference)) {
+        report->notCopied.push_back(m.reference + ", a file the project could not open, lies " +
+                                    "outside the project's folder, and is not in the copy");
+        continue;
+      }
+      const auto target = ReferencePath(folder, m.reference).lexically_normal();
+      if (target == m.path) continue;
+      std::vector<std::pair<std::filesystem::path, std::filesystem::path>> files{{m.path, target}};
+      const std::string ext = CompanionExtension(TypeOfKey(m.key));
+      if (!ext.empty())
+        if (auto companion = FindCompanionFile(m.path, ext); !companion.empty())
+          files.emplace_back(companion, target.parent_path() / companion.filename());
+      for (const auto& [from, to] : files) {
+        if (LeftAsItIs(to, false)) {
+          report->readOnly.push_back(to);
+          continue;
+        }
+        MakeFolderInside(folder, to.parent_path());
+        WriteFileBytes(to, ReadFileBytes(from, kSource), kSource);
+        copied.push_back(to);
+      }
+    }
   std::vector<FileLine> written;
   bool writeProjectFile =
       !samePlace || mNameDirty || mListDirty || !mAddedObjects.empty() || mFileLines.empty();
@@ -493,6 +564,7 @@ void VBProject::SaveAs(const std::filesystem::path& projectFileIn, SaveReport* r
   std::vector<std::filesystem::path> files;
   for (auto& s : saving)
     for (auto& file : s.files) files.push_back(std::move(file));
+  files.insert(files.end(), copied.begin(), copied.end());
   if (writeProjectFile) files.push_back(projectFile);
   sys::WriteBatch::WhenCommitted([this, report, projectFile, writeProjectFile,
                                   written = std::move(written),

@@ -53,10 +53,11 @@ struct MissingFile {
   // Why a file that is there was left out ("Class1.cls, line 2: the block ..."); empty for a
   // file that is not there.
   std::string reason;
-  // A component left out; or a companion a component that opened refers to and that was not
-  // read (`reference` as the designer writes it, `path` where it was looked for, `name` the
-  // component's, `reason` says which and why).
-  enum class Kind { kLeftOut, kCompanion };
+  // A component left out; a line that lists a file the project lists already, left out with
+  // the file kept by the component of the first line (`name` empty); or a companion a component
+  // that opened refers to and that was not read (`reference` as the designer writes it, `path`
+  // where it was looked for, `name` the component's). `reason` says which and why.
+  enum class Kind { kLeftOut, kListedTwice, kCompanion };
   Kind kind = Kind::kLeftOut;
 };
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "platform/vb/codepage.h"
 #include "platform/vb/strings.h"
 #include "platform/vbide/code_module.h"
@@ -18,6 +20,7 @@ using testing::ReadFile;
 using testing::TempFolder;
 using testing::WriteFile;
 using testing::WriteFiles;
+using testkit::FilesUnder;
 
 class ProjectTest : public ::testing::Test {
  protected:
@@ -55,6 +58,40 @@ TEST_F(ProjectTest, OpenAndSaveWithoutChangesIsByteIdentical) {
     auto target = name == "classes/cItem.cls" ? "Classes/cItem.cls" : name;
     EXPECT_EQ(ReadFile(other.Path() / target), bytes) << name;
   }
+}
+
+// A save into another folder writes a component nothing changed from its file's bytes; a file
+// that no longer holds what the IDE read (changed or removed behind its back), or a component
+// changed in the IDE, is written as the IDE holds it.
+TEST_F(ProjectTest, ASaveIntoAnotherFolderWritesWhatTheIdeHolds) {
+  const auto module = mFolder.Path() / "mUtil.bas";
+  const std::string held = mFiles["mUtil.bas"];
+  for (const std::string& onDisk :
+       {held, std::string(held.size(), 'x'), std::string("Attribute VB_Name = \"mOther\"\r\n"),
+        std::string()}) {
+    auto vbe = VBE::Create();
+    vbe->Open(mFolder.Path() / "Demo.vbp");
+    if (onDisk.empty()) {
+      std::filesystem::remove(module);
+    } else {
+      WriteFile(module, onDisk);
+    }
+    TempFolder other;
+    vbe->SaveAll(other.Path());
+    EXPECT_EQ(ReadFile(other.Path() / "mUtil.bas"), held);
+    EXPECT_EQ(ReadFile(other.Path() / "Form1.frm"), mFiles["Form1.frm"]);
+    // Saved again from where the copy is, and changed there.
+    WriteFile(other.Path() / "mUtil.bas", std::string(held.size(), 'y'));
+    TempFolder again;
+    vbe->SaveAll(again.Path());
+    EXPECT_EQ(ReadFile(again.Path() / "mUtil.bas"), held);
+    WriteFile(module, held);
+  }
+  mProject->VBComponents().Item("mUtil")->CodeModule()->InsertLines(1, "' changed");
+  TempFolder other;
+  mVbe->SaveAll(other.Path());
+  EXPECT_EQ(ReadFile(other.Path() / "mUtil.bas"),
+            "Attribute VB_Name = \"mUtil\"\n' changed\n" + held.substr(held.find("Option")));
 }
 
 // A damaged component file does not stop the project from opening: it is left out as a file that
@@ -134,6 +171,14 @@ TEST(ProjectFilesTest, ADamagedFileIsLeftOutWithItsLineAndTheRestOpens) {
     }
     vbe->SaveAll();
     EXPECT_EQ(ReadFile(damaged.path), c.bytes);
+    // Into another folder it goes along as it is, with the companion of its name, where the copy
+    // keeps its line.
+    TempFolder copy;
+    vbe->SaveAll(copy.Path());
+    EXPECT_EQ(ReadFile(ResolveReference(copy.Path(), damaged.reference)), c.bytes);
+    EXPECT_EQ(ReadFile(copy.Path() / "Form1.frx"), files["Form1.frx"]);
+    EXPECT_NE(ReadFile(copy.Path() / "Demo.vbp").find(std::string(c.line) + "\r\n"),
+              std::string::npos);
     const std::string vbp = ReadFile(folder.Path() / "Demo.vbp");
     const auto at = vbp.find(std::string(c.line) + "\r\n");
     EXPECT_NE(at, std::string::npos) << vbp;
@@ -151,6 +196,42 @@ TEST(ProjectFilesTest, ADamagedFileIsLeftOutWithItsLineAndTheRestOpens) {
     EXPECT_EQ(refused, c.reason);
     EXPECT_EQ(single->VBProjects().Count(), 0);
   }
+}
+
+// A project file that lists one file twice opens it once, as the IDE does: the second line is
+// left out and said, an edit of the component is saved into the file, and the project file keeps
+// both lines through saves that rewrite it, in place and into another folder.
+TEST(ProjectFilesTest, AFileListedTwiceOpensOnce) {
+  TempFolder folder;
+  const std::string vbp =
+      "Type=Exe\r\nModule=ModA; A.bas\r\nForm=F.frm\r\nModule=ModA; a.bas\r\nName=\"F\"\r\n";
+  WriteFiles(folder.Path(), {{"F.vbp", vbp},
+                             {"A.bas", "Attribute VB_Name = \"ModA\"\r\nOption Explicit\r\n"},
+                             {"F.frm",
+                              "VERSION 5.00\r\nBegin VB.Form frmF \r\nEnd\r\n"
+                              "Attribute VB_Name = \"frmF\"\r\n"}});
+  auto vbe = VBE::Create();
+  const auto told = vbe->Open(folder.Path() / "F.vbp");
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].kind, MissingFile::Kind::kListedTwice);
+  EXPECT_EQ(told[0].reason,
+            "F.vbp, line 4: a.bas is listed already on line 2, and the IDE opens a file once");
+  auto project = vbe->ActiveVBProject();
+  ASSERT_EQ(project->VBComponents().Count(), 2);
+  project->VBComponents().Item("ModA")->CodeModule()->InsertLines(1, "' typed");
+  vbe->SaveAll();
+  EXPECT_EQ(ReadFile(folder.Path() / "A.bas"),
+            "Attribute VB_Name = \"ModA\"\r\n' typed\r\nOption Explicit\r\n");
+  EXPECT_EQ(ReadFile(folder.Path() / "F.vbp"), vbp);
+
+  project->VBComponents().Add(vbext_ct_StdModule);
+  TempFolder other;
+  vbe->SaveAll(other.Path());
+  std::string expected = vbp;
+  expected.insert(expected.find("Name="), "Module=Module1; Module1.bas\r\n");
+  EXPECT_EQ(ReadFile(other.Path() / "F.vbp"), expected);
+  EXPECT_EQ(FilesUnder(other.Path()),
+            (std::set<std::string>{"A.bas", "F.frm", "F.vbp", "Module1.bas"}));
 }
 
 // As the IDE does, a project that lists files that are not there opens with the rest, reports

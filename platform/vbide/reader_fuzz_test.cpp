@@ -166,7 +166,8 @@ void CheckOpen(const fs::path& folder, const std::string& opened,
   std::vector<std::pair<fs::path, std::string>> damaged;
   for (const auto& file : leftOut) {
     std::error_code ec;
-    if (!fs::is_regular_file(file.path, ec)) continue;
+    // A second listing of a file leaves it to the component of the first.
+    if (file.kind != MissingFile::Kind::kLeftOut || !fs::is_regular_file(file.path, ec)) continue;
     RC_ASSERT(file.reason.find(file.path.filename().string()) != std::string::npos);
     damaged.emplace_back(file.path, ReadFile(file.path));
   }
