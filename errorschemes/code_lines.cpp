@@ -534,15 +534,15 @@ bool ReadsErl(std::string_view line, code::Carry carry) {
   return false;
 }
 
-bool HoldsOnError(std::string_view line, code::Carry carry) {
+size_t OnErrorAt(std::string_view line, code::Carry carry) {
   code::Scanner scanner(line, carry);
-  bool afterOn = false;
+  size_t on = kNpos;
   for (code::Token t; scanner.Next(t) && t.kind != code::TokenKind::Comment;) {
     const bool name = t.kind == code::TokenKind::Name;
-    if (afterOn && name && code::IsKeyword(t.text, "Error")) return true;
-    afterOn = name && t.statementStart && code::IsKeyword(t.text, "On");
+    if (on != kNpos && name && code::IsKeyword(t.text, "Error")) return on;
+    on = name && t.statementStart && code::IsKeyword(t.text, "On") ? t.pos : kNpos;
   }
-  return false;
+  return kNpos;
 }
 
 bool MaySayGoToZero(std::string_view text) noexcept {

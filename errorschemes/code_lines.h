@@ -153,9 +153,12 @@ bool MayNameErl(std::string_view text) noexcept;
 // error: the function itself or VBA's, never a member of another object of that name.
 bool ReadsErl(std::string_view line, vb::code::Carry carry = {});
 
-// Whether the code of a line holds an On Error statement of any form: running one clears what Erl
-// answers.
-bool HoldsOnError(std::string_view line, vb::code::Carry carry = {});
+// Where the first On Error statement of any form begins in the code of a line, npos when it holds
+// none: running one clears what Erl answers, and the code before it on the line runs first.
+size_t OnErrorAt(std::string_view line, vb::code::Carry carry = {});
+inline bool HoldsOnError(std::string_view line, vb::code::Carry carry = {}) {
+  return OnErrorAt(line, carry) != std::string_view::npos;
+}
 
 // Calls reached(qualifier, name) for every name the code of a line uses, with the name before
 // its dot ("Module2" of "Module2.LogError", "" for none): the calls of procedures are among them.

@@ -110,8 +110,8 @@ void ProjectErlReaders::Read() const {
 }
 
 void ProjectErlReaders::ReadChains(std::vector<bool>& listed) const {
-  // A procedure that calls another of the project without an On Error of its own, with the names
-  // it uses that name procedures of the project.
+  // A procedure that calls another of the project before any On Error of its own, with the names
+  // it uses so that name procedures of the project.
   struct Caller {
     size_t module;
     std::string name;
@@ -135,7 +135,7 @@ void ProjectErlReaders::ReadChains(std::vector<bool>& listed) const {
     EachProcedureText(*mModules[i].code, [&](const std::string& name, const std::string& text) {
       if (IsReader(i, name)) return;
       Caller caller{i, name, false, {}};
-      const bool withoutOnError = ForEachCallWithoutOnError(
+      ForEachCallBeforeOnError(
           text,
           [&](std::string_view qualifier, std::string_view used) {
             if (everyName.find(used) != everyName.end()) {
@@ -144,7 +144,7 @@ void ProjectErlReaders::ReadChains(std::vector<bool>& listed) const {
             return false;
           },
           &caller.isPrivate);
-      if (!withoutOnError || caller.uses.empty()) return;
+      if (caller.uses.empty()) return;
       std::sort(caller.uses.begin(), caller.uses.end());
       caller.uses.erase(std::unique(caller.uses.begin(), caller.uses.end()), caller.uses.end());
       callers.push_back(std::move(caller));

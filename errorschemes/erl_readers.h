@@ -1,5 +1,5 @@
 #pragma once
-// The procedures of a project that read Erl without an On Error of their own, found once a run:
+// The procedures of a project that read Erl before any On Error of their own, found once a run:
 // Erl there answers the line number of the error of the procedure that called them, whose line
 // numbers must then stay. A procedure reads it in its own code, or calls one that does, to any
 // depth (a call that comes back round ends there). A use of a name is resolved as VB resolves a
@@ -61,7 +61,7 @@ class ProjectErlReaders final : public ErlReaders {
   static constexpr size_t kNone = static_cast<size_t>(-1);
 
   void Read() const;
-  // The procedures of every module, and those that call a reader without an On Error of their
+  // The procedures of every module, and those that call a reader before any On Error of their
   // own, until no more are found.
   void ReadChains(std::vector<bool>& listed) const;
   void AddReader(size_t module, const std::string& name, bool isPrivate) const;

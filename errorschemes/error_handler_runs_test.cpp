@@ -858,10 +858,10 @@ TEST_F(RunTest, AModuleWithoutAFinalLineBreakKeepsItsEnd) {
 // perhaps on one line), Property Get and Let pairs, lines of tabs, labels of every shape, lines
 // that begin with colons, Erl read by the procedure's own code or by LogError, which the module or
 // another one may hold, reading Erl itself or through a chain of one or two more procedures, each
-// with an On Error of its own or without. A second insertion changes nothing, insertion and then
-// removal give the bytes of removal alone (but the marker line), and every procedure (every copy)
-// gets its handler or is named once, with its kind and its true reason, by the insertion and by the
-// removal alike.
+// with an On Error of its own before its call or read, after it, or none. A second insertion
+// changes nothing, insertion and then removal give the bytes of removal alone (but the marker
+// line), and every procedure (every copy) gets its handler or is named once, with its kind and its
+// true reason, by the insertion and by the removal alike.
 TEST_F(RunTest, ModulesOfEveryShapeInsertOnceAndRemoveToWhatRemovalAloneGives) {
   namespace shapes = brevanto::testing;
   using errorschemes::EngineStatus;
@@ -905,21 +905,27 @@ TEST_F(RunTest, ModulesOfEveryShapeInsertOnceAndRemoveToWhatRemovalAloneGives) {
       }
     }
     // LogError in this module, in another, or nowhere; reading Erl itself or through one or two
-    // more procedures, each with an On Error of its own or without.
+    // more procedures, each with an On Error of its own before its call or read, after it, or
+    // none.
     const int logError = shapes::Draw(3);
-    std::vector<bool> chainOnError(static_cast<size_t>(1 + shapes::Draw(3)));
-    for (size_t k = 0; k < chainOnError.size(); ++k) chainOnError[k] = shapes::Draw(3) == 0;
+    std::vector<shapes::ChainOnError> chainOnError(static_cast<size_t>(1 + shapes::Draw(3)));
+    for (size_t k = 0; k < chainOnError.size(); ++k) {
+      chainOnError[k] =
+          *rc::gen::element(shapes::ChainOnError::kNone, shapes::ChainOnError::kNone,
+                            shapes::ChainOnError::kBefore, shapes::ChainOnError::kAfter);
+    }
     const std::string chainModule = logError == 2 && shapes::Draw(2) == 0 ? "mLog" : "";
     const std::vector<std::string> chain = shapes::LogErrorChain(chainOnError, chainModule);
     if (logError == 1) {
       lines.push_back("");
       lines.insert(lines.end(), chain.begin(), chain.end());
     }
-    // Which procedures of the chain read the Erl of those that call them: one without an On Error
-    // that reads Erl or calls such a one.
+    // Which procedures of the chain read the Erl of those that call them: one that reads Erl, or
+    // calls such a one, before any On Error of its own.
     std::vector<bool> chainReads(chainOnError.size());
     for (size_t k = chainOnError.size(); k-- > 0;) {
-      chainReads[k] = !chainOnError[k] && (k + 1 == chainOnError.size() || chainReads[k + 1]);
+      chainReads[k] = chainOnError[k] != shapes::ChainOnError::kBefore &&
+                      (k + 1 == chainOnError.size() || chainReads[k + 1]);
     }
     const bool logReadsCallers = logError != 0 && chainReads[0];
     const std::string eol = *rc::gen::element<std::string>("\r\n", "\n");

@@ -315,8 +315,8 @@ InsertedText InsertScheme(std::string_view text,
   result.status = removed.status;
   if (removed.status == EngineStatus::CalleeReadsErl) result.detail = removed.erlReader;
   if (removed.status != EngineStatus::Rewritten) return result;
-  // Erl without an On Error of the procedure's own answers its callers' line numbers, read in its
-  // own code or in a procedure it calls: the On Error of a handler would clear them, and the
+  // Erl read before any On Error of the procedure's own answers its callers' line numbers, read in
+  // its own code or in a procedure it calls: the On Error of a handler would clear them, and the
   // callers keep their numbers for it.
   if (scheme != nullptr) {
     if (ReadErlHelper(text).readsCallersErl) return fail(EngineStatus::ReadsCallersErl);

@@ -70,6 +70,38 @@ const Fixture kFixtures[] = {
       "through Erl, and an error handler would clear them; the procedure was left unchanged.",
       "mFix.ErrPreserve [Proc] reads the line numbers of its callers through Erl, which an error "
       "handler would clear; the procedure was left unchanged."}},
+    {"Erl read two calls away, before an On Error on the way",
+     "Option Explicit\r\n"
+     "Private mErl As Long\r\n"
+     "\r\n"
+     "Public Sub Work()\r\n"
+     "    On Error GoTo Fail\r\n"
+     "10  Debug.Print \"one\"\r\n"
+     "20  Debug.Print 1 / 0\r\n"
+     "30  Debug.Print \"three\"\r\n"
+     "40  Exit Sub\r\n"
+     "Fail:\r\n"
+     "    ErrorIn \"mFix.Work\"\r\n"
+     "End Sub\r\n"
+     "\r\n"
+     "Public Sub ErrorIn(ByVal Where As String)\r\n"
+     "    ErrPreserve\r\n"
+     "    On Error Resume Next\r\n"
+     "    Debug.Print Where; \" line \"; mErl\r\n"
+     "End Sub\r\n"
+     "\r\n"
+     "Public Sub ErrPreserve()\r\n"
+     "    mErl = Erl\r\n"
+     "    On Error Resume Next\r\n"
+     "    Debug.Print \"kept\"\r\n"
+     "End Sub\r\n",
+     {"10  Debug.Print \"one\"", "40  Exit Sub"},
+     {"mFix.Work [Proc] calls mFix.ErrorIn, which reads its caller's line numbers through Erl; the "
+      "procedure was left unchanged.",
+      "mFix.ErrorIn [Proc] calls mFix.ErrPreserve, which reads the line numbers of its callers "
+      "through Erl, and an error handler would clear them; the procedure was left unchanged.",
+      "mFix.ErrPreserve [Proc] reads the line numbers of its callers through Erl, which an error "
+      "handler would clear; the procedure was left unchanged."}},
     {"labels written Name:: and Name:statement",
      "Option Explicit\r\n"
      "\r\n"

@@ -902,24 +902,27 @@ inline std::vector<std::string> LogErrorProcedure(bool ownOnError) {
 
 // LogError passing Erl on, as logging modules do: LogError calls LogStep2, which calls LogStep3
 // and so on, and the last reads Erl. Erl there answers the line number of the error of LogError's
-// caller only while no procedure on the way holds an On Error of its own, which clears it.
-// `onError` says for each, from LogError on, whether it holds one; each calls the next by its name
-// alone, or after `module` and a dot when that is not empty.
+// caller only while no procedure on the way has run an On Error of its own, which clears it.
+// `onError` says for each, from LogError on, whether it holds one, and where: before its call or
+// its read of Erl, or after it (as a logger keeps what Erl said, then guards its writing); each
+// calls the next by its name alone, or after `module` and a dot when that is not empty.
+enum class ChainOnError { kNone, kBefore, kAfter };
 inline const char* const kLogErrorChain[] = {"LogError", "LogStep2", "LogStep3"};
-inline std::vector<std::string> LogErrorChain(const std::vector<bool>& onError,
+inline std::vector<std::string> LogErrorChain(const std::vector<ChainOnError>& onError,
                                               const std::string& module) {
   std::vector<std::string> lines;
   for (size_t k = 0; k < onError.size(); ++k) {
     if (k > 0) lines.push_back("");
     lines.push_back(std::string("Public Sub ") + kLogErrorChain[k] + "(ByVal Where As String)");
-    if (onError[k]) lines.push_back("    On Error Resume Next");
+    if (onError[k] == ChainOnError::kBefore) lines.push_back("    On Error Resume Next");
     if (k + 1 < onError.size()) {
       lines.push_back("    " + (module.empty() ? "" : module + ".") + kLogErrorChain[k + 1] +
                       " Where");
-      lines.push_back("    Debug.Print Where");
     } else {
       lines.push_back("    Debug.Print Where; \" at line \"; Erl");
     }
+    if (onError[k] == ChainOnError::kAfter) lines.push_back("    On Error Resume Next");
+    lines.push_back("    Debug.Print Where");
     lines.push_back("End Sub");
   }
   return lines;
