@@ -642,6 +642,68 @@ TEST_F(RunTest, ASchemeWhoseTextCannotCompileIsRefusedBeforeAnythingChanges) {
   EXPECT_NE(ProcText(marked, "C").find("'<errHeader>"), std::string::npos);
 }
 
+// A Property Get that reads Erl and the Property Let of the same name are two procedures: an
+// assignment to the property calls the Let, which reads nothing of its callers. Only what reads
+// the property through its Get keeps numbers or goes without a handler, and the messages are true.
+TEST_F(RunTest, AnAssignmentToAPropertyWhoseGetReadsErlCallsItsLet) {
+  const std::string code = Lines({
+      "Option Explicit",
+      "Private mLine As Long",
+      "Public Property Get Line() As Long",
+      "    Line = Erl",
+      "End Property",
+      "Public Property Let Line(ByVal v As Long)",
+      "    mLine = v",
+      "End Property",
+      "Public Sub Reset()",
+      "    Line = 0",
+      "End Sub",
+      "Public Sub Store()",
+      "    On Error GoTo Fail",
+      "10  x = 1 / 0",
+      "20  Exit Sub",
+      "Fail:",
+      "    Me.Line = 5",
+      "End Sub",
+      "Public Sub Show()",
+      "    On Error GoTo Fail",
+      "10  x = 1 / 0",
+      "20  Exit Sub",
+      "Fail:",
+      "    Debug.Print Me.Line",
+      "End Sub",
+      "Public Sub Pass()",
+      "    Debug.Print Line",
+      "End Sub",
+  });
+  auto component = AddComponent(vbide::vbext_ct_ClassModule, "cErr", code);
+  SchemeModule = "Std";
+  forms::TranscriptLog log;
+  using errorschemes::EngineStatus;
+  using errorschemes::UnchangedMessage;
+  const std::string show =
+      UnchangedMessage(EngineStatus::CalleeReadsErl, "cErr", "Show [Proc]", "cErr.Line");
+  forms::User::Get().Answer("OK");
+  RunInsertErrorHandlerCode(project->VBComponents(), kProject, "");
+  EXPECT_EQ(
+      MessageBoxesOf(log),
+      std::vector<std::string>{
+          UnchangedMessage(EngineStatus::ReadsCallersErl, "cErr", "Line [Get]", "") + "\r\n" +
+          show + "\r\n" +
+          UnchangedMessage(EngineStatus::ReadsCallersErl, "cErr", "Pass [Proc]", "cErr.Line")});
+  for (const char* name : {"Reset", "Store"}) {
+    EXPECT_NE(ProcText(component, name).find("'<errHeader>"), std::string::npos) << name;
+  }
+  EXPECT_NE(ProcText(component, "Line", vbide::vbext_pk_Let).find("'<errHeader>"),
+            std::string::npos);
+
+  forms::User::Get().Answer("OK");
+  RunRemoveErrorHandlerCode(project->VBComponents(), kProject);
+  EXPECT_EQ(MessageBoxesOf(log).back(), show);
+  EXPECT_EQ(ProcText(component, "Store").find("10 "), std::string::npos)
+      << ProcText(component, "Store");
+}
+
 // Each procedure is named with its kind, as the explorer writes it, and counted: a Property Get and
 // Let of one name are two. Those beyond the twentieth are counted for each reason apart, in the
 // order first met.

@@ -280,9 +280,10 @@ EngineStatus NumbersReadByErl(std::string_view text, const std::vector<std::stri
     const bool calls = AnyBodyLine(lines, shape, [&](size_t i) {
       if (shape.roles[i] == LineRole::kContinuesComment) return false;
       return ForEachUsedName(lines[i], shape.carries[i],
-                             [&](std::string_view qualifier, std::string_view name) {
+                             [&](std::string_view qualifier, std::string_view name, NameUse use) {
                                if (IsOwnName(qualifier, name, own)) return false;
-                               const std::string_view reached = readers->Reached(qualifier, name);
+                               const std::string_view reached =
+                                   readers->Reached(qualifier, name, use);
                                if (reached.empty()) return false;
                                reader.assign(reached);
                                return true;
@@ -530,9 +531,9 @@ ErlHelperText ReadErlHelper(std::string_view text) {
   return result;
 }
 
-void ForEachCallBeforeOnError(std::string_view text,
-                              const std::function<bool(std::string_view, std::string_view)>& used,
-                              bool* isPrivate) {
+void ForEachCallBeforeOnError(
+    std::string_view text,
+    const std::function<bool(std::string_view, std::string_view, NameUse)>& used, bool* isPrivate) {
   // Lists of its own: the engine that asks may be reading with the thread's.
   Scratch scratch;
   std::vector<std::string_view>& lines = scratch.lines;
@@ -555,8 +556,9 @@ void ForEachCallBeforeOnError(std::string_view text,
       lines, shape, scratch.inBlock, MayNameError(text), [&](size_t i, std::string_view code) {
         return i >= body && i < end &&
                ForEachUsedName(code, shape.carries[i],
-                               [&](std::string_view qualifier, std::string_view name) {
-                                 return !IsOwnName(qualifier, name, own) && used(qualifier, name);
+                               [&](std::string_view qualifier, std::string_view name, NameUse use) {
+                                 return !IsOwnName(qualifier, name, own) &&
+                                        used(qualifier, name, use);
                                });
       });
 }
@@ -564,10 +566,11 @@ void ForEachCallBeforeOnError(std::string_view text,
 std::string PassesErlTo(std::string_view text, const ErlReaders& readers) {
   std::string reader;
   if (!readers.Any()) return reader;
-  ForEachCallBeforeOnError(text, [&](std::string_view qualifier, std::string_view name) {
-    reader.assign(readers.Reached(qualifier, name));
-    return !reader.empty();
-  });
+  ForEachCallBeforeOnError(text,
+                           [&](std::string_view qualifier, std::string_view name, NameUse use) {
+                             reader.assign(readers.Reached(qualifier, name, use));
+                             return !reader.empty();
+                           });
   return reader;
 }
 

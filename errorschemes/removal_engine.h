@@ -50,8 +50,10 @@ class ErlReaders {
   // Whether the project has any; asked before the first name of a procedure.
   virtual bool Any() const = 0;
   // The procedure that a use of `name` after `qualifier` and a dot ("" for none) reaches, named
-  // "Module.Name", when it is one of them; "" otherwise.
-  virtual std::string_view Reached(std::string_view qualifier, std::string_view name) const = 0;
+  // "Module.Name", when it is one of them; "" otherwise. An assignment reaches a Property Let or
+  // Set of the name, any other use its Sub, Function or Property Get.
+  virtual std::string_view Reached(std::string_view qualifier, std::string_view name,
+                                   NameUse use) const = 0;
 };
 
 // What a procedure's text tells those who call it.
@@ -70,9 +72,10 @@ ErlHelperText ReadErlHelper(std::string_view text);
 // Erl answers before anything the procedure calls after it could read it; as ForEachUsedName gives
 // them, until it returns true. `isPrivate` tells whether the procedure is declared Private. Like
 // ReadErlHelper, it may be called while an engine works.
-void ForEachCallBeforeOnError(std::string_view text,
-                              const std::function<bool(std::string_view, std::string_view)>& used,
-                              bool* isPrivate = nullptr);
+void ForEachCallBeforeOnError(
+    std::string_view text,
+    const std::function<bool(std::string_view, std::string_view, NameUse)>& used,
+    bool* isPrivate = nullptr);
 // The procedure of `readers` that a procedure calls before any On Error of its own: Erl there
 // still answers the line numbers of the procedure's callers, so that it reads them too. "" when it
 // calls none so.
