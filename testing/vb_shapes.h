@@ -161,7 +161,9 @@ inline void StatementLine(Generated& g, const std::string& indent) {
   std::string line;
   if (Draw(10) == 0) {
     const std::string number = std::to_string(10 * (1 + Draw(99)));
-    if (Define(g, number)) line += number + (Draw(3) == 0 ? "\t" : " ");
+    // VB reads a number followed by a colon as the line's number too ("10: x = 1").
+    if (Define(g, number))
+      line += number + *rc::gen::element<std::string>(" ", " ", " ", "\t", ": ", " : ");
   }
   // A line has one label at most: a number, or a label of the user's own. After a number, VB
   // reads "L0:" as a call of L0, which the engines would read as a label once the number goes.
