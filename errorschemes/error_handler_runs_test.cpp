@@ -704,6 +704,40 @@ TEST_F(RunTest, AnAssignmentToAPropertyWhoseGetReadsErlCallsItsLet) {
       << ProcText(component, "Store");
 }
 
+// A project run refuses a default scheme that cannot compile only where it would be written: a
+// kind whose modules all carry a marker of their own does not use it, and the run goes on. Where
+// it is used, the message says which default scheme it is.
+TEST_F(RunTest, AProjectRunRefusesADefaultSchemeThatCannotCompileOnlyWhereItIsUsed) {
+  {
+    CSQLErrorHandler schemes;
+    schemes.InsertRecord("Missing");
+    schemes.UpdateRecord("Missing", "On Error GoTo {MemberName}_Err", "Exit Sub\r\nHandler:", 0, 0,
+                         0, 0, "");
+  }
+  auto module = AddComponent(
+      vbide::vbext_ct_StdModule, "Module1",
+      Lines({"'errMarker: Plain", "Option Explicit", "Sub A()", "    x = 1", "End Sub"}));
+  auto form = AddComponent(vbide::vbext_ct_VBForm, "Form1", "");
+  SchemeModule = "Missing";
+  SchemeForm = "Missing";
+  forms::TranscriptLog log;
+  RunInsertErrorHandlerCode(project->VBComponents(), kProject, "");
+  EXPECT_EQ(MessageBoxesOf(log), std::vector<std::string>{});
+  EXPECT_NE(ProcText(module, "A").find("'<errHeader>"), std::string::npos);
+
+  module->CodeModule()->ReplaceLine(1, "' no marker");
+  const std::string before = Code(module);
+  forms::User::Get().Answer("OK");
+  RunInsertErrorHandlerCode(project->VBComponents(), kProject, "");
+  EXPECT_EQ(
+      MessageBoxesOf(log),
+      std::vector<std::string>{
+          "The header of the scheme \"Missing\" jumps to the label Example_Err, which neither "
+          "its header nor its footer defines. Nothing was inserted: correct the scheme in the "
+          "scheme editor, or choose another default scheme for Module."});
+  EXPECT_EQ(Code(module), before);
+}
+
 // Each procedure is named with its kind, as the explorer writes it, and counted: a Property Get and
 // Let of one name are two. Those beyond the twentieth are counted for each reason apart, in the
 // order first met.
