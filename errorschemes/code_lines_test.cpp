@@ -35,6 +35,13 @@ TEST(CodeLines, ClassOfALine) {
       {"Again:x = 1", false, kLabelLine, false},
       {"Again:' a note", false, kLabelLine, false},
       {"10:x = 1", false, kLabelLine, false},
+      // An indent of tabs is an indent.
+      {"\tSelect Case x", false, kNumberedLine, true},
+      {"\t Case 1", true, kPaddedLine, false},
+      {"\tDim y As Long", false, kPaddedLine, false},
+      // The statement after a label may open a Select Case.
+      {"Again: Select Case x", false, kLabelLine, true},
+      {"10:Select Case x", false, kLabelLine, true},
       {"f(a:=1)", false, kNumberedLine, false},
       // Colons first: the statement after them decides; none after them, none to number.
       {": Exit Sub", false, kNumberedLine, false},

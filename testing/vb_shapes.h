@@ -416,14 +416,30 @@ inline void Body(Generated& g, const std::string& indent, int depth) {
         }
         lines.push_back(indent + "End If");
         break;
-      case 40:
-        lines.push_back(indent + "Select Case x");
+      case 40: {
+        // A label of the user's, or a line number (with its colon or without, and a jump that
+        // keeps it), may stand before the Select Case on its line: the first Case still follows
+        // it directly.
+        std::string head = indent;
+        std::string jump;
+        const int labelled = Draw(4);
+        const std::string label =
+            labelled == 1 ? "Sel" + std::to_string(Draw(9)) : std::to_string(10 * (1 + Draw(99)));
+        if (labelled != 0 && Define(g, label)) {
+          const char* after[] = {"", ": ", "  ", ":"};
+          head = label + after[labelled];
+          g.labelLines.push_back(head + "Select Case x");
+          jump = indent + "    If x Then GoTo " + label;
+        }
+        lines.push_back(head + "Select Case x");
         lines.push_back(indent + "Case 1");
+        if (!jump.empty()) lines.push_back(jump);
         Body(g, indent + "    ", depth + 1);
         lines.push_back(indent + "Case Else");
         Body(g, indent + "    ", depth + 1);
         lines.push_back(indent + "End Select");
         break;
+      }
       default:
         TokenBlock(g, indent, depth);
         break;
@@ -819,9 +835,8 @@ inline Generated HandlerProcedure() {
   if (Draw(3) == 0 && end > first) {
     const size_t at = first + static_cast<size_t>(Draw(static_cast<int>(end - first + 1)));
     const std::string above = at > 0 ? g.lines[at - 1] : std::string();
-    const size_t lead = above.find_first_not_of(" \t");
-    const bool afterSelect =
-        lead != std::string::npos && above.compare(lead, 11, "Select Case") == 0;
+    // "Select Case x", after a label or a number perhaps.
+    const bool afterSelect = above.find("Select Case") != std::string::npos;
     if (!afterSelect && !(at > 0 && GoesOn(above))) {
       std::vector<std::string> added;
       const int shape = Draw(6);
