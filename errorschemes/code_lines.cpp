@@ -41,12 +41,6 @@ void SplitWords(std::string_view t, std::string_view& first, std::string_view& t
   two = sp2 == kNpos ? t : t.substr(0, sp2);
 }
 
-std::string_view TrimBlanks(std::string_view s) noexcept {
-  s.remove_prefix(LeadingBlanks(s));
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
-
 // A line that begins a declaration whose keywords go on in the next line ("Public _",
 // "Private Static Function _").
 bool BeginsContinuedDeclaration(std::string_view line) {
@@ -296,7 +290,8 @@ bool IsFrameStatement(std::string_view statement) {
 }
 
 LineClass ClassifyLine(std::string_view line, bool& afterSelectCase) {
-  std::string_view t = TrimBlanks(line);
+  // The words stand after the indent, of blanks or tabs.
+  std::string_view t = code::Trim(line);
   if (!t.empty() && t[0] == ':') {
     // Colons first: the statement after them decides, and a line without one (nothing, or a
     // comment after them) holds no statement to number. A label cannot follow a colon: a word
@@ -310,7 +305,14 @@ LineClass ClassifyLine(std::string_view line, bool& afterSelectCase) {
   }
   std::string_view firstText, twoText;
   SplitWords(t, firstText, twoText);
-  if (BeginsWithLabelWord(t)) return kLabelLine;
+  if (BeginsWithLabelWord(t)) {
+    // The statement after the label may open a Select Case, whose first Case takes no number.
+    if (t[0] != '\'') {
+      const std::string_view rest = code::Trim(t.substr(t.find(':') + 1));
+      if (!rest.empty()) ClassifyLine(rest, afterSelectCase);
+    }
+    return kLabelLine;
+  }
 
   // Every keyword below begins with one of these letters; most statements begin otherwise.
   if (!firstText.empty()) {
@@ -534,15 +536,15 @@ bool ReadsErl(std::string_view line, code::Carry carry) {
   return false;
 }
 
-bool HoldsOnError(std::string_view line, code::Carry carry) {
+size_t OnErrorAt(std::string_view line, code::Carry carry) {
   code::Scanner scanner(line, carry);
-  bool afterOn = false;
+  size_t on = kNpos;
   for (code::Token t; scanner.Next(t) && t.kind != code::TokenKind::Comment;) {
     const bool name = t.kind == code::TokenKind::Name;
-    if (afterOn && name && code::IsKeyword(t.text, "Error")) return true;
-    afterOn = name && t.statementStart && code::IsKeyword(t.text, "On");
+    if (on != kNpos && name && code::IsKeyword(t.text, "Error")) return on;
+    on = name && t.statementStart && code::IsKeyword(t.text, "On") ? t.pos : kNpos;
   }
-  return false;
+  return kNpos;
 }
 
 bool MaySayGoToZero(std::string_view text) noexcept {

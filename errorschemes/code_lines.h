@@ -153,14 +153,22 @@ bool MayNameErl(std::string_view text) noexcept;
 // error: the function itself or VBA's, never a member of another object of that name.
 bool ReadsErl(std::string_view line, vb::code::Carry carry = {});
 
-// Whether the code of a line holds an On Error statement of any form: running one clears what Erl
-// answers.
-bool HoldsOnError(std::string_view line, vb::code::Carry carry = {});
+// Where the first On Error statement of any form begins in the code of a line, npos when it holds
+// none: running one clears what Erl answers, and the code before it on the line runs first.
+size_t OnErrorAt(std::string_view line, vb::code::Carry carry = {});
+inline bool HoldsOnError(std::string_view line, vb::code::Carry carry = {}) {
+  return OnErrorAt(line, carry) != std::string_view::npos;
+}
 
-// Calls reached(qualifier, name) for every name the code of a line uses, with the name before
-// its dot ("Module2" of "Module2.LogError", "" for none): the calls of procedures are among them.
-// A member of anything but a plain name ("x(1).Log", ".Log" in a With) is not given. Stops, and
-// returns true, when reached returns true.
+// How a statement uses a name: a name assigned to ("Value = 1", "Me.Value(2) = 1", "Let Value =
+// 1") calls a Property Let of that name, one assigned with Set a Property Set; any other use reads
+// it (calls the Sub, the Function or the Property Get).
+enum class NameUse : uint8_t { kRead, kLet, kSet };
+
+// Calls reached(qualifier, name, use) for every name the code of a line uses, with the name
+// before its dot ("Module2" of "Module2.LogError", "" for none): the calls of procedures are among
+// them. A member of anything but a plain name ("x(1).Log", ".Log" in a With) is not given. Stops,
+// and returns true, when reached returns true.
 template <typename Reached>
 bool ForEachUsedName(std::string_view line, vb::code::Carry carry, Reached&& reached);
 
@@ -180,14 +188,45 @@ void OnErrorGoToTargets(std::string_view line, std::vector<std::string_view>& ta
 
 // -- Implementation of the template --------------------------------------------------------
 
+namespace detail {
+
+// Whether the statement assigns to the name just read: "=" follows it, or an argument list and
+// "=" ("Value(2) = 1"). `after` is the scanner right after the name.
+inline bool AssignedAfter(vb::code::Scanner after) {
+  namespace code = vb::code;
+  code::Token t;
+  if (!after.Next(t)) return false;
+  if (t.text == "(") {
+    for (int depth = 1; depth > 0;) {
+      if (!after.Next(t) || t.kind == code::TokenKind::Comment) return false;
+      if (t.text == "(") ++depth;
+      if (t.text == ")") --depth;
+    }
+    if (!after.Next(t)) return false;
+  }
+  return t.kind == code::TokenKind::Other && t.text == "=";
+}
+
+}  // namespace detail
+
 template <typename Reached>
 bool ForEachUsedName(std::string_view line, vb::code::Carry carry, Reached&& reached) {
   namespace code = vb::code;
   code::Scanner scanner(line, carry);
-  // The three tokens before the one under way, by kind and text.
+  // The three tokens before the one under way, by kind and text, and for each whether it stands
+  // where a statement's target does: at its start, or after a Set or Let there.
   code::Token before[3];
+  bool head[3] = {false, false, false};
+  // What an assignment of the statement under way calls: a Property Set after Set, else a Let.
+  NameUse assignment = NameUse::kLet;
   int seen = 0;
   for (code::Token t; scanner.Next(t) && t.kind != code::TokenKind::Comment;) {
+    const bool afterSetOrLet =
+        seen >= 1 && before[0].kind == code::TokenKind::Name && before[0].statementStart &&
+        (code::IsKeyword(before[0].text, "Set") || code::IsKeyword(before[0].text, "Let"));
+    const bool atHead = t.statementStart || afterSetOrLet;
+    if (t.statementStart) assignment = NameUse::kLet;
+    if (afterSetOrLet && code::IsKeyword(before[0].text, "Set")) assignment = NameUse::kSet;
     if (code::IsName(t)) {
       const bool member =
           seen >= 1 && before[0].kind == code::TokenKind::Other && before[0].text == ".";
@@ -196,15 +235,21 @@ bool ForEachUsedName(std::string_view line, vb::code::Carry carry, Reached&& rea
       const bool qualified = member && seen >= 2 && code::IsName(before[1]) &&
                              before[1].pos + before[1].text.size() == before[0].pos &&
                              !(seen >= 3 && before[2].text == ".");
+      // The target of the statement is the name at its head, or the member of the name there.
+      const bool target = member ? qualified && head[1] : atHead;
+      const NameUse use = target && detail::AssignedAfter(scanner) ? assignment : NameUse::kRead;
       if (!member) {
-        if (reached(std::string_view(), code::BareName(t))) return true;
+        if (reached(std::string_view(), code::BareName(t), use)) return true;
       } else if (qualified) {
-        if (reached(code::BareName(before[1]), code::BareName(t))) return true;
+        if (reached(code::BareName(before[1]), code::BareName(t), use)) return true;
       }
     }
     before[2] = before[1];
     before[1] = before[0];
     before[0] = t;
+    head[2] = head[1];
+    head[1] = head[0];
+    head[0] = atHead;
     ++seen;
   }
   return false;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -34,6 +35,13 @@ TEST(CodeLines, ClassOfALine) {
       {"Again:x = 1", false, kLabelLine, false},
       {"Again:' a note", false, kLabelLine, false},
       {"10:x = 1", false, kLabelLine, false},
+      // An indent of tabs is an indent.
+      {"\tSelect Case x", false, kNumberedLine, true},
+      {"\t Case 1", true, kPaddedLine, false},
+      {"\tDim y As Long", false, kPaddedLine, false},
+      // The statement after a label may open a Select Case.
+      {"Again: Select Case x", false, kLabelLine, true},
+      {"10:Select Case x", false, kLabelLine, true},
       {"f(a:=1)", false, kNumberedLine, false},
       // Colons first: the statement after them decides; none after them, none to number.
       {": Exit Sub", false, kNumberedLine, false},
@@ -78,6 +86,43 @@ TEST(CodeLines, ClassOfALine) {
   EXPECT_EQ(mInsertErrorHandlerCode::ReturnTypeProcessing("Select Case x"), kNumberedLine);
   EXPECT_EQ(mInsertErrorHandlerCode::ReturnTypeProcessing("Case 1"), kPaddedLine);
   EXPECT_EQ(mInsertErrorHandlerCode::ReturnTypeProcessing("Case 2"), kNumberedLine);
+}
+
+// The names a line uses, with the name before their dot, and how: an assignment calls a Property
+// Let (or Set, after Set) of the name, any other use reads it.
+TEST(CodeLines, UsedNamesAndWhetherTheyAreAssigned) {
+  struct Case {
+    const char* line;
+    std::vector<std::string> used;  // "qualifier.name use", keywords of the line left out
+  };
+  const Case cases[] = {
+      {"Value = Value + 1", {".Value Let", ".Value Read"}},
+      {"Me.Value(2) = 1", {".Me Read", "Me.Value Let"}},
+      {"Let Value = 1", {".Value Let"}},
+      {"Set Obj = Source", {".Obj Set", ".Source Read"}},
+      {"mLog.Line = 5: x = mLog.Line",
+       {".mLog Read", "mLog.Line Let", ".x Let", ".mLog Read", "mLog.Line Read"}},
+      {"If a Then Value = 1 Else Value = 2", {".a Read", ".Value Let", ".Value Let"}},
+      {"Value(1).Name = 2", {".Value Read"}},
+      {"Debug.Print Value = 1", {".Debug Read", ".Value Read"}},
+      {"Call Log(Value) ' Value = 1", {".Log Read", ".Value Read"}},
+      {"[Value] = 1", {".Value Let"}},
+  };
+  const char* const kKeywords[] = {"Let", "Set", "If", "Then", "Else", "Print", "Call"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::vector<std::string> used;
+    ForEachUsedName(
+        c.line, {}, [&](std::string_view qualifier, std::string_view name, NameUse use) {
+          for (const char* keyword : kKeywords) {
+            if (name == keyword) return false;
+          }
+          const char* how = use == NameUse::kLet ? "Let" : use == NameUse::kSet ? "Set" : "Read";
+          used.push_back(std::string(qualifier) + "." + std::string(name) + " " + how);
+          return false;
+        });
+    EXPECT_EQ(used, c.used);
+  }
 }
 
 TEST(CodeLines, ContinuationNeedsABlankBeforeTheUnderscore) {

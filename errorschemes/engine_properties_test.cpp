@@ -26,6 +26,7 @@
 #include "platform/vbide/component_file.h"
 #include "testing/attribute_places.h"
 #include "testing/engine_schemes.h"
+#include "testing/vb_compiles.h"
 #include "testing/vb_shapes.h"
 
 namespace brevanto::errorschemes {
@@ -169,8 +170,9 @@ void LabelsAndJumps(const std::string& text, std::vector<std::string>& defined,
       defined.push_back(s.substr(0, d));
       s = Trimmed(s.substr(d));
     }
-    // A label begins its line: "DoEvents:" after another statement is a statement.
-    if (lineStart && endsLabel && s.find(' ') == std::string::npos && s.size() > 1) {
+    // A label begins its line: "DoEvents:" after another statement is a statement, and so is
+    // "obj.Refresh:".
+    if (lineStart && endsLabel && s.find_first_of(" .") == std::string::npos && s.size() > 1) {
       defined.push_back(s.substr(0, s.size() - 1));
     }
     for (const std::string word : {"GoTo ", "GoSub ", "Resume "}) {
@@ -198,7 +200,13 @@ size_t Characters(std::string_view line) {
   return n;
 }
 
-void CheckCompiles(const std::string& text) {
+void CheckCompiles(const Generated& g, const std::string& text) {
+  // The blocks close in order, with nothing between a Select Case and its first Case; the lines
+  // above the procedure open the #If of its declaration's copies.
+  std::string module;
+  for (const std::string& line : g.above) module += line + "\r\n";
+  const std::vector<std::string> problems = testkit::CompileProblems(module + text);
+  RC_ASSERT(problems == std::vector<std::string>{});
   std::vector<std::string> defined;
   std::vector<std::string> jumped;
   LabelsAndJumps(text, defined, jumped);
@@ -261,7 +269,7 @@ RC_GTEST_PROP(EngineProperties, InsertionIsIdempotentAndReversible, ()) {
            << text << "\nheader: " << scheme.Header << "\nfooter: " << scheme.Footer
            << "\nlabel: " << scheme.LabelNameError << "\n";
   // The generator writes code that compiles.
-  CheckCompiles(text);
+  CheckCompiles(g, text);
 
   RemovedLines alone = RemoveScheme(text, "", &readers);
   InsertedText once = InsertScheme(text, &scheme, keys, &readers);
@@ -344,7 +352,7 @@ RC_GTEST_PROP(EngineProperties, InsertionIsIdempotentAndReversible, ()) {
   RC_ASSERT(Count(once.text, kFooterOpen) == Count(once.text, kFooterClose));
   RC_ASSERT(headers == (scheme.Header.empty() ? 0u : 1u));
   RC_ASSERT(Count(once.text, kFooterOpen) == (scheme.Footer.empty() ? 0u : 1u));
-  CheckCompiles(once.text);
+  CheckCompiles(g, once.text);
 }
 
 // The frame that the removal hands on with its lines is the one they have.

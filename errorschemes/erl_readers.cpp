@@ -1,6 +1,7 @@
 #include "errorschemes/erl_readers.h"
 
 #include <algorithm>
+#include <tuple>
 #include <utility>
 
 #include "core/code/mfunctions_code.h"
@@ -22,9 +23,21 @@ bool ModuleMayNameErl(const vbide::CodeModule& module) {
   return false;
 }
 
-// Calls each(name, text) for the text of every copy of every procedure of a module, from its
-// declaration line to its End line: each copy of a procedure written under #If and #Else, as
-// either may be compiled.
+// The use of a procedure's name that calls it.
+NameUse ReachedBy(vbide::vbext_ProcKind kind) {
+  switch (kind) {
+    case vbide::vbext_pk_Let:
+      return NameUse::kLet;
+    case vbide::vbext_pk_Set:
+      return NameUse::kSet;
+    default:
+      return NameUse::kRead;
+  }
+}
+
+// Calls each(name, use, text) for the text of every copy of every procedure of a module, from its
+// declaration line to its End line, with the use of its name that calls it: each copy of a
+// procedure written under #If and #Else, as either may be compiled.
 template <typename Each>
 void EachProcedureText(vbide::CodeModule& module, Each&& each) {
   const vb::Variant list = mFunctions::AllNameProcedures(&module, "");
@@ -40,7 +53,7 @@ void EachProcedureText(vbide::CodeModule& module, Each&& each) {
       const int32_t body = module.ProcBodyLine(name, kind, copy);
       const int32_t start = module.ProcStartLine(name, kind, copy);
       const int32_t count = module.ProcCountLines(name, kind, copy) - (body - start);
-      each(name, module.Lines(body, count));
+      each(name, ReachedBy(kind), module.Lines(body, count));
     }
   }
 }
@@ -68,19 +81,20 @@ bool ProjectErlReaders::Any() const {
   return !mReaders.empty();
 }
 
-bool ProjectErlReaders::IsReader(size_t module, std::string_view name) const {
+bool ProjectErlReaders::IsReader(size_t module, std::string_view name, NameUse reachedBy) const {
   const auto it = mReadersByName.find(name);
   if (it == mReadersByName.end()) return false;
   for (size_t i : it->second) {
-    if (mReaders[i].module == module) return true;
+    if (mReaders[i].module == module && mReaders[i].reachedBy == reachedBy) return true;
   }
   return false;
 }
 
-void ProjectErlReaders::AddReader(size_t module, const std::string& name, bool isPrivate) const {
-  if (IsReader(module, name)) return;
+void ProjectErlReaders::AddReader(size_t module, const std::string& name, NameUse reachedBy,
+                                  bool isPrivate) const {
+  if (IsReader(module, name, reachedBy)) return;
   mReadersByName[name].push_back(mReaders.size());
-  mReaders.push_back({module, name, mModules[module].name + "." + name, isPrivate});
+  mReaders.push_back({module, name, reachedBy, mModules[module].name + "." + name, isPrivate});
 }
 
 void ProjectErlReaders::Read() const {
@@ -98,11 +112,13 @@ void ProjectErlReaders::Read() const {
     listed.push_back(false);
     if (!ModuleMayNameErl(*module)) continue;
     const size_t index = mModules.size() - 1;
-    EachProcedureText(*module, [&](const std::string& name, const std::string& text) {
-      m.procedures.insert(name);
-      const ErlHelperText helper = ReadErlHelper(text);
-      if (helper.readsCallersErl) AddReader(index, name, helper.isPrivate);
-    });
+    EachProcedureText(*module,
+                      [&](const std::string& name, NameUse reachedBy, const std::string& text) {
+                        m.procedures.insert(name);
+                        const ErlHelperText helper = ReadErlHelper(text);
+                        if (helper.readsCallersErl)
+                          AddReader(index, name, reachedBy, helper.isPrivate);
+                      });
     listed.back() = true;
   }
   // Without a procedure that reads Erl itself, none reads it through another.
@@ -110,13 +126,14 @@ void ProjectErlReaders::Read() const {
 }
 
 void ProjectErlReaders::ReadChains(std::vector<bool>& listed) const {
-  // A procedure that calls another of the project without an On Error of its own, with the names
-  // it uses that name procedures of the project.
+  // A procedure that calls another of the project before any On Error of its own, with the names
+  // it uses so that name procedures of the project.
   struct Caller {
     size_t module;
     std::string name;
+    NameUse reachedBy;
     bool isPrivate;
-    std::vector<std::pair<std::string, std::string>> uses;  // qualifier and name
+    std::vector<std::tuple<std::string, std::string, NameUse>> uses;  // qualifier, name, use
   };
   Names everyName;
   for (size_t i = 0; i < mModules.size(); ++i) {
@@ -132,19 +149,20 @@ void ProjectErlReaders::ReadChains(std::vector<bool>& listed) const {
   }
   std::vector<Caller> callers;
   for (size_t i = 0; i < mModules.size(); ++i) {
-    EachProcedureText(*mModules[i].code, [&](const std::string& name, const std::string& text) {
-      if (IsReader(i, name)) return;
-      Caller caller{i, name, false, {}};
-      const bool withoutOnError = ForEachCallWithoutOnError(
+    EachProcedureText(*mModules[i].code, [&](const std::string& name, NameUse reachedBy,
+                                             const std::string& text) {
+      if (IsReader(i, name, reachedBy)) return;
+      Caller caller{i, name, reachedBy, false, {}};
+      ForEachCallBeforeOnError(
           text,
-          [&](std::string_view qualifier, std::string_view used) {
+          [&](std::string_view qualifier, std::string_view used, NameUse use) {
             if (everyName.find(used) != everyName.end()) {
-              caller.uses.emplace_back(std::string(qualifier), std::string(used));
+              caller.uses.emplace_back(std::string(qualifier), std::string(used), use);
             }
             return false;
           },
           &caller.isPrivate);
-      if (!withoutOnError || caller.uses.empty()) return;
+      if (caller.uses.empty()) return;
       std::sort(caller.uses.begin(), caller.uses.end());
       caller.uses.erase(std::unique(caller.uses.begin(), caller.uses.end()), caller.uses.end());
       callers.push_back(std::move(caller));
@@ -155,10 +173,10 @@ void ProjectErlReaders::ReadChains(std::vector<bool>& listed) const {
   for (bool found = true; found;) {
     found = false;
     for (const Caller& caller : callers) {
-      if (IsReader(caller.module, caller.name)) continue;
-      for (const auto& [qualifier, used] : caller.uses) {
-        if (Resolve(caller.module, qualifier, used) == kNone) continue;
-        AddReader(caller.module, caller.name, caller.isPrivate);
+      if (IsReader(caller.module, caller.name, caller.reachedBy)) continue;
+      for (const auto& [qualifier, used, use] : caller.uses) {
+        if (Resolve(caller.module, qualifier, used, use) == kNone) continue;
+        AddReader(caller.module, caller.name, caller.reachedBy, caller.isPrivate);
         found = true;
         break;
       }
@@ -166,14 +184,15 @@ void ProjectErlReaders::ReadChains(std::vector<bool>& listed) const {
   }
 }
 
-size_t ProjectErlReaders::Resolve(size_t caller, std::string_view qualifier,
-                                  std::string_view name) const {
+size_t ProjectErlReaders::Resolve(size_t caller, std::string_view qualifier, std::string_view name,
+                                  NameUse use) const {
   const auto it = mReadersByName.find(name);
   if (it == mReadersByName.end()) return kNone;
   const bool holds = caller != kNone &&
                      mModules[caller].procedures.find(name) != mModules[caller].procedures.end();
   for (size_t i : it->second) {
     const Reader& r = mReaders[i];
+    if (r.reachedBy != use) continue;
     const bool inCaller = r.module == caller;
     if (qualifier.empty()) {
       // The calling module's own procedure of that name comes first, whether it reads Erl or not.
@@ -191,8 +210,8 @@ size_t ProjectErlReaders::Resolve(size_t caller, std::string_view qualifier,
   return kNone;
 }
 
-std::string_view ProjectErlReaders::Reached(std::string_view qualifier,
-                                            std::string_view name) const {
+std::string_view ProjectErlReaders::Reached(std::string_view qualifier, std::string_view name,
+                                            NameUse use) const {
   if (!Any()) return {};
   if (mCallerOf != mCallerModule) {
     mCallerOf = mCallerModule;
@@ -201,7 +220,7 @@ std::string_view ProjectErlReaders::Reached(std::string_view qualifier,
       if (mModules[i].code == mCallerModule) mCaller = i;
     }
   }
-  const size_t reader = Resolve(mCaller, qualifier, name);
+  const size_t reader = Resolve(mCaller, qualifier, name, use);
   return reader == kNone ? std::string_view() : std::string_view(mReaders[reader].shown);
 }
 

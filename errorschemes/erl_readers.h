@@ -1,11 +1,13 @@
 #pragma once
-// The procedures of a project that read Erl without an On Error of their own, found once a run:
+// The procedures of a project that read Erl before any On Error of their own, found once a run:
 // Erl there answers the line number of the error of the procedure that called them, whose line
 // numbers must then stay. A procedure reads it in its own code, or calls one that does, to any
 // depth (a call that comes back round ends there). A use of a name is resolved as VB resolves a
 // call: a name alone reaches the calling module's own procedure of that name, else a public
 // procedure of a standard module; "Me.Name" the calling module's; "Module.Name" that module's, a
-// private one only from itself. A member of an object variable ("gLog.Write") is not followed.
+// private one only from itself. An assignment to the name reaches its Property Let or Set, any
+// other use its Sub, Function or Property Get: each property procedure reads or not on its own. A
+// member of an object variable ("gLog.Write") is not followed.
 
 #include <cstdint>
 #include <string>
@@ -35,7 +37,8 @@ class ProjectErlReaders final : public ErlReaders {
   void SetCaller(vbide::CodeModule& module) { mCallerModule = &module; }
 
   bool Any() const override;
-  std::string_view Reached(std::string_view qualifier, std::string_view name) const override;
+  std::string_view Reached(std::string_view qualifier, std::string_view name,
+                           NameUse use) const override;
 
  private:
   struct NoCase {
@@ -55,20 +58,22 @@ class ProjectErlReaders final : public ErlReaders {
   struct Reader {
     size_t module = 0;
     std::string name;   // the procedure's name
+    NameUse reachedBy;  // the use of the name that calls it: kRead for all but Let and Set
     std::string shown;  // "Module.Name"
     bool isPrivate = false;
   };
   static constexpr size_t kNone = static_cast<size_t>(-1);
 
   void Read() const;
-  // The procedures of every module, and those that call a reader without an On Error of their
+  // The procedures of every module, and those that call a reader before any On Error of their
   // own, until no more are found.
   void ReadChains(std::vector<bool>& listed) const;
-  void AddReader(size_t module, const std::string& name, bool isPrivate) const;
-  bool IsReader(size_t module, std::string_view name) const;
+  void AddReader(size_t module, const std::string& name, NameUse reachedBy, bool isPrivate) const;
+  bool IsReader(size_t module, std::string_view name, NameUse reachedBy) const;
   // The reader that a use of `name` after `qualifier` in module `caller` reaches; kNone when it
   // reaches none.
-  size_t Resolve(size_t caller, std::string_view qualifier, std::string_view name) const;
+  size_t Resolve(size_t caller, std::string_view qualifier, std::string_view name,
+                 NameUse use) const;
 
   vbide::VBComponents* mComponents = nullptr;
   vbide::CodeModule* mCallerModule = nullptr;

@@ -108,25 +108,78 @@ const std::string& SchemeFaultOf(std::string_view scheme) {
   return SchemeFaults[static_cast<size_t>(index)];
 }
 
+// The default scheme of a component's kind that a project run gives the procedures without a
+// marker, and the dialog's label of that kind; no scheme for a kind that has none.
+struct DefaultScheme {
+  const std::string* scheme = nullptr;
+  const char* kind = "";
+};
+DefaultScheme DefaultSchemeOf(int32_t componentType) {
+  switch (componentType) {
+    case vbide::vbext_ct_StdModule:
+    case vbide::vbext_ct_ClassModule:
+      return {&SchemeModule, "Module"};
+    case vbide::vbext_ct_VBForm:
+    case vbide::vbext_ct_VBMDIForm:
+    case vbide::vbext_ct_MSForm:
+      return {&SchemeForm, "Form"};
+    case vbide::vbext_ct_ActiveXDesigner:
+    case vbide::vbext_ct_UserControl:
+    case vbide::vbext_ct_PropPage:
+      return {&SchemeActiveX, "ActiveX"};
+    case vbide::vbext_ct_DocObject:
+      return {&SchemeDocument, "Document"};
+    default:
+      return {};
+  }
+}
+
+// Whether a project run gives a procedure of the module the default scheme of its kind: one
+// without a marker of its own, in a module whose marker does not choose for it.
+bool TakesDefaultScheme(vbide::CodeModule& module) {
+  if (!mFunctions::GetKEYDeclareComponent(module).empty()) return false;
+  const vb::Variant list = mFunctions::AllNameProcedures(&module, "");
+  if (!list.IsArray()) return false;
+  const vb::Array& rows = list.GetArray();
+  for (int32_t row = rows.LBound(1); row <= rows.UBound(1); ++row) {
+    const std::string name = rows(row, mFunctions::kColName).ToString();
+    const int32_t listed = rows(row, mFunctions::kColKind).ToLong();
+    const auto kind = static_cast<vbide::vbext_ProcKind>(
+        listed == mFunctions::kProcKindControl ? mFunctions::kProcKindProc : listed);
+    for (int32_t copy = 0; copy < std::max(1, module.ProcCopies(name, kind)); ++copy) {
+      std::string marker;
+      mFunctions::GetKEYDeclare(module, module.ProcBodyLine(name, kind, copy), marker);
+      if (marker.empty()) return true;
+    }
+  }
+  return false;
+}
+
 // Finds what keeps each scheme from compiling; true when none of those the run is to use by the
-// dialog's choice has anything, else the first fault is shown and nothing is to change.
+// dialog's choice has anything, else the first fault is shown and nothing is to change. A project
+// run uses the default scheme of a kind only where a procedure takes it.
 bool SchemesCompile(vbide::VBComponents& components, const Scope& scope,
                     const std::string& scheme) {
   SchemeFaults.clear();
   for (const ErrorHandlerScheme& record : mRecord_ErrorHandlerScheme) {
     SchemeFaults.push_back(errorschemes::SchemeFault(record));
   }
-  std::vector<std::string> chosen;
-  if (scope.kind == ScopeKind::Project) {
-    for (const auto& component : components) chosen.push_back(SchemeOfKind(component->Type()));
-  } else {
-    chosen.push_back(scheme);
-  }
-  for (const std::string& name : chosen) {
-    const std::string& fault = SchemeFaultOf(name);
-    if (fault.empty()) continue;
+  auto refuse = [](const std::string& fault) {
     forms::MsgBox(fault, forms::vbOKOnly + forms::vbExclamation, kAppTitle);
     return false;
+  };
+  if (scope.kind != ScopeKind::Project) {
+    const std::string& fault = SchemeFaultOf(scheme);
+    return fault.empty() || refuse(fault);
+  }
+  for (const auto& component : components) {
+    const DefaultScheme chosen = DefaultSchemeOf(component->Type());
+    if (chosen.scheme == nullptr || SchemeFaultOf(*chosen.scheme).empty()) continue;
+    const auto module = component->CodeModule();
+    if (!module || !TakesDefaultScheme(*module)) continue;
+    return refuse(
+        errorschemes::SchemeFault(*FindScheme(*chosen.scheme),
+                                  std::string("choose another default scheme for ") + chosen.kind));
   }
   return true;
 }
@@ -246,23 +299,8 @@ void WriteBack(vbide::CodeModule& module, int32_t body, int32_t count, const std
 }  // namespace
 
 std::string SchemeOfKind(int32_t componentType) {
-  switch (componentType) {
-    case vbide::vbext_ct_StdModule:
-    case vbide::vbext_ct_ClassModule:
-      return SchemeModule;
-    case vbide::vbext_ct_VBForm:
-    case vbide::vbext_ct_VBMDIForm:
-    case vbide::vbext_ct_MSForm:
-      return SchemeForm;
-    case vbide::vbext_ct_ActiveXDesigner:
-    case vbide::vbext_ct_UserControl:
-    case vbide::vbext_ct_PropPage:
-      return SchemeActiveX;
-    case vbide::vbext_ct_DocObject:
-      return SchemeDocument;
-    default:
-      return std::string();
-  }
+  const DefaultScheme chosen = DefaultSchemeOf(componentType);
+  return chosen.scheme != nullptr ? *chosen.scheme : std::string();
 }
 
 namespace {

@@ -642,6 +642,102 @@ TEST_F(RunTest, ASchemeWhoseTextCannotCompileIsRefusedBeforeAnythingChanges) {
   EXPECT_NE(ProcText(marked, "C").find("'<errHeader>"), std::string::npos);
 }
 
+// A Property Get that reads Erl and the Property Let of the same name are two procedures: an
+// assignment to the property calls the Let, which reads nothing of its callers. Only what reads
+// the property through its Get keeps numbers or goes without a handler, and the messages are true.
+TEST_F(RunTest, AnAssignmentToAPropertyWhoseGetReadsErlCallsItsLet) {
+  const std::string code = Lines({
+      "Option Explicit",
+      "Private mLine As Long",
+      "Public Property Get Line() As Long",
+      "    Line = Erl",
+      "End Property",
+      "Public Property Let Line(ByVal v As Long)",
+      "    mLine = v",
+      "End Property",
+      "Public Sub Reset()",
+      "    Line = 0",
+      "End Sub",
+      "Public Sub Store()",
+      "    On Error GoTo Fail",
+      "10  x = 1 / 0",
+      "20  Exit Sub",
+      "Fail:",
+      "    Me.Line = 5",
+      "End Sub",
+      "Public Sub Show()",
+      "    On Error GoTo Fail",
+      "10  x = 1 / 0",
+      "20  Exit Sub",
+      "Fail:",
+      "    Debug.Print Me.Line",
+      "End Sub",
+      "Public Sub Pass()",
+      "    Debug.Print Line",
+      "End Sub",
+  });
+  auto component = AddComponent(vbide::vbext_ct_ClassModule, "cErr", code);
+  SchemeModule = "Std";
+  forms::TranscriptLog log;
+  using errorschemes::EngineStatus;
+  using errorschemes::UnchangedMessage;
+  const std::string show =
+      UnchangedMessage(EngineStatus::CalleeReadsErl, "cErr", "Show [Proc]", "cErr.Line");
+  forms::User::Get().Answer("OK");
+  RunInsertErrorHandlerCode(project->VBComponents(), kProject, "");
+  EXPECT_EQ(
+      MessageBoxesOf(log),
+      std::vector<std::string>{
+          UnchangedMessage(EngineStatus::ReadsCallersErl, "cErr", "Line [Get]", "") + "\r\n" +
+          show + "\r\n" +
+          UnchangedMessage(EngineStatus::ReadsCallersErl, "cErr", "Pass [Proc]", "cErr.Line")});
+  for (const char* name : {"Reset", "Store"}) {
+    EXPECT_NE(ProcText(component, name).find("'<errHeader>"), std::string::npos) << name;
+  }
+  EXPECT_NE(ProcText(component, "Line", vbide::vbext_pk_Let).find("'<errHeader>"),
+            std::string::npos);
+
+  forms::User::Get().Answer("OK");
+  RunRemoveErrorHandlerCode(project->VBComponents(), kProject);
+  EXPECT_EQ(MessageBoxesOf(log).back(), show);
+  EXPECT_EQ(ProcText(component, "Store").find("10 "), std::string::npos)
+      << ProcText(component, "Store");
+}
+
+// A project run refuses a default scheme that cannot compile only where it would be written: a
+// kind whose modules all carry a marker of their own does not use it, and the run goes on. Where
+// it is used, the message says which default scheme it is.
+TEST_F(RunTest, AProjectRunRefusesADefaultSchemeThatCannotCompileOnlyWhereItIsUsed) {
+  {
+    CSQLErrorHandler schemes;
+    schemes.InsertRecord("Missing");
+    schemes.UpdateRecord("Missing", "On Error GoTo {MemberName}_Err", "Exit Sub\r\nHandler:", 0, 0,
+                         0, 0, "");
+  }
+  auto module = AddComponent(
+      vbide::vbext_ct_StdModule, "Module1",
+      Lines({"'errMarker: Plain", "Option Explicit", "Sub A()", "    x = 1", "End Sub"}));
+  auto form = AddComponent(vbide::vbext_ct_VBForm, "Form1", "");
+  SchemeModule = "Missing";
+  SchemeForm = "Missing";
+  forms::TranscriptLog log;
+  RunInsertErrorHandlerCode(project->VBComponents(), kProject, "");
+  EXPECT_EQ(MessageBoxesOf(log), std::vector<std::string>{});
+  EXPECT_NE(ProcText(module, "A").find("'<errHeader>"), std::string::npos);
+
+  module->CodeModule()->ReplaceLine(1, "' no marker");
+  const std::string before = Code(module);
+  forms::User::Get().Answer("OK");
+  RunInsertErrorHandlerCode(project->VBComponents(), kProject, "");
+  EXPECT_EQ(
+      MessageBoxesOf(log),
+      std::vector<std::string>{
+          "The header of the scheme \"Missing\" jumps to the label Example_Err, which neither "
+          "its header nor its footer defines. Nothing was inserted: correct the scheme in the "
+          "scheme editor, or choose another default scheme for Module."});
+  EXPECT_EQ(Code(module), before);
+}
+
 // Each procedure is named with its kind, as the explorer writes it, and counted: a Property Get and
 // Let of one name are two. Those beyond the twentieth are counted for each reason apart, in the
 // order first met.
@@ -858,10 +954,10 @@ TEST_F(RunTest, AModuleWithoutAFinalLineBreakKeepsItsEnd) {
 // perhaps on one line), Property Get and Let pairs, lines of tabs, labels of every shape, lines
 // that begin with colons, Erl read by the procedure's own code or by LogError, which the module or
 // another one may hold, reading Erl itself or through a chain of one or two more procedures, each
-// with an On Error of its own or without. A second insertion changes nothing, insertion and then
-// removal give the bytes of removal alone (but the marker line), and every procedure (every copy)
-// gets its handler or is named once, with its kind and its true reason, by the insertion and by the
-// removal alike.
+// with an On Error of its own before its call or read, after it, or none. A second insertion
+// changes nothing, insertion and then removal give the bytes of removal alone (but the marker
+// line), and every procedure (every copy) gets its handler or is named once, with its kind and its
+// true reason, by the insertion and by the removal alike.
 TEST_F(RunTest, ModulesOfEveryShapeInsertOnceAndRemoveToWhatRemovalAloneGives) {
   namespace shapes = brevanto::testing;
   using errorschemes::EngineStatus;
@@ -905,21 +1001,27 @@ TEST_F(RunTest, ModulesOfEveryShapeInsertOnceAndRemoveToWhatRemovalAloneGives) {
       }
     }
     // LogError in this module, in another, or nowhere; reading Erl itself or through one or two
-    // more procedures, each with an On Error of its own or without.
+    // more procedures, each with an On Error of its own before its call or read, after it, or
+    // none.
     const int logError = shapes::Draw(3);
-    std::vector<bool> chainOnError(static_cast<size_t>(1 + shapes::Draw(3)));
-    for (size_t k = 0; k < chainOnError.size(); ++k) chainOnError[k] = shapes::Draw(3) == 0;
+    std::vector<shapes::ChainOnError> chainOnError(static_cast<size_t>(1 + shapes::Draw(3)));
+    for (size_t k = 0; k < chainOnError.size(); ++k) {
+      chainOnError[k] =
+          *rc::gen::element(shapes::ChainOnError::kNone, shapes::ChainOnError::kNone,
+                            shapes::ChainOnError::kBefore, shapes::ChainOnError::kAfter);
+    }
     const std::string chainModule = logError == 2 && shapes::Draw(2) == 0 ? "mLog" : "";
     const std::vector<std::string> chain = shapes::LogErrorChain(chainOnError, chainModule);
     if (logError == 1) {
       lines.push_back("");
       lines.insert(lines.end(), chain.begin(), chain.end());
     }
-    // Which procedures of the chain read the Erl of those that call them: one without an On Error
-    // that reads Erl or calls such a one.
+    // Which procedures of the chain read the Erl of those that call them: one that reads Erl, or
+    // calls such a one, before any On Error of its own.
     std::vector<bool> chainReads(chainOnError.size());
     for (size_t k = chainOnError.size(); k-- > 0;) {
-      chainReads[k] = !chainOnError[k] && (k + 1 == chainOnError.size() || chainReads[k + 1]);
+      chainReads[k] = chainOnError[k] != shapes::ChainOnError::kBefore &&
+                      (k + 1 == chainOnError.size() || chainReads[k + 1]);
     }
     const bool logReadsCallers = logError != 0 && chainReads[0];
     const std::string eol = *rc::gen::element<std::string>("\r\n", "\n");

@@ -390,8 +390,9 @@ void frmErrorHandlerScheme::DuplicateRecord() {
         step = NumberOf(txtStep);
       },
       [&] {
-        // Names stay unique, as Add and renaming keep them.
+        // Names stay unique and fit their column, as Add and renaming keep them.
         copy = "Copy " + source;
+        if (!NameFits(copy)) return Flow::Exit;
         if (!CheckDuplicateName(copy, -1)) return Flow::Next;
         mFunctions::myBreak(12, copy, "", "");
         return Flow::Exit;

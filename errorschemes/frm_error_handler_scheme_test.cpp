@@ -145,21 +145,32 @@ TEST_F(SchemeEditorTest, AddRenameCopyAndDeleteKeepNamesUnique) {
 }
 
 // A name longer than the table's column is refused as a taken one is: Add asks again, a rename
-// gives the row its name back. A name as long as the column is taken.
+// gives the row its name back, Dup makes no copy whose name would be too long. A name as long as
+// the column is taken.
 TEST_F(SchemeEditorTest, ANameLongerThanItsColumnIsRefusedWithAMessage) {
   const std::string longest(50, 'n');
   const std::string tooLong(51, 'x');
-  Script().Press("btmAdd").Cell("VSFErrorHandler", 1, 1, tooLong + "y").Close();
+  Script()
+      .Press("btmAdd")
+      .Cell("VSFErrorHandler", 1, 1, tooLong + "y")
+      .Select("VSFErrorHandler", 4)
+      .Press("btmDup")
+      .Close();
   auto& user = forms::User::Get();
   user.Answer(tooLong).Answer("OK").Answer(longest);  // asked again
   user.Answer("OK");                                  // the rename
+  user.Answer("Yes").Answer("OK");                    // the copy, "Copy " and the name
   editor.Show(forms::vbModal);
 
   EXPECT_EQ(Names(), (std::vector<std::string>{"Std", "Plain", "Empty", longest}));
+  EXPECT_EQ(editor.VSFErrorHandler.Rows(), 5);
   EXPECT_EQ(editor.VSFErrorHandler.TextMatrix(1, 1), "Std");
   const std::string message =
       "The name in the field: \"Name Error\" is longer than 50 characters. Shorten it.";
-  EXPECT_EQ(Messages(), (std::vector<std::string>{message, message}));
+  EXPECT_EQ(Messages(),
+            (std::vector<std::string>{
+                message, message,
+                "Are you sure that you want to copy the record '" + longest + "' ?", message}));
 }
 
 // A new name reaches the markers of the open projects and the insert dialog's choices per kind

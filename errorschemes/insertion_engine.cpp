@@ -265,9 +265,14 @@ bool WriteProcedure(const std::vector<std::string_view>& lines, const ProcedureS
       // A line number that the removal kept: the line stays as it is. A line of blanks and
       // tabs holds no statement to number (and a number between Select Case and its first Case
       // would not compile): it stands behind the number column.
+      const vb::code::LineStart start =
+          MayBeginWithNumber(line) ? vb::code::ReadLineStart(line) : vb::code::LineStart{};
       if (vb::code::Trim(line).empty()) {
         prefix = blocks.pad;
-      } else if (!MayBeginWithNumber(line) || vb::code::ReadLineStart(line).number.empty()) {
+      } else if (!start.number.empty()) {
+        // Its statement may open a Select Case, whose first Case takes no number.
+        if (!start.statement.empty()) ClassifyLine(start.statement, afterSelectCase);
+      } else {
         const LineClass cls = ClassifyLine(line, afterSelectCase);
         if (cls == kPaddedLine) {
           prefix = blocks.pad;
@@ -315,8 +320,8 @@ InsertedText InsertScheme(std::string_view text,
   result.status = removed.status;
   if (removed.status == EngineStatus::CalleeReadsErl) result.detail = removed.erlReader;
   if (removed.status != EngineStatus::Rewritten) return result;
-  // Erl without an On Error of the procedure's own answers its callers' line numbers, read in its
-  // own code or in a procedure it calls: the On Error of a handler would clear them, and the
+  // Erl read before any On Error of the procedure's own answers its callers' line numbers, read in
+  // its own code or in a procedure it calls: the On Error of a handler would clear them, and the
   // callers keep their numbers for it.
   if (scheme != nullptr) {
     if (ReadErlHelper(text).readsCallersErl) return fail(EngineStatus::ReadsCallersErl);

@@ -280,9 +280,10 @@ EngineStatus NumbersReadByErl(std::string_view text, const std::vector<std::stri
     const bool calls = AnyBodyLine(lines, shape, [&](size_t i) {
       if (shape.roles[i] == LineRole::kContinuesComment) return false;
       return ForEachUsedName(lines[i], shape.carries[i],
-                             [&](std::string_view qualifier, std::string_view name) {
+                             [&](std::string_view qualifier, std::string_view name, NameUse use) {
                                if (IsOwnName(qualifier, name, own)) return false;
-                               const std::string_view reached = readers->Reached(qualifier, name);
+                               const std::string_view reached =
+                                   readers->Reached(qualifier, name, use);
                                if (reached.empty()) return false;
                                reader.assign(reached);
                                return true;
@@ -470,6 +471,41 @@ RemovalViews& ThreadRemovalViews() {
   return views;
 }
 
+namespace {
+
+// Calls each(i, code) for each line of the procedure's own code (the blocks of an insertion are
+// the scheme's), from the first, with the code of the line that runs before its first On Error
+// statement: the lines after that one are not given, as an On Error clears what Erl answers
+// before they run. Stops, and returns true, when each returns true.
+template <typename Each>
+bool EachLineBeforeOnError(const std::vector<std::string_view>& lines, const ProcedureShape& shape,
+                           const std::vector<uint8_t>& inBlock, bool mayNameError, Each&& each) {
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (inBlock[i] || shape.roles[i] == LineRole::kContinuesComment) continue;
+    const size_t onError =
+        mayNameError ? OnErrorAt(lines[i], shape.carries[i]) : std::string_view::npos;
+    if (each(i, lines[i].substr(0, onError))) return true;
+    if (onError != std::string_view::npos) return false;
+  }
+  return false;
+}
+
+// Whether the letters "error" stand anywhere in the text, in any case: a text without them holds
+// no On Error.
+bool MayNameError(std::string_view text) noexcept {
+  for (size_t at = text.find_first_of("rR"); at != std::string_view::npos;
+       at = text.find_first_of("rR", at + 1)) {
+    if (at >= 1 && at + 3 < text.size() && (text[at - 1] | 0x20) == 'e' &&
+        (text[at + 1] | 0x20) == 'r' && (text[at + 2] | 0x20) == 'o' &&
+        (text[at + 3] | 0x20) == 'r') {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 ErlHelperText ReadErlHelper(std::string_view text) {
   ErlHelperText result;
   if (!MayNameErl(text)) return result;
@@ -489,37 +525,15 @@ ErlHelperText ReadErlHelper(std::string_view text) {
   // A block left open is no block: its lines are read as the procedure's own.
   if (!FindRegions(lines, shape, scratch, regions)) scratch.inBlock.assign(lines.size(), 0);
   if (!UserCodeReadsErl(lines, shape, scratch.inBlock)) return result;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (!scratch.inBlock[i] && shape.roles[i] != LineRole::kContinuesComment &&
-        HoldsOnError(lines[i], shape.carries[i])) {
-      return result;
-    }
-  }
-  result.readsCallersErl = true;
+  result.readsCallersErl = EachLineBeforeOnError(
+      lines, shape, scratch.inBlock, MayNameError(text),
+      [&](size_t i, std::string_view code) { return ReadsErl(code, shape.carries[i]); });
   return result;
 }
 
-namespace {
-
-// Whether the letters "error" stand anywhere in the text, in any case: a text without them holds
-// no On Error.
-bool MayNameError(std::string_view text) noexcept {
-  for (size_t at = text.find_first_of("rR"); at != std::string_view::npos;
-       at = text.find_first_of("rR", at + 1)) {
-    if (at >= 1 && at + 3 < text.size() && (text[at - 1] | 0x20) == 'e' &&
-        (text[at + 1] | 0x20) == 'r' && (text[at + 2] | 0x20) == 'o' &&
-        (text[at + 3] | 0x20) == 'r') {
-      return true;
-    }
-  }
-  return false;
-}
-
-}  // namespace
-
-bool ForEachCallWithoutOnError(std::string_view text,
-                               const std::function<bool(std::string_view, std::string_view)>& used,
-                               bool* isPrivate) {
+void ForEachCallBeforeOnError(
+    std::string_view text,
+    const std::function<bool(std::string_view, std::string_view, NameUse)>& used, bool* isPrivate) {
   // Lists of its own: the engine that asks may be reading with the thread's.
   Scratch scratch;
   std::vector<std::string_view>& lines = scratch.lines;
@@ -535,31 +549,28 @@ bool ForEachCallWithoutOnError(std::string_view text,
   Regions regions;
   // A block left open is no block: its lines are read as the procedure's own.
   if (!FindRegions(lines, shape, scratch, regions)) scratch.inBlock.assign(lines.size(), 0);
-  auto ownCode = [&](size_t i) {
-    return !scratch.inBlock[i] && shape.roles[i] != LineRole::kContinuesComment;
-  };
-  if (MayNameError(text)) {
-    for (size_t i = 0; i < lines.size(); ++i) {
-      if (ownCode(i) && HoldsOnError(lines[i], shape.carries[i])) return false;
-    }
-  }
-  AnyBodyLine(lines, shape, [&](size_t i) {
-    return ownCode(i) && ForEachUsedName(lines[i], shape.carries[i],
-                                         [&](std::string_view qualifier, std::string_view name) {
-                                           return !IsOwnName(qualifier, name, own) &&
-                                                  used(qualifier, name);
-                                         });
-  });
-  return true;
+  // The body: below the declarations, above the End line.
+  const size_t body = shape.headerAfter == ProcedureShape::kNone ? 0 : shape.headerAfter + 1;
+  const size_t end = std::min(shape.endLine, lines.size());
+  EachLineBeforeOnError(
+      lines, shape, scratch.inBlock, MayNameError(text), [&](size_t i, std::string_view code) {
+        return i >= body && i < end &&
+               ForEachUsedName(code, shape.carries[i],
+                               [&](std::string_view qualifier, std::string_view name, NameUse use) {
+                                 return !IsOwnName(qualifier, name, own) &&
+                                        used(qualifier, name, use);
+                               });
+      });
 }
 
 std::string PassesErlTo(std::string_view text, const ErlReaders& readers) {
   std::string reader;
   if (!readers.Any()) return reader;
-  ForEachCallWithoutOnError(text, [&](std::string_view qualifier, std::string_view name) {
-    reader.assign(readers.Reached(qualifier, name));
-    return !reader.empty();
-  });
+  ForEachCallBeforeOnError(text,
+                           [&](std::string_view qualifier, std::string_view name, NameUse use) {
+                             reader.assign(readers.Reached(qualifier, name, use));
+                             return !reader.empty();
+                           });
   return reader;
 }
 

@@ -29,10 +29,10 @@ enum class EngineStatus {
   ReadsErl,         // its own code reads Erl, which answers its own line numbers: they must stay
   OneLine,          // the whole procedure stands on one line: there is no place for a block (an
                     // insertion names it; a removal has nothing to take from it)
-  CalleeReadsErl,   // it calls a procedure that reads Erl without an On Error of its own, which
+  CalleeReadsErl,   // it calls a procedure that reads Erl before any On Error of its own, which
                     // answers the caller's line numbers: they must stay
   ReadsCallersErl,  // its own code reads Erl, or calls a procedure that reads its callers' Erl,
-                    // without an On Error of its own: Erl there answers its callers' line
+                    // before any On Error of its own: Erl there answers its callers' line
                     // numbers, which the On Error of a handler would clear (an insertion names
                     // it; a removal takes out what it holds)
   UnknownScheme,    // its marker names a scheme that the scheme table does not hold (a run's
@@ -40,7 +40,7 @@ enum class EngineStatus {
   SchemeCannotCompile,  // its marker names a scheme whose text cannot compile (a run's status)
 };
 
-// The procedures of the project that read Erl without an On Error of their own, in their own code
+// The procedures of the project that read Erl before any On Error of their own, in their own code
 // or in a procedure of these that they call, to any depth: Erl there answers the line number of
 // the caller's error, so a procedure that calls one keeps its own line numbers. The run knows the
 // project and the module whose procedure is under way.
@@ -50,31 +50,35 @@ class ErlReaders {
   // Whether the project has any; asked before the first name of a procedure.
   virtual bool Any() const = 0;
   // The procedure that a use of `name` after `qualifier` and a dot ("" for none) reaches, named
-  // "Module.Name", when it is one of them; "" otherwise.
-  virtual std::string_view Reached(std::string_view qualifier, std::string_view name) const = 0;
+  // "Module.Name", when it is one of them; "" otherwise. An assignment reaches a Property Let or
+  // Set of the name, any other use its Sub, Function or Property Get.
+  virtual std::string_view Reached(std::string_view qualifier, std::string_view name,
+                                   NameUse use) const = 0;
 };
 
 // What a procedure's text tells those who call it.
 struct ErlHelperText {
-  bool readsCallersErl = false;  // its code reads Erl, and holds no On Error of its own
+  bool readsCallersErl = false;  // its code reads Erl before any On Error of its own
   bool isPrivate = false;        // declared Private
 };
-// Blocks of an insertion are the scheme's: Erl or On Error in them is not the procedure's own.
+// Blocks of an insertion are the scheme's: Erl or On Error in them is not the procedure's own. An
+// On Error of the procedure's own clears what Erl answers for the code after it: its first one, in
+// the order the code is written, ends what the procedure reads of its callers' Erl.
 // It may be called while an engine works (an ErlReaders that reads the project when first asked).
 ErlHelperText ReadErlHelper(std::string_view text);
 
 // Calls used(qualifier, name) for every name the body of a procedure uses in its own code (the
-// blocks of an insertion are the scheme's), as ForEachUsedName gives them, until it returns true;
-// unless that code holds an On Error statement, which clears what Erl answers before anything the
-// procedure calls could read it. Returns false, calling nothing, when it holds one. `isPrivate`
-// tells whether the procedure is declared Private. Like ReadErlHelper, it may be called while an
-// engine works.
-bool ForEachCallWithoutOnError(std::string_view text,
-                               const std::function<bool(std::string_view, std::string_view)>& used,
-                               bool* isPrivate = nullptr);
-// The procedure of `readers` that a procedure without an On Error of its own calls: Erl there
+// blocks of an insertion are the scheme's) before its first On Error statement, which clears what
+// Erl answers before anything the procedure calls after it could read it; as ForEachUsedName gives
+// them, until it returns true. `isPrivate` tells whether the procedure is declared Private. Like
+// ReadErlHelper, it may be called while an engine works.
+void ForEachCallBeforeOnError(
+    std::string_view text,
+    const std::function<bool(std::string_view, std::string_view, NameUse)>& used,
+    bool* isPrivate = nullptr);
+// The procedure of `readers` that a procedure calls before any On Error of its own: Erl there
 // still answers the line numbers of the procedure's callers, so that it reads them too. "" when it
-// calls none, or holds an On Error.
+// calls none so.
 std::string PassesErlTo(std::string_view text, const ErlReaders& readers);
 
 // The removal's result as views into the procedure text or into `changed`, for the insertion

@@ -193,9 +193,9 @@ TEST(RemovalEngine, NumbersStayOnlyWhereErlReadsThem) {
   EXPECT_EQ(RemoveScheme(cases[2].text, "").status, EngineStatus::Rewritten);
 }
 
-// What a procedure tells those who call it: Erl read outside the blocks, with no On Error of its
-// own (one clears what Erl answers), reads the caller's line numbers.
-TEST(RemovalEngine, AProcedureReadsItsCallersErlWithoutAnOnErrorOfItsOwn) {
+// What a procedure tells those who call it: Erl read outside the blocks, before any On Error of
+// its own (one clears what Erl answers), reads the caller's line numbers.
+TEST(RemovalEngine, AProcedureReadsItsCallersErlBeforeAnOnErrorOfItsOwn) {
   struct Case {
     const char* what;
     std::string text;
@@ -215,6 +215,15 @@ TEST(RemovalEngine, AProcedureReadsItsCallersErlWithoutAnOnErrorOfItsOwn) {
        Lines(
            {"Sub LogError(Where)", "    x = 1: On Error GoTo 0", "    Debug.Print Erl", "End Sub"}),
        false, false},
+      // Erl read before the procedure's first On Error still answers its callers' numbers.
+      {"Erl read before its On Error",
+       Lines({"Sub LogError(Where)", "    n = Erl", "    On Error Resume Next",
+              "    Debug.Print Where; n", "End Sub"}),
+       true, false},
+      {"Erl read before the On Error of its line",
+       Lines({"Sub LogError(Where)", "    n = Erl: On Error Resume Next", "    Debug.Print n",
+              "End Sub"}),
+       true, false},
       {"On Error in a block is the scheme's",
        Lines({"Sub LogError(Where)", "'<errHeader>", "On Error GoTo LogError_Err", "'</errHeader>",
               "10 Debug.Print Erl", "'<errFooter>", "LogError_Err:", "'</errFooter>", "End Sub"}),

@@ -78,11 +78,14 @@ std::vector<std::string> NamedJumps(std::string_view text) {
 
 }  // namespace
 
-std::string SchemeFault(const mInsertErrorHandlerCode::ErrorHandlerScheme& scheme) {
+std::string SchemeFault(const mInsertErrorHandlerCode::ErrorHandlerScheme& scheme,
+                        std::string_view otherwise) {
   const std::string header = Expanded(mInsertErrorHandlerCode::TemplatePlainText(scheme.Header));
   const std::string footer = Expanded(mInsertErrorHandlerCode::TemplatePlainText(scheme.Footer));
   const std::string label = scheme.ChangeError ? Expanded(scheme.LabelNameError) : std::string();
-  const std::string nothing = ". Nothing was inserted: correct the scheme in the scheme editor.";
+  const std::string nothing =
+      ". Nothing was inserted: correct the scheme in the scheme editor" +
+      (otherwise.empty() ? std::string() : ", or " + std::string(otherwise)) + ".";
   const std::string name = "the scheme \"" + scheme.NameError + "\"";
 
   const struct {

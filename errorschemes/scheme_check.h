@@ -5,13 +5,16 @@
 // changes, and the message names what is wrong and where.
 
 #include <string>
+#include <string_view>
 
 #include "errorschemes/scheme_records.h"
 
 namespace brevanto::errorschemes {
 
 // "" when the scheme's header, footer and error label can compile; otherwise the message that
-// names the placeholder or the label and the part of the scheme that holds it.
-std::string SchemeFault(const mInsertErrorHandlerCode::ErrorHandlerScheme& scheme);
+// names the placeholder or the label and the part of the scheme that holds it, and says what to
+// do: correct the scheme, or `otherwise` ("choose another ...") when that is not empty.
+std::string SchemeFault(const mInsertErrorHandlerCode::ErrorHandlerScheme& scheme,
+                        std::string_view otherwise = {});
 
 }  // namespace brevanto::errorschemes

@@ -175,6 +175,12 @@ std::vector<std::vector<Token>> Statements(std::string_view text) {
     if (first && t.kind == Token::Word && i + 1 < tokens.size() &&
         tokens[i + 1].kind == Token::Separator)
       t.kind = Token::Label;
+    // So is the line's number, written with a colon after it or not ("10: x = 1", "10 x = 1").
+    if (first && t.kind == Token::Number) {
+      out.push_back({t});
+      if (i + 1 < tokens.size() && tokens[i + 1].kind == Token::Separator) ++i;
+      continue;
+    }
     if (t.kind == Token::Separator && !oneLineIf) {
       finish();
       continue;

@@ -10,6 +10,7 @@
 
 #include <cctype>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -70,6 +71,38 @@ const Fixture kFixtures[] = {
       "through Erl, and an error handler would clear them; the procedure was left unchanged.",
       "mFix.ErrPreserve [Proc] reads the line numbers of its callers through Erl, which an error "
       "handler would clear; the procedure was left unchanged."}},
+    {"Erl read two calls away, before an On Error on the way",
+     "Option Explicit\r\n"
+     "Private mErl As Long\r\n"
+     "\r\n"
+     "Public Sub Work()\r\n"
+     "    On Error GoTo Fail\r\n"
+     "10  Debug.Print \"one\"\r\n"
+     "20  Debug.Print 1 / 0\r\n"
+     "30  Debug.Print \"three\"\r\n"
+     "40  Exit Sub\r\n"
+     "Fail:\r\n"
+     "    ErrorIn \"mFix.Work\"\r\n"
+     "End Sub\r\n"
+     "\r\n"
+     "Public Sub ErrorIn(ByVal Where As String)\r\n"
+     "    ErrPreserve\r\n"
+     "    On Error Resume Next\r\n"
+     "    Debug.Print Where; \" line \"; mErl\r\n"
+     "End Sub\r\n"
+     "\r\n"
+     "Public Sub ErrPreserve()\r\n"
+     "    mErl = Erl\r\n"
+     "    On Error Resume Next\r\n"
+     "    Debug.Print \"kept\"\r\n"
+     "End Sub\r\n",
+     {"10  Debug.Print \"one\"", "40  Exit Sub"},
+     {"mFix.Work [Proc] calls mFix.ErrorIn, which reads its caller's line numbers through Erl; the "
+      "procedure was left unchanged.",
+      "mFix.ErrorIn [Proc] calls mFix.ErrPreserve, which reads the line numbers of its callers "
+      "through Erl, and an error handler would clear them; the procedure was left unchanged.",
+      "mFix.ErrPreserve [Proc] reads the line numbers of its callers through Erl, which an error "
+      "handler would clear; the procedure was left unchanged."}},
     {"labels written Name:: and Name:statement",
      "Option Explicit\r\n"
      "\r\n"
@@ -83,6 +116,28 @@ const Fixture kFixtures[] = {
      "    Count = n\r\n"
      "End Function\r\n",
      {"Again::", "Twice:n = n + 2"},
+     {}},
+    {"a Select Case after a label or a line number",
+     "Option Explicit\r\n"
+     "\r\n"
+     "Public Sub Pick(ByVal n As Long)\r\n"
+     "Again: Select Case n\r\n"
+     "    Case 1\r\n"
+     "        n = 2\r\n"
+     "        GoTo Again\r\n"
+     "    End Select\r\n"
+     "10: Select Case n\r\n"
+     "    Case 2\r\n"
+     "        n = 3\r\n"
+     "        GoTo 10\r\n"
+     "    End Select\r\n"
+     "20  Select Case n\r\n"
+     "    Case 3\r\n"
+     "        n = 4\r\n"
+     "        GoTo 20\r\n"
+     "    End Select\r\n"
+     "End Sub\r\n",
+     {"Again: Select Case n", "10: Select Case n", "20  Select Case n"},
      {}},
     {"a statement after a colon at the start of its line",
      "Option Explicit\r\n"
@@ -189,16 +244,19 @@ bool Holds(const std::string& code, const std::string& line) {
   return ("\r\n" + code).find("\r\n" + line + "\r\n") != std::string::npos;
 }
 
-// A line of the code that begins with a line number.
-std::string NumberedLine(const std::string& code) {
+// The line numbers the lines of the code begin with.
+std::set<std::string> LineNumbers(const std::string& code) {
+  std::set<std::string> numbers;
   for (size_t at = 0; at < code.size();) {
     const size_t end = code.find("\r\n", at);
     const std::string line = code.substr(at, end - at);
-    if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0]))) return line;
+    size_t digits = 0;
+    while (digits < line.size() && std::isdigit(static_cast<unsigned char>(line[digits]))) ++digits;
+    if (digits > 0) numbers.insert(line.substr(0, digits));
     if (end == std::string::npos) break;
     at = end + 2;
   }
-  return {};
+  return numbers;
 }
 
 TEST_F(ErrorHandlerFixturesTest, EverySchemeKeepsTheMeaningOfEachShape) {
@@ -239,10 +297,11 @@ TEST_F(ErrorHandlerFixturesTest, EverySchemeKeepsTheMeaningOfEachShape) {
       }
       if (!fixture.named.empty()) {
         for (const std::string& named : fixture.named) EXPECT_THAT(mOut.str(), HasSubstr(named));
-        EXPECT_NE(NumberedLine(formattedRemoved), "") << formattedRemoved;
+        EXPECT_THAT(LineNumbers(formattedRemoved), ::testing::Not(IsEmpty())) << formattedRemoved;
       } else {
-        // No number of a scheme's is left behind.
-        EXPECT_EQ(NumberedLine(formattedRemoved), "") << formattedRemoved;
+        // No number of a scheme's is left behind: only the user's own stay.
+        EXPECT_THAT(LineNumbers(formattedRemoved), ::testing::IsSubsetOf(LineNumbers(fixture.code)))
+            << formattedRemoved;
       }
     }
   }

@@ -68,9 +68,10 @@ inline bool HoldsOnErrorStatement(const std::vector<std::string>& lines) {
 class LogErrorReadsErl : public ErlReaders {
  public:
   bool Any() const override { return true; }
-  std::string_view Reached(std::string_view qualifier, std::string_view name) const override {
+  std::string_view Reached(std::string_view qualifier, std::string_view name,
+                           NameUse use) const override {
     const bool ours = qualifier.empty() || qualifier == "mLog";
-    return ours && name == "LogError" ? "mLog.LogError" : "";
+    return ours && name == "LogError" && use == NameUse::kRead ? "mLog.LogError" : "";
   }
 };
 

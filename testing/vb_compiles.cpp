@@ -114,6 +114,11 @@ bool IsDeclaration(const std::vector<std::string_view>& words) {
 class Checker {
  public:
   void Statement(std::string_view statement, int32_t line);
+  // A line number, which labels its line: none may stand between a Select Case and its first Case.
+  void LineNumber(std::string_view number, int32_t line) {
+    if (!mOpen.empty() && mOpen.back().block == Block::Select && !mOpen.back().caseSeen)
+      Problem(line, fmt::format("line number {} between Select Case and its first Case", number));
+  }
   void Finish();
   std::vector<std::string> problems;
 
@@ -326,6 +331,7 @@ std::vector<std::string> CompileProblems(std::string_view text) {
       continue;
     }
     const code::LineStart start = code::ReadLineStart(logical);
+    if (!start.number.empty()) checker.LineNumber(start.number, first);
     code::ForEachStatement(
         start.statement, [&](std::string_view statement) { checker.Statement(statement, first); });
     logical.clear();

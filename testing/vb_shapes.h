@@ -161,7 +161,9 @@ inline void StatementLine(Generated& g, const std::string& indent) {
   std::string line;
   if (Draw(10) == 0) {
     const std::string number = std::to_string(10 * (1 + Draw(99)));
-    if (Define(g, number)) line += number + (Draw(3) == 0 ? "\t" : " ");
+    // VB reads a number followed by a colon as the line's number too ("10: x = 1").
+    if (Define(g, number))
+      line += number + *rc::gen::element<std::string>(" ", " ", " ", "\t", ": ", " : ");
   }
   // A line has one label at most: a number, or a label of the user's own. After a number, VB
   // reads "L0:" as a call of L0, which the engines would read as a label once the number goes.
@@ -414,14 +416,30 @@ inline void Body(Generated& g, const std::string& indent, int depth) {
         }
         lines.push_back(indent + "End If");
         break;
-      case 40:
-        lines.push_back(indent + "Select Case x");
+      case 40: {
+        // A label of the user's, or a line number (with its colon or without, and a jump that
+        // keeps it), may stand before the Select Case on its line: the first Case still follows
+        // it directly.
+        std::string head = indent;
+        std::string jump;
+        const int labelled = Draw(4);
+        const std::string label =
+            labelled == 1 ? "Sel" + std::to_string(Draw(9)) : std::to_string(10 * (1 + Draw(99)));
+        if (labelled != 0 && Define(g, label)) {
+          const char* after[] = {"", ": ", "  ", ":"};
+          head = label + after[labelled];
+          g.labelLines.push_back(head + "Select Case x");
+          jump = indent + "    If x Then GoTo " + label;
+        }
+        lines.push_back(head + "Select Case x");
         lines.push_back(indent + "Case 1");
+        if (!jump.empty()) lines.push_back(jump);
         Body(g, indent + "    ", depth + 1);
         lines.push_back(indent + "Case Else");
         Body(g, indent + "    ", depth + 1);
         lines.push_back(indent + "End Select");
         break;
+      }
       default:
         TokenBlock(g, indent, depth);
         break;
@@ -817,9 +835,8 @@ inline Generated HandlerProcedure() {
   if (Draw(3) == 0 && end > first) {
     const size_t at = first + static_cast<size_t>(Draw(static_cast<int>(end - first + 1)));
     const std::string above = at > 0 ? g.lines[at - 1] : std::string();
-    const size_t lead = above.find_first_not_of(" \t");
-    const bool afterSelect =
-        lead != std::string::npos && above.compare(lead, 11, "Select Case") == 0;
+    // "Select Case x", after a label or a number perhaps.
+    const bool afterSelect = above.find("Select Case") != std::string::npos;
     if (!afterSelect && !(at > 0 && GoesOn(above))) {
       std::vector<std::string> added;
       const int shape = Draw(6);
@@ -902,24 +919,27 @@ inline std::vector<std::string> LogErrorProcedure(bool ownOnError) {
 
 // LogError passing Erl on, as logging modules do: LogError calls LogStep2, which calls LogStep3
 // and so on, and the last reads Erl. Erl there answers the line number of the error of LogError's
-// caller only while no procedure on the way holds an On Error of its own, which clears it.
-// `onError` says for each, from LogError on, whether it holds one; each calls the next by its name
-// alone, or after `module` and a dot when that is not empty.
+// caller only while no procedure on the way has run an On Error of its own, which clears it.
+// `onError` says for each, from LogError on, whether it holds one, and where: before its call or
+// its read of Erl, or after it (as a logger keeps what Erl said, then guards its writing); each
+// calls the next by its name alone, or after `module` and a dot when that is not empty.
+enum class ChainOnError { kNone, kBefore, kAfter };
 inline const char* const kLogErrorChain[] = {"LogError", "LogStep2", "LogStep3"};
-inline std::vector<std::string> LogErrorChain(const std::vector<bool>& onError,
+inline std::vector<std::string> LogErrorChain(const std::vector<ChainOnError>& onError,
                                               const std::string& module) {
   std::vector<std::string> lines;
   for (size_t k = 0; k < onError.size(); ++k) {
     if (k > 0) lines.push_back("");
     lines.push_back(std::string("Public Sub ") + kLogErrorChain[k] + "(ByVal Where As String)");
-    if (onError[k]) lines.push_back("    On Error Resume Next");
+    if (onError[k] == ChainOnError::kBefore) lines.push_back("    On Error Resume Next");
     if (k + 1 < onError.size()) {
       lines.push_back("    " + (module.empty() ? "" : module + ".") + kLogErrorChain[k + 1] +
                       " Where");
-      lines.push_back("    Debug.Print Where");
     } else {
       lines.push_back("    Debug.Print Where; \" at line \"; Erl");
     }
+    if (onError[k] == ChainOnError::kAfter) lines.push_back("    On Error Resume Next");
+    lines.push_back("    Debug.Print Where");
     lines.push_back("End Sub");
   }
   return lines;
