@@ -3,6 +3,7 @@
 // IDE's cursor and re-arms the broker's switches.
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -46,25 +47,22 @@ std::vector<IdeMember> IdeMembers(vbide::CodeModule* module) {
   return members;
 }
 
-// Makes the children stand in the order in which the keys name them (a key may come twice or
-// name no child); the children no key names follow in their own order.
-template <class Child>
-void OrderLike(cModelChildren<Child>& children, const std::vector<std::string>& keys) {
-  std::vector<std::shared_ptr<Child>> ordered;
-  std::unordered_set<const Child*> placed;
+// Makes the projects stand in the order in which the keys name them; the records no key names
+// follow in their own order.
+void OrderLike(cProjecteses& projects, const std::vector<std::string>& keys) {
+  std::vector<std::shared_ptr<cProjectes>> ordered;
+  std::unordered_set<const cProjectes*> placed;
   for (const std::string& key : keys) {
-    auto record = children.Find(key);
+    auto record = projects.Find(key);
     if (record && placed.insert(record.get()).second) ordered.push_back(std::move(record));
   }
-  for (const auto& record : children)
+  for (const auto& record : projects)
     if (placed.insert(record.get()).second) ordered.push_back(record);
-  children.Clear();
-  for (const auto& record : ordered) children.Add(record, record->Name());
-}
-
-bool SameProject(vbide::VBProject& ide, const std::string& fileOfIde, const cProjectes& record) {
-  return vb::EqualsNoCase(ide.Name(), record.VBProjectName()) &&
-         vb::EqualsNoCase(fileOfIde, record.FullFileName());
+  bool same = true;
+  for (int32_t i = 0; same && i < projects.Count(); ++i) same = projects.At(i) == ordered[i];
+  if (same) return;
+  projects.Clear();
+  for (const auto& record : ordered) projects.Add(record, record->Key());
 }
 
 }  // namespace
@@ -178,13 +176,15 @@ void udProjectExplorer::cTreeVBA_Tree(int32_t TypeEvent, int32_t TypeObj) {
 
 bool udProjectExplorer::ConformityAllProject() {
   bool changed = false;
-  struct Row {
+  // An open project of the IDE, what it is called now, and its record.
+  struct Open {
+    std::shared_ptr<vbide::VBProject> ide;
     std::string key;
-    std::string vbProjectName;
-    std::string fullFileName;
-    bool marked = false;
+    std::string displayName;
+    std::string fileName;
+    std::shared_ptr<cProjectes> record;
   };
-  std::vector<Row> rows;
+  std::vector<Open> open;
   std::vector<std::shared_ptr<vbide::VBProject>> projects;
   TracedProc proc(kObject, "ConformityAllProject");
   proc.Run({
@@ -198,63 +198,73 @@ bool udProjectExplorer::ConformityAllProject() {
         return Flow::Exit;
       },
       [&] {
-        for (const auto& project : *mModel)
-          rows.push_back(Row{project->Name(), project->VBProjectName(), project->FullFileName()});
-      },
-      [&] {
+        // A record stands for the IDE project it was read from, whatever that project is called
+        // now: two projects of one name and one file name are two records, and a project saved
+        // under another name, or renamed, keeps its record under its new key.
         for (const auto& project : projects) {
-          proc.Do([&] {
-            const std::string name = project->Name();
-            const std::string file = FileNameProject(project.get());
-            for (Row& row : rows) {
-              if (!vb::EqualsNoCase(row.vbProjectName, name) ||
-                  !vb::EqualsNoCase(row.fullFileName, file)) {
-                continue;
-              }
-              // A project whose name or file changed only in letter case is the same project,
-              // shown under its name as it stands now.
-              if (!row.marked && !row.key.empty() &&
-                  (row.vbProjectName != name || row.fullFileName != file)) {
-                std::string displayName, fileName;
-                mFunctions::ProjectDisplayName(project.get(), displayName, fileName);
-                auto record = mModel->Find(row.key);
-                if (record) {
-                  mModel->Remove(row.key);
-                  record->Name(displayName);
-                  record->VBProjectName(name);
-                  record->FullFileName(fileName);
-                  mModel->Add(record, displayName);
-                  row = Row{displayName, name, fileName};
-                  changed = true;
-                }
-              }
-              row.marked = true;
-              return;
+          Open entry;
+          entry.ide = project;
+          entry.key = ProjectKey(*project, &entry.displayName, &entry.fileName);
+          for (const auto& record : *mModel) {
+            if (record->Ide() == project) {
+              entry.record = record;
+              break;
             }
-            ProjectTree_Project(*project);
-            PRBsi(0);
-            rows.push_back(Row{"", name, file, true});
-            changed = true;
-          });
+          }
+          open.push_back(std::move(entry));
         }
       },
       [&] {
-        for (const Row& row : rows) {
-          if (row.marked) continue;
-          proc.Do([&] { mModel->Remove(row.key); });
+        for (const auto& record : mModel->NewEnum()) {
+          if (std::any_of(open.begin(), open.end(),
+                          [&](const Open& entry) { return entry.record == record; })) {
+            continue;
+          }
+          proc.Do([&] { mModel->Remove(record->Key()); });
           changed = true;
         }
       },
       [&] {
-        // The projects stand in the IDE's order, as a full read puts them, also when one came
-        // back under a new name or file.
+        // The records whose key changed are taken out before any is put back, so that two
+        // projects that trade keys never meet under one.
+        std::vector<const Open*> rekeyed;
+        for (const Open& entry : open) {
+          if (!entry.record) continue;
+          cProjectes& record = *entry.record;
+          const std::string name = entry.ide->Name();
+          if (record.Key() == entry.key && record.Name() == entry.displayName &&
+              record.VBProjectName() == name && record.FullFileName() == entry.fileName) {
+            continue;
+          }
+          if (record.Key() != entry.key) {
+            mModel->Remove(record.Key());
+            rekeyed.push_back(&entry);
+          }
+          record.Name(entry.displayName);
+          record.VBProjectName(name);
+          record.FullFileName(entry.fileName);
+          changed = true;
+        }
+        for (const Open* entry : rekeyed) {
+          entry->record->Key(entry->key);
+          mModel->Add(entry->record, entry->key);
+        }
+      },
+      [&] {
+        for (const Open& entry : open) {
+          if (entry.record) continue;
+          proc.Do([&] {
+            ProjectTree_Project(*entry.ide);
+            PRBsi(0);
+          });
+          changed = true;
+        }
+      },
+      [&] {
+        // The projects stand in the IDE's order, as a full read puts them.
         if (!changed) return;
         std::vector<std::string> keys;
-        for (const auto& project : projects) {
-          std::string displayName, fileName;
-          mFunctions::ProjectDisplayName(project.get(), displayName, fileName);
-          keys.push_back(std::move(displayName));
-        }
+        for (const Open& entry : open) keys.push_back(entry.key);
         OrderLike(*mModel, keys);
       },
   });
@@ -267,72 +277,75 @@ bool udProjectExplorer::ConformityComponent() {
   proc.Run([&] {
     for (const auto& project : mModel->NewEnum()) {
       proc.Do([&] {
-        bool projectChanged = false;
-        std::vector<std::string> kept;
-        for (const auto& group : *project) {
-          for (const auto& component : group->NewEnum()) {
-            bool found = false;
-            FindProjectConponent(project->VBProjectName(), component->Name(),
-                                 project->FullFileName(), found);
-            if (found) {
-              kept.push_back(component->Name());
-            } else {
-              group->Remove(component->Name());
-              projectChanged = true;
-            }
-          }
-        }
-        // New components join also when none of the earlier ones is left, and only from the IDE
-        // project that the record stands for (its name and its file), so that two unsaved
-        // projects never trade components.
-        std::vector<std::shared_ptr<vbide::VBProject>> sources;
-        for (const auto& ide : mVBInstance->VBProjects()) {
-          if (SameProject(*ide, FileNameProject(ide.get()), *project)) sources.push_back(ide);
-        }
-        for (const auto& ide : sources) {
-          const std::vector<std::shared_ptr<vbide::VBComponent>> components(
-              ide->VBComponents().begin(), ide->VBComponents().end());
-          for (const auto& component : components) {
-            // The model's lookups ignore letter case, and so does this comparison: a component
-            // renamed by case alone is the same component under its new spelling.
-            auto known = std::find_if(kept.begin(), kept.end(), [&](const std::string& name) {
-              return vb::EqualsNoCase(name, component->Name());
-            });
-            if (known != kept.end()) {
-              if (*known == component->Name()) continue;
-              auto group = project->Find(std::to_string(component->Type()));
-              auto record = group ? group->Find(*known) : nullptr;
-              if (record) {
-                group->Remove(*known);
-                record->Name(component->Name());
-                group->Add(record, component->Name());
-              }
-              *known = component->Name();
-              projectChanged = true;
-              continue;
-            }
-            project->item(component->Type());
-            ProjectTree_Component(project->Name(), component.get());
-            kept.push_back(component->Name());
-            projectChanged = true;
-          }
-        }
-        if (!projectChanged) return;
-        changed = true;
-        // A component that came back under a new name stands where the IDE has it, as a full
-        // read would put it, not at the end of its group.
-        for (const auto& group : *project) {
-          std::vector<std::string> keys;
-          for (const auto& ide : sources) {
-            for (const auto& component : ide->VBComponents())
-              if (component->Type() == group->TypeComponent()) keys.push_back(component->Name());
-          }
-          OrderLike(*group, keys);
-        }
+        if (ConformityProjectComponents(*project)) changed = true;
       });
     }
   });
   return changed;
+}
+
+bool udProjectExplorer::ConformityProjectComponents(cProjectes& project) {
+  // Only the IDE project the record stands for gives it components, so that two projects of one
+  // shown name never trade them; a record whose project is gone is left to the project level.
+  const std::shared_ptr<vbide::VBProject> ide = project.Ide();
+  if (!ide) return false;
+  // The IDE's components of each type, in the IDE's order.
+  std::map<int32_t, std::vector<std::shared_ptr<vbide::VBComponent>>> now;
+  for (const auto& group : project) now[group->TypeComponent()];
+  for (const auto& component : ide->VBComponents()) now[component->Type()].push_back(component);
+  bool changed = false;
+  for (const auto& [type, components] : now) {
+    auto group = project.Find(std::to_string(type));
+    if (!group) group = project.item(type);
+    if (ConformityGroup(project, *group, components)) changed = true;
+  }
+  return changed;
+}
+
+bool udProjectExplorer::ConformityGroup(
+    cProjectes& project, cTypeComponentes& group,
+    const std::vector<std::shared_ptr<vbide::VBComponent>>& components) {
+  const auto count = static_cast<int32_t>(components.size());
+  std::vector<std::string> names;
+  names.reserve(components.size());
+  for (const auto& component : components) names.push_back(component->Name());
+  // The records the group begins and ends with that bear the names the IDE has there, letter
+  // case and all, stay as they are; the rest between them is the change.
+  const int32_t had = group.Count();
+  int32_t front = 0;
+  while (front < had && front < count &&
+         group.At(front)->Name() == names[static_cast<size_t>(front)]) {
+    ++front;
+  }
+  if (front == had && front == count) return false;
+  int32_t back = 0;
+  while (back < had - front && back < count - front &&
+         group.At(had - 1 - back)->Name() == names[static_cast<size_t>(count - 1 - back)]) {
+    ++back;
+  }
+  std::vector<std::shared_ptr<cComponentes>> old;
+  for (int32_t i = front; i < had - back; ++i) old.push_back(group.At(i));
+  for (const auto& record : old) group.Remove(record->Name());
+  for (int32_t i = front; i < count - back; ++i) {
+    const auto& component = components[static_cast<size_t>(i)];
+    const std::string& name = names[static_cast<size_t>(i)];
+    // A component that is still there under a new name, or a new spelling, keeps its record
+    // and its members.
+    auto kept = std::find_if(old.begin(), old.end(), [&](const auto& record) {
+      return record && record->Ide() == component;
+    });
+    if (kept != old.end()) {
+      (*kept)->Name(name);
+      group.Insert(i, *kept, name);
+      kept->reset();
+      continue;
+    }
+    auto record = std::make_shared<cComponentes>();
+    record->Name(name);
+    group.Insert(i, record, name);
+    ProjectTree_Component(project.Key(), component.get());
+  }
+  return true;
 }
 
 bool udProjectExplorer::ConformityActiveComponent(const std::string& projectName,
@@ -357,8 +370,7 @@ bool udProjectExplorer::ConformityActiveComponent(const std::string& projectName
         component = IdeComponent(componentName);
         auto project = component ? component->Project() : nullptr;
         if (!project) return Flow::Exit;
-        std::string fileName;
-        mFunctions::ProjectDisplayName(project.get(), projectKey, fileName);
+        projectKey = ProjectKey(*project);
         module = component->CodeModule();
         if (module) {
           lines = module->CountOfLines();
@@ -420,8 +432,7 @@ bool udProjectExplorer::ConformityChangedControls(bool redrawAll) {
         auto component = weak.lock();
         auto project = component ? component->Project() : nullptr;
         if (!project) return;
-        std::string projectKey, fileName;
-        mFunctions::ProjectDisplayName(project.get(), projectKey, fileName);
+        const std::string projectKey = ProjectKey(*project);
         auto model = mModel->Find(projectKey);
         auto group = model ? model->Find(std::to_string(component->Type())) : nullptr;
         auto record = group ? group->Find(component->Name()) : nullptr;

@@ -413,18 +413,82 @@ TEST_F(ConformityTest, WithoutAnActiveProjectOrSelectionTheExplorerIsReadAgainWh
   EXPECT_EQ(doc.fgTree.Row(), 0);
 }
 
-TEST_F(ConformityTest, TwoUnsavedProjectsOfOneNameKeepTheirOwnComponents) {
-  auto first = NewProject("Twin");
-  AddComponent(*first, vbide::vbext_ct_StdModule, "modOne", "Sub One()\r\nEnd Sub");
+// Projects of one shown name: two of one name and one file name from two folders, and two never
+// saved of one name. Each is a project row of its own with its own components, through changes
+// of either and the closing of the first, as a full read shows them; a row opens its own
+// project's code.
+TEST_F(ConformityTest, ProjectsOfOneShownNameAreEachARowOfTheirOwn) {
+  auto first = OpenProjectFile("Project1", "Sub A()\r\nEnd Sub\r\n", "a", "modA");
+  auto twin = NewProject("Twin");
+  AddComponent(*twin, vbide::vbext_ct_StdModule, "modOne", "Sub One()\r\nEnd Sub");
   udProjectExplorer& doc = ShownExplorer();
-  auto second = mVbe->VBProjects().Add(vbide::vbext_pt_StandardExe);
-  second->SetName("Twin");
-  AddComponent(*second, vbide::vbext_ct_StdModule, "modTwo", "Sub Two()\r\nEnd Sub");
-  mVbe->SetActiveVBProject(first);
-  mVbe->SetSelectedVBComponent(first->VBComponents().Item("modOne"));
-  gEventCode->Fire(kTreeProject);
-  // One record for both, as a full read makes it.
-  EXPECT_EQ(AllRows(doc), Rebuilt());
+  std::shared_ptr<vbide::VBProject> second, otherTwin;
+  // Each project row with the components below it.
+  auto outline = [&] {
+    std::vector<std::string> projects;
+    for (int32_t row = 0; row < doc.fgTree.Rows(); ++row) {
+      const int16_t level = doc.fgTree.RowOutlineLevel(row);
+      if (level == kLevelProject) projects.push_back(doc.fgTree.TextMatrix(row, kColCaption) + ":");
+      if (level == kLevelComponent)
+        projects.back() += " " + doc.fgTree.TextMatrix(row, kColCaption);
+    }
+    return projects;
+  };
+  using Outline = std::vector<std::string>;
+  struct Change {
+    const char* what;
+    std::function<void()> change;
+    Outline projects;
+  };
+  const Change changes[] = {
+      {"a second Project1 opened from another folder",
+       [&] { second = OpenProjectFile("Project1", "Sub B()\r\nEnd Sub\r\n", "b", "modB"); },
+       {"Project1[Project1.vbp]: modA", "Twin: modOne", "Project1[Project1.vbp]: modB"}},
+      {"a second Twin",
+       [&] {
+         otherTwin = mVbe->VBProjects().Add(vbide::vbext_pt_StandardExe);
+         otherTwin->SetName("Twin");
+         AddComponent(*otherTwin, vbide::vbext_ct_StdModule, "modTwo", "Sub Two()\r\nEnd Sub");
+       },
+       {"Project1[Project1.vbp]: modA", "Twin: modOne", "Project1[Project1.vbp]: modB",
+        "Twin: modTwo"}},
+      {"a module added to the second Project1 and to the first Twin",
+       [&] {
+         AddComponent(*second, vbide::vbext_ct_StdModule, "modMore");
+         AddComponent(*twin, vbide::vbext_ct_StdModule, "modThree");
+       },
+       {"Project1[Project1.vbp]: modA", "Twin: modOne modThree",
+        "Project1[Project1.vbp]: modB modMore", "Twin: modTwo"}},
+      {"a module of each Project1 renamed by case",
+       [&] {
+         first->VBComponents().Item("modA")->SetName("MODA");
+         second->VBComponents().Item("modB")->SetName("MODB");
+       },
+       {"Project1[Project1.vbp]: MODA", "Twin: modOne modThree",
+        "Project1[Project1.vbp]: MODB modMore", "Twin: modTwo"}},
+      {"the first of each closed",
+       [&] {
+         mVbe->VBProjects().Remove(first);
+         mVbe->VBProjects().Remove(twin);
+       },
+       {"Project1[Project1.vbp]: MODB modMore", "Twin: modTwo"}},
+  };
+  for (const Change& c : changes) {
+    c.change();
+    mVbe->SetActiveVBProject(mVbe->VBProjects().Item(1));
+    mVbe->SetSelectedVBComponent(mVbe->VBProjects().Item(1)->VBComponents().Item(1));
+    Settle();
+    EXPECT_EQ(AllRows(doc), Rebuilt()) << c.what;
+    EXPECT_EQ(outline(), c.projects) << c.what;
+    // While both Twins are open, the row of the second one's module opens that module.
+    if (mVbe->VBProjects().Count() < 4) continue;
+    doc.btnExpand_Click();
+    doc.fgTree.UserDblClick(doc.fgTree.FindRow(vb::Variant("modTwo"), 0, kColCaption));
+    ASSERT_TRUE(mVbe->ActiveCodePane()) << c.what;
+    EXPECT_EQ(mVbe->ActiveCodePane()->CodeModule()->Parent(),
+              otherTwin->VBComponents().Item("modTwo"))
+        << c.what;
+  }
 }
 
 // A read of the IDE that lets a timer of the broker fire in the middle: the event is handled on

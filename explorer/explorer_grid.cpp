@@ -95,7 +95,7 @@ void udProjectExplorer::LoadTree_Project(const cProjectes& project) {
   ResumeNext([&] {
     fgTree.AddItem(project.Name());
     const int32_t row = fgTree.Rows() - 1;
-    fgTree.SetTextMatrix(row, kColKey, project.Name());
+    fgTree.SetTextMatrix(row, kColKey, project.Key());
     fgTree.SetRowOutlineLevel(row, kLevelProject);
     fgTree.SetIsSubtotal(row, true);
     fgTree.SetCellPicture(row, kColCaption, Picture(project.IcoProject()));
@@ -108,7 +108,7 @@ void udProjectExplorer::LoadTree_Project(const cProjectes& project) {
       for (const auto& group : project) {
         if (vb::EqualsNoCase(std::to_string(group->TypeComponent()), type)) {
           LoadTree_TypeComponent(*group, project.VBProjectName(), project.FullFileName(),
-                                 project.Name());
+                                 project.Key());
         }
       }
     }
@@ -226,17 +226,25 @@ void udProjectExplorer::ChangeColFgTree(int32_t firstRow, int32_t difference) {
   });
 }
 
+namespace {
+
+// Whether a row of that project name and file stands for the record: by the file when both have
+// one, by the name when neither has, never when one of them has a file and the other not.
+bool RowOfProject(const cProjectes& project, const std::string& projectName,
+                  const std::string& fileName) {
+  const bool recordHasFile = !project.FullFileName().empty();
+  if (recordHasFile != !fileName.empty()) return false;
+  return recordHasFile ? vb::EqualsNoCase(project.FullFileName(), fileName)
+                       : vb::EqualsNoCase(project.Name(), projectName);
+}
+
+}  // namespace
+
 std::shared_ptr<cProjectes> udProjectExplorer::ProjectOfRow(const std::string& projectName,
                                                             const std::string& fileName) const {
   if (!mModel) return nullptr;
-  for (const auto& project : *mModel) {
-    const bool recordHasFile = !project->FullFileName().empty();
-    if (recordHasFile != !fileName.empty()) continue;
-    if (recordHasFile ? vb::EqualsNoCase(project->FullFileName(), fileName)
-                      : vb::EqualsNoCase(project->Name(), projectName)) {
-      return project;
-    }
-  }
+  for (const auto& project : *mModel)
+    if (RowOfProject(*project, projectName, fileName)) return project;
   return nullptr;
 }
 
@@ -260,12 +268,22 @@ bool udProjectExplorer::RowContext(int32_t componentRow, MemberRowContext& conte
   context.typeNumber = Number(fgTree.TextMatrix(componentRow, kColType));
   const GroupKind* kind = GroupKindOf(context.typeNumber);
   context.viewKind = kind != nullptr ? kind->viewKind : "1";
-  auto project = ProjectOfRow(context.vbProjectName, context.fullFileName);
+  // The row's key begins with its project's key, which tells apart projects of one name and
+  // file; a row of another shape is matched by its project's name and file alone.
+  const std::string& rowKey = fgTree.TextMatrix(componentRow, kColKey);
+  const std::string tail = "." + std::to_string(context.typeNumber) + "." + context.componentName;
+  std::shared_ptr<cProjectes> project;
+  if (mModel && rowKey.size() > tail.size() &&
+      vb::EqualsNoCase(std::string_view(rowKey).substr(rowKey.size() - tail.size()), tail)) {
+    project = mModel->Find(std::string_view(rowKey).substr(0, rowKey.size() - tail.size()));
+    if (project && !RowOfProject(*project, context.vbProjectName, context.fullFileName))
+      return false;
+  }
+  if (!project) project = ProjectOfRow(context.vbProjectName, context.fullFileName);
   auto group = project ? project->Find(std::to_string(context.typeNumber)) : nullptr;
   context.component = group ? group->Find(context.componentName) : nullptr;
   if (!context.component) return false;
-  context.componentKey =
-      project->Name() + "." + std::to_string(context.typeNumber) + "." + context.componentName;
+  context.componentKey = project->Key() + tail;
   return true;
 }
 

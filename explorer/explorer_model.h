@@ -15,6 +15,11 @@
 
 #include "platform/vb/collection.h"
 
+namespace vbide {
+class VBProject;
+class VBComponent;
+}  // namespace vbide
+
 namespace brevanto {
 
 // The children of one level, keyed without regard to case and kept in the order they were
@@ -115,11 +120,15 @@ class cComponentes : public cModelChildren<cNameProcedures> {
   void CountOfLines(int32_t value) { mCountOfLines = value; }
   const std::string& Name() const { return mName; }
   void Name(std::string value) { mName = std::move(value); }
+  // The IDE component the record was read from; none once the IDE let go of it.
+  std::shared_ptr<vbide::VBComponent> Ide() const { return mIde.lock(); }
+  void Ide(const std::shared_ptr<vbide::VBComponent>& value) { mIde = value; }
 
   static void NameFromKey(cComponentes& component, std::string_view key) { component.mName = key; }
 
  private:
   std::string mName;
+  std::weak_ptr<vbide::VBComponent> mIde;
   int32_t mCountOfLines = 0;
   int32_t mCountOfDeclarationLines = 0;
 };
@@ -140,7 +149,10 @@ class cTypeComponentes : public cModelChildren<cComponentes> {
   int32_t mTypeExtendProject = 0;
 };
 
-// One project, and its groups keyed by the type number written as decimal text.
+// One project, and its groups keyed by the type number written as decimal text. Its key in the
+// model is its display name; a project that shares its display name with a project before it in
+// the IDE's order has that name followed by "#" and its number among them (2, 3 ...), so that
+// each open project is a record of its own. The record knows the IDE project it stands for.
 class cProjectes : public cModelChildren<cTypeComponentes> {
  public:
   using cModelChildren<cTypeComponentes>::item;
@@ -157,11 +169,21 @@ class cProjectes : public cModelChildren<cTypeComponentes> {
   void Name(std::string value) { mName = std::move(value); }
   int16_t Protection() const { return mProtection; }
   void Protection(int16_t value) { mProtection = value; }
+  const std::string& Key() const { return mKey; }
+  void Key(std::string value) { mKey = std::move(value); }
+  // The IDE project the record was read from; none once the IDE let go of it.
+  std::shared_ptr<vbide::VBProject> Ide() const { return mIde.lock(); }
+  void Ide(const std::shared_ptr<vbide::VBProject>& value) { mIde = value; }
 
-  static void NameFromKey(cProjectes& project, std::string_view key) { project.mName = key; }
+  static void NameFromKey(cProjectes& project, std::string_view key) {
+    project.mName = key;
+    project.mKey = key;
+  }
 
  private:
   int16_t mProtection = 0;
+  std::string mKey;
+  std::weak_ptr<vbide::VBProject> mIde;
   std::string mName;
   std::string mVBProjectName;
   std::string mFullFileName;

@@ -88,12 +88,10 @@ std::shared_ptr<vbide::VBComponent> udProjectExplorer::IdeComponent(
   return nullptr;
 }
 
-std::string udProjectExplorer::ComponentKey(vbide::VBComponent& component) {
+std::string udProjectExplorer::ComponentKey(vbide::VBComponent& component) const {
   auto project = component.Project();
   if (!project) return {};
-  std::string displayName, fileName;
-  mFunctions::ProjectDisplayName(project.get(), displayName, fileName);
-  return displayName + "." + std::to_string(component.Type()) + "." + component.Name();
+  return ProjectKey(*project) + "." + std::to_string(component.Type()) + "." + component.Name();
 }
 
 std::string udProjectExplorer::ComponentKey(const std::string& componentName, int32_t* typeNumber) {
@@ -263,20 +261,25 @@ void udProjectExplorer::fgTree_DblClick() {
     const std::string bodyLine = fgTree.TextMatrix(row, kColBodyLine);
     const int32_t line = bodyLine.empty() ? 0 : vb::CLng(vb::Val(bodyLine));
     if (componentName.empty() || projectName.empty()) return;
+    // The project row above the row tells which of the projects of that name and file it is.
+    const int32_t projectRow = fgTree.GetNodeRow(row, forms::flexNTRoot);
+    const std::string projectKey =
+        projectRow >= 0 ? fgTree.TextMatrix(projectRow, kColKey) : std::string();
     mNavigating = true;
     // However the opening ends, the explorer is not busy any more afterwards.
     struct Done {
       bool& flag;
       ~Done() { flag = false; }
     } done{mNavigating};
-    PositionProcedure(projectName, fileName, componentName, line);
+    PositionProcedure(projectName, fileName, componentName, line, projectKey);
     if (auto broker = cTreeVBA.lock()) broker->SetAllSwitches(true);
   });
 }
 
 void udProjectExplorer::PositionProcedure(const std::string& projectName,
                                           const std::string& fileName,
-                                          const std::string& componentName, int32_t line) {
+                                          const std::string& componentName, int32_t line,
+                                          const std::string& projectKey) {
   TracedProc proc(kObject, "PositionProcedure");
   proc.Run([&] {
     if (mVBInstance == nullptr) return;
@@ -284,7 +287,8 @@ void udProjectExplorer::PositionProcedure(const std::string& projectName,
                                                                   mVBInstance->VBProjects().end());
     for (const auto& project : projects) {
       if (!vb::EqualsNoCase(project->Name(), projectName) ||
-          !vb::EqualsNoCase(FileNameProject(project.get()), fileName)) {
+          !vb::EqualsNoCase(FileNameProject(project.get()), fileName) ||
+          (!projectKey.empty() && !vb::EqualsNoCase(ProjectKey(*project), projectKey))) {
         continue;
       }
       auto component = project->VBComponents().Item(componentName);

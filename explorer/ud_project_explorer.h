@@ -106,9 +106,14 @@ class udProjectExplorer : public vbide::DocumentObject, public forms::Form {
   const std::shared_ptr<cProjecteses>& mProjects() const { return mModel; }
   void ProjectTree();
   void ProjectTree_Project(vbide::VBProject& project);
-  void ProjectTree_TypeComponent(vbide::VBProject& project, const std::string& displayName,
+  void ProjectTree_TypeComponent(vbide::VBProject& project, const std::string& projectKey,
                                  int32_t hostKind);
-  void ProjectTree_Component(const std::string& displayName, vbide::VBComponent* component);
+  void ProjectTree_Component(const std::string& projectKey, vbide::VBComponent* component);
+  // The key of the project's record and rows: its display name, numbered after a "#" when a
+  // project before it in the IDE's order has the same display name. Also its display name and
+  // file, when asked for.
+  std::string ProjectKey(vbide::VBProject& project, std::string* displayName = nullptr,
+                         std::string* fileName = nullptr) const;
   std::string FileNameProject(vbide::VBProject* project);
   void FindProjectConponent(const std::string& projectName, const std::string& componentName,
                             const std::string& fileName, bool& found);
@@ -143,6 +148,11 @@ class udProjectExplorer : public vbide::DocumentObject, public forms::Form {
   bool ConformityActiveComponent(const std::string& projectName, const std::string& componentName);
   void RefreshMyComponent(const std::string& projectKey, int32_t typeNumber,
                           const std::string& componentName);
+  // The components of one project's record brought in line with its IDE project's, and of one
+  // group with the IDE's components of its type, in the IDE's order; true when any changed.
+  bool ConformityProjectComponents(cProjectes& project);
+  bool ConformityGroup(cProjectes& project, cTypeComponentes& group,
+                       const std::vector<std::shared_ptr<vbide::VBComponent>>& components);
   // The components whose controls were added, removed or renamed since the last event: each is
   // read again when its procedures' kinds or names no longer are what the model holds. Their
   // rows are redrawn here unless `redrawAll` says that the whole grid will be.
@@ -166,8 +176,11 @@ class udProjectExplorer : public vbide::DocumentObject, public forms::Form {
   void fgTree_Click();
   void fgTree_DblClick();
   void fgTree_AfterCollapse(int32_t Row, int16_t State);
+  // With a project key (the key of a project row), only the project of that key is opened among
+  // those of the name and file.
   void PositionProcedure(const std::string& projectName, const std::string& fileName,
-                         const std::string& componentName, int32_t line);
+                         const std::string& componentName, int32_t line,
+                         const std::string& projectKey = {});
   std::string nameRemoveComponent(int32_t row);
   bool CheckEnableButtonADD(const std::string& caption);
   // Nothing in the explorer calls it: View Object enabled by the kind of a component.
@@ -278,7 +291,7 @@ class udProjectExplorer : public vbide::DocumentObject, public forms::Form {
   std::shared_ptr<vbide::VBComponent> IdeComponent(const std::string& componentName);
   // The key of the row of that component, "" when there is no such component.
   std::string ComponentKey(const std::string& componentName, int32_t* typeNumber = nullptr);
-  static std::string ComponentKey(vbide::VBComponent& component);
+  std::string ComponentKey(vbide::VBComponent& component) const;
   // The member rows under the component's row made again from the model, as LoadParticleTree
   // does for the row it finds.
   void ReloadComponentRows(int32_t row);

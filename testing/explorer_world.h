@@ -168,19 +168,29 @@ class ExplorerTest : public ::testing::Test, protected ComponentCode {
   }
 
   // A project opened into the IDE from its file, as `open Other.vbp` does in a group: one
-  // standard module of the given code.
+  // standard module of the given code, named mod<name> unless named, in the folder "opened" of
+  // the scratch folder unless another is named. Returns the project opened.
   std::shared_ptr<vbide::VBProject> OpenProjectFile(const std::string& name,
-                                                    const std::string& code) {
-    const std::filesystem::path folder = mFolder.Path() / "opened";
+                                                    const std::string& code,
+                                                    const std::string& subfolder = "opened",
+                                                    std::string module = "") {
+    if (module.empty()) module = "mod" + name;
+    const std::filesystem::path folder = mFolder.Path() / subfolder;
     std::filesystem::create_directories(folder);
     std::ofstream(folder / (name + ".vbp"), std::ios::binary)
-        << "Type=Exe\r\nModule=mod" << name << "; mod" << name << ".bas\r\nName=\"" << name
+        << "Type=Exe\r\nModule=" << module << "; " << module << ".bas\r\nName=\"" << name
         << "\"\r\n";
-    std::ofstream(folder / ("mod" + name + ".bas"), std::ios::binary)
-        << "Attribute VB_Name = \"mod" << name << "\"\r\n"
+    std::ofstream(folder / (module + ".bas"), std::ios::binary)
+        << "Attribute VB_Name = \"" << module << "\"\r\n"
         << code;
     mVbe->Open(folder / (name + ".vbp"));
-    return mVbe->ActiveVBProject();
+    for (const auto& project : mVbe->VBProjects()) {
+      std::error_code ec;
+      if (!project->FileName().empty() &&
+          std::filesystem::equivalent(project->FileName(), folder / (name + ".vbp"), ec))
+        return project;
+    }
+    return nullptr;
   }
 
   // The watchers of the IDE's windows as the connection starts them, on the one broker.
