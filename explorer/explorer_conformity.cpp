@@ -157,6 +157,7 @@ void udProjectExplorer::cTreeVBA_Tree(int32_t TypeEvent, int32_t TypeObj) {
             break;
         }
       },
+      [&] { SelectIfLost(); },
       [&] {
         // View Object follows the current row's view kind, as a click on the row sets it.
         const int32_t row = fgTree.Row();

@@ -352,6 +352,49 @@ TEST_F(ConformityTest, ACaseOnlyRenameStaysWhenTheProjectIsOpenedAgain) {
   EXPECT_EQ(std::find(captions.begin(), captions.end(), "    modMain"), captions.end());
 }
 
+// Rows that come or go above the selected row while the explorer follows an edit in place: the
+// selected item stays selected; when its own row goes, the selection goes where a Refresh puts
+// it.
+TEST_F(ConformityTest, TheSelectionStaysOnItsItemWhenRowsComeOrGoAboveIt) {
+  udProjectExplorer& doc = Example();
+  doc.btnExpand_Click();
+  auto selectedKey = [&] {
+    const int32_t row = doc.fgTree.Row();
+    return row >= 0 ? doc.fgTree.TextMatrix(row, kColKey) : std::string();
+  };
+  auto code = Shop()->VBComponents().Item("modMain")->CodeModule();
+  struct Step {
+    const char* what;
+    const char* select;  // the caption of the row the person selects first, if any
+    std::function<void()> edit;
+    std::string selected;  // empty: where a Refresh puts it
+  };
+  const Step steps[] = {
+      {"a procedure typed above the selected component", "modTools",
+       [&] { code->InsertLines(4, "Sub Typed()\r\nEnd Sub\r\nSub More()\r\nEnd Sub"); },
+       "Shop[Shop.vbp].1.modTools"},
+      {"one taken away again", nullptr, [&] { code->DeleteLines(6, 2); },
+       "Shop[Shop.vbp].1.modTools"},
+      {"the selected procedure taken away", "Typed [Proc]", [&] { code->DeleteLines(4, 2); }, ""},
+  };
+  for (const Step& step : steps) {
+    if (step.select != nullptr)
+      doc.fgTree.UserSelect(doc.fgTree.FindRow(vb::Variant(step.select), 0, kColCaption));
+    step.edit();
+    Caret("modMain", 2);
+    mVbe->SetSelectedVBComponent(Shop()->VBComponents().Item("modMain"));
+    gEventCode->Fire(kTreeProject);
+    ASSERT_EQ(AllRows(doc), Rebuilt()) << step.what;
+    std::string expected = step.selected;
+    if (expected.empty()) {
+      mFresh->SelectItemTree(mFresh->GetActiveVBProjectName(), mFresh->GetSelectedVBComponent(), 1,
+                             1);
+      expected = mFresh->fgTree.TextMatrix(mFresh->fgTree.Row(), kColKey);
+    }
+    EXPECT_EQ(selectedKey(), expected) << step.what;
+  }
+}
+
 TEST_F(ConformityTest, TheMemberAtTheCaretIsSelected) {
   udProjectExplorer& doc = Example();
   Caret("modMain", 5);

@@ -76,6 +76,7 @@ void udProjectExplorer::LoadTree() {
   ResumeNext([&] {
     fgTree.SetRedraw(forms::flexRDNone);
     mRowOfKey.clear();
+    mSelectionLost = false;
     fgTree.SetRows(0);
     fgTree.SetCols(kTreeCols);
     win::DoEvents();
@@ -292,6 +293,13 @@ int32_t udProjectExplorer::WriteMemberRows(int32_t first, int32_t last, int32_t 
   TracedProc proc(kObject, "LoadParticleTree");
   const cComponentes& component = *context.component;
   const int32_t rowsBefore = fgTree.Rows();
+  const int32_t start = at;
+  const int32_t oldCount = oldRows;
+  // A selected row written over may stand for another member afterwards: its member is looked
+  // for among the rows written.
+  std::string selected;
+  if (const int32_t current = fgTree.Row(); current >= start && current < start + oldCount)
+    selected = fgTree.TextMatrix(current, kColKey);
   proc.Run([&] {
     // The rows come out as if every old member row were deleted and the new ones inserted, but
     // the rows that are there are written over and only the difference is inserted or deleted,
@@ -317,7 +325,10 @@ int32_t udProjectExplorer::WriteMemberRows(int32_t first, int32_t last, int32_t 
     }
     for (; oldRows > 0; --oldRows) fgTree.RemoveItem(at);
   });
-  if (fgTree.Rows() != rowsBefore) RowsMoved(at, fgTree.Rows() - rowsBefore);
+  // The rows past the ones written over were inserted after them, or deleted there.
+  const int32_t delta = fgTree.Rows() - rowsBefore;
+  if (delta != 0) RowsMoved(delta > 0 ? start + oldCount : at, delta);
+  if (!selected.empty()) KeepSelectionOn(selected, start, at);
   return at;
 }
 
@@ -404,6 +415,29 @@ void udProjectExplorer::RowsMoved(int32_t at, int32_t delta) {
   const int32_t from = delta < 0 ? at - delta : at;
   for (auto& [key, row] : mRowOfKey)
     if (row >= from) row += delta;
+  // The selection and the top of the view stay on the rows they were on; a selected row that
+  // was deleted leaves the selection to be put where a Refresh puts it.
+  const int32_t current = fgTree.Row();
+  if (current >= from) {
+    fgTree.SetRow(current + delta);
+  } else if (current >= at && delta < 0) {
+    mSelectionLost = true;
+  }
+  const int32_t top = fgTree.TopRow();
+  if (top >= from) {
+    fgTree.SetTopRow(top + delta);
+  } else if (top >= at && delta < 0 && at < fgTree.Rows()) {
+    fgTree.SetTopRow(at);
+  }
+}
+
+void udProjectExplorer::KeepSelectionOn(const std::string& key, int32_t first, int32_t end) {
+  for (int32_t row = first; row < end && row < fgTree.Rows(); ++row) {
+    if (fgTree.TextMatrix(row, kColKey) != key) continue;
+    if (fgTree.Row() != row) fgTree.SetRow(row);
+    return;
+  }
+  mSelectionLost = true;
 }
 
 void udProjectExplorer::LoadTreeKeepingOpen() {

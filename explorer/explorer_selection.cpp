@@ -225,9 +225,16 @@ void udProjectExplorer::SelectItemTree(const std::string& /*projectName*/,
           ExpandTo(row);
           fgTree.SetRow(row);
           fgTree.SetTopRow(row);
+          mSelectionLost = false;
         });
       },
   });
+}
+
+void udProjectExplorer::SelectIfLost() {
+  if (!mSelectionLost) return;
+  mSelectionLost = false;
+  SelectItemTree(GetActiveVBProjectName(), GetSelectedVBComponent(), 1, 1);
 }
 
 void udProjectExplorer::SelectRowTree(int32_t row) {
@@ -235,6 +242,7 @@ void udProjectExplorer::SelectRowTree(int32_t row) {
   proc.Run([&] {
     if (fgTree.Rows() <= row || row < -1) return;
     fgTree.SetRow(row);
+    mSelectionLost = false;
     if (fgTree.Row() >= 0) fgTree.SetTopRow(fgTree.Row());
   });
 }

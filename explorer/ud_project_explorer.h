@@ -323,9 +323,14 @@ class udProjectExplorer : public vbide::DocumentObject, public forms::Form {
   // The member row of the component with that key, found where the line puts it among the
   // component's member rows (they stand in the order of their lines); -1 for none.
   int32_t MemberRow(int32_t componentRow, const std::string& key, int32_t line) const;
-  // Rows inserted (delta above 0) or deleted (below 0) at a row: the rows the searches
-  // remember move with them.
+  // Rows inserted (delta above 0) at a row, the first new one, or deleted (below 0) from a row:
+  // the rows the searches remember, the selection and the top of the view move with them.
   void RowsMoved(int32_t at, int32_t delta);
+  // The selection put on the row of the key among the rows [first, end) after they were written
+  // over; when none has it, the selection is to go where a Refresh puts it.
+  void KeepSelectionOn(const std::string& key, int32_t first, int32_t end);
+  // After an event's changes: the selection put where a Refresh puts it when its row went.
+  void SelectIfLost();
   // After an edit of the component's code: the model and the member rows follow the procedures
   // that changed, found where the edit left the IDE's answers different from the model, asking
   // the IDE only about those and about a few procedures to find them. ReadAgain when the
@@ -357,6 +362,9 @@ class udProjectExplorer : public vbide::DocumentObject, public forms::Form {
   bool mViewObject = false;
   bool mNavigating = false;
   int32_t mMouseRow = 0;
+  // The selected row was deleted by a change of the rows: the selection goes where a Refresh
+  // puts it once the change is done.
+  bool mSelectionLost = false;
   std::vector<int16_t> mCollapsed;
   // Where the component rows stand, noted by the load and kept as rows come and go, and where the
   // row search last found a key; checked against the grid before it is believed.
