@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -103,57 +104,44 @@ void udProjectExplorer::cTreeVBA_Tree(int32_t TypeEvent, int32_t TypeObj) {
         } else {
           componentName = GetSelectedVBComponent();
         }
-        auto redrawAll = [&] {
-          LoadTreeKeepingOpen();
-          Select(TypeEvent, TypeObj, projectName, componentName, line);
-        };
-        auto rebuild = [&] {
-          ProjectTree();
-          LoadTreeKeepingOpen();
-          SelectRowTree(0);
+        auto select = [&] { Select(TypeEvent, TypeObj, projectName, componentName, line); };
+        // A component read again from the IDE has its member rows made again.
+        auto active = [&](const std::string& name) {
+          if (!ConformityActiveComponent(projectName, name)) return false;
+          LoadParticleTree(projectName, name);
+          return true;
         };
         switch (TypeEvent) {
           case kTreeProject: {
-            if (projectName.empty()) {
-              rebuild();
-              break;
-            }
+            // The model and the rows follow the projects and their components where they
+            // changed; the rest of the grid stays as it is, with the nodes the person opened.
             const bool projects = ConformityAllProject();
-            if (!projects && componentName.empty()) {
-              rebuild();
+            bool changed = ConformityComponent() || projects;
+            if (projectName.empty() || componentName.empty()) {
+              ConformityChangedControls(false);
+              SelectRowTree(0);
               break;
             }
-            bool changed = projects;
-            if (!changed) changed = ConformityComponent();
-            if (!changed && !componentName.empty())
-              changed = ConformityActiveComponent(projectName, componentName);
+            if (!changed) changed = active(componentName);
             // The code window the person types in may show another component than the one
             // selected in the Project window, of any project of the group: a key typed there
-            // while this report waited counts too, also when the grid is redrawn for a project
-            // that came.
+            // while this report waited counts too, also when a project came.
             const std::string paneComponent = GetActiveCodePaneComponent();
             if (!paneComponent.empty() &&
-                (changed || !vb::EqualsNoCase(paneComponent, componentName)))
-              changed = ConformityActiveComponent(projectName, paneComponent) || changed;
-            const bool controls = ConformityChangedControls(changed);
-            if (changed) {
-              redrawAll();
-            } else if (controls) {
-              Select(TypeEvent, TypeObj, projectName, componentName, line);
+                (changed || !vb::EqualsNoCase(paneComponent, componentName))) {
+              changed = active(paneComponent) || changed;
             }
+            if (ConformityChangedControls(false) || changed) select();
             break;
           }
-          case kTreeComponent: {
-            const bool changed = ConformityComponent();
-            ConformityChangedControls(changed);
-            if (changed) LoadTreeKeepingOpen();
-            Select(TypeEvent, TypeObj, projectName, componentName, line);
+          case kTreeComponent:
+            ConformityComponent();
+            ConformityChangedControls(false);
+            select();
             break;
-          }
           default:
-            if (ConformityActiveComponent(projectName, componentName))
-              LoadParticleTree(projectName, componentName);
-            Select(TypeEvent, TypeObj, projectName, componentName, line);
+            active(componentName);
+            select();
             break;
         }
       },
@@ -187,6 +175,13 @@ bool udProjectExplorer::ConformityAllProject() {
   };
   std::vector<Open> open;
   std::vector<std::shared_ptr<vbide::VBProject>> projects;
+  // Where the rows of each record stand while the model and the grid still agree.
+  struct Rows {
+    int32_t first = -1;
+    int32_t end = -1;
+  };
+  std::unordered_map<const cProjectes*, Rows> rows;
+  std::vector<std::shared_ptr<cProjectes>> closed;
   TracedProc proc(kObject, "ConformityAllProject");
   proc.Run({
       [&] {
@@ -195,6 +190,8 @@ bool udProjectExplorer::ConformityAllProject() {
         if (mModel->Count() > 0) return Flow::Next;
         for (const auto& project : projects) proc.Do([&] { ProjectTree_Project(*project); });
         if (mVBInstance != nullptr) PRBsi(0);
+        // The grid had no project: it is drawn whole.
+        if (mModel->Count() > 0) LoadTree();
         changed = true;
         return Flow::Exit;
       },
@@ -214,20 +211,29 @@ bool udProjectExplorer::ConformityAllProject() {
           }
           open.push_back(std::move(entry));
         }
+        for (const auto& record : *mModel) {
+          Rows& at = rows[record.get()];
+          at.first = FindKeyRow(record->Key());
+          if (at.first >= 0) at.end = ProjectRowsEnd(*record);
+        }
       },
       [&] {
+        // Closed: the records of no open project leave the model first, so that a project that
+        // takes the key of one of them finds it free.
         for (const auto& record : mModel->NewEnum()) {
           if (std::any_of(open.begin(), open.end(),
                           [&](const Open& entry) { return entry.record == record; })) {
             continue;
           }
           proc.Do([&] { mModel->Remove(record->Key()); });
+          closed.push_back(record);
           changed = true;
         }
       },
       [&] {
-        // The records whose key changed are taken out before any is put back, so that two
-        // projects that trade keys never meet under one.
+        // Renamed: the records whose key changed are taken out before any is put back, so that
+        // two projects that trade keys never meet under one. Their rows are written over where
+        // they stand, before any row is deleted.
         std::vector<const Open*> rekeyed;
         for (const Open& entry : open) {
           if (!entry.record) continue;
@@ -237,36 +243,59 @@ bool udProjectExplorer::ConformityAllProject() {
               record.VBProjectName() == name && record.FullFileName() == entry.fileName) {
             continue;
           }
-          if (record.Key() != entry.key) {
-            mModel->Remove(record.Key());
+          const std::string oldKey = record.Key();
+          if (oldKey != entry.key) {
+            mModel->Remove(oldKey);
             rekeyed.push_back(&entry);
           }
+          record.Key(entry.key);
           record.Name(entry.displayName);
           record.VBProjectName(name);
           record.FullFileName(entry.fileName);
+          const Rows& at = rows[&record];
+          RewriteProjectRows(at.first, at.end, oldKey, record);
           changed = true;
         }
-        for (const Open* entry : rekeyed) {
-          entry->record->Key(entry->key);
-          mModel->Add(entry->record, entry->key);
+        for (const Open* entry : rekeyed) mModel->Add(entry->record, entry->key);
+        // Put back where the IDE has them, as their rows stand.
+        if (!rekeyed.empty()) {
+          std::vector<std::string> keys;
+          for (const Open& entry : open)
+            if (entry.record) keys.push_back(entry.key);
+          OrderLike(*mModel, keys);
         }
       },
       [&] {
+        // The rows of the closed projects, from the last up, so that the rows of the others stay
+        // where they were found.
+        std::sort(closed.begin(), closed.end(), [&](const auto& a, const auto& b) {
+          return rows[a.get()].first > rows[b.get()].first;
+        });
+        for (const auto& record : closed) {
+          const Rows& at = rows[record.get()];
+          if (at.first >= 0) DeleteRows(at.first, at.end);
+        }
+      },
+      [&] {
+        // Opened: read, put where the IDE has them, and their rows inserted there.
+        std::vector<std::string> keys;
+        bool opened = false;
         for (const Open& entry : open) {
+          keys.push_back(entry.key);
           if (entry.record) continue;
           proc.Do([&] {
             ProjectTree_Project(*entry.ide);
             PRBsi(0);
           });
-          changed = true;
+          opened = true;
         }
-      },
-      [&] {
-        // The projects stand in the IDE's order, as a full read puts them.
-        if (!changed) return;
-        std::vector<std::string> keys;
-        for (const Open& entry : open) keys.push_back(entry.key);
+        if (!opened) return;
+        changed = true;
         OrderLike(*mModel, keys);
+        for (const Open& entry : open) {
+          if (entry.record) continue;
+          if (auto record = mModel->Find(entry.key)) InsertProjectRows(*record);
+        }
       },
   });
   return changed;
@@ -276,9 +305,27 @@ bool udProjectExplorer::ConformityComponent() {
   bool changed = false;
   TracedProc proc(kObject, "ConformityComponent");
   proc.Run([&] {
+    // The IDE tells of every component it adds, removes or renames: the groups it named are
+    // compared with it. A project whose count of components is not the model's is compared
+    // whole, so that a change the IDE did not tell of is not missed for good.
+    const auto noted = std::exchange(mChangedGroups, {});
     for (const auto& project : mModel->NewEnum()) {
       proc.Do([&] {
-        if (ConformityProjectComponents(*project)) changed = true;
+        const std::shared_ptr<vbide::VBProject> ide = project->Ide();
+        if (!ide) return;
+        for (const auto& [notedProject, type] : noted) {
+          if (notedProject.lock() != ide) continue;
+          std::vector<std::shared_ptr<vbide::VBComponent>> components;
+          for (const auto& component : ide->VBComponents())
+            if (component->Type() == type) components.push_back(component);
+          auto group = project->Find(std::to_string(type));
+          if (!group) group = project->item(type);
+          if (ConformityGroup(*project, *group, components)) changed = true;
+        }
+        int32_t count = 0;
+        for (const auto& group : *project) count += group->Count();
+        if (count != ide->VBComponents().Count() && ConformityProjectComponents(*project))
+          changed = true;
       });
     }
   });
@@ -324,18 +371,43 @@ bool udProjectExplorer::ConformityGroup(
          group.At(had - 1 - back)->Name() == names[static_cast<size_t>(count - 1 - back)]) {
     ++back;
   }
+  const int32_t type = group.TypeComponent();
+  // The rows of the records that change, found while the model still has them: from the first
+  // of them (or where they would stand) to the row after the last.
+  const bool shown = ShowsGroup(type) && FindKeyRow(project.Key()) >= 0;
+  int32_t first = -1;
+  int32_t end = -1;
+  int32_t groupRow = -1;
+  if (shown && had > 0) {
+    groupRow = FindKeyRow(project.Key() + "." + std::to_string(type));
+    if (front < had) {
+      first = ComponentRow(project, type, group.At(front)->Name());
+    } else {
+      const int32_t last = ComponentRow(project, type, group.At(front - 1)->Name());
+      first = last < 0 ? -1 : MemberRowsEnd(last);
+    }
+    end = first;
+    if (had - back > front) {
+      const int32_t last = ComponentRow(project, type, group.At(had - back - 1)->Name());
+      end = last < 0 ? -1 : MemberRowsEnd(last);
+    }
+  }
+
   std::vector<std::shared_ptr<cComponentes>> old;
   for (int32_t i = front; i < had - back; ++i) old.push_back(group.At(i));
   for (const auto& record : old) group.Remove(record->Name());
+  // A single component that is still there under a new name, or a new spelling, has its rows
+  // written over where they stand.
+  std::string renamedFrom;
   for (int32_t i = front; i < count - back; ++i) {
     const auto& component = components[static_cast<size_t>(i)];
     const std::string& name = names[static_cast<size_t>(i)];
-    // A component that is still there under a new name, or a new spelling, keeps its record
-    // and its members.
+    // A component that is still there keeps its record and its members.
     auto kept = std::find_if(old.begin(), old.end(), [&](const auto& record) {
       return record && record->Ide() == component;
     });
     if (kept != old.end()) {
+      if (old.size() == 1 && count - back - front == 1) renamedFrom = (*kept)->Name();
       (*kept)->Name(name);
       group.Insert(i, *kept, name);
       kept->reset();
@@ -346,6 +418,26 @@ bool udProjectExplorer::ConformityGroup(
     group.Insert(i, record, name);
     ProjectTree_Component(project.Key(), component.get());
   }
+
+  if (!shown) return true;
+  const std::string groupKey = project.Key() + "." + std::to_string(type);
+  if (had == 0 || groupRow < 0 || first < 0 || end < first) {
+    // The group had no rows: they come whole, where the group stands under its project.
+    if (count > 0 && FindKeyRow(groupKey) < 0)
+      InsertComponentRows(GroupInsertRow(project, type), project, group, 0, count);
+    return true;
+  }
+  if (count == 0) {
+    DeleteRows(groupRow, end);
+    return true;
+  }
+  if (!renamedFrom.empty()) {
+    RenameComponentRows(first, groupKey + "." + renamedFrom,
+                        groupKey + "." + group.At(front)->Name(), group.At(front)->Name());
+    return true;
+  }
+  DeleteRows(first, end);
+  InsertComponentRows(first, project, group, front, count - back);
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -392,6 +393,54 @@ TEST_F(ConformityTest, TheSelectionStaysOnItsItemWhenRowsComeOrGoAboveIt) {
       expected = mFresh->fgTree.TextMatrix(mFresh->fgTree.Row(), kColKey);
     }
     EXPECT_EQ(selectedKey(), expected) << step.what;
+  }
+}
+
+// A change of the IDE costs the explorer the rows it changes: no row that stands for the same
+// item before and after a change is drawn again (a mark put on every row before the change stays
+// on each of them), and the grid is what a full read gives.
+TEST_F(ConformityTest, AChangeDrawsOnlyTheRowsItChanges) {
+  udProjectExplorer& doc = Example();
+  auto tools = [&] { return mVbe->VBProjects().Item("Tools"); };
+  struct Change {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Change changes[] = {
+      {"a module added", [&] { AddComponent(*Shop(), 1, "modNew", "Sub N()\r\nEnd Sub"); }},
+      {"a module added in the middle of the group's rows",
+       [&] { AddComponent(*tools(), 1, "modB", "Sub B()\r\nEnd Sub"); }},
+      {"a form added: its group comes", [&] { AddComponent(*Shop(), 5, "frmNew"); }},
+      {"a module renamed", [&] { Shop()->VBComponents().Item("modTools")->SetName("modKit"); }},
+      {"a class renamed by case", [&] { Shop()->VBComponents().Item("CItem")->SetName("CITEM"); }},
+      {"a module removed",
+       [&] { Shop()->VBComponents().Remove(Shop()->VBComponents().Item("modNew")); }},
+      {"the only form removed: its group goes",
+       [&] { Shop()->VBComponents().Remove(Shop()->VBComponents().Item("frmNew")); }},
+      {"a project added", [&] { AddComponent(*NewProject("Extra"), 2, "CExtra"); }},
+      {"a project renamed in the Properties window, whose watcher reports it",
+       [&] {
+         tools()->SetName("Toolbox");
+         gEventCode->Report(kTreeProject);
+       }},
+      {"a project removed", [&] { mVbe->VBProjects().Remove(mVbe->VBProjects().Item("Extra")); }},
+  };
+  for (const Change& c : changes) {
+    std::set<std::string> before;
+    for (int32_t row = 0; row < doc.fgTree.Rows(); ++row) {
+      doc.fgTree.SetRowData(row, vb::Variant("drawn before"));
+      before.insert(doc.fgTree.TextMatrix(row, kColKey));
+    }
+    c.change();
+    mVbe->SetActiveVBProject(Shop());
+    mVbe->SetSelectedVBComponent(Shop()->VBComponents().Item("modMain"));
+    Settle();
+    ASSERT_EQ(AllRows(doc), Rebuilt()) << c.what;
+    for (int32_t row = 0; row < doc.fgTree.Rows(); ++row) {
+      if (before.count(doc.fgTree.TextMatrix(row, kColKey)) == 0) continue;
+      EXPECT_EQ(doc.fgTree.RowData(row).ToString(), "drawn before")
+          << c.what << ": " << doc.fgTree.TextMatrix(row, kColKey);
+    }
   }
 }
 

@@ -55,8 +55,9 @@ void udProjectExplorer::ProjectTree() {
       [&] {
         if (mVBInstance == nullptr) return Flow::Exit;
         mModel = std::make_shared<cProjecteses>();
-        // A full read takes in every control change noted so far.
+        // A full read takes in every control and component change noted so far.
         mChangedControls.clear();
+        mChangedGroups.clear();
         return Flow::Next;
       },
       [&] {

@@ -106,15 +106,15 @@ int32_t udProjectExplorer::FindKeyRow(const std::string& key) const {
   // Every key stands on one row at most, so a row that still holds the key is the row the
   // search would find; a code window's events ask for the same few keys again and again, and
   // the search need not walk the grid each time.
-  if (auto hint = mRowOfKey.find(key); hint != mRowOfKey.end()) {
-    const int32_t row = hint->second;
+  if (auto hint = mRememberedOfKey.find(key); hint != mRememberedOfKey.end()) {
+    const int32_t row = mRememberedRows[hint->second];
     if (row >= fgTree.FixedRows() && row < fgTree.Rows() &&
         vb::EqualsNoCase(fgTree.TextMatrix(row, kColKey), key)) {
       return row;
     }
   }
   const int32_t row = fgTree.FindRow(vb::Variant(key), fgTree.FixedRows(), kColKey, false, true);
-  if (row >= 0) mRowOfKey[key] = row;
+  if (row >= 0) RememberRow(key, row);
   return row;
 }
 
@@ -164,13 +164,21 @@ udProjectExplorer::MemberAtCaret udProjectExplorer::ReturnRowItemTreeProcedure(
   return result;
 }
 
-void udProjectExplorer::ExpandTo(int32_t row) {
-  for (int32_t at = row;;) {
-    const int32_t parent = fgTree.GetNodeRow(at, forms::flexNTParent);
-    if (parent < 0) break;
-    fgTree.SetIsCollapsed(parent, forms::flexOutlineExpanded);
-    if (fgTree.RowOutlineLevel(parent) == kLevelProject) break;
-    at = parent;
+void udProjectExplorer::ExpandTo(int32_t row, vbide::VBComponent& component) {
+  // The parents of a component's rows are its own row, its group's and its project's, found
+  // by their keys rather than by walking up the rows of the group.
+  auto project = component.Project();
+  if (!project) return;
+  const std::string projectKey = ProjectKey(*project);
+  const std::string groupKey = projectKey + "." + std::to_string(component.Type());
+  std::vector<std::string> parents;
+  const int16_t level = fgTree.RowOutlineLevel(row);
+  if (level >= kLevelMember) parents.push_back(groupKey + "." + component.Name());
+  if (level >= kLevelComponent) parents.push_back(groupKey);
+  if (level >= kLevelGroup) parents.push_back(projectKey);
+  for (const std::string& key : parents) {
+    const int32_t parent = FindKeyRow(key);
+    if (parent >= 0 && parent < row) fgTree.SetIsCollapsed(parent, forms::flexOutlineExpanded);
   }
 }
 
@@ -178,6 +186,7 @@ void udProjectExplorer::SelectItemTree(const std::string& /*projectName*/,
                                        const std::string& componentName, int32_t line,
                                        int32_t mode) {
   constexpr const char* kName = "Brevantok.udProjectExplorer.SelectItemTree";
+  std::shared_ptr<vbide::VBComponent> component;
   std::shared_ptr<vbide::CodeModule> module;
   std::string componentKey;
   int32_t row = -1;
@@ -185,7 +194,7 @@ void udProjectExplorer::SelectItemTree(const std::string& /*projectName*/,
   proc.Run({
       [&] {
         return GapsEnd(kName, [&] {
-          auto component = IdeComponent(componentName);
+          component = IdeComponent(componentName);
           if (!component) vb::Raise(vb::err::kSubscriptOutOfRange);
           module = component->CodeModule();
           componentKey = ComponentKey(*component);
@@ -222,7 +231,7 @@ void udProjectExplorer::SelectItemTree(const std::string& /*projectName*/,
       [&] {
         return GapsEnd(kName, [&] {
           if (row <= 0) return;
-          ExpandTo(row);
+          ExpandTo(row, *component);
           fgTree.SetRow(row);
           fgTree.SetTopRow(row);
           mSelectionLost = false;

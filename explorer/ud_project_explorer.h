@@ -11,9 +11,11 @@
 // 2 component, 3 member.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "explorer/explorer_model.h"
@@ -338,15 +340,37 @@ class udProjectExplorer : public vbide::DocumentObject, public forms::Form {
   enum class Follow { Done, ReadAgain };
   Follow FollowEdit(cComponentes& record, vbide::CodeModule& module, int32_t row, int32_t lines,
                     int32_t declarationLines, int32_t caret);
-  // LoadTree, with every node the person had opened and that is still there opened again.
-  void LoadTreeKeepingOpen();
+  // The rows a change of the IDE touches, the rest of the grid as it stands: rows added by the
+  // loaders at a row instead of at the end (fill runs LoadTree_Project, _TypeComponent or
+  // _Component), rows deleted, rows written over under a new key.
+  int32_t AddTreeRow(const std::string& caption, const std::string& key);
+  void InsertRows(int32_t at, const std::function<void()>& fill);
+  void DeleteRows(int32_t first, int32_t end);
+  void InsertProjectRows(const cProjectes& project);
+  void InsertComponentRows(int32_t at, const cProjectes& project, const cTypeComponentes& group,
+                           int32_t first, int32_t last);
+  void RenameComponentRows(int32_t row, const std::string& oldKey, const std::string& newKey,
+                           const std::string& name);
+  void RewriteProjectRows(int32_t first, int32_t end, const std::string& oldKey,
+                          const cProjectes& project);
+  static bool ShowsGroup(int32_t type);
+  // Where rows stand, found from the model while it and the grid agree: a component's row, the
+  // row after a group's rows or after a project's, the row a group that has none yet takes.
+  int32_t ComponentRow(const cProjectes& project, int32_t type, const std::string& name) const;
+  int32_t GroupRowsEnd(const cProjectes& project, const cTypeComponentes& group) const;
+  int32_t GroupInsertRow(const cProjectes& project, int32_t type) const;
+  int32_t ProjectRowsEnd(const cProjectes& project) const;
   // The IDE's own events: a project, component or control that came, went or changed its name
   // is reported to the broker like a change a watcher saw.
   void ListenToIde();
   void IdeChanged(int32_t kind, const char* procName);
   void ControlsChanged(const std::shared_ptr<vbide::VBControl>& control, const char* procName);
+  // A component added, removed or renamed: its project's group of its type is compared with the
+  // IDE at the next event.
+  void ComponentChanged(const std::shared_ptr<vbide::VBComponent>& component);
   int32_t FindKeyRow(const std::string& key) const;
-  void ExpandTo(int32_t row);
+  // Opens the nodes above a row of the component: its own, its group's, its project's.
+  void ExpandTo(int32_t row, vbide::VBComponent& component);
   void SetViewButtons(int32_t row);
   void RunAddCommand(const char* caption);
   void Select(int32_t TypeEvent, int32_t TypeObj, const std::string& projectName,
@@ -366,15 +390,24 @@ class udProjectExplorer : public vbide::DocumentObject, public forms::Form {
   // puts it once the change is done.
   bool mSelectionLost = false;
   std::vector<int16_t> mCollapsed;
-  // Where the component rows stand, noted by the load and kept as rows come and go, and where the
-  // row search last found a key; checked against the grid before it is believed.
-  mutable std::unordered_map<std::string, int32_t> mRowOfKey;
+  // Where the rows of the projects, groups and components stand, noted by the load, and where
+  // the row search last found a key; checked against the grid before it is believed. The rows
+  // are kept side by side, so that moving them all when rows come or go is one short walk.
+  mutable std::unordered_map<std::string, size_t> mRememberedOfKey;
+  mutable std::vector<int32_t> mRememberedRows;  // -1: the row was deleted
+  void RememberRow(const std::string& key, int32_t row) const;
+  void ForgetRows();
+  // While rows are inserted among others: the row the next one takes (-1: rows are appended),
+  // and the keys of the rows inserted.
+  int32_t mInsertAt = -1;
+  std::vector<std::pair<std::string, int32_t>> mInsertedKeys;
   ExplorerPictures mPictures;
   std::shared_ptr<vbide::VBProjectsEvents> mProjectsEvents;
   std::shared_ptr<vbide::VBComponentsEvents> mComponentsEvents;
   std::shared_ptr<vbide::VBControlsEvents> mControlsEvents;
   std::vector<vbide::Subscription> mIdeSubscriptions;
   std::vector<std::weak_ptr<vbide::VBComponent>> mChangedControls;
+  std::vector<std::pair<std::weak_ptr<vbide::VBProject>, int32_t>> mChangedGroups;
 };
 
 }  // namespace brevanto
