@@ -305,22 +305,32 @@ bool udProjectExplorer::ConformityComponent() {
   bool changed = false;
   TracedProc proc(kObject, "ConformityComponent");
   proc.Run([&] {
-    // The IDE tells of every component it adds, removes or renames: the groups it named are
-    // compared with it. A project whose count of components is not the model's is compared
-    // whole, so that a change the IDE did not tell of is not missed for good.
-    const auto noted = std::exchange(mChangedGroups, {});
+    // The IDE tells of every component it adds, removes or renames: those are followed one by
+    // one. A project whose count of components is not the model's afterwards is compared whole,
+    // so that a change the IDE did not tell of is not missed for good.
+    const auto noted = std::exchange(mChangedComponents, {});
     for (const auto& project : mModel->NewEnum()) {
       proc.Do([&] {
         const std::shared_ptr<vbide::VBProject> ide = project->Ide();
         if (!ide) return;
-        for (const auto& [notedProject, type] : noted) {
-          if (notedProject.lock() != ide) continue;
-          std::vector<std::shared_ptr<vbide::VBComponent>> components;
-          for (const auto& component : ide->VBComponents())
-            if (component->Type() == type) components.push_back(component);
-          auto group = project->Find(std::to_string(type));
-          if (!group) group = project->item(type);
-          if (ConformityGroup(*project, *group, components)) changed = true;
+        std::vector<const vbide::VBComponent*> done;
+        for (const NotedComponent& note : noted) {
+          if (note.project.lock() != ide) continue;
+          const auto component = note.component.lock();
+          if (std::find(done.begin(), done.end(), component.get()) != done.end()) continue;
+          // Every name it was noted under, in the order noted.
+          std::vector<std::string> names;
+          for (const NotedComponent& other : noted) {
+            if (other.project.lock() == ide && other.component.lock() == component &&
+                (component || other.name == note.name)) {
+              names.push_back(other.name);
+            }
+          }
+          if (component) done.push_back(component.get());
+          proc.Do([&] {
+            if (ConformityNotedComponent(*project, *ide, component, names, note.type))
+              changed = true;
+          });
         }
         int32_t count = 0;
         for (const auto& group : *project) count += group->Count();
@@ -330,6 +340,111 @@ bool udProjectExplorer::ConformityComponent() {
     }
   });
   return changed;
+}
+
+bool udProjectExplorer::ConformityNotedComponent(
+    cProjectes& project, vbide::VBProject& ide,
+    const std::shared_ptr<vbide::VBComponent>& component, const std::vector<std::string>& names,
+    int32_t type) {
+  const bool present = component && component->Project().get() == &ide;
+  auto group = project.Find(std::to_string(type));
+  // Its record: under one of its names, read from it (or, once the IDE let go of it, from no
+  // component the IDE still has).
+  std::shared_ptr<cComponentes> record;
+  if (group) {
+    std::vector<std::string> candidates = names;
+    if (component) candidates.push_back(component->Name());
+    for (const std::string& name : candidates) {
+      auto found = group->Find(name);
+      if (found && found->Ide() == component) {
+        record = found;
+        break;
+      }
+    }
+  }
+  if (present && record) {
+    if (record->Name() == component->Name()) return false;
+    RenameComponentRecord(project, *group, record, component->Name());
+    return true;
+  }
+  if (present) {
+    AddComponentRecord(project, ide, component);
+    return true;
+  }
+  if (record) {
+    RemoveComponentRecord(project, *group, record);
+    return true;
+  }
+  return false;
+}
+
+void udProjectExplorer::AddComponentRecord(cProjectes& project, vbide::VBProject& ide,
+                                           const std::shared_ptr<vbide::VBComponent>& component) {
+  const int32_t type = component->Type();
+  const std::string name = component->Name();
+  const std::shared_ptr<cTypeComponentes> group = project.item(type);
+  // A record under its name that another component left is gone with it.
+  if (auto stale = group->Find(name)) RemoveComponentRecord(project, *group, stale);
+  // It stands before the first component of its type that comes after it in the IDE, as a
+  // full read puts it; the IDE adds at the end, so the walk from the end is short.
+  const vbide::VBComponents& components = ide.VBComponents();
+  int32_t at = components.Count();
+  while (at >= 1 && components.Item(at) != component) --at;
+  int32_t index = group->Count();
+  for (int32_t next = at + 1; at >= 1 && next <= components.Count(); ++next) {
+    const auto later = components.Item(next);
+    if (later->Type() != type) continue;
+    const int32_t position = group->IndexOf(later->Name());
+    if (position >= 0) {
+      index = position;
+      break;
+    }
+  }
+  // The rows it goes before, or after, while the group and its rows still agree.
+  const bool shown = ShowsGroup(type) && FindKeyRow(project.Key()) >= 0;
+  const bool groupRows = group->Count() > 0;
+  int32_t row = -1;
+  if (shown && groupRows) {
+    row = index < group->Count()
+              ? ComponentRow(project, type, group->At(index)->Name())
+              : MemberRowsEnd(ComponentRow(project, type, group->At(index - 1)->Name()));
+  }
+  auto record = std::make_shared<cComponentes>();
+  record->Name(name);
+  group->Insert(index, record, name);
+  ProjectTree_Component(project.Key(), component.get());
+  if (!shown) return;
+  if (!groupRows) {
+    InsertComponentRows(GroupInsertRow(project, type), project, *group, 0, group->Count());
+  } else if (row >= 0) {
+    InsertComponentRows(row, project, *group, index, index + 1);
+  }
+}
+
+void udProjectExplorer::RemoveComponentRecord(cProjectes& project, cTypeComponentes& group,
+                                              const std::shared_ptr<cComponentes>& record) {
+  const int32_t type = group.TypeComponent();
+  const int32_t row = ShowsGroup(type) ? ComponentRow(project, type, record->Name()) : -1;
+  if (row >= 0) {
+    const int32_t end = MemberRowsEnd(row);
+    // The last component of its group takes the group's row with it.
+    const int32_t groupRow =
+        group.Count() == 1 ? FindKeyRow(project.Key() + "." + std::to_string(type)) : -1;
+    DeleteRows(groupRow >= 0 && groupRow < row ? groupRow : row, end);
+  }
+  group.Remove(record->Name());
+}
+
+void udProjectExplorer::RenameComponentRecord(cProjectes& project, cTypeComponentes& group,
+                                              const std::shared_ptr<cComponentes>& record,
+                                              const std::string& name) {
+  const int32_t type = group.TypeComponent();
+  const std::string groupKey = project.Key() + "." + std::to_string(type);
+  const std::string oldName = record->Name();
+  const int32_t row = ShowsGroup(type) ? ComponentRow(project, type, oldName) : -1;
+  group.Rekey(oldName, name);
+  record->Name(name);
+  if (row >= 0) RenameComponentRows(row, groupKey + "." + oldName, groupKey + "." + name, name);
 }
 
 bool udProjectExplorer::ConformityProjectComponents(cProjectes& project) {

@@ -44,12 +44,18 @@ class cModelChildren {
     return at == 0 ? nullptr : mItems.Item(at);
   }
   void Add(Pointer child, std::string_view key) { mItems.Add(std::move(child), key); }
+  // The position (from 0) of the child under the key, -1 for none.
+  int32_t IndexOf(std::string_view key) const { return mItems.IndexOf(key) - 1; }
   // The child at a position from 0, and a child added before the one at a position.
   const Pointer& At(int32_t index) const { return mItems.Item(index + 1); }
   void Insert(int32_t index, Pointer child, std::string_view key) {
     mItems.AddBefore(index + 1, std::move(child), key);
   }
   void Remove(std::string_view key) { mItems.Remove(key); }
+  // The child under a key filed under another where it stands.
+  void Rekey(std::string_view key, std::string_view newKey) {
+    mItems.Rekey(mItems.IndexOf(key), newKey);
+  }
   int32_t Count() const { return mItems.Count(); }
   void Clear() { mItems.Clear(); }
   // The children as they stand now, in order: a caller may remove children while it walks them.

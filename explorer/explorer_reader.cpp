@@ -57,7 +57,7 @@ void udProjectExplorer::ProjectTree() {
         mModel = std::make_shared<cProjecteses>();
         // A full read takes in every control and component change noted so far.
         mChangedControls.clear();
-        mChangedGroups.clear();
+        mChangedComponents.clear();
         return Flow::Next;
       },
       [&] {

@@ -153,6 +153,17 @@ class udProjectExplorer : public vbide::DocumentObject, public forms::Form {
   // The components of one project's record brought in line with its IDE project's, and of one
   // group with the IDE's components of its type, in the IDE's order; true when any changed.
   bool ConformityProjectComponents(cProjectes& project);
+  // One component the IDE told of, as it stands now in the IDE project of the record: its record
+  // added, removed or renamed, and its rows with it. The names are those it was noted under.
+  bool ConformityNotedComponent(cProjectes& project, vbide::VBProject& ide,
+                                const std::shared_ptr<vbide::VBComponent>& component,
+                                const std::vector<std::string>& names, int32_t type);
+  void AddComponentRecord(cProjectes& project, vbide::VBProject& ide,
+                          const std::shared_ptr<vbide::VBComponent>& component);
+  void RemoveComponentRecord(cProjectes& project, cTypeComponentes& group,
+                             const std::shared_ptr<cComponentes>& record);
+  void RenameComponentRecord(cProjectes& project, cTypeComponentes& group,
+                             const std::shared_ptr<cComponentes>& record, const std::string& name);
   bool ConformityGroup(cProjectes& project, cTypeComponentes& group,
                        const std::vector<std::shared_ptr<vbide::VBComponent>>& components);
   // The components whose controls were added, removed or renamed since the last event: each is
@@ -365,9 +376,10 @@ class udProjectExplorer : public vbide::DocumentObject, public forms::Form {
   void ListenToIde();
   void IdeChanged(int32_t kind, const char* procName);
   void ControlsChanged(const std::shared_ptr<vbide::VBControl>& control, const char* procName);
-  // A component added, removed or renamed: its project's group of its type is compared with the
-  // IDE at the next event.
-  void ComponentChanged(const std::shared_ptr<vbide::VBComponent>& component);
+  // A component added, removed or renamed (the name it had): the model and the rows follow it at
+  // the next event.
+  void ComponentChanged(const std::shared_ptr<vbide::VBComponent>& component,
+                        const std::string& name);
   int32_t FindKeyRow(const std::string& key) const;
   // Opens the nodes above a row of the component: its own, its group's, its project's.
   void ExpandTo(int32_t row, vbide::VBComponent& component);
@@ -407,7 +419,13 @@ class udProjectExplorer : public vbide::DocumentObject, public forms::Form {
   std::shared_ptr<vbide::VBControlsEvents> mControlsEvents;
   std::vector<vbide::Subscription> mIdeSubscriptions;
   std::vector<std::weak_ptr<vbide::VBComponent>> mChangedControls;
-  std::vector<std::pair<std::weak_ptr<vbide::VBProject>, int32_t>> mChangedGroups;
+  struct NotedComponent {
+    std::weak_ptr<vbide::VBComponent> component;
+    std::weak_ptr<vbide::VBProject> project;
+    int32_t type = 0;
+    std::string name;  // when it was noted
+  };
+  std::vector<NotedComponent> mChangedComponents;
 };
 
 }  // namespace brevanto
