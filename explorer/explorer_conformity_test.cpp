@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <rapidcheck.h>
@@ -150,6 +151,28 @@ TEST_P(SessionTest, AfterEachChangeOfTheIdeTheGridIsWhatAFullReadGives) {
          mVbe->SetActiveVBProject(Shop());
          mVbe->SetSelectedVBComponent(item("CITEM"));
        }},
+      {"a second project of its name and file name opened, from another folder",
+       [&] { OpenProjectFile("Other", "Sub O2()\r\nEnd Sub\r\n", "elsewhere", "modElse"); }},
+      {"a module of the second one renamed by case",
+       [&] {
+         mVbe->VBProjects()
+             .Item(mVbe->VBProjects().Count())
+             ->VBComponents()
+             .Item("modElse")
+             ->SetName("MODELSE");
+       }},
+      {"a project of the group opened again from its file",
+       [&] {
+         Shop()->VBComponents().Item("modFirst")->SetName("MODFIRST");
+         mVbe->Open(Shop()->FileName());
+         Shop()->VBComponents().Item("MODFIRST")->SetName("modFirst");
+       }},
+      {"a procedure typed right after a project is opened",
+       [&] {
+         OpenProjectFile("Later", "Sub L()\r\nEnd Sub\r\n");
+         code("modFirst")->InsertLines(4, "Sub Early()\r\nEnd Sub");
+         KeyIn(*item("modFirst"), 5);
+       }},
       {"a form, an MDI form and a class added to the opened project",
        [&] {
          auto other = mVbe->VBProjects().Item("Other");
@@ -217,9 +240,11 @@ TEST_P(SessionTest, AfterEachChangeOfTheIdeTheGridIsWhatAFullReadGives) {
        }},
   };
   for (const Change& c : changes) {
+    const std::string before = SelectedKey(doc);
     c.change();
     Settle();
     EXPECT_EQ(AllRows(doc), Rebuilt()) << c.what;
+    EXPECT_THAT(SelectionsAllowed(before), ::testing::Contains(SelectedKey(doc))) << c.what;
     EXPECT_EQ(Switches(), "1111") << c.what;
   }
 }
@@ -394,6 +419,15 @@ TEST_F(ConformityTest, TheSelectionStaysOnItsItemWhenRowsComeOrGoAboveIt) {
     }
     EXPECT_EQ(selectedKey(), expected) << step.what;
   }
+  // The selected rows, the last of the grid, go with their component while the IDE selects
+  // nothing: no row is selected, as after a Refresh.
+  doc.fgTree.UserSelect(doc.fgTree.FindRow(vb::Variant("A [Proc]"), 0, kColCaption));
+  mVbe->SetSelectedVBComponent(nullptr);
+  auto tools = mVbe->VBProjects().Item("Tools");
+  tools->VBComponents().Remove(tools->VBComponents().Item("modA"));
+  Settle();
+  ASSERT_EQ(AllRows(doc), Rebuilt());
+  EXPECT_EQ(selectedKey(), "");
 }
 
 // A change of the IDE costs the explorer the rows it changes: no row that stands for the same
@@ -613,7 +647,10 @@ struct ConformityOp {
 // Whatever the person does in the IDE, in a session that showed the explorer by its button or
 // with the connection, each change reaches the explorer through the watchers and the IDE's own
 // events, before any of its buttons is used, and leaves the grid as a full read of the IDE would
-// draw it, with every node the person had opened and that is still there open.
+// draw it, with every node the person had opened and that is still there open, and the
+// selection on the item it was on or one the IDE or a Refresh points at. The changes include
+// projects of one name and file name, renames by case alone, a project opened again and a
+// procedure typed right after a project came.
 RC_GTEST_FIXTURE_PROP(ConformityTest, ReconciliationEqualsAFullRead, ()) {
   enum Kind {
     kAdd,
@@ -630,6 +667,10 @@ RC_GTEST_FIXTURE_PROP(ConformityTest, ReconciliationEqualsAFullRead, ()) {
     kLine,
     kRenameProcedure,
     kSelect,
+    kTwin,
+    kOpenAgain,
+    kTypeAfterProjectAdd,
+    kRenameProject,
     kKinds
   };
   using Op = ConformityOp;
@@ -671,11 +712,18 @@ RC_GTEST_FIXTURE_PROP(ConformityTest, ReconciliationEqualsAFullRead, ()) {
         components.empty() ? nullptr : components[static_cast<size_t>(op.b) % components.size()];
     auto designer = component ? component->Designer() : nullptr;
     // The keys of the nodes open before the change.
-    std::vector<std::string> open;
+    const std::string selectedBefore = SelectedKey(doc);
+    // The IDE project a row stands in: a key another project may take after a change.
+    auto projectOf = [&](int32_t row) -> std::shared_ptr<vbide::VBProject> {
+      const int32_t root = doc.fgTree.GetNodeRow(row, forms::flexNTRoot);
+      auto record = doc.mProjects()->Find(doc.fgTree.TextMatrix(root < 0 ? row : root, kColKey));
+      return record ? record->Ide() : nullptr;
+    };
+    std::vector<std::pair<std::string, std::weak_ptr<vbide::VBProject>>> open;
     for (int32_t row = 0; row < doc.fgTree.Rows(); ++row) {
       if (doc.fgTree.RowOutlineLevel(row) < kLevelMember &&
           doc.fgTree.IsCollapsed(row) == forms::flexOutlineExpanded)
-        open.push_back(doc.fgTree.TextMatrix(row, kColKey));
+        open.emplace_back(doc.fgTree.TextMatrix(row, kColKey), projectOf(row));
     }
     switch (op.kind) {
       case kAdd: {
@@ -749,6 +797,50 @@ RC_GTEST_FIXTURE_PROP(ConformityTest, ReconciliationEqualsAFullRead, ()) {
         }
         break;
       }
+      case kTwin: {
+        // A project of the name (and file name) of one of the group: from another folder when
+        // that one has a file, else a new project given its name.
+        if (!project) continue;
+        const std::string n = std::to_string(counter++);
+        if (!project->FileName().empty()) {
+          OpenProjectFile(project->Name(), "Sub W" + n + "()\r\nEnd Sub\r\n", "twin" + n, "W" + n);
+          break;
+        }
+        auto twin = NewProject("T" + n);
+        twin->SetName(project->Name());
+        AddComponent(*twin, vbide::vbext_ct_StdModule, "W" + n, "Sub W()\r\nEnd Sub");
+        break;
+      }
+      case kOpenAgain:
+        if (!project || project->FileName().empty()) continue;
+        mVbe->Open(project->FileName());
+        break;
+      case kTypeAfterProjectAdd: {
+        // A procedure typed in a module before the report of a project just opened came.
+        if (!component || !component->CodeModule()) continue;
+        OpenProjectFile("Q" + std::to_string(counter++), "Sub T()\r\nEnd Sub\r\n");
+        auto code = component->CodeModule();
+        const int32_t end = code->CountOfLines();
+        code->InsertLines(end + 1,
+                          "Public Sub Typed" + std::to_string(counter++) + "()\r\nEnd Sub");
+        KeyIn(*component, end + 2, op.c % 2 == 0);
+        break;
+      }
+      case kRenameProject: {
+        // In the Properties window, whose watcher reports it; by case alone or anew.
+        if (!project) continue;
+        const std::string name = project->Name();
+        const std::string renamed =
+            op.c % 2 == 0 ? (name == vb::UCase(name) ? vb::LCase(name) : vb::UCase(name))
+                          : "P" + std::to_string(counter++);
+        try {
+          project->SetName(renamed);
+        } catch (const vb::Error&) {
+          continue;  // a component of the project bears that name
+        }
+        gEventCode->Report(kTreeProject);
+        break;
+      }
       case kSelect:
         // A component picked in the IDE's Project window: the active project follows it, the
         // code window keeps the keyboard.
@@ -798,9 +890,12 @@ RC_GTEST_FIXTURE_PROP(ConformityTest, ReconciliationEqualsAFullRead, ()) {
     }
     Settle();
     RC_ASSERT(AllRows(doc) == Rebuilt());
-    for (const std::string& key : open) {
+    const std::vector<std::string> allowed = SelectionsAllowed(selectedBefore);
+    RC_ASSERT(std::find(allowed.begin(), allowed.end(), SelectedKey(doc)) != allowed.end());
+    for (const auto& [key, ide] : open) {
       const int32_t row = doc.fgTree.FindRow(vb::Variant(key), 0, kColKey, true);
-      if (row >= 0) RC_ASSERT(doc.fgTree.IsCollapsed(row) == forms::flexOutlineExpanded);
+      if (row >= 0 && projectOf(row) == ide.lock())
+        RC_ASSERT(doc.fgTree.IsCollapsed(row) == forms::flexOutlineExpanded);
     }
   }
 }

@@ -313,9 +313,10 @@ int32_t udProjectExplorer::WriteMemberRows(int32_t first, int32_t last, int32_t 
   const int32_t oldCount = oldRows;
   // A selected row written over may stand for another member afterwards: its member is looked
   // for among the rows written.
+  const int32_t selectedRow = fgTree.Row();
   std::string selected;
-  if (const int32_t current = fgTree.Row(); current >= start && current < start + oldCount)
-    selected = fgTree.TextMatrix(current, kColKey);
+  if (selectedRow >= start && selectedRow < start + oldCount)
+    selected = fgTree.TextMatrix(selectedRow, kColKey);
   proc.Run([&] {
     // The rows come out as if every old member row were deleted and the new ones inserted, but
     // the rows that are there are written over and only the difference is inserted or deleted,
@@ -343,7 +344,7 @@ int32_t udProjectExplorer::WriteMemberRows(int32_t first, int32_t last, int32_t 
   });
   // The rows past the ones written over were inserted after them, or deleted there.
   const int32_t delta = fgTree.Rows() - rowsBefore;
-  if (delta != 0) RowsMoved(delta > 0 ? start + oldCount : at, delta);
+  if (delta != 0) RowsMoved(delta > 0 ? start + oldCount : at, delta, selectedRow);
   if (!selected.empty()) KeepSelectionOn(selected, start, at);
   return at;
 }
@@ -362,8 +363,7 @@ void udProjectExplorer::ReloadComponentRows(int32_t row) {
       [&] {
         if (RowContext(row, context)) return Flow::Next;
         // A component that the model does not hold loses its member rows and gets none.
-        for (int32_t left = oldRows; left > 0; --left) fgTree.RemoveItem(row + 1);
-        if (oldRows > 0) RowsMoved(row + 1, -oldRows);
+        DeleteRows(row + 1, row + 1 + oldRows);
         return Flow::Exit;
       },
       [&] { WriteMemberRows(0, context.component->Count(), row + 1, oldRows, context); },
@@ -441,7 +441,7 @@ void udProjectExplorer::ForgetRows() {
   mRememberedRows.clear();
 }
 
-void udProjectExplorer::RowsMoved(int32_t at, int32_t delta) {
+void udProjectExplorer::RowsMoved(int32_t at, int32_t delta, int32_t selected) {
   const int32_t from = delta < 0 ? at - delta : at;
   for (int32_t& row : mRememberedRows) {
     if (row >= from) {
@@ -451,12 +451,14 @@ void udProjectExplorer::RowsMoved(int32_t at, int32_t delta) {
     }
   }
   // The selection and the top of the view stay on the rows they were on; a selected row that
-  // was deleted leaves the selection to be put where a Refresh puts it.
-  const int32_t current = fgTree.Row();
-  if (current >= from) {
-    fgTree.SetRow(current + delta);
-  } else if (current >= at && delta < 0) {
+  // was deleted leaves the selection to be put where a Refresh puts it. (The grid itself moves
+  // the selection off rows deleted at its end.)
+  if (selected >= from) {
+    fgTree.SetRow(selected + delta);
+  } else if (selected >= at && delta < 0) {
     mSelectionLost = true;
+  } else if (fgTree.Row() != selected && selected < fgTree.Rows()) {
+    fgTree.SetRow(selected);
   }
   const int32_t top = fgTree.TopRow();
   if (top >= from) {
@@ -470,6 +472,7 @@ void udProjectExplorer::KeepSelectionOn(const std::string& key, int32_t first, i
   for (int32_t row = first; row < end && row < fgTree.Rows(); ++row) {
     if (fgTree.TextMatrix(row, kColKey) != key) continue;
     if (fgTree.Row() != row) fgTree.SetRow(row);
+    mSelectionLost = false;
     return;
   }
   mSelectionLost = true;
@@ -478,6 +481,7 @@ void udProjectExplorer::KeepSelectionOn(const std::string& key, int32_t first, i
 // ---- The rows of one project, group or component, as the changes of the IDE come ------------
 
 void udProjectExplorer::InsertRows(int32_t at, const std::function<void()>& fill) {
+  const int32_t selected = fgTree.Row();
   mInsertAt = at;
   mInsertedKeys.clear();
   ResumeNext(fill);
@@ -490,17 +494,19 @@ void udProjectExplorer::InsertRows(int32_t at, const std::function<void()>& fill
                                    ? forms::flexOutlineExpanded
                                    : forms::flexOutlineCollapsed);
   }
-  if (count > 0) RowsMoved(at, count);
+  if (count > 0) RowsMoved(at, count, selected);
   for (const auto& [key, row] : mInsertedKeys) RememberRow(key, row);
   mInsertedKeys.clear();
 }
 
 void udProjectExplorer::DeleteRows(int32_t first, int32_t end) {
   if (end <= first) return;
+  const int32_t selected = fgTree.Row();
+  const int32_t rowsBefore = fgTree.Rows();
   ResumeNext([&] {
     for (int32_t left = end - first; left > 0; --left) fgTree.RemoveItem(first);
   });
-  RowsMoved(first, first - end);
+  if (fgTree.Rows() != rowsBefore) RowsMoved(first, fgTree.Rows() - rowsBefore, selected);
 }
 
 int32_t udProjectExplorer::ComponentRow(const cProjectes& project, int32_t type,

@@ -243,6 +243,8 @@ void udProjectExplorer::SelectItemTree(const std::string& /*projectName*/,
 void udProjectExplorer::SelectIfLost() {
   if (!mSelectionLost) return;
   mSelectionLost = false;
+  // As after a Refresh: no row unless the IDE's item has one.
+  if (fgTree.Rows() > 0) fgTree.SetRow(-1);
   SelectItemTree(GetActiveVBProjectName(), GetSelectedVBComponent(), 1, 1);
 }
 

@@ -337,8 +337,9 @@ class udProjectExplorer : public vbide::DocumentObject, public forms::Form {
   // component's member rows (they stand in the order of their lines); -1 for none.
   int32_t MemberRow(int32_t componentRow, const std::string& key, int32_t line) const;
   // Rows inserted (delta above 0) at a row, the first new one, or deleted (below 0) from a row:
-  // the rows the searches remember, the selection and the top of the view move with them.
-  void RowsMoved(int32_t at, int32_t delta);
+  // the rows the searches remember, the selection (on the row given, as it was before) and the
+  // top of the view move with them.
+  void RowsMoved(int32_t at, int32_t delta, int32_t selected);
   // The selection put on the row of the key among the rows [first, end) after they were written
   // over; when none has it, the selection is to go where a Refresh puts it.
   void KeepSelectionOn(const std::string& key, int32_t first, int32_t end);
