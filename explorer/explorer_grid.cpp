@@ -443,13 +443,10 @@ void udProjectExplorer::ForgetRows() {
 
 void udProjectExplorer::RowsMoved(int32_t at, int32_t delta, int32_t selected) {
   const int32_t from = delta < 0 ? at - delta : at;
-  for (int32_t& row : mRememberedRows) {
-    if (row >= from) {
-      row += delta;
-    } else if (delta < 0 && row >= at) {
-      row = -1;
-    }
-  }
+  // One pass without branches over the rows side by side: a row at or past `from` moves, a
+  // deleted one is forgotten.
+  const int32_t gone = delta < 0 ? at : from;
+  for (int32_t& row : mRememberedRows) row = row >= from ? row + delta : (row >= gone ? -1 : row);
   // The selection and the top of the view stay on the rows they were on; a selected row that
   // was deleted leaves the selection to be put where a Refresh puts it. (The grid itself moves
   // the selection off rows deleted at its end.)
