@@ -3,7 +3,9 @@
 // IDE's cursor and re-arms the broker's switches.
 
 #include <algorithm>
+#include <map>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -46,25 +48,22 @@ std::vector<IdeMember> IdeMembers(vbide::CodeModule* module) {
   return members;
 }
 
-// Makes the children stand in the order in which the keys name them (a key may come twice or
-// name no child); the children no key names follow in their own order.
-template <class Child>
-void OrderLike(cModelChildren<Child>& children, const std::vector<std::string>& keys) {
-  std::vector<std::shared_ptr<Child>> ordered;
-  std::unordered_set<const Child*> placed;
+// Makes the projects stand in the order in which the keys name them; the records no key names
+// follow in their own order.
+void OrderLike(cProjecteses& projects, const std::vector<std::string>& keys) {
+  std::vector<std::shared_ptr<cProjectes>> ordered;
+  std::unordered_set<const cProjectes*> placed;
   for (const std::string& key : keys) {
-    auto record = children.Find(key);
+    auto record = projects.Find(key);
     if (record && placed.insert(record.get()).second) ordered.push_back(std::move(record));
   }
-  for (const auto& record : children)
+  for (const auto& record : projects)
     if (placed.insert(record.get()).second) ordered.push_back(record);
-  children.Clear();
-  for (const auto& record : ordered) children.Add(record, record->Name());
-}
-
-bool SameProject(vbide::VBProject& ide, const std::string& fileOfIde, const cProjectes& record) {
-  return vb::EqualsNoCase(ide.Name(), record.VBProjectName()) &&
-         vb::EqualsNoCase(fileOfIde, record.FullFileName());
+  bool same = true;
+  for (int32_t i = 0; same && i < projects.Count(); ++i) same = projects.At(i) == ordered[i];
+  if (same) return;
+  projects.Clear();
+  for (const auto& record : ordered) projects.Add(record, record->Key());
 }
 
 }  // namespace
@@ -105,60 +104,48 @@ void udProjectExplorer::cTreeVBA_Tree(int32_t TypeEvent, int32_t TypeObj) {
         } else {
           componentName = GetSelectedVBComponent();
         }
-        auto redrawAll = [&] {
-          LoadTreeKeepingOpen();
-          Select(TypeEvent, TypeObj, projectName, componentName, line);
-        };
-        auto rebuild = [&] {
-          ProjectTree();
-          LoadTreeKeepingOpen();
-          SelectRowTree(0);
+        auto select = [&] { Select(TypeEvent, TypeObj, projectName, componentName, line); };
+        // A component read again from the IDE has its member rows made again.
+        auto active = [&](const std::string& name) {
+          if (!ConformityActiveComponent(projectName, name)) return false;
+          LoadParticleTree(projectName, name);
+          return true;
         };
         switch (TypeEvent) {
           case kTreeProject: {
-            if (projectName.empty()) {
-              rebuild();
-              break;
-            }
+            // The model and the rows follow the projects and their components where they
+            // changed; the rest of the grid stays as it is, with the nodes the person opened.
             const bool projects = ConformityAllProject();
-            if (!projects && componentName.empty()) {
-              rebuild();
+            bool changed = ConformityComponent() || projects;
+            if (projectName.empty() || componentName.empty()) {
+              ConformityChangedControls(false);
+              SelectRowTree(0);
               break;
             }
-            bool changed = projects;
-            if (!changed) changed = ConformityComponent();
-            if (!changed && !componentName.empty())
-              changed = ConformityActiveComponent(projectName, componentName);
+            if (!changed) changed = active(componentName);
             // The code window the person types in may show another component than the one
             // selected in the Project window, of any project of the group: a key typed there
-            // while this report waited counts too, also when the grid is redrawn for a project
-            // that came.
+            // while this report waited counts too, also when a project came.
             const std::string paneComponent = GetActiveCodePaneComponent();
             if (!paneComponent.empty() &&
-                (changed || !vb::EqualsNoCase(paneComponent, componentName)))
-              changed = ConformityActiveComponent(projectName, paneComponent) || changed;
-            const bool controls = ConformityChangedControls(changed);
-            if (changed) {
-              redrawAll();
-            } else if (controls) {
-              Select(TypeEvent, TypeObj, projectName, componentName, line);
+                (changed || !vb::EqualsNoCase(paneComponent, componentName))) {
+              changed = active(paneComponent) || changed;
             }
+            if (ConformityChangedControls(false) || changed) select();
             break;
           }
-          case kTreeComponent: {
-            const bool changed = ConformityComponent();
-            ConformityChangedControls(changed);
-            if (changed) LoadTreeKeepingOpen();
-            Select(TypeEvent, TypeObj, projectName, componentName, line);
+          case kTreeComponent:
+            ConformityComponent();
+            ConformityChangedControls(false);
+            select();
             break;
-          }
           default:
-            if (ConformityActiveComponent(projectName, componentName))
-              LoadParticleTree(projectName, componentName);
-            Select(TypeEvent, TypeObj, projectName, componentName, line);
+            active(componentName);
+            select();
             break;
         }
       },
+      [&] { SelectIfLost(); },
       [&] {
         // View Object follows the current row's view kind, as a click on the row sets it.
         const int32_t row = fgTree.Row();
@@ -178,14 +165,23 @@ void udProjectExplorer::cTreeVBA_Tree(int32_t TypeEvent, int32_t TypeObj) {
 
 bool udProjectExplorer::ConformityAllProject() {
   bool changed = false;
-  struct Row {
+  // An open project of the IDE, what it is called now, and its record.
+  struct Open {
+    std::shared_ptr<vbide::VBProject> ide;
     std::string key;
-    std::string vbProjectName;
-    std::string fullFileName;
-    bool marked = false;
+    std::string displayName;
+    std::string fileName;
+    std::shared_ptr<cProjectes> record;
   };
-  std::vector<Row> rows;
+  std::vector<Open> open;
   std::vector<std::shared_ptr<vbide::VBProject>> projects;
+  // Where the rows of each record stand while the model and the grid still agree.
+  struct Rows {
+    int32_t first = -1;
+    int32_t end = -1;
+  };
+  std::unordered_map<const cProjectes*, Rows> rows;
+  std::vector<std::shared_ptr<cProjectes>> closed;
   TracedProc proc(kObject, "ConformityAllProject");
   proc.Run({
       [&] {
@@ -194,68 +190,112 @@ bool udProjectExplorer::ConformityAllProject() {
         if (mModel->Count() > 0) return Flow::Next;
         for (const auto& project : projects) proc.Do([&] { ProjectTree_Project(*project); });
         if (mVBInstance != nullptr) PRBsi(0);
+        // The grid had no project: it is drawn whole.
+        if (mModel->Count() > 0) LoadTree();
         changed = true;
         return Flow::Exit;
       },
       [&] {
-        for (const auto& project : *mModel)
-          rows.push_back(Row{project->Name(), project->VBProjectName(), project->FullFileName()});
-      },
-      [&] {
+        // A record stands for the IDE project it was read from, whatever that project is called
+        // now: two projects of one name and one file name are two records, and a project saved
+        // under another name, or renamed, keeps its record under its new key.
         for (const auto& project : projects) {
-          proc.Do([&] {
-            const std::string name = project->Name();
-            const std::string file = FileNameProject(project.get());
-            for (Row& row : rows) {
-              if (!vb::EqualsNoCase(row.vbProjectName, name) ||
-                  !vb::EqualsNoCase(row.fullFileName, file)) {
-                continue;
-              }
-              // A project whose name or file changed only in letter case is the same project,
-              // shown under its name as it stands now.
-              if (!row.marked && !row.key.empty() &&
-                  (row.vbProjectName != name || row.fullFileName != file)) {
-                std::string displayName, fileName;
-                mFunctions::ProjectDisplayName(project.get(), displayName, fileName);
-                auto record = mModel->Find(row.key);
-                if (record) {
-                  mModel->Remove(row.key);
-                  record->Name(displayName);
-                  record->VBProjectName(name);
-                  record->FullFileName(fileName);
-                  mModel->Add(record, displayName);
-                  row = Row{displayName, name, fileName};
-                  changed = true;
-                }
-              }
-              row.marked = true;
-              return;
+          Open entry;
+          entry.ide = project;
+          entry.key = ProjectKey(*project, &entry.displayName, &entry.fileName);
+          for (const auto& record : *mModel) {
+            if (record->Ide() == project) {
+              entry.record = record;
+              break;
             }
-            ProjectTree_Project(*project);
-            PRBsi(0);
-            rows.push_back(Row{"", name, file, true});
-            changed = true;
-          });
+          }
+          open.push_back(std::move(entry));
+        }
+        for (const auto& record : *mModel) {
+          Rows& at = rows[record.get()];
+          at.first = FindKeyRow(record->Key());
+          if (at.first >= 0) at.end = ProjectRowsEnd(*record);
         }
       },
       [&] {
-        for (const Row& row : rows) {
-          if (row.marked) continue;
-          proc.Do([&] { mModel->Remove(row.key); });
+        // Closed: the records of no open project leave the model first, so that a project that
+        // takes the key of one of them finds it free.
+        for (const auto& record : mModel->NewEnum()) {
+          if (std::any_of(open.begin(), open.end(),
+                          [&](const Open& entry) { return entry.record == record; })) {
+            continue;
+          }
+          proc.Do([&] { mModel->Remove(record->Key()); });
+          closed.push_back(record);
           changed = true;
         }
       },
       [&] {
-        // The projects stand in the IDE's order, as a full read puts them, also when one came
-        // back under a new name or file.
-        if (!changed) return;
-        std::vector<std::string> keys;
-        for (const auto& project : projects) {
-          std::string displayName, fileName;
-          mFunctions::ProjectDisplayName(project.get(), displayName, fileName);
-          keys.push_back(std::move(displayName));
+        // Renamed: the records whose key changed are taken out before any is put back, so that
+        // two projects that trade keys never meet under one. Their rows are written over where
+        // they stand, before any row is deleted.
+        std::vector<const Open*> rekeyed;
+        for (const Open& entry : open) {
+          if (!entry.record) continue;
+          cProjectes& record = *entry.record;
+          const std::string name = entry.ide->Name();
+          if (record.Key() == entry.key && record.Name() == entry.displayName &&
+              record.VBProjectName() == name && record.FullFileName() == entry.fileName) {
+            continue;
+          }
+          const std::string oldKey = record.Key();
+          if (oldKey != entry.key) {
+            mModel->Remove(oldKey);
+            rekeyed.push_back(&entry);
+          }
+          record.Key(entry.key);
+          record.Name(entry.displayName);
+          record.VBProjectName(name);
+          record.FullFileName(entry.fileName);
+          const Rows& at = rows[&record];
+          RewriteProjectRows(at.first, at.end, oldKey, record);
+          changed = true;
         }
+        for (const Open* entry : rekeyed) mModel->Add(entry->record, entry->key);
+        // Put back where the IDE has them, as their rows stand.
+        if (!rekeyed.empty()) {
+          std::vector<std::string> keys;
+          for (const Open& entry : open)
+            if (entry.record) keys.push_back(entry.key);
+          OrderLike(*mModel, keys);
+        }
+      },
+      [&] {
+        // The rows of the closed projects, from the last up, so that the rows of the others stay
+        // where they were found.
+        std::sort(closed.begin(), closed.end(), [&](const auto& a, const auto& b) {
+          return rows[a.get()].first > rows[b.get()].first;
+        });
+        for (const auto& record : closed) {
+          const Rows& at = rows[record.get()];
+          if (at.first >= 0) DeleteRows(at.first, at.end);
+        }
+      },
+      [&] {
+        // Opened: read, put where the IDE has them, and their rows inserted there.
+        std::vector<std::string> keys;
+        bool opened = false;
+        for (const Open& entry : open) {
+          keys.push_back(entry.key);
+          if (entry.record) continue;
+          proc.Do([&] {
+            ProjectTree_Project(*entry.ide);
+            PRBsi(0);
+          });
+          opened = true;
+        }
+        if (!opened) return;
+        changed = true;
         OrderLike(*mModel, keys);
+        for (const Open& entry : open) {
+          if (entry.record) continue;
+          if (auto record = mModel->Find(entry.key)) InsertProjectRows(*record);
+        }
       },
   });
   return changed;
@@ -265,74 +305,255 @@ bool udProjectExplorer::ConformityComponent() {
   bool changed = false;
   TracedProc proc(kObject, "ConformityComponent");
   proc.Run([&] {
+    // The IDE tells of every component it adds, removes or renames: those are followed one by
+    // one. A project whose count of components is not the model's afterwards is compared whole,
+    // so that a change the IDE did not tell of is not missed for good.
+    const auto noted = std::exchange(mChangedComponents, {});
     for (const auto& project : mModel->NewEnum()) {
       proc.Do([&] {
-        bool projectChanged = false;
-        std::vector<std::string> kept;
-        for (const auto& group : *project) {
-          for (const auto& component : group->NewEnum()) {
-            bool found = false;
-            FindProjectConponent(project->VBProjectName(), component->Name(),
-                                 project->FullFileName(), found);
-            if (found) {
-              kept.push_back(component->Name());
-            } else {
-              group->Remove(component->Name());
-              projectChanged = true;
+        const std::shared_ptr<vbide::VBProject> ide = project->Ide();
+        if (!ide) return;
+        std::vector<const vbide::VBComponent*> done;
+        for (const NotedComponent& note : noted) {
+          if (note.project.lock() != ide) continue;
+          const auto component = note.component.lock();
+          if (std::find(done.begin(), done.end(), component.get()) != done.end()) continue;
+          // Every name it was noted under, in the order noted.
+          std::vector<std::string> names;
+          for (const NotedComponent& other : noted) {
+            if (other.project.lock() == ide && other.component.lock() == component &&
+                (component || other.name == note.name)) {
+              names.push_back(other.name);
             }
           }
+          if (component) done.push_back(component.get());
+          proc.Do([&] {
+            if (ConformityNotedComponent(*project, *ide, component, names, note.type))
+              changed = true;
+          });
         }
-        // New components join also when none of the earlier ones is left, and only from the IDE
-        // project that the record stands for (its name and its file), so that two unsaved
-        // projects never trade components.
-        std::vector<std::shared_ptr<vbide::VBProject>> sources;
-        for (const auto& ide : mVBInstance->VBProjects()) {
-          if (SameProject(*ide, FileNameProject(ide.get()), *project)) sources.push_back(ide);
-        }
-        for (const auto& ide : sources) {
-          const std::vector<std::shared_ptr<vbide::VBComponent>> components(
-              ide->VBComponents().begin(), ide->VBComponents().end());
-          for (const auto& component : components) {
-            // The model's lookups ignore letter case, and so does this comparison: a component
-            // renamed by case alone is the same component under its new spelling.
-            auto known = std::find_if(kept.begin(), kept.end(), [&](const std::string& name) {
-              return vb::EqualsNoCase(name, component->Name());
-            });
-            if (known != kept.end()) {
-              if (*known == component->Name()) continue;
-              auto group = project->Find(std::to_string(component->Type()));
-              auto record = group ? group->Find(*known) : nullptr;
-              if (record) {
-                group->Remove(*known);
-                record->Name(component->Name());
-                group->Add(record, component->Name());
-              }
-              *known = component->Name();
-              projectChanged = true;
-              continue;
-            }
-            project->item(component->Type());
-            ProjectTree_Component(project->Name(), component.get());
-            kept.push_back(component->Name());
-            projectChanged = true;
-          }
-        }
-        if (!projectChanged) return;
-        changed = true;
-        // A component that came back under a new name stands where the IDE has it, as a full
-        // read would put it, not at the end of its group.
-        for (const auto& group : *project) {
-          std::vector<std::string> keys;
-          for (const auto& ide : sources) {
-            for (const auto& component : ide->VBComponents())
-              if (component->Type() == group->TypeComponent()) keys.push_back(component->Name());
-          }
-          OrderLike(*group, keys);
-        }
+        int32_t count = 0;
+        for (const auto& group : *project) count += group->Count();
+        if (count != ide->VBComponents().Count() && ConformityProjectComponents(*project))
+          changed = true;
       });
     }
   });
   return changed;
+}
+
+bool udProjectExplorer::ConformityNotedComponent(
+    cProjectes& project, vbide::VBProject& ide,
+    const std::shared_ptr<vbide::VBComponent>& component, const std::vector<std::string>& names,
+    int32_t type) {
+  const bool present = component && component->Project().get() == &ide;
+  auto group = project.Find(std::to_string(type));
+  // Its record: under one of its names, read from it (or, once the IDE let go of it, from no
+  // component the IDE still has).
+  std::shared_ptr<cComponentes> record;
+  if (group) {
+    std::vector<std::string> candidates = names;
+    if (component) candidates.push_back(component->Name());
+    for (const std::string& name : candidates) {
+      auto found = group->Find(name);
+      if (found && found->Ide() == component) {
+        record = found;
+        break;
+      }
+    }
+  }
+  if (present && record) {
+    if (record->Name() == component->Name()) return false;
+    RenameComponentRecord(project, *group, record, component->Name());
+    return true;
+  }
+  if (present) {
+    AddComponentRecord(project, ide, component);
+    return true;
+  }
+  if (record) {
+    RemoveComponentRecord(project, *group, record);
+    return true;
+  }
+  return false;
+}
+
+void udProjectExplorer::AddComponentRecord(cProjectes& project, vbide::VBProject& ide,
+                                           const std::shared_ptr<vbide::VBComponent>& component) {
+  const int32_t type = component->Type();
+  const std::string name = component->Name();
+  const std::shared_ptr<cTypeComponentes> group = project.item(type);
+  // A record under its name that another component left is gone with it.
+  if (auto stale = group->Find(name)) RemoveComponentRecord(project, *group, stale);
+  // It stands before the first component of its type that comes after it in the IDE, as a
+  // full read puts it; the IDE adds at the end, so the walk from the end is short.
+  const vbide::VBComponents& components = ide.VBComponents();
+  int32_t at = components.Count();
+  while (at >= 1 && components.Item(at) != component) --at;
+  int32_t index = group->Count();
+  for (int32_t next = at + 1; at >= 1 && next <= components.Count(); ++next) {
+    const auto later = components.Item(next);
+    if (later->Type() != type) continue;
+    const int32_t position = group->IndexOf(later->Name());
+    if (position >= 0) {
+      index = position;
+      break;
+    }
+  }
+  // The rows it goes before, or after, while the group and its rows still agree.
+  const bool shown = ShowsGroup(type) && FindKeyRow(project.Key()) >= 0;
+  const bool groupRows = group->Count() > 0;
+  int32_t row = -1;
+  if (shown && groupRows) {
+    row = index < group->Count()
+              ? ComponentRow(project, type, group->At(index)->Name())
+              : MemberRowsEnd(ComponentRow(project, type, group->At(index - 1)->Name()));
+  }
+  auto record = std::make_shared<cComponentes>();
+  record->Name(name);
+  group->Insert(index, record, name);
+  ProjectTree_Component(project.Key(), component.get());
+  if (!shown) return;
+  if (!groupRows) {
+    InsertComponentRows(GroupInsertRow(project, type), project, *group, 0, group->Count());
+  } else if (row >= 0) {
+    InsertComponentRows(row, project, *group, index, index + 1);
+  }
+}
+
+void udProjectExplorer::RemoveComponentRecord(cProjectes& project, cTypeComponentes& group,
+                                              const std::shared_ptr<cComponentes>& record) {
+  const int32_t type = group.TypeComponent();
+  const int32_t row = ShowsGroup(type) ? ComponentRow(project, type, record->Name()) : -1;
+  if (row >= 0) {
+    const int32_t end = MemberRowsEnd(row);
+    // The last component of its group takes the group's row with it.
+    const int32_t groupRow =
+        group.Count() == 1 ? FindKeyRow(project.Key() + "." + std::to_string(type)) : -1;
+    DeleteRows(groupRow >= 0 && groupRow < row ? groupRow : row, end);
+  }
+  group.Remove(record->Name());
+}
+
+void udProjectExplorer::RenameComponentRecord(cProjectes& project, cTypeComponentes& group,
+                                              const std::shared_ptr<cComponentes>& record,
+                                              const std::string& name) {
+  const int32_t type = group.TypeComponent();
+  const std::string groupKey = project.Key() + "." + std::to_string(type);
+  const std::string oldName = record->Name();
+  const int32_t row = ShowsGroup(type) ? ComponentRow(project, type, oldName) : -1;
+  group.Rekey(oldName, name);
+  record->Name(name);
+  if (row >= 0) RenameComponentRows(row, groupKey + "." + oldName, groupKey + "." + name, name);
+}
+
+bool udProjectExplorer::ConformityProjectComponents(cProjectes& project) {
+  // Only the IDE project the record stands for gives it components, so that two projects of one
+  // shown name never trade them; a record whose project is gone is left to the project level.
+  const std::shared_ptr<vbide::VBProject> ide = project.Ide();
+  if (!ide) return false;
+  // The IDE's components of each type, in the IDE's order.
+  std::map<int32_t, std::vector<std::shared_ptr<vbide::VBComponent>>> now;
+  for (const auto& group : project) now[group->TypeComponent()];
+  for (const auto& component : ide->VBComponents()) now[component->Type()].push_back(component);
+  bool changed = false;
+  for (const auto& [type, components] : now) {
+    auto group = project.Find(std::to_string(type));
+    if (!group) group = project.item(type);
+    if (ConformityGroup(project, *group, components)) changed = true;
+  }
+  return changed;
+}
+
+bool udProjectExplorer::ConformityGroup(
+    cProjectes& project, cTypeComponentes& group,
+    const std::vector<std::shared_ptr<vbide::VBComponent>>& components) {
+  const auto count = static_cast<int32_t>(components.size());
+  std::vector<std::string> names;
+  names.reserve(components.size());
+  for (const auto& component : components) names.push_back(component->Name());
+  // The records the group begins and ends with that bear the names the IDE has there, letter
+  // case and all, stay as they are; the rest between them is the change.
+  const int32_t had = group.Count();
+  int32_t front = 0;
+  while (front < had && front < count &&
+         group.At(front)->Name() == names[static_cast<size_t>(front)]) {
+    ++front;
+  }
+  if (front == had && front == count) return false;
+  int32_t back = 0;
+  while (back < had - front && back < count - front &&
+         group.At(had - 1 - back)->Name() == names[static_cast<size_t>(count - 1 - back)]) {
+    ++back;
+  }
+  const int32_t type = group.TypeComponent();
+  // The rows of the records that change, found while the model still has them: from the first
+  // of them (or where they would stand) to the row after the last.
+  const bool shown = ShowsGroup(type) && FindKeyRow(project.Key()) >= 0;
+  int32_t first = -1;
+  int32_t end = -1;
+  int32_t groupRow = -1;
+  if (shown && had > 0) {
+    groupRow = FindKeyRow(project.Key() + "." + std::to_string(type));
+    if (front < had) {
+      first = ComponentRow(project, type, group.At(front)->Name());
+    } else {
+      const int32_t last = ComponentRow(project, type, group.At(front - 1)->Name());
+      first = last < 0 ? -1 : MemberRowsEnd(last);
+    }
+    end = first;
+    if (had - back > front) {
+      const int32_t last = ComponentRow(project, type, group.At(had - back - 1)->Name());
+      end = last < 0 ? -1 : MemberRowsEnd(last);
+    }
+  }
+
+  std::vector<std::shared_ptr<cComponentes>> old;
+  for (int32_t i = front; i < had - back; ++i) old.push_back(group.At(i));
+  for (const auto& record : old) group.Remove(record->Name());
+  // A single component that is still there under a new name, or a new spelling, has its rows
+  // written over where they stand.
+  std::string renamedFrom;
+  for (int32_t i = front; i < count - back; ++i) {
+    const auto& component = components[static_cast<size_t>(i)];
+    const std::string& name = names[static_cast<size_t>(i)];
+    // A component that is still there keeps its record and its members.
+    auto kept = std::find_if(old.begin(), old.end(), [&](const auto& record) {
+      return record && record->Ide() == component;
+    });
+    if (kept != old.end()) {
+      if (old.size() == 1 && count - back - front == 1) renamedFrom = (*kept)->Name();
+      (*kept)->Name(name);
+      group.Insert(i, *kept, name);
+      kept->reset();
+      continue;
+    }
+    auto record = std::make_shared<cComponentes>();
+    record->Name(name);
+    group.Insert(i, record, name);
+    ProjectTree_Component(project.Key(), component.get());
+  }
+
+  if (!shown) return true;
+  const std::string groupKey = project.Key() + "." + std::to_string(type);
+  if (had == 0 || groupRow < 0 || first < 0 || end < first) {
+    // The group had no rows: they come whole, where the group stands under its project.
+    if (count > 0 && FindKeyRow(groupKey) < 0)
+      InsertComponentRows(GroupInsertRow(project, type), project, group, 0, count);
+    return true;
+  }
+  if (count == 0) {
+    DeleteRows(groupRow, end);
+    return true;
+  }
+  if (!renamedFrom.empty()) {
+    RenameComponentRows(first, groupKey + "." + renamedFrom,
+                        groupKey + "." + group.At(front)->Name(), group.At(front)->Name());
+    return true;
+  }
+  DeleteRows(first, end);
+  InsertComponentRows(first, project, group, front, count - back);
+  return true;
 }
 
 bool udProjectExplorer::ConformityActiveComponent(const std::string& projectName,
@@ -357,8 +578,7 @@ bool udProjectExplorer::ConformityActiveComponent(const std::string& projectName
         component = IdeComponent(componentName);
         auto project = component ? component->Project() : nullptr;
         if (!project) return Flow::Exit;
-        std::string fileName;
-        mFunctions::ProjectDisplayName(project.get(), projectKey, fileName);
+        projectKey = ProjectKey(*project);
         module = component->CodeModule();
         if (module) {
           lines = module->CountOfLines();
@@ -420,8 +640,7 @@ bool udProjectExplorer::ConformityChangedControls(bool redrawAll) {
         auto component = weak.lock();
         auto project = component ? component->Project() : nullptr;
         if (!project) return;
-        std::string projectKey, fileName;
-        mFunctions::ProjectDisplayName(project.get(), projectKey, fileName);
+        const std::string projectKey = ProjectKey(*project);
         auto model = mModel->Find(projectKey);
         auto group = model ? model->Find(std::to_string(component->Type())) : nullptr;
         auto record = group ? group->Find(component->Name()) : nullptr;

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <rapidcheck.h>
@@ -6,6 +7,7 @@
 #include <algorithm>
 #include <functional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -149,6 +151,28 @@ TEST_P(SessionTest, AfterEachChangeOfTheIdeTheGridIsWhatAFullReadGives) {
          mVbe->SetActiveVBProject(Shop());
          mVbe->SetSelectedVBComponent(item("CITEM"));
        }},
+      {"a second project of its name and file name opened, from another folder",
+       [&] { OpenProjectFile("Other", "Sub O2()\r\nEnd Sub\r\n", "elsewhere", "modElse"); }},
+      {"a module of the second one renamed by case",
+       [&] {
+         mVbe->VBProjects()
+             .Item(mVbe->VBProjects().Count())
+             ->VBComponents()
+             .Item("modElse")
+             ->SetName("MODELSE");
+       }},
+      {"a project of the group opened again from its file",
+       [&] {
+         Shop()->VBComponents().Item("modFirst")->SetName("MODFIRST");
+         mVbe->Open(Shop()->FileName());
+         Shop()->VBComponents().Item("MODFIRST")->SetName("modFirst");
+       }},
+      {"a procedure typed right after a project is opened",
+       [&] {
+         OpenProjectFile("Later", "Sub L()\r\nEnd Sub\r\n");
+         code("modFirst")->InsertLines(4, "Sub Early()\r\nEnd Sub");
+         KeyIn(*item("modFirst"), 5);
+       }},
       {"a form, an MDI form and a class added to the opened project",
        [&] {
          auto other = mVbe->VBProjects().Item("Other");
@@ -216,9 +240,11 @@ TEST_P(SessionTest, AfterEachChangeOfTheIdeTheGridIsWhatAFullReadGives) {
        }},
   };
   for (const Change& c : changes) {
+    const std::string before = SelectedKey(doc);
     c.change();
     Settle();
     EXPECT_EQ(AllRows(doc), Rebuilt()) << c.what;
+    EXPECT_THAT(SelectionsAllowed(before), ::testing::Contains(SelectedKey(doc))) << c.what;
     EXPECT_EQ(Switches(), "1111") << c.what;
   }
 }
@@ -352,6 +378,106 @@ TEST_F(ConformityTest, ACaseOnlyRenameStaysWhenTheProjectIsOpenedAgain) {
   EXPECT_EQ(std::find(captions.begin(), captions.end(), "    modMain"), captions.end());
 }
 
+// Rows that come or go above the selected row while the explorer follows an edit in place: the
+// selected item stays selected; when its own row goes, the selection goes where a Refresh puts
+// it.
+TEST_F(ConformityTest, TheSelectionStaysOnItsItemWhenRowsComeOrGoAboveIt) {
+  udProjectExplorer& doc = Example();
+  doc.btnExpand_Click();
+  auto selectedKey = [&] {
+    const int32_t row = doc.fgTree.Row();
+    return row >= 0 ? doc.fgTree.TextMatrix(row, kColKey) : std::string();
+  };
+  auto code = Shop()->VBComponents().Item("modMain")->CodeModule();
+  struct Step {
+    const char* what;
+    const char* select;  // the caption of the row the person selects first, if any
+    std::function<void()> edit;
+    std::string selected;  // empty: where a Refresh puts it
+  };
+  const Step steps[] = {
+      {"a procedure typed above the selected component", "modTools",
+       [&] { code->InsertLines(4, "Sub Typed()\r\nEnd Sub\r\nSub More()\r\nEnd Sub"); },
+       "Shop[Shop.vbp].1.modTools"},
+      {"one taken away again", nullptr, [&] { code->DeleteLines(6, 2); },
+       "Shop[Shop.vbp].1.modTools"},
+      {"the selected procedure taken away", "Typed [Proc]", [&] { code->DeleteLines(4, 2); }, ""},
+  };
+  for (const Step& step : steps) {
+    if (step.select != nullptr)
+      doc.fgTree.UserSelect(doc.fgTree.FindRow(vb::Variant(step.select), 0, kColCaption));
+    step.edit();
+    Caret("modMain", 2);
+    mVbe->SetSelectedVBComponent(Shop()->VBComponents().Item("modMain"));
+    gEventCode->Fire(kTreeProject);
+    ASSERT_EQ(AllRows(doc), Rebuilt()) << step.what;
+    std::string expected = step.selected;
+    if (expected.empty()) {
+      mFresh->SelectItemTree(mFresh->GetActiveVBProjectName(), mFresh->GetSelectedVBComponent(), 1,
+                             1);
+      expected = mFresh->fgTree.TextMatrix(mFresh->fgTree.Row(), kColKey);
+    }
+    EXPECT_EQ(selectedKey(), expected) << step.what;
+  }
+  // The selected rows, the last of the grid, go with their component while the IDE selects
+  // nothing: no row is selected, as after a Refresh.
+  doc.fgTree.UserSelect(doc.fgTree.FindRow(vb::Variant("A [Proc]"), 0, kColCaption));
+  mVbe->SetSelectedVBComponent(nullptr);
+  auto tools = mVbe->VBProjects().Item("Tools");
+  tools->VBComponents().Remove(tools->VBComponents().Item("modA"));
+  Settle();
+  ASSERT_EQ(AllRows(doc), Rebuilt());
+  EXPECT_EQ(selectedKey(), "");
+}
+
+// A change of the IDE costs the explorer the rows it changes: no row that stands for the same
+// item before and after a change is drawn again (a mark put on every row before the change stays
+// on each of them), and the grid is what a full read gives.
+TEST_F(ConformityTest, AChangeDrawsOnlyTheRowsItChanges) {
+  udProjectExplorer& doc = Example();
+  auto tools = [&] { return mVbe->VBProjects().Item("Tools"); };
+  struct Change {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Change changes[] = {
+      {"a module added", [&] { AddComponent(*Shop(), 1, "modNew", "Sub N()\r\nEnd Sub"); }},
+      {"a module added in the middle of the group's rows",
+       [&] { AddComponent(*tools(), 1, "modB", "Sub B()\r\nEnd Sub"); }},
+      {"a form added: its group comes", [&] { AddComponent(*Shop(), 5, "frmNew"); }},
+      {"a module renamed", [&] { Shop()->VBComponents().Item("modTools")->SetName("modKit"); }},
+      {"a class renamed by case", [&] { Shop()->VBComponents().Item("CItem")->SetName("CITEM"); }},
+      {"a module removed",
+       [&] { Shop()->VBComponents().Remove(Shop()->VBComponents().Item("modNew")); }},
+      {"the only form removed: its group goes",
+       [&] { Shop()->VBComponents().Remove(Shop()->VBComponents().Item("frmNew")); }},
+      {"a project added", [&] { AddComponent(*NewProject("Extra"), 2, "CExtra"); }},
+      {"a project renamed in the Properties window, whose watcher reports it",
+       [&] {
+         tools()->SetName("Toolbox");
+         gEventCode->Report(kTreeProject);
+       }},
+      {"a project removed", [&] { mVbe->VBProjects().Remove(mVbe->VBProjects().Item("Extra")); }},
+  };
+  for (const Change& c : changes) {
+    std::set<std::string> before;
+    for (int32_t row = 0; row < doc.fgTree.Rows(); ++row) {
+      doc.fgTree.SetRowData(row, vb::Variant("drawn before"));
+      before.insert(doc.fgTree.TextMatrix(row, kColKey));
+    }
+    c.change();
+    mVbe->SetActiveVBProject(Shop());
+    mVbe->SetSelectedVBComponent(Shop()->VBComponents().Item("modMain"));
+    Settle();
+    ASSERT_EQ(AllRows(doc), Rebuilt()) << c.what;
+    for (int32_t row = 0; row < doc.fgTree.Rows(); ++row) {
+      if (before.count(doc.fgTree.TextMatrix(row, kColKey)) == 0) continue;
+      EXPECT_EQ(doc.fgTree.RowData(row).ToString(), "drawn before")
+          << c.what << ": " << doc.fgTree.TextMatrix(row, kColKey);
+    }
+  }
+}
+
 TEST_F(ConformityTest, TheMemberAtTheCaretIsSelected) {
   udProjectExplorer& doc = Example();
   Caret("modMain", 5);
@@ -413,18 +539,82 @@ TEST_F(ConformityTest, WithoutAnActiveProjectOrSelectionTheExplorerIsReadAgainWh
   EXPECT_EQ(doc.fgTree.Row(), 0);
 }
 
-TEST_F(ConformityTest, TwoUnsavedProjectsOfOneNameKeepTheirOwnComponents) {
-  auto first = NewProject("Twin");
-  AddComponent(*first, vbide::vbext_ct_StdModule, "modOne", "Sub One()\r\nEnd Sub");
+// Projects of one shown name: two of one name and one file name from two folders, and two never
+// saved of one name. Each is a project row of its own with its own components, through changes
+// of either and the closing of the first, as a full read shows them; a row opens its own
+// project's code.
+TEST_F(ConformityTest, ProjectsOfOneShownNameAreEachARowOfTheirOwn) {
+  auto first = OpenProjectFile("Project1", "Sub A()\r\nEnd Sub\r\n", "a", "modA");
+  auto twin = NewProject("Twin");
+  AddComponent(*twin, vbide::vbext_ct_StdModule, "modOne", "Sub One()\r\nEnd Sub");
   udProjectExplorer& doc = ShownExplorer();
-  auto second = mVbe->VBProjects().Add(vbide::vbext_pt_StandardExe);
-  second->SetName("Twin");
-  AddComponent(*second, vbide::vbext_ct_StdModule, "modTwo", "Sub Two()\r\nEnd Sub");
-  mVbe->SetActiveVBProject(first);
-  mVbe->SetSelectedVBComponent(first->VBComponents().Item("modOne"));
-  gEventCode->Fire(kTreeProject);
-  // One record for both, as a full read makes it.
-  EXPECT_EQ(AllRows(doc), Rebuilt());
+  std::shared_ptr<vbide::VBProject> second, otherTwin;
+  // Each project row with the components below it.
+  auto outline = [&] {
+    std::vector<std::string> projects;
+    for (int32_t row = 0; row < doc.fgTree.Rows(); ++row) {
+      const int16_t level = doc.fgTree.RowOutlineLevel(row);
+      if (level == kLevelProject) projects.push_back(doc.fgTree.TextMatrix(row, kColCaption) + ":");
+      if (level == kLevelComponent)
+        projects.back() += " " + doc.fgTree.TextMatrix(row, kColCaption);
+    }
+    return projects;
+  };
+  using Outline = std::vector<std::string>;
+  struct Change {
+    const char* what;
+    std::function<void()> change;
+    Outline projects;
+  };
+  const Change changes[] = {
+      {"a second Project1 opened from another folder",
+       [&] { second = OpenProjectFile("Project1", "Sub B()\r\nEnd Sub\r\n", "b", "modB"); },
+       {"Project1[Project1.vbp]: modA", "Twin: modOne", "Project1[Project1.vbp]: modB"}},
+      {"a second Twin",
+       [&] {
+         otherTwin = mVbe->VBProjects().Add(vbide::vbext_pt_StandardExe);
+         otherTwin->SetName("Twin");
+         AddComponent(*otherTwin, vbide::vbext_ct_StdModule, "modTwo", "Sub Two()\r\nEnd Sub");
+       },
+       {"Project1[Project1.vbp]: modA", "Twin: modOne", "Project1[Project1.vbp]: modB",
+        "Twin: modTwo"}},
+      {"a module added to the second Project1 and to the first Twin",
+       [&] {
+         AddComponent(*second, vbide::vbext_ct_StdModule, "modMore");
+         AddComponent(*twin, vbide::vbext_ct_StdModule, "modThree");
+       },
+       {"Project1[Project1.vbp]: modA", "Twin: modOne modThree",
+        "Project1[Project1.vbp]: modB modMore", "Twin: modTwo"}},
+      {"a module of each Project1 renamed by case",
+       [&] {
+         first->VBComponents().Item("modA")->SetName("MODA");
+         second->VBComponents().Item("modB")->SetName("MODB");
+       },
+       {"Project1[Project1.vbp]: MODA", "Twin: modOne modThree",
+        "Project1[Project1.vbp]: MODB modMore", "Twin: modTwo"}},
+      {"the first of each closed",
+       [&] {
+         mVbe->VBProjects().Remove(first);
+         mVbe->VBProjects().Remove(twin);
+       },
+       {"Project1[Project1.vbp]: MODB modMore", "Twin: modTwo"}},
+  };
+  for (const Change& c : changes) {
+    c.change();
+    mVbe->SetActiveVBProject(mVbe->VBProjects().Item(1));
+    mVbe->SetSelectedVBComponent(mVbe->VBProjects().Item(1)->VBComponents().Item(1));
+    Settle();
+    EXPECT_EQ(AllRows(doc), Rebuilt()) << c.what;
+    EXPECT_EQ(outline(), c.projects) << c.what;
+    // While both Twins are open, the row of the second one's module opens that module.
+    if (mVbe->VBProjects().Count() < 4) continue;
+    doc.btnExpand_Click();
+    doc.fgTree.UserDblClick(doc.fgTree.FindRow(vb::Variant("modTwo"), 0, kColCaption));
+    ASSERT_TRUE(mVbe->ActiveCodePane()) << c.what;
+    EXPECT_EQ(mVbe->ActiveCodePane()->CodeModule()->Parent(),
+              otherTwin->VBComponents().Item("modTwo"))
+        << c.what;
+  }
 }
 
 // A read of the IDE that lets a timer of the broker fire in the middle: the event is handled on
@@ -457,7 +647,10 @@ struct ConformityOp {
 // Whatever the person does in the IDE, in a session that showed the explorer by its button or
 // with the connection, each change reaches the explorer through the watchers and the IDE's own
 // events, before any of its buttons is used, and leaves the grid as a full read of the IDE would
-// draw it, with every node the person had opened and that is still there open.
+// draw it, with every node the person had opened and that is still there open, and the
+// selection on the item it was on or one the IDE or a Refresh points at. The changes include
+// projects of one name and file name, renames by case alone, a project opened again and a
+// procedure typed right after a project came.
 RC_GTEST_FIXTURE_PROP(ConformityTest, ReconciliationEqualsAFullRead, ()) {
   enum Kind {
     kAdd,
@@ -474,6 +667,10 @@ RC_GTEST_FIXTURE_PROP(ConformityTest, ReconciliationEqualsAFullRead, ()) {
     kLine,
     kRenameProcedure,
     kSelect,
+    kTwin,
+    kOpenAgain,
+    kTypeAfterProjectAdd,
+    kRenameProject,
     kKinds
   };
   using Op = ConformityOp;
@@ -515,11 +712,18 @@ RC_GTEST_FIXTURE_PROP(ConformityTest, ReconciliationEqualsAFullRead, ()) {
         components.empty() ? nullptr : components[static_cast<size_t>(op.b) % components.size()];
     auto designer = component ? component->Designer() : nullptr;
     // The keys of the nodes open before the change.
-    std::vector<std::string> open;
+    const std::string selectedBefore = SelectedKey(doc);
+    // The IDE project a row stands in: a key another project may take after a change.
+    auto projectOf = [&](int32_t row) -> std::shared_ptr<vbide::VBProject> {
+      const int32_t root = doc.fgTree.GetNodeRow(row, forms::flexNTRoot);
+      auto record = doc.mProjects()->Find(doc.fgTree.TextMatrix(root < 0 ? row : root, kColKey));
+      return record ? record->Ide() : nullptr;
+    };
+    std::vector<std::pair<std::string, std::weak_ptr<vbide::VBProject>>> open;
     for (int32_t row = 0; row < doc.fgTree.Rows(); ++row) {
       if (doc.fgTree.RowOutlineLevel(row) < kLevelMember &&
           doc.fgTree.IsCollapsed(row) == forms::flexOutlineExpanded)
-        open.push_back(doc.fgTree.TextMatrix(row, kColKey));
+        open.emplace_back(doc.fgTree.TextMatrix(row, kColKey), projectOf(row));
     }
     switch (op.kind) {
       case kAdd: {
@@ -593,6 +797,50 @@ RC_GTEST_FIXTURE_PROP(ConformityTest, ReconciliationEqualsAFullRead, ()) {
         }
         break;
       }
+      case kTwin: {
+        // A project of the name (and file name) of one of the group: from another folder when
+        // that one has a file, else a new project given its name.
+        if (!project) continue;
+        const std::string n = std::to_string(counter++);
+        if (!project->FileName().empty()) {
+          OpenProjectFile(project->Name(), "Sub W" + n + "()\r\nEnd Sub\r\n", "twin" + n, "W" + n);
+          break;
+        }
+        auto twin = NewProject("T" + n);
+        twin->SetName(project->Name());
+        AddComponent(*twin, vbide::vbext_ct_StdModule, "W" + n, "Sub W()\r\nEnd Sub");
+        break;
+      }
+      case kOpenAgain:
+        if (!project || project->FileName().empty()) continue;
+        mVbe->Open(project->FileName());
+        break;
+      case kTypeAfterProjectAdd: {
+        // A procedure typed in a module before the report of a project just opened came.
+        if (!component || !component->CodeModule()) continue;
+        OpenProjectFile("Q" + std::to_string(counter++), "Sub T()\r\nEnd Sub\r\n");
+        auto code = component->CodeModule();
+        const int32_t end = code->CountOfLines();
+        code->InsertLines(end + 1,
+                          "Public Sub Typed" + std::to_string(counter++) + "()\r\nEnd Sub");
+        KeyIn(*component, end + 2, op.c % 2 == 0);
+        break;
+      }
+      case kRenameProject: {
+        // In the Properties window, whose watcher reports it; by case alone or anew.
+        if (!project) continue;
+        const std::string name = project->Name();
+        const std::string renamed =
+            op.c % 2 == 0 ? (name == vb::UCase(name) ? vb::LCase(name) : vb::UCase(name))
+                          : "P" + std::to_string(counter++);
+        try {
+          project->SetName(renamed);
+        } catch (const vb::Error&) {
+          continue;  // a component of the project bears that name
+        }
+        gEventCode->Report(kTreeProject);
+        break;
+      }
       case kSelect:
         // A component picked in the IDE's Project window: the active project follows it, the
         // code window keeps the keyboard.
@@ -642,9 +890,12 @@ RC_GTEST_FIXTURE_PROP(ConformityTest, ReconciliationEqualsAFullRead, ()) {
     }
     Settle();
     RC_ASSERT(AllRows(doc) == Rebuilt());
-    for (const std::string& key : open) {
+    const std::vector<std::string> allowed = SelectionsAllowed(selectedBefore);
+    RC_ASSERT(std::find(allowed.begin(), allowed.end(), SelectedKey(doc)) != allowed.end());
+    for (const auto& [key, ide] : open) {
       const int32_t row = doc.fgTree.FindRow(vb::Variant(key), 0, kColKey, true);
-      if (row >= 0) RC_ASSERT(doc.fgTree.IsCollapsed(row) == forms::flexOutlineExpanded);
+      if (row >= 0 && projectOf(row) == ide.lock())
+        RC_ASSERT(doc.fgTree.IsCollapsed(row) == forms::flexOutlineExpanded);
     }
   }
 }

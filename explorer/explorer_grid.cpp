@@ -1,6 +1,8 @@
 // The explorer document's grid: the full load from the model, the member rows, the shifting of
 // line numbers, and the reload of one component's member rows.
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -75,7 +77,8 @@ void udProjectExplorer::LoadTree() {
   // A failure ends the load where it stands, quietly.
   ResumeNext([&] {
     fgTree.SetRedraw(forms::flexRDNone);
-    mRowOfKey.clear();
+    ForgetRows();
+    mSelectionLost = false;
     fgTree.SetRows(0);
     fgTree.SetCols(kTreeCols);
     win::DoEvents();
@@ -91,11 +94,29 @@ void udProjectExplorer::LoadTree() {
   });
 }
 
+int32_t udProjectExplorer::AddTreeRow(const std::string& caption, const std::string& key) {
+  int32_t row = 0;
+  if (mInsertAt < 0) {
+    fgTree.AddItem(caption);
+    row = fgTree.Rows() - 1;
+  } else {
+    row = mInsertAt++;
+    fgTree.AddItem(caption, row);
+  }
+  fgTree.SetTextMatrix(row, kColKey, key);
+  // Remembered for the row searches; rows inserted among others are remembered once the rows
+  // after them have moved.
+  if (mInsertAt < 0) {
+    RememberRow(key, row);
+  } else {
+    mInsertedKeys.emplace_back(key, row);
+  }
+  return row;
+}
+
 void udProjectExplorer::LoadTree_Project(const cProjectes& project) {
   ResumeNext([&] {
-    fgTree.AddItem(project.Name());
-    const int32_t row = fgTree.Rows() - 1;
-    fgTree.SetTextMatrix(row, kColKey, project.Name());
+    const int32_t row = AddTreeRow(project.Name(), project.Key());
     fgTree.SetRowOutlineLevel(row, kLevelProject);
     fgTree.SetIsSubtotal(row, true);
     fgTree.SetCellPicture(row, kColCaption, Picture(project.IcoProject()));
@@ -108,7 +129,7 @@ void udProjectExplorer::LoadTree_Project(const cProjectes& project) {
       for (const auto& group : project) {
         if (vb::EqualsNoCase(std::to_string(group->TypeComponent()), type)) {
           LoadTree_TypeComponent(*group, project.VBProjectName(), project.FullFileName(),
-                                 project.Name());
+                                 project.Key());
         }
       }
     }
@@ -123,10 +144,8 @@ void udProjectExplorer::LoadTree_TypeComponent(const cTypeComponentes& group,
     const GroupKind* kind = GroupKindOf(group.TypeComponent());
     if (kind == nullptr || group.Count() == 0) return;
     const std::string groupKey = projectKey + "." + std::to_string(kind->type);
-    fgTree.AddItem(kind->caption);
-    const int32_t row = fgTree.Rows() - 1;
+    const int32_t row = AddTreeRow(kind->caption, groupKey);
     fgTree.SetRowOutlineLevel(row, kLevelGroup);
-    fgTree.SetTextMatrix(row, kColKey, groupKey);
     fgTree.SetIsSubtotal(row, true);
     fgTree.SetCellPicture(row, kColCaption, Picture(kBitmapGroup));
     fgTree.SetTextMatrix(row, kColProject, vbProjectName);
@@ -146,10 +165,7 @@ void udProjectExplorer::LoadTree_Component(const cComponentes& component,
                                            const std::string& groupKey) {
   ResumeNext([&] {
     const std::string componentKey = groupKey + "." + component.Name();
-    fgTree.AddItem(component.Name());
-    const int32_t row = fgTree.Rows() - 1;
-    mRowOfKey[componentKey] = row;
-    fgTree.SetTextMatrix(row, kColKey, componentKey);
+    const int32_t row = AddTreeRow(component.Name(), componentKey);
     fgTree.SetRowOutlineLevel(row, kLevelComponent);
     fgTree.SetIsSubtotal(row, true);
     fgTree.SetCellPicture(row, kColCaption, Picture(bitmap));
@@ -165,7 +181,8 @@ void udProjectExplorer::LoadTree_Component(const cComponentes& component,
       int32_t memberBitmap = 0;
       if (!MemberShown(member->vbext(), &memberBitmap)) continue;
       AddItemInTree(*member, memberBitmap, kLevelMember, vbProjectName, fullFileName,
-                    component.Name(), typeNumber, viewKind, componentKey, 0);
+                    component.Name(), typeNumber, viewKind, componentKey,
+                    mInsertAt < 0 ? 0 : mInsertAt++);
     }
   });
 }
@@ -226,17 +243,25 @@ void udProjectExplorer::ChangeColFgTree(int32_t firstRow, int32_t difference) {
   });
 }
 
+namespace {
+
+// Whether a row of that project name and file stands for the record: by the file when both have
+// one, by the name when neither has, never when one of them has a file and the other not.
+bool RowOfProject(const cProjectes& project, const std::string& projectName,
+                  const std::string& fileName) {
+  const bool recordHasFile = !project.FullFileName().empty();
+  if (recordHasFile != !fileName.empty()) return false;
+  return recordHasFile ? vb::EqualsNoCase(project.FullFileName(), fileName)
+                       : vb::EqualsNoCase(project.Name(), projectName);
+}
+
+}  // namespace
+
 std::shared_ptr<cProjectes> udProjectExplorer::ProjectOfRow(const std::string& projectName,
                                                             const std::string& fileName) const {
   if (!mModel) return nullptr;
-  for (const auto& project : *mModel) {
-    const bool recordHasFile = !project->FullFileName().empty();
-    if (recordHasFile != !fileName.empty()) continue;
-    if (recordHasFile ? vb::EqualsNoCase(project->FullFileName(), fileName)
-                      : vb::EqualsNoCase(project->Name(), projectName)) {
-      return project;
-    }
-  }
+  for (const auto& project : *mModel)
+    if (RowOfProject(*project, projectName, fileName)) return project;
   return nullptr;
 }
 
@@ -260,12 +285,22 @@ bool udProjectExplorer::RowContext(int32_t componentRow, MemberRowContext& conte
   context.typeNumber = Number(fgTree.TextMatrix(componentRow, kColType));
   const GroupKind* kind = GroupKindOf(context.typeNumber);
   context.viewKind = kind != nullptr ? kind->viewKind : "1";
-  auto project = ProjectOfRow(context.vbProjectName, context.fullFileName);
+  // The row's key begins with its project's key, which tells apart projects of one name and
+  // file; a row of another shape is matched by its project's name and file alone.
+  const std::string& rowKey = fgTree.TextMatrix(componentRow, kColKey);
+  const std::string tail = "." + std::to_string(context.typeNumber) + "." + context.componentName;
+  std::shared_ptr<cProjectes> project;
+  if (mModel && rowKey.size() > tail.size() &&
+      vb::EqualsNoCase(std::string_view(rowKey).substr(rowKey.size() - tail.size()), tail)) {
+    project = mModel->Find(std::string_view(rowKey).substr(0, rowKey.size() - tail.size()));
+    if (project && !RowOfProject(*project, context.vbProjectName, context.fullFileName))
+      return false;
+  }
+  if (!project) project = ProjectOfRow(context.vbProjectName, context.fullFileName);
   auto group = project ? project->Find(std::to_string(context.typeNumber)) : nullptr;
   context.component = group ? group->Find(context.componentName) : nullptr;
   if (!context.component) return false;
-  context.componentKey =
-      project->Name() + "." + std::to_string(context.typeNumber) + "." + context.componentName;
+  context.componentKey = project->Key() + tail;
   return true;
 }
 
@@ -274,6 +309,14 @@ int32_t udProjectExplorer::WriteMemberRows(int32_t first, int32_t last, int32_t 
   TracedProc proc(kObject, "LoadParticleTree");
   const cComponentes& component = *context.component;
   const int32_t rowsBefore = fgTree.Rows();
+  const int32_t start = at;
+  const int32_t oldCount = oldRows;
+  // A selected row written over may stand for another member afterwards: its member is looked
+  // for among the rows written.
+  const int32_t selectedRow = fgTree.Row();
+  std::string selected;
+  if (selectedRow >= start && selectedRow < start + oldCount)
+    selected = fgTree.TextMatrix(selectedRow, kColKey);
   proc.Run([&] {
     // The rows come out as if every old member row were deleted and the new ones inserted, but
     // the rows that are there are written over and only the difference is inserted or deleted,
@@ -299,7 +342,10 @@ int32_t udProjectExplorer::WriteMemberRows(int32_t first, int32_t last, int32_t 
     }
     for (; oldRows > 0; --oldRows) fgTree.RemoveItem(at);
   });
-  if (fgTree.Rows() != rowsBefore) RowsMoved(at, fgTree.Rows() - rowsBefore);
+  // The rows past the ones written over were inserted after them, or deleted there.
+  const int32_t delta = fgTree.Rows() - rowsBefore;
+  if (delta != 0) RowsMoved(delta > 0 ? start + oldCount : at, delta, selectedRow);
+  if (!selected.empty()) KeepSelectionOn(selected, start, at);
   return at;
 }
 
@@ -317,8 +363,7 @@ void udProjectExplorer::ReloadComponentRows(int32_t row) {
       [&] {
         if (RowContext(row, context)) return Flow::Next;
         // A component that the model does not hold loses its member rows and gets none.
-        for (int32_t left = oldRows; left > 0; --left) fgTree.RemoveItem(row + 1);
-        if (oldRows > 0) RowsMoved(row + 1, -oldRows);
+        DeleteRows(row + 1, row + 1 + oldRows);
         return Flow::Exit;
       },
       [&] { WriteMemberRows(0, context.component->Count(), row + 1, oldRows, context); },
@@ -382,30 +427,186 @@ int32_t udProjectExplorer::MemberRow(int32_t componentRow, const std::string& ke
   return -1;
 }
 
-void udProjectExplorer::RowsMoved(int32_t at, int32_t delta) {
-  const int32_t from = delta < 0 ? at - delta : at;
-  for (auto& [key, row] : mRowOfKey)
-    if (row >= from) row += delta;
+void udProjectExplorer::RememberRow(const std::string& key, int32_t row) const {
+  const auto [at, added] = mRememberedOfKey.try_emplace(key, mRememberedRows.size());
+  if (added) {
+    mRememberedRows.push_back(row);
+  } else {
+    mRememberedRows[at->second] = row;
+  }
 }
 
-void udProjectExplorer::LoadTreeKeepingOpen() {
-  // Rows stand for the same item as long as their keys are the same, a key's letter case aside.
-  std::unordered_map<std::string, int16_t, vb::NoCaseHash, vb::NoCaseEqual> states;
+void udProjectExplorer::ForgetRows() {
+  mRememberedOfKey.clear();
+  mRememberedRows.clear();
+}
+
+void udProjectExplorer::RowsMoved(int32_t at, int32_t delta, int32_t selected) {
+  const int32_t from = delta < 0 ? at - delta : at;
+  // One pass without branches over the rows side by side: a row at or past `from` moves, a
+  // deleted one is forgotten.
+  const int32_t gone = delta < 0 ? at : from;
+  for (int32_t& row : mRememberedRows) row = row >= from ? row + delta : (row >= gone ? -1 : row);
+  // The selection and the top of the view stay on the rows they were on; a selected row that
+  // was deleted leaves the selection to be put where a Refresh puts it. (The grid itself moves
+  // the selection off rows deleted at its end.)
+  if (selected >= from) {
+    fgTree.SetRow(selected + delta);
+  } else if (selected >= at && delta < 0) {
+    mSelectionLost = true;
+  } else if (fgTree.Row() != selected && selected < fgTree.Rows()) {
+    fgTree.SetRow(selected);
+  }
+  const int32_t top = fgTree.TopRow();
+  if (top >= from) {
+    fgTree.SetTopRow(top + delta);
+  } else if (top >= at && delta < 0 && at < fgTree.Rows()) {
+    fgTree.SetTopRow(at);
+  }
+}
+
+void udProjectExplorer::KeepSelectionOn(const std::string& key, int32_t first, int32_t end) {
+  for (int32_t row = first; row < end && row < fgTree.Rows(); ++row) {
+    if (fgTree.TextMatrix(row, kColKey) != key) continue;
+    if (fgTree.Row() != row) fgTree.SetRow(row);
+    mSelectionLost = false;
+    return;
+  }
+  mSelectionLost = true;
+}
+
+// ---- The rows of one project, group or component, as the changes of the IDE come ------------
+
+void udProjectExplorer::InsertRows(int32_t at, const std::function<void()>& fill) {
+  const int32_t selected = fgTree.Row();
+  mInsertAt = at;
+  mInsertedKeys.clear();
+  ResumeNext(fill);
+  const int32_t count = mInsertAt - at;
+  mInsertAt = -1;
+  // The new nodes stand as a full load leaves them: projects open, the rest closed.
+  for (int32_t row = at; row < at + count; ++row) {
+    if (!fgTree.IsSubtotal(row)) continue;
+    fgTree.SetIsCollapsed(row, fgTree.RowOutlineLevel(row) == kLevelProject
+                                   ? forms::flexOutlineExpanded
+                                   : forms::flexOutlineCollapsed);
+  }
+  if (count > 0) RowsMoved(at, count, selected);
+  for (const auto& [key, row] : mInsertedKeys) RememberRow(key, row);
+  mInsertedKeys.clear();
+}
+
+void udProjectExplorer::DeleteRows(int32_t first, int32_t end) {
+  if (end <= first) return;
+  const int32_t selected = fgTree.Row();
+  const int32_t rowsBefore = fgTree.Rows();
   ResumeNext([&] {
-    for (int32_t row = 0; row < fgTree.Rows(); ++row) {
-      if (fgTree.RowOutlineLevel(row) >= kLevelMember || !fgTree.IsSubtotal(row)) continue;
-      states.emplace(fgTree.TextMatrix(row, kColKey), fgTree.IsCollapsed(row));
+    for (int32_t left = end - first; left > 0; --left) fgTree.RemoveItem(first);
+  });
+  if (fgTree.Rows() != rowsBefore) RowsMoved(first, fgTree.Rows() - rowsBefore, selected);
+}
+
+int32_t udProjectExplorer::ComponentRow(const cProjectes& project, int32_t type,
+                                        const std::string& name) const {
+  return FindKeyRow(project.Key() + "." + std::to_string(type) + "." + name);
+}
+
+int32_t udProjectExplorer::GroupRowsEnd(const cProjectes& project,
+                                        const cTypeComponentes& group) const {
+  if (group.Count() == 0) return -1;
+  const int32_t last =
+      ComponentRow(project, group.TypeComponent(), group.At(group.Count() - 1)->Name());
+  return last < 0 ? -1 : MemberRowsEnd(last);
+}
+
+int32_t udProjectExplorer::GroupInsertRow(const cProjectes& project, int32_t type) const {
+  const int32_t projectRow = FindKeyRow(project.Key());
+  if (projectRow < 0) return -1;
+  // After the groups that stand before it and have rows.
+  int32_t at = projectRow + 1;
+  for (const GroupKind& kind : kGroupKinds) {
+    if (kind.type == type) break;
+    auto group = project.Find(std::to_string(kind.type));
+    if (!group) continue;
+    if (const int32_t end = GroupRowsEnd(project, *group); end > at) at = end;
+  }
+  return at;
+}
+
+int32_t udProjectExplorer::ProjectRowsEnd(const cProjectes& project) const {
+  // The rows of a project end where the next project's begin.
+  bool after = false;
+  for (const auto& other : *mModel) {
+    if (after) {
+      if (const int32_t row = FindKeyRow(other->Key()); row >= 0) return row;
+    } else {
+      after = other.get() == &project;
+    }
+  }
+  return fgTree.Rows();
+}
+
+void udProjectExplorer::InsertProjectRows(const cProjectes& project) {
+  InsertRows(ProjectRowsEnd(project), [&] { LoadTree_Project(project); });
+}
+
+bool udProjectExplorer::ShowsGroup(int32_t type) {
+  return GroupKindOf(type) != nullptr;
+}
+
+void udProjectExplorer::InsertComponentRows(int32_t at, const cProjectes& project,
+                                            const cTypeComponentes& group, int32_t first,
+                                            int32_t last) {
+  const GroupKind* kind = GroupKindOf(group.TypeComponent());
+  if (kind == nullptr) return;
+  const std::string groupKey = project.Key() + "." + std::to_string(kind->type);
+  InsertRows(at, [&] {
+    if (first == 0 && last == group.Count() && FindKeyRow(groupKey) < 0) {
+      LoadTree_TypeComponent(group, project.VBProjectName(), project.FullFileName(), project.Key());
+      return;
+    }
+    for (int32_t index = first; index < last; ++index) {
+      LoadTree_Component(*group.At(index), project.VBProjectName(), project.FullFileName(),
+                         kind->bitmap, kind->viewKind, kind->type, groupKey);
     }
   });
-  LoadTree();
-  ResumeNext([&] {
-    for (int32_t row = 0; row < fgTree.Rows(); ++row) {
-      if (fgTree.RowOutlineLevel(row) >= kLevelMember) continue;
-      auto state = states.find(fgTree.TextMatrix(row, kColKey));
-      if (state != states.end() && fgTree.IsCollapsed(row) != state->second)
-        fgTree.SetIsCollapsed(row, state->second);
+}
+
+void udProjectExplorer::RenameComponentRows(int32_t row, const std::string& oldKey,
+                                            const std::string& newKey, const std::string& name) {
+  const int32_t end = MemberRowsEnd(row);
+  fgTree.SetTextMatrix(row, kColCaption, name);
+  fgTree.SetTextMatrix(row, kColComponent, name);
+  for (int32_t member = row; member < end; ++member) {
+    const std::string& key = fgTree.TextMatrix(member, kColKey);
+    fgTree.SetTextMatrix(member, kColKey, newKey + key.substr(std::min(oldKey.size(), key.size())));
+    fgTree.SetTextMatrix(member, kColComponent, name);
+  }
+  if (auto old = mRememberedOfKey.find(oldKey); old != mRememberedOfKey.end()) {
+    mRememberedRows[old->second] = -1;
+    mRememberedOfKey.erase(old);
+  }
+  RememberRow(newKey, row);
+}
+
+void udProjectExplorer::RewriteProjectRows(int32_t first, int32_t end, const std::string& oldKey,
+                                           const cProjectes& project) {
+  if (first < 0) return;
+  fgTree.SetTextMatrix(first, kColCaption, project.Name());
+  fgTree.SetCellPicture(first, kColCaption, Picture(project.IcoProject()));
+  for (int32_t row = first; row < end && row < fgTree.Rows(); ++row) {
+    const std::string key = fgTree.TextMatrix(row, kColKey);
+    const std::string rekeyed = project.Key() + key.substr(std::min(oldKey.size(), key.size()));
+    fgTree.SetTextMatrix(row, kColKey, rekeyed);
+    fgTree.SetTextMatrix(row, kColProject, project.VBProjectName());
+    fgTree.SetTextMatrix(row, kColFile, project.FullFileName());
+    if (auto old = mRememberedOfKey.find(key);
+        old != mRememberedOfKey.end() && mRememberedRows[old->second] == row) {
+      mRememberedRows[old->second] = -1;
+      mRememberedOfKey.erase(old);
+      RememberRow(rekeyed, row);
     }
-  });
+  }
 }
 
 void udProjectExplorer::RewriteMemberRow(int32_t row, const cNameProcedures& member, int32_t bitmap,

@@ -15,6 +15,11 @@
 
 #include "platform/vb/collection.h"
 
+namespace vbide {
+class VBProject;
+class VBComponent;
+}  // namespace vbide
+
 namespace brevanto {
 
 // The children of one level, keyed without regard to case and kept in the order they were
@@ -39,12 +44,18 @@ class cModelChildren {
     return at == 0 ? nullptr : mItems.Item(at);
   }
   void Add(Pointer child, std::string_view key) { mItems.Add(std::move(child), key); }
+  // The position (from 0) of the child under the key, -1 for none.
+  int32_t IndexOf(std::string_view key) const { return mItems.IndexOf(key) - 1; }
   // The child at a position from 0, and a child added before the one at a position.
   const Pointer& At(int32_t index) const { return mItems.Item(index + 1); }
   void Insert(int32_t index, Pointer child, std::string_view key) {
     mItems.AddBefore(index + 1, std::move(child), key);
   }
   void Remove(std::string_view key) { mItems.Remove(key); }
+  // The child under a key filed under another where it stands.
+  void Rekey(std::string_view key, std::string_view newKey) {
+    mItems.Rekey(mItems.IndexOf(key), newKey);
+  }
   int32_t Count() const { return mItems.Count(); }
   void Clear() { mItems.Clear(); }
   // The children as they stand now, in order: a caller may remove children while it walks them.
@@ -115,11 +126,15 @@ class cComponentes : public cModelChildren<cNameProcedures> {
   void CountOfLines(int32_t value) { mCountOfLines = value; }
   const std::string& Name() const { return mName; }
   void Name(std::string value) { mName = std::move(value); }
+  // The IDE component the record was read from; none once the IDE let go of it.
+  std::shared_ptr<vbide::VBComponent> Ide() const { return mIde.lock(); }
+  void Ide(const std::shared_ptr<vbide::VBComponent>& value) { mIde = value; }
 
   static void NameFromKey(cComponentes& component, std::string_view key) { component.mName = key; }
 
  private:
   std::string mName;
+  std::weak_ptr<vbide::VBComponent> mIde;
   int32_t mCountOfLines = 0;
   int32_t mCountOfDeclarationLines = 0;
 };
@@ -140,7 +155,10 @@ class cTypeComponentes : public cModelChildren<cComponentes> {
   int32_t mTypeExtendProject = 0;
 };
 
-// One project, and its groups keyed by the type number written as decimal text.
+// One project, and its groups keyed by the type number written as decimal text. Its key in the
+// model is its display name; a project that shares its display name with a project before it in
+// the IDE's order has that name followed by "#" and its number among them (2, 3 ...), so that
+// each open project is a record of its own. The record knows the IDE project it stands for.
 class cProjectes : public cModelChildren<cTypeComponentes> {
  public:
   using cModelChildren<cTypeComponentes>::item;
@@ -157,11 +175,21 @@ class cProjectes : public cModelChildren<cTypeComponentes> {
   void Name(std::string value) { mName = std::move(value); }
   int16_t Protection() const { return mProtection; }
   void Protection(int16_t value) { mProtection = value; }
+  const std::string& Key() const { return mKey; }
+  void Key(std::string value) { mKey = std::move(value); }
+  // The IDE project the record was read from; none once the IDE let go of it.
+  std::shared_ptr<vbide::VBProject> Ide() const { return mIde.lock(); }
+  void Ide(const std::shared_ptr<vbide::VBProject>& value) { mIde = value; }
 
-  static void NameFromKey(cProjectes& project, std::string_view key) { project.mName = key; }
+  static void NameFromKey(cProjectes& project, std::string_view key) {
+    project.mName = key;
+    project.mKey = key;
+  }
 
  private:
   int16_t mProtection = 0;
+  std::string mKey;
+  std::weak_ptr<vbide::VBProject> mIde;
   std::string mName;
   std::string mVBProjectName;
   std::string mFullFileName;

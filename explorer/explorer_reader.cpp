@@ -55,8 +55,9 @@ void udProjectExplorer::ProjectTree() {
       [&] {
         if (mVBInstance == nullptr) return Flow::Exit;
         mModel = std::make_shared<cProjecteses>();
-        // A full read takes in every control change noted so far.
+        // A full read takes in every control and component change noted so far.
         mChangedControls.clear();
+        mChangedComponents.clear();
         return Flow::Next;
       },
       [&] {
@@ -68,23 +69,45 @@ void udProjectExplorer::ProjectTree() {
   });
 }
 
+std::string udProjectExplorer::ProjectKey(vbide::VBProject& project, std::string* displayName,
+                                          std::string* fileName) const {
+  std::string name, file;
+  mFunctions::ProjectDisplayName(&project, name, file);
+  int32_t before = 0;
+  if (mVBInstance != nullptr) {
+    for (const auto& other : mVBInstance->VBProjects()) {
+      if (other.get() == &project) break;
+      std::string otherName, otherFile;
+      mFunctions::ProjectDisplayName(other.get(), otherName, otherFile);
+      if (vb::EqualsNoCase(otherName, name)) ++before;
+    }
+  }
+  std::string key = before == 0 ? name : name + "#" + std::to_string(before + 1);
+  if (displayName != nullptr) *displayName = std::move(name);
+  if (fileName != nullptr) *fileName = std::move(file);
+  return key;
+}
+
 void udProjectExplorer::ProjectTree_Project(vbide::VBProject& project) {
+  std::string key;
   std::string displayName;
   std::string fileName;
   int32_t hostKind = 0;
   std::shared_ptr<cProjectes> record;
   TracedProc proc(kObject, "ProjectTree_Project");
   proc.Run({
-      [&] { mFunctions::ProjectDisplayName(&project, displayName, fileName); },
+      [&] { key = ProjectKey(project, &displayName, &fileName); },
       [&] {
         auto broker = cTreeVBA.lock();
         hostKind = HostKind(broker ? broker->NameGlobalProcesses() : std::string());
       },
       [&] {
         if (!mModel) mModel = std::make_shared<cProjecteses>();
-        record = mModel->item(displayName);
+        record = mModel->item(key);
       },
       [&] {
+        record->Name(displayName);
+        record->Ide(project.shared_from_this());
         record->VBProjectName(project.Name());
         record->FullFileName(fileName);
         record->Protection(0);
@@ -94,37 +117,37 @@ void udProjectExplorer::ProjectTree_Project(vbide::VBProject& project) {
         mPRBCount = project.VBComponents().Count();
         PRBsi(0);
       },
-      [&] { ProjectTree_TypeComponent(project, displayName, hostKind); },
+      [&] { ProjectTree_TypeComponent(project, key, hostKind); },
   });
 }
 
 void udProjectExplorer::ProjectTree_TypeComponent(vbide::VBProject& project,
-                                                  const std::string& displayName,
-                                                  int32_t hostKind) {
+                                                  const std::string& projectKey, int32_t hostKind) {
   TracedProc proc(kObject, "ProjectTree_TypeComponent");
   proc.Run([&] {
     if (!mModel) mModel = std::make_shared<cProjecteses>();
-    std::shared_ptr<cProjectes> record = mModel->item(displayName);
+    std::shared_ptr<cProjectes> record = mModel->item(projectKey);
     // The components as they stand now: letting messages run may change the project.
     const std::vector<std::shared_ptr<vbide::VBComponent>> components(
         project.VBComponents().begin(), project.VBComponents().end());
     for (const auto& component : components) {
       proc.Do([&] { record->item(component->Type())->TypeExtendProject(hostKind); });
-      proc.Do([&] { ProjectTree_Component(displayName, component.get()); });
+      proc.Do([&] { ProjectTree_Component(projectKey, component.get()); });
       proc.Do([&] { PRBsi(mPRBsi + 1); });
       proc.Do([&] { win::DoEvents(); });
     }
   });
 }
 
-void udProjectExplorer::ProjectTree_Component(const std::string& displayName,
+void udProjectExplorer::ProjectTree_Component(const std::string& projectKey,
                                               vbide::VBComponent* component) {
   // A component that cannot be read keeps what was stored of it; the caller goes on.
   ResumeNext([&] {
-    if (displayName.empty() || component == nullptr) return;
+    if (projectKey.empty() || component == nullptr) return;
     if (!mModel) mModel = std::make_shared<cProjecteses>();
     std::shared_ptr<cComponentes> record =
-        mModel->item(displayName)->item(component->Type())->item(component->Name());
+        mModel->item(projectKey)->item(component->Type())->item(component->Name());
+    record->Ide(component->shared_from_this());
     std::shared_ptr<vbide::CodeModule> module = component->CodeModule();
     if (!module) return;
     record->CountOfLines(module->CountOfLines());

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <rapidcheck.h>
 #include <rapidcheck/gtest.h>
 
@@ -181,7 +183,9 @@ TEST_F(ExplorerReaderTest, DisplayNamesHostKindsAndProjectPictures) {
   }
 }
 
-TEST_F(ExplorerReaderTest, TwoUnsavedProjectsOfOneNameShareOneRecord) {
+// Each open project is a record of its own, also when it shares its shown name with one before
+// it: that one's record bears the name, the next the name numbered 2.
+TEST_F(ExplorerReaderTest, TwoUnsavedProjectsOfOneNameAreTwoRecords) {
   auto first = NewProject("Project1");
   AddComponent(*first, vbide::vbext_ct_StdModule, "Module1");
   auto second = mVbe->VBProjects().Add(vbide::vbext_pt_StandardExe);
@@ -189,10 +193,15 @@ TEST_F(ExplorerReaderTest, TwoUnsavedProjectsOfOneNameShareOneRecord) {
   AddComponent(*second, vbide::vbext_ct_StdModule, "Module2");
   udProjectExplorer& doc = Reader();
   doc.ProjectTree();
-  ASSERT_EQ(doc.mProjects()->Count(), 1);
-  auto modules = doc.mProjects()->item("Project1")->item(1);
-  EXPECT_TRUE(modules->Find("Module1"));
-  EXPECT_TRUE(modules->Find("Module2"));
+  ASSERT_EQ(doc.mProjects()->Count(), 2);
+  for (const auto& [key, own, other] : {std::tuple{"Project1", "Module1", "Module2"},
+                                        std::tuple{"Project1#2", "Module2", "Module1"}}) {
+    auto record = doc.mProjects()->Find(key);
+    ASSERT_TRUE(record) << key;
+    EXPECT_EQ(record->Name(), "Project1");
+    EXPECT_TRUE(record->item(1)->Find(own)) << key;
+    EXPECT_FALSE(record->item(1)->Find(other)) << key;
+  }
 }
 
 TEST_F(ExplorerReaderTest, ReadingAComponentAgainUpdatesAndAddsButRemovesNothing) {

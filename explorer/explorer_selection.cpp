@@ -88,12 +88,10 @@ std::shared_ptr<vbide::VBComponent> udProjectExplorer::IdeComponent(
   return nullptr;
 }
 
-std::string udProjectExplorer::ComponentKey(vbide::VBComponent& component) {
+std::string udProjectExplorer::ComponentKey(vbide::VBComponent& component) const {
   auto project = component.Project();
   if (!project) return {};
-  std::string displayName, fileName;
-  mFunctions::ProjectDisplayName(project.get(), displayName, fileName);
-  return displayName + "." + std::to_string(component.Type()) + "." + component.Name();
+  return ProjectKey(*project) + "." + std::to_string(component.Type()) + "." + component.Name();
 }
 
 std::string udProjectExplorer::ComponentKey(const std::string& componentName, int32_t* typeNumber) {
@@ -108,15 +106,15 @@ int32_t udProjectExplorer::FindKeyRow(const std::string& key) const {
   // Every key stands on one row at most, so a row that still holds the key is the row the
   // search would find; a code window's events ask for the same few keys again and again, and
   // the search need not walk the grid each time.
-  if (auto hint = mRowOfKey.find(key); hint != mRowOfKey.end()) {
-    const int32_t row = hint->second;
+  if (auto hint = mRememberedOfKey.find(key); hint != mRememberedOfKey.end()) {
+    const int32_t row = mRememberedRows[hint->second];
     if (row >= fgTree.FixedRows() && row < fgTree.Rows() &&
         vb::EqualsNoCase(fgTree.TextMatrix(row, kColKey), key)) {
       return row;
     }
   }
   const int32_t row = fgTree.FindRow(vb::Variant(key), fgTree.FixedRows(), kColKey, false, true);
-  if (row >= 0) mRowOfKey[key] = row;
+  if (row >= 0) RememberRow(key, row);
   return row;
 }
 
@@ -166,13 +164,21 @@ udProjectExplorer::MemberAtCaret udProjectExplorer::ReturnRowItemTreeProcedure(
   return result;
 }
 
-void udProjectExplorer::ExpandTo(int32_t row) {
-  for (int32_t at = row;;) {
-    const int32_t parent = fgTree.GetNodeRow(at, forms::flexNTParent);
-    if (parent < 0) break;
-    fgTree.SetIsCollapsed(parent, forms::flexOutlineExpanded);
-    if (fgTree.RowOutlineLevel(parent) == kLevelProject) break;
-    at = parent;
+void udProjectExplorer::ExpandTo(int32_t row, vbide::VBComponent& component) {
+  // The parents of a component's rows are its own row, its group's and its project's, found
+  // by their keys rather than by walking up the rows of the group.
+  auto project = component.Project();
+  if (!project) return;
+  const std::string projectKey = ProjectKey(*project);
+  const std::string groupKey = projectKey + "." + std::to_string(component.Type());
+  std::vector<std::string> parents;
+  const int16_t level = fgTree.RowOutlineLevel(row);
+  if (level >= kLevelMember) parents.push_back(groupKey + "." + component.Name());
+  if (level >= kLevelComponent) parents.push_back(groupKey);
+  if (level >= kLevelGroup) parents.push_back(projectKey);
+  for (const std::string& key : parents) {
+    const int32_t parent = FindKeyRow(key);
+    if (parent >= 0 && parent < row) fgTree.SetIsCollapsed(parent, forms::flexOutlineExpanded);
   }
 }
 
@@ -180,6 +186,7 @@ void udProjectExplorer::SelectItemTree(const std::string& /*projectName*/,
                                        const std::string& componentName, int32_t line,
                                        int32_t mode) {
   constexpr const char* kName = "Brevantok.udProjectExplorer.SelectItemTree";
+  std::shared_ptr<vbide::VBComponent> component;
   std::shared_ptr<vbide::CodeModule> module;
   std::string componentKey;
   int32_t row = -1;
@@ -187,7 +194,7 @@ void udProjectExplorer::SelectItemTree(const std::string& /*projectName*/,
   proc.Run({
       [&] {
         return GapsEnd(kName, [&] {
-          auto component = IdeComponent(componentName);
+          component = IdeComponent(componentName);
           if (!component) vb::Raise(vb::err::kSubscriptOutOfRange);
           module = component->CodeModule();
           componentKey = ComponentKey(*component);
@@ -224,12 +231,21 @@ void udProjectExplorer::SelectItemTree(const std::string& /*projectName*/,
       [&] {
         return GapsEnd(kName, [&] {
           if (row <= 0) return;
-          ExpandTo(row);
+          ExpandTo(row, *component);
           fgTree.SetRow(row);
           fgTree.SetTopRow(row);
+          mSelectionLost = false;
         });
       },
   });
+}
+
+void udProjectExplorer::SelectIfLost() {
+  if (!mSelectionLost) return;
+  mSelectionLost = false;
+  // As after a Refresh: no row unless the IDE's item has one.
+  if (fgTree.Rows() > 0) fgTree.SetRow(-1);
+  SelectItemTree(GetActiveVBProjectName(), GetSelectedVBComponent(), 1, 1);
 }
 
 void udProjectExplorer::SelectRowTree(int32_t row) {
@@ -237,6 +253,7 @@ void udProjectExplorer::SelectRowTree(int32_t row) {
   proc.Run([&] {
     if (fgTree.Rows() <= row || row < -1) return;
     fgTree.SetRow(row);
+    mSelectionLost = false;
     if (fgTree.Row() >= 0) fgTree.SetTopRow(fgTree.Row());
   });
 }
@@ -263,20 +280,25 @@ void udProjectExplorer::fgTree_DblClick() {
     const std::string bodyLine = fgTree.TextMatrix(row, kColBodyLine);
     const int32_t line = bodyLine.empty() ? 0 : vb::CLng(vb::Val(bodyLine));
     if (componentName.empty() || projectName.empty()) return;
+    // The project row above the row tells which of the projects of that name and file it is.
+    const int32_t projectRow = fgTree.GetNodeRow(row, forms::flexNTRoot);
+    const std::string projectKey =
+        projectRow >= 0 ? fgTree.TextMatrix(projectRow, kColKey) : std::string();
     mNavigating = true;
     // However the opening ends, the explorer is not busy any more afterwards.
     struct Done {
       bool& flag;
       ~Done() { flag = false; }
     } done{mNavigating};
-    PositionProcedure(projectName, fileName, componentName, line);
+    PositionProcedure(projectName, fileName, componentName, line, projectKey);
     if (auto broker = cTreeVBA.lock()) broker->SetAllSwitches(true);
   });
 }
 
 void udProjectExplorer::PositionProcedure(const std::string& projectName,
                                           const std::string& fileName,
-                                          const std::string& componentName, int32_t line) {
+                                          const std::string& componentName, int32_t line,
+                                          const std::string& projectKey) {
   TracedProc proc(kObject, "PositionProcedure");
   proc.Run([&] {
     if (mVBInstance == nullptr) return;
@@ -284,7 +306,8 @@ void udProjectExplorer::PositionProcedure(const std::string& projectName,
                                                                   mVBInstance->VBProjects().end());
     for (const auto& project : projects) {
       if (!vb::EqualsNoCase(project->Name(), projectName) ||
-          !vb::EqualsNoCase(FileNameProject(project.get()), fileName)) {
+          !vb::EqualsNoCase(FileNameProject(project.get()), fileName) ||
+          (!projectKey.empty() && !vb::EqualsNoCase(ProjectKey(*project), projectKey))) {
         continue;
       }
       auto component = project->VBComponents().Item(componentName);

@@ -199,6 +199,7 @@ void udProjectExplorer::ListenToIde() {
   mComponentsEvents.reset();
   mControlsEvents.reset();
   mChangedControls.clear();
+  mChangedComponents.clear();
   if (mVBInstance == nullptr) return;
   vbide::Events& events = mVBInstance->Events();
   mProjectsEvents = events.VBProjectsEvents();
@@ -210,7 +211,8 @@ void udProjectExplorer::ListenToIde() {
     };
   };
   auto component = [this](const char* procName) {
-    return [this, procName](const std::shared_ptr<vbide::VBComponent>&) {
+    return [this, procName](const std::shared_ptr<vbide::VBComponent>& item) {
+      ComponentChanged(item, item ? item->Name() : std::string());
       IdeChanged(kTreeComponent, procName);
     };
   };
@@ -228,7 +230,8 @@ void udProjectExplorer::ListenToIde() {
   mIdeSubscriptions.push_back(
       mComponentsEvents->ItemRemoved.Connect(component("ctrVBComponentsEvents_ItemRemoved")));
   mIdeSubscriptions.push_back(mComponentsEvents->ItemRenamed.Connect(
-      [this](const std::shared_ptr<vbide::VBComponent>&, const std::string&) {
+      [this](const std::shared_ptr<vbide::VBComponent>& item, const std::string& oldName) {
+        ComponentChanged(item, oldName);
         IdeChanged(kTreeComponent, "ctrVBComponentsEvents_ItemRenamed");
       }));
   mIdeSubscriptions.push_back(
@@ -248,6 +251,18 @@ void udProjectExplorer::IdeChanged(int32_t kind, const char* procName) {
   proc.Run([&] {
     if (!mModel) return;
     if (auto broker = cTreeVBA.lock()) broker->Report(kind);
+  });
+}
+
+void udProjectExplorer::ComponentChanged(const std::shared_ptr<vbide::VBComponent>& component,
+                                         const std::string& name) {
+  ResumeNext([&] {
+    if (!mModel || !component) return;
+    // The IDE raises its event while the component is still in its project, also when it is
+    // being removed.
+    auto project = component->Project();
+    if (!project) return;
+    mChangedComponents.push_back(NotedComponent{component, project, component->Type(), name});
   });
 }
 
@@ -360,6 +375,7 @@ void udProjectExplorer::UserDocument_Show() {
 void udProjectExplorer::UserDocument_Hide() {
   mModel.reset();
   mChangedControls.clear();
+  mChangedComponents.clear();
   if (auto broker = cTreeVBA.lock()) broker->SetAllSwitches(false);
   mGlobals::gProjectExplorerVisible(false);
 }

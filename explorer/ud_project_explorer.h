@@ -11,9 +11,11 @@
 // 2 component, 3 member.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "explorer/explorer_model.h"
@@ -106,9 +108,14 @@ class udProjectExplorer : public vbide::DocumentObject, public forms::Form {
   const std::shared_ptr<cProjecteses>& mProjects() const { return mModel; }
   void ProjectTree();
   void ProjectTree_Project(vbide::VBProject& project);
-  void ProjectTree_TypeComponent(vbide::VBProject& project, const std::string& displayName,
+  void ProjectTree_TypeComponent(vbide::VBProject& project, const std::string& projectKey,
                                  int32_t hostKind);
-  void ProjectTree_Component(const std::string& displayName, vbide::VBComponent* component);
+  void ProjectTree_Component(const std::string& projectKey, vbide::VBComponent* component);
+  // The key of the project's record and rows: its display name, numbered after a "#" when a
+  // project before it in the IDE's order has the same display name. Also its display name and
+  // file, when asked for.
+  std::string ProjectKey(vbide::VBProject& project, std::string* displayName = nullptr,
+                         std::string* fileName = nullptr) const;
   std::string FileNameProject(vbide::VBProject* project);
   void FindProjectConponent(const std::string& projectName, const std::string& componentName,
                             const std::string& fileName, bool& found);
@@ -143,6 +150,22 @@ class udProjectExplorer : public vbide::DocumentObject, public forms::Form {
   bool ConformityActiveComponent(const std::string& projectName, const std::string& componentName);
   void RefreshMyComponent(const std::string& projectKey, int32_t typeNumber,
                           const std::string& componentName);
+  // The components of one project's record brought in line with its IDE project's, and of one
+  // group with the IDE's components of its type, in the IDE's order; true when any changed.
+  bool ConformityProjectComponents(cProjectes& project);
+  // One component the IDE told of, as it stands now in the IDE project of the record: its record
+  // added, removed or renamed, and its rows with it. The names are those it was noted under.
+  bool ConformityNotedComponent(cProjectes& project, vbide::VBProject& ide,
+                                const std::shared_ptr<vbide::VBComponent>& component,
+                                const std::vector<std::string>& names, int32_t type);
+  void AddComponentRecord(cProjectes& project, vbide::VBProject& ide,
+                          const std::shared_ptr<vbide::VBComponent>& component);
+  void RemoveComponentRecord(cProjectes& project, cTypeComponentes& group,
+                             const std::shared_ptr<cComponentes>& record);
+  void RenameComponentRecord(cProjectes& project, cTypeComponentes& group,
+                             const std::shared_ptr<cComponentes>& record, const std::string& name);
+  bool ConformityGroup(cProjectes& project, cTypeComponentes& group,
+                       const std::vector<std::shared_ptr<vbide::VBComponent>>& components);
   // The components whose controls were added, removed or renamed since the last event: each is
   // read again when its procedures' kinds or names no longer are what the model holds. Their
   // rows are redrawn here unless `redrawAll` says that the whole grid will be.
@@ -166,8 +189,11 @@ class udProjectExplorer : public vbide::DocumentObject, public forms::Form {
   void fgTree_Click();
   void fgTree_DblClick();
   void fgTree_AfterCollapse(int32_t Row, int16_t State);
+  // With a project key (the key of a project row), only the project of that key is opened among
+  // those of the name and file.
   void PositionProcedure(const std::string& projectName, const std::string& fileName,
-                         const std::string& componentName, int32_t line);
+                         const std::string& componentName, int32_t line,
+                         const std::string& projectKey = {});
   std::string nameRemoveComponent(int32_t row);
   bool CheckEnableButtonADD(const std::string& caption);
   // Nothing in the explorer calls it: View Object enabled by the kind of a component.
@@ -278,7 +304,7 @@ class udProjectExplorer : public vbide::DocumentObject, public forms::Form {
   std::shared_ptr<vbide::VBComponent> IdeComponent(const std::string& componentName);
   // The key of the row of that component, "" when there is no such component.
   std::string ComponentKey(const std::string& componentName, int32_t* typeNumber = nullptr);
-  static std::string ComponentKey(vbide::VBComponent& component);
+  std::string ComponentKey(vbide::VBComponent& component) const;
   // The member rows under the component's row made again from the model, as LoadParticleTree
   // does for the row it finds.
   void ReloadComponentRows(int32_t row);
@@ -310,9 +336,15 @@ class udProjectExplorer : public vbide::DocumentObject, public forms::Form {
   // The member row of the component with that key, found where the line puts it among the
   // component's member rows (they stand in the order of their lines); -1 for none.
   int32_t MemberRow(int32_t componentRow, const std::string& key, int32_t line) const;
-  // Rows inserted (delta above 0) or deleted (below 0) at a row: the rows the searches
-  // remember move with them.
-  void RowsMoved(int32_t at, int32_t delta);
+  // Rows inserted (delta above 0) at a row, the first new one, or deleted (below 0) from a row:
+  // the rows the searches remember, the selection (on the row given, as it was before) and the
+  // top of the view move with them.
+  void RowsMoved(int32_t at, int32_t delta, int32_t selected);
+  // The selection put on the row of the key among the rows [first, end) after they were written
+  // over; when none has it, the selection is to go where a Refresh puts it.
+  void KeepSelectionOn(const std::string& key, int32_t first, int32_t end);
+  // After an event's changes: the selection put where a Refresh puts it when its row went.
+  void SelectIfLost();
   // After an edit of the component's code: the model and the member rows follow the procedures
   // that changed, found where the edit left the IDE's answers different from the model, asking
   // the IDE only about those and about a few procedures to find them. ReadAgain when the
@@ -320,15 +352,38 @@ class udProjectExplorer : public vbide::DocumentObject, public forms::Form {
   enum class Follow { Done, ReadAgain };
   Follow FollowEdit(cComponentes& record, vbide::CodeModule& module, int32_t row, int32_t lines,
                     int32_t declarationLines, int32_t caret);
-  // LoadTree, with every node the person had opened and that is still there opened again.
-  void LoadTreeKeepingOpen();
+  // The rows a change of the IDE touches, the rest of the grid as it stands: rows added by the
+  // loaders at a row instead of at the end (fill runs LoadTree_Project, _TypeComponent or
+  // _Component), rows deleted, rows written over under a new key.
+  int32_t AddTreeRow(const std::string& caption, const std::string& key);
+  void InsertRows(int32_t at, const std::function<void()>& fill);
+  void DeleteRows(int32_t first, int32_t end);
+  void InsertProjectRows(const cProjectes& project);
+  void InsertComponentRows(int32_t at, const cProjectes& project, const cTypeComponentes& group,
+                           int32_t first, int32_t last);
+  void RenameComponentRows(int32_t row, const std::string& oldKey, const std::string& newKey,
+                           const std::string& name);
+  void RewriteProjectRows(int32_t first, int32_t end, const std::string& oldKey,
+                          const cProjectes& project);
+  static bool ShowsGroup(int32_t type);
+  // Where rows stand, found from the model while it and the grid agree: a component's row, the
+  // row after a group's rows or after a project's, the row a group that has none yet takes.
+  int32_t ComponentRow(const cProjectes& project, int32_t type, const std::string& name) const;
+  int32_t GroupRowsEnd(const cProjectes& project, const cTypeComponentes& group) const;
+  int32_t GroupInsertRow(const cProjectes& project, int32_t type) const;
+  int32_t ProjectRowsEnd(const cProjectes& project) const;
   // The IDE's own events: a project, component or control that came, went or changed its name
   // is reported to the broker like a change a watcher saw.
   void ListenToIde();
   void IdeChanged(int32_t kind, const char* procName);
   void ControlsChanged(const std::shared_ptr<vbide::VBControl>& control, const char* procName);
+  // A component added, removed or renamed (the name it had): the model and the rows follow it at
+  // the next event.
+  void ComponentChanged(const std::shared_ptr<vbide::VBComponent>& component,
+                        const std::string& name);
   int32_t FindKeyRow(const std::string& key) const;
-  void ExpandTo(int32_t row);
+  // Opens the nodes above a row of the component: its own, its group's, its project's.
+  void ExpandTo(int32_t row, vbide::VBComponent& component);
   void SetViewButtons(int32_t row);
   void RunAddCommand(const char* caption);
   void Select(int32_t TypeEvent, int32_t TypeObj, const std::string& projectName,
@@ -344,16 +399,34 @@ class udProjectExplorer : public vbide::DocumentObject, public forms::Form {
   bool mViewObject = false;
   bool mNavigating = false;
   int32_t mMouseRow = 0;
+  // The selected row was deleted by a change of the rows: the selection goes where a Refresh
+  // puts it once the change is done.
+  bool mSelectionLost = false;
   std::vector<int16_t> mCollapsed;
-  // Where the component rows stand, noted by the load and kept as rows come and go, and where the
-  // row search last found a key; checked against the grid before it is believed.
-  mutable std::unordered_map<std::string, int32_t> mRowOfKey;
+  // Where the rows of the projects, groups and components stand, noted by the load, and where
+  // the row search last found a key; checked against the grid before it is believed. The rows
+  // are kept side by side, so that moving them all when rows come or go is one short walk.
+  mutable std::unordered_map<std::string, size_t> mRememberedOfKey;
+  mutable std::vector<int32_t> mRememberedRows;  // -1: the row was deleted
+  void RememberRow(const std::string& key, int32_t row) const;
+  void ForgetRows();
+  // While rows are inserted among others: the row the next one takes (-1: rows are appended),
+  // and the keys of the rows inserted.
+  int32_t mInsertAt = -1;
+  std::vector<std::pair<std::string, int32_t>> mInsertedKeys;
   ExplorerPictures mPictures;
   std::shared_ptr<vbide::VBProjectsEvents> mProjectsEvents;
   std::shared_ptr<vbide::VBComponentsEvents> mComponentsEvents;
   std::shared_ptr<vbide::VBControlsEvents> mControlsEvents;
   std::vector<vbide::Subscription> mIdeSubscriptions;
   std::vector<std::weak_ptr<vbide::VBComponent>> mChangedControls;
+  struct NotedComponent {
+    std::weak_ptr<vbide::VBComponent> component;
+    std::weak_ptr<vbide::VBProject> project;
+    int32_t type = 0;
+    std::string name;  // when it was noted
+  };
+  std::vector<NotedComponent> mChangedComponents;
 };
 
 }  // namespace brevanto

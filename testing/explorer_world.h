@@ -168,19 +168,29 @@ class ExplorerTest : public ::testing::Test, protected ComponentCode {
   }
 
   // A project opened into the IDE from its file, as `open Other.vbp` does in a group: one
-  // standard module of the given code.
+  // standard module of the given code, named mod<name> unless named, in the folder "opened" of
+  // the scratch folder unless another is named. Returns the project opened.
   std::shared_ptr<vbide::VBProject> OpenProjectFile(const std::string& name,
-                                                    const std::string& code) {
-    const std::filesystem::path folder = mFolder.Path() / "opened";
+                                                    const std::string& code,
+                                                    const std::string& subfolder = "opened",
+                                                    std::string module = "") {
+    if (module.empty()) module = "mod" + name;
+    const std::filesystem::path folder = mFolder.Path() / subfolder;
     std::filesystem::create_directories(folder);
     std::ofstream(folder / (name + ".vbp"), std::ios::binary)
-        << "Type=Exe\r\nModule=mod" << name << "; mod" << name << ".bas\r\nName=\"" << name
+        << "Type=Exe\r\nModule=" << module << "; " << module << ".bas\r\nName=\"" << name
         << "\"\r\n";
-    std::ofstream(folder / ("mod" + name + ".bas"), std::ios::binary)
-        << "Attribute VB_Name = \"mod" << name << "\"\r\n"
+    std::ofstream(folder / (module + ".bas"), std::ios::binary)
+        << "Attribute VB_Name = \"" << module << "\"\r\n"
         << code;
     mVbe->Open(folder / (name + ".vbp"));
-    return mVbe->ActiveVBProject();
+    for (const auto& project : mVbe->VBProjects()) {
+      std::error_code ec;
+      if (!project->FileName().empty() &&
+          std::filesystem::equivalent(project->FileName(), folder / (name + ".vbp"), ec))
+        return project;
+    }
+    return nullptr;
   }
 
   // The watchers of the IDE's windows as the connection starts them, on the one broker.
@@ -234,6 +244,42 @@ class ExplorerTest : public ::testing::Test, protected ComponentCode {
     mFresh->ProjectTree();
     mFresh->LoadTree();
     return AllRows(*mFresh);
+  }
+
+  // The key of the selected row, "" for none.
+  static std::string SelectedKey(udProjectExplorer& doc) {
+    const int32_t row = doc.fgTree.Row();
+    return row >= 0 && row < doc.fgTree.Rows() ? doc.fgTree.TextMatrix(row, kColKey)
+                                               : std::string();
+  }
+
+  // Where the selection may stand after the IDE changed and its reports came through, on the
+  // grid of a full read (call Rebuilt first): on the row of the component selected in the IDE,
+  // of the code window's component or its member at the caret, where a Refresh puts it, on the
+  // first row (an event with no active project or no selected component), or on the item it
+  // was on before the change, `before`, if that is still there.
+  std::vector<std::string> SelectionsAllowed(const std::string& before) {
+    udProjectExplorer& fresh = *mFresh;
+    std::vector<std::string> allowed;
+    auto take = [&](const std::string& component, int32_t line, int32_t mode) {
+      fresh.fgTree.SetRow(-1);
+      fresh.SelectItemTree(fresh.GetActiveVBProjectName(), component, line, mode);
+      allowed.push_back(SelectedKey(fresh));
+    };
+    const std::string selected = fresh.GetSelectedVBComponent();
+    std::string pane = fresh.GetActiveCodePaneComponent();
+    if (pane.empty()) pane = selected;
+    take(selected, 1, 2);
+    take(selected, 1, 1);
+    take(pane, fresh.GetStartLine(), 1);
+    if (fresh.fgTree.Rows() > 0) allowed.push_back(fresh.fgTree.TextMatrix(0, kColKey));
+    if (before.empty()) {
+      allowed.push_back(before);
+    } else if (const int32_t row = fresh.fgTree.FindRow(vb::Variant(before), 0, kColKey);
+               row >= 0) {
+      allowed.push_back(fresh.fgTree.TextMatrix(row, kColKey));
+    }
+    return allowed;
   }
 
   ScratchFolder mFolder;

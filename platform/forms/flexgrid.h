@@ -10,6 +10,7 @@
 // at level L owns the rows after it up to the next node row at a level of L or less; the
 // ordinary rows after a node belong to it.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -397,7 +398,67 @@ class VSFlexGrid : public Control {
                  std::vector<std::vector<std::string>> records);
   friend class GridBinding;
 
-  std::vector<RowRecord> mRows;
+  // The rows, kept by address as the control keeps them: a row inserted or deleted among tens of
+  // thousands moves the addresses after it, not the rows. Only what the grid asks of its rows is
+  // offered: positions, a walk, and adding, inserting and erasing rows.
+  class RowStore {
+   public:
+    RowStore() = default;
+    RowStore(const RowStore&) = delete;
+    RowStore& operator=(const RowStore&) = delete;
+    ~RowStore() { clear(); }
+
+    class iterator {
+     public:
+      explicit iterator(RowRecord* const* at) : mAt(at) {}
+      RowRecord& operator*() const { return **mAt; }
+      iterator& operator++() {
+        ++mAt;
+        return *this;
+      }
+      iterator operator+(std::ptrdiff_t n) const { return iterator(mAt + n); }
+      bool operator!=(const iterator& other) const { return mAt != other.mAt; }
+
+     private:
+      friend class RowStore;
+      RowRecord* const* mAt;
+    };
+
+    size_t size() const { return mRows.size(); }
+    RowRecord& operator[](size_t i) { return *mRows[i]; }
+    const RowRecord& operator[](size_t i) const { return *mRows[i]; }
+    iterator begin() const { return iterator(mRows.data()); }
+    iterator end() const { return iterator(mRows.data() + mRows.size()); }
+    void reserve(size_t n) { mRows.reserve(n); }
+    void push_back(RowRecord row) { insert(end(), std::move(row)); }
+    void insert(iterator at, RowRecord row) {
+      auto owned = std::make_unique<RowRecord>(std::move(row));
+      mRows.insert(mRows.begin() + (at.mAt - mRows.data()), owned.get());
+      owned.release();
+    }
+    void erase(iterator at) {
+      const auto offset = at.mAt - mRows.data();
+      delete mRows[static_cast<size_t>(offset)];
+      mRows.erase(mRows.begin() + offset);
+    }
+    void resize(size_t n) {
+      while (mRows.size() > n) erase(end() + -1);
+      while (mRows.size() < n) push_back(RowRecord());
+    }
+    void assign(size_t n, const RowRecord& row) {
+      clear();
+      reserve(n);
+      while (mRows.size() < n) push_back(row);
+    }
+    void clear() {
+      for (RowRecord* row : mRows) delete row;
+      mRows.clear();
+    }
+
+   private:
+    std::vector<RowRecord*> mRows;  // each owned
+  };
+  RowStore mRows;
   int32_t mCols = 0;
   int32_t mFixedRows = 0;
   int32_t mFixedCols = 0;

@@ -55,6 +55,9 @@ class Collection {
 
   void Remove(std::string_view key);
   void Remove(int32_t position);
+  // The item at a position filed under another key where it stands (error 457 when another item
+  // has that key); nothing else moves.
+  void Rekey(int32_t position, std::string_view key);
   void Clear() noexcept {
     mItems.clear();
     mIndex.clear();
@@ -158,6 +161,21 @@ void Collection<T>::Remove(int32_t position) {
   if (!mItems[at].key.empty()) mIndex.erase(mIndex.find(mItems[at].key));
   mItems.erase(mItems.begin() + static_cast<std::ptrdiff_t>(at));
   Reindex(at);
+}
+
+template <typename T>
+void Collection<T>::Rekey(int32_t position, std::string_view key) {
+  if (position < 1 || position > Count()) Raise(err::kSubscriptOutOfRange);
+  const size_t at = static_cast<size_t>(position - 1);
+  std::string folded;
+  if (!key.empty()) {
+    folded = FoldCase(key);
+    auto other = mIndex.find(folded);
+    if (other != mIndex.end() && other->second != at) Raise(err::kKeyAlreadyAssociated);
+  }
+  if (!mItems[at].key.empty()) mIndex.erase(mIndex.find(mItems[at].key));
+  mItems[at].key = std::string(key);
+  if (!key.empty()) mIndex.emplace(std::move(folded), at);
 }
 
 template <typename T>

@@ -50,6 +50,23 @@ TEST(Collection, InsertAndRemoveKeepKeysPointingRight) {
   EXPECT_TRUE(c.Empty());
 }
 
+TEST(Collection, AnItemFiledUnderAnotherKeyStaysWhereItStands) {
+  Collection<int> c;
+  c.Add(1, "One");
+  c.Add(2, "Two");
+  c.Add(3);
+  c.Rekey(2, "TWO");  // the same key spelt anew
+  EXPECT_EQ(c.KeyAt(2), "TWO");
+  c.Rekey(2, "Deux");
+  EXPECT_FALSE(c.Contains("two"));
+  EXPECT_EQ(c.IndexOf("deux"), 2);
+  c.Rekey(3, "Trois");  // an unkeyed item takes a key
+  EXPECT_EQ(c.Item("TROIS"), 3);
+  EXPECT_EQ(ErrorNumberOf([&] { c.Rekey(1, "deux"); }), 457);
+  EXPECT_EQ(c.KeyAt(1), "One");  // the failed Rekey left it as it was
+  EXPECT_EQ(ErrorNumberOf([&] { c.Rekey(4, "Quatre"); }), 9);
+}
+
 TEST(Collection, ErrorsAsVbRaisesThem) {
   Collection<int> c;
   c.Add(1, "Key");
