@@ -416,8 +416,19 @@ inline void Body(Generated& g, const std::string& indent, int depth) {
         break;
       case 40:
         lines.push_back(indent + "Select Case x");
-        lines.push_back(indent + "Case 1");
-        Body(g, indent + "    ", depth + 1);
+        if (*rc::gen::arbitrary<bool>()) {
+          lines.push_back(indent + "Case 1");
+          Body(g, indent + "    ", depth + 1);
+        } else {
+          // The first Case written for each platform.
+          lines.push_back("#If DEBUG_ON Then");
+          lines.push_back(indent + "Case 1");
+          Body(g, indent + "    ", depth + 1);
+          lines.push_back("#Else");
+          lines.push_back(indent + "Case 2");
+          Body(g, indent + "    ", depth + 1);
+          lines.push_back("#End If");
+        }
         lines.push_back(indent + "Case Else");
         Body(g, indent + "    ", depth + 1);
         lines.push_back(indent + "End Select");

@@ -77,6 +77,20 @@ bool Begins(std::string_view statement, std::string_view first, std::string_view
   return code::IsKeyword(rest.substr(0, end), second);
 }
 
+// The line of the #If whose #Else or #ElseIf stands on lines[branch]; 0 when none opens it.
+size_t IfOfBranch(const std::vector<std::string_view>& lines, const std::vector<size_t>& first,
+                  size_t branch) {
+  int32_t depth = 0;
+  for (size_t i = branch; i > 0;) {
+    const Logical logical = ReadLogical(lines, first[i - 1]);
+    i = first[i - 1];
+    const code::Directive directive = code::ReadDirective(code::Trim(code::CodePart(logical.text)));
+    if (directive == code::Directive::EndIf) ++depth;
+    if (directive == code::Directive::If && depth-- == 0) return i;
+  }
+  return 0;
+}
+
 // Calls sink(text) for each logical line of the code (split at CR LF, a lone CR or a lone LF),
 // its continued lines joined.
 template <typename Sink>
@@ -242,12 +256,18 @@ int32_t StatementsPlace(const std::vector<std::string_view>& lines, size_t caret
   if (at > shape.end || at >= n) return -1;
 
   // Between a Select Case and its first Case no statement may stand: the block goes below the
-  // Case line, into its branch; with no Case to follow, nowhere.
+  // Case line, into its branch; with no Case to follow, nowhere. Directives are no statements;
+  // above the first line of an #Else branch stands what stands above its #If.
   std::string previous;
   for (size_t i = at; i > 0;) {
     const Logical logical = ReadLogical(lines, first[i - 1]);
     i = first[i - 1];
-    if (code::Trim(code::CodePart(logical.text)).empty()) continue;
+    const std::string_view statement = code::Trim(code::CodePart(logical.text));
+    if (statement.empty()) continue;
+    const code::Directive directive = code::ReadDirective(statement);
+    if (directive == code::Directive::Else || directive == code::Directive::ElseIf)
+      i = IfOfBranch(lines, first, i);
+    if (directive != code::Directive::None) continue;
     previous = logical.text;
     break;
   }
@@ -258,7 +278,8 @@ int32_t StatementsPlace(const std::vector<std::string_view>& lines, size_t caret
       const Logical logical = ReadLogical(lines, i);
       const std::vector<std::string_view> statements = StatementsOf(logical.text);
       i = logical.last + 1;
-      if (statements.empty()) continue;
+      if (statements.empty() || code::ReadDirective(statements.front()) != code::Directive::None)
+        continue;
       if (Begins(statements.front(), "Case", "")) below = i;
       break;
     }
