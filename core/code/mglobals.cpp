@@ -356,6 +356,9 @@ std::string RenameProcedure(std::string_view text, std::string_view name,
   std::vector<code::Token> tokens;
   // The two tokens before the line's first, for a name whose object stands on the line above.
   std::string before[2];
+  // Where a jump's labels are read (they may go on in the next line): the next token is one,
+  // or a comma before one may come.
+  enum class Jump { None, Target, Comma } jump = Jump::None;
   while (lines.Next(line, eol)) {
     code::Scanner scanner(line, carry);
     tokens.clear();
@@ -369,10 +372,25 @@ std::string RenameProcedure(std::string_view text, std::string_view name,
     size_t from = 0;
     for (size_t i = 0; i < tokens.size(); ++i) {
       const code::Token& token = tokens[i];
+      // The targets of GoTo, GoSub and Resume (and the list of On ... GoTo) are labels, which
+      // are no procedure's, as a type after As or New is none.
+      if (token.kind == code::TokenKind::Name &&
+          (code::IsKeyword(token.text, "GoTo") || code::IsKeyword(token.text, "GoSub") ||
+           code::IsKeyword(token.text, "Resume"))) {
+        jump = Jump::Target;
+        continue;
+      }
+      if (jump == Jump::Target && (code::IsName(token) || token.kind == code::TokenKind::Number)) {
+        jump = Jump::Comma;
+        continue;
+      }
+      jump = jump == Jump::Comma && token.text == "," ? Jump::Target : Jump::None;
       if (!code::IsName(token) || !vb::EqualsNoCase(code::BareName(token), name)) continue;
+      const std::string_view previous = textBefore(i, 1);
+      if (code::IsKeyword(previous, "As") || code::IsKeyword(previous, "New")) continue;
       // A member of another object keeps its name; Me's is the module's own.
-      const std::string_view dot = textBefore(i, 1);
-      if ((dot == "." || dot == "!") && !code::IsKeyword(textBefore(i, 2), "Me")) continue;
+      if ((previous == "." || previous == "!") && !code::IsKeyword(textBefore(i, 2), "Me"))
+        continue;
       if (i + 1 < tokens.size() && tokens[i + 1].text == ":=") continue;
       const size_t at = token.pos + (token.kind == code::TokenKind::Bracket ? 1 : 0);
       out.append(line.substr(from, at - from));

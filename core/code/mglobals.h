@@ -74,7 +74,8 @@ std::string FreeProcedureName(const vbide::CodeModule& module, std::string_view 
                               std::string_view name);
 // The code with its procedure `name` called `newName` wherever the code names it (its
 // declarations, the value a function gives back through its name, its calls; brackets and type
-// suffix kept), but not as a member of another object ("fso.FileExists") or a named argument;
+// suffix kept), but not as a member of another object ("fso.FileExists"), a named argument, a
+// label (its line, and where GoTo, GoSub, Resume and On ... GoTo go) or a type after As or New;
 // strings and comments stay. The lines keep their breaks.
 std::string RenameProcedure(std::string_view code, std::string_view name, std::string_view newName);
 
