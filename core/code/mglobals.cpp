@@ -16,6 +16,7 @@
 #include "platform/vbide/code_module.h"
 #include "platform/vbide/code_pane.h"
 #include "platform/vbide/component.h"
+#include "platform/vbide/designer.h"
 #include "platform/vbide/project.h"
 #include "platform/vbide/vbe.h"
 #include "platform/win/window.h"
@@ -133,8 +134,8 @@ bool IsProperty(code::ProcKind kind) {
          kind == code::ProcKind::PropertySet;
 }
 
-// What the module names at its level: its procedures with their kinds, and the names its
-// declarations section declares.
+// What the module names at its level: its procedures with their kinds, the names its
+// declarations section declares, and the controls of its form (or other designer).
 struct ModuleNames {
   std::vector<NamedProcedure> procedures;
   std::vector<std::string> members;
@@ -148,6 +149,9 @@ struct ModuleNames {
       members.emplace_back(declared.name);
       return false;
     });
+    const auto component = module.Parent();
+    if (const auto designer = component ? component->Designer() : nullptr)
+      for (const auto& control : designer->VBControls()) members.push_back(control->Name());
   }
 
   // Whether a procedure of that name and kind would make the name ambiguous: only the Get, Let

@@ -11,6 +11,9 @@
 
 #include "platform/forms/user.h"
 #include "platform/system/services.h"
+#include "platform/vb/variant.h"
+#include "platform/vbide/component.h"
+#include "platform/vbide/designer.h"
 #include "platform/vbide/vbe.h"
 #include "platform/win/window.h"
 #include "testing/addin_world.h"
@@ -239,6 +242,21 @@ RC_GTEST_FIXTURE_PROP(GlobalsTest, WholeProceduresGoWhereTheModuleStillCompiles,
   RC_LOG() << "caret on line " << line << ", put in at line " << at << ":\n"
            << module->Lines(1, module->CountOfLines());
   RC_ASSERT(testkit::CompileProblems(module->Lines(1, module->CountOfLines())).empty());
+}
+
+// In a form's code a control's name is taken as a procedure's is: a second of the name would
+// not compile.
+TEST_F(GlobalsTest, AControlOfTheFormTakesItsName) {
+  auto form = Components().Add(vbide::vbext_ct_VBForm);
+  form->SetName("frmMain");
+  for (const char* name : {"Refresh", "Refresh1"}) {
+    auto control = form->Designer()->VBControls().Add("VB.CommandButton");
+    control->Properties().Item("Name").SetValue(vb::Variant(name));
+  }
+  const auto module = form->CodeModule();
+  const std::string fragment = "Sub Refresh()\r\nEnd Sub\r\nSub Redraw()\r\nEnd Sub\r\n";
+  EXPECT_EQ(mGlobals::TakenProcedureNames(*module, fragment), std::vector<std::string>{"Refresh"});
+  EXPECT_EQ(mGlobals::FreeProcedureName(*module, fragment, "Refresh"), "Refresh2");
 }
 
 // Where whole procedures go: below the End of the procedure whose declaration or body holds the
