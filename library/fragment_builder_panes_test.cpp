@@ -310,7 +310,7 @@ class AppendProceduresTest : public RecordPanesTest {
 TEST_F(AppendProceduresTest, AProcedureOfATakenNameIsAskedAboutFirst) {
   frmFragmentBuilder& w = Opened();
   const std::string question =
-      "Name \"FileExists\" is already used in the module \"Helpers\".\r\n"
+      "Name \"FileExists\" is already used in the project.\r\n"
       "It will be replaced with the name \"FileExists1\".\r\nDo you agree ?";
   w.ComListObject.UserSet("Helpers");
   forms::User::Get().Answer("No");
