@@ -295,6 +295,8 @@ int32_t StatementsPlace(const std::vector<std::string_view>& lines, size_t caret
 
 int32_t ProceduresPlace(vbide::CodeModule& module, int32_t line) {
   if (line < 1 || line > module.CountOfLines()) return line;
+  // No declaration may follow a procedure: below the whole declarations section.
+  if (line <= module.CountOfDeclarationLines()) return AfterDeclarationsLine(module) + 1;
   // Outside a procedure, above the whole statement or comment that the caret's line continues.
   int32_t above = line;
   while (above > 1 && code::IsContinued(module.Lines(above - 1, 1))) --above;

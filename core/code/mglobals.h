@@ -57,8 +57,9 @@ ProcedureShape ReadProcedureShape(const std::vector<std::string_view>& lines);
 // for a caret between a Select Case and it, never below the End line.
 int32_t StatementsPlace(const std::vector<std::string_view>& lines, size_t caret);
 // Where whole procedures go for a caret on `line` of the module: below the End line of the
-// procedure whose declaration or body holds the caret, else at the caret, above the whole
-// statement or comment that the caret's line continues.
+// procedure whose declaration or body holds the caret, below the declarations section for a
+// caret in it, else at the caret, above the whole statement or comment that the caret's line
+// continues.
 int32_t ProceduresPlace(vbide::CodeModule& module, int32_t line);
 
 // Whether the code declares a Sub, Function or Property.

@@ -227,16 +227,15 @@ RC_GTEST_FIXTURE_PROP(GlobalsTest, AProcedureOfATakenNameGoesInUnderAFreeNameInA
   RC_ASSERT(testkit::CompileProblems(module->Lines(1, module->CountOfLines())).empty());
 }
 
-// Whole procedures put where ProceduresPlace says for a caret anywhere below the declarations
-// leave a module that compiles: never inside another procedure.
+// Whole procedures put where ProceduresPlace says for a caret anywhere leave a module that
+// compiles: never inside another procedure, never above a declaration.
 RC_GTEST_FIXTURE_PROP(GlobalsTest, WholeProceduresGoWhereTheModuleStillCompiles, ()) {
   const testing::GeneratedModule generated = testing::ModuleEndingInCopies();
   const std::string code = generated.Code();
   RC_PRE(testkit::CompileProblems(code).empty());
   auto module = AddModule("M", code)->CodeModule();
-  const int32_t declarations = module->CountOfDeclarationLines();
-  RC_PRE(declarations < module->CountOfLines());
-  const auto line = *rc::gen::inRange<int32_t>(declarations + 1, module->CountOfLines() + 1);
+  RC_PRE(module->CountOfLines() > 0);
+  const auto line = *rc::gen::inRange<int32_t>(1, module->CountOfLines() + 2);
   const int32_t at = mGlobals::ProceduresPlace(*module, line);
   module->InsertLines(at, "Sub Zed()\r\n    x = 1\r\nEnd Sub\r\n");
   RC_LOG() << "caret on line " << line << ", put in at line " << at << ":\n"
@@ -260,12 +259,12 @@ TEST_F(GlobalsTest, AControlOfTheFormTakesItsName) {
 }
 
 // Where whole procedures go: below the End of the procedure whose declaration or body holds the
-// caret (a declaration continued over lines among them); at the caret in the declarations,
-// above a declaration, between procedures and after the last.
+// caret (a declaration continued over lines among them); below the declarations for a caret in
+// them; at the caret above a declaration, between procedures and after the last.
 TEST_F(GlobalsTest, WholeProceduresGoBelowTheProcedureOfTheCaret) {
   auto module = AddModule("M",
                           "Option Explicit\r\n"
-                          "\r\n"
+                          "Private y As Long\r\n"
                           "Sub A(ByVal n As Long, _\r\n"
                           "      ByVal m As Long)\r\n"
                           "    x = n + m\r\n"
@@ -275,8 +274,8 @@ TEST_F(GlobalsTest, WholeProceduresGoBelowTheProcedureOfTheCaret) {
                           "\r\n")
                     ->CodeModule();
   // The caret's line and where the procedures go.
-  const std::pair<int32_t, int32_t> cases[] = {{1, 1}, {3, 3}, {4, 7}, {5, 7},
-                                               {6, 7}, {7, 7}, {8, 8}, {9, 9}};
+  const std::pair<int32_t, int32_t> cases[] = {{1, 3}, {2, 3}, {3, 3}, {4, 7}, {5, 7},
+                                               {6, 7}, {7, 7}, {8, 8}, {9, 9}, {10, 10}};
   for (const auto& [caret, at] : cases)
     EXPECT_EQ(mGlobals::ProceduresPlace(*module, caret), at) << "caret on line " << caret;
 }
