@@ -293,6 +293,57 @@ int32_t StatementsPlace(const std::vector<std::string_view>& lines, size_t caret
   return static_cast<int32_t>(at);
 }
 
+namespace {
+
+// Calls visit(line, directive) for the directive of each statement of the module from `from` on,
+// until visit answers true; `line` is the statement's last line.
+template <typename Visit>
+void ForEachDirective(const vbide::CodeModule& module, int32_t from, Visit&& visit) {
+  const auto& lines = module.RawLines();
+  std::string statement;
+  for (int32_t line = from; static_cast<size_t>(line) <= lines.size(); ++line) {
+    const std::string_view text = lines[static_cast<size_t>(line - 1)].text;
+    statement += code::WithoutContinuation(text);
+    if (code::IsContinued(text)) continue;
+    const code::Directive directive = code::ReadDirective(code::Trim(code::CodePart(statement)));
+    statement.clear();
+    if (directive != code::Directive::None && visit(line, directive)) return;
+  }
+}
+
+// The places for whole procedures nearest `at` that no #If encloses, so that they are there
+// whatever the platform: above the outermost #If open at `at`, and below the #End If that closes
+// it; both `at` when none is open there.
+struct Outside {
+  int32_t above;
+  int32_t below;
+  int32_t Nearest(int32_t at) const { return at - above <= below - at ? above : below; }
+};
+
+Outside OutsideEveryIf(const vbide::CodeModule& module, int32_t at) {
+  std::vector<int32_t> open;  // the lines of the #Ifs open above `at`
+  ForEachDirective(module, 1, [&](int32_t line, code::Directive directive) {
+    if (line >= at) return true;
+    if (directive == code::Directive::If) open.push_back(line);
+    if (directive == code::Directive::EndIf && !open.empty()) open.pop_back();
+    return false;
+  });
+  Outside outside{at, at};
+  if (open.empty()) return outside;
+  outside.above = open.front();
+  size_t depth = open.size();
+  ForEachDirective(module, at, [&](int32_t line, code::Directive directive) {
+    if (directive == code::Directive::If) ++depth;
+    if (directive == code::Directive::EndIf && --depth == 0) outside.below = line + 1;
+    return depth == 0;
+  });
+  // An #If that nothing closes: above it.
+  if (depth > 0) outside.below = outside.above;
+  return outside;
+}
+
+}  // namespace
+
 int32_t ProceduresPlace(vbide::CodeModule& module, int32_t line) {
   if (line < 1 || line > module.CountOfLines()) return line;
   // No declaration may follow a procedure: below the whole declarations section.
@@ -300,6 +351,7 @@ int32_t ProceduresPlace(vbide::CodeModule& module, int32_t line) {
   // Outside a procedure, above the whole statement or comment that the caret's line continues.
   int32_t above = line;
   while (above > 1 && code::IsContinued(module.Lines(above - 1, 1))) --above;
+  above = OutsideEveryIf(module, above).Nearest(above);
   vbide::vbext_ProcKind ideKind = vbide::vbext_pk_Proc;
   const std::string name = module.ProcOfLine(line, ideKind);
   if (name.empty()) return above;
@@ -318,7 +370,7 @@ int32_t ProceduresPlace(vbide::CodeModule& module, int32_t line) {
   if (shape.end >= lines.size()) return above;
   const size_t last = ReadLogical(lines, shape.end).last;
   if (static_cast<size_t>(line - body) > last) return above;
-  return body + static_cast<int32_t>(last) + 1;
+  return OutsideEveryIf(module, body + static_cast<int32_t>(last) + 1).below;
 }
 
 bool DeclaresProcedure(std::string_view text) {

@@ -59,7 +59,8 @@ int32_t StatementsPlace(const std::vector<std::string_view>& lines, size_t caret
 // Where whole procedures go for a caret on `line` of the module: below the End line of the
 // procedure whose declaration or body holds the caret, below the declarations section for a
 // caret in it, else at the caret, above the whole statement or comment that the caret's line
-// continues.
+// continues; never under an #If (below the #End If after a procedure, else above the #If or
+// below the #End If, whichever is nearer).
 int32_t ProceduresPlace(vbide::CodeModule& module, int32_t line);
 
 // Whether the code declares a Sub, Function or Property.

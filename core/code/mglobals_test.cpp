@@ -11,6 +11,7 @@
 
 #include "platform/forms/user.h"
 #include "platform/system/services.h"
+#include "platform/vb/code_reader.h"
 #include "platform/vb/variant.h"
 #include "platform/vbide/component.h"
 #include "platform/vbide/designer.h"
@@ -237,10 +238,18 @@ RC_GTEST_FIXTURE_PROP(GlobalsTest, WholeProceduresGoWhereTheModuleStillCompiles,
   RC_PRE(module->CountOfLines() > 0);
   const auto line = *rc::gen::inRange<int32_t>(1, module->CountOfLines() + 2);
   const int32_t at = mGlobals::ProceduresPlace(*module, line);
+  // Not under an #If either: the procedures are there whatever the platform.
+  int32_t depth = 0;
+  for (int32_t i = 1; i < at; ++i) {
+    const auto directive = vb::code::ReadDirective(module->Lines(i, 1));
+    if (directive == vb::code::Directive::If) ++depth;
+    if (directive == vb::code::Directive::EndIf) --depth;
+  }
   module->InsertLines(at, "Sub Zed()\r\n    x = 1\r\nEnd Sub\r\n");
   RC_LOG() << "caret on line " << line << ", put in at line " << at << ":\n"
            << module->Lines(1, module->CountOfLines());
   RC_ASSERT(testkit::CompileProblems(module->Lines(1, module->CountOfLines())).empty());
+  RC_ASSERT(depth == 0);
 }
 
 // In a form's code a control's name is taken as a procedure's is: a second of the name would
@@ -278,6 +287,26 @@ TEST_F(GlobalsTest, WholeProceduresGoBelowTheProcedureOfTheCaret) {
                                                {6, 7}, {7, 7}, {8, 8}, {9, 9}, {10, 10}};
   for (const auto& [caret, at] : cases)
     EXPECT_EQ(mGlobals::ProceduresPlace(*module, caret), at) << "caret on line " << caret;
+
+  // A procedure written for each platform: below the #End If, not into one platform's branch; from
+  // a caret between the copies, above the #If or below the #End If, whichever is nearer.
+  auto copies = AddModule("Copies",
+                          "Option Explicit\r\n"
+                          "#If Win64 Then\r\n"
+                          "Sub T()\r\n"
+                          "    x = 1\r\n"
+                          "End Sub\r\n"
+                          "#Else\r\n"
+                          "Sub T()\r\n"
+                          "    x = 2\r\n"
+                          "End Sub\r\n"
+                          "#End If\r\n"
+                          "' after\r\n")
+                    ->CodeModule();
+  const std::pair<int32_t, int32_t> copyCases[] = {{3, 2},  {4, 11}, {5, 11},  {6, 2},
+                                                   {7, 11}, {8, 11}, {10, 11}, {11, 11}};
+  for (const auto& [caret, at] : copyCases)
+    EXPECT_EQ(mGlobals::ProceduresPlace(*copies, caret), at) << "caret on line " << caret;
 }
 }  // namespace
 }  // namespace brevanto
