@@ -1,6 +1,6 @@
 // Costs of the code module on a module of a million lines, as the formatter and the error-handler
-// engine use it: reading the file, asking every line for its procedure, reading all lines, and
-// editing in the middle.
+// engine use it: reading the file, reading its procedures, asking every line for its procedure,
+// reading all lines, and editing in the middle.
 
 #include <benchmark/benchmark.h>
 
@@ -51,6 +51,20 @@ void BM_ProcOfEveryLineAfterAnEdit(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_ProcOfEveryLineAfterAnEdit)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+// The first question about the procedures after a module is read: the index read whole.
+void BM_ReadProcedureIndex(benchmark::State& state) {
+  auto module = Loaded(ModuleText(static_cast<int>(state.range(0))));
+  for (auto _ : state) {
+    state.PauseTiming();
+    module->Load(module->CopyLines());
+    state.ResumeTiming();
+    vbide::vbext_ProcKind kind;
+    benchmark::DoNotOptimize(module->ProcOfLine(module->CountOfLines(), kind));
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ReadProcedureIndex)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 void BM_AllLines(benchmark::State& state) {
   auto module = Loaded(ModuleText(static_cast<int>(state.range(0))));

@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -47,7 +50,7 @@ bool IsWord(const code::Token& t, std::string_view word) {
 }
 
 bool IsBinaryWord(const code::Token& t) {
-  for (const char* word : {"Mod", "And", "Or", "Xor", "Eqv", "Imp", "Like", "Is"})
+  for (const char* word : {"Mod", "And", "Or", "Xor", "Eqv", "Imp", "Like"})
     if (IsWord(t, word)) return true;
   return false;
 }
@@ -56,6 +59,132 @@ bool IsBinarySign(std::string_view text) {
   for (const char* sign : {"+", "-", "*", "/", "\\", "^", "&", "=", "<", ">", "<>", "<=", ">="})
     if (text == sign) return true;
   return false;
+}
+
+// The numeric types a constant of the value may overflow, with what each holds; the integral
+// ones take a value rounded as VB rounds it, half to even.
+struct Range {
+  const char* type;
+  double low;
+  double high;
+  bool integral;
+  const char* said;
+};
+constexpr Range kRanges[] = {
+    {"Byte", 0, 255, true, "0 to 255"},
+    {"Integer", -32768, 32767, true, "-32768 to 32767"},
+    {"Long", -2147483648.0, 2147483647.0, true, "-2147483648 to 2147483647"},
+    {"Single", -3.402823466e38, 3.402823466e38, false, "-3.402823E+38 to 3.402823E+38"},
+    {"Currency", -922337203685477.5807, 922337203685477.5807, false,
+     "-922337203685477.5808 to 922337203685477.5807"},
+};
+
+const Range* RangeOf(std::string_view type) {
+  for (const Range& range : kRanges)
+    if (code::IsKeyword(type, range.type)) return &range;
+  return nullptr;
+}
+
+// What keeps `value`, written as `written`, from being a value of the range's type; empty when
+// it is one.
+std::string OutOfRange(const Range& range, double value, std::string_view written) {
+  const double held = range.integral ? std::nearbyint(value) : value;
+  if (held >= range.low && held <= range.high) return {};
+  return fmt::format("{} is out of the {} type's range, {}", written, range.type, range.said);
+}
+
+// The type a numeric literal's suffix gives it, none when it has none.
+const Range* SuffixRange(char suffix) {
+  switch (suffix) {
+    case '%':
+      return RangeOf("Integer");
+    case '&':
+      return RangeOf("Long");
+    case '!':
+      return RangeOf("Single");
+    case '@':
+      return RangeOf("Currency");
+    default:
+      return nullptr;
+  }
+}
+
+// Reads a numeric literal as VB does: &H and &O forms (of up to four hex or six octal digits an
+// Integer, so &HFFFF is -1, else a Long; with "&" always a Long), and decimals with a fraction and
+// an exponent (E or D); either may end in a type suffix other than "$". What keeps it from being
+// a number VB reads, or from fitting the type its suffix gives it, goes into `problem`.
+double ReadNumber(std::string_view text, std::string& problem) {
+  std::string_view body = text;
+  char suffix = '\0';
+  if (!body.empty() && std::string_view("%&!#@").find(body.back()) != std::string_view::npos &&
+      body.size() > 1) {
+    suffix = body.back();
+    body.remove_suffix(1);
+  }
+  const auto notNumber = [&] {
+    problem = fmt::format("{} is no number VB reads", text);
+    return 0.0;
+  };
+  double value = 0;
+  if (body.starts_with('&')) {
+    if (body.size() < 3) return notNumber();
+    const char radix = static_cast<char>(body[1] | 0x20);
+    if (radix != 'h' && radix != 'o') return notNumber();
+    const int base = radix == 'h' ? 16 : 8;
+    uint64_t bits = 0;
+    for (const char c : body.substr(2)) {
+      const char lower = static_cast<char>(c | 0x20);
+      int digit = -1;
+      if (c >= '0' && c <= '9') digit = c - '0';
+      if (lower >= 'a' && lower <= 'f') digit = lower - 'a' + 10;
+      if (digit < 0 || digit >= base) return notNumber();
+      bits = bits * static_cast<uint64_t>(base) + static_cast<uint64_t>(digit);
+      if (bits > 0xFFFFFFFFu) {
+        problem = fmt::format("{} is out of the Long type's range", text);
+        return 0;
+      }
+    }
+    if (suffix == '%' && bits > 0xFFFFu) {
+      problem = fmt::format("{} is out of the Integer type's range", text);
+      return 0;
+    }
+    if (suffix != '&' && bits <= 0xFFFFu) {
+      value = static_cast<int16_t>(static_cast<uint16_t>(bits));
+    } else {
+      value = static_cast<int32_t>(static_cast<uint32_t>(bits));
+    }
+    return value;
+  }
+  // Digits, a fraction, an exponent: nothing else.
+  size_t i = 0;
+  const auto digits = [&] {
+    const size_t from = i;
+    while (i < body.size() && code::IsDigit(body[i])) ++i;
+    return i > from;
+  };
+  // The whole part may be left out: .5
+  if (!digits() && !body.starts_with('.')) return notNumber();
+  if (i < body.size() && body[i] == '.') {
+    ++i;
+    if (!digits()) return notNumber();
+  }
+  std::string number = "0";
+  number.append(body.substr(0, i));
+  if (i < body.size() && std::string_view("EeDd").find(body[i]) != std::string_view::npos) {
+    const size_t exponent = i++;
+    if (i < body.size() && (body[i] == '+' || body[i] == '-')) ++i;
+    if (!digits()) return notNumber();
+    number += 'e';
+    number.append(body.substr(exponent + 1, i - exponent - 1));
+  }
+  if (i != body.size()) return notNumber();
+  value = std::strtod(number.c_str(), nullptr);
+  if (!std::isfinite(value)) {
+    problem = fmt::format("{} is out of the Double type's range", text);
+    return 0;
+  }
+  if (const Range* range = SuffixRange(suffix)) problem = OutOfRange(*range, value, text);
+  return value;
 }
 
 // Read as the right side of an assignment, so that a number at the start is no line number and a
@@ -91,6 +220,23 @@ std::vector<code::Token> ValueTokens(std::string_view line, std::string& problem
       tokens.back().text = std::string_view(tokens.back().text.data(), 2);
       continue;
     }
+    // A number without its leading 0 (.5): a point before digits, as no member of an object.
+    if (token.kind == TokenKind::Number && code::IsDigit(token.text[0]) && !tokens.empty() &&
+        tokens.back().kind == TokenKind::Other && tokens.back().text == "." &&
+        tokens.back().pos + 1 == token.pos) {
+      bool member = false;
+      if (tokens.size() >= 2) {
+        const code::Token& object = tokens[tokens.size() - 2];
+        member = object.pos + object.text.size() == tokens.back().pos &&
+                 (object.kind == TokenKind::Name || object.kind == TokenKind::Bracket ||
+                  object.text == ")");
+      }
+      if (!member) {
+        tokens.back().kind = TokenKind::Number;
+        tokens.back().text = std::string_view(tokens.back().text.data(), token.text.size() + 1);
+        continue;
+      }
+    }
     tokens.push_back(token);
   }
   return tokens;
@@ -121,6 +267,10 @@ class Reader {
     while (mProblem.empty() && mAt < mT.size()) {
       const code::Token& t = mT[mAt];
       const bool binary = (t.kind == TokenKind::Other && IsBinarySign(t.text)) || IsBinaryWord(t);
+      if (IsWord(t, "Is")) {
+        mProblem = "\"Is\" compares objects, and a constant expression compares none";
+        return;
+      }
       if (!binary) return;
       ++mAt;
       if (mAt >= mT.size()) {
@@ -161,6 +311,7 @@ class Reader {
     ++mAt;
     switch (t.kind) {
       case TokenKind::Number:
+        ReadNumber(t.text, mProblem);
         return;
       case TokenKind::Date:
         return;
@@ -223,13 +374,22 @@ std::string ConstantProblem(std::string_view value, std::string_view type,
   const std::string line = std::string(kLead) + std::string(value);
   const std::vector<code::Token> tokens = ValueTokens(line, problem);
   if (!problem.empty()) return problem;
-  return Reader(tokens, ValuesOf(type), knows).Read();
+  problem = Reader(tokens, ValuesOf(type), knows).Read();
+  if (!problem.empty()) return problem;
+  // A number alone, after its signs, is the value: it fits the type or VB finds it overflows.
+  size_t at = 0;
+  bool negative = false;
+  while (at + 1 < tokens.size() && tokens[at].kind == TokenKind::Other &&
+         (tokens[at].text == "-" || tokens[at].text == "+"))
+    negative ^= tokens[at++].text == "-";
+  const Range* range = RangeOf(type);
+  if (!range || at + 1 != tokens.size() || tokens[at].kind != TokenKind::Number) return {};
+  const double number = ReadNumber(tokens[at].text, problem);
+  return OutOfRange(*range, negative ? -number : number, vb::Trim(value));
 }
 
 KnowsConstant ConstantsOf(vbide::VBE& vbe, const vbide::CodeModule* module) {
   return [&vbe, module](std::string_view name) {
-    // Every constant of the libraries begins with "vb" (vbCrLf, vbKeyReturn, vbRed ...).
-    if (name.size() > 2 && code::IsKeyword(name.substr(0, 2), "vb")) return true;
     if (const vblibrary::Name* library = vblibrary::Find(name))
       if (library->kind == vblibrary::Kind::Constant) return true;
     using declarations::Kind;

@@ -1,8 +1,9 @@
 #pragma once
 // The values the builders write where VB wants a constant expression: an Enum member's value and
 // an Optional argument's default. VB compiles such a value only when it is literals, constants
-// and operators, well formed, and of a kind its type can take: a value that is not is refused
-// before it is written.
+// and operators (Is none of them), well formed, and of a kind its type can take, a number alone
+// within what its type holds: a value that is not is refused before it is written. A value of
+// several terms is not worked out, so the range of what it comes to is left to VB.
 
 #include <cstdint>
 #include <functional>
@@ -32,8 +33,8 @@ std::string ConstantProblem(std::string_view value, std::string_view type,
                             const KnowsConstant& knows);
 
 // The constants a value written into the module can name: the module's own constants and Enum
-// members, those the whole project sees, and those of the VB and VBA libraries (every one of
-// which begins with "vb").
+// members, those the whole project sees, and those of the VB and VBA libraries (vbCrLf, vbRed,
+// vbKeyReturn ...: each by its name, so that one the libraries lack, vbFoo, is no constant).
 KnowsConstant ConstantsOf(vbide::VBE& vbe, const vbide::CodeModule* module);
 
 // Refuses a value that is no such constant, the person told what is wrong with it and the

@@ -52,6 +52,26 @@ TEST(ConstantValue, WhatVBTakesAsAConstantOfTheType) {
       {"Nothing", "Long", "Nothing is a value only of an object"},
       {"1", "Object", "a constant object can only be Nothing"},
       {"If", "Long", "\"If\" stands where a value is wanted"},
+      // Literals as VB reads them, and what their type holds.
+      {".5 + 1# + 2@ + 3! + 4%", "Double", ""},
+      {"&HFFFF", "Integer", ""},
+      {"-32768", "Integer", ""},
+      {"- -255", "Byte", ""},
+      {"-1", "Byte", "-1 is out of the Byte type's range, 0 to 255"},
+      {"255.5", "Byte", "255.5 is out of the Byte type's range, 0 to 255"},
+      {"40000", "Integer", "40000 is out of the Integer type's range, -32768 to 32767"},
+      {"&HFFFF&", "Integer", "&HFFFF& is out of the Integer type's range, -32768 to 32767"},
+      {"3000000000", "Long",
+       "3000000000 is out of the Long type's range, -2147483648 to 2147483647"},
+      {"40000% + 1", "Long", "40000% is out of the Integer type's range, -32768 to 32767"},
+      {"&H1FFFFFFFF", "Variant", "&H1FFFFFFFF is out of the Long type's range"},
+      {"12abc", "Long", "12abc is no number VB reads"},
+      {"&HFG", "Long", "&HFG is no number VB reads"},
+      {"&O8", "Long", "&O8 is no number VB reads"},
+      {"1E", "Double", "1E is no number VB reads"},
+      {"1$", "Long", "1$ is no number VB reads"},
+      {"Nothing Is Nothing", "Variant",
+       "\"Is\" compares objects, and a constant expression compares none"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);

@@ -237,17 +237,19 @@ Flow frmEnumBuilder::Checking(TracedProc& proc) {
         return Flow::Exit;
       },
       [&] {
-        // The target module's own names (an Enum is a type, as a Type is), and an Enum or Const
-        // the whole project sees: a second one of the name is ambiguous.
+        // The target module's own names (an Enum is a type, as a Type is), and an Enum, Type or
+        // Const the whole project sees: a second one of the name is ambiguous.
         auto module = builders::TargetModule(*VBInstance, ComModule.Text());
         const std::string name = txtName.Text();
         if (module && builders::RefuseTakenName(txtName, name, *module, true)) return Flow::Exit;
         auto project = VBInstance->ActiveVBProject();
         const std::string declarer =
-            project ? declarations::ProjectDeclarer(
-                          *project, name, {declarations::Kind::Enum, declarations::Kind::Constant},
-                          module.get())
-                    : std::string();
+            project
+                ? declarations::ProjectDeclarer(*project, name,
+                                                {declarations::Kind::Enum, declarations::Kind::Type,
+                                                 declarations::Kind::Constant},
+                                                module.get())
+                : std::string();
         if (declarer.empty()) return Flow::Next;
         builders::RefuseExistingMember(txtName, name, declarer);
         return Flow::Exit;

@@ -17,6 +17,7 @@
 #include "platform/vb/code_reader.h"
 #include "platform/vb/strings.h"
 #include "platform/vbide/code_module.h"
+#include "platform/vbide/component.h"
 #include "storage/sql_types.h"
 
 namespace brevanto {
@@ -247,6 +248,19 @@ Flow frmPropertyBuilder::Checking(TracedProc& proc) {
         const std::string variable = txtMemberVariable.Text() + name;
         return builders::RefuseTakenName(txtMemberVariable, variable, *module) ? Flow::Exit
                                                                                : Flow::Next;
+      },
+      [&] {
+        // A public property of a standard module under a name another standard module makes
+        // public, as a public procedure: the calls of it that a third module holds become
+        // ambiguous.
+        auto component = builders::TargetComponent(*VBInstance, ComModule.Text());
+        if (!component || component->Type() != vbide::vbext_ct_StdModule ||
+            vb::EqualsNoCase(ComAccessibility.Text(), "Private"))
+          return Flow::Next;
+        return builders::RefuseProjectName(txtName, txtName.Text(), *VBInstance,
+                                           component->CodeModule().get())
+                   ? Flow::Exit
+                   : Flow::Next;
       },
       [&] {
         auto module = builders::TargetModule(*VBInstance, ComModule.Text());

@@ -235,6 +235,10 @@ TEST_F(RefusedInputsTest, WhatTheIDERefusesIsRefusedBeforeAnythingIsWritten) {
        procedureNamed("esopen"),
        "The \"esopen\" member already exists in the \"modTypes\" component. Choose another name.",
        "txtName"},
+      {"a public property of a module named like a public procedure of another module",
+       propertyNamed("clamp", "modMain"),
+       "The \"clamp\" member already exists in the \"modTools\" component. Choose another name.",
+       "txtName"},
       {"a procedure named like a control of the form", procedureNamed("CMDGREET", "frmGreet"),
        "The name of the control: \"CMDGREET\" is already in use on the form", "txtName"},
       {"two arguments that differ only in case",
@@ -439,6 +443,9 @@ TEST_F(RefusedInputsTest, WhatTheIDERefusesIsRefusedBeforeAnythingIsWritten) {
        "The \"EhOne\" member already exists in the \"modTypes\" component. Choose another "
        "name.",
        "txtName"},
+      {"an enum named like a public Type of another module", enumOf("tcell", {"nn_Red"}),
+       "The \"tcell\" member already exists in the \"modTypes\" component. Choose another name.",
+       "txtName"},
       {"an enum named like a Type of the module", enumOf("tline", {"nn_Red"}, "", "modTypes"),
        "The \"tline\" member already exists in the \"modTypes\" component. Choose another "
        "name.",
@@ -452,7 +459,7 @@ TEST_F(RefusedInputsTest, WhatTheIDERefusesIsRefusedBeforeAnythingIsWritten) {
        "Choose another name.",
        "ListParameters", 1},
       {"an enum member line too long",
-       enumOf("Colors", {"nn_Red", "nn_Long = " + std::string(1100, '1')}),
+       enumOf("Colors", {"nn_Red", "nn_Long = " + std::string(1099, '0') + "1"}),
        "A line of the code would be 1113 characters long, more than the 1023 that the IDE reads. "
        "Shorten the field: \"Members\".",
        "ListParameters", 1},
@@ -475,6 +482,12 @@ TEST_F(RefusedInputsTest, WhatTheIDERefusesIsRefusedBeforeAnythingIsWritten) {
        "\"abc\" is no constant value of the Long type that VB accepts, field: \"Members\": "
        "\"abc\" is no constant that the module, the project or the VB libraries declare. Correct "
        "the value.",
+       "ListParameters", 1},
+      {"an enum member's value that names a constant neither VB library declares",
+       enumOf("Colours", {"nn_Red = vbRed", "nn_Foo = vbFoo"}),
+       "\"vbFoo\" is no constant value of the Long type that VB accepts, field: \"Members\": "
+       "\"vbFoo\" is no constant that the module, the project or the VB libraries declare. "
+       "Correct the value.",
        "ListParameters", 1},
       {"a member of an enum named by a reserved word", memberNamed("", "Rem"),
        "\"Rem\" is a reserved word of Visual Basic and can not be a name, field: \"Name\". "
@@ -549,7 +562,7 @@ TEST_F(RefusedInputsTest, WhatTheIDERefusesIsRefusedBeforeAnythingIsWritten) {
        "libraries",
        enumOf("Shades",
               {"nn_Light = &HFF&", "nn_Dark = (nn_Light * 2 + kLimit) Mod 7", "nn_Red = vbRed",
-               "nn_Open = EState.esOpen", "nn_Not = Not -1"},
+               "nn_Open = EState.esOpen", "nn_Not = Not -1", "nn_Box = vbChecked"},
               "", "modMain"),
        mModule, "   nn_Dark = (nn_Light * 2 + kLimit) Mod 7\r\n"},
       {"a procedure whose argument's default is a constant of the project",
@@ -571,6 +584,8 @@ TEST_F(RefusedInputsTest, WhatTheIDERefusesIsRefusedBeforeAnythingIsWritten) {
        procedureNamed("Hidden"), mModule, "Public Sub Hidden ()"},
       {"a procedure of a class named like a public procedure of a module",
        procedureNamed("Clamp", "CCustomer"), mClass, "Public Sub Clamp ()"},
+      {"a property of a class named like a public constant of a module",
+       propertyNamed("kLimit", "CCustomer"), mClass, "Property Get kLimit()"},
       {"a private enum whose member is named like a public function of another module",
        [&] {
          auto opened = enumOf("Limits", {"Clamp"}, "", "modMain")();

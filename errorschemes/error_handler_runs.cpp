@@ -239,8 +239,8 @@ void WriteBack(vbide::CodeModule& module, int32_t body, int32_t count, const std
                const std::string& newText) {
   // A procedure that comes out as it went in is not touched, so that its module stays unchanged.
   if (newText.empty() || newText == oldText) return;
-  module.DeleteLines(body, count);
-  module.InsertLines(body, newText);
+  // The procedure's new text is handed to the module whole, in place of its old lines.
+  module.ReplaceLines(body, count, newText);
 }
 
 }  // namespace

@@ -24,22 +24,16 @@ bool WriteComponentBack(TracedProc& proc, vbide::CodeModule& module, int32_t& de
   int32_t count = 0;
   // The text of this component only: a component with nothing to format gets nothing written.
   std::string formatted;
-  bool deleted = false;
   bool written = false;
   proc.Do([&] { declarations = module.CountOfDeclarationLines(); });
   proc.Do([&] { count = module.CountOfLines() - declarations; });
   if (count < 1) return false;
   proc.Do([&] { formatted = FormatTextComponent(module, declarations + 1, count); });
   if (formatted.empty()) return false;
+  // The formatted text takes the place of the lines it was made from, handed to the module
+  // whole; lines that could not be replaced stay as they were.
   proc.Do([&] {
-    module.DeleteLines(declarations + 1, count);
-    deleted = true;
-  });
-  // Lines that could not be taken out stay as they were; the formatted text would only double
-  // them.
-  if (!deleted) return false;
-  proc.Do([&] {
-    module.InsertLines(declarations + 1, formatted);
+    module.ReplaceLines(declarations + 1, count, formatted);
     written = true;
   });
   return written;
@@ -87,17 +81,16 @@ void FormatMethod(TracedProc& proc, vbide::VBComponents& components, const std::
   // declaration stay where they are.
   const int32_t lines = count - (body - start);
   std::string formatted;
-  bool deleted = false;
+  bool written = false;
   if (lines >= 1) {
     proc.Do([&] { formatted = FormatTextComponent(*module, body, lines, marker); });
   }
   if (formatted.empty()) return;
   proc.Do([&] {
-    module->DeleteLines(body, lines);
-    deleted = true;
+    module->ReplaceLines(body, lines, formatted);
+    written = true;
   });
-  if (!deleted) return;
-  proc.Do([&] { module->InsertLines(body, formatted); });
+  if (!written) return;
   // The blank lines the keyword table puts before the declaration go above the marker.
   proc.Do([&] {
     if (marker && ErrMarkerBlankLines > 0) {

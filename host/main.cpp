@@ -50,12 +50,20 @@ std::string LibraryPath() {
 int Register(bool doRegister) {
   std::string library = LibraryPath();
   try {
-    if (doRegister) {
+    // The entries of the add-in go into the hive in one write.
+    reg::ChangeGroup entries;
+    if (doRegister)
       vbide::RegisterServer(library);
+    else
+      vbide::UnregisterServer(library);
+    if (entries.End() != reg::ERROR_SUCCESS) {
+      std::cerr << "brevanto: " << reg::LastHiveProblem() << "\n";
+      return kFailed;
+    }
+    if (doRegister) {
       std::cout << "registered " << brevanto::kConnectProgId << " (\""
                 << brevanto::kAddInFriendlyName << "\") served by " << library << "\n";
     } else {
-      vbide::UnregisterServer(library);
       std::cout << "unregistered " << brevanto::kConnectProgId << "\n";
     }
     std::cout << "registry: " << reg::HiveFile() << "\n";

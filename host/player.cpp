@@ -3,10 +3,12 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cctype>
 #include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -16,11 +18,14 @@
 #include "platform/forms/flexgrid.h"
 #include "platform/forms/form.h"
 #include "platform/forms/user.h"
+#include "platform/registry/registry.h"
+#include "platform/system/files.h"
 #include "platform/system/services.h"
 #include "platform/vb/code_reader.h"
 #include "platform/vb/error.h"
 #include "platform/vb/nearest.h"
 #include "platform/vb/strings.h"
+#include "platform/vb/text.h"
 #include "platform/vbide/addin_manager.h"
 #include "platform/vbide/code_module.h"
 #include "platform/vbide/code_pane.h"
@@ -102,6 +107,42 @@ std::string Detail(const vb::Error& e) {
   if (e.Number() == vb::err::kInvalidProcedureCall && SaysMore(e.Description()))
     return e.Description().substr(kInvalidCall.size());
   return fmt::format("run-time error {}: {}", e.Number(), e.Description());
+}
+
+// Why the IDE refused a control's new name, which its run-time error 380 tells only as "Invalid
+// property value": a name that is no name, and which rule it breaks, or a name the form already
+// gives the form itself or another control.
+std::string WhyNotAName(vbide::VBForm& designer, const vbide::VBControl& control,
+                        const std::string& name) {
+  if (!vbide::IsValidComponentName(name)) {
+    std::string rule;
+    const auto first = static_cast<unsigned char>(name.front());
+    const auto odd = std::find_if(name.begin(), name.end(), [](char ch) {
+      const auto c = static_cast<unsigned char>(ch);
+      return c < 0x80 && !std::isalnum(c) && c != '_';
+    });
+    if (first < 0x80 && !std::isalpha(first)) {
+      rule = fmt::format("it begins with \"{}\", and a name begins with a letter", name.front());
+    } else if (odd != name.end()) {
+      rule = fmt::format("it holds \"{}\", and a name holds letters, digits and _ only", *odd);
+    } else if (vb::code::IsReservedWord(name)) {
+      rule = "it is a word of the language, which names nothing of the program";
+    } else {
+      rule = fmt::format("it has {} characters, and a control's name has at most 40",
+                         vb::utf8::Count(name));
+    }
+    return fmt::format("\"{}\" is not a valid name: {}; choose another name", name, rule);
+  }
+  if (vb::EqualsNoCase(designer.Root().Name(), name)) {
+    return fmt::format("\"{}\" is in use: it is the name of the {} itself; choose another name",
+                       name, designer.Root().ClassName());
+  }
+  for (const auto& other : designer.VBControls()) {
+    if (other.get() == &control || !vb::EqualsNoCase(other->Name(), name)) continue;
+    return fmt::format("\"{}\" is in use: the form's {} {} has it; choose another name", name,
+                       other->ClassName(), other->Name());
+  }
+  return {};
 }
 
 // The project explorer's document when its tool window is shown: a form of the add-in's.
@@ -356,10 +397,17 @@ void Player::Play(const std::vector<Action>& actions) {
   for (const auto& action : actions) {
     mTranscript->Flush();
     mTranscript->Line("> " + Describe(action));
+    // The settings the action changes reach the hive in one write, before the next action.
+    reg::ChangeGroup settings;
     try {
       Run(action);
       forms::User::Get().PlayModeless();
       win::DoEvents();
+      if (settings.End() != reg::ERROR_SUCCESS) {
+        throw ScenarioError(action.line,
+                            fmt::format("{}: the settings it changed were not stored: {}",
+                                        Describe(action), reg::LastHiveProblem()));
+      }
     } catch (const vb::Error& e) {
       mTranscript->Flush();
       throw ScenarioError(action.line, fmt::format("{}: run-time error {}: {}", Describe(action),
@@ -432,7 +480,10 @@ void Player::Run(const Action& action) {
     case Action::Kind::Open: {
       auto path = Resolve(action.text);
       if (!std::filesystem::exists(path)) fail(fmt::format("there is no file {}", path.string()));
-      for (const auto& missing : mVbe->Open(path)) {
+      const int32_t before = mVbe->VBProjects().Count();
+      const auto missingFiles = mVbe->Open(path);
+      RemoveLeftovers(path, before);
+      for (const auto& missing : missingFiles) {
         mTranscript->Flush();
         if (missing.kind == vbide::MissingFile::Kind::kCompanion)
           mTranscript->Line("companion not read: " + missing.reason);
@@ -460,6 +511,16 @@ void Player::Run(const Action& action) {
                          brevanto::kConnectProgId));
       }
       bool connect = action.kind == Action::Kind::Connect;
+      // The registry keeps the library's place as "brevanto register" found it.
+      const std::string library = vbide::ServerPathOf(brevanto::kConnectProgId);
+      std::error_code ec;
+      if (connect && !library.empty() && !std::filesystem::exists(library, ec)) {
+        fail(fmt::format(
+            "the registry ({}) names the add-in library {}, which is not there: it has moved or "
+            "gone since it was registered; run \"brevanto register\" again with the brevanto that "
+            "stands beside the library now",
+            reg::HiveFile(), library));
+      }
       if (addIn->Connect() == connect) {
         fail(fmt::format("{} is {} already", addIn->Description(),
                          connect ? "connected" : "disconnected"));
@@ -492,6 +553,16 @@ void Player::Run(const Action& action) {
       auto pane = module->CodePane();
       pane->Show();
       pane->SetSelection(line, column, line, column);
+      // The editor takes a caret past the end of its line, as a click there puts it, but a
+      // person who counted the columns wrong should see where it stands.
+      const std::string text = line <= lines ? module->Lines(line, 1) : std::string();
+      const auto length = static_cast<int32_t>(vb::utf8::Count(text));
+      if (column > length + 1) {
+        mTranscript->Line(fmt::format(
+            "caret at line {}, column {} of {}: past the end of the line, which has {} "
+            "character{} (what is typed goes at its end, column {})",
+            line, column, component->Name(), length, length == 1 ? "" : "s", length + 1));
+      }
       break;
     }
     case Action::Kind::Click: {
@@ -648,7 +719,15 @@ void Player::RunControl(const Action& action) {
   }
   if (!control) fail(fmt::format("{} has no control {}", component->Name(), action.control));
   const std::string oldName = control->Name();
-  control->Properties().Item("Name").SetValue(action.newName);
+  try {
+    control->Properties().Item("Name").SetValue(action.newName);
+  } catch (const vb::Error& e) {
+    if (e.Number() != vb::err::kInvalidPropertyValue) throw;
+    const std::string why = WhyNotAName(*designer, *control, action.newName);
+    if (why.empty()) throw;
+    mTranscript->Flush();
+    fail(fmt::format("{}: {}", Detail(e), why));
+  }
   mTranscript->Flush();
   mTranscript->Line(fmt::format("control {} renamed {}", oldName, control->Name()));
 }
@@ -718,6 +797,31 @@ void Player::RunExplorer(const Action& action) {
     pane->GetSelection(line, column, endLine, endColumn);
     mTranscript->Line(fmt::format("code window {} in front, caret at line {}, column {}",
                                   pane->Window().Caption(), line, column));
+  }
+}
+
+// A save killed or interrupted before it could clear away leaves hidden files in the folders it
+// wrote to; the next open of a project there removes them, and says so.
+void Player::RemoveLeftovers(const std::filesystem::path& opened, int32_t projectsBefore) {
+  std::vector<std::filesystem::path> folders{opened.parent_path()};
+  auto note = [&](const std::filesystem::path& file) {
+    if (file.empty()) return;
+    const auto folder = file.parent_path();
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end())
+      folders.push_back(folder);
+  };
+  for (int32_t i = projectsBefore + 1; i <= mVbe->VBProjects().Count(); ++i) {
+    auto project = mVbe->VBProjects().Item(i);
+    note(project->FileName());
+    for (const auto& component : project->VBComponents()) note(component->FileName());
+  }
+  for (const auto& folder : folders) {
+    const auto removed = sys::RemoveLeftoversOfSaves(folder.string());
+    if (removed.empty()) continue;
+    mTranscript->Flush();
+    mTranscript->Line(fmt::format("removed {} file{} that an interrupted save left in {}: {}",
+                                  removed.size(), removed.size() == 1 ? "" : "s", folder.string(),
+                                  vb::Join(removed, ", ")));
   }
 }
 

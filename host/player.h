@@ -1,6 +1,7 @@
 #pragma once
 // Plays a scenario in the IDE with the registered add-in, printing what the person sees.
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <ostream>
@@ -43,6 +44,9 @@ class Player {
   void RunExplorer(const Action& action);
   void RunControl(const Action& action);
   void ReportJournal();
+  // Removes what interrupted saves left in the folders of the file opened and of the projects
+  // the open added after the first `projectsBefore`, and reports it.
+  void RemoveLeftovers(const std::filesystem::path& opened, int32_t projectsBefore);
   static bool Queues(const Action& action);
   // Fails for an answer or form script left over once `after` (none: the script) has ended.
   void CheckAllUsed(const Action* after);

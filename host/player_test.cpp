@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -27,6 +29,7 @@
 #include "platform/win/timer.h"
 #include "platform/win/window.h"
 #include "testing/attribute_places.h"
+#include "testing/file_rewrites.h"
 #include "testing/sample_projects.h"
 #include "testing/scratch_folder.h"
 
@@ -120,7 +123,23 @@ TEST_F(PlayerTest, ActionsThatCannotBeCarriedOutNameTheirLine) {
       {"open Demo/Demo.vbp\ncontrol add modMain Label\n", 2, "modMain has no designer"},
       {"open Demo/Demo.vbp\ncontrol rename frmMain cmdNothing cmdX\n", 2,
        "frmMain has no control cmdNothing"},
-      {"open Demo/Demo.vbp\ncontrol rename frmMain chkUpper 2nd\n", 2, "run-time error 380"},
+      // A control's new name the IDE refuses says why.
+      {"open Demo/Demo.vbp\ncontrol rename frmMain chkUpper 2nd\n", 2,
+       "run-time error 380: Invalid property value: \"2nd\" is not a valid name: it begins with "
+       "\"2\", and a name begins with a letter; choose another name"},
+      {"open Demo/Demo.vbp\ncontrol rename frmMain chkUpper chk.Upper\n", 2,
+       "380: Invalid property value: \"chk.Upper\" is not a valid name: it holds \".\", and a name "
+       "holds letters, digits and _ only"},
+      {"open Demo/Demo.vbp\ncontrol rename frmMain chkUpper Sub\n", 2,
+       "\"Sub\" is not a valid name: it is a word of the language"},
+      {"open Demo/Demo.vbp\ncontrol rename frmMain chkUpper "
+       "chkUpperCaseForEveryNameGreetedHereNowYes\n",
+       2, "it has 41 characters, and a control's name has at most 40"},
+      {"open Demo/Demo.vbp\ncontrol rename frmMain chkUpper CMDGREET\n", 2,
+       "run-time error 380: Invalid property value: \"CMDGREET\" is in use: the form's "
+       "CommandButton cmdGreet has it; choose another name"},
+      {"open Demo/Demo.vbp\ncontrol rename frmMain chkUpper frmMain\n", 2,
+       "\"frmMain\" is in use: it is the name of the Form itself; choose another name"},
   };
   for (const auto& c : cases) {
     forms::User::Get().Reset();
@@ -129,6 +148,33 @@ TEST_F(PlayerTest, ActionsThatCannotBeCarriedOutNameTheirLine) {
     EXPECT_EQ(line, c.line) << c.script;
     EXPECT_THAT(reason, HasSubstr(c.reasonPart)) << c.script;
   }
+}
+
+// A caret put past the end of its line stands there, as the editor takes a click there, and the
+// transcript says so and where typing goes; a caret within the line or right after it says
+// nothing more.
+TEST_F(PlayerTest, ACaretPastTheEndOfItsLineIsToldWhereItStands) {
+  Player& player = Start();
+  auto [line, reason] = Play(player,
+                             "open Demo/Demo.vbp\n"
+                             "code modMain 1 16\n"
+                             "code modMain 1 17\n"
+                             "code modMain 2 40\n");
+  EXPECT_EQ(line, 0) << reason;
+  EXPECT_THAT(mOut.str(),
+              HasSubstr("> code modMain 1 16\n"
+                        "> code modMain 1 17\n"
+                        "caret at line 1, column 17 of modMain: past the end of the line, which "
+                        "has 15 characters (what is typed goes at its end, column 16)\n"
+                        "> code modMain 2 40\n"
+                        "caret at line 2, column 40 of modMain: past the end of the line, which "
+                        "has 0 characters (what is typed goes at its end, column 1)\n"));
+  auto pane =
+      player.Ide().VBProjects().Item(1)->VBComponents().Item("modMain")->CodeModule()->CodePane();
+  int32_t startLine = 0, startColumn = 0, endLine = 0, endColumn = 0;
+  pane->GetSelection(startLine, startColumn, endLine, endColumn);
+  EXPECT_EQ(std::vector<int32_t>({startLine, startColumn, endLine, endColumn}),
+            std::vector<int32_t>({2, 40, 2, 40}));
 }
 
 TEST_F(PlayerTest, TheIdesOwnActionsChangeTheProject) {
@@ -301,6 +347,66 @@ TEST_F(PlayerTest, ASaveOnAFullDiskFailsTheScript) {
   EXPECT_THAT(reason, HasSubstr("run-time error 61"));
   for (const auto& entry : std::filesystem::recursive_directory_iterator(mFolder / "Elsewhere"))
     EXPECT_FALSE(entry.is_regular_file()) << entry.path();
+}
+
+// What a save cut off half way left in a project's folders goes when the project is next opened,
+// and the transcript says so; a running program's files stay, as they may be its save's.
+TEST_F(PlayerTest, OpeningAProjectRemovesWhatAnInterruptedSaveLeft) {
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ASSERT_GT(gone, 0);
+  ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+  const std::string dead = ".modMain.bas.~save-" + std::to_string(gone) + "-77-4";
+  const std::string running = ".modMain.bas.~save-" + std::to_string(::getppid()) + "-9";
+  testkit::WriteFile(mFolder / "Demo" / dead, "half a module");
+  testkit::WriteFile(mFolder / "Demo" / running, "a save under way");
+  Player& player = Start();
+  auto [line, reason] = Play(player, "open Demo/Demo.vbp\n");
+  EXPECT_EQ(line, 0) << reason;
+  EXPECT_THAT(mOut.str(), HasSubstr("removed 1 file that an interrupted save left in " +
+                                    (mFolder / "Demo").string() + ": " + dead + "\n"));
+  EXPECT_FALSE(std::filesystem::exists(mFolder / "Demo" / dead));
+  EXPECT_TRUE(std::filesystem::exists(mFolder / "Demo" / running));
+}
+
+// What one action of the person changes in the settings reaches the hive in one write, made
+// before the action returns: connecting the add-in, and each press in a dialog. A write that
+// fails fails the action, with the hive's reason.
+TEST_F(PlayerTest, EachActionWritesTheSettingsItChangesOnce) {
+  Player& player = Start(true);
+  ASSERT_EQ(Play(player, "open Demo/Demo.vbp\n").first, 0);
+  const auto hive = mFolder / "registry.reg";
+  testkit::FileRewrites rewrites(hive);
+  auto [line, reason] = Play(player, "connect\n");
+  ASSERT_EQ(line, 0) << reason;
+  EXPECT_EQ(rewrites.Take(), 1);
+  EXPECT_THAT(testkit::ReadFile(hive), HasSubstr("\"ProjectExplorerGUID\""));
+
+  // Four settings saved by one press, the dialog's placement by the press that closes it.
+  std::tie(line, reason) = Play(player,
+                                "form frmSettings\n"
+                                "  set txtAuthor A. Programmer\n"
+                                "  check chkIncludeD 0\n"
+                                "  choose List1 Enum\n"
+                                "  set txtPrefixEnum os_\n"
+                                "  press btmSave\n"
+                                "  press btmExit\n"
+                                "end\n"
+                                "click Brevanto/Brevanto/Setttings\n");
+  ASSERT_EQ(line, 0) << reason;
+  EXPECT_LE(rewrites.Take(), 2);
+  EXPECT_THAT(testkit::ReadFile(hive), HasSubstr("\"A. Programmer\""));
+
+  // A folder in the way of the hive's temporary file: nothing of the action is stored.
+  const std::string stored = testkit::ReadFile(hive);
+  const auto blocker = std::filesystem::path(hive.string() + ".tmp-" + std::to_string(::getpid()));
+  std::filesystem::create_directory(blocker);
+  std::tie(line, reason) = Play(player, "disconnect\n");
+  std::filesystem::remove(blocker);
+  EXPECT_EQ(line, 1);
+  EXPECT_THAT(reason, HasSubstr("disconnect: the settings it changed were not stored: "));
+  EXPECT_THAT(reason, HasSubstr(hive.string()));
+  EXPECT_EQ(testkit::ReadFile(hive), stored);
 }
 
 // A class with every placement of hidden attribute lines, formatted, given error handlers and
@@ -609,6 +715,35 @@ TEST_F(PlayerTest, ErrorHandlersOnEveryShapeOfProcedureAreWrittenOrNamedWithThei
   EXPECT_EQ(read("mShapes"), "'errMarker: Numbered\r\n" + alone);
   EXPECT_EQ(ProcedureOf(alone, "Numbers"), ProcedureOf(code, "Numbers"));
   EXPECT_EQ(alone.substr(alone.size() - 7), "End Sub");
+}
+
+// A registry that names the add-in library where it no longer is: the connect says so, and what
+// to run.
+TEST_F(PlayerTest, ALibraryThatMovedSinceItWasRegisteredIsToldWithWhatToRun) {
+  Player& player = Start(true);
+  std::string clsid;
+  {
+    reg::ScopedKey key;
+    ASSERT_EQ(reg::RegOpenKeyEx(reg::HKEY_CLASSES_ROOT, "Brevanto.Connect\\CLSID", 0, reg::KEY_READ,
+                                key.Out()),
+              reg::ERROR_SUCCESS);
+    ASSERT_EQ(reg::QueryString(key.Get(), "", &clsid), reg::ERROR_SUCCESS);
+  }
+  const std::string moved = (mFolder / "old" / "libbrevanto.so").string();
+  {
+    reg::ScopedKey key;
+    ASSERT_EQ(reg::RegOpenKeyEx(reg::HKEY_CLASSES_ROOT, "CLSID\\" + clsid + "\\InprocServer32", 0,
+                                reg::KEY_ALL_ACCESS, key.Out()),
+              reg::ERROR_SUCCESS);
+    ASSERT_EQ(reg::SetString(key.Get(), "", moved), reg::ERROR_SUCCESS);
+  }
+  auto [line, reason] = Play(player, "connect\n");
+  EXPECT_EQ(line, 1);
+  EXPECT_EQ(reason, "connect: the registry (" + reg::HiveFile() + ") names the add-in library " +
+                        moved +
+                        ", which is not there: it has moved or gone since it was registered; run "
+                        "\"brevanto register\" again with the brevanto that stands beside the "
+                        "library now");
 }
 
 TEST_F(PlayerTest, ConnectTwiceIsReported) {

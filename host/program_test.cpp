@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -97,6 +99,32 @@ TEST_F(ProgramTest, EachMistakeSaysWhatToDoAndEndsWithItsStatus) {
        2,
        "try.scenario:2: open needs a path"},
       {"a byte-order mark", {}, "\xEF\xBB\xBFopen Demo/Demo.vbp\n", 0, "> open Demo/Demo.vbp"},
+      {"a script saved as Windows-1252",
+       {},
+       "open Demo/Demo.vbp\nconnect\nform frmSettings\n  set txtAuthor Zo\xEB M\xFCller\nend\n"
+       "click Brevanto/Brevanto/Setttings\n",
+       2,
+       "try.scenario:4: the line is not UTF-8 (read as Windows-1252 it says \"  set txtAuthor "
+       "Zo\xC3\xAB M\xC3\xBCller\"): save the script as UTF-8"},
+      {"an empty script",
+       {},
+       "",
+       2,
+       "try.scenario:1: the script is empty: write one action a line"},
+      {"a grid row that is not there",
+       {},
+       "open Demo/Demo.vbp\nconnect\nform frmStoreToMarlith\n  cell fgTreeBack 5 1 True\n"
+       "  press btmNext\n  select fgTreeNext 99\nend\nclick Brevanto/Store to Snippets\n",
+       1,
+       "line 6: grid fgTreeNext has no row 99: it has rows 0 to 16 and columns 0 to 0; the rows "
+       "there: 0 \"Brevanto Snippets\", 1 \"Error handling\", "},
+      {"a press on a disabled control",
+       {},
+       "open Demo/Demo.vbp\nconnect\nform frmStoreToMarlith\n  press btmNext\nend\n"
+       "click Brevanto/Store to Snippets\n",
+       1,
+       "line 4: control btmNext of form frmStoreToMarlith is disabled: the form enables it when a "
+       "component is ticked in column 1 of fgTreeBack (or btmSelectAll is pressed)"},
       {"a click before connect",
        {},
        "open Demo/Demo.vbp\nclick Brevanto/Code Formatter\n",
@@ -311,12 +339,15 @@ TEST_F(ProgramTest, AProjectWithAMissingFileAndAReadOnlyFileIsFormattedAndSaved)
 
 // The README's scenarios: each block marked "scenario" is played on a fresh copy of the samples,
 // and a "transcript" block after it lists lines the run prints, in order (other lines may come
-// between them; a line "..." marks where).
+// between them; a line "..." marks where). A block marked "code PATH" after it shows the code of
+// a component file the run saved, as the code window shows it: its lines stand there one after
+// another as written, a line "..." standing for any lines between.
 struct ReadmeScenario {
   std::string name;
   int line = 0;
   std::string script;
   std::vector<std::string> transcript;
+  std::vector<std::pair<std::string, std::vector<std::string>>> code;  // by file
 };
 
 void PrintTo(const ReadmeScenario& scenario, std::ostream* out) {
@@ -332,11 +363,11 @@ std::vector<ReadmeScenario> ReadmeScenarios() {
   while (std::getline(in, line)) {
     ++number;
     if (kind.empty()) {
-      if (line == "```scenario" || line == "```transcript") {
+      if (line == "```scenario" || line == "```transcript" || line.starts_with("```code ")) {
         kind = line.substr(3);
         block.clear();
         if (kind == "scenario") {
-          found.push_back({"line" + std::to_string(number + 1), number + 1, {}, {}});
+          found.push_back({"line" + std::to_string(number + 1), number + 1, {}, {}, {}});
         }
       }
       continue;
@@ -347,8 +378,11 @@ std::vector<ReadmeScenario> ReadmeScenarios() {
     }
     if (kind == "scenario") {
       for (const auto& l : block) found.back().script += l + "\n";
-    } else if (!found.empty()) {
+    } else if (found.empty()) {
+    } else if (kind == "transcript") {
       found.back().transcript = block;
+    } else {
+      found.back().code.emplace_back(kind.substr(5), block);
     }
     kind.clear();
   }
@@ -390,6 +424,24 @@ TEST_P(ReadmeTest, PlaysAsTheReadmeSays) {
                                 << "\" is not in the transcript after what came before:\n"
                                 << ran.out;
     ++at;
+  }
+  // The code it shows, as the files hold it.
+  for (const auto& [file, shown] : scenario.code) {
+    std::vector<std::string> code = vb::Split(CodeOf(mFolder / file), "\r\n");
+    size_t from = 0;
+    for (size_t first = 0; first < shown.size();) {
+      size_t last = first;
+      while (last < shown.size() && shown[last] != "...") ++last;
+      const auto run = std::search(code.begin() + static_cast<std::ptrdiff_t>(from), code.end(),
+                                   shown.begin() + static_cast<std::ptrdiff_t>(first),
+                                   shown.begin() + static_cast<std::ptrdiff_t>(last));
+      ASSERT_TRUE(first == last || run != code.end())
+          << "README.md:" << scenario.line << ": " << file << " does not hold, after what came "
+          << "before, the lines from \"" << shown[first] << "\" on:\n"
+          << vb::Join(code, "\n");
+      from = static_cast<size_t>(run - code.begin()) + (last - first);
+      first = last + 1;
+    }
   }
   // Every component it saved is one VB6 compiles.
   for (const auto& line : lines) {
@@ -487,8 +539,73 @@ TEST(CompileCheck, FindsTheShapesVb6RefusesAndPassesTheRest) {
   }
 }
 
+// The demo script registers the add-in into the file BREVANTO_REGISTRY names, a relative name
+// taken from where the person started it, and keeps what is in it; without it, into a file of
+// its own below the build, made anew each run: the file the README names. The script runs in a
+// copy of the tree of its own, where what it builds and runs are stand-ins that note the registry
+// they were given.
+TEST(DemoScript, RegistersIntoTheFileTheReadmeNames) {
+  const std::string readme = testkit::ReadFile(BREVANTO_README);
+  const size_t demo = readme.find("## The demo");
+  ASSERT_NE(demo, std::string::npos);
+  const std::string section = readme.substr(demo, readme.find("\n## ", demo + 1) - demo);
+  EXPECT_THAT(section, HasSubstr("`build/release/demo-registry.reg`"));
+  EXPECT_THAT(section, HasSubstr("`BREVANTO_REGISTRY`"));
+
+  testkit::ScratchFolder scratch("bv-demo-script");
+  const fs::path tree = scratch.Path() / "clone", stubs = scratch.Path() / "stubs",
+                 started = scratch.Path() / "home", log = scratch.Path() / "log";
+  fs::create_directories(tree / "scripts");
+  fs::create_directories(tree / "samples");
+  fs::create_directories(tree / "build" / "release" / "bin");
+  fs::create_directories(stubs);
+  fs::create_directories(started);
+  fs::copy_file(fs::path(BREVANTO_README).parent_path() / "scripts" / "demo.sh",
+                tree / "scripts" / "demo.sh");
+  auto stub = [](const fs::path& path, const std::string& body) {
+    testkit::WriteFile(path, "#!/usr/bin/env bash\n" + body);
+    fs::permissions(path, fs::perms::owner_all);
+  };
+  stub(tree / "scripts" / "setup.sh", "exit 0\n");
+  stub(stubs / "cmake", "exit 0\n");
+  stub(tree / "build" / "release" / "bin" / "brevanto",
+       "if [[ $1 == register ]]; then\n"
+       "  if [[ -e $BREVANTO_REGISTRY ]]; then kept=kept; else kept=new; fi\n"
+       "  echo \"register $BREVANTO_REGISTRY $kept\" >> " +
+           log.string() + "\nfi\n");
+  auto run = [&](const std::string& registry) {
+    fs::remove(log);
+    const std::string command =
+        "cd '" + started.string() + "' && " +
+        (registry.empty() ? "env -u BREVANTO_REGISTRY" : "BREVANTO_REGISTRY='" + registry + "'") +
+        " PATH='" + stubs.string() + "':\"$PATH\" bash '" +
+        (tree / "scripts" / "demo.sh").string() + "' >/dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    return fs::exists(log) ? testkit::ReadFile(log) : std::string("nothing registered");
+  };
+  const fs::path own = tree / "build" / "release" / "demo-registry.reg";
+  testkit::WriteFile(own, "left by the last run");
+  EXPECT_EQ(run(""), "register " + own.string() + " new\n");
+  testkit::WriteFile(started / "mine.reg", "the person's settings");
+  EXPECT_EQ(run("mine.reg"), "register " + (started / "mine.reg").string() + " kept\n");
+  EXPECT_EQ(run((started / "mine.reg").string()),
+            "register " + (started / "mine.reg").string() + " kept\n");
+  EXPECT_EQ(testkit::ReadFile(started / "mine.reg"), "the person's settings");
+}
+
 TEST(ReadmeScenarios, AreThere) {
   EXPECT_GE(ReadmeScenarios().size(), 10u);
+}
+
+// What a format and a removal of error handlers do to a module's layout is shown in the README
+// with the code they leave, which ReadmeTest holds to what the program does.
+TEST(ReadmeScenarios, ShowTheLayoutTheJobsLeave) {
+  for (const char* job : {"click Brevanto/Code Formatter", "click Brevanto/Remove Error Handler"}) {
+    bool shown = false;
+    for (const ReadmeScenario& scenario : ReadmeScenarios())
+      shown = shown || (!scenario.code.empty() && scenario.script.find(job) != std::string::npos);
+    EXPECT_TRUE(shown) << "no README scenario shows the code that \"" << job << "\" leaves";
+  }
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 #include <charconv>
 #include <limits>
 
+#include "platform/vb/codepage.h"
+#include "platform/vb/text.h"
+
 namespace host {
 
 namespace {
@@ -294,6 +297,42 @@ bool ReadInsideForm(Action& form, std::string_view keyword, LineReader& reader, 
   return true;
 }
 
+// A script is UTF-8: text saved in another encoding is refused with its line, before any action
+// of it is done, rather than read as other characters and typed into a form or a file.
+void CheckEncoding(std::string_view text) {
+  constexpr std::string_view kSaveAsUtf8 =
+      "save the script as UTF-8 (in Notepad: File, Save As, Encoding UTF-8) and run it again";
+  if (text.substr(0, 2) == "\xFF\xFE" || text.substr(0, 2) == "\xFE\xFF") {
+    throw ScenarioError(
+        1, fmt::format("the script is UTF-16 text (\"Unicode\"), not UTF-8: {}", kSaveAsUtf8));
+  }
+  int32_t lineNumber = 1;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view line = text.substr(start, end - start);
+    if (line.find('\0') != std::string_view::npos) {
+      throw ScenarioError(lineNumber,
+                          fmt::format("the line holds NUL bytes, as UTF-16 text does: the script "
+                                      "is not UTF-8; {}",
+                                      kSaveAsUtf8));
+    }
+    if (!vb::utf8::IsValid(line)) {
+      // Text typed on Windows is Windows-1252 as a rule: what the line says read that way shows
+      // the person which line it is.
+      std::string shown = vb::AnsiToUtf8(line, vb::CodePage::Windows1252);
+      if (!shown.empty() && shown.back() == '\r') shown.pop_back();
+      throw ScenarioError(lineNumber,
+                          fmt::format("the line is not UTF-8 (read as Windows-1252 it says "
+                                      "\"{}\"): {}",
+                                      shown, kSaveAsUtf8));
+    }
+    start = end + 1;
+    ++lineNumber;
+  }
+}
+
 // The next line of the script without its break (LF or CR LF); false when none is left.
 bool NextLine(std::string_view& text, std::string_view& line) {
   if (text.empty()) return false;
@@ -312,6 +351,8 @@ ScenarioError::ScenarioError(int32_t line, const std::string& reason)
 std::vector<Action> ParseScenario(std::string_view text) {
   // Editors on Windows start a UTF-8 file with a byte-order mark.
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  CheckEncoding(text);
+  const bool blank = text.find_first_not_of(" \t\r\n") == std::string_view::npos;
   std::vector<Action> actions;
   // While a form's block is open, its actions go into it; nothing else is added to `actions`
   // meanwhile, so the pointer stays good.
@@ -332,6 +373,13 @@ std::vector<Action> ParseScenario(std::string_view text) {
   }
   if (openForm)
     throw ScenarioError(openForm->line, fmt::format("form {} has no end", openForm->text));
+  // A script that does nothing is a mistake (the wrong file, an editor that did not save).
+  if (actions.empty()) {
+    throw ScenarioError(
+        1, fmt::format("the script {}: write one action a line, the first one as a rule \"open "
+                       "PROJECT.vbp\" (the actions are in the README)",
+                       blank ? "is empty" : "holds no action, only comments and blank lines"));
+  }
   return actions;
 }
 

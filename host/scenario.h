@@ -90,6 +90,7 @@ class ScenarioError : public std::runtime_error {
 };
 
 // Reads a whole script; lines may end in LF or CR LF, and a UTF-8 byte-order mark is skipped.
+// A script that is not UTF-8 (UTF-16, Windows-1252) and one without any action are refused.
 std::vector<Action> ParseScenario(std::string_view text);
 
 // The action as the script writes it ("open Demo.vbp", "form frmAbout (2 actions)").

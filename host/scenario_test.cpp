@@ -155,6 +155,16 @@ TEST(Scenario, TextIsTheRestOfTheLineExactly) {
   EXPECT_EQ(ParseScenario("answer my text  \r\n")[0].text, "my text  ");
 }
 
+// The error a script is refused with; line 0 when it is read through.
+ScenarioError RefusalOf(const std::string& script) {
+  try {
+    ParseScenario(script);
+  } catch (const ScenarioError& e) {
+    return e;
+  }
+  return ScenarioError(0, "read without an error");
+}
+
 TEST(Scenario, ErrorsNameTheLineAndTheReason) {
   struct Case {
     const char* script;
@@ -200,14 +210,10 @@ TEST(Scenario, ErrorsNameTheLineAndTheReason) {
       {"control add frmMain Label now\n", 1, "control add takes nothing more"},
   };
   for (const auto& c : cases) {
-    try {
-      ParseScenario(c.script);
-      ADD_FAILURE() << "no error for: " << c.script;
-    } catch (const ScenarioError& e) {
-      EXPECT_EQ(e.Line(), c.line) << c.script;
-      EXPECT_NE(e.Reason().find(c.reasonPart), std::string::npos)
-          << c.script << " gave: " << e.Reason();
-    }
+    const ScenarioError e = RefusalOf(c.script);
+    EXPECT_EQ(e.Line(), c.line) << c.script;
+    EXPECT_NE(e.Reason().find(c.reasonPart), std::string::npos)
+        << c.script << " gave: " << e.Reason();
   }
 }
 
@@ -215,7 +221,47 @@ TEST(Scenario, CommentsAndBlankLinesAreSkipped) {
   auto actions = ParseScenario("# only\n   # indented comment\n\t\n\nform f\n# inside\nend\n");
   ASSERT_EQ(actions.size(), 1u);
   EXPECT_TRUE(actions[0].formActions.empty());
-  EXPECT_TRUE(ParseScenario("").empty());
+}
+
+// A script the reader cannot take as it stands is refused before anything is done, naming the
+// line and what to do: text that is not UTF-8, and a script without an action.
+TEST(Scenario, AScriptThatIsNotUtf8OrHoldsNoActionIsRefused) {
+  struct Case {
+    std::string script;
+    int32_t line;
+    std::string reason;
+  };
+  const std::string saveAs =
+      "save the script as UTF-8 (in Notepad: File, Save As, Encoding UTF-8) and run it again";
+  const std::string noAction =
+      ": write one action a line, the first one as a rule \"open PROJECT.vbp\" (the actions are "
+      "in the README)";
+  const Case cases[] = {
+      // Windows-1252, as Notepad of old saved "ANSI" text.
+      {"open Demo.vbp\r\nform frmA\r\n  set txtName Zo\xEB M\xFCller\r\nend\r\n", 3,
+       "the line is not UTF-8 (read as Windows-1252 it says \"  set txtName Zo\xC3\xAB "
+       "M\xC3\xBCller\"): " +
+           saveAs},
+      {"# Zo\xEB\nopen Demo.vbp\n", 1,
+       "the line is not UTF-8 (read as Windows-1252 it says \"# Zo\xC3\xAB\"): " + saveAs},
+      // UTF-16, with its byte-order mark and without.
+      {std::string("\xFF\xFEo\0p\0e\0n\0\n\0", 12), 1,
+       "the script is UTF-16 text (\"Unicode\"), not UTF-8: " + saveAs},
+      {std::string("o\0p\0e\0n\0\n\0", 10), 1,
+       "the line holds NUL bytes, as UTF-16 text does: the script is not UTF-8; " + saveAs},
+      {"", 1, "the script is empty" + noAction},
+      {"\r\n  \n", 1, "the script is empty" + noAction},
+      {"# open Demo.vbp\n\n", 1,
+       "the script holds no action, only comments and blank lines" + noAction},
+  };
+  for (const auto& c : cases) {
+    const ScenarioError e = RefusalOf(c.script);
+    EXPECT_EQ(e.Line(), c.line) << c.script;
+    EXPECT_EQ(e.Reason(), c.reason);
+  }
+  // UTF-8 text goes into the form as it is written.
+  auto actions = ParseScenario("form frmA\n  set txtName Zo\xC3\xAB M\xC3\xBCller\nend\n");
+  EXPECT_EQ(actions[0].formActions[0].text, "Zo\xC3\xAB M\xC3\xBCller");
 }
 
 }  // namespace

@@ -105,8 +105,9 @@ void frmFragmentBuilder::ViewC1TCodeObject() {
   TracedProc proc(kObject, "ViewC1TCodeObject");
   proc.Run([&] {
     auto show = [](forms::RichTextBox& box, const std::string& text) {
-      // The box holds the text as it stands, so that what is saved from it is that text.
-      box.SetTextRTF(mCodeConverter::MakeExactRTF(text, box.Font().Charset()));
+      // The box holds the text as it stands, so that what is saved from it is that text; the
+      // record is read and coloured once, straight into the box.
+      box.SetDocument(mCodeConverter::MakeExactDocument(text, box.Font().Charset()));
     };
     switch (C1TCodeObject.CurrTab()) {
       case 0:

@@ -38,28 +38,35 @@ vb::Variant ComponentList(const std::string& joined) {
 // The tree buttons stand in a row above the tree, "File" (the libraries' drop-down) after them;
 // Help and Exit stand at the foot of the window.
 void LayOutButtons(frmFragmentBuilder& f) {
+  // Each button follows the row selected in the tree (EnableCmdEditAndDelete).
+  constexpr const char* kFolderOrTop = "a library's top row or a folder is selected in fgTree";
+  constexpr const char* kFolder = "a folder is selected in fgTree";
+  constexpr const char* kRecord = "a record is selected in fgTree";
+  constexpr const char* kNode = "a folder or a record is selected in fgTree";
   struct TreeButton {
     forms::ButtonPlus* button;
     const char* tip;
+    const char* enabledWhen;
   };
   const TreeButton buttons[] = {
-      {&f.btmAddFolder, "Add Folder"},
-      {&f.btmAddRecord, "Add Record"},
-      {&f.btmEditFolder, "Edit Folder"},
-      {&f.btmEditRecord, "Edit Record"},
-      {&f.btmDeleteFolder, "Delete Folder"},
-      {&f.btmDeleteRecord, "Delete Record"},
-      {&f.btmMoveUp, "Move Up"},
-      {&f.btmMoveDown, "Move Down"},
-      {&f.btmMoveLeft, "Move Left"},
-      {&f.btmMoveRight, "Move Right"},
-      {&f.btmExpand, "Expand all projects"},
-      {&f.btmCollapse, "Collapse all projects"},
+      {&f.btmAddFolder, "Add Folder", kFolderOrTop},
+      {&f.btmAddRecord, "Add Record", kFolderOrTop},
+      {&f.btmEditFolder, "Edit Folder", kFolder},
+      {&f.btmEditRecord, "Edit Record", kRecord},
+      {&f.btmDeleteFolder, "Delete Folder", kFolder},
+      {&f.btmDeleteRecord, "Delete Record", kRecord},
+      {&f.btmMoveUp, "Move Up", kNode},
+      {&f.btmMoveDown, "Move Down", kNode},
+      {&f.btmMoveLeft, "Move Left", kNode},
+      {&f.btmMoveRight, "Move Right", kNode},
+      {&f.btmExpand, "Expand all projects", ""},
+      {&f.btmCollapse, "Collapse all projects", ""},
   };
   int32_t left = 120;
   for (const TreeButton& b : buttons) {
     b.button->Move(left, 120, kButton, kButton);
     b.button->SetToolTipText(b.tip);
+    b.button->SetEnabledWhen(b.enabledWhen);
     left += kButton + 15;
   }
   f.btmFile.SetCaption("File");
@@ -135,6 +142,7 @@ void LayOutRecordPages(frmFragmentBuilder& f) {
       {&f.btmSaveUserCode, "Save"}};
   for (const auto& [button, caption] : pageButtons) button->SetCaption(caption);
   f.btmInsertObject.Move(60, 4770, 1095, kButton);
+  f.btmInsertObject.SetEnabledWhen("a record that holds a stored component is selected in fgTree");
   f.btmInsertSelected.Move(1215, 4770, 1455, kButton);
   f.btmImportObject.Move(2730, 4770, 1095, kButton);
   f.btmCodeSave.Move(5340, 4770, 1095, kButton);

@@ -60,6 +60,7 @@ frmGetFromMarlith::frmGetFromMarlith() : forms::Form(kObject) {
     left += 825;
   }
   btmRun.SetDefault(true);
+  btmRun.SetEnabledWhen("a component is ticked in column 1 of fgTree (or btmSelectAll is pressed)");
   btmCancel.SetCancel(true);
 
   On(Load, &frmGetFromMarlith::Form_Load);

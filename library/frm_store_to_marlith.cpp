@@ -1,5 +1,6 @@
 #include "library/frm_store_to_marlith.h"
 
+#include <tuple>
 #include <vector>
 
 #include "core/code/mglobals.h"
@@ -24,6 +25,11 @@ namespace {
 constexpr const char* kObject = "frmStoreToMarlith";
 constexpr const char* kNextCaption = "Next >>";
 constexpr const char* kRunCaption = "Run";
+// What enables Next on each page, and the buttons of the folders on the second.
+constexpr const char* kTickedToGoOn =
+    "a component is ticked in column 1 of fgTreeBack (or btmSelectAll is pressed)";
+constexpr const char* kFolderToStoreIn =
+    "a folder, or a library's top row, is selected in fgTreeNext";
 constexpr int32_t kMessageChooseNode = 14;
 
 bool ReadsTrue(const std::string& text) {
@@ -71,14 +77,16 @@ frmStoreToMarlith::frmStoreToMarlith() : forms::Form(kObject) {
   fgTreeNext.SetOutlineBar(forms::flexOutlineBarComplete);
   fgTreeNext.SetExtendLastCol(true);
   fgTreeNext.SetCol(0);
-  const std::pair<forms::ButtonPlus*, const char*> folderButtons[] = {
-      {&btmAddFolder, "Add Folder"},
-      {&btmEditFolder, "Edit Folder"},
-      {&btmDeleteFolder, "Delete Folder"}};
+  constexpr const char* kAdded = "a folder added in this window is selected in fgTreeNext";
+  const std::tuple<forms::ButtonPlus*, const char*, const char*> folderButtons[] = {
+      {&btmAddFolder, "Add Folder", kFolderToStoreIn},
+      {&btmEditFolder, "Edit Folder", kAdded},
+      {&btmDeleteFolder, "Delete Folder", kAdded}};
   int32_t left = 60;
-  for (const auto& [button, tip] : folderButtons) {
+  for (const auto& [button, tip, enabledWhen] : folderButtons) {
     button->Move(left, 60, 375, 375);
     button->SetToolTipText(tip);
+    button->SetEnabledWhen(enabledWhen);
     left += 390;
   }
   chkCreateClasses.SetCaption(
@@ -90,6 +98,7 @@ frmStoreToMarlith::frmStoreToMarlith() : forms::Form(kObject) {
   btmBask.Move(2040, 5640, 1035, 375);
   btmNext.SetCaption(kNextCaption);
   btmNext.Move(3135, 5640, 1035, 375);
+  btmNext.SetEnabledWhen(kTickedToGoOn);
   btmCancel.SetCaption("Cancel");
   btmCancel.SetCancel(true);
   btmCancel.Move(4230, 5640, 1035, 375);
@@ -282,6 +291,7 @@ void frmStoreToMarlith::btmNext_Click() {
         if (btmNext.Caption() != kNextCaption) return Flow::Next;
         btmBask.SetEnabled(true);
         btmNext.SetCaption(kRunCaption);
+        btmNext.SetEnabledWhen(kFolderToStoreIn);
         C1TFirstNext.SetCurrTab(1);
         EnableBtmEditAndDelete(fgTreeNext.Row(), fgTreeNext.Col());
         return Flow::Exit;
@@ -305,7 +315,10 @@ void frmStoreToMarlith::btmBask_Click() {
   proc.Run({
       [&] { C1TFirstNext.SetCurrTab(0); },
       [&] { btmBask.SetEnabled(false); },
-      [&] { btmNext.SetCaption(kNextCaption); },
+      [&] {
+        btmNext.SetCaption(kNextCaption);
+        btmNext.SetEnabledWhen(kTickedToGoOn);
+      },
   });
 }
 

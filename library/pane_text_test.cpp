@@ -93,7 +93,7 @@ RC_GTEST_PROP(PaneText, ABoxShowsTheTextAndGivesItBackUnedited, ()) {
   const std::string text = *Texts();
   forms::Form form("frmPaneText");
   forms::RichTextBox box(&form, "Box");
-  box.SetTextRTF(mCodeConverter::MakeExactRTF(text, 0));
+  box.SetDocument(mCodeConverter::MakeExactDocument(text, 0));
   RC_ASSERT(box.Text() == Shown(text));
   RC_ASSERT(pane_text::Merged(text, box.Text()) == text);
   // An edit of any line keeps every other line as it was stored.

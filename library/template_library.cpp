@@ -1,8 +1,7 @@
 #include "library/template_library.h"
 
 #include <cstddef>
-#include <filesystem>
-#include <system_error>
+#include <string_view>
 #include <vector>
 
 #include "platform/system/files.h"
@@ -22,23 +21,12 @@ void RegisterTemplateResource() {
 
 void WriteTemplateLibrary(const std::string& path) {
   const std::vector<uint8_t> bytes = win::LoadResData(kTemplateResourceId, kTemplateResourceType);
-  const std::string target = sys::NativePath(path);
-  // A name of our own beside the target: a file the person has does not get in the way.
-  std::string temporary;
-  for (int n = 0; temporary.empty() || sys::FindFirst(temporary); ++n)
-    temporary = target + ".new" + (n == 0 ? std::string() : std::to_string(n));
   const std::string_view content(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  if (!sys::WriteWholeFile(temporary, content)) {
-    sys::DeleteFile(temporary);
+  // Written whole beside the target, flushed to the disk with its folder and renamed over a file
+  // already there in one step: a new library that the disk could not keep is an error now, not an
+  // empty file found later.
+  if (!sys::WriteFileAtomically(path, content))
     vb::Raise(vb::err::kPathFileAccessError, "The library " + path + " cannot be written");
-  }
-  // The rename replaces a file already there in one step.
-  std::error_code ec;
-  std::filesystem::rename(temporary, target, ec);
-  if (ec) {
-    sys::DeleteFile(temporary);
-    vb::Raise(vb::err::kPathFileAccessError, "The library " + path + " cannot be written");
-  }
 }
 
 }  // namespace brevanto

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <filesystem>
+#include <string>
+
+#include "platform/system/files.h"
+
 #include "platform/win/resource.h"
 #include "testing/library_world.h"
 
@@ -42,9 +48,37 @@ TEST_F(TemplateLibraryTest, TheTemplateIsTheEmptyLibraryBuiltFromTheLibrarySourc
   EXPECT_EQ(scalar("SELECT COUNT(*) FROM List").ToLong(), 0);
 }
 
+// A new library that cannot be written, or not flushed to the disk with its folder, is an error
+// and leaves nothing a later open would take for a library.
 TEST_F(TemplateLibraryTest, AFileThatCannotBeWrittenIsAnErrorAndLeavesNothing) {
   EXPECT_THROW(WriteTemplateLibrary(File("no/such/folder/New.mdb")), vb::Error);
   EXPECT_FALSE(std::filesystem::exists(mFolder / "no"));
+
+  class FailingDisk : public sys::FileCalls {
+   public:
+    explicit FailingDisk(bool folder) : mFolder(folder) {}
+    int Sync(int fd) override { return mFolder ? FileCalls::Sync(fd) : Fail(); }
+    int SyncFolder(const char* folder) override {
+      return mFolder ? Fail() : FileCalls::SyncFolder(folder);
+    }
+
+   private:
+    static int Fail() {
+      errno = EIO;
+      return -1;
+    }
+    bool mFolder;
+  };
+  for (const bool folder : {false, true}) {
+    SCOPED_TRACE(folder ? "the folder's flush fails" : "the file's flush fails");
+    FailingDisk disk(folder);
+    sys::UseFileCalls failing(disk);
+    const std::string path = File(folder ? "Folder.mdb" : "File.mdb");
+    EXPECT_THROW(WriteTemplateLibrary(path), vb::Error);
+    if (!folder) {
+      EXPECT_FALSE(std::filesystem::exists(path));
+    }
+  }
 }
 
 }  // namespace

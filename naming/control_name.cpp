@@ -260,6 +260,36 @@ class Renamer {
 
   bool AfterMemberMark() const { return !mSeen.empty() && IsMemberMark(mSeen.back()); }
 
+  // Whether the name about to be read names a type: after As (but for the Open and Name
+  // statements, whose As a value follows), New, Implements, or the Is of TypeOf. A control's
+  // name does not hide a type there: Dim m As EMode still names the Enum.
+  bool InTypePosition() const {
+    size_t k = mSeen.size();
+    while (k > mStatementFrom && mSeen[k - 1].kind == TokenKind::Continuation) --k;
+    if (k <= mStatementFrom) return false;
+    const Seen& before = mSeen[k - 1];
+    if (IsWord(before, "New") || IsWord(before, "Implements")) return true;
+    if (IsWord(before, "Is")) {
+      for (size_t i = k - 1; i-- > mStatementFrom;) {
+        if (IsWord(mSeen[i], "Is")) return false;
+        if (IsWord(mSeen[i], "TypeOf")) return true;
+      }
+      return false;
+    }
+    if (!IsWord(before, "As")) return false;
+    // The statement the As stands in begins the line's statement or follows Then or Else.
+    bool starts = true;
+    for (size_t i = mStatementFrom; i + 1 < k; ++i) {
+      const Seen& t = mSeen[i];
+      if (t.kind == TokenKind::LineNumber || t.kind == TokenKind::Label ||
+          t.kind == TokenKind::Separator || t.kind == TokenKind::Continuation)
+        continue;
+      if (starts && (IsWord(t, "Open") || IsWord(t, "Name"))) return false;
+      starts = IsWord(t, "Then") || IsWord(t, "Else");
+    }
+    return true;
+  }
+
   // The statement read since the last separator is complete: what it declares, and the
   // procedures and Type and Enum blocks it opens or closes.
   void EndStatement() {
@@ -442,7 +472,7 @@ class Renamer {
   }
 
   void LookAtName(const Seen& seen, std::string_view name, std::string_view written) {
-    if (mEverything && !AfterMemberMark()) {
+    if (mEverything && !AfterMemberMark() && !InTypePosition()) {
       // Format$ names Format: a type suffix is no part of the name.
       std::string_view bare = name;
       if (seen.kind == TokenKind::Name && !bare.empty() && !code::IsNameChar(bare.back()))

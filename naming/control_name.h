@@ -68,9 +68,10 @@ std::string RenameQuestion(const vbide::VBComponent* form, const std::string& ol
 // names the control alone (not as a member of the form); a public procedure, variable, constant,
 // Enum or Enum member of a standard module (an Enum and its members of a class too), another
 // component of the project, or a function, statement, object or constant of the VB and VBA
-// libraries, that the form's code names, which the control would hide. A Type's name is taken:
-// it lives apart from the names a control can hide. Where a procedure declares a variable or
-// parameter of the name, what it names there is its own.
+// libraries or the name of either (VBA.Left), that the form's code names, which the control would
+// hide. A Type's name is taken: it lives apart from the names a control can hide; so is a name
+// the code writes only as a type (after As, New, Implements, TypeOf ... Is). Where a procedure
+// declares a variable or parameter of the name, what it names there is its own.
 bool CheckNewName(const vbide::VBComponent* form, const std::string& oldName,
                   const std::string& newName);
 

@@ -424,7 +424,7 @@ TEST_F(ControlNameTest, VariablesOfTheFormsClassNameItsControlsWhereverTheyAreSe
 // the form's code uses.
 constexpr const char* kCollisionForm =
     "Option Explicit\r\n"
-    "Private mCount As Long\r\n"
+    "Private mCount As Long, mKind As EKind\r\n"
     "Event Changed()\r\n"
     "Private Enum EMode\r\n"
     "    emQuick = 1\r\n"
@@ -440,9 +440,11 @@ constexpr const char* kCollisionForm =
     "End Sub\r\n"
     "Private Sub DoWork(ByVal nTimes As Long)\r\n"
     "    Dim sOther As String, r As TRow\r\n"
-    "    sOther = Format$(Val(sOther), \"0.00\") & App.Title\r\n"
+    "    sOther = Format$(Val(sOther), \"0.00\") & App.Title & VBA.Left$(sOther, 1)\r\n"
     "    modHelpers.Helper\r\n"
     "    Dim gSum As Long: gSum = nTimes + r.nCount\r\n"
+    "    Dim c As New Collection\r\n"
+    "    If TypeOf c Is Class1 Then Open \"a\" For Input As gFile\r\n"
     "End Sub\r\n"
     "Private Sub cmdArr_Click(Index As Integer)\r\n"
     "    cmdArr(Index).Tag = Text1.Text\r\n"
@@ -459,9 +461,12 @@ constexpr const char* kCollisionForm =
 
 constexpr const char* kHelpers =
     "Option Explicit\r\n"
-    "Public gTotal As Long, gSum As Long\r\n"
+    "Public gTotal As Long, gSum As Long, gFile As Integer\r\n"
     "Public Enum EState\r\n"
     "    esOpen\r\n"
+    "End Enum\r\n"
+    "Public Enum EKind\r\n"
+    "    ekOne\r\n"
     "End Enum\r\n"
     "Public Sub Helper()\r\n"
     "End Sub\r\n"
@@ -525,7 +530,14 @@ TEST_F(ControlNameTest, ANameTheCodeCannotTakeIsRefusedBeforeAnythingChanges) {
        "The \"modHelpers\" component already exists in this project, and the code of the "
        "\"frmCase\" component names it, which the control would hide. The control \"Text1\" "
        "keeps its name. Choose another name."},
-      {"a component of the project that the form does not name", "Text1", -1, "Class1", ""},
+      {"a component of the project that the form names only as a type", "Text1", -1, "Class1", ""},
+      {"a public enum of a module that the form names only as a type", "Text1", -1, "EKind", ""},
+      {"a class of the VBA library that the form names only as a type", "Text1", -1, "Collection",
+       ""},
+      {"a public variable of a module that the form uses after the As of Open", "Text1", -1,
+       "gFile",
+       "The \"gFile\" member already exists in the \"modHelpers\" component. Choose another "
+       "name."},
       {"a function of the VBA library that the form calls", "Text1", -1, "val",
        "\"Val\" is a function of the VBA library, and the code of the \"frmCase\" component "
        "uses it, which the control would hide. The control \"Text1\" keeps its name. Choose "
@@ -536,6 +548,10 @@ TEST_F(ControlNameTest, ANameTheCodeCannotTakeIsRefusedBeforeAnythingChanges) {
        "another name."},
       {"an object of the VB library that the form uses", "Text1", -1, "App",
        "\"App\" is an object of the VB library, and the code of the \"frmCase\" component uses "
+       "it, which the control would hide. The control \"Text1\" keeps its name. Choose another "
+       "name."},
+      {"a library that the form names qualifying its function", "Text1", -1, "vba",
+       "\"VBA\" is the name of the VBA library, and the code of the \"frmCase\" component uses "
        "it, which the control would hide. The control \"Text1\" keeps its name. Choose another "
        "name."},
       {"a function of the libraries that the form does not call", "Text1", -1, "Mid", ""},

@@ -44,16 +44,9 @@ auto ForLibrary(const std::string& fileName) {
   return [&fileName] { return "for the library '" + fileName + "'"; };
 }
 
-// A change of the list's key that the registry refused, with the registry's own words where it
-// has them (they name its file and the system's reason).
+// A change of the list's key that the registry refused, and why.
 [[noreturn]] void RaiseRefused(const std::string& what, reg::LONG rc) {
-  std::string why;
-  if (rc == reg::ERROR_LOCK_VIOLATION || rc == reg::ERROR_REGISTRY_IO_FAILED)
-    why = reg::LastHiveProblem();
-  if (why.empty())
-    why = "the registry answered error " + std::to_string(rc) + " for the file '" +
-          reg::HiveFile() + "'";
-  vb::Raise(vb::err::kPermissionDenied, what + ": " + why);
+  vb::Raise(vb::err::kPermissionDenied, what + ": " + WhyTheRegistryRefused(rc));
 }
 
 }  // namespace

@@ -8,7 +8,8 @@ namespace brevanto {
 namespace {
 
 // Runs `step` again while another program holds the file, for at most `patience`; then, or for
-// any other failure, raises. A held file is named in the error, with what to do about it.
+// any other failure, raises. The error names the file: with what to do about it when it is held,
+// with the engine's words (a full disk ...) otherwise.
 template <typename Step>
 void WhileHeld(const std::string& fileName, std::chrono::milliseconds patience, Step&& step) {
   const auto start = std::chrono::steady_clock::now();
@@ -17,8 +18,12 @@ void WhileHeld(const std::string& fileName, std::chrono::milliseconds patience, 
       step();
       return;
     } catch (const vb::Error& e) {
+      if (e.Description() != ado::err::kLocked) {
+        if (e.Description().find(fileName) != std::string::npos) throw;
+        vb::Raise(e.Number(), "The library " + fileName + " cannot be changed: " + e.Description(),
+                  e.Source());
+      }
       // Each attempt has waited a while of its own for the other writer to finish.
-      if (e.Description() != ado::err::kLocked) throw;
       if (std::chrono::steady_clock::now() - start >= patience)
         vb::Raise(e.Number(),
                   "The library " + fileName +

@@ -1242,38 +1242,42 @@ inline std::vector<std::string> NamedAs(std::vector<std::string> lines, const st
 }
 
 // A procedure of the form that names no control but names what the form's code takes from
-// elsewhere: functions and objects of the VB and VBA libraries (with and without a type suffix),
+// elsewhere: functions and objects of the VB and VBA libraries (with and without a type suffix,
+// and qualified by the library's name),
 // a public Enum of the project's module qualifying its member, and a variable of its own under a
-// public name of that module (see RenameModuleScopeHead).
+// public name of that module (see RenameModuleScopeHead); and names of types, which a control
+// does not hide: another public Enum of the module and the Collection class.
 inline RenamePiece RenameLibraryProcedure() {
   const std::string code =
-      "Private Sub ShowTotals()\r\n    Dim gShadow As Long\r\n"
+      "Private Sub ShowTotals()\r\n    Dim gShadow As Long, t As ETone, c As New Collection\r\n"
       "    gShadow = Val(Trim$(\"1\")) + EShade.esDark\r\n"
       "    Caption = Format$(gShadow, \"0.00\") & App.Title\r\n"
-      "    If Len(Caption) > 3 Then MsgBox Left(Caption, 3), vbInformation\r\nEnd Sub\r\n";
+      "    If Len(Caption) > 3 Then MsgBox Left(Caption, 3), vbInformation\r\n"
+      "    Caption = VBA.Right$(Caption, 2)\r\nEnd Sub\r\n";
   return RenamePiece{code, code, code};
 }
 
 // The standard module's declarations that RenameLibraryProcedure uses.
 inline std::string RenameModuleScopeHead() {
-  return "Public gShadow As Long\r\nPublic Enum EShade\r\n    esDark\r\nEnd Enum\r\n";
+  return "Public gShadow As Long\r\nPublic Enum EShade\r\n    esDark\r\nEnd Enum\r\n"
+         "Public Enum ETone\r\n    etLight\r\nEnd Enum\r\n";
 }
 
 // The names the form's code takes from the libraries and from the project's public Enums
 // (RenameLibraryProcedure): a control renamed to one of them would take its place.
 inline const std::vector<std::string>& LibraryCollidingNames() {
-  static const std::vector<std::string> names = {"Val",  "Trim", "Format", "App",          "MsgBox",
-                                                 "Left", "Len",  "EShade", "vbInformation"};
+  static const std::vector<std::string> names = {
+      "Val", "Trim", "Format", "App", "MsgBox", "Left", "Len", "EShade", "vbInformation", "VBA"};
   return names;
 }
 
 // Names a control may take though the form's code names something of them: the Type of the form
-// (RenameFormHead, not beside a control named ME), whose name lives apart, and a public variable
-// of the module that the form names only as a variable of its own procedure, which does not name
-// the control.
+// (RenameFormHead, not beside a control named ME), whose name lives apart, a public variable of
+// the module that the form names only as a variable of its own procedure, which does not name
+// the control, and the types the form names only after As or New.
 inline std::vector<std::string> ScopeFreeNames(bool keywordMe) {
-  if (keywordMe) return {"gShadow"};
-  return {"gShadow", "TRow"};
+  if (keywordMe) return {"gShadow", "ETone", "Collection"};
+  return {"gShadow", "ETone", "Collection", "TRow"};
 }
 
 }  // namespace brevanto::testing

@@ -5,6 +5,7 @@
 
 #include "core/errors/traced.h"
 #include "platform/forms/rtf.h"
+#include "platform/system/memory.h"
 #include "platform/vb/code_reader.h"
 #include "platform/vb/codepage.h"
 #include "platform/vb/text.h"
@@ -382,11 +383,18 @@ constexpr int32_t kCommentColor = 0x00BB00;
 constexpr int32_t kLiteralColor = 0x0000BB;
 constexpr int32_t kKeywordColor = 0xBB0000;
 
+// A hash of the keyword words that looks a token up as it stands, without a string of its own.
+struct WordHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view word) const { return std::hash<std::string_view>{}(word); }
+};
+using WordSet = std::unordered_set<std::string, WordHash, std::equal_to<>>;
+
 // The words of the keyword list ("Dim", "Chr$", "End" and "Sub" of " End Sub" ...), compared with
 // regard to case as the preview's replacements compare them.
-const std::unordered_set<std::string>& KeywordWords() {
-  static const std::unordered_set<std::string> words = [] {
-    std::unordered_set<std::string> out;
+const WordSet& KeywordWords() {
+  static const WordSet words = [] {
+    WordSet out;
     for (const std::string& entry : KeywordList()) {
       size_t at = 0;
       while (at < entry.size()) {
@@ -403,46 +411,46 @@ const std::unordered_set<std::string>& KeywordWords() {
   return words;
 }
 
-// Appends a byte as \'hh.
-void AppendByte(std::string& out, unsigned char byte) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  out += "\\'";
-  out += kHex[byte >> 4];
-  out += kHex[byte & 0xF];
-}
-
-// The body is written as the code is read, a line at a time: the document never exists as a
-// whole beside the code and its RTF.
-std::string ConvertExact(std::string_view code, int32_t charset) {
-  forms::rtf::Head head;
-  head.font.name = "Courier New";
+// The code as the box shows it: its characters one by one, each line break a paragraph (CR LF in
+// the default colour), in the colours of the preview.
+forms::rtf::Document ExactDocument(std::string_view code, int32_t charset) {
+  forms::rtf::Document doc;
+  doc.font.name = "Courier New";
   if (std::string suffix = CharsetFontSuffix(charset); !suffix.empty())
-    head.font.name += " " + suffix;
-  head.font.size = 10;
-  head.font.charset = charset;
-  const vb::CodePage page = vb::UsableCodePage(vb::CodePageOfCharset(charset));
-  head.codePage = static_cast<int32_t>(page);
-  head.colors = {kCommentColor, kLiteralColor, kKeywordColor};
-  auto colorIndex = [](int32_t color) {
-    return color == kCommentColor ? '1' : color == kLiteralColor ? '2' : '3';
-  };
-  std::string out = forms::rtf::WriteHead(head);
-  // Code dense with keywords, comments and literals takes about twice its size in RTF: room for
-  // that is taken once, so that a large record's text is not copied as it grows (room left
-  // unused is never touched).
-  out.reserve(out.size() + 2 * code.size() + 64);
+    doc.font.name += " " + suffix;
+  doc.font.size = 10;
+  doc.font.charset = std::max(charset, 0);
+  // A byte that is no character of the text is the character of the font's code page for it;
+  // the ANSI and default sets take the document's page.
+  const vb::CodePage page = charset > 1 ? vb::CodePageOfCharset(charset)
+                                        : vb::UsableCodePage(vb::CodePageOfCharset(charset));
+  // Every character takes a byte of the code at least: room for that many is taken once, on
+  // large pages, as its first writing is most of what showing a large record costs.
+  doc.text.reserve(code.size());
+  doc.colors.reserve(code.size());
+  sys::LayOnLargePages(doc.text.data(), doc.text.capacity() * sizeof(char32_t));
+  sys::LayOnLargePages(doc.colors.data(), doc.colors.capacity() * sizeof(int32_t));
 
-  const std::unordered_set<std::string>& keywords = KeywordWords();
+  const WordSet& keywords = KeywordWords();
   std::vector<int32_t> byteColors;
-  code::Carry carry;
-  int32_t current = 0;
-  auto setColor = [&](int32_t color) {
-    if (color == current) return;
-    out += "\\cf";
-    out += color == 0 ? '0' : colorIndex(color);
-    out += ' ';
-    current = color;
+  // Bytes that are no character, one after another in one colour, are read in the code page
+  // together: two of them may be one character of a double-byte page.
+  std::string rawBytes;
+  int32_t rawColor = 0;
+  auto flushRaw = [&] {
+    if (rawBytes.empty()) return;
+    for (char32_t c : forms::rtf::ToU32(vb::AnsiToUtf8(rawBytes, page))) {
+      doc.text.push_back(c);
+      doc.colors.push_back(rawColor);
+    }
+    rawBytes.clear();
   };
+  auto put = [&](char32_t c, int32_t color) {
+    flushRaw();
+    doc.text.push_back(c);
+    doc.colors.push_back(color);
+  };
+  code::Carry carry;
   for (size_t pos = 0;;) {
     size_t end = code.find_first_of("\r\n", pos);
     if (end == std::string_view::npos) end = code.size();
@@ -456,8 +464,7 @@ std::string ConvertExact(std::string_view code, int32_t charset) {
         color = kCommentColor;
       } else if (token.kind == code::TokenKind::String) {
         color = kLiteralColor;
-      } else if (token.kind == code::TokenKind::Name &&
-                 keywords.contains(std::string(token.text))) {
+      } else if (token.kind == code::TokenKind::Name && keywords.contains(token.text)) {
         color = kKeywordColor;
       }
       if (color != 0)
@@ -466,58 +473,45 @@ std::string ConvertExact(std::string_view code, int32_t charset) {
     }
     carry = scanner.CarryOut();
     for (size_t at = 0; at < line.size();) {
-      setColor(byteColors[at]);
-      const unsigned char byte = static_cast<unsigned char>(line[at]);
-      if (byte >= 0x80) {
+      const int32_t color = byteColors[at];
+      if (static_cast<unsigned char>(line[at]) < 0x80) {
+        // A run of ASCII in one colour goes in at once.
         const size_t start = at;
-        const char32_t c = vb::utf8::Next(line, at);
-        if (vb::utf8::IsRawByte(c)) {
-          // A byte the text could not decode goes back as the byte it was.
-          AppendByte(out, static_cast<unsigned char>(c - vb::utf8::kRawByteBase));
-        } else {
-          forms::rtf::AppendUnicode(out, line.substr(start, at - start), page);
-        }
-        continue;
-      }
-      if (forms::rtf::IsPlainText(line[at])) {
-        // A run of plain ASCII in one colour goes out as it stands, at once.
-        const size_t start = at;
-        const int32_t color = byteColors[at];
         ++at;
-        while (at < line.size() && byteColors[at] == color && forms::rtf::IsPlainText(line[at]))
+        while (at < line.size() && byteColors[at] == color &&
+               static_cast<unsigned char>(line[at]) < 0x80)
           ++at;
-        out.append(line.substr(start, at - start));
+        flushRaw();
+        doc.text.append(line.begin() + static_cast<std::ptrdiff_t>(start),
+                        line.begin() + static_cast<std::ptrdiff_t>(at));
+        doc.colors.insert(doc.colors.end(), at - start, color);
         continue;
       }
-      ++at;
-      if (byte == '\\' || byte == '{' || byte == '}') {
-        out += '\\';
-        out += static_cast<char>(byte);
-      } else if (byte == '\t') {
-        out += "\\tab ";
-      } else if (byte < 0x20) {
-        AppendByte(out, byte);
+      const char32_t c = vb::utf8::Next(line, at);
+      if (vb::utf8::IsRawByte(c)) {
+        if (!rawBytes.empty() && rawColor != color) flushRaw();
+        rawBytes.push_back(static_cast<char>(c - vb::utf8::kRawByteBase));
+        rawColor = color;
       } else {
-        out += static_cast<char>(byte);
+        put(c, color);
       }
     }
+    flushRaw();
     if (end == code.size()) break;
-    // Every line break is a paragraph of the box.
-    setColor(0);
-    out += "\\par\r\n";
+    put(U'\r', 0);
+    put(U'\n', 0);
     pos = end + (code[end] == '\r' && end + 1 < code.size() && code[end + 1] == '\n' ? 2 : 1);
   }
-  out += "\\par\r\n}\r\n";
-  return out;
+  return doc;
 }
 
 }  // namespace
 
-std::string MakeExactRTF(std::string_view code, int32_t charset) {
-  std::string rtf;
-  TracedProc proc("mCodeConverter", "MakeExactRTF");
-  proc.Run([&] { rtf = ConvertExact(code, charset); });
-  return rtf;
+forms::rtf::Document MakeExactDocument(std::string_view code, int32_t charset) {
+  forms::rtf::Document doc;
+  TracedProc proc("mCodeConverter", "MakeExactDocument");
+  proc.Run([&] { doc = ExactDocument(code, charset); });
+  return doc;
 }
 
 std::string MakeRTF(std::string_view code, int32_t charset) {

@@ -226,9 +226,9 @@ RC_GTEST_PROP(CodeConverterProperties, PreviewShowsAModuleOfRealShapesWhole, ())
   RC_ASSERT(Without(forms::rtf::ToUtf8(doc.text), false) == Without(code, true));
 }
 
-// The exact document holds every character of the code, those RTF writes with control words
-// of its own included, each line break a paragraph, and colours the code's words as the preview
-// does.
+// The exact document holds every character of the code (braces, backslashes, tabs and control
+// characters included), each line break a paragraph, and colours the code's words as the preview
+// does, in the preview's font.
 TEST(CodeConverterExactTest, KeepsEveryCharacterAndColoursTheWords) {
   const std::string code =
       "Private Sub A()\t' {c} \\ caf\xC3\xA9 \xE2\x82\xAC\r\n"
@@ -256,7 +256,7 @@ TEST(CodeConverterExactTest, KeepsEveryCharacterAndColoursTheWords) {
   const std::u32string comment = U"' {c} \\ caf\u00E9 \u20AC";
   for (int32_t charset : {0, 161, 204}) {
     SCOPED_TRACE(charset);
-    const forms::rtf::Document doc = forms::rtf::Parse(mCodeConverter::MakeExactRTF(code, charset));
+    const forms::rtf::Document doc = mCodeConverter::MakeExactDocument(code, charset);
     EXPECT_EQ(doc.text, shown(charset));
     auto colorOf = [&](const std::u32string& part) {
       const size_t at = doc.text.find(part);
@@ -270,7 +270,21 @@ TEST(CodeConverterExactTest, KeepsEveryCharacterAndColoursTheWords) {
     EXPECT_EQ(colorOf(comment), std::vector<int32_t>(comment.size(), 0x00BB00));
     EXPECT_EQ(colorOf(U"\"x{\\}\""), std::vector<int32_t>(6, 0x0000BB));
     EXPECT_EQ(colorOf(U"  s = "), std::vector<int32_t>(6, 0));
+    EXPECT_EQ(doc.font, (forms::rtf::DocumentFont{charset == 204   ? "Courier New Cyr"
+                                                  : charset == 161 ? "Courier New Greek"
+                                                                   : "Courier New",
+                                                  10, charset}));
   }
+}
+
+// Bytes that are no character of the text, one after another, are read in the font's code page
+// together: in a double-byte page two of them are one character.
+TEST(CodeConverterExactTest, ReadsUndecodedBytesTogetherInTheFontsPage) {
+  // 0x93 0xFA is one character in Shift-JIS (set 128); a character between splits the pair.
+  EXPECT_EQ(mCodeConverter::MakeExactDocument("' \x93\xFA", 128).text, U"' \u65E5");
+  EXPECT_EQ(mCodeConverter::MakeExactDocument("\x93\xFA", 0).text, U"\u201C\u00FA");
+  const forms::rtf::Document split = mCodeConverter::MakeExactDocument("\x93\xC3\xA9\xFA", 128);
+  EXPECT_EQ(split.text.substr(1, 1), U"\u00E9");
 }
 
 }  // namespace

@@ -38,8 +38,9 @@ constexpr Group kGroups[] = {
     {"VBA", Kind::Function,
      "CurDir Dir EOF FileAttr FileDateTime FileLen FreeFile GetAttr Loc LOF Seek"},
     {"VBA", Kind::Function,
-     "Array Erl IMEStatus IsArray IsDate IsEmpty IsError IsMissing IsNull IsNumeric IsObject "
-     "LBound QBColor RGB TypeName UBound VarType"},
+     "Array Erl IMEStatus InputB IsArray IsDate IsEmpty IsError IsMissing IsNull IsNumeric "
+     "IsObject "
+     "LBound ObjPtr QBColor RGB Spc StrPtr Tab TypeName UBound VarPtr VarType"},
     {"VBA", Kind::Function, "DDB FV IPmt IRR MIRR NPer NPV Pmt PPmt PV Rate SLN SYD"},
     {"VBA", Kind::Statement,
      "AppActivate Beep ChDir ChDrive DeleteSetting FileCopy Kill MkDir Name Randomize Reset "
@@ -48,6 +49,8 @@ constexpr Group kGroups[] = {
     {"VB", Kind::Function, "LoadPicture LoadResData LoadResPicture LoadResString"},
     {"VB", Kind::Statement, "Load Unload SavePicture"},
     {"VB", Kind::Object, "App Clipboard Forms Licenses Printer Printers Screen"},
+    {"VBA", Kind::Library, "VBA"},
+    {"VB", Kind::Library, "VB"},
     // Constants of VBA.
     {"VBA", Kind::Constant,
      "vbCr vbLf vbCrLf vbNewLine vbNullChar vbNullString vbTab vbBack vbFormFeed vbVerticalTab "
@@ -95,6 +98,73 @@ constexpr Group kGroups[] = {
      "vbActiveBorder vbInactiveBorder vbApplicationWorkspace vbDesktop vbInfoBackground "
      "vbInfoText vb3DFace vb3DShadow vb3DHighlight vb3DDKShadow vb3DLight vbManual "
      "vbAutomatic vbBeginDrag vbEndDrag vbCancel vbEnter vbLeave vbOver"},
+    {"VB", Kind::Constant,
+     "vbAlignNone vbAlignTop vbAlignBottom vbAlignLeft vbAlignRight vbBSNone vbFixedSingle "
+     "vbSizable vbFixedDouble vbFixedDialog vbFixedToolWindow vbSizableToolWindow vbBSSolid "
+     "vbBSDash vbBSDot vbBSDashDot vbBSDashDotDot vbBSInsideSolid vbUnchecked vbChecked vbGrayed "
+     "vbComboDropdown vbComboSimple vbComboDropdownList vbListBoxStandard vbListBoxCheckbox "
+     "vbMultiSelectNone vbMultiSelectSimple vbMultiSelectExtended vbSBNone vbHorizontal "
+     "vbVertical vbBoth vbStartUpManual vbStartUpOwner vbStartUpScreen vbStartUpWindowsDefault "
+     "vbBringToFront vbSendToBack vbCascade vbTileHorizontal vbTileVertical vbArrangeIcons "
+     "vbShapeRectangle vbShapeSquare vbShapeOval vbShapeCircle vbShapeRoundedRectangle "
+     "vbShapeRoundedSquare vbHorizontalLine vbVerticalLine vbUpwardDiagonal vbDownwardDiagonal "
+     "vbCross vbDiagonalCross vbTitleBarText vbInactiveCaptionText vbMsgBox vbMsgBoxText"},
+    {"VB", Kind::Constant,
+     "vbBlackness vbNotMergePen vbMaskNotPen vbNotCopyPen vbMaskPenNot vbInvert vbXorPen "
+     "vbNotMaskPen vbMaskPen vbNotXorPen vbNop vbMergeNotPen vbMergePenNot vbMergePen "
+     "vbWhiteness vbDstInvert vbMergeCopy vbMergePaint vbNotSrcCopy vbNotSrcErase vbPatCopy "
+     "vbPatInvert vbPatPaint vbSrcErase vbResBitmap vbResIcon vbResCursor vbPicTypeNone "
+     "vbPicTypeBitmap vbPicTypeMetafile vbPicTypeIcon vbPicTypeEMetafile "
+     "vbPaletteModeHalftone vbPaletteModeUseZOrder vbPaletteModeCustom vbPaletteModeContainer "
+     "vbPaletteModeNone vbPaletteModeObject"},
+    {"VB", Kind::Constant,
+     "vbPopupMenuLeftAlign vbPopupMenuCenterAlign vbPopupMenuRightAlign vbPopupMenuLeftButton "
+     "vbPopupMenuRightButton vbOLEDragManual vbOLEDragAutomatic vbOLEDropNone vbOLEDropManual "
+     "vbOLEDropAutomatic vbDropEffectNone vbDropEffectCopy vbDropEffectMove vbDropEffectScroll "
+     "vbLinkNone vbLinkSource vbLinkAutomatic vbLinkManual vbLinkNotify vbWrongFormat "
+     "vbDDESourceClosed vbTooManyLinks vbDataTransferFailed vbHitResultOutside "
+     "vbHitResultTransparent vbHitResultClose vbHitResultHit vbNoExtender vbExtender "
+     "vbSModeStandalone vbSModeAutomation vbLogEventTypeError vbLogEventTypeWarning "
+     "vbLogEventTypeInformation vbLogAuto vbLogOff vbLogToFile vbLogToNT vbLogOverwrite "
+     "vbLogThreadID vbCtrlIns vbShiftIns vbDel vbShiftDel vbAltBksp"},
+    {"VB", Kind::Constant,
+     "vbMoveFirst vbBOF vbMoveLast vbEOF vbAddNew vbDataErrContinue vbDataErrDisplay "
+     "vbDataActionCancel vbDataActionMoveFirst vbDataActionMovePrevious vbDataActionMoveNext "
+     "vbDataActionMoveLast vbDataActionAddNew vbDataActionUpdate vbDataActionDelete "
+     "vbDataActionFind vbDataActionBookmark vbDataActionClose vbDataActionUnload "
+     "vbUseDefaultCursor vbUseODBC vbUseServerSide vbAsyncTypePicture vbAsyncTypeFile "
+     "vbAsyncTypeByteArray vbAsyncReadSynchronousDownload vbAsyncReadOfflineOperation "
+     "vbAsyncReadForceUpdate vbAsyncReadResynchronize vbAsyncReadGetFromCacheIfNetFail "
+     "vbAsyncStatusCodeError vbAsyncStatusCodeFindingResource vbAsyncStatusCodeConnecting "
+     "vbAsyncStatusCodeRedirecting vbAsyncStatusCodeBeginDownloadData "
+     "vbAsyncStatusCodeDownloadingData vbAsyncStatusCodeEndDownloadData "
+     "vbAsyncStatusCodeUsingCachedCopy vbAsyncStatusCodeSendingRequest "
+     "vbAsyncStatusCodeMIMETypeAvailable vbAsyncStatusCodeCacheFileNameAvailable "
+     "vbAsyncStatusCodeBeginSyncOperation vbAsyncStatusCodeEndSyncOperation"},
+    {"VB", Kind::Constant,
+     "vbOLELinked vbOLEEmbedded vbOLENone vbOLEEither vbOLEAutomatic vbOLEFrozen vbOLEManual "
+     "vbOLEActivateManual vbOLEActivateGetFocus vbOLEActivateDoubleclick vbOLEActivateAuto "
+     "vbOLESizeClip vbOLESizeStretch vbOLESizeAutoSize vbOLESizeZoom vbOLEDisplayContent "
+     "vbOLEDisplayIcon vbOLEPrimary vbOLEShow vbOLEOpen vbOLEHide vbOLEUIActivate "
+     "vbOLEInPlaceActivate vbOLEDiscardUndoState vbOLEChanged vbOLESaved vbOLEClosed "
+     "vbOLERenamed vbOLEMiscFlagMemStorage vbOLEMiscFlagDisableInPlace"},
+    {"VB", Kind::Constant,
+     "vbPRCMMonochrome vbPRCMColor vbPRDPSimplex vbPRDPHorizontal vbPRDPVertical "
+     "vbPRORPortrait vbPRORLandscape vbPRPQDraft vbPRPQLow vbPRPQMedium vbPRPQHigh vbPRBNUpper "
+     "vbPRBNLower vbPRBNMiddle vbPRBNManual vbPRBNEnvelope vbPRBNEnvManual vbPRBNAuto "
+     "vbPRBNTractor vbPRBNSmallFmt vbPRBNLargeFmt vbPRBNLargeCapacity vbPRBNCassette "
+     "vbPRPSLetter vbPRPSLetterSmall vbPRPSTabloid vbPRPSLedger vbPRPSLegal vbPRPSStatement "
+     "vbPRPSExecutive vbPRPSA3 vbPRPSA4 vbPRPSA4Small vbPRPSA5 vbPRPSB4 vbPRPSB5 vbPRPSFolio "
+     "vbPRPSQuarto vbPRPS10x14 vbPRPS11x17 vbPRPSNote vbPRPSEnv9 vbPRPSEnv10 vbPRPSEnv11 "
+     "vbPRPSEnv12 vbPRPSEnv14 vbPRPSCSheet vbPRPSDSheet vbPRPSESheet vbPRPSEnvDL vbPRPSEnvC3 "
+     "vbPRPSEnvC4 vbPRPSEnvC5 vbPRPSEnvC6 vbPRPSEnvC65 vbPRPSEnvB4 vbPRPSEnvB5 vbPRPSEnvB6 "
+     "vbPRPSEnvItaly vbPRPSEnvMonarch vbPRPSEnvPersonal vbPRPSFanfoldUS "
+     "vbPRPSFanfoldStdGerman vbPRPSFanfoldLglGerman vbPRPSUser"},
+    {"VBA", Kind::Constant,
+     "vbIMEModeNoControl vbIMEModeOn vbIMEModeOff vbIMEModeDisable vbIMEModeHiragana "
+     "vbIMEModeKatakana vbIMEModeKatakanaHalf vbIMEModeAlphaFull vbIMEModeAlpha "
+     "vbIMEModeHangulFull vbIMEModeHangul vbIMENoOp vbIMEOn vbIMEOff vbIMEDisable vbIMEHiragana "
+     "vbIMEKatakanaDbl vbIMEKatakanaSng vbIMEAlphaDbl vbIMEAlphaSng"},
 };
 
 // Every name of the groups, and the key constants named by their letter, digit or number.
@@ -110,9 +180,9 @@ const std::vector<Name>& All() {
         at = end + 1;
       }
     }
-    auto add = [&](std::string name) {
+    auto add = [&](std::string name, const char* library = "VBA") {
       made.push_back(std::move(name));
-      names.push_back(Name{made.back(), "VBA", Kind::Constant});
+      names.push_back(Name{made.back(), library, Kind::Constant});
     };
     for (char c = 'A'; c <= 'Z'; ++c) add(std::string("vbKey") + c);
     for (char c = '0'; c <= '9'; ++c) {
@@ -120,6 +190,13 @@ const std::vector<Name>& All() {
       add(std::string("vbKeyNumpad") + c);
     }
     for (int f = 1; f <= 16; ++f) add("vbKeyF" + std::to_string(f));
+    // The menus' shortcut keys: Ctrl with a letter, and the function keys alone, with Ctrl, with
+    // Shift and with both.
+    for (char c = 'A'; c <= 'Z'; ++c) add(std::string("vbCtrl") + c, "VB");
+    for (int f = 1; f <= 12; ++f) {
+      for (const char* with : {"vb", "vbCtrl", "vbShift", "vbShiftCtrl"})
+        add(with + std::string("F") + std::to_string(f), "VB");
+    }
     return names;
   }();
   return all;
@@ -144,6 +221,8 @@ std::string_view Described(Kind kind) {
       return "an object";
     case Kind::Constant:
       return "a constant";
+    case Kind::Library:
+      return "the name";
   }
   return {};
 }

@@ -12,6 +12,33 @@ namespace brevanto {
 
 std::unique_ptr<CAppSettings> gAppSettings;
 
+std::string WhyTheRegistryRefused(int32_t rc) {
+  std::string why;
+  switch (rc) {
+    case reg::ERROR_LOCK_VIOLATION:
+    case reg::ERROR_REGISTRY_IO_FAILED:
+      // The hive's own words name its file and the system's reason.
+      why = reg::LastHiveProblem();
+      break;
+    case reg::ERROR_FILE_NOT_FOUND:
+    case reg::ERROR_KEY_DELETED:
+      why = "the key is not in the registry file '" + reg::HiveFile() + "'";
+      break;
+    case reg::ERROR_ACCESS_DENIED:
+      why = "the registry refused access to the key";
+      break;
+    case reg::ERROR_BAD_PATHNAME:
+      why = "the key's name is not valid or lies deeper than the registry goes";
+      break;
+    default:
+      break;
+  }
+  if (why.empty())
+    why = "the registry answered error " + std::to_string(rc) + " for the file '" +
+          reg::HiveFile() + "'";
+  return why;
+}
+
 namespace {
 
 constexpr const char* kSource = "Brevanto.CAppSettings";
@@ -31,31 +58,10 @@ std::string KeyText(int32_t root, const std::string& path) {
 // description with the key (and value) it worked on, and why the registry refused.
 [[noreturn]] void RaiseRegistryFailure(int32_t block, const std::string& description,
                                        reg::LONG rc) {
-  std::string why;
-  switch (rc) {
-    case reg::ERROR_LOCK_VIOLATION:
-    case reg::ERROR_REGISTRY_IO_FAILED:
-      // The hive's own words name its file and the system's reason.
-      why = reg::LastHiveProblem();
-      break;
-    case reg::ERROR_FILE_NOT_FOUND:
-    case reg::ERROR_KEY_DELETED:
-      why = "the key is not in the registry file '" + reg::HiveFile() + "'";
-      break;
-    case reg::ERROR_ACCESS_DENIED:
-      // The one refusal of a delete under the store's own root: keys below it.
-      why = block == CAppSettings::kDeleteFailed ? "the key has keys below it, which go first"
-                                                 : "the registry refused access to the key";
-      break;
-    case reg::ERROR_BAD_PATHNAME:
-      why = "the key's name is not valid or lies deeper than the registry goes";
-      break;
-    default:
-      break;
-  }
-  if (why.empty())
-    why = "the registry answered error " + std::to_string(rc) + " for the file '" +
-          reg::HiveFile() + "'";
+  // The one refusal of a delete under the store's own root: keys below it.
+  const std::string why = block == CAppSettings::kDeleteFailed && rc == reg::ERROR_ACCESS_DENIED
+                              ? "the key has keys below it, which go first"
+                              : WhyTheRegistryRefused(rc);
   vb::RaiseObjectError(block, description + ": " + why, kSource);
 }
 

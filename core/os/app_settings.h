@@ -61,6 +61,11 @@ class CAppSettings {
   std::string mAppName = "Brevant";
 };
 
+// Why the registry refused a call that returned `rc`, as a person can act on it: the registry
+// file's own problem (its path and the system's reason) for a file it could not lock or write, a
+// key that is not there, a name it does not take.
+std::string WhyTheRegistryRefused(int32_t rc);
+
 // The one settings store of the add-in: the connection handler creates it and the disconnection
 // handler releases it.
 extern std::unique_ptr<CAppSettings> gAppSettings;

@@ -200,6 +200,10 @@ class Control {
   virtual void SetVisible(bool v);
   bool Enabled() const { return mEnabled; }
   virtual void SetEnabled(bool v);
+  // What the form needs done before it enables the control, as a person reads it ("a component
+  // is ticked in column 1 of fgTreeBack"): a press on the control while it is disabled says so.
+  const std::string& EnabledWhen() const { return mEnabledWhen; }
+  void SetEnabledWhen(std::string what) { mEnabledWhen = std::move(what); }
   // Visible and enabled together with every container up to the form: what a person can use.
   bool IsShown() const;
   bool IsUsable() const;
@@ -297,6 +301,7 @@ class Control {
   Twips mHeight = 0;
   bool mVisible = true;
   bool mEnabled = true;
+  std::string mEnabledWhen;
   std::string mTag;
   std::string mToolTipText;
   StdFont mFont;

@@ -165,6 +165,36 @@ TEST_F(OutlineTree, MouseRowSkipsRowsHiddenUnderCollapsedNodes) {
   EXPECT_THROW(grid.UserDrop(99, "/tmp/d.tmp"), ScriptError);
 }
 
+// A row the grid does not have is answered with the rows a person can pick: each shown row's
+// number and text, and how many more the closed nodes hide.
+TEST_F(OutlineTree, ARowThatIsNotThereListsTheRowsThereAre) {
+  grid.SetIsCollapsed(1, flexOutlineCollapsed);
+  auto messageOf = [](auto&& statement) {
+    try {
+      statement();
+    } catch (const ScriptError& e) {
+      return std::string(e.what());
+    }
+    return std::string("no error");
+  };
+  const std::string size =
+      "it has rows 0 to 8 and columns 0 to 0 (0 fixed row(s), 1 fixed column(s))";
+  const std::string rows =
+      "; the rows there: 0 \"Project1\", 1 \"Forms\", 6 \"Modules\", 7 \"Module1\", 8 "
+      "\"Project2\" (4 more are hidden, in closed folders)";
+  EXPECT_EQ(messageOf([&] { grid.UserSelect(99); }), "grid fgTree has no row 99: " + size + rows);
+  EXPECT_EQ(messageOf([&] { grid.UserCell(-1, 0, "x"); }),
+            "grid fgTree has no cell -1 0: " + size + rows);
+  // A column that is not there with a row that is: the rows are not what is wrong.
+  EXPECT_EQ(messageOf([&] { grid.UserCell(2, 5, "x"); }), "grid fgTree has no cell 2 5: " + size);
+  // Of many rows, those nearest the row asked for.
+  for (int32_t i = 0; i < 40; ++i) grid.AddItem("Extra" + std::to_string(i));
+  const std::string many = messageOf([&] { grid.UserSelect(60); });
+  EXPECT_NE(many.find("the rows there: 19 \"Extra10\", 20 \"Extra11\""), std::string::npos) << many;
+  EXPECT_EQ(many.find("\"Project1\""), std::string::npos) << many;
+  EXPECT_NE(many.find("48 \"Extra39\" and 15 more (4 more are hidden"), std::string::npos) << many;
+}
+
 TEST(FlexGridRows, AddItemSplitsAtTabsAndInsertsAtAnIndex) {
   VSFlexGrid grid(nullptr, "fgTable");
   grid.SetCols(3);

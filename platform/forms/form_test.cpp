@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <string>
 #include <vector>
 
@@ -251,6 +253,49 @@ TEST_F(FormsTest, DisabledOrHiddenControlsCannotBeUsed) {
   form.btmOK.SetEnabled(false);
   User::Get().ForForm("frmAsk").Press("btmOK");
   EXPECT_THROW(form.Show(vbModal), ScriptError);
+}
+
+// A press on a disabled control says what the form needs done before it enables the control (or
+// the frame that holds it), where the form tells it, and that something must be done where not.
+TEST_F(FormsTest, ADisabledControlSaysWhatEnablesIt) {
+  class frmFrame : public Form {
+   public:
+    Frame fraOptions{this, "fraOptions"};
+    CommandButton btmApply{&fraOptions, "btmApply"};
+    CommandButton btmOK{this, "btmOK"};
+    frmFrame() : Form("frmFrame") {}
+  };
+  struct Case {
+    std::function<void(frmFrame&)> disable;
+    const char* control;
+    const char* why;
+  } cases[] = {
+      {[](frmFrame& f) {
+         f.btmOK.SetEnabled(false);
+         f.btmOK.SetEnabledWhen("a name is typed into txtName");
+       },
+       "btmOK", "the form enables it when a name is typed into txtName"},
+      {[](frmFrame& f) { f.btmOK.SetEnabled(false); }, "btmOK",
+       "the form keeps it disabled until what it needs is done in it first"},
+      {[](frmFrame& f) {
+         f.fraOptions.SetEnabled(false);
+         f.fraOptions.SetEnabledWhen("an option is chosen");
+       },
+       "btmApply", "the form enables the Frame fraOptions that holds it when an option is chosen"},
+  };
+  for (const Case& c : cases) {
+    frmFrame form;
+    c.disable(form);
+    User::Get().Reset();
+    User::Get().ForForm("frmFrame").Press(c.control);
+    try {
+      form.Show(vbModal);
+      ADD_FAILURE() << "no error for " << c.control;
+    } catch (const ScriptError& e) {
+      EXPECT_EQ(std::string(e.what()),
+                std::string("control ") + c.control + " of form frmFrame is disabled: " + c.why);
+    }
+  }
 }
 
 TEST_F(FormsTest, UnloadedFormKeepsItsValuesAndIsNotReloadedByTouchingThem) {

@@ -72,7 +72,14 @@ std::string RichTextBox::TextRTF() const {
 
 void RichTextBox::SetTextRTF(const std::string& text) {
   rtf::DocumentFont fallback{Font().Name(), Font().Size(), Font().Charset()};
-  rtf::Document doc = rtf::Parse(text, fallback);
+  LoadDocument(rtf::Parse(text, fallback), rtf::IsRtf(text));
+}
+
+void RichTextBox::SetDocument(rtf::Document doc) {
+  LoadDocument(std::move(doc), true);
+}
+
+void RichTextBox::LoadDocument(rtf::Document doc, bool isRtf) {
   // Text given in place of RTF is plain text with its own line breaks: a lone CR or LF becomes a
   // paragraph's CR LF.
   auto lone = [&](size_t i) {
@@ -101,7 +108,7 @@ void RichTextBox::SetTextRTF(const std::string& text) {
       }
     }
   }
-  if (rtf::IsRtf(text)) {
+  if (isRtf) {
     mContentFont = doc.font;
     mFontWhenLoaded = Font();
   } else {

@@ -34,6 +34,9 @@ class RichTextBox : public Control {
   // the content keeps the font the RTF names until plain text is set or the box's Font changes.
   std::string TextRTF() const;
   void SetTextRTF(const std::string& rtf);
+  // Loads a document as SetTextRTF loads the RTF it was read from, without the RTF: a text and its
+  // colours built by the caller are taken as they are.
+  void SetDocument(rtf::Document doc);
 
   // The selection. Error 380 for a negative value; a start beyond the end is taken as the end
   // and a length beyond the end is cut there. Setting SelStart empties the selection.
@@ -87,6 +90,8 @@ class RichTextBox : public Control {
  private:
   void Replace(size_t start, size_t length, std::u32string_view text, OLE_COLOR color);
   void ChangeText(std::u32string text, std::vector<int32_t> colors);
+  // The content of a document read from RTF, or from text that is not RTF when `isRtf` is false.
+  void LoadDocument(rtf::Document doc, bool isRtf);
   OLE_COLOR ColorAtCaret() const;
   rtf::DocumentFont CurrentFont() const;
 

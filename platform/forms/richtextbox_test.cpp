@@ -64,6 +64,26 @@ TEST(RichTextBoxRtf, RoundTripKeepsTextColoursBracesBackslashesAndCyrillic) {
   EXPECT_EQ(copy.TextRTF(), rtf);
 }
 
+// A document handed to the box is its content as the same document read from RTF is: its text
+// with a lone CR or LF made a paragraph, its colours, and its font until the box's Font changes.
+TEST(RichTextBoxRtf, TakesADocumentAsTheRtfThatHoldsIt) {
+  rtf::Document doc;
+  doc.text = U"Dim x\rb\r\nc\n\u0416";
+  doc.colors = {0xBB0000, 0xBB0000, 0xBB0000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00BB00};
+  doc.font = {"Courier New Cyr", 10, 204};
+  RichTextBox fromRtf(nullptr, "RicRtf");
+  fromRtf.SetTextRTF(rtf::Write(doc));
+  RichTextBox box(nullptr, "RicDoc");
+  box.SetDocument(doc);
+  EXPECT_EQ(box.Text(), "Dim x\r\nb\r\nc\r\n\xD0\x96");
+  EXPECT_EQ(box.Text(), fromRtf.Text());
+  EXPECT_EQ(Colors(box), Colors(fromRtf));
+  EXPECT_EQ(box.TextRTF(), fromRtf.TextRTF());
+  EXPECT_NE(box.TextRTF().find("Courier New Cyr;"), std::string::npos);
+  box.Font().SetName("Arial");
+  EXPECT_EQ(box.TextRTF().find("Courier New Cyr;"), std::string::npos);
+}
+
 TEST(RichTextBoxRtf, CharactersOutsideTheCodePageSurviveAsUnicode) {
   RichTextBox box(nullptr, "RicCode");
   box.SetText("a \xE4\xB8\xAD b \xF0\x9F\x98\x80 \xC3\xA9");  // CJK, an emoji, e-acute

@@ -7,6 +7,7 @@
 
 #include "platform/forms/controls.h"
 #include "platform/forms/form.h"
+#include "platform/registry/registry.h"
 #include "platform/vb/nearest.h"
 #include "platform/vb/strings.h"
 #include "platform/win/message.h"
@@ -73,6 +74,21 @@ std::string WhyHidden(const Control& control) {
     }
   }
   return "the form is not shown";
+}
+
+// Why a person cannot use a control that is shown: it or what holds it is disabled, and what the
+// form needs done before it enables it, where the form tells it.
+std::string WhyDisabled(const Control& control) {
+  for (const Control* c = &control; c != nullptr; c = c->Container()) {
+    if (c->Enabled()) continue;
+    const std::string who =
+        c == &control ? std::string("it")
+                      : fmt::format("the {} {} that holds it", c->TypeName(), c->QualifiedName());
+    if (!c->EnabledWhen().empty())
+      return fmt::format("the form enables {} when {}", who, c->EnabledWhen());
+    return fmt::format("the form keeps {} disabled until what it needs is done in it first", who);
+  }
+  return "the form is not enabled";
 }
 
 std::string WithLine(int32_t line, const std::string& message) {
@@ -390,6 +406,8 @@ void User::Play(Form& form, const UserAction& action) {
   entry.form = form.Name();
   entry.text = action.Describe();
   Record(std::move(entry));
+  // What the person's action changes in the settings is written once, as the action ends.
+  reg::ChangeGroup settings;
   try {
     if (action.kind == UserAction::Kind::Close) {
       form.CloseBox();
@@ -405,8 +423,8 @@ void User::Play(Form& form, const UserAction& action) {
                                     form.Name(), WhyHidden(*control)));
     }
     if (!control->IsUsable()) {
-      throw ScriptError(
-          fmt::format("control {} of form {} is disabled", action.control, form.Name()));
+      throw ScriptError(fmt::format("control {} of form {} is disabled: {}", action.control,
+                                    form.Name(), WhyDisabled(*control)));
     }
     // Whatever a person clicks or types into takes the focus first.
     if (control->CanFocus()) control->SetFocus();

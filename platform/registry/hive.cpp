@@ -105,6 +105,7 @@ void HiveFile::Open(std::string path) {
   mLoaded = {};
   mBlocked = false;
   mProblem.clear();
+  mHeld.clear();
   Refresh(false, true);
 }
 
@@ -122,7 +123,7 @@ void HiveFile::Refresh(bool haveLock, bool force) {
   if (fd < 0) {
     int e = errno;
     if (e == ENOENT) {
-      if (mLoaded.exists || force) mKeys = std::make_unique<Hive>();
+      if (mLoaded.exists || force) Replace(std::make_unique<Hive>());
       mLoaded = {};
       mBlocked = false;
       return;
@@ -160,7 +161,7 @@ void HiveFile::Refresh(bool haveLock, bool force) {
   auto keys = std::make_unique<Hive>();
   std::string why;
   if (Parse(text, keys.get(), &why)) {
-    mKeys = std::move(keys);
+    Replace(std::move(keys));
     mLoaded = id;
     mBlocked = false;
     return;
@@ -181,7 +182,18 @@ void HiveFile::Refresh(bool haveLock, bool force) {
   SetAside(why);
 }
 
-HiveFile::Outcome HiveFile::Change(const std::function<bool(Hive&)>& change) {
+void HiveFile::Replace(std::unique_ptr<Hive> keys) {
+  mKeys = std::move(keys);
+  for (const auto& change : mHeld) change(*mKeys);
+}
+
+HiveFile::Outcome HiveFile::Change(std::function<bool(Hive&)> change) {
+  if (mHolds > 0 && !mWriteEach) {
+    Refresh(false, mBlocked);
+    if (mBlocked) return Outcome::Unusable;
+    if (change(*mKeys)) mHeld.push_back(std::move(change));
+    return Outcome::Done;
+  }
   HiveLock lock;
   std::string lockProblem;
   if (!lock.Acquire(mPath, mLockTimeoutMs, &lockProblem)) {
@@ -197,6 +209,38 @@ HiveFile::Outcome HiveFile::Change(const std::function<bool(Hive&)>& change) {
     Refresh(true, true);
     return Outcome::WriteFailed;
   }
+  return Outcome::Done;
+}
+
+HiveFile::Outcome HiveFile::Release() {
+  if (mHolds > 0) --mHolds;
+  if (mHeld.empty()) return Outcome::Done;
+  // Whatever the outcome, the held changes are done with: written, or dropped with the keys
+  // taken back to the file as it stands.
+  auto drop = [this](bool haveLock) {
+    mHeld.clear();
+    Refresh(haveLock, true);
+  };
+  HiveLock lock;
+  std::string lockProblem;
+  if (!lock.Acquire(mPath, mLockTimeoutMs, &lockProblem)) {
+    mProblem = lockProblem;
+    drop(false);
+    return Outcome::Locked;
+  }
+  // Another program's changes since the file was read come in, with the held ones made again.
+  Refresh(true, mBlocked);
+  if (mBlocked) {
+    drop(true);
+    return Outcome::Unusable;
+  }
+  RemoveLeftovers();
+  const bool saved = Save();
+  if (!saved) {
+    drop(true);
+    return Outcome::WriteFailed;
+  }
+  mHeld.clear();
   return Outcome::Done;
 }
 
@@ -226,7 +270,7 @@ void HiveFile::SetAside(const std::string& why) {
       "The registry file '{}' cannot be read ({}); it was kept as '{}' and an empty registry "
       "is used in its place.",
       mPath, why, aside);
-  mKeys = std::make_unique<Hive>();
+  Replace(std::make_unique<Hive>());
   mLoaded = {};
   mBlocked = false;
 }

@@ -4,14 +4,16 @@
 // registry.
 //
 // A change holds the lock file beside the hive, rereads the hive when it changed, alters the
-// keys and writes them to a temporary file in the same folder that is flushed and renamed over
-// the hive: killed at any moment, the hive stays whole. A temporary file left by a writer that
+// keys and writes them to a temporary file in the same folder that is renamed over the hive:
+// killed at any moment, the hive stays whole. Changes held together are written the same way,
+// in one rewrite, when they are released. A temporary file left by a writer that
 // was killed goes at the next write. A hive that cannot be parsed is set aside and reported,
 // and an empty registry takes its place; one that cannot even be read blocks every change.
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -38,7 +40,18 @@ class HiveFile {
 
   // Takes the lock and the latest file, lets `change` alter the keys (it returns whether it
   // did) and writes them back. The problem is kept whenever the outcome is not Done.
-  Outcome Change(const std::function<bool(Hive&)>& change);
+  // While the file is held, the change alters the keys at once but waits for Release to be
+  // written, with the others made meanwhile; it is made again on the file as another program
+  // leaves it, so it must own what it uses.
+  Outcome Change(std::function<bool(Hive&)> change);
+
+  // Holds the changes made from now on until the matching Release, which writes those waiting
+  // (any made since the last Release) in one rewrite of the file. Holds nest. A Release that
+  // cannot write them drops them, and the keys are the file's as it stands.
+  void Hold() { ++mHolds; }
+  Outcome Release();
+  // Changes are never held (what held changes are measured against).
+  void WriteEachChange(bool each) { mWriteEach = each; }
 
   // The last problem met with the file, as a sentence; "" when none.
   std::string& Problem() { return mProblem; }
@@ -59,6 +72,8 @@ class HiveFile {
   static FileId StatFile(const std::string& path);
 
   void Refresh(bool haveLock, bool force);
+  // The keys read from the file in place of those held, with the held changes made again.
+  void Replace(std::unique_ptr<Hive> keys);
   void Block(std::string problem);
   void SetAside(const std::string& why);
   void RemoveLeftovers() const;
@@ -70,6 +85,9 @@ class HiveFile {
   bool mBlocked = false;  // the file is there but unusable: no change may replace it
   std::string mProblem;
   int mLockTimeoutMs = 2000;
+  int mHolds = 0;
+  bool mWriteEach = false;
+  std::vector<std::function<bool(Hive&)>> mHeld;  // the changes not yet written, in order
 };
 
 }  // namespace reg::detail

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 
 #include "platform/registry/hive.h"
@@ -76,20 +78,25 @@ class Registry {
     mFile.Refresh(force);
   }
 
-  // Holds the hive's lock: takes the latest file, applies the change and writes the hive back.
-  // `change` returns the call's error code and reports through its flag whether the keys really
-  // changed, so that an unchanged hive is not written again.
-  template <typename Change>
-  LONG Mutate(Change change) {
-    LONG rc = ERROR_SUCCESS;
-    auto outcome = mFile.Change([&](Hive&) {
+  // Holds the hive's lock: takes the latest file, applies the change and writes the hive back;
+  // in a group of changes, applies it and leaves it for the group's end to write. `change`
+  // returns the call's error code and reports through its flag whether the keys really changed,
+  // so that an unchanged hive is not written again. It works on the keys it is given and owns
+  // what it uses: a group's change is made again on the keys another program writes meanwhile.
+  LONG Mutate(std::function<LONG(Hive&, bool*)> change) {
+    auto rc = std::make_shared<LONG>(ERROR_SUCCESS);
+    auto outcome = mFile.Change([change = std::move(change), rc](Hive& hive) {
       bool changed = false;
-      rc = change(&changed);
-      return rc == ERROR_SUCCESS && changed;
+      *rc = change(hive, &changed);
+      return *rc == ERROR_SUCCESS && changed;
     });
+    return outcome == detail::HiveFile::Outcome::Done ? *rc : ErrorOf(outcome);
+  }
+
+  static LONG ErrorOf(detail::HiveFile::Outcome outcome) {
     switch (outcome) {
       case detail::HiveFile::Outcome::Done:
-        return rc;
+        return ERROR_SUCCESS;
       case detail::HiveFile::Outcome::Locked:
         return ERROR_LOCK_VIOLATION;
       case detail::HiveFile::Outcome::Unusable:
@@ -98,6 +105,26 @@ class Registry {
     }
     return ERROR_REGISTRY_IO_FAILED;
   }
+
+  // A group of changes begins: the number of group ends that failed so far, which its own end
+  // compares with.
+  unsigned BeginGroup() {
+    EnsureConfigured();
+    mFile.Hold();
+    return mFailedEnds;
+  }
+  // A group ends: what it held is written. A failure of this end, or of a group's inside it
+  // since it began, is its error.
+  LONG EndGroup(unsigned failedBefore) {
+    const LONG rc = ErrorOf(mFile.Release());
+    if (rc != ERROR_SUCCESS) {
+      ++mFailedEnds;
+      mLastFailure = rc;
+      return rc;
+    }
+    return mFailedEnds != failedBefore ? mLastFailure : ERROR_SUCCESS;
+  }
+  void WriteEachChange(bool each) { mFile.WriteEachChange(each); }
 
   Hive& Tree() { return mFile.Keys(); }
   std::map<HKEY, Handle>& Handles() { return mHandles; }
@@ -115,6 +142,8 @@ class Registry {
   bool mConfigured = false;
   detail::HiveFile mFile;
   std::string mScratchFile;  // a test's own hive, removed when the program ends
+  unsigned mFailedEnds = 0;  // group ends that could not write their changes
+  LONG mLastFailure = ERROR_SUCCESS;
   std::map<HKEY, Handle> mHandles;
   HKEY mNextHandle = 0x100;
 };
@@ -207,8 +236,10 @@ LONG ReadKey(HKEY key, REGSAM needed, F&& read) {
 
 // A change to the values of an open key the handle may set values on; `change` reports through
 // its flag whether the key really changed, so that an unchanged key is not written again.
-template <typename F>
-LONG ChangeValues(HKEY key, F&& change) {
+// A change to the values of an open key the handle may set values on; `change` reports through
+// its flag whether the key really changed, so that an unchanged key is not written again. It
+// owns what it uses, as every change does (Registry::Mutate).
+LONG ChangeValues(HKEY key, std::function<LONG(Key&, bool*)> change) {
   Registry& r = State();
   std::lock_guard guard(r.mutex);
   r.EnsureConfigured();
@@ -216,9 +247,8 @@ LONG ChangeValues(HKEY key, F&& change) {
   const Handle* h = Resolve(r, key, &scratch);
   if (!h) return ERROR_INVALID_HANDLE;
   if (!(h->access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
-  Location loc = h->loc;
-  return r.Mutate([&](bool* changed) {
-    Key* k = Walk(r.Tree(), loc);
+  return r.Mutate([loc = h->loc, change = std::move(change)](Hive& hive, bool* changed) {
+    Key* k = Walk(hive, loc);
     if (!k) return ERROR_KEY_DELETED;
     return change(*k, changed);
   });
@@ -274,19 +304,19 @@ LONG RegCreateKeyEx(HKEY key, std::string_view subKey, DWORD options, REGSAM sam
   for (auto& p : parts) h.loc.path.push_back(std::move(p));
   if (h.loc.path.size() > detail::kMaxKeyDepth) return ERROR_BAD_PATHNAME;
   Location baseLoc = base->loc;
-  bool created = false;
+  auto created = std::make_shared<bool>(false);
   if (!Walk(r.Tree(), h.loc)) {
     if (!Walk(r.Tree(), baseLoc)) return ERROR_KEY_DELETED;
     if (!(baseAccess & KEY_CREATE_SUB_KEY)) return ERROR_ACCESS_DENIED;
-    LONG rc = r.Mutate([&](bool* changed) {
-      Key* k = Walk(r.Tree(), baseLoc);
+    LONG rc = r.Mutate([baseLoc, path = h.loc.path, created](Hive& hive, bool* changed) {
+      Key* k = Walk(hive, baseLoc);
       if (!k) return ERROR_KEY_DELETED;
-      for (size_t i = baseLoc.path.size(); i < h.loc.path.size(); ++i) {
-        Key* next = k->FindSubKey(h.loc.path[i]);
+      for (size_t i = baseLoc.path.size(); i < path.size(); ++i) {
+        Key* next = k->FindSubKey(path[i]);
         if (!next) {
-          next = k->AddSubKey(h.loc.path[i]);
+          next = k->AddSubKey(path[i]);
           *changed = true;
-          created = true;
+          *created = true;
         }
         k = next;
       }
@@ -294,7 +324,7 @@ LONG RegCreateKeyEx(HKEY key, std::string_view subKey, DWORD options, REGSAM sam
     });
     if (rc != ERROR_SUCCESS) return rc;
   }
-  if (disposition) *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
+  if (disposition) *disposition = *created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
   *result = r.NewHandle(std::move(h));
   return ERROR_SUCCESS;
 }
@@ -319,13 +349,14 @@ LONG RegSetValueEx(HKEY key, std::string_view valueName, DWORD type, const std::
                    DWORD cbData) {
   if (!data && cbData) return ERROR_INVALID_PARAMETER;
   std::vector<std::uint8_t> bytes(data, data + cbData);
-  return ChangeValues(key, [&](Key& k, bool* changed) {
-    Value* v = k.FindValue(valueName);
-    if (v && v->type == type && v->data == bytes) return ERROR_SUCCESS;
-    k.SetValue(valueName, type, std::move(bytes));
-    *changed = true;
-    return ERROR_SUCCESS;
-  });
+  return ChangeValues(
+      key, [name = std::string(valueName), type, bytes = std::move(bytes)](Key& k, bool* changed) {
+        Value* v = k.FindValue(name);
+        if (v && v->type == type && v->data == bytes) return ERROR_SUCCESS;
+        k.SetValue(name, type, bytes);
+        *changed = true;
+        return ERROR_SUCCESS;
+      });
 }
 
 LONG RegSetValueEx(HKEY key, std::string_view valueName, DWORD type,
@@ -334,8 +365,8 @@ LONG RegSetValueEx(HKEY key, std::string_view valueName, DWORD type,
 }
 
 LONG RegDeleteValue(HKEY key, std::string_view valueName) {
-  return ChangeValues(key, [&](Key& k, bool* changed) {
-    if (!k.DeleteValue(valueName)) return ERROR_FILE_NOT_FOUND;
+  return ChangeValues(key, [name = std::string(valueName)](Key& k, bool* changed) {
+    if (!k.DeleteValue(name)) return ERROR_FILE_NOT_FOUND;
     *changed = true;
     return ERROR_SUCCESS;
   });
@@ -357,10 +388,10 @@ LONG RegDeleteKey(HKEY key, std::string_view subKey) {
   Location baseLoc = h->loc;
   Location parentLoc = target;
   parentLoc.path.pop_back();
-  return r.Mutate([&](bool* changed) {
-    Key* parent = Walk(r.Tree(), parentLoc);
+  return r.Mutate([parentLoc, target, baseLoc](Hive& hive, bool* changed) {
+    Key* parent = Walk(hive, parentLoc);
     Key* k = parent ? parent->FindSubKey(target.path.back()) : nullptr;
-    if (!k) return Walk(r.Tree(), baseLoc) ? ERROR_FILE_NOT_FOUND : ERROR_KEY_DELETED;
+    if (!k) return Walk(hive, baseLoc) ? ERROR_FILE_NOT_FOUND : ERROR_KEY_DELETED;
     if (!k->subKeys.empty()) return ERROR_ACCESS_DENIED;
     parent->subKeys.erase(vb::FoldCase(target.path.back()));
     *changed = true;
@@ -525,6 +556,30 @@ void ClearHiveProblem() {
   Registry& r = State();
   std::lock_guard guard(r.mutex);
   r.Problem().clear();
+}
+
+ChangeGroup::ChangeGroup() {
+  Registry& r = State();
+  std::lock_guard guard(r.mutex);
+  mFailedBefore = r.BeginGroup();
+}
+
+ChangeGroup::~ChangeGroup() {
+  End();
+}
+
+LONG ChangeGroup::End() {
+  if (mEnded) return ERROR_SUCCESS;
+  mEnded = true;
+  Registry& r = State();
+  std::lock_guard guard(r.mutex);
+  return r.EndGroup(mFailedBefore);
+}
+
+void WriteEachChange(bool each) {
+  Registry& r = State();
+  std::lock_guard guard(r.mutex);
+  r.WriteEachChange(each);
 }
 
 void SetLockTimeout(int milliseconds) {

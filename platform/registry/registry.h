@@ -13,7 +13,8 @@
 // HKEY_CLASSES_ROOT is HKEY_LOCAL_MACHINE\SOFTWARE\Classes under another name.
 //
 // Every root lives in one hive file per user (see UseHiveFile). A change is written to the file
-// before the call returns; a call that reports ERROR_SUCCESS has been stored.
+// before the call returns, and a call that reports ERROR_SUCCESS has been stored, unless a group
+// of changes is open (see ChangeGroup): then the group's end writes it.
 
 #include <cstdint>
 #include <span>
@@ -168,6 +169,38 @@ void ReloadHive();
 // failed. Cleared by UseHiveFile and ClearHiveProblem.
 std::string LastHiveProblem();
 void ClearHiveProblem();
+// ---- Changes made together ------------------------------------------------------------------
+
+// While a group lives, the changes of this process (values set and deleted, keys created and
+// deleted) take effect at once for this process, and reach the hive file when the group ends, in
+// one rewrite of the file: what one action of the person changes (a click, a press, a form's OK,
+// a connection) costs one write, made before the action returns. Groups nest; each end writes
+// what changed since the last one. What another program writes to the hive meanwhile is kept,
+// the group's changes made again on it. An end that cannot write (the hive locked by another
+// program, unusable, the disk full) stores none of the changes it held, takes the keys back to
+// the file as it stands and leaves the reason in LastHiveProblem.
+class ChangeGroup {
+ public:
+  ChangeGroup();
+  // Ends the group when End did not.
+  ~ChangeGroup();
+  ChangeGroup(const ChangeGroup&) = delete;
+  ChangeGroup& operator=(const ChangeGroup&) = delete;
+
+  // Writes the changes: ERROR_SUCCESS, or the code the changes would have had one by one
+  // (ERROR_LOCK_VIOLATION, ERROR_REGISTRY_IO_FAILED), also when the end of a group inside this
+  // one failed meanwhile.
+  LONG End();
+
+ private:
+  unsigned mFailedBefore = 0;
+  bool mEnded = false;
+};
+
+// Every change is written at once, in a group too: the cost that groups spare, for a benchmark
+// to measure.
+void WriteEachChange(bool each);
+
 // How long a change waits for another program's lock on the hive before giving up with
 // ERROR_LOCK_VIOLATION (default 2000 ms).
 void SetLockTimeout(int milliseconds);

@@ -531,6 +531,130 @@ TEST_F(RegistryTest, AFailedWriteIsReportedAndNotKept) {
   EXPECT_EQ(text, "kept");
 }
 
+// The changes of a group take effect at once for this process and reach the file together when
+// the group ends; an inner group's end writes what changed until then. A program killed inside a
+// group leaves the hive as it was.
+TEST_F(RegistryTest, AGroupsChangesReachTheFileInOneWriteAtItsEnd) {
+  HKEY k = Create(HKEY_CURRENT_USER, "Software\\G");
+  ASSERT_EQ(SetString(k, "gone", "1"), 0);
+  const std::string stored = ReadAll(mFile);
+  struct stat before;
+  ASSERT_EQ(stat(mFile.c_str(), &before), 0);
+  auto unwritten = [&] {
+    struct stat now;
+    return stat(mFile.c_str(), &now) == 0 && now.st_ino == before.st_ino &&
+           ReadAll(mFile) == stored;
+  };
+  std::string text;
+  {
+    ChangeGroup group;
+    ASSERT_EQ(SetString(k, "a", "1"), 0);
+    ASSERT_EQ(SetDword(k, "b", 2), 0);
+    ASSERT_EQ(RegDeleteValue(k, "gone"), 0);
+    HKEY sub = Create(k, "Sub");
+    ASSERT_EQ(SetString(sub, "c", "3"), 0);
+    EXPECT_EQ(QueryString(sub, "c", &text), 0);
+    EXPECT_EQ(text, "3");
+    EXPECT_EQ(QueryString(k, "gone", &text), ERROR_FILE_NOT_FOUND);
+    EXPECT_TRUE(unwritten());
+
+    const pid_t killed = fork();
+    ASSERT_GE(killed, 0);
+    if (killed == 0) _exit(0);  // ends inside the group, as a killed program does
+    ASSERT_EQ(waitpid(killed, nullptr, 0), killed);
+    EXPECT_TRUE(unwritten());
+
+    EXPECT_EQ(group.End(), 0);
+    EXPECT_FALSE(unwritten());
+  }
+  const std::string written = ReadAll(mFile);
+  {
+    ChangeGroup outer;
+    ASSERT_EQ(SetString(k, "a", "outer"), 0);
+    {
+      ChangeGroup inner;
+      ASSERT_EQ(SetString(k, "b2", "inner"), 0);
+    }
+    EXPECT_NE(ReadAll(mFile).find("\"a\"=\"outer\""), std::string::npos);
+    ASSERT_EQ(SetString(k, "c", "after"), 0);
+    EXPECT_EQ(ReadAll(mFile).find("\"c\"=\"after\""), std::string::npos);
+  }
+  EXPECT_NE(ReadAll(mFile).find("\"c\"=\"after\""), std::string::npos);
+  UseHiveFile(mFile.string());
+  ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\G\\Sub", 0, KEY_READ, &k), 0);
+  EXPECT_EQ(QueryString(k, "c", &text), 0);
+  EXPECT_EQ(text, "3");
+  EXPECT_NE(written, stored);
+}
+
+// What another program writes while a group is open comes in, and the group's changes are made
+// again on it: neither is lost.
+TEST_F(RegistryTest, AGroupKeepsWhatAnotherProgramWritesMeanwhile) {
+  HKEY k = Create(HKEY_CURRENT_USER, "Software\\Shared");
+  ASSERT_EQ(SetString(k, "mine", "1"), 0);
+  ChangeGroup group;
+  ASSERT_EQ(SetString(k, "mine", "2"), 0);
+  WriteAll(mFile, ReadAll(mFile) +
+                      "[HKEY_CURRENT_USER\\Software\\Shared]\r\n\"theirs\"=dword:00000007\r\n");
+  DWORD n = 0;
+  EXPECT_EQ(QueryDword(k, "theirs", &n), 0);
+  EXPECT_EQ(n, 7u);
+  std::string text;
+  EXPECT_EQ(QueryString(k, "mine", &text), 0);
+  EXPECT_EQ(text, "2");
+  ASSERT_EQ(SetString(k, "later", "3"), 0);
+  EXPECT_EQ(group.End(), 0);
+  UseHiveFile(mFile.string());
+  ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Shared", 0, KEY_READ, &k), 0);
+  EXPECT_EQ(QueryDword(k, "theirs", &n), 0);
+  EXPECT_EQ(QueryString(k, "mine", &text), 0);
+  EXPECT_EQ(text, "2");
+  EXPECT_EQ(QueryString(k, "later", &text), 0);
+}
+
+// A group's end that cannot write stores none of its changes, says why, and leaves the keys as
+// the file has them; a group around it is told too.
+TEST_F(RegistryTest, AGroupThatCannotBeWrittenStoresNoneOfItsChanges) {
+  HKEY k = Create(HKEY_CURRENT_USER, "Software\\W");
+  ASSERT_EQ(SetString(k, "v", "kept"), 0);
+  const std::string stored = ReadAll(mFile);
+  std::string text;
+  // A folder in the way of the temporary file, and a lock another program holds.
+  {
+    ChangeGroup outer;
+    {
+      ChangeGroup inner;
+      ASSERT_EQ(SetString(k, "v", "lost"), 0);
+      ASSERT_EQ(SetString(k, "w", "lost too"), 0);
+      fs::path blocker = mFile.string() + ".tmp-" + std::to_string(getpid());
+      fs::create_directory(blocker);
+      EXPECT_EQ(inner.End(), ERROR_REGISTRY_IO_FAILED);
+      fs::remove(blocker);
+    }
+    EXPECT_NE(LastHiveProblem().find("cannot be written"), std::string::npos);
+    EXPECT_EQ(QueryString(k, "v", &text), 0);
+    EXPECT_EQ(text, "kept");
+    EXPECT_EQ(QueryString(k, "w", &text), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(outer.End(), ERROR_REGISTRY_IO_FAILED);
+  }
+  EXPECT_EQ(ReadAll(mFile), stored);
+
+  int fd = open((mFile.string() + ".lock").c_str(), O_RDWR);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+  {
+    ChangeGroup group;
+    ASSERT_EQ(SetString(k, "v", "lost"), 0);
+    EXPECT_EQ(group.End(), ERROR_LOCK_VIOLATION);
+  }
+  flock(fd, LOCK_UN);
+  close(fd);
+  EXPECT_NE(LastHiveProblem().find("locked by another program"), std::string::npos);
+  EXPECT_EQ(QueryString(k, "v", &text), 0);
+  EXPECT_EQ(text, "kept");
+  EXPECT_EQ(ReadAll(mFile), stored);
+}
+
 TEST(RegistryPath, DefaultFileFollowsTheEnvironment) {
   auto keep = [](const char* name) {
     const char* v = std::getenv(name);

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/system/files.h"
 
@@ -40,7 +41,17 @@ int OpenTemporary(FileCalls& calls, const std::string& folder, const std::string
 int KeepOld(FileCalls& calls, const std::string& folder, const std::string& target,
             std::string* kept);
 
-// Removes the temporary files that saves no longer running left in the folder.
-void RemoveLeftovers(const std::string& folder);
+// Removes the temporary files that saves no longer running left in the folder; their names.
+std::vector<std::string> RemoveLeftovers(const std::string& folder);
+
+// A save is under way from its EnterSave to its LeaveSave (a batch open, files handed over). An
+// interrupt that comes meanwhile (Ctrl-C, a hang-up, a request to end the program) waits until no
+// save is under way, so that each can remove its temporary files first, and then ends the
+// program as it would have; a second interrupt ends it at once. Outside saves an interrupt does
+// what it did before.
+void EnterSave();
+void LeaveSave();
+// An interrupt waits: a save under way stops where it can, its new files not put in place.
+bool Interrupted();
 
 }  // namespace sys::detail

@@ -1,5 +1,6 @@
 // The temporary files that writes go through: their names, which tell the process that wrote
-// them, and the leftovers of writers that no longer run.
+// them, the leftovers of writers that no longer run, and the interrupt that waits until the
+// saves under way have removed theirs.
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -7,9 +8,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <iterator>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -122,9 +125,10 @@ std::string NewName(const std::string& folder, const std::string& target) {
 
 }  // namespace
 
-void RemoveLeftovers(const std::string& folder) {
+std::vector<std::string> RemoveLeftovers(const std::string& folder) {
+  std::vector<std::string> removed;
   DIR* dir = ::opendir(folder.c_str());
-  if (!dir) return;
+  if (!dir) return removed;
   const int fd = ::dirfd(dir);
   while (const dirent* e = ::readdir(dir)) {
     const std::string_view name = e->d_name;
@@ -132,9 +136,12 @@ void RemoveLeftovers(const std::string& folder) {
     if (name.front() != '.' || mark == std::string_view::npos || mark == 0) continue;
     const auto writer = WriterOf(name.substr(mark + kSaveMark.size()));
     // A folder of that name is no file of a save and stays.
-    if (writer && NoLongerRuns(*writer)) ::unlinkat(fd, e->d_name, 0);
+    if (writer && NoLongerRuns(*writer) && ::unlinkat(fd, e->d_name, 0) == 0)
+      removed.emplace_back(name);
   }
   ::closedir(dir);
+  std::sort(removed.begin(), removed.end());
+  return removed;
 }
 
 std::string FittedName(std::string_view lead, std::string_view base, std::string_view tail) {
@@ -164,6 +171,66 @@ int KeepOld(FileCalls& calls, const std::string& folder, const std::string& targ
     if (calls.Link(target.c_str(), kept->c_str()) == 0) return 0;
     if (errno != EEXIST || taken == kMostTakenNames) return errno;
   }
+}
+
+namespace {
+
+constexpr int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP};
+// What each interrupt did before this process's saves took it over.
+struct sigaction gBefore[std::size(kInterrupts)];
+struct sigaction gOwn;
+std::atomic<int> gUnderWay{0};
+std::atomic<int> gWaiting{0};  // the interrupt that waits, 0 for none
+
+static_assert(std::atomic<int>::is_always_lock_free, "an interrupt reads them");
+
+// Ends the program as the interrupt would have before: its own handling back, the signal again.
+// In the handler the signal comes once the handler returns; elsewhere it comes at once, and a
+// handling of the program's own that lets it go on hands the interrupt back to the saves. Safe in
+// a signal handler.
+void EndAsBefore(int signal, bool inHandler) {
+  for (size_t i = 0; i < std::size(kInterrupts); ++i)
+    if (kInterrupts[i] == signal) ::sigaction(signal, &gBefore[i], nullptr);
+  ::raise(signal);
+  if (inHandler) return;
+  gWaiting.store(0);
+  ::sigaction(signal, &gOwn, nullptr);
+}
+
+void OnInterrupt(int signal) {
+  const int savedErrno = errno;
+  if (gUnderWay.load() == 0 || gWaiting.exchange(signal) != 0) EndAsBefore(signal, true);
+  errno = savedErrno;
+}
+
+// Takes over the interrupts that end the program; one that the program was started to ignore
+// (a hang-up under nohup) stays ignored.
+void TakeOverInterrupts() {
+  gOwn.sa_handler = OnInterrupt;
+  sigemptyset(&gOwn.sa_mask);
+  gOwn.sa_flags = SA_RESTART;
+  for (size_t i = 0; i < std::size(kInterrupts); ++i) {
+    if (::sigaction(kInterrupts[i], nullptr, &gBefore[i]) != 0) continue;
+    if (!(gBefore[i].sa_flags & SA_SIGINFO) && gBefore[i].sa_handler == SIG_IGN) continue;
+    ::sigaction(kInterrupts[i], &gOwn, nullptr);
+  }
+}
+
+}  // namespace
+
+void EnterSave() {
+  static std::once_flag taken;
+  std::call_once(taken, TakeOverInterrupts);
+  gUnderWay.fetch_add(1);
+}
+
+void LeaveSave() {
+  if (gUnderWay.fetch_sub(1) == 1)
+    if (const int signal = gWaiting.load(); signal != 0) EndAsBefore(signal, false);
+}
+
+bool Interrupted() {
+  return gWaiting.load() != 0;
 }
 
 }  // namespace sys::detail

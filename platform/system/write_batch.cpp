@@ -196,6 +196,7 @@ class ReplacedFiles {
 WriteBatch::WriteBatch() : WriteBatch(tBatch ? tBatch->mLinks : Links::kFollow) {}
 
 WriteBatch::WriteBatch(Links links) : mOuter(tBatch), mLinks(links) {
+  detail::EnterSave();
   // A save does not start while the space of the files the last one replaced is still held.
   if (mOuter == nullptr) ReplacedFiles::Get().Wait();
   tBatch = this;
@@ -205,25 +206,32 @@ WriteBatch::~WriteBatch() {
   tBatch = mOuter;
   if (!mDone)
     for (const auto& file : mFiles) ::unlink(file.temporary.c_str());
+  detail::LeaveSave();
 }
 
 WriteBatch::Handover::Handover(Handover&& other) noexcept
-    : mFiles(std::exchange(other.mFiles, {})), mCommitted(std::exchange(other.mCommitted, {})) {}
+    : mFiles(std::exchange(other.mFiles, {})),
+      mCommitted(std::exchange(other.mCommitted, {})),
+      mUnderWay(std::exchange(other.mUnderWay, false)) {}
 
 WriteBatch::Handover& WriteBatch::Handover::operator=(Handover&& other) noexcept {
   Handover dropped(std::move(*this));
   mFiles = std::exchange(other.mFiles, {});
   mCommitted = std::exchange(other.mCommitted, {});
+  mUnderWay = std::exchange(other.mUnderWay, false);
   return *this;
 }
 
 WriteBatch::Handover::~Handover() {
   for (const auto& file : mFiles) ::unlink(file.temporary.c_str());
+  if (mUnderWay) detail::LeaveSave();
 }
 
 WriteBatch::Handover WriteBatch::HandOver() {
   mDone = true;
   Handover handover;
+  detail::EnterSave();
+  handover.mUnderWay = true;
   handover.mFiles = std::exchange(mFiles, {});
   handover.mCommitted = std::exchange(mCommitted, {});
   return handover;
@@ -325,6 +333,8 @@ bool WriteBatch::Commit(Failure* failure) {
   };
   for (size_t i = 0; i < mFiles.size(); ++i)
     if (const int e = flushErrors[i]; e != 0) return failFile(mFiles[i], e);
+  // An interrupted save puts nothing in place: the program ends once its files are removed.
+  if (detail::Interrupted() && !mFiles.empty()) return failFile(mFiles.front(), EINTR);
   size_t heldCount = 0;
   while (placed.size() < mFiles.size()) {
     const auto& file = mFiles[placed.size()];
@@ -388,9 +398,18 @@ UseFileCalls::~UseFileCalls() {
   gCalls = mPrevious;
 }
 
+std::vector<std::string> RemoveLeftoversOfSaves(std::string_view folder) {
+  std::string f = StripTrailingSeparator(NativePath(folder));
+  return RemoveLeftovers(f.empty() ? "." : f);
+}
+
 bool WriteFileAtomically(std::string_view path, std::string_view bytes) {
   // Alone, the file is a batch of its own; in an open batch it waits for that one's commit.
   WriteBatch batch;
+  if (detail::Interrupted()) {
+    errno = EINTR;
+    return FailErrno(NativePath(path));
+  }
   const bool followLinks = batch.mLinks == WriteBatch::Links::kFollow;
   const std::string target = followLinks ? ResolvedTarget(NativePath(path)) : NativePath(path);
   const std::string folder = ParentOf(target);

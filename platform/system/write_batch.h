@@ -24,6 +24,11 @@ namespace sys {
 // folders it wrote to, the temporary files of writers that no longer run.
 bool WriteFileAtomically(std::string_view path, std::string_view bytes);
 
+// Removes from `folder` the hidden files that saves of processes no longer running left there (a
+// save killed half way), and returns their names, sorted. Each commit does it in the folders it
+// writes to; opening a project does it in the project's folders.
+std::vector<std::string> RemoveLeftoversOfSaves(std::string_view folder);
+
 // While it lives, the files written atomically into `folder`, a folder an operation made for its
 // own work and removes again, are not made durable: they are written whole and renamed into
 // place as any file, and a failed write is still an error, but nothing waits for the disk (no
@@ -132,6 +137,7 @@ class WriteBatch {
     friend class WriteBatch;
     std::vector<Waiting> mFiles;
     std::vector<std::function<void()>> mCommitted;
+    bool mUnderWay = false;  // holds files of a save under way
   };
   // Ends the batch without a commit, its files handed over instead of removed.
   Handover HandOver();

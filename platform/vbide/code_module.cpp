@@ -98,26 +98,6 @@ void ForEachDeclaredName(std::string_view line, Sink&& sink) {
 
 CodeModule::CodeModule(VBComponent* parent) : mParent(parent) {}
 
-CodeModule::Break CodeModule::BreakOf(std::string_view eol) {
-  if (eol == "\r\n") return Break::CrLf;
-  if (eol == "\n") return Break::Lf;
-  if (eol == "\r") return Break::Cr;
-  return Break::None;
-}
-
-std::string_view CodeModule::TextOf(Break eol) {
-  switch (eol) {
-    case Break::CrLf:
-      return "\r\n";
-    case Break::Lf:
-      return "\n";
-    case Break::Cr:
-      return "\r";
-    default:
-      return {};
-  }
-}
-
 std::string CodeModule::Name() const {
   return mParent ? mParent->Name() : std::string();
 }
@@ -155,7 +135,39 @@ std::string CodeModule::Lines(int32_t startLine, int32_t count) const {
 
 void CodeModule::InsertLines(int32_t line, std::string_view text) {
   CheckLine(line, CountOfLines() + 1);
-  BeforeChange();
+  BeforeChange(line, 0);
+  Edited(line, 0, PutIn(line, text));
+  Changed();
+}
+
+void CodeModule::DeleteLines(int32_t startLine, int32_t count) {
+  CheckRange(startLine, count);
+  if (count == 0) return;
+  BeforeChange(startLine, count);
+  TakeOut(startLine, count);
+  Edited(startLine, count, 0);
+  Changed();
+}
+
+void CodeModule::ReplaceLines(int32_t startLine, int32_t count, std::string_view text) {
+  CheckRange(startLine, count);
+  BeforeChange(startLine, count);
+  if (count > 0) {
+    TakeOut(startLine, count);
+    // A caret below the lines that are left is drawn up to them, as DeleteLines leaves it.
+    if (mPane) mPane->LinesChanged();
+  }
+  Edited(startLine, count, PutIn(startLine, text));
+  Changed();
+}
+
+void CodeModule::CheckRange(int32_t startLine, int32_t count) const {
+  if (count < 0) vb::Raise(vb::err::kInvalidProcedureCall, {}, std::string(kSource));
+  CheckLine(startLine, CountOfLines());
+  if (count > 0) CheckLine(startLine + count - 1, CountOfLines());
+}
+
+int32_t CodeModule::PutIn(int32_t line, std::string_view text) {
   const auto at = static_cast<size_t>(line - 1);
   // A file without a final line break keeps ending without one when lines are added at its end.
   const bool unbrokenEnd =
@@ -165,16 +177,10 @@ void CodeModule::InsertLines(int32_t line, std::string_view text) {
     if (at > 0) mLines.SetEol(at - 1, mNewBreak);
     mLines.SetEol(mLines.size() - 1, Break::None);
   }
-  Edited(line, 0, static_cast<int32_t>(count));
-  Changed();
+  return static_cast<int32_t>(count);
 }
 
-void CodeModule::DeleteLines(int32_t startLine, int32_t count) {
-  if (count < 0) vb::Raise(vb::err::kInvalidProcedureCall, {}, std::string(kSource));
-  CheckLine(startLine, CountOfLines());
-  if (count == 0) return;
-  CheckLine(startLine + count - 1, CountOfLines());
-  BeforeChange();
+void CodeModule::TakeOut(int32_t startLine, int32_t count) {
   for (auto i = static_cast<size_t>(startLine - 1); i < static_cast<size_t>(startLine - 1 + count);
        ++i)
     if (mLines.HasHidden(i)) mOrphanHidden.push_back(mLines.TakeHidden(i));
@@ -185,13 +191,11 @@ void CodeModule::DeleteLines(int32_t startLine, int32_t count) {
   if (unbrokenEnd && startLine > 1) mLines.SetEol(static_cast<size_t>(startLine - 2), Break::None);
   // The lines that take the place of all of them end without one too.
   if (unbrokenEnd && startLine == 1) mEmptiedUnbroken = true;
-  Edited(startLine, count, 0);
-  Changed();
 }
 
 void CodeModule::ReplaceLine(int32_t line, std::string_view text) {
   CheckLine(line, CountOfLines());
-  BeforeChange();
+  BeforeChange(line, 1);
   NameEdit nameEdit;
   const bool renamed = DeclarationRenamed(line, text, nameEdit);
   const auto at = static_cast<size_t>(line - 1);
@@ -279,9 +283,10 @@ void CodeModule::FollowRename(const NameEdit& edit) {
   for (const auto& block : mOrphanHidden) follow(*block);
 }
 
-void CodeModule::BeforeChange() {
+void CodeModule::BeforeChange(int32_t line, int32_t deleted) {
   if (mParent) mParent->CheckUnlocked();
   if (!mAnchored) AnchorAttributes();
+  SettleIndex(line, deleted);
 }
 
 template <typename Visit>

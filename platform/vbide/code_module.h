@@ -55,8 +55,17 @@ class CodeModule : public std::enable_shared_from_this<CodeModule> {
   };
   // The line break after a line: a byte instead of a string, as a module holds many lines.
   enum class Break : uint8_t { None, CrLf, Lf, Cr };
-  static Break BreakOf(std::string_view eol);
-  static std::string_view TextOf(Break eol);
+  // Asked of every line a module reads and writes: inline.
+  static Break BreakOf(std::string_view eol) {
+    if (eol.size() == 2) return eol[0] == '\r' && eol[1] == '\n' ? Break::CrLf : Break::None;
+    if (eol.size() == 1)
+      return eol[0] == '\n' ? Break::Lf : eol[0] == '\r' ? Break::Cr : Break::None;
+    return Break::None;
+  }
+  static std::string_view TextOf(Break eol) {
+    constexpr std::string_view kText[] = {{}, "\r\n", "\n", "\r"};
+    return kText[static_cast<uint8_t>(eol)];
+  }
   // Where a line's text stands in the module's text block, its length, the line break that
   // followed it in the file and whether the file had a block of member attribute lines right
   // after it: then the block's number among the blocks stands in the text block right after the
@@ -193,6 +202,11 @@ class CodeModule : public std::enable_shared_from_this<CodeModule> {
   // empty text is one empty line) stand from `line` on; the lines that were there move down.
   void InsertLines(int32_t line, std::string_view text);
   void DeleteLines(int32_t startLine, int32_t count = 1);
+  // The lines [startLine, startLine + count) give their place to the lines of `text`, as
+  // DeleteLines and then InsertLines at startLine would leave the module (the same errors
+  // included), in one edit: an engine that rewrites a stretch of the module hands it its new text
+  // whole, and the module takes it in one pass.
+  void ReplaceLines(int32_t startLine, int32_t count, std::string_view text);
   // Replaces one line; a text of several lines takes the place of that one line.
   void ReplaceLine(int32_t line, std::string_view text);
 
@@ -322,8 +336,22 @@ class CodeModule : public std::enable_shared_from_this<CodeModule> {
   void Reread() const;
   Index::Lines FindProc(std::string_view procName, vbext_ProcKind kind, int32_t copy,
                         size_t* at = nullptr) const;
-  void BeforeChange();
+  // Before an edit of [line, line + deleted): the component must not be locked, the attribute
+  // lines get their anchors, and the index settles.
+  void BeforeChange(int32_t line, int32_t deleted);
+  // The lines still to be read again are read now when the edit of [line, line + deleted) falls
+  // far from them: held in one region with it, every line between the two would be read again
+  // too (a run that rewrites a module's last procedure and then puts a line at its top would read
+  // the whole module once more).
+  void SettleIndex(int32_t line, int32_t deleted) const;
   void Changed();
+  // The errors of DeleteLines for a stretch of lines.
+  void CheckRange(int32_t startLine, int32_t count) const;
+  // The halves of the edits, without their checks and bookkeeping: the lines of `text` put in
+  // at `line` (their count returned), and `count` lines taken out from `startLine`, their
+  // attribute lines kept for their declarations.
+  int32_t PutIn(int32_t line, std::string_view text);
+  void TakeOut(int32_t startLine, int32_t count);
   // Lines [line, line + inserted) took the place of [line, line + deleted).
   void Edited(int32_t line, int32_t deleted, int32_t inserted);
   // Gives every block of attribute lines its anchor, from the module as it was read; done before

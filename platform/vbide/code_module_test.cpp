@@ -7,6 +7,7 @@
 
 #include "platform/vb/error.h"
 #include "platform/vb/strings.h"
+#include "platform/vbide/code_pane.h"
 #include "platform/vbide/component_file.h"
 #include "testing/vb_errors.h"
 
@@ -739,6 +740,66 @@ TEST(CodeModuleTest, TheLinesReadAsAListEditedAlike) {
       ASSERT_EQ(module->Lines(1, module->CountOfLines()), joined)
           << "room " << room << ", step " << step;
       ASSERT_EQ(module->Serialize("\r\n"), saved) << "room " << room << ", step " << step;
+    }
+  }
+}
+
+// An engine hands a stretch of a module its new text whole: the module comes out as DeleteLines
+// and then InsertLines leave it, in its lines and their breaks, the attribute lines of the lines
+// replaced, its procedures, a file's end without a final break, the caret of its pane, and the
+// errors of a stretch that is not there.
+TEST(CodeModuleTest, ReplacingLinesLeavesTheModuleAsDeletingAndInsertingThem) {
+  const char* pieces[] = {"",
+                          "    x = 1",
+                          "' note _",
+                          "Public Property Get Value() As Long",
+                          "End Property",
+                          "Public Function Handle( _",
+                          "    ) As Long",
+                          "#Else",
+                          "Public Sub Refresh()",
+                          "End Sub",
+                          "Public Caption As String, Count As Long",
+                          "10 End Function"};
+  const char* breaks[] = {"\r\n", "\n", "\r"};
+  std::mt19937 random(20270115);
+  const std::string unbroken = "Option Explicit\nSub A()\n    x = 1\nEnd Sub";
+  for (const std::string_view source : {kAttributed, kModule, std::string_view(unbroken)}) {
+    auto replaced = ModuleOf(source);
+    auto twin = ModuleOf(source);
+    for (int step = 0; step < 1500; ++step) {
+      const int32_t n = replaced->CountOfLines();
+      std::string text;
+      for (int k = static_cast<int>(random() % 3); k >= 0; --k) {
+        text += pieces[random() % std::size(pieces)];
+        if (k > 0 || random() % 4 == 0) text += breaks[random() % std::size(breaks)];
+      }
+      // Now and then a stretch that is not there: a line before the first or after the last, a
+      // count below 0 or past the end.
+      const int32_t start = static_cast<int32_t>(random() % (n + 2));
+      const int32_t count = static_cast<int32_t>(random() % 5) - (random() % 9 == 0 ? 5 : 0);
+      const int32_t caret = std::max(1, n - static_cast<int32_t>(random() % 3));
+      for (auto* m : {replaced.get(), twin.get()}) m->CodePane()->SetSelection(caret, 1, caret, 1);
+      const int32_t error = ErrorNumberOf([&] { replaced->ReplaceLines(start, count, text); });
+      const int32_t twinError = ErrorNumberOf([&] {
+        twin->DeleteLines(start, count);
+        twin->InsertLines(start, text);
+      });
+      ASSERT_EQ(error, twinError) << "step " << step;
+      if (replaced->CountOfLines() > 60) {
+        replaced->DeleteLines(1, 20);
+        twin->DeleteLines(1, 20);
+      }
+      int32_t line = 0, column = 0, endLine = 0, endColumn = 0;
+      int32_t twinLine = 0, twinColumn = 0, twinEndLine = 0, twinEndColumn = 0;
+      replaced->CodePane()->GetSelection(line, column, endLine, endColumn);
+      twin->CodePane()->GetSelection(twinLine, twinColumn, twinEndLine, twinEndColumn);
+      ASSERT_EQ(line, twinLine) << "step " << step;
+      ASSERT_EQ(endLine, twinEndLine) << "step " << step;
+      ASSERT_EQ(replaced->Dirty(), twin->Dirty()) << "step " << step;
+      if (step % 5 != 0) continue;
+      ASSERT_EQ(replaced->Serialize("\r\n"), twin->Serialize("\r\n")) << "step " << step;
+      ASSERT_EQ(Extents(*replaced), Extents(*twin)) << "step " << step;
     }
   }
 }

@@ -281,12 +281,10 @@ void CodeModule::LineBuffer::Reserve(size_t lines, size_t bytes) {
 size_t CodeModule::LineBuffer::Insert(size_t position, std::string_view text, Break eol) {
   MoveGap(position);
   // The lines' text is at most the text; only a gap too small for that has the lines' bytes
-  // counted, so that it grows by no more than they need. Records get room as lines come.
-  if (mTextGapEnd - mTextGapStart < text.size()) {
-    size_t bytes = 0;
-    ForEachLineOf(text, [&](std::string_view piece) { bytes += piece.size(); });
-    Reserve(0, bytes);
-  }
+  // counted, so that it grows by no more than they need: every CR and every LF is a break's and
+  // no line's. Records get room as lines come.
+  if (mTextGapEnd - mTextGapStart < text.size())
+    Reserve(0, text.size() - CountOf(text, '\r') - CountOf(text, '\n'));
   size_t count = 0;
   ForEachLineOf(text, [&](std::string_view piece) {
     if (Gap() == 0) Reserve(1, 0);

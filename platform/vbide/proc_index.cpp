@@ -69,7 +69,24 @@ bool IsProcEnd(std::string_view logicalLine) {
 }
 
 int32_t CodeModule::CountOfDeclarationLines() const {
-  return GetIndex().declarationLines;
+  if (mIndex.valid) return GetIndex().declarationLines;
+  // A module whose procedures no one has asked for yet (a run that formats or stores it whole)
+  // has only its declarations read: up to its first procedure's declaration, as the index reads
+  // them, the rest left for the index if it is ever needed.
+  int32_t lastStatement = 0;
+  bool procedure = false;
+  std::string joined;
+  code::ProcDeclaration d;
+  ForEachLogicalLine(mLines, 0, mLines.size(), joined,
+                     [&](size_t, size_t last, std::string_view text) {
+                       if (code::ReadProcLine(text, d) == code::ProcLine::Declaration) {
+                         procedure = true;
+                         return false;
+                       }
+                       if (!IsCommentOrBlank(text)) lastStatement = static_cast<int32_t>(last) + 1;
+                       return true;
+                     });
+  return procedure ? lastStatement : CountOfLines();
 }
 
 std::string CodeModule::ProcOfLine(int32_t line, vbext_ProcKind& kind) const {
@@ -287,7 +304,10 @@ void CodeModule::Reread() const {
       [&](size_t first, size_t last, std::string_view text) {
         const auto firstLine = static_cast<int32_t>(first) + 1;
         const auto lastLine = static_cast<int32_t>(last) + 1;
-        const code::ProcLine what = code::ReadProcLine(text, d);
+        // Most lines are statements inside a procedure: their first character after the
+        // indentation, found once, turns them away.
+        const std::string_view statement = code::TrimLeft(text);
+        const code::ProcLine what = code::ReadProcLine(statement, d);
         if (what == code::ProcLine::Declaration) {
           const vbext_ProcKind kind = ProcKindOf(d.kind);
           const bool copy = inProc && afterElse && !openOnOneLine && !fresh.empty() &&
@@ -335,8 +355,8 @@ void CodeModule::Reread() const {
           if (what == code::ProcLine::End) {
             closeOpen(lastLine);
             inProc = false;
-          } else if (!text.empty() && (text[0] == '#' || code::IsBlank(text[0]))) {
-            const code::Directive directive = code::ReadDirective(text);
+          } else if (!statement.empty() && statement[0] == '#') {
+            const code::Directive directive = code::ReadDirective(statement);
             if (directive == code::Directive::Else || directive == code::Directive::ElseIf)
               afterElse = true;
           }
@@ -420,6 +440,14 @@ bool CodeModule::Index::SameAs(size_t i, const Proc& p, int32_t delta) const {
   return o.body + d == p.body && o.start + d == p.start && o.headerEnd + d == p.headerEnd &&
          o.tight == p.tight && o.copy == p.copy && o.declKind == p.declKind && o.hash == p.hash &&
          NameOf(o) == NameOf(p);
+}
+
+void CodeModule::SettleIndex(int32_t line, int32_t deleted) const {
+  const auto& x = mIndex;
+  if (!x.valid || !x.edited) return;
+  // A few lines between the two cost less to read again than a second region's start and end.
+  constexpr int32_t kNear = 16;
+  if (line > x.last + kNear || line + deleted - 1 < x.first - kNear) Reread();
 }
 
 // Lines [line, line + inserted) now stand where [line, line + deleted) stood: they join the

@@ -1,8 +1,10 @@
 // A save killed at any moment: every file stays whole, old or new, and what the killed save left
-// behind never stops a later save and is gone after it.
+// behind never stops a later save and is gone after it. A save interrupted (Ctrl-C) removes its
+// temporary files before the program ends.
 //
 // The killed writer is this test program started again on the test below, which is not run on
-// its own: it opens the project it is given and saves it over and over until it is killed.
+// its own: it opens the project it is given and saves it over and over until it is killed; the
+// interrupted one saves once and interrupts itself at a given step of the save.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -11,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -18,11 +21,13 @@
 #include <mutex>
 #include <random>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/system/files.h"
+#include "platform/vb/error.h"
 #include "platform/vbide/code_module.h"
 #include "platform/vbide/project.h"
 #include "platform/vbide/vbe.h"
@@ -189,6 +194,92 @@ TEST(SaveKillTest, AKilledSaveLeavesEveryFileWholeAndNothingThatOutlivesTheNextS
     EXPECT_TRUE(ReadFile(folder.Path() / "Mod3.bas").find("' after the kill") != std::string::npos);
   }
   EXPECT_GT(killedWithLeftovers, 0);
+}
+
+constexpr const char* kInterruptVariable = "BREVANTO_SAVE_INTERRUPT";
+
+// A disk on which the program interrupts itself, as a person pressing Ctrl-C would, at the
+// `count`th call of one step of a save.
+class InterruptingDisk : public sys::FileCalls {
+ public:
+  InterruptingDisk(std::string step, int count) : mStep(std::move(step)), mLeft(count) {}
+  long Write(int fd, const void* data, size_t size) override {
+    Step("write");
+    return FileCalls::Write(fd, data, size);
+  }
+  int Sync(int fd) override {
+    Step("flush");
+    return FileCalls::Sync(fd);
+  }
+  int Rename(const char* from, const char* to) override {
+    Step("rename");
+    return FileCalls::Rename(from, to);
+  }
+
+ private:
+  void Step(const char* step) {
+    if (mStep == step && mLeft.fetch_sub(1) == 1) ::raise(SIGINT);
+  }
+  std::string mStep;
+  std::atomic<int> mLeft;
+};
+
+// Not run on its own: the writer the test below starts, told "STEP COUNT FOLDER".
+TEST(SaveKillTest, DISABLED_SavesUntilInterrupted) {
+  const char* told = std::getenv(kInterruptVariable);
+  ASSERT_NE(told, nullptr);
+  std::istringstream words(told);
+  std::string step, folder;
+  int count = 0;
+  words >> step >> count >> folder;
+  auto vbe = VBE::Create();
+  vbe->Open(fs::path(folder) / "P.vbp");
+  for (const auto& component : vbe->ActiveVBProject()->VBComponents())
+    component->CodeModule()->InsertLines(1, "' interrupted");
+  if (step == "idle") {
+    vbe->SaveAll();
+    ::raise(SIGINT);
+  } else {
+    InterruptingDisk disk(step, count);
+    sys::UseFileCalls interrupting(disk);
+    try {
+      vbe->SaveAll();
+    } catch (const vb::Error&) {
+    }
+  }
+  // The interrupt ended the program before it came here.
+  std::_Exit(3);
+}
+
+// An interrupt at any step of a save ends the program as an interrupt does, but only once the
+// save has removed its temporary files: every file is whole, the save went in place whole or not
+// at all, and nothing is left to outlive it. Between saves an interrupt ends the program at once.
+TEST(SaveKillTest, AnInterruptedSaveRemovesItsTemporaryFilesBeforeTheProgramEnds) {
+  const struct {
+    const char* step;
+    int count;
+  } cases[] = {{"write", 3}, {"flush", 1}, {"flush", 20}, {"rename", 2}, {"idle", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.step) + " " + std::to_string(c.count));
+    TempFolder folder;
+    WriteProject(folder.Path());
+    const pid_t writer = testkit::StartCheckInFreshProcess(
+        "SaveKillTest.DISABLED_SavesUntilInterrupted", kInterruptVariable,
+        std::string(c.step) + " " + std::to_string(c.count) + " " + folder.Path().string());
+    ASSERT_GT(writer, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << "status " << status;
+    EXPECT_EQ(Temporaries(folder.Path()), std::set<std::string>());
+    int saved = 0;
+    for (int k = 0; k < kModules; ++k) {
+      const std::string bytes = ReadFile(folder.Path() / (ModuleName(k) + ".bas"));
+      EXPECT_TRUE(bytes.starts_with(ModuleHead(k))) << ModuleName(k);
+      EXPECT_TRUE(bytes.ends_with(ModuleBody(k))) << ModuleName(k);
+      saved += bytes.find("' interrupted") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_TRUE(saved == 0 || saved == kModules) << saved << " modules saved";
+  }
 }
 
 }  // namespace
