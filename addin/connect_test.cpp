@@ -635,6 +635,40 @@ INSTANTIATE_TEST_SUITE_P(
                       CaretCase{"AfterTheLastEndSub", 23, 1, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The first Case of a Select Case standing under #If, a Case in each branch: the statement
+// before a Case of the #Else branch is the Select Case, not the end of the #If branch, and a
+// directive is no statement.
+TEST_F(ConnectTest, ATemplateOnAFirstCaseUnderIfGoesIntoItsBranch) {
+  Connected();
+  const std::string code =
+      "Sub S(ByVal n As Long)\r\n"
+      "    Select Case n\r\n"
+      "#If DEBUG_ON Then\r\n"
+      "    Case 1\r\n"
+      "        x = 1\r\n"
+      "#Else\r\n"
+      "    Case 2\r\n"
+      "        x = 2\r\n"
+      "#End If\r\n"
+      "    End Select\r\n"
+      "End Sub\r\n";
+  auto pane = ModuleWithCaret(code, 1, 1);
+  auto module = pane->CodeModule();
+  const std::vector<std::string> original = LinesOf(*module);
+  ASSERT_EQ(testkit::CompileProblems(Joined(original)), std::vector<std::string>{});
+  // The caret's line and where every template goes in.
+  const std::pair<int32_t, int32_t> carets[] = {{3, 5}, {4, 5}, {6, 6}, {7, 8}, {9, 9}};
+  for (const auto& [line, at] : carets) {
+    for (size_t which = 0; which < CodeTemplates().size(); ++which) {
+      SCOPED_TRACE(std::string(kTemplateItems[which]) + " at line " + std::to_string(line));
+      module->DeleteLines(1, module->CountOfLines());
+      module->InsertLines(1, Joined(original));
+      pane->SetSelection(line, 5, line, 5);
+      ExpectTemplateAt(*mVbe->CommandBars(), *pane, which, at);
+    }
+  }
+}
+
 // In modules of every real shape, a template at any caret leaves a module VB6 compiles, with the
 // block whole in it, or leaves the module as it was.
 TEST_F(ConnectTest, TemplatesAtAnyCaretInRealShapesLeaveAModuleThatCompiles) {

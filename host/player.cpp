@@ -575,7 +575,12 @@ void Player::Run(const Action& action) {
       if (!Shown(*control)) fail("it is not visible");
       if (!control->Enabled()) fail("it is disabled");
       // A click that shows the person no window and hands nothing to the desktop works on the
-      // code window in front (a code template, a marker): what it did there is shown instead.
+      // code window in front (a code template, a marker): what it did there is shown instead. A
+      // menu that drops down runs nothing.
+      if (control->Type() == vbide::msoControlPopup) {
+        control->Execute();
+        break;
+      }
       const CodeSight before = LookAtCode(*mVbe);
       mTranscript->Flush();
       const size_t printed = mTranscript->Printed();

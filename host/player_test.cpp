@@ -272,6 +272,7 @@ TEST_F(PlayerTest, ATemplateShowsWhatItPutInTheCodeWindowOrThatItPutNothing) {
                              "connect\n"
                              "code M 9 1\n"
                              "click Brevanto/Brevanto/IF/If ... Then\n"
+                             "click Brevanto/Brevanto/IF\n"
                              "code M 5 5\n"
                              "click Brevanto/Brevanto/Select / With/With ... End With\n"
                              "code M 3 9\n"
@@ -282,6 +283,8 @@ TEST_F(PlayerTest, ATemplateShowsWhatItPutInTheCodeWindowOrThatItPutNothing) {
               HasSubstr("> click Brevanto/Brevanto/IF/If ... Then\n"
                         "code window P - M (Code): nothing put in, caret at line 9, "
                         "column 1\n"
+                        // A menu that drops down runs nothing: there is nothing to report.
+                        "> click Brevanto/Brevanto/IF\n"
                         "> code M 5 5\n"
                         "> click Brevanto/Brevanto/Select / With/With ... End With\n"
                         "code window P - M (Code): lines 6 to 8 put in, \"object\" "

@@ -80,7 +80,7 @@ TEST_F(TreeOperationsTest, RenamingIsRefusedOnRootRowsAndUndoneWhenTheLibraryRef
   // the grid still shows the library's nodes.
   for (const auto& [row, name] :
        {std::pair<int32_t, std::string>{1, "Tools"}, std::pair<int32_t, std::string>{3, "Trim"}}) {
-    for (const std::string blank : {"", "   ", " \t "}) {
+    for (const std::string blank : {"", "   ", " \t ", "\xC2\xA0\xC2\xA0"}) {
       SCOPED_TRACE("row " + std::to_string(row) + " renamed \"" + blank + "\"");
       w.fgTree.UserDblClick(row);
       ASSERT_TRUE(w.fgTree.IsEditing());
@@ -94,7 +94,7 @@ TEST_F(TreeOperationsTest, RenamingIsRefusedOnRootRowsAndUndoneWhenTheLibraryRef
       EXPECT_EQ(shown[static_cast<size_t>(row)].substr(2), name);
     }
   }
-  EXPECT_EQ(boxes.prompts.size(), 7u);
+  EXPECT_EQ(boxes.prompts.size(), 9u);
 }
 
 TEST_F(TreeOperationsTest, ANodeTheLibraryDoesNotStoreGetsNoRow) {

@@ -229,10 +229,11 @@ TEST_F(RecordPanesTest, PanesSavedUneditedChangeNothingAndAppendTakesTheTextAsIt
   w.RicCodeFragmentBuilder.SetSelStart(static_cast<int32_t>(all.find("Private Sub")));
   w.RicCodeFragmentBuilder.SetSelLength(
       static_cast<int32_t>(all.find("  Dim") - all.find("Private Sub")));
-  // Target has its Sub A now: the selection goes in under a name of its own.
+  // Target has its Sub A now: the selection goes in under a name of its own, below the
+  // declarations that hold the caret.
   forms::User::Get().Answer("Yes");
   w.btmInsertSelectedsExample.UserPress();
-  EXPECT_EQ(target->Lines(1, 2), "Private Sub A1( ByVal y As Long)\r\nPrivate Const x As Long");
+  EXPECT_EQ(target->Lines(1, 2), "Private Const x As Long\r\nPrivate Sub A1( ByVal y As Long)");
 }
 
 // A module with a procedure, and a record whose example holds one of the procedure's name and
@@ -310,7 +311,7 @@ class AppendProceduresTest : public RecordPanesTest {
 TEST_F(AppendProceduresTest, AProcedureOfATakenNameIsAskedAboutFirst) {
   frmFragmentBuilder& w = Opened();
   const std::string question =
-      "Name \"FileExists\" is already used in the module \"Helpers\".\r\n"
+      "Name \"FileExists\" is already used in the project.\r\n"
       "It will be replaced with the name \"FileExists1\".\r\nDo you agree ?";
   w.ComListObject.UserSet("Helpers");
   forms::User::Get().Answer("No");
@@ -324,7 +325,8 @@ TEST_F(AppendProceduresTest, AProcedureOfATakenNameIsAskedAboutFirst) {
   EXPECT_EQ(Code(), helpers + "\r\n" + renamed);
   EXPECT_EQ(testkit::CompileProblems(Code()), std::vector<std::string>{});
 
-  // "Append Selected" asks the same, with the caret anywhere.
+  // "Append Selected" asks the same, with the caret anywhere; from the declarations the
+  // procedures go below them.
   Reset();
   Caret(2, 1);
   Select("Function FileExists", "End Sub");
@@ -334,7 +336,8 @@ TEST_F(AppendProceduresTest, AProcedureOfATakenNameIsAskedAboutFirst) {
   EXPECT_EQ(Code(), helpers);
   forms::User::Get().Answer("Yes");
   w.btmInsertSelectedsExample.UserPress();
-  EXPECT_EQ(module->Lines(2, 7), renamed + "\r\nPrivate fso As Object");
+  EXPECT_EQ(module->Lines(2, 7), "Private fso As Object\r\n" + renamed);
+  EXPECT_EQ(testkit::CompileProblems(Code()), std::vector<std::string>{});
 }
 
 // Whole procedures selected go below the procedure that holds the caret, not into its body;

@@ -224,7 +224,16 @@ void CSQLTree::DeleteNode(int32_t NodeID) {
 }
 
 bool IsBlankNodeName(std::string_view name) {
-  return name.find_first_not_of(" \t\r\n\v\f") == std::string_view::npos;
+  for (size_t i = 0; i < name.size(); ++i) {
+    if (std::string_view(" \t\r\n\v\f").find(name[i]) != std::string_view::npos) continue;
+    // U+00A0, the no-break space of Windows-1252 (0xA0), in UTF-8.
+    if (name.substr(i, 2) == "\xC2\xA0") {
+      ++i;
+      continue;
+    }
+    return false;
+  }
+  return true;
 }
 
 bool CSQLTree::UpdateNodeName(int32_t NodeID, const std::string& sNewName) {

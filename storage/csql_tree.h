@@ -37,8 +37,9 @@ struct ListColumns {
   std::optional<std::string> TextUserNotes = std::nullopt;
 };
 
-// Whether a node's name holds nothing a person can see: empty, or blanks, tabs and line breaks
-// only. The tree takes no such name: it would show as a nameless row in every session.
+// Whether a node's name holds nothing a person can see: empty, or blanks, no-break spaces, tabs
+// and line breaks only. The tree takes no such name: it would show as a nameless row in every
+// session.
 bool IsBlankNodeName(std::string_view name);
 
 class CSQLTree {

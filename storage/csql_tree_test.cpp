@@ -205,7 +205,8 @@ TEST_F(CSQLTreeTest, RenameWritesTheNameAndTouchesNothingElse) {
   EXPECT_EQ(lib.Outline(), "B{b} Renamed{a}");
 
   EXPECT_FALSE(tree->UpdateNodeName(ids["b"], std::string(256, 'x')));
-  for (const char* blank : {"", " ", "\t \t"})
+  // A no-break space (Windows-1252 0xA0) shows as a blank too.
+  for (const char* blank : {"", " ", "\t \t", "\r\n", "\xC2\xA0", " \xC2\xA0\t"})
     EXPECT_FALSE(tree->UpdateNodeName(ids["b"], blank)) << "\"" << blank << "\"";
   EXPECT_EQ(lib.Outline(), "B{b} Renamed{a}");
   EXPECT_GT(tree->AddNode("C"), 0) << "the refused name is not left pending for the next add";

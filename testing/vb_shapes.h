@@ -432,9 +432,21 @@ inline void Body(Generated& g, const std::string& indent, int depth) {
           jump = indent + "    If x Then GoTo " + label;
         }
         lines.push_back(head + "Select Case x");
-        lines.push_back(indent + "Case 1");
-        if (!jump.empty()) lines.push_back(jump);
-        Body(g, indent + "    ", depth + 1);
+        if (*rc::gen::arbitrary<bool>()) {
+          lines.push_back(indent + "Case 1");
+          if (!jump.empty()) lines.push_back(jump);
+          Body(g, indent + "    ", depth + 1);
+        } else {
+          // The first Case written for each platform.
+          lines.push_back("#If DEBUG_ON Then");
+          lines.push_back(indent + "Case 1");
+          if (!jump.empty()) lines.push_back(jump);
+          Body(g, indent + "    ", depth + 1);
+          lines.push_back("#Else");
+          lines.push_back(indent + "Case 2");
+          Body(g, indent + "    ", depth + 1);
+          lines.push_back("#End If");
+        }
         lines.push_back(indent + "Case Else");
         Body(g, indent + "    ", depth + 1);
         lines.push_back(indent + "End Select");
@@ -1199,6 +1211,11 @@ inline const std::vector<std::string>& ProcedureUses() {
       "MsgBox {p}:=1",
       "If {P}(1) Then x = {p}2 + {p}_Err",
       "Rem {p} here",
+      "If x Then GoTo {p} Else {P} 1",
+      "GoSub {p}: {P} 2",
+      "On x GoTo {p},| {p}",
+      "Resume {p}",
+      "Dim t As {p}: Set o = New {p}",
   };
   return uses;
 }
@@ -1220,7 +1237,8 @@ inline std::string ReplaceWord(std::string line, const std::string& name, const 
 
 // A procedure of Procedure's shapes whose body names it in the ways ProcedureUses lists, its
 // lines marked as there: {P} for the procedure's own name wherever it stands as a word (its
-// declarations among them), {p} where the word is not the procedure.
+// declarations among them), {p} where the word is not the procedure (a label of that name, which
+// the jumps go to, among them).
 inline Generated ProcedureNamingItself() {
   Generated g = Procedure();
   for (std::string& line : g.lines) line = ReplaceWord(line, g.name, "{P}");
@@ -1230,6 +1248,7 @@ inline Generated ProcedureNamingItself() {
   std::vector<std::string> added;
   const int count = *rc::gen::inRange(1, 5);
   for (int i = 0; i < count; ++i) Continued(added, "    " + *rc::gen::elementOf(ProcedureUses()));
+  added.push_back(*rc::gen::element<std::string>("{p}:", "{p}: x = 1", "{p}::"));
   g.lines.insert(g.lines.begin() + static_cast<std::ptrdiff_t>(end - 1), added.begin(),
                  added.end());
   return g;

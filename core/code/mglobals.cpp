@@ -16,6 +16,7 @@
 #include "platform/vbide/code_module.h"
 #include "platform/vbide/code_pane.h"
 #include "platform/vbide/component.h"
+#include "platform/vbide/designer.h"
 #include "platform/vbide/project.h"
 #include "platform/vbide/vbe.h"
 #include "platform/win/window.h"
@@ -77,6 +78,20 @@ bool Begins(std::string_view statement, std::string_view first, std::string_view
   return code::IsKeyword(rest.substr(0, end), second);
 }
 
+// The line of the #If whose #Else or #ElseIf stands on lines[branch]; 0 when none opens it.
+size_t IfOfBranch(const std::vector<std::string_view>& lines, const std::vector<size_t>& first,
+                  size_t branch) {
+  int32_t depth = 0;
+  for (size_t i = branch; i > 0;) {
+    const Logical logical = ReadLogical(lines, first[i - 1]);
+    i = first[i - 1];
+    const code::Directive directive = code::ReadDirective(code::Trim(code::CodePart(logical.text)));
+    if (directive == code::Directive::EndIf) ++depth;
+    if (directive == code::Directive::If && depth-- == 0) return i;
+  }
+  return 0;
+}
+
 // Calls sink(text) for each logical line of the code (split at CR LF, a lone CR or a lone LF),
 // its continued lines joined.
 template <typename Sink>
@@ -119,8 +134,8 @@ bool IsProperty(code::ProcKind kind) {
          kind == code::ProcKind::PropertySet;
 }
 
-// What the module names at its level: its procedures with their kinds, and the names its
-// declarations section declares.
+// What the module names at its level: its procedures with their kinds, the names its
+// declarations section declares, and the controls of its form (or other designer).
 struct ModuleNames {
   std::vector<NamedProcedure> procedures;
   std::vector<std::string> members;
@@ -134,6 +149,9 @@ struct ModuleNames {
       members.emplace_back(declared.name);
       return false;
     });
+    const auto component = module.Parent();
+    if (const auto designer = component ? component->Designer() : nullptr)
+      for (const auto& control : designer->VBControls()) members.push_back(control->Name());
   }
 
   // Whether a procedure of that name and kind would make the name ambiguous: only the Get, Let
@@ -242,12 +260,18 @@ int32_t StatementsPlace(const std::vector<std::string_view>& lines, size_t caret
   if (at > shape.end || at >= n) return -1;
 
   // Between a Select Case and its first Case no statement may stand: the block goes below the
-  // Case line, into its branch; with no Case to follow, nowhere.
+  // Case line, into its branch; with no Case to follow, nowhere. Directives are no statements;
+  // above the first line of an #Else branch stands what stands above its #If.
   std::string previous;
   for (size_t i = at; i > 0;) {
     const Logical logical = ReadLogical(lines, first[i - 1]);
     i = first[i - 1];
-    if (code::Trim(code::CodePart(logical.text)).empty()) continue;
+    const std::string_view statement = code::Trim(code::CodePart(logical.text));
+    if (statement.empty()) continue;
+    const code::Directive directive = code::ReadDirective(statement);
+    if (directive == code::Directive::Else || directive == code::Directive::ElseIf)
+      i = IfOfBranch(lines, first, i);
+    if (directive != code::Directive::None) continue;
     previous = logical.text;
     break;
   }
@@ -258,7 +282,8 @@ int32_t StatementsPlace(const std::vector<std::string_view>& lines, size_t caret
       const Logical logical = ReadLogical(lines, i);
       const std::vector<std::string_view> statements = StatementsOf(logical.text);
       i = logical.last + 1;
-      if (statements.empty()) continue;
+      if (statements.empty() || code::ReadDirective(statements.front()) != code::Directive::None)
+        continue;
       if (Begins(statements.front(), "Case", "")) below = i;
       break;
     }
@@ -268,11 +293,65 @@ int32_t StatementsPlace(const std::vector<std::string_view>& lines, size_t caret
   return static_cast<int32_t>(at);
 }
 
+namespace {
+
+// Calls visit(line, directive) for the directive of each statement of the module from `from` on,
+// until visit answers true; `line` is the statement's last line.
+template <typename Visit>
+void ForEachDirective(const vbide::CodeModule& module, int32_t from, Visit&& visit) {
+  const auto& lines = module.RawLines();
+  std::string statement;
+  for (int32_t line = from; static_cast<size_t>(line) <= lines.size(); ++line) {
+    const std::string_view text = lines[static_cast<size_t>(line - 1)].text;
+    statement += code::WithoutContinuation(text);
+    if (code::IsContinued(text)) continue;
+    const code::Directive directive = code::ReadDirective(code::Trim(code::CodePart(statement)));
+    statement.clear();
+    if (directive != code::Directive::None && visit(line, directive)) return;
+  }
+}
+
+// The places for whole procedures nearest `at` that no #If encloses, so that they are there
+// whatever the platform: above the outermost #If open at `at`, and below the #End If that closes
+// it; both `at` when none is open there.
+struct Outside {
+  int32_t above;
+  int32_t below;
+  int32_t Nearest(int32_t at) const { return at - above <= below - at ? above : below; }
+};
+
+Outside OutsideEveryIf(const vbide::CodeModule& module, int32_t at) {
+  std::vector<int32_t> open;  // the lines of the #Ifs open above `at`
+  ForEachDirective(module, 1, [&](int32_t line, code::Directive directive) {
+    if (line >= at) return true;
+    if (directive == code::Directive::If) open.push_back(line);
+    if (directive == code::Directive::EndIf && !open.empty()) open.pop_back();
+    return false;
+  });
+  Outside outside{at, at};
+  if (open.empty()) return outside;
+  outside.above = open.front();
+  size_t depth = open.size();
+  ForEachDirective(module, at, [&](int32_t line, code::Directive directive) {
+    if (directive == code::Directive::If) ++depth;
+    if (directive == code::Directive::EndIf && --depth == 0) outside.below = line + 1;
+    return depth == 0;
+  });
+  // An #If that nothing closes: above it.
+  if (depth > 0) outside.below = outside.above;
+  return outside;
+}
+
+}  // namespace
+
 int32_t ProceduresPlace(vbide::CodeModule& module, int32_t line) {
   if (line < 1 || line > module.CountOfLines()) return line;
+  // No declaration may follow a procedure: below the whole declarations section.
+  if (line <= module.CountOfDeclarationLines()) return AfterDeclarationsLine(module) + 1;
   // Outside a procedure, above the whole statement or comment that the caret's line continues.
   int32_t above = line;
   while (above > 1 && code::IsContinued(module.Lines(above - 1, 1))) --above;
+  above = OutsideEveryIf(module, above).Nearest(above);
   vbide::vbext_ProcKind ideKind = vbide::vbext_pk_Proc;
   const std::string name = module.ProcOfLine(line, ideKind);
   if (name.empty()) return above;
@@ -291,7 +370,7 @@ int32_t ProceduresPlace(vbide::CodeModule& module, int32_t line) {
   if (shape.end >= lines.size()) return above;
   const size_t last = ReadLogical(lines, shape.end).last;
   if (static_cast<size_t>(line - body) > last) return above;
-  return body + static_cast<int32_t>(last) + 1;
+  return OutsideEveryIf(module, body + static_cast<int32_t>(last) + 1).below;
 }
 
 bool DeclaresProcedure(std::string_view text) {
@@ -335,6 +414,9 @@ std::string RenameProcedure(std::string_view text, std::string_view name,
   std::vector<code::Token> tokens;
   // The two tokens before the line's first, for a name whose object stands on the line above.
   std::string before[2];
+  // Where a jump's labels are read (they may go on in the next line): the next token is one,
+  // or a comma before one may come.
+  enum class Jump { None, Target, Comma } jump = Jump::None;
   while (lines.Next(line, eol)) {
     code::Scanner scanner(line, carry);
     tokens.clear();
@@ -348,10 +430,25 @@ std::string RenameProcedure(std::string_view text, std::string_view name,
     size_t from = 0;
     for (size_t i = 0; i < tokens.size(); ++i) {
       const code::Token& token = tokens[i];
+      // The targets of GoTo, GoSub and Resume (and the list of On ... GoTo) are labels, which
+      // are no procedure's, as a type after As or New is none.
+      if (token.kind == code::TokenKind::Name &&
+          (code::IsKeyword(token.text, "GoTo") || code::IsKeyword(token.text, "GoSub") ||
+           code::IsKeyword(token.text, "Resume"))) {
+        jump = Jump::Target;
+        continue;
+      }
+      if (jump == Jump::Target && (code::IsName(token) || token.kind == code::TokenKind::Number)) {
+        jump = Jump::Comma;
+        continue;
+      }
+      jump = jump == Jump::Comma && token.text == "," ? Jump::Target : Jump::None;
       if (!code::IsName(token) || !vb::EqualsNoCase(code::BareName(token), name)) continue;
+      const std::string_view previous = textBefore(i, 1);
+      if (code::IsKeyword(previous, "As") || code::IsKeyword(previous, "New")) continue;
       // A member of another object keeps its name; Me's is the module's own.
-      const std::string_view dot = textBefore(i, 1);
-      if ((dot == "." || dot == "!") && !code::IsKeyword(textBefore(i, 2), "Me")) continue;
+      if ((previous == "." || previous == "!") && !code::IsKeyword(textBefore(i, 2), "Me"))
+        continue;
       if (i + 1 < tokens.size() && tokens[i + 1].text == ":=") continue;
       const size_t at = token.pos + (token.kind == code::TokenKind::Bracket ? 1 : 0);
       out.append(line.substr(from, at - from));

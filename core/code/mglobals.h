@@ -57,8 +57,10 @@ ProcedureShape ReadProcedureShape(const std::vector<std::string_view>& lines);
 // for a caret between a Select Case and it, never below the End line.
 int32_t StatementsPlace(const std::vector<std::string_view>& lines, size_t caret);
 // Where whole procedures go for a caret on `line` of the module: below the End line of the
-// procedure whose declaration or body holds the caret, else at the caret, above the whole
-// statement or comment that the caret's line continues.
+// procedure whose declaration or body holds the caret, below the declarations section for a
+// caret in it, else at the caret, above the whole statement or comment that the caret's line
+// continues; never under an #If (below the #End If after a procedure, else above the #If or
+// below the #End If, whichever is nearer).
 int32_t ProceduresPlace(vbide::CodeModule& module, int32_t line);
 
 // Whether the code declares a Sub, Function or Property.
@@ -74,7 +76,8 @@ std::string FreeProcedureName(const vbide::CodeModule& module, std::string_view 
                               std::string_view name);
 // The code with its procedure `name` called `newName` wherever the code names it (its
 // declarations, the value a function gives back through its name, its calls; brackets and type
-// suffix kept), but not as a member of another object ("fso.FileExists") or a named argument;
+// suffix kept), but not as a member of another object ("fso.FileExists"), a named argument, a
+// label (its line, and where GoTo, GoSub, Resume and On ... GoTo go) or a type after As or New;
 // strings and comments stay. The lines keep their breaks.
 std::string RenameProcedure(std::string_view code, std::string_view name, std::string_view newName);
 

@@ -11,6 +11,10 @@
 
 #include "platform/forms/user.h"
 #include "platform/system/services.h"
+#include "platform/vb/code_reader.h"
+#include "platform/vb/variant.h"
+#include "platform/vbide/component.h"
+#include "platform/vbide/designer.h"
 #include "platform/vbide/vbe.h"
 #include "platform/win/window.h"
 #include "testing/addin_world.h"
@@ -224,30 +228,52 @@ RC_GTEST_FIXTURE_PROP(GlobalsTest, AProcedureOfATakenNameGoesInUnderAFreeNameInA
   RC_ASSERT(testkit::CompileProblems(module->Lines(1, module->CountOfLines())).empty());
 }
 
-// Whole procedures put where ProceduresPlace says for a caret anywhere below the declarations
-// leave a module that compiles: never inside another procedure.
+// Whole procedures put where ProceduresPlace says for a caret anywhere leave a module that
+// compiles: never inside another procedure, never above a declaration.
 RC_GTEST_FIXTURE_PROP(GlobalsTest, WholeProceduresGoWhereTheModuleStillCompiles, ()) {
   const testing::GeneratedModule generated = testing::ModuleEndingInCopies();
   const std::string code = generated.Code();
   RC_PRE(testkit::CompileProblems(code).empty());
   auto module = AddModule("M", code)->CodeModule();
-  const int32_t declarations = module->CountOfDeclarationLines();
-  RC_PRE(declarations < module->CountOfLines());
-  const auto line = *rc::gen::inRange<int32_t>(declarations + 1, module->CountOfLines() + 1);
+  RC_PRE(module->CountOfLines() > 0);
+  const auto line = *rc::gen::inRange<int32_t>(1, module->CountOfLines() + 2);
   const int32_t at = mGlobals::ProceduresPlace(*module, line);
+  // Not under an #If either: the procedures are there whatever the platform.
+  int32_t depth = 0;
+  for (int32_t i = 1; i < at; ++i) {
+    const auto directive = vb::code::ReadDirective(module->Lines(i, 1));
+    if (directive == vb::code::Directive::If) ++depth;
+    if (directive == vb::code::Directive::EndIf) --depth;
+  }
   module->InsertLines(at, "Sub Zed()\r\n    x = 1\r\nEnd Sub\r\n");
   RC_LOG() << "caret on line " << line << ", put in at line " << at << ":\n"
            << module->Lines(1, module->CountOfLines());
   RC_ASSERT(testkit::CompileProblems(module->Lines(1, module->CountOfLines())).empty());
+  RC_ASSERT(depth == 0);
+}
+
+// In a form's code a control's name is taken as a procedure's is: a second of the name would
+// not compile.
+TEST_F(GlobalsTest, AControlOfTheFormTakesItsName) {
+  auto form = Components().Add(vbide::vbext_ct_VBForm);
+  form->SetName("frmMain");
+  for (const char* name : {"Refresh", "Refresh1"}) {
+    auto control = form->Designer()->VBControls().Add("VB.CommandButton");
+    control->Properties().Item("Name").SetValue(vb::Variant(name));
+  }
+  const auto module = form->CodeModule();
+  const std::string fragment = "Sub Refresh()\r\nEnd Sub\r\nSub Redraw()\r\nEnd Sub\r\n";
+  EXPECT_EQ(mGlobals::TakenProcedureNames(*module, fragment), std::vector<std::string>{"Refresh"});
+  EXPECT_EQ(mGlobals::FreeProcedureName(*module, fragment, "Refresh"), "Refresh2");
 }
 
 // Where whole procedures go: below the End of the procedure whose declaration or body holds the
-// caret (a declaration continued over lines among them); at the caret in the declarations,
-// above a declaration, between procedures and after the last.
+// caret (a declaration continued over lines among them); below the declarations for a caret in
+// them; at the caret above a declaration, between procedures and after the last.
 TEST_F(GlobalsTest, WholeProceduresGoBelowTheProcedureOfTheCaret) {
   auto module = AddModule("M",
                           "Option Explicit\r\n"
-                          "\r\n"
+                          "Private y As Long\r\n"
                           "Sub A(ByVal n As Long, _\r\n"
                           "      ByVal m As Long)\r\n"
                           "    x = n + m\r\n"
@@ -257,10 +283,30 @@ TEST_F(GlobalsTest, WholeProceduresGoBelowTheProcedureOfTheCaret) {
                           "\r\n")
                     ->CodeModule();
   // The caret's line and where the procedures go.
-  const std::pair<int32_t, int32_t> cases[] = {{1, 1}, {3, 3}, {4, 7}, {5, 7},
-                                               {6, 7}, {7, 7}, {8, 8}, {9, 9}};
+  const std::pair<int32_t, int32_t> cases[] = {{1, 3}, {2, 3}, {3, 3}, {4, 7}, {5, 7},
+                                               {6, 7}, {7, 7}, {8, 8}, {9, 9}, {10, 10}};
   for (const auto& [caret, at] : cases)
     EXPECT_EQ(mGlobals::ProceduresPlace(*module, caret), at) << "caret on line " << caret;
+
+  // A procedure written for each platform: below the #End If, not into one platform's branch; from
+  // a caret between the copies, above the #If or below the #End If, whichever is nearer.
+  auto copies = AddModule("Copies",
+                          "Option Explicit\r\n"
+                          "#If Win64 Then\r\n"
+                          "Sub T()\r\n"
+                          "    x = 1\r\n"
+                          "End Sub\r\n"
+                          "#Else\r\n"
+                          "Sub T()\r\n"
+                          "    x = 2\r\n"
+                          "End Sub\r\n"
+                          "#End If\r\n"
+                          "' after\r\n")
+                    ->CodeModule();
+  const std::pair<int32_t, int32_t> copyCases[] = {{3, 2},  {4, 11}, {5, 11},  {6, 2},
+                                                   {7, 11}, {8, 11}, {10, 11}, {11, 11}};
+  for (const auto& [caret, at] : copyCases)
+    EXPECT_EQ(mGlobals::ProceduresPlace(*copies, caret), at) << "caret on line " << caret;
 }
 }  // namespace
 }  // namespace brevanto
