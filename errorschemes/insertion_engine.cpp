@@ -231,6 +231,45 @@ void ReserveNumbers(const RemovalViews& removed, const std::vector<LineRole>& ro
   std::sort(reserved.begin(), reserved.end());
 }
 
+// Whether the next Case is the first of its Select Case, through conditional compilation: each
+// branch of an #If starts as the #If found it (a first Case written once per branch takes no
+// number in any), and after the #End If a Case is first if it was first in any branch.
+class FirstCaseWatch {
+ public:
+  bool& AfterSelectCase() noexcept { return mAfterSelectCase; }
+
+  void See(std::string_view line) {
+    const std::string_view t = vb::code::Trim(line);
+    if (t.empty() || t[0] != '#') return;
+    switch (vb::code::ReadDirective(t)) {
+      case vb::code::Directive::If:
+        mOpen.push_back({mAfterSelectCase, false});
+        break;
+      case vb::code::Directive::ElseIf:
+      case vb::code::Directive::Else:
+        if (mOpen.empty()) break;
+        mOpen.back().anyBranchOpen |= mAfterSelectCase;
+        mAfterSelectCase = mOpen.back().atIf;
+        break;
+      case vb::code::Directive::EndIf:
+        if (mOpen.empty()) break;
+        mAfterSelectCase |= mOpen.back().anyBranchOpen;
+        mOpen.pop_back();
+        break;
+      default:
+        break;
+    }
+  }
+
+ private:
+  struct Branches {
+    bool atIf;
+    bool anyBranchOpen;
+  };
+  bool mAfterSelectCase = false;
+  std::vector<Branches> mOpen;
+};
+
 // The cleaned lines written out with the header below the declaration, the footer above the
 // End line, the rewritten "On Error GoTo 0" lines, and a line number or the pad before each
 // statement that takes one. False, with `out` emptied, when a line would grow too long.
@@ -239,7 +278,8 @@ bool WriteProcedure(const std::vector<std::string_view>& lines, const ProcedureS
                     std::string& rewritten, std::string& out) {
   const std::vector<LineRole>& roles = shape.roles;
   const size_t endIndex = shape.endLine;
-  bool afterSelectCase = false;
+  FirstCaseWatch firstCase;
+  bool& afterSelectCase = firstCase.AfterSelectCase();
   for (size_t i = 0; i < lines.size(); ++i) {
     std::string_view line = lines[i];
     const LineRole role = roles[i];
@@ -273,6 +313,7 @@ bool WriteProcedure(const std::vector<std::string_view>& lines, const ProcedureS
         // Its statement may open a Select Case, whose first Case takes no number.
         if (!start.statement.empty()) ClassifyLine(start.statement, afterSelectCase);
       } else {
+        firstCase.See(line);
         const LineClass cls = ClassifyLine(line, afterSelectCase);
         if (cls == kPaddedLine) {
           prefix = blocks.pad;

@@ -161,6 +161,14 @@ TEST(InsertionEngine, Rewrites) {
               "    End Select", "End Sub"}),
        Lines({"Sub Foo()", "", "", "10 x = 1", "   \t", "20 Select Case x", "    \t ", "   Case 1",
               "   End Select", "", "End Sub"})},
+      // A first Case written once for each branch of an #If is the first in every branch, and
+      // after the #End If a Case is first where a branch left the Select without one.
+      {"a first Case in each branch of an #If", Scheme(true, 10, 10, "", ""),
+       Lines({"Sub Foo()", "Select Case x", "#If A Then", "Case 1", "#ElseIf B Then", "Case 2",
+              "#Else", "#End If", "Case 3", "End Select", "End Sub"}),
+       Lines({"Sub Foo()", "", "", "10 Select Case x", "   #If A Then", "   Case 1",
+              "   #ElseIf B Then", "   Case 2", "   #Else", "   #End If", "   Case 3",
+              "   End Select", "", "End Sub"})},
       {"a tab after a line number ends it", Scheme(true, 10, 10, "", ""),
        Lines({"Sub Foo()", "10\tx = 1", "20\tGoTo 10", "End Sub"}),
        Lines({"Sub Foo()", "", "", "10\tx = 1", "20 GoTo 10", "", "End Sub"})},
