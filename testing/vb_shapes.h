@@ -847,8 +847,11 @@ inline Generated HandlerProcedure() {
   if (Draw(3) == 0 && end > first) {
     const size_t at = first + static_cast<size_t>(Draw(static_cast<int>(end - first + 1)));
     const std::string above = at > 0 ? g.lines[at - 1] : std::string();
-    // "Select Case x", after a label or a number perhaps.
-    const bool afterSelect = above.find("Select Case") != std::string::npos;
+    // "Select Case x", after a label or a number perhaps; or a directive, which may stand
+    // between a Select Case and the first Case of each branch.
+    const size_t lead = above.find_first_not_of(" \t");
+    const bool afterSelect = above.find("Select Case") != std::string::npos ||
+                             (lead != std::string::npos && above[lead] == '#');
     if (!afterSelect && !(at > 0 && GoesOn(above))) {
       std::vector<std::string> added;
       const int shape = Draw(6);
