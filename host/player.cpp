@@ -808,7 +808,10 @@ void Player::RemoveLeftovers(const std::filesystem::path& opened, int32_t projec
   for (int32_t i = projectsBefore + 1; i <= mVbe->VBProjects().Count(); ++i) {
     auto project = mVbe->VBProjects().Item(i);
     note(project->FileName());
-    for (const auto& component : project->VBComponents()) note(component->FileName());
+    // A form's companion may be kept in a sub-folder of the form's, and saved there.
+    for (const auto& component : project->VBComponents())
+      if (!component->FileName().empty())
+        for (const auto& file : component->FilesAt(component->FileName())) note(file);
   }
   for (const auto& folder : folders) {
     const auto removed = sys::RemoveLeftoversOfSaves(folder.string());

@@ -364,6 +364,18 @@ TEST_F(PlayerTest, OpeningAProjectRemovesWhatAnInterruptedSaveLeft) {
                                     (mFolder / "Demo").string() + ": " + dead + "\n"));
   EXPECT_FALSE(std::filesystem::exists(mFolder / "Demo" / dead));
   EXPECT_TRUE(std::filesystem::exists(mFolder / "Demo" / running));
+
+  // A form's companion kept in a sub-folder is saved through a temporary file there.
+  const std::string deadCompanion = ".sub.FRX.~save-" + std::to_string(gone) + "-77-5";
+  WriteFiles({{"In/Main.vbp", "Type=Exe\r\nForm=Sub.frm\r\n"},
+              {"In/Sub.frm", vbide::testing::FormNamingItsCompanion("frmSub", "Res\\Sub.frx")},
+              {"In/res/sub.FRX", "pictures"},
+              {"In/res/" + deadCompanion, "half a companion"}});
+  std::tie(line, reason) = Play(player, "open In/Main.vbp\n");
+  EXPECT_EQ(line, 0) << reason;
+  EXPECT_THAT(mOut.str(), HasSubstr("removed 1 file that an interrupted save left in " +
+                                    (mFolder / "In" / "res").string() + ": " + deadCompanion));
+  EXPECT_FALSE(std::filesystem::exists(mFolder / "In" / "res" / deadCompanion));
 }
 
 // What one action of the person changes in the settings reaches the hive in one write, made
