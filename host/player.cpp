@@ -21,6 +21,7 @@
 #include "platform/registry/registry.h"
 #include "platform/system/files.h"
 #include "platform/system/services.h"
+#include "platform/system/write_batch.h"
 #include "platform/vb/code_reader.h"
 #include "platform/vb/error.h"
 #include "platform/vb/nearest.h"
@@ -399,6 +400,7 @@ void Player::Play(const std::vector<Action>& actions) {
     mTranscript->Line("> " + Describe(action));
     // The settings the action changes reach the hive in one write, before the next action.
     reg::ChangeGroup settings;
+    sys::TakeUnflushedChanges();
     try {
       Run(action);
       forms::User::Get().PlayModeless();
@@ -407,6 +409,12 @@ void Player::Play(const std::vector<Action>& actions) {
         throw ScenarioError(action.line,
                             fmt::format("{}: the settings it changed were not stored: {}",
                                         Describe(action), reg::LastHiveProblem()));
+      }
+      // A change a database committed is in its file, but until its folder is flushed a power
+      // cut may take it back: one that could not be is not safely stored.
+      if (const auto unflushed = sys::TakeUnflushedChanges(); !unflushed.empty()) {
+        throw ScenarioError(action.line, fmt::format("{}: {}; check the disk before going on",
+                                                     Describe(action), vb::Join(unflushed, "; ")));
       }
     } catch (const vb::Error& e) {
       mTranscript->Flush();
