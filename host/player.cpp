@@ -21,6 +21,7 @@
 #include "platform/registry/registry.h"
 #include "platform/system/files.h"
 #include "platform/system/services.h"
+#include "platform/system/write_batch.h"
 #include "platform/vb/code_reader.h"
 #include "platform/vb/error.h"
 #include "platform/vb/nearest.h"
@@ -399,6 +400,7 @@ void Player::Play(const std::vector<Action>& actions) {
     mTranscript->Line("> " + Describe(action));
     // The settings the action changes reach the hive in one write, before the next action.
     reg::ChangeGroup settings;
+    sys::TakeUnflushedChanges();
     try {
       Run(action);
       forms::User::Get().PlayModeless();
@@ -407,6 +409,12 @@ void Player::Play(const std::vector<Action>& actions) {
         throw ScenarioError(action.line,
                             fmt::format("{}: the settings it changed were not stored: {}",
                                         Describe(action), reg::LastHiveProblem()));
+      }
+      // A change a database committed is in its file, but until its folder is flushed a power
+      // cut may take it back: one that could not be is not safely stored.
+      if (const auto unflushed = sys::TakeUnflushedChanges(); !unflushed.empty()) {
+        throw ScenarioError(action.line, fmt::format("{}: {}; check the disk before going on",
+                                                     Describe(action), vb::Join(unflushed, "; ")));
       }
     } catch (const vb::Error& e) {
       mTranscript->Flush();
@@ -813,7 +821,10 @@ void Player::RemoveLeftovers(const std::filesystem::path& opened, int32_t projec
   for (int32_t i = projectsBefore + 1; i <= mVbe->VBProjects().Count(); ++i) {
     auto project = mVbe->VBProjects().Item(i);
     note(project->FileName());
-    for (const auto& component : project->VBComponents()) note(component->FileName());
+    // A form's companion may be kept in a sub-folder of the form's, and saved there.
+    for (const auto& component : project->VBComponents())
+      if (!component->FileName().empty())
+        for (const auto& file : component->FilesAt(component->FileName())) note(file);
   }
   for (const auto& folder : folders) {
     const auto removed = sys::RemoveLeftoversOfSaves(folder.string());

@@ -367,6 +367,67 @@ TEST_F(PlayerTest, OpeningAProjectRemovesWhatAnInterruptedSaveLeft) {
                                     (mFolder / "Demo").string() + ": " + dead + "\n"));
   EXPECT_FALSE(std::filesystem::exists(mFolder / "Demo" / dead));
   EXPECT_TRUE(std::filesystem::exists(mFolder / "Demo" / running));
+
+  // A form's companion kept in a sub-folder is saved through a temporary file there.
+  const std::string deadCompanion = ".sub.FRX.~save-" + std::to_string(gone) + "-77-5";
+  WriteFiles({{"In/Main.vbp", "Type=Exe\r\nForm=Sub.frm\r\n"},
+              {"In/Sub.frm", vbide::testing::FormNamingItsCompanion("frmSub", "Res\\Sub.frx")},
+              {"In/res/sub.FRX", "pictures"},
+              {"In/res/" + deadCompanion, "half a companion"}});
+  std::tie(line, reason) = Play(player, "open In/Main.vbp\n");
+  EXPECT_EQ(line, 0) << reason;
+  EXPECT_THAT(mOut.str(), HasSubstr("removed 1 file that an interrupted save left in " +
+                                    (mFolder / "In" / "res").string() + ": " + deadCompanion));
+  EXPECT_FALSE(std::filesystem::exists(mFolder / "In" / "res" / deadCompanion));
+}
+
+// A store that the library committed but whose folder could not be flushed to the disk is not
+// safely stored: the action fails, naming the library's file and the cause, and the run ends there.
+TEST_F(PlayerTest, AStoreWhoseLibraryFolderCannotBeFlushedFailsTheAction) {
+  class FailingFolder : public sys::FileCalls {
+   public:
+    explicit FailingFolder(std::string folder) : mFolder(std::move(folder)) {}
+    int SyncFolder(const char* folder) override {
+      if (!armed || mFolder != folder) return FileCalls::SyncFolder(folder);
+      errno = EIO;
+      return -1;
+    }
+    bool armed = false;
+
+   private:
+    std::string mFolder;
+  };
+  FailingFolder disk(mFolder.string());
+  sys::UseFileCalls failing(disk);
+  Player& player = Start(true);
+  auto [line, reason] = Play(player,
+                             "open Demo/Demo.vbp\n"
+                             "connect\n"
+                             "file Snippets.mdb\n"
+                             "form frmFragmentBuilder\n"
+                             "  choose btmFile New Database\n"
+                             "  press btmAddFolder\n"
+                             "  cell fgTree 18 0 Demo parts\n"
+                             "  press btmExit\n"
+                             "end\n"
+                             "click Brevanto/Snippet Manager\n");
+  ASSERT_EQ(line, 0) << reason << "\n" << mOut.str();
+  disk.armed = true;
+  std::tie(line, reason) = Play(player,
+                                "form frmStoreToMarlith\n"
+                                "  cell fgTreeBack 5 1 True\n"
+                                "  press btmNext\n"
+                                "  select fgTreeNext 18\n"
+                                "  press btmNext\n"
+                                "end\n"
+                                "click Brevanto/Store to Snippets\n");
+  EXPECT_EQ(line, 7) << mOut.str();
+  const std::string library = (mFolder / "Snippets.mdb").string();
+  EXPECT_EQ(reason, "click Brevanto/Store to Snippets: the change to " + library +
+                        " is made, but its folder " + mFolder.string() +
+                        " could not be flushed to the disk (Input/output error), so a power cut "
+                        "may take it back; check the disk before going on");
+  EXPECT_THAT(mOut.str(), testing::Not(HasSubstr("frmErrorMessage")));
 }
 
 // What one action of the person changes in the settings reaches the hive in one write, made

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 
@@ -320,13 +321,28 @@ void CheckEncoding(std::string_view text) {
     }
     if (!vb::utf8::IsValid(line)) {
       // Text typed on Windows is Windows-1252 as a rule: what the line says read that way shows
-      // the person which line it is.
-      std::string shown = vb::AnsiToUtf8(line, vb::CodePage::Windows1252);
-      if (!shown.empty() && shown.back() == '\r') shown.pop_back();
-      throw ScenarioError(lineNumber,
-                          fmt::format("the line is not UTF-8 (read as Windows-1252 it says "
-                                      "\"{}\"): {}",
-                                      shown, kSaveAsUtf8));
+      // the person which line it is; of a long one (text typed into a form, code), the stretch
+      // around the first place that is not UTF-8, and which character that is.
+      constexpr size_t kAround = 32;
+      std::string_view said = line;
+      if (!said.empty() && said.back() == '\r') said.remove_suffix(1);
+      std::string where, before, after;
+      if (said.size() > 2 * kAround + 16) {
+        size_t bad = 0;
+        for (size_t next = 0; bad < said.size(); bad = next)
+          if (vb::utf8::IsRawByte(vb::utf8::Next(said, next))) break;
+        where = fmt::format(" at its character {}", vb::utf8::Count(said.substr(0, bad)) + 1);
+        const size_t from = bad > kAround ? bad - kAround : 0;
+        const size_t to = std::min(said.size(), bad + kAround);
+        if (from > 0) before = "...";
+        if (to < said.size()) after = "...";
+        said = said.substr(from, to - from);
+      }
+      throw ScenarioError(
+          lineNumber, fmt::format("the line is not UTF-8{} (read as Windows-1252 it says "
+                                  "\"{}{}{}\"): {}",
+                                  where, before, vb::AnsiToUtf8(said, vb::CodePage::Windows1252),
+                                  after, kSaveAsUtf8));
     }
     start = end + 1;
     ++lineNumber;

@@ -244,6 +244,13 @@ TEST(Scenario, AScriptThatIsNotUtf8OrHoldsNoActionIsRefused) {
            saveAs},
       {"# Zo\xEB\nopen Demo.vbp\n", 1,
        "the line is not UTF-8 (read as Windows-1252 it says \"# Zo\xC3\xAB\"): " + saveAs},
+      // A long line is shown around the first place that is not UTF-8.
+      {"open Demo.vbp\ncode M\ntype " + std::string(200, 'a') + "Zo\xEB M\xFCller" +
+           std::string(200, 'b') + "\n",
+       3,
+       "the line is not UTF-8 at its character 208 (read as Windows-1252 it says \"..." +
+           std::string(30, 'a') + "Zo\xC3\xAB M\xC3\xBCller" + std::string(24, 'b') +
+           "...\"): " + saveAs},
       // UTF-16, with its byte-order mark and without.
       {std::string("\xFF\xFEo\0p\0e\0n\0\n\0", 12), 1,
        "the script is UTF-16 text (\"Unicode\"), not UTF-8: " + saveAs},

@@ -25,8 +25,11 @@ void WriteTemplateLibrary(const std::string& path) {
   // Written whole beside the target, flushed to the disk with its folder and renamed over a file
   // already there in one step: a new library that the disk could not keep is an error now, not an
   // empty file found later.
-  if (!sys::WriteFileAtomically(path, content))
-    vb::Raise(vb::err::kPathFileAccessError, "The library " + path + " cannot be written");
+  if (!sys::WriteFileAtomically(path, content)) {
+    const std::string cause = sys::LastErrorCause();
+    vb::Raise(vb::err::kPathFileAccessError,
+              "The library " + path + " cannot be written" + (cause.empty() ? "" : ": " + cause));
+  }
 }
 
 }  // namespace brevanto

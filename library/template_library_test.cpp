@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -10,6 +11,7 @@
 
 #include "platform/win/resource.h"
 #include "testing/library_world.h"
+#include "testing/vb_errors.h"
 
 namespace brevanto {
 namespace {
@@ -74,7 +76,8 @@ TEST_F(TemplateLibraryTest, AFileThatCannotBeWrittenIsAnErrorAndLeavesNothing) {
     FailingDisk disk(folder);
     sys::UseFileCalls failing(disk);
     const std::string path = File(folder ? "Folder.mdb" : "File.mdb");
-    EXPECT_THROW(WriteTemplateLibrary(path), vb::Error);
+    EXPECT_EQ(testkit::ErrorOf([&] { WriteTemplateLibrary(path); }).Description(),
+              "The library " + path + " cannot be written: " + std::strerror(EIO));
     if (!folder) {
       EXPECT_FALSE(std::filesystem::exists(path));
     }

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "platform/adodb/adodb.h"
+#include "platform/system/write_batch.h"
 #include "testing/jet_library.h"
 
 namespace ado {
@@ -176,6 +180,57 @@ TEST_F(LibraryTest, TransactionsNestAndRollBack) {
   conn->Close();
   conn->Open();
   EXPECT_EQ(Scalar("SELECT rgt FROM Tree").GetLong(), 10);
+}
+
+// A commit removes the journal from the database's folder; the engine does not wait for that
+// folder to reach the disk, so the connection flushes it after each change committed, and a flush
+// that fails is told with the file and the cause, once. Reads, rollbacks, the inner levels of a
+// transaction and a connection that does not wait for the disk flush nothing.
+TEST_F(LibraryTest, AChangeCommittedIsFlushedWithItsFolderAndAFailedFlushIsTold) {
+  class FailingFolders : public sys::FileCalls {
+   public:
+    int SyncFolder(const char* folder) override {
+      flushed.push_back(folder);
+      errno = EIO;
+      return -1;
+    }
+    std::vector<std::string> flushed;
+  };
+  FailingFolders disk;
+  sys::UseFileCalls failing(disk);
+  sys::TakeUnflushedChanges();
+  const std::vector<std::string> once{folder.string()};
+
+  Scalar("SELECT Count(*) FROM Tree");
+  conn->BeginTrans();
+  conn->Execute("UPDATE Tree SET rgt = 10");
+  conn->BeginTrans();
+  conn->Execute("UPDATE Tree SET rgt = 20");
+  conn->CommitTrans();
+  EXPECT_TRUE(disk.flushed.empty());
+  conn->RollbackTrans();
+  EXPECT_TRUE(disk.flushed.empty());
+  EXPECT_TRUE(sys::TakeUnflushedChanges().empty());
+
+  conn->BeginTrans();
+  conn->Execute("UPDATE Tree SET rgt = 30");
+  conn->CommitTrans();
+  EXPECT_EQ(disk.flushed, once);
+  conn->Execute("UPDATE Tree SET rgt = 40");
+  EXPECT_EQ(disk.flushed.size(), 2u);
+  EXPECT_EQ(Scalar("SELECT rgt FROM Tree").GetLong(), 40) << "the change stays made";
+  EXPECT_EQ(sys::TakeUnflushedChanges(),
+            std::vector<std::string>{"the change to " + path + " is made, but its folder " +
+                                     folder.string() +
+                                     " could not be flushed to the disk (Input/output error), so "
+                                     "a power cut may take it back"});
+  EXPECT_TRUE(sys::TakeUnflushedChanges().empty());
+
+  disk.flushed.clear();
+  conn->Execute("PRAGMA synchronous = OFF");
+  conn->Execute("UPDATE Tree SET rgt = 50");
+  EXPECT_TRUE(disk.flushed.empty());
+  EXPECT_TRUE(sys::TakeUnflushedChanges().empty());
 }
 
 TEST_F(LibraryTest, ErrorsOfTheEngineAreClear) {

@@ -7,12 +7,15 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <memory>
+#include <utility>
 
 #include <fmt/format.h>
 
 #include "platform/adodb/jet_sql.h"
+#include "platform/system/write_batch.h"
 #include "platform/vb/error.h"
 #include "platform/vb/text.h"
 
@@ -191,6 +194,13 @@ Database::Database(const std::string& path) : mPath(path) {
                             path));
   }
   sqlite3_extended_result_codes(mDb, 1);
+  sqlite3_commit_hook(
+      mDb,
+      [](void* self) {
+        static_cast<Database*>(self)->mCommitted = true;
+        return 0;
+      },
+      this);
   // A second program holding the file gets a moment, not a hang.
   sqlite3_busy_timeout(mDb, 2000);
   sqlite3_create_collation(mDb, std::string(kTextCollation).c_str(), SQLITE_UTF8, nullptr,
@@ -278,7 +288,10 @@ void Database::Bind(const Lease& lease, const std::vector<vb::Variant>& values) 
 bool Database::Step(const Lease& lease) {
   int rc = sqlite3_step(lease.Stmt());
   if (rc == SQLITE_ROW) return true;
-  if (rc == SQLITE_DONE) return false;
+  if (rc == SQLITE_DONE) {
+    AfterCommit();
+    return false;
+  }
   Fail(rc);
 }
 
@@ -293,9 +306,25 @@ int32_t Database::RunAction(const Lease& lease) {
 void Database::Exec(const std::string& sql) {
   int rc = sqlite3_exec(mDb, sql.c_str(), nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) Fail(rc, sql);
+  AfterCommit();
+}
+
+void Database::AfterCommit() {
+  if (!std::exchange(mCommitted, false)) return;
+  sqlite3_stmt* stmt = nullptr;
+  int synchronous = 1;
+  if (sqlite3_prepare_v2(mDb, "PRAGMA synchronous", -1, &stmt, nullptr) == SQLITE_OK &&
+      sqlite3_step(stmt) == SQLITE_ROW)
+    synchronous = sqlite3_column_int(stmt, 0);
+  sqlite3_finalize(stmt);
+  if (synchronous == 0) return;
+  std::filesystem::path folder = std::filesystem::path(mPath).parent_path();
+  sys::FlushFolderAfter(folder.empty() ? "." : folder.string(), mPath);
 }
 
 [[noreturn]] void Database::Fail(int rc, std::string_view context) {
+  // A commit that failed made no change to flush.
+  mCommitted = false;
   std::string message = sqlite3_errmsg(mDb);
   int primary = rc & 0xFF;
   auto after = [&](std::string_view prefix) -> std::string {

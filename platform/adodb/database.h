@@ -84,6 +84,12 @@ class Database {
   [[noreturn]] void Fail(int rc, std::string_view context = {});
 
  private:
+  // Once a statement that committed a change has run: the engine flushed the file, but not the
+  // folder from which the commit removed the journal; its flush is made here (sys::FlushFolderAfter
+  // tells of one that fails). Nothing is flushed for a connection told not to wait for the disk
+  // (PRAGMA synchronous = OFF).
+  void AfterCommit();
+  bool mCommitted = false;  // a change was committed by the statement that runs
   std::shared_ptr<Prepared> Compile(const std::string& key, const std::string& sql,
                                     std::vector<std::string> parameters);
   sqlite3* mDb = nullptr;

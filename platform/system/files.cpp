@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -31,6 +32,8 @@ using detail::StripTrailingSeparator;
 namespace {
 
 thread_local DWORD tLastError = 0;
+// The errno the last failure came from, 0 when it came from no call of the system.
+thread_local int tLastCause = 0;
 
 bool HasWildcards(std::string_view s) {
   return s.find_first_of("*?") != std::string_view::npos;
@@ -176,11 +179,16 @@ std::string detail::ParentOf(const std::string& path) {
 
 bool detail::Fail(DWORD code) {
   tLastError = code;
+  tLastCause = 0;
   return false;
 }
 
 bool detail::FailErrno(const std::string& path) {
-  return Fail(CodeOf(errno, path));
+  const int e = errno;
+  Fail(CodeOf(e, path));
+  tLastCause = e;
+  errno = e;
+  return false;
 }
 
 std::string detail::BaseName(const std::string& path) {
@@ -203,6 +211,10 @@ DWORD GetLastError() {
 }
 void SetLastError(DWORD code) {
   tLastError = code;
+  tLastCause = 0;
+}
+std::string LastErrorCause() {
+  return tLastError != ERROR_SUCCESS && tLastCause != 0 ? std::strerror(tLastCause) : "";
 }
 
 std::string NativePath(std::string_view path) {

@@ -41,6 +41,10 @@ inline constexpr DWORD ERROR_DIRECTORY = 267;
 
 DWORD GetLastError();
 void SetLastError(DWORD code);
+// The system's own words for what the last failure on this thread met ("Input/output error"), which
+// a Win32 code as general as ERROR_GEN_FAILURE does not tell; "" when it came from no call of the
+// system.
+std::string LastErrorCause();
 
 // Attribute bits as GetFileAttributes reports them. Hidden: a name starting with ".";
 // read-only: no write permission for the owner; a symbolic link is a reparse point and never

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <mutex>
 #include <string>
@@ -396,6 +397,44 @@ UseFileCalls::UseFileCalls(FileCalls& calls) : mPrevious(gCalls) {
 }
 UseFileCalls::~UseFileCalls() {
   gCalls = mPrevious;
+}
+
+namespace {
+
+std::mutex gUnflushedMutex;
+// The changes whose folders could not be flushed, and what each was: the sentence told.
+std::vector<std::pair<std::string, std::string>> gUnflushed;
+
+}  // namespace
+
+bool FlushFolderAfter(std::string_view folder, std::string_view change) {
+  std::string f = StripTrailingSeparator(NativePath(folder));
+  if (f.empty()) f = ".";
+  if (IsScratchFolder(f) || gCalls->SyncFolder(f.c_str()) == 0) {
+    SetLastError(ERROR_SUCCESS);
+    return true;
+  }
+  const int e = errno;
+  {
+    std::lock_guard lock(gUnflushedMutex);
+    if (std::none_of(gUnflushed.begin(), gUnflushed.end(),
+                     [&](const auto& noted) { return noted.first == change; }))
+      gUnflushed.emplace_back(change, "the change to " + std::string(change) +
+                                          " is made, but its folder " + f +
+                                          " could not be flushed to the disk (" + std::strerror(e) +
+                                          "), so a power cut may take it back");
+  }
+  FailErrno(f);
+  errno = e;
+  return false;
+}
+
+std::vector<std::string> TakeUnflushedChanges() {
+  std::lock_guard lock(gUnflushedMutex);
+  std::vector<std::string> told;
+  for (auto& [change, sentence] : std::exchange(gUnflushed, {}))
+    told.push_back(std::move(sentence));
+  return told;
 }
 
 std::vector<std::string> RemoveLeftoversOfSaves(std::string_view folder) {

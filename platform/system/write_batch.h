@@ -29,6 +29,19 @@ bool WriteFileAtomically(std::string_view path, std::string_view bytes);
 // writes to; opening a project does it in the project's folders.
 std::vector<std::string> RemoveLeftoversOfSaves(std::string_view folder);
 
+// Makes what changed among the names in `folder` (a file made, renamed or removed there) reach
+// the disk, through the call a batch's commit syncs its folders with, for a program that keeps
+// files of its own there: a database removes its journal as a change is committed, and until the
+// folder is flushed a power cut may bring the journal back and the change with it undone. The
+// change is made already when this is called, so a failure cannot take it back: it is noted for
+// TakeUnflushedChanges, with `change` naming what was changed, and false returned (errno tells
+// why). A scratch folder (below) is not flushed.
+bool FlushFolderAfter(std::string_view folder, std::string_view change);
+
+// The changes noted since the last call whose folders could not be flushed, one sentence each that
+// names the change, the folder and the cause; a change made several times is told once.
+std::vector<std::string> TakeUnflushedChanges();
+
 // While it lives, the files written atomically into `folder`, a folder an operation made for its
 // own work and removes again, are not made durable: they are written whole and renamed into
 // place as any file, and a failed write is still an error, but nothing waits for the disk (no

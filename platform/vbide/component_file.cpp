@@ -415,8 +415,12 @@ namespace {
     case sys::ERROR_ACCESS_DENIED:
     case sys::ERROR_WRITE_PROTECT:
       vb::Raise(vb::err::kPermissionDenied, "Permission denied: " + name + more, source);
-    default:
-      vb::Raise(vb::err::kPathFileAccessError, "Cannot write " + name + more, source);
+    default: {
+      // A code as general as this one does not tell what the disk said.
+      const std::string cause = sys::LastErrorCause();
+      vb::Raise(vb::err::kPathFileAccessError,
+                "Cannot write " + name + (cause.empty() ? "" : " (" + cause + ")") + more, source);
+    }
   }
 }
 

@@ -132,12 +132,18 @@ TEST(SaveTest, AFailingDiskLeavesTheOldFileWholeAndTheSaveFails) {
     module->InsertLines(1, text);
 
     FailingDisk disk(c.step, c.error, c.budget);
-    int32_t number = 0;
+    vb::Error error(0, "");
     {
       sys::UseFileCalls failing(disk);
-      number = ErrorNumberOf([&] { vbe->SaveAll(); });
+      error = testkit::ErrorOf([&] { vbe->SaveAll(); });
     }
-    EXPECT_EQ(number, c.number);
+    EXPECT_EQ(error.Number(), c.number);
+    // A failure the error's number does not tell apart says what the disk said.
+    if (c.number == vb::err::kPathFileAccessError) {
+      EXPECT_NE(error.Description().find(std::string("mUtil.bas (") + std::strerror(c.error) + ")"),
+                std::string::npos)
+          << error.Description();
+    }
     demo.ExpectOldFilesWhole();
     EXPECT_TRUE(project->IsDirty());
 
