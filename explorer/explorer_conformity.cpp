@@ -307,12 +307,14 @@ bool udProjectExplorer::ConformityComponent() {
   proc.Run([&] {
     // The IDE tells of every component it adds, removes or renames: those are followed one by
     // one. A project whose count of components is not the model's afterwards is compared whole,
-    // so that a change the IDE did not tell of is not missed for good.
+    // so that a change the IDE did not tell of is not missed for good, and so is one whose
+    // components traded names.
     const auto noted = std::exchange(mChangedComponents, {});
     for (const auto& project : mModel->NewEnum()) {
       proc.Do([&] {
         const std::shared_ptr<vbide::VBProject> ide = project->Ide();
         if (!ide) return;
+        bool whole = false;
         std::vector<const vbide::VBComponent*> done;
         for (const NotedComponent& note : noted) {
           if (note.project.lock() != ide) continue;
@@ -328,21 +330,31 @@ bool udProjectExplorer::ConformityComponent() {
           }
           if (component) done.push_back(component.get());
           proc.Do([&] {
-            if (ConformityNotedComponent(*project, *ide, component, names, note.type))
-              changed = true;
+            switch (ConformityNotedComponent(*project, *ide, component, names, note.type)) {
+              case Noted::Changed:
+                changed = true;
+                break;
+              case Noted::CompareWhole:
+                whole = true;
+                break;
+              case Noted::Same:
+                break;
+            }
           });
         }
         int32_t count = 0;
         for (const auto& group : *project) count += group->Count();
-        if (count != ide->VBComponents().Count() && ConformityProjectComponents(*project))
+        if ((whole || count != ide->VBComponents().Count()) &&
+            ConformityProjectComponents(*project)) {
           changed = true;
+        }
       });
     }
   });
   return changed;
 }
 
-bool udProjectExplorer::ConformityNotedComponent(
+udProjectExplorer::Noted udProjectExplorer::ConformityNotedComponent(
     cProjectes& project, vbide::VBProject& ide,
     const std::shared_ptr<vbide::VBComponent>& component, const std::vector<std::string>& names,
     int32_t type) {
@@ -362,20 +374,27 @@ bool udProjectExplorer::ConformityNotedComponent(
       }
     }
   }
+  if (present && group) {
+    // Its name now is still another's that the IDE has: that one was renamed after it, before
+    // the event came, and has yet to leave the name.
+    const auto holder = group->Find(component->Name());
+    const auto other = holder && holder != record ? holder->Ide() : nullptr;
+    if (other && other != component && other->Project().get() == &ide) return Noted::CompareWhole;
+  }
   if (present && record) {
-    if (record->Name() == component->Name()) return false;
+    if (record->Name() == component->Name()) return Noted::Same;
     RenameComponentRecord(project, *group, record, component->Name());
-    return true;
+    return Noted::Changed;
   }
   if (present) {
     AddComponentRecord(project, ide, component);
-    return true;
+    return Noted::Changed;
   }
   if (record) {
     RemoveComponentRecord(project, *group, record);
-    return true;
+    return Noted::Changed;
   }
-  return false;
+  return Noted::Same;
 }
 
 void udProjectExplorer::AddComponentRecord(cProjectes& project, vbide::VBProject& ide,

@@ -91,6 +91,13 @@ TEST_P(SessionTest, AfterEachChangeOfTheIdeTheGridIsWhatAFullReadGives) {
   };
   const Change changes[] = {
       {"a component added", [&] { AddComponent(*Shop(), 1, "modNew", "Sub N()\r\nEnd Sub"); }},
+      {"two components trading names before the report comes",
+       [&] {
+         auto tools = item("modTools");
+         item("modNew")->SetName("modSwap");
+         tools->SetName("modNew");
+         item("modSwap")->SetName("modTools");
+       }},
       {"a component removed",
        [&] { Shop()->VBComponents().Remove(Shop()->VBComponents().Item("modTools")); }},
       {"a component renamed keeps its place", [&] { item("modMain")->SetName("modFirst"); }},
@@ -650,7 +657,7 @@ struct ConformityOp {
 // draw it, with every node the person had opened and that is still there open, and the
 // selection on the item it was on or one the IDE or a Refresh points at. The changes include
 // projects of one name and file name, renames by case alone, a project opened again and a
-// procedure typed right after a project came.
+// procedure typed right after a project came, and components that trade names.
 RC_GTEST_FIXTURE_PROP(ConformityTest, ReconciliationEqualsAFullRead, ()) {
   enum Kind {
     kAdd,
@@ -671,6 +678,7 @@ RC_GTEST_FIXTURE_PROP(ConformityTest, ReconciliationEqualsAFullRead, ()) {
     kOpenAgain,
     kTypeAfterProjectAdd,
     kRenameProject,
+    kTradeNames,
     kKinds
   };
   using Op = ConformityOp;
@@ -746,6 +754,19 @@ RC_GTEST_FIXTURE_PROP(ConformityTest, ReconciliationEqualsAFullRead, ()) {
         if (!component) continue;
         component->SetName("R" + std::to_string(counter++));
         break;
+      case kTradeNames: {
+        // Two components of the project, of one kind or two, trade names through a third before
+        // the report comes.
+        if (components.size() < 2) continue;
+        auto other = components[static_cast<size_t>(op.c) % components.size()];
+        if (other == component) continue;
+        const std::string name = component->Name();
+        component->SetName("X" + std::to_string(counter++));
+        const std::string otherName = other->Name();
+        other->SetName(name);
+        component->SetName(otherName);
+        break;
+      }
       case kRenameCase: {
         if (!component) continue;
         const std::string name = component->Name();

@@ -155,9 +155,12 @@ class udProjectExplorer : public vbide::DocumentObject, public forms::Form {
   bool ConformityProjectComponents(cProjectes& project);
   // One component the IDE told of, as it stands now in the IDE project of the record: its record
   // added, removed or renamed, and its rows with it. The names are those it was noted under.
-  bool ConformityNotedComponent(cProjectes& project, vbide::VBProject& ide,
-                                const std::shared_ptr<vbide::VBComponent>& component,
-                                const std::vector<std::string>& names, int32_t type);
+  // CompareWhole, with nothing changed, when the name it has now is still held by the record of
+  // another component of the project (components that traded names before the event came).
+  enum class Noted { Same, Changed, CompareWhole };
+  Noted ConformityNotedComponent(cProjectes& project, vbide::VBProject& ide,
+                                 const std::shared_ptr<vbide::VBComponent>& component,
+                                 const std::vector<std::string>& names, int32_t type);
   void AddComponentRecord(cProjectes& project, vbide::VBProject& ide,
                           const std::shared_ptr<vbide::VBComponent>& component);
   void RemoveComponentRecord(cProjectes& project, cTypeComponentes& group,
