@@ -570,8 +570,19 @@ bool udProjectExplorer::ConformityGroup(
                         groupKey + "." + group.At(front)->Name(), group.At(front)->Name());
     return true;
   }
+  // The nodes the person had opened stay open under their keys, as a full read keeping them
+  // would leave them.
+  std::vector<std::string> opened;
+  for (int32_t row = first; row < end; ++row) {
+    if (fgTree.IsSubtotal(row) && fgTree.RowOutlineLevel(row) < kLevelMember &&
+        fgTree.IsCollapsed(row) == forms::flexOutlineExpanded)
+      opened.push_back(fgTree.TextMatrix(row, kColKey));
+  }
   DeleteRows(first, end);
   InsertComponentRows(first, project, group, front, count - back);
+  for (const std::string& key : opened)
+    if (const int32_t row = FindKeyRow(key); row >= 0)
+      fgTree.SetIsCollapsed(row, forms::flexOutlineExpanded);
   return true;
 }
 
