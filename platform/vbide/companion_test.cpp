@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/vb/error.h"
 #include "platform/vbide/code_module.h"
 #include "platform/vbide/component_file.h"
 #include "platform/vbide/project.h"
@@ -126,6 +127,70 @@ TEST(CompanionTest, ATextKeptInTheCompanionFollowsItToItsNewName) {
                   tail);
     EXPECT_EQ(ReadFile(out.Path() / "frmA.frx"), frx);
   }
+}
+
+// A form whose references name two companion files, both there (a form copied and renamed
+// outside VB), the second in two spellings: nothing is lost. A save in place leaves both as they
+// are; a save into another folder and an export take the second along under the name the form gives
+// it, the first following the form's name as ever; an export whose two companions would share one
+// name is refused before anything is written.
+TEST(CompanionTest, AFormReferringToTwoCompanionsKeepsBoth) {
+  const std::string form =
+      "VERSION 5.00\r\nBegin VB.Form frmA \r\n   Icon = \"A.frx\":0000\r\n"
+      "   Begin VB.Label lbl \r\n      Caption = $\"res\\Old.frx\":0000\r\n   End\r\n"
+      "   Begin VB.Label lbl2 \r\n      Caption = $\".\\res\\old.frx\":0010\r\n   End\r\n"
+      "End\r\nAttribute VB_Name = \"frmA\"\r\n";
+  TempFolder folder;
+  WriteFiles(folder.Path(), {{"P.vbp", "Type=Exe\r\nForm=A.frm\r\n"},
+                             {"A.frm", form},
+                             {"A.frx", kCompanion},
+                             {"res/old.FRX", kOther}});
+  auto vbe = VBE::Create();
+  EXPECT_TRUE(vbe->Open(folder.Path() / "P.vbp").empty());
+  auto component = vbe->ActiveVBProject()->VBComponents().Item("frmA");
+  component->CodeModule()->InsertLines(1, "' changed");
+  const auto before = FilesUnder(folder.Path());
+  const auto report = vbe->SaveAll();
+  EXPECT_EQ(report.written,
+            (std::vector<fs::path>{folder.Path() / "A.frm", folder.Path() / "A.frx"}));
+  EXPECT_EQ(FilesUnder(folder.Path()), before);
+  EXPECT_EQ(ReadFile(folder.Path() / "res" / "old.FRX"), kOther);
+
+  TempFolder other;
+  vbe->SaveAll(other.Path());
+  EXPECT_EQ(FilesUnder(other.Path()),
+            (std::set<std::string>{"P.vbp", "A.frm", "A.frx", "res/Old.frx"}));
+  EXPECT_EQ(ReadFile(other.Path() / "A.frx"), kCompanion);
+  EXPECT_EQ(ReadFile(other.Path() / "res" / "Old.frx"), kOther);
+  // Saved again where the copy is, the second companion stands there already.
+  component->CodeModule()->InsertLines(1, "' changed again");
+  EXPECT_EQ(vbe->SaveAll().written,
+            (std::vector<fs::path>{other.Path() / "A.frm", other.Path() / "A.frx"}));
+
+  TempFolder out;
+  component->Export(out.Path() / "Copy.frm");
+  EXPECT_EQ(FilesUnder(out.Path()), (std::set<std::string>{"Copy.frm", "Copy.frx", "res/Old.frx"}));
+  const std::string copy = ReadFile(out.Path() / "Copy.frm");
+  EXPECT_NE(copy.find("Icon = \"Copy.frx\":0000"), std::string::npos) << copy;
+  EXPECT_NE(copy.find("Caption = $\"res\\Old.frx\":0000"), std::string::npos) << copy;
+  EXPECT_EQ(ReadFile(out.Path() / "res" / "Old.frx"), kOther);
+
+  // A form whose second companion is "Two.frx", exported as Two.frm: both would be Two.frx.
+  WriteFiles(folder.Path(), {{"B.frm",
+                              "VERSION 5.00\r\nBegin VB.Form frmB \r\n   Icon = "
+                              "\"B.frx\":0000\r\n   Picture = \"Two.frx\":0000\r\nEnd\r\n"
+                              "Attribute VB_Name = \"frmB\"\r\n"},
+                             {"B.frx", kCompanion},
+                             {"Two.frx", kOther}});
+  auto two = vbe->ActiveVBProject()->VBComponents().Import(folder.Path() / "B.frm");
+  TempFolder clash;
+  try {
+    two->Export(clash.Path() / "Two.frm");
+    ADD_FAILURE() << "exported";
+  } catch (const vb::Error& e) {
+    EXPECT_NE(e.Description().find("Two.frx"), std::string::npos) << e.Description();
+  }
+  EXPECT_EQ(FilesUnder(clash.Path()), (std::set<std::string>{}));
 }
 
 // A form whose name is longer than a person may type, from a folder outside the project's, is

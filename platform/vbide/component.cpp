@@ -25,6 +25,11 @@ namespace vbide {
 
 namespace {
 
+// Windows tells no names apart by case: nor does the check.
+bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+  return vb::EqualsNoCase(a.lexically_normal().string(), b.lexically_normal().string());
+}
+
 constexpr const char* kSource = "VBComponent";
 
 bool IsAsciiLetter(unsigned char c) {
@@ -292,7 +297,8 @@ std::string VBComponent::SavedBytes(const std::filesystem::path& path,
 void VBComponent::Export(const std::filesystem::path& path) const {
   const auto files = FilesAt(path);
   // A companion kept in a sub-folder goes to that sub-folder of the new place.
-  if (files.size() > 1) std::filesystem::create_directories(files[1].parent_path());
+  for (size_t i = 1; i < files.size(); ++i)
+    std::filesystem::create_directories(files[i].parent_path());
   Write(files);
 }
 
@@ -302,8 +308,37 @@ VBComponent::SourceBytes VBComponent::Write(const std::vector<std::filesystem::p
   SourceBytes identity;
   WriteFileBytes(files[0], SavedBytes(files[0], &identity), kSource);
   if (files.size() > 1) WriteFileBytes(files[1], mCompanion, kSource);
+  if (files.size() > 2) {
+    const auto further = FurtherAt(files[0], files[1]);
+    for (size_t i = 0; i < further.size() && i + 2 < files.size(); ++i)
+      WriteFileBytes(files[i + 2], mFurther[further[i].first].bytes, kSource);
+  }
   CommitFiles(batch, kSource);
   return identity;
+}
+
+std::vector<std::pair<size_t, std::filesystem::path>> VBComponent::FurtherAt(
+    const std::filesystem::path& path, const std::filesystem::path& companion) const {
+  std::vector<std::pair<size_t, std::filesystem::path>> out;
+  if (mFurther.empty()) return out;
+  const auto same = SameFile;
+  for (size_t i = 0; i < mFurther.size(); ++i) {
+    const FurtherCompanion& further = mFurther[i];
+    auto at = FindCompanion(path, further.reference);
+    if (at.empty()) at = ReferencePath(path.parent_path(), further.reference);
+    if (same(at, further.from)) continue;  // it stands there already
+    bool taken = same(at, companion);
+    for (const auto& [_, other] : out) taken = taken || same(at, other);
+    if (taken)
+      vb::Raise(vb::err::kFileAlreadyExists,
+                mName + " refers to its companion files " + mCompanionReference + " and " +
+                    further.reference + ": saved as " + path.filename().string() +
+                    " both would be " + at.filename().string() +
+                    ", and one would be lost. Save it under another name.",
+                kSource);
+    out.emplace_back(i, std::move(at));
+  }
+  return out;
 }
 
 std::vector<std::filesystem::path> VBComponent::FilesAt(const std::filesystem::path& path) const {
@@ -314,14 +349,22 @@ std::vector<std::filesystem::path> VBComponent::FilesAt(const std::filesystem::p
   // that differs from it in case only would be one Windows cannot hold.
   auto found = FindCompanion(path, companion);
   files.push_back(found.empty() ? ReferencePath(path.parent_path(), companion) : std::move(found));
+  for (auto& [_, at] : FurtherAt(path, files[1])) files.push_back(std::move(at));
   return files;
 }
 
 void VBComponent::Save(const std::filesystem::path& path,
                        const std::vector<std::filesystem::path>* files) {
-  const SourceBytes written = Write(files ? *files : FilesAt(path));
+  std::vector<std::filesystem::path> own;
+  const auto& all = files ? *files : (own = FilesAt(path));
+  const SourceBytes written = Write(all);
+  // A further companion written elsewhere is from then on the one beside the component.
+  auto further = all.size() > 2 ? FurtherAt(all[0], all[1])
+                                : std::vector<std::pair<size_t, std::filesystem::path>>();
   // In a save of several files the component's file is in place only when they all are.
-  sys::WriteBatch::WhenCommitted([this, path, written, companion = CompanionNameAt(path)] {
+  sys::WriteBatch::WhenCommitted([this, path, written, companion = CompanionNameAt(path),
+                                  further = std::move(further)]() mutable {
+    for (auto& [i, at] : further) mFurther[i].from = std::move(at);
     mFileName = path;
     mSource = written;
     mCompanionName = companion;
@@ -359,8 +402,14 @@ void VBComponent::LoadFile(const std::filesystem::path& path, std::string room,
     } else if (found.empty()) {
       found = std::move(at);
       reference = std::move(name);
+    } else if (std::none_of(mFurther.begin(), mFurther.end(),
+                            [&](const FurtherCompanion& f) { return SameFile(f.from, at); }) &&
+               !SameFile(at, found)) {
+      // Two spellings of one file (".\Two.frx", "Two.frx") are one further companion.
+      mFurther.push_back({std::move(name), std::move(at), {}});
     }
   }
+  for (auto& further : mFurther) further.bytes = ReadFileBytes(further.from, kSource);
   if (found.empty()) {
     reference = path.stem().string() + ext;
     found = FindFileBeside(path, reference, folder);
@@ -434,6 +483,7 @@ std::vector<std::string> VBComponent::LoadSource(std::string bytes,
   mSource.reset();
   mCompanion.clear();
   mUnread.clear();
+  mFurther.clear();
   mCompanionReference.clear();
   mCompanionName.clear();
   mHeaderDirty = false;

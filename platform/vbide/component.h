@@ -112,7 +112,10 @@ class VBComponent : public std::enable_shared_from_this<VBComponent> {
   // one. A save under the file's own name keeps the companion's name and place (a companion in a
   // sub-folder goes to that sub-folder of the new place), and writes over the file of that name
   // found there whatever its case; under another name the companion takes the new name beside
-  // the file, as the IDE's Save As does, and the references follow it.
+  // the file, as the IDE's Save As does, and the references follow it. A further companion the
+  // designer refers to under another name follows, where the save puts it elsewhere than it was
+  // read from: it keeps the name the designer gives it. Two files of one name raise error 58
+  // before anything is written.
   std::vector<std::filesystem::path> FilesAt(const std::filesystem::path& path) const;
   const std::string& Companion() const { return mCompanion; }
   // A companion file the designer refers to that was not read: not there, or outside the
@@ -149,6 +152,11 @@ class VBComponent : public std::enable_shared_from_this<VBComponent> {
   // where nothing changed since it was read or written, not even the name its companion
   // references give; else FileBytes.
   std::string SavedBytes(const std::filesystem::path& path, SourceBytes* identity) const;
+  // Where a save to `path` puts each further companion that does not stand there already, by its
+  // place in mFurther; `companion` is where the companion goes. Raises error 58 for two files of
+  // one name.
+  std::vector<std::pair<size_t, std::filesystem::path>> FurtherAt(
+      const std::filesystem::path& path, const std::filesystem::path& companion) const;
   // Writes the files FilesAt gives, together or not at all; what identifies the file's bytes.
   SourceBytes Write(const std::vector<std::filesystem::path>& files) const;
   // Reads the file's text; the companion files its designer refers to, in the order of their
@@ -169,6 +177,15 @@ class VBComponent : public std::enable_shared_from_this<VBComponent> {
   std::optional<SourceBytes> mSource;  // of mFileName; none for a component never read
   std::string mCompanion;              // the companion file's bytes, as read
   std::vector<UnreadCompanion> mUnread;
+  // A companion the designer refers to under another name than mCompanionReference, found and
+  // read too (a form copied and renamed outside the IDE): its reference, where it was read from,
+  // or last written to, and its bytes.
+  struct FurtherCompanion {
+    std::string reference;
+    std::filesystem::path from;
+    std::string bytes;
+  };
+  std::vector<FurtherCompanion> mFurther;
   // The companion's name as the designer's block refers to it ("Pics.frx", "res\Pics.frx"), and
   // its name from the component's folder (another after a save under another name); both empty
   // without one.

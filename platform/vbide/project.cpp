@@ -307,6 +307,22 @@ bool VBProject::IsLeftOutFile(const std::filesystem::path& file,
   return false;
 }
 
+bool VBProject::HoldsFile(std::string_view reference) const {
+  // Windows tells no names apart by case, and ".\A.bas" is A.bas: nor does the check.
+  auto file = [](std::string_view ref) {
+    return ReferencePath({}, ref).lexically_normal().string();
+  };
+  const std::string wanted = file(reference);
+  return std::any_of(mComponents->begin(), mComponents->end(),
+                     [&](const auto& c) {
+                       return vb::EqualsNoCase(file(c->ProjectReference()), wanted);
+                     }) ||
+         std::any_of(mMissing.begin(), mMissing.end(), [&](const MissingFile& m) {
+           return m.kind == MissingFile::Kind::kLeftOut &&
+                  vb::EqualsNoCase(file(m.reference), wanted);
+         });
+}
+
 void VBProject::UseControlLibrary(const ControlLibrary& library) {
   std::string key, value;
   bool inSection = false;
@@ -368,13 +384,14 @@ std::vector<VBProject::FileLine> VBProject::BuildProjectFile(
           return c->ProjectReference() == reference && ComponentKey(c->Type()) == key;
         });
         if (it == pending.end()) {
-          // A second listing of a file keeps its line; a component removed loses its.
+          // A further listing of a file keeps its line while the project still holds the file; a
+          // component removed loses every line that lists its file.
           auto second = std::find_if(mMissing.begin(), mMissing.end(), [&](const MissingFile& m) {
             return m.kind == MissingFile::Kind::kListedTwice && m.key == key &&
-                   m.reference == reference;
+                   m.reference == reference &&
+                   std::find(kept.begin(), kept.end(), &m) == kept.end();
           });
-          if (second != mMissing.end() &&
-              std::find(kept.begin(), kept.end(), &*second) == kept.end()) {
+          if (second != mMissing.end() && HoldsFile(reference)) {
             kept.push_back(&*second);
             out.push_back(line);
             lastComponentLine = out.size();

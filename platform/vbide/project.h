@@ -114,6 +114,8 @@ class VBProject : public std::enable_shared_from_this<VBProject> {
     std::string eol;
   };
   std::vector<FileLine> BuildProjectFile(const std::filesystem::path& projectFile) const;
+  // True where a component, or a file left out, is the file a project file's line names.
+  bool HoldsFile(std::string_view reference) const;
 
   vbide::VBE* mVbe;
   vbext_ProjectType mType;

@@ -198,13 +198,17 @@ TEST(ProjectFilesTest, ADamagedFileIsLeftOutWithItsLineAndTheRestOpens) {
   }
 }
 
-// A project file that lists one file twice opens it once, as the IDE does: the second line is
-// left out and said, an edit of the component is saved into the file, and the project file keeps
-// both lines through saves that rewrite it, in place and into another folder.
+// A project file that lists one file twice opens it once, as the IDE does: each further line
+// (in another case or spelling, under another kind, or the same line again) is left out and said,
+// an edit of the component is saved into the file, and the project file keeps every line through
+// saves that rewrite it, in place and into another folder, until the component is removed.
 TEST(ProjectFilesTest, AFileListedTwiceOpensOnce) {
   TempFolder folder;
+  const std::string again =
+      "Module=ModA; a.bas\r\nModule=ModA; .\\A.bas\r\n"
+      "Class=ModA; sub\\..\\A.bas\r\nModule=ModA; a.bas\r\n";
   const std::string vbp =
-      "Type=Exe\r\nModule=ModA; A.bas\r\nForm=F.frm\r\nModule=ModA; a.bas\r\nName=\"F\"\r\n";
+      "Type=Exe\r\nModule=ModA; A.bas\r\nForm=F.frm\r\n" + again + "Name=\"F\"\r\n";
   WriteFiles(folder.Path(), {{"F.vbp", vbp},
                              {"A.bas", "Attribute VB_Name = \"ModA\"\r\nOption Explicit\r\n"},
                              {"F.frm",
@@ -212,7 +216,7 @@ TEST(ProjectFilesTest, AFileListedTwiceOpensOnce) {
                               "Attribute VB_Name = \"frmF\"\r\n"}});
   auto vbe = VBE::Create();
   const auto told = vbe->Open(folder.Path() / "F.vbp");
-  ASSERT_EQ(told.size(), 1u);
+  ASSERT_EQ(told.size(), 4u);
   EXPECT_EQ(told[0].kind, MissingFile::Kind::kListedTwice);
   EXPECT_EQ(told[0].reason,
             "F.vbp, line 4: a.bas is listed already on line 2, and the IDE opens a file once");
@@ -232,6 +236,13 @@ TEST(ProjectFilesTest, AFileListedTwiceOpensOnce) {
   EXPECT_EQ(ReadFile(other.Path() / "F.vbp"), expected);
   EXPECT_EQ(FilesUnder(other.Path()),
             (std::set<std::string>{"A.bas", "F.frm", "F.vbp", "Module1.bas"}));
+
+  // Removed, the file is listed no more.
+  project->VBComponents().Remove(project->VBComponents().Item("ModA"));
+  vbe->SaveAll();
+  expected.erase(expected.find(again), again.size());
+  expected.erase(expected.find("Module=ModA; A.bas\r\n"), 20);
+  EXPECT_EQ(ReadFile(other.Path() / "F.vbp"), expected);
 }
 
 // As the IDE does, a project that lists files that are not there opens with the rest, reports
