@@ -530,6 +530,48 @@ TEST_F(RunTest, ErlReadThroughAChainOfCallsKeepsTheNumbersOfTheCallers) {
       << ProcText(second, "Guarded");
 }
 
+// A procedure written on one line passes its callers' Erl on as any other: its statements stand
+// after its declaration, and the first On Error among them ends the chain there.
+TEST_F(RunTest, AProcedureOnOneLinePassesItsCallersErlOn) {
+  const std::string module1 = Lines({
+      "Option Explicit",
+      "Private mErl As Long",
+      "Public Sub Work()",
+      "    On Error GoTo Fail",
+      "10  x = 1 / 0",
+      "    Exit Sub",
+      "Fail:",
+      "    ErrorIn \"Work\"",
+      "End Sub",
+      "Public Sub Guarded()",
+      "    On Error GoTo Fail",
+      "10  x = 1 / 0",
+      "    Exit Sub",
+      "Fail:",
+      "    Shielded \"Guarded\"",
+      "End Sub",
+      "Public Sub ErrorIn(ByVal Where As String): Call ErrPreserve: Debug.Print Where: End Sub",
+      "Public Sub Shielded(ByVal Where As String): On Error Resume Next: ErrPreserve: End Sub",
+      "Public Sub ErrPreserve()",
+      "    mErl = Erl",
+      "End Sub",
+  });
+  auto module = AddComponent(vbide::vbext_ct_StdModule, "Module1", module1);
+  forms::TranscriptLog log;
+  using errorschemes::EngineStatus;
+  using errorschemes::UnchangedMessage;
+  const std::string work =
+      UnchangedMessage(EngineStatus::CalleeReadsErl, "Module1", "Work [Proc]", "Module1.ErrorIn");
+  const std::string kept = ProcText(module, "Work");
+
+  forms::User::Get().Answer("OK");
+  RunRemoveErrorHandlerCode(project->VBComponents(), kProject);
+  EXPECT_EQ(MessageBoxesOf(log), std::vector<std::string>{work});
+  EXPECT_EQ(ProcText(module, "Work"), kept);
+  EXPECT_EQ(ProcText(module, "Guarded").find("10 "), std::string::npos)
+      << ProcText(module, "Guarded");
+}
+
 // A marker that names a scheme the table does not hold (deleted, or given another name since)
 // leaves its procedure as it is, handler and all, and the run names it; the module's marker
 // counts as any.
@@ -1011,7 +1053,10 @@ TEST_F(RunTest, ModulesOfEveryShapeInsertOnceAndRemoveToWhatRemovalAloneGives) {
                             shapes::ChainOnError::kBefore, shapes::ChainOnError::kAfter);
     }
     const std::string chainModule = logError == 2 && shapes::Draw(2) == 0 ? "mLog" : "";
-    const std::vector<std::string> chain = shapes::LogErrorChain(chainOnError, chainModule);
+    std::vector<bool> chainOneLine(chainOnError.size());
+    for (size_t k = 0; k < chainOneLine.size(); ++k) chainOneLine[k] = shapes::Draw(4) == 0;
+    const std::vector<std::string> chain =
+        shapes::LogErrorChain(chainOnError, chainModule, chainOneLine);
     if (logError == 1) {
       lines.push_back("");
       lines.insert(lines.end(), chain.begin(), chain.end());
@@ -1137,8 +1182,15 @@ TEST_F(RunTest, ModulesOfEveryShapeInsertOnceAndRemoveToWhatRemovalAloneGives) {
       }
     }
     // The procedures of the chain here that read their callers' Erl get no handler, whose On
-    // Error would clear it; each is named with the one it passes Erl on to.
+    // Error would clear it; each is named with the one it passes Erl on to. One on one line has
+    // no room for a handler, and is named so.
     for (size_t k = 0; logError == 1 && k < chainReads.size(); ++k) {
+      if (chainOneLine[k]) {
+        RC_TAG("a procedure of the chain on one line");
+        insertionNames.push_back(errorschemes::UnchangedMessage(
+            EngineStatus::OneLine, "Both", std::string(shapes::kLogErrorChain[k]) + " [Proc]", ""));
+        continue;
+      }
       if (!chainReads[k]) continue;
       const std::string next =
           k + 1 < chainReads.size() ? std::string("Both.") + shapes::kLogErrorChain[k + 1] : "";

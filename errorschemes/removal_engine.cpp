@@ -504,6 +504,20 @@ bool MayNameError(std::string_view text) noexcept {
   return false;
 }
 
+// Where the statements that follow a declaration on its last line begin: at the first statement
+// of the line after the declaration's own, which begins the line when `declares` (the size of
+// the line when none follows).
+size_t StatementsAfterDeclaration(std::string_view line, code::Carry carry, bool declares) {
+  code::Scanner scanner(line, carry);
+  bool skip = declares;
+  for (code::Token t; scanner.Next(t) && t.kind != code::TokenKind::Comment;) {
+    if (!t.statementStart) continue;
+    if (!skip) return t.pos;
+    skip = false;
+  }
+  return line.size();
+}
+
 }  // namespace
 
 ErlHelperText ReadErlHelper(std::string_view text) {
@@ -549,17 +563,26 @@ void ForEachCallBeforeOnError(
   Regions regions;
   // A block left open is no block: its lines are read as the procedure's own.
   if (!FindRegions(lines, shape, scratch, regions)) scratch.inBlock.assign(lines.size(), 0);
-  // The body: below the declarations, above the End line.
+  // The body: below the declarations, above the End line; a procedure on one line has its
+  // statements after its declaration, on the declaration's last line.
+  const bool oneLine = shape.fault == ShapeFault::kOneLine;
   const size_t body = shape.headerAfter == ProcedureShape::kNone ? 0 : shape.headerAfter + 1;
   const size_t end = std::min(shape.endLine, lines.size());
   EachLineBeforeOnError(
       lines, shape, scratch.inBlock, MayNameError(text), [&](size_t i, std::string_view code) {
-        return i >= body && i < end &&
-               ForEachUsedName(code, shape.carries[i],
-                               [&](std::string_view qualifier, std::string_view name, NameUse use) {
-                                 return !IsOwnName(qualifier, name, own) &&
-                                        used(qualifier, name, use);
-                               });
+        code::Carry carry = shape.carries[i];
+        if (oneLine) {
+          if (i != shape.headerAfter) return false;
+          code = code.substr(std::min(
+              code.size(), StatementsAfterDeclaration(lines[i], carry, i == shape.declaration)));
+          carry = {};
+        } else if (i < body || i >= end) {
+          return false;
+        }
+        return ForEachUsedName(
+            code, carry, [&](std::string_view qualifier, std::string_view name, NameUse use) {
+              return !IsOwnName(qualifier, name, own) && used(qualifier, name, use);
+            });
       });
 }
 

@@ -937,25 +937,48 @@ inline std::vector<std::string> LogErrorProcedure(bool ownOnError) {
 // caller only while no procedure on the way has run an On Error of its own, which clears it.
 // `onError` says for each, from LogError on, whether it holds one, and where: before its call or
 // its read of Erl, or after it (as a logger keeps what Erl said, then guards its writing); each
-// calls the next by its name alone, or after `module` and a dot when that is not empty.
+// calls the next by its name alone or after Call, or uses the answer of a Function in an
+// expression, after `module` and a dot when that is not empty. `oneLine` says for each whether
+// it is written on one line.
 enum class ChainOnError { kNone, kBefore, kAfter };
 inline const char* const kLogErrorChain[] = {"LogError", "LogStep2", "LogStep3"};
 inline std::vector<std::string> LogErrorChain(const std::vector<ChainOnError>& onError,
-                                              const std::string& module) {
+                                              const std::string& module,
+                                              const std::vector<bool>& oneLine = {}) {
+  // LogError is called as a Sub; the others may be Functions.
+  std::vector<bool> function(onError.size());
+  for (size_t k = 1; k < onError.size(); ++k) function[k] = *rc::gen::arbitrary<bool>();
   std::vector<std::string> lines;
   for (size_t k = 0; k < onError.size(); ++k) {
-    if (k > 0) lines.push_back("");
-    lines.push_back(std::string("Public Sub ") + kLogErrorChain[k] + "(ByVal Where As String)");
-    if (onError[k] == ChainOnError::kBefore) lines.push_back("    On Error Resume Next");
+    const std::string name = kLogErrorChain[k];
+    const std::string kind = function[k] ? "Function" : "Sub";
+    std::vector<std::string> body;
+    if (onError[k] == ChainOnError::kBefore) body.push_back("On Error Resume Next");
     if (k + 1 < onError.size()) {
-      lines.push_back("    " + (module.empty() ? "" : module + ".") + kLogErrorChain[k + 1] +
-                      " Where");
+      const std::string next = (module.empty() ? "" : module + ".") + kLogErrorChain[k + 1];
+      if (function[k + 1]) {
+        body.push_back(*rc::gen::element<std::string>("Debug.Print Where; " + next + "(Where)",
+                                                      "Debug.Print " + next + "(Where) + 1"));
+      } else {
+        body.push_back(*rc::gen::element<std::string>(next + " Where", "Call " + next + "(Where)"));
+      }
     } else {
-      lines.push_back("    Debug.Print Where; \" at line \"; Erl");
+      body.push_back(function[k] ? name + " = Erl" : "Debug.Print Where; \" at line \"; Erl");
     }
-    if (onError[k] == ChainOnError::kAfter) lines.push_back("    On Error Resume Next");
-    lines.push_back("    Debug.Print Where");
-    lines.push_back("End Sub");
+    if (onError[k] == ChainOnError::kAfter) body.push_back("On Error Resume Next");
+    body.push_back("Debug.Print Where");
+    const std::string declaration =
+        "Public " + kind + " " + name + "(ByVal Where As String)" + (function[k] ? " As Long" : "");
+    if (k > 0) lines.push_back("");
+    if (k < oneLine.size() && oneLine[k]) {
+      std::string line = declaration;
+      for (const std::string& statement : body) line += ": " + statement;
+      lines.push_back(line + ": End " + kind);
+      continue;
+    }
+    lines.push_back(declaration);
+    for (const std::string& statement : body) lines.push_back("    " + statement);
+    lines.push_back("End " + kind);
   }
   return lines;
 }
