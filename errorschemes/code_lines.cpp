@@ -294,12 +294,12 @@ LineClass ClassifyLine(std::string_view line, bool& afterSelectCase) {
   std::string_view t = code::Trim(line);
   if (!t.empty() && t[0] == ':') {
     // Colons first: the statement after them decides, and a line without one (nothing, or a
-    // comment after them) holds no statement to number. A label cannot follow a colon: a word
-    // with a colon after it there is a call.
+    // comment after them, Rem too) holds no statement to number. A label cannot follow a colon: a
+    // word with a colon after it there is a call.
     size_t at = 0;
     while (at < t.size() && (t[at] == ':' || code::IsBlank(t[at]))) ++at;
     const std::string_view rest = t.substr(at);
-    if (rest.empty() || rest[0] == '\'') return kPaddedLine;
+    if (IsCommentOrBlank(rest)) return kPaddedLine;
     const LineClass cls = ClassifyLine(rest, afterSelectCase);
     return cls == kLabelLine ? kNumberedLine : cls;
   }
