@@ -684,7 +684,9 @@ std::string TextFormatter::Format(std::string_view text, ErrMarkerState marker,
         std::all_of(pieces[0].begin(), pieces[0].end(), code::IsDigit)) {
       lineNumber = pieces[0];
       k = 1;
-    } else if (isArray && IsLabelWord(pieces[0])) {
+    } else if (isArray && code::TrimLeft(codePart)[0] != ':' && IsLabelWord(pieces[0])) {
+      // A word with its colon is a label only at the start of its line: after a colon that
+      // begins the line it is a call (": DoEvents: x = 1").
       size_t lineStart = out.size();
       out += pieces[0];
       out += ':';

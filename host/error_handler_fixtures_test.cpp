@@ -139,11 +139,12 @@ const Fixture kFixtures[] = {
      "End Sub\r\n",
      {"Again: Select Case n", "10: Select Case n", "20  Select Case n"},
      {}},
-    {"a statement after a colon at the start of its line",
+    {"a statement, a call or a Rem after a colon at the start of its line",
      "Option Explicit\r\n"
      "\r\n"
      "Public Function Check(ByVal n As Long) As Boolean\r\n"
-     "    Check = n > 0\r\n"
+     "    : Rem a note\r\n"
+     "    : DoEvents: Check = n > 0\r\n"
      "    If Check Then\r\n"
      "        : Exit Function\r\n"
      "    End If\r\n"

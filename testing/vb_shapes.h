@@ -146,10 +146,10 @@ inline bool Define(Generated& g, const std::string& label) {
   return true;
 }
 
-// One line of statements, or a bare line number: a line number or a label of the user's own
-// before the statements perhaps, one to three statements joined by colons, a comment after them
-// perhaps (a comment continued with " _" takes the line after it, blank or not), trailing blanks
-// perhaps; continued at any "|".
+// One line of statements, or a bare line number: a line number or a label of the user's own, or
+// colons, before the statements perhaps, one to three statements joined by colons, a comment after
+// them perhaps (a comment continued with " _" takes the line after it, blank or not), trailing
+// blanks perhaps; continued at any "|".
 inline void StatementLine(Generated& g, const std::string& indent) {
   if (Draw(25) == 0) {
     // A bare line number, a label of its own.
@@ -174,6 +174,9 @@ inline void StatementLine(Generated& g, const std::string& indent) {
   }
   const bool labelled = !line.empty();
   if (line.empty()) line = AnyIndent(indent);
+  // Colons may begin the line: the statements after them are no label, whatever their shape.
+  const bool afterColons = !labelled && Draw(12) == 0;
+  if (afterColons) line += *rc::gen::element<std::string>(":", ": ", "::", ": : ");
   const size_t firstAt = line.size();
   std::string first;
   const int joined = 1 + (Draw(10) < 3 ? Draw(3) : 0);
@@ -205,9 +208,10 @@ inline void StatementLine(Generated& g, const std::string& indent) {
   }
   // A lone name first on its line, a colon right after it, is a label to VB ("DoEvents: x = 1"):
   // one of the user's own; a call when the procedure has that label already, or when the line
-  // has a label (after a number it would become one once an engine takes the number off).
+  // has a label (after a number it would become one once an engine takes the number off). After
+  // colons that begin the line it is a call as it stands (": DoEvents: x = 1").
   const bool oneWord = first.find_first_of(" .(#=") == std::string::npos;
-  if (oneWord && line.compare(firstAt + first.size(), 1, ":") == 0 &&
+  if (oneWord && !afterColons && line.compare(firstAt + first.size(), 1, ":") == 0 &&
       (labelled || !Define(g, first))) {
     line.insert(firstAt, "Call ");
   }
@@ -862,8 +866,9 @@ inline Generated HandlerProcedure() {
         g.labelLines.push_back(added.back());
         if (Draw(2) == 0) added.push_back(indent + "If x Then GoTo " + label);
       } else if (shape >= 3) {
-        const std::string colons[] = {": Exit " + g.kind, ":x = 1",
-                                      *rc::gen::element<std::string>(":", ": ' a note", "::")};
+        const std::string colons[] = {
+            ": Exit " + g.kind, *rc::gen::element<std::string>(":x = 1", ": DoEvents: x = 1"),
+            *rc::gen::element<std::string>(":", ": ' a note", "::", ": Rem a note")};
         added.push_back(AnyIndent(indent) + colons[shape - 3]);
       }
       g.lines.insert(g.lines.begin() + static_cast<long>(at), added.begin(), added.end());
