@@ -543,6 +543,13 @@ TEST_F(RunTest, AProcedureOnOneLinePassesItsCallersErlOn) {
       "Fail:",
       "    ErrorIn \"Work\"",
       "End Sub",
+      "Public Sub Work2()",
+      "    On Error GoTo Fail",
+      "10  x = 1 / 0",
+      "    Exit Sub",
+      "Fail:",
+      "    Module1.Continued \"Work2\"",
+      "End Sub",
       "Public Sub Guarded()",
       "    On Error GoTo Fail",
       "10  x = 1 / 0",
@@ -552,6 +559,8 @@ TEST_F(RunTest, AProcedureOnOneLinePassesItsCallersErlOn) {
       "End Sub",
       "Public Sub ErrorIn(ByVal Where As String): Call ErrPreserve: Debug.Print Where: End Sub",
       "Public Sub Shielded(ByVal Where As String): On Error Resume Next: ErrPreserve: End Sub",
+      "Public Sub Continued( _",
+      "    ByVal Where As String): ErrPreserve: End Sub",
       "Public Sub ErrPreserve()",
       "    mErl = Erl",
       "End Sub",
@@ -562,12 +571,16 @@ TEST_F(RunTest, AProcedureOnOneLinePassesItsCallersErlOn) {
   using errorschemes::UnchangedMessage;
   const std::string work =
       UnchangedMessage(EngineStatus::CalleeReadsErl, "Module1", "Work [Proc]", "Module1.ErrorIn");
+  const std::string work2 = UnchangedMessage(EngineStatus::CalleeReadsErl, "Module1",
+                                             "Work2 [Proc]", "Module1.Continued");
   const std::string kept = ProcText(module, "Work");
+  const std::string kept2 = ProcText(module, "Work2");
 
   forms::User::Get().Answer("OK");
   RunRemoveErrorHandlerCode(project->VBComponents(), kProject);
-  EXPECT_EQ(MessageBoxesOf(log), std::vector<std::string>{work});
+  EXPECT_EQ(MessageBoxesOf(log), std::vector<std::string>{work + "\r\n" + work2});
   EXPECT_EQ(ProcText(module, "Work"), kept);
+  EXPECT_EQ(ProcText(module, "Work2"), kept2);
   EXPECT_EQ(ProcText(module, "Guarded").find("10 "), std::string::npos)
       << ProcText(module, "Guarded");
 }

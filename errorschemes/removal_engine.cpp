@@ -570,19 +570,22 @@ void ForEachCallBeforeOnError(
   const size_t end = std::min(shape.endLine, lines.size());
   EachLineBeforeOnError(
       lines, shape, scratch.inBlock, MayNameError(text), [&](size_t i, std::string_view code) {
-        code::Carry carry = shape.carries[i];
+        // On the one line of a procedure, the names before its first statement are its
+        // declaration's. The line is read whole all the same: cut off there, a lone word with a
+        // colon after it would read as a label ("ErrPreserve: End Sub").
+        size_t from = 0;
         if (oneLine) {
           if (i != shape.headerAfter) return false;
-          code = code.substr(std::min(
-              code.size(), StatementsAfterDeclaration(lines[i], carry, i == shape.declaration)));
-          carry = {};
+          from = StatementsAfterDeclaration(lines[i], shape.carries[i], i == shape.declaration);
         } else if (i < body || i >= end) {
           return false;
         }
-        return ForEachUsedName(
-            code, carry, [&](std::string_view qualifier, std::string_view name, NameUse use) {
-              return !IsOwnName(qualifier, name, own) && used(qualifier, name, use);
-            });
+        return ForEachUsedName(code, shape.carries[i],
+                               [&](std::string_view qualifier, std::string_view name, NameUse use) {
+                                 return static_cast<size_t>(name.data() - code.data()) >= from &&
+                                        !IsOwnName(qualifier, name, own) &&
+                                        used(qualifier, name, use);
+                               });
       });
 }
 
