@@ -233,7 +233,8 @@ void ReserveNumbers(const RemovalViews& removed, const std::vector<LineRole>& ro
 
 // Whether the next Case is the first of its Select Case, through conditional compilation: each
 // branch of an #If starts as the #If found it (a first Case written once per branch takes no
-// number in any), and after the #End If a Case is first if it was first in any branch.
+// number in any), and after the #End If a Case is first if it was first in any branch, or at the
+// #If when it has no #Else (its condition may not hold).
 class FirstCaseWatch {
  public:
   bool& AfterSelectCase() noexcept { return mAfterSelectCase; }
@@ -241,19 +242,22 @@ class FirstCaseWatch {
   void See(std::string_view line) {
     const std::string_view t = vb::code::Trim(line);
     if (t.empty() || t[0] != '#') return;
-    switch (vb::code::ReadDirective(t)) {
+    const vb::code::Directive directive = vb::code::ReadDirective(t);
+    switch (directive) {
       case vb::code::Directive::If:
-        mOpen.push_back({mAfterSelectCase, false});
+        mOpen.push_back({mAfterSelectCase, false, false});
         break;
       case vb::code::Directive::ElseIf:
       case vb::code::Directive::Else:
         if (mOpen.empty()) break;
         mOpen.back().anyBranchOpen |= mAfterSelectCase;
+        mOpen.back().otherwise |= directive == vb::code::Directive::Else;
         mAfterSelectCase = mOpen.back().atIf;
         break;
       case vb::code::Directive::EndIf:
         if (mOpen.empty()) break;
-        mAfterSelectCase |= mOpen.back().anyBranchOpen;
+        mAfterSelectCase |=
+            mOpen.back().anyBranchOpen || (!mOpen.back().otherwise && mOpen.back().atIf);
         mOpen.pop_back();
         break;
       default:
@@ -265,6 +269,7 @@ class FirstCaseWatch {
   struct Branches {
     bool atIf;
     bool anyBranchOpen;
+    bool otherwise;  // an #Else was met
   };
   bool mAfterSelectCase = false;
   std::vector<Branches> mOpen;

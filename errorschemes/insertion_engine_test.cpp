@@ -169,6 +169,14 @@ TEST(InsertionEngine, Rewrites) {
        Lines({"Sub Foo()", "", "", "10 Select Case x", "   #If A Then", "   Case 1",
               "   #ElseIf B Then", "   Case 2", "   #Else", "   #End If", "   Case 3",
               "   End Select", "", "End Sub"})},
+      // Without an #Else, the Select goes on past the #End If without a Case when the #If's
+      // condition does not hold.
+      {"a first Case under an #If without an #Else", Scheme(true, 10, 10, "", ""),
+       Lines({"Sub Foo()", "Select Case x", "#If A Then", "Case 0", "#ElseIf B Then", "Case 1",
+              "#End If", "Case 2", "Case 3", "End Select", "End Sub"}),
+       Lines({"Sub Foo()", "", "", "10 Select Case x", "   #If A Then", "   Case 0",
+              "   #ElseIf B Then", "   Case 1", "   #End If", "   Case 2", "20 Case 3",
+              "   End Select", "", "End Sub"})},
       {"a tab after a line number ends it", Scheme(true, 10, 10, "", ""),
        Lines({"Sub Foo()", "10\tx = 1", "20\tGoTo 10", "End Sub"}),
        Lines({"Sub Foo()", "", "", "10\tx = 1", "20 GoTo 10", "", "End Sub"})},

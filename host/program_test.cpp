@@ -518,9 +518,12 @@ TEST(CompileCheck, FindsTheShapesVb6RefusesAndPassesTheRest) {
       {"a statement or a line number before the first Case",
        "Sub A()\r\n    Select Case n\r\n    ' the cases\r\n    x = 1\r\n    Case 1\r\n"
        "    x = 2\r\n    End Select\r\n    Select Case n\r\n    End Select\r\n"
-       "Again: Select Case n\r\n30  Case 1\r\n40  Case 2\r\n    End Select\r\nEnd Sub\r\n",
+       "Again: Select Case n\r\n30  Case 1\r\n40  Case 2\r\n    End Select\r\n"
+       "    Select Case n\r\n#If A Then\r\n    Case 0\r\n#End If\r\n50  Case 1\r\n"
+       "    End Select\r\nEnd Sub\r\n",
        {"line 4: \"x = 1\" between Select Case and its first Case",
-        "line 11: line number 30 between Select Case and its first Case"}},
+        "line 11: line number 30 between Select Case and its first Case",
+        "line 18: line number 50 between Select Case and its first Case"}},
       {"what belongs to the module inside a procedure, and code outside any",
        "x = 1\r\nSub A()\r\n    Private y As Long\r\n    Type t\r\n    End Type\r\nEnd Sub\r\n",
        {"line 1: \"x = 1\" outside any procedure",

@@ -177,6 +177,11 @@ void Checker::Directive(code::Directive directive, int32_t line) {
         if (!SameBlocks(branch, done.branches.front()))
           Problem(done.line, "the branches of #If leave different blocks open");
       mOpen = done.branches.front();
+      // A Select that any branch (the one without code too) leaves without a Case has none yet.
+      for (const auto& branch : done.branches) {
+        if (!SameBlocks(branch, mOpen)) continue;
+        for (size_t i = 0; i < mOpen.size(); ++i) mOpen[i].caseSeen &= branch[i].caseSeen;
+      }
       return;
     }
     case code::Directive::Const:

@@ -441,15 +441,23 @@ inline void Body(Generated& g, const std::string& indent, int depth) {
           if (!jump.empty()) lines.push_back(jump);
           Body(g, indent + "    ", depth + 1);
         } else {
-          // The first Case written for each platform.
+          // The first Case written for each platform; or for one, without an #Else, where the
+          // next Case is the first for the other.
+          const bool otherwise = *rc::gen::arbitrary<bool>();
           lines.push_back("#If DEBUG_ON Then");
           lines.push_back(indent + "Case 1");
           if (!jump.empty()) lines.push_back(jump);
           Body(g, indent + "    ", depth + 1);
-          lines.push_back("#Else");
-          lines.push_back(indent + "Case 2");
-          Body(g, indent + "    ", depth + 1);
+          if (otherwise) {
+            lines.push_back("#Else");
+            lines.push_back(indent + "Case 2");
+            Body(g, indent + "    ", depth + 1);
+          }
           lines.push_back("#End If");
+          if (!otherwise) {
+            lines.push_back(indent + "Case 2");
+            Body(g, indent + "    ", depth + 1);
+          }
         }
         lines.push_back(indent + "Case Else");
         Body(g, indent + "    ", depth + 1);
