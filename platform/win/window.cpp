@@ -570,7 +570,11 @@ bool SetCursorPos(int x, int y) {
 }
 
 void ResetWindowSystem() {
+  // The resources are those of the libraries loaded, which a reset does not unload: a library
+  // registers them once, when it is loaded.
+  auto resources = std::move(detail::StatePtr()->resources);
   detail::StatePtr() = std::make_unique<detail::State>();
+  detail::StatePtr()->resources = std::move(resources);
 }
 
 }  // namespace win

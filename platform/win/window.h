@@ -114,7 +114,8 @@ bool GetCursorPos(POINT* point);
 bool SetCursorPos(int x, int y);
 
 // Back to a fresh system: no windows but the desktop, no queue, no timers, no focus, an empty
-// clipboard, the default process table, no resources, the real clock. For tests and the host.
+// clipboard, the default process table, the real clock. The resources the loaded libraries
+// registered stay (ClearResources takes them). For tests and the host.
 void ResetWindowSystem();
 
 }  // namespace win
