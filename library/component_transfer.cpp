@@ -119,6 +119,15 @@ void Refuse(const std::string& why) {
 
 }  // namespace
 
+bool NameFitsLibrary(std::string_view name, std::string& why) {
+  const int32_t length = vb::Len(name);
+  if (length <= kLongestStoredName) return true;
+  why = "Its name \"" + std::string(name) + "\" has " + std::to_string(length) +
+        " characters, and a library keeps at most " + std::to_string(kLongestStoredName) +
+        " of a component's name: give the component a shorter name to store it.";
+  return false;
+}
+
 std::optional<StoredComponent> ReadComponent(std::string_view text, std::string_view kind,
                                              std::string_view fileTitle, const std::string& folder,
                                              std::string& why) {
@@ -148,12 +157,7 @@ std::optional<StoredComponent> ReadComponent(std::string_view text, std::string_
           "255 characters.";
     return std::nullopt;
   }
-  if (const int32_t length = vb::Len(component.NameObj); length > kLongestStoredName) {
-    why = "Its name \"" + component.NameObj + "\" has " + std::to_string(length) +
-          " characters, and a library keeps at most " + std::to_string(kLongestStoredName) +
-          " of a component's name: give the component a shorter name to store it.";
-    return std::nullopt;
-  }
+  if (!NameFitsLibrary(component.NameObj, why)) return std::nullopt;
   const std::vector<std::string> companions = CompanionNames(header);
   std::string companion;
   if (companions.size() > 1) {
