@@ -8,7 +8,8 @@
 // than their components, text in the code page, attribute lines after declarations,
 // declarations repeated under #If/#Else, one-line procedures, comments continued with " _",
 // control arrays, lines of 1,023 characters, texts kept in the companion ($"Form1.frx":0000),
-// components named like words of the language or longer than a person may type, a Begin line that
+// components named like words of the language or longer than a person may type or a library
+// keeps, up to the longest name an identifier may have, a Begin line that
 // names its form in another case, and a project file that lists a file twice.
 
 #include <gtest/gtest.h>
@@ -160,12 +161,15 @@ GeneratedComponent Generate(Generator& g, const std::string& kind, int index) {
       index <= static_cast<int>(kKeywords.size())) {
     c.name = kKeywords[static_cast<size_t>(index - 1)];
   } else if (naming == 1) {
-    const size_t length = g.Chance(50) ? 41 + g.Below(10) : 51 + g.Below(30);
+    // As long as a person may not type, as a library does not keep, and as an identifier may be.
+    const int longer = g.Below(3);
+    const size_t length = longer == 0 ? 41 + g.Below(10) : longer == 1 ? 51 + g.Below(30) : 255;
     c.name += std::string(length - c.name.size(), 'x');
   }
   c.refused = c.name.size() > 50;
-  // Files are often named otherwise than their components.
-  c.fileTitle = g.Chance(30) ? "File" + std::to_string(index) : c.name;
+  // Files are often named otherwise than their components, and a name that a file system does
+  // not take whole always is.
+  c.fileTitle = g.Chance(30) || c.name.size() > 200 ? "File" + std::to_string(index) : c.name;
   static const std::map<std::string, std::string> kCompanion = {{"FRM", "frx"}, {"FRD", "frx"},
                                                                 {"CTL", "ctx"}, {"PAG", "pgx"},
                                                                 {"DOB", "dox"}, {"DSR", "dsx"}};
