@@ -100,14 +100,16 @@ TEST(CompanionTest, EverySaveKeepsTheCompanionTheDesignerRefersTo) {
 }
 
 // A multi-line Caption or Text, or a List, is kept in the companion and named by $"…": such a
-// reference follows the companion to its new name as a plain one does, alone or beside one.
+// reference follows the companion to its new name as a plain one does, alone or beside one, and
+// so does each spelling of the one file (".\userA.frx", "USERA.FRX").
 TEST(CompanionTest, ATextKeptInTheCompanionFollowsItToItsNewName) {
   const std::string frx(48, '\x7F');
   const std::string label =
       "   Begin VB.Label lblNote \r\n      Caption         =   $\"userA.frx\":0000\r\n   End\r\n";
   const std::string tail = "End\r\nAttribute VB_Name = \"frmA\"\r\n";
-  for (const std::string& icon : {std::string(), std::string("   Icon = \"userA.frx\":0020\r\n")}) {
-    SCOPED_TRACE(icon.empty() ? "$\" only" : "$\" and plain");
+  for (const std::string& icon : {std::string(), std::string("   Icon = \"userA.frx\":0020\r\n"),
+                                  std::string("   Icon = \".\\USERA.FRX\":0020\r\n")}) {
+    SCOPED_TRACE(icon.empty() ? "$\" only" : "$\" and plain: " + icon);
     TempFolder folder;
     WriteFiles(folder.Path(),
                {{"F.vbp", "Type=Exe\r\nForm=userA.frm\r\nName=\"F\"\r\n"},

@@ -242,7 +242,7 @@ std::string VBComponent::FileBytes(const std::filesystem::path& path) const {
       for (auto& line : lines) {
         size_t at = 0;
         const std::string_view name = CompanionReferenceOf(line.text, &at);
-        if (!name.empty() && vb::EqualsNoCase(name, mCompanionReference))
+        if (!name.empty() && SameReference(name, mCompanionReference))
           line.text.replace(at, name.size(), companion);
       }
     }
@@ -467,7 +467,7 @@ std::vector<std::string> VBComponent::LoadSource(std::string bytes,
           !vb::EqualsNoCase(name.substr(name.size() - ext.size()), ext))
         continue;
       if (std::none_of(references.begin(), references.end(),
-                       [&](const std::string& known) { return vb::EqualsNoCase(known, name); }))
+                       [&](const std::string& known) { return SameReference(known, name); }))
         references.emplace_back(name);
     }
   } else {
