@@ -240,6 +240,11 @@ TEST(CompanionTest, ACompanionInASubFolderGoesAlongAndOneOutsideIsTold) {
   auto project = vbe->ActiveVBProject();
   EXPECT_EQ(project->VBComponents().Item("frmMain")->Companion(), "");
   EXPECT_EQ(project->VBComponents().Item("frmSub")->Companion(), kCompanion);
+  // Opened on its own, into a project of its own, the form tells the same.
+  const auto alone = VBE::Create()->Open(folder.Path() / "in" / "Main.frm");
+  ASSERT_EQ(alone.size(), 1u);
+  EXPECT_EQ(alone[0].kind, MissingFile::Kind::kCompanion);
+  EXPECT_EQ(alone[0].reason, told[0].reason);
 
   TempFolder other;
   const auto report = vbe->SaveAll(other.Path() / "deep");

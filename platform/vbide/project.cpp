@@ -268,17 +268,21 @@ void VBProject::LoadFile(const std::filesystem::path& projectFile) {
       continue;
     }
     components[i]->SetProjectReference(std::move(references[i]));
-    for (const auto& unread : components[i]->UnreadCompanions())
-      mMissing.push_back({keys[i], unread.reference,
-                          ReferencePath(components[i]->FileName().parent_path(), unread.reference),
-                          components[i]->Name(), UnreadCompanionText(*components[i], unread, false),
-                          MissingFile::Kind::kCompanion});
+    NoteUnreadCompanions(*components[i], keys[i]);
     mComponents->Append(std::move(components[i]));
   }
   if (mName.empty()) mName = projectFile.stem().string();
   mFileName = std::filesystem::absolute(projectFile).lexically_normal();
   mNameDirty = false;
   mListDirty = false;
+}
+
+void VBProject::NoteUnreadCompanions(const VBComponent& component, const std::string& key) {
+  for (const auto& unread : component.UnreadCompanions())
+    mMissing.push_back({key, unread.reference,
+                        ReferencePath(component.FileName().parent_path(), unread.reference),
+                        component.Name(), UnreadCompanionText(component, unread, false),
+                        MissingFile::Kind::kCompanion});
 }
 
 bool VBProject::IsLeftOutName(std::string_view name) const {
