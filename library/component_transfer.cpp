@@ -151,13 +151,15 @@ std::optional<StoredComponent> ReadComponent(std::string_view text, std::string_
   std::string header = whole.substr(0, e + 2);
   component.TextObj = whole.substr(e + 2);
   component.NameObj = HeaderName(header).value_or(std::string(fileTitle));
+  // A name longer than the library keeps is told so first, whatever else it breaks: a name VB
+  // read from a file may be longer than an identifier may be.
+  if (!NameFitsLibrary(component.NameObj, why)) return std::nullopt;
   if (!IsComponentIdentifier(component.NameObj)) {
     why = "\"" + component.NameObj +
           "\" is not a valid component name: a letter, then letters, digits or \"_\", at most "
           "255 characters.";
     return std::nullopt;
   }
-  if (!NameFitsLibrary(component.NameObj, why)) return std::nullopt;
   const std::vector<std::string> companions = CompanionNames(header);
   std::string companion;
   if (companions.size() > 1) {
