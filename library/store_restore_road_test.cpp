@@ -8,6 +8,7 @@
 // than their components, text in the code page, attribute lines after declarations,
 // declarations repeated under #If/#Else, one-line procedures, comments continued with " _",
 // control arrays, lines of 1,023 characters, texts kept in the companion ($"Form1.frx":0000),
+// companions in a sub-folder and named in several spellings (".\FORM1.FRX"),
 // components named like words of the language or longer than a person may type or a library
 // keeps, up to the longest name an identifier may have, a Begin line that
 // names its form in another case, and a project file that lists a file twice.
@@ -180,6 +181,11 @@ GeneratedComponent Generate(Generator& g, const std::string& kind, int index) {
     c.companionName =
         (g.Chance(30) ? "Pics" + std::to_string(index) : c.fileTitle) + "." + c.companionExt;
     c.companionOnDisk = g.Chance(30) ? vb::LCase(c.companionName) : c.companionName;
+    // At times in a sub-folder of the component's folder.
+    if (g.Chance(20)) {
+      c.companionName = "res\\" + c.companionName;
+      c.companionOnDisk = "res/" + c.companionOnDisk;
+    }
   }
   // The header, with "@" where the designer names its companion's file title.
   std::vector<std::string> header;
@@ -248,8 +254,16 @@ GeneratedComponent Generate(Generator& g, const std::string& kind, int index) {
     const bool last = i + 1 == lines.size();
     std::string line = lines[i];
     std::string restoredLine = line;
-    for (size_t at; (at = line.find("\"@.")) != std::string::npos;)
-      line.replace(at + 1, 2 + c.companionExt.size(), c.companionName);
+    // Each reference in one spelling or another of the one file; the extension, which a restore
+    // keeps as the reference writes it, as the other references write it.
+    for (size_t at; (at = line.find("\"@.")) != std::string::npos;) {
+      std::string spelled = c.companionName;
+      if (g.Chance(15)) {
+        const size_t dot = spelled.rfind('.');
+        spelled = ".\\" + vb::UCase(spelled.substr(0, dot)) + spelled.substr(dot);
+      }
+      line.replace(at + 1, 2 + c.companionExt.size(), spelled);
+    }
     for (size_t at; (at = restoredLine.find("\"@.")) != std::string::npos;)
       restoredLine.replace(at + 1, 1, c.name);
     c.text += line;
