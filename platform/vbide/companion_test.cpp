@@ -268,5 +268,29 @@ TEST(CompanionTest, ACompanionInASubFolderGoesAlongAndOneOutsideIsTold) {
   EXPECT_EQ(ReadFile(out.Path() / "Res" / "Sub.frx"), kCompanion);
 }
 
+// A form the project could not open goes into a copy of the project as it is, with the
+// companions it refers to in their places, as an opened one does; one that is not there is told.
+TEST(CompanionTest, AFormLeftOutAtTheOpenGoesIntoACopyWithTheCompanionsItNames) {
+  TempFolder folder;
+  WriteFiles(folder.Path(),
+             {{"P.vbp", "Type=Exe\r\nForm=Main.frm\r\n"},
+              // A Begin block without its End.
+              {"Main.frm",
+               "VERSION 5.00\r\nBegin VB.Form frmMain \r\n   Icon = \"res\\Pics.frx\":0000\r\n"
+               "   Begin VB.Label l \r\n      Caption = $\"Gone.frx\":0000\r\n   End\r\n"
+               "Attribute VB_Name = \"frmMain\"\r\n"},
+              {"res/pics.FRX", kCompanion}});
+  auto vbe = VBE::Create();
+  ASSERT_EQ(vbe->Open(folder.Path() / "P.vbp").size(), 1u);
+  TempFolder copy;
+  const auto report = vbe->SaveAll(copy.Path());
+  EXPECT_EQ(FilesUnder(copy.Path()), (std::set<std::string>{"P.vbp", "Main.frm", "res/Pics.frx"}));
+  EXPECT_EQ(ReadFile(copy.Path() / "res" / "Pics.frx"), kCompanion);
+  EXPECT_EQ(
+      report.notCopied,
+      (std::vector<std::string>{
+          "Gone.frx, the companion Main.frm refers to, is not there, and is not in the copy"}));
+}
+
 }  // namespace
 }  // namespace vbide
