@@ -6,6 +6,7 @@
 #include "platform/vb/strings.h"
 #include "platform/vb/text.h"
 #include "platform/vbide/component.h"
+#include "platform/vbide/project_file.h"
 
 namespace brevanto {
 
@@ -152,7 +153,8 @@ std::vector<std::string> CompanionNames(std::string_view header) {
   std::vector<std::string> names;
   for (const CompanionReference& reference : CompanionReferences(header)) {
     bool known = false;
-    for (const std::string& name : names) known = known || vb::EqualsNoCase(name, reference.name);
+    for (const std::string& name : names)
+      known = known || vbide::SameReference(name, reference.name);
     if (!known) names.emplace_back(reference.name);
   }
   return names;

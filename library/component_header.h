@@ -41,8 +41,8 @@ struct CompanionReference {
 };
 std::vector<CompanionReference> CompanionReferences(std::string_view header);
 
-// The companion files the header refers to, each once (names compared without regard to case,
-// as Windows finds files), in the order of their first reference.
+// The companion files the header refers to, each once (each spelling of one file, ".\A.frx" and
+// "a.FRX", as Windows finds files), in the order of their first reference.
 std::vector<std::string> CompanionNames(std::string_view header);
 
 // The header with every companion reference naming `stem` followed by the extension the

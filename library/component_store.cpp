@@ -42,7 +42,18 @@ void AddNewPointInTree(vbide::VBE& vbInstance, const ComponentChoice& choice, si
   const StoreGroup* group = nullptr;
   std::string file, why;
   TracedProc proc(kObject, "AddNewPointInTree");
+  // A name longer than the library keeps is told before the component is written out: one as
+  // long as the IDE reads from a file would make a file name longer than a file system takes.
+  auto refuse = [&] {
+    forms::MsgBox("The component " + choice.name + " was not stored. " + why,
+                  forms::vbOKOnly + forms::vbExclamation, kAppTitle);
+  };
   proc.Run({
+      [&] {
+        if (mFunctions::NameFitsLibrary(choice.name, why)) return Flow::Next;
+        refuse();
+        return Flow::Exit;
+      },
       [&] {
         group = FindStoreGroup(choice.type);
         if (group == nullptr) vb::Raise(vb::err::kInvalidProcedureCall);
@@ -63,8 +74,7 @@ void AddNewPointInTree(vbide::VBE& vbInstance, const ComponentChoice& choice, si
         // A component the library cannot keep is an answer to give, not a failure: the person
         // learns why, and the run goes on with the others.
         if (!component) {
-          forms::MsgBox("The component " + choice.name + " was not stored. " + why,
-                        forms::vbOKOnly + forms::vbExclamation, kAppTitle);
+          refuse();
         } else {
           prepared.push_back({index, group->type, std::move(*component)});
           report[index].result = Result::NotWritten;

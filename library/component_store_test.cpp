@@ -99,29 +99,40 @@ TEST_F(ComponentStoreTest, TheReportTellsWhatBecameOfEachComponent) {
 // A component named longer than the library keeps, or named like a word of the language, as
 // real projects hold them from their files: the first is told and passed over before anything
 // is stored, the second stored under its name, and so is the rest.
+// A name as long as the IDE reads from a file (255 characters) is told so too, before the
+// component is written into the run's work folder, where its file's name would be longer than a
+// file system takes.
 TEST_F(ComponentStoreTest, ANameLongerThanTheLibraryKeepsIsToldAndTheRestIsStored) {
   const std::string tooLong = "mod" + std::string(48, 'x');
-  for (const std::string& name : {tooLong, std::string("Global")}) {
-    testing::WriteBytes(File(name + ".bas"), "Attribute VB_Name = \"" + name + "\"\r\n");
-    project->VBComponents().Import(File(name + ".bas"));
+  const std::string longest = "mod" + std::string(252, 'x');
+  for (const std::string& name : {tooLong, std::string("Global"), longest}) {
+    testing::WriteBytes(File(std::to_string(name.size()) + ".bas"),
+                        "Attribute VB_Name = \"" + name + "\"\r\n");
+    project->VBComponents().Import(File(std::to_string(name.size()) + ".bas"));
   }
   testing::MessageBoxes boxes;
+  forms::User::Get().Answer("OK");
   forms::User::Get().Answer("OK");
   const std::vector<ComponentStored> report =
       StoreComponents(*vbe, Trees(), kMainConnectName, 6, false,
                       {{"Class1", 1, 1, vbide::vbext_ct_ClassModule},
                        {tooLong, 1, 4, vbide::vbext_ct_StdModule},
-                       {"Global", 1, 5, vbide::vbext_ct_StdModule}});
-  ASSERT_EQ(boxes.prompts.size(), 1u);
-  EXPECT_EQ(boxes.prompts[0],
-            "The component " + tooLong + " was not stored. Its name \"" + tooLong +
-                "\" has 51 characters, and a library keeps at most 50 of a "
-                "component's name: give the component a shorter name to store it.");
-  ASSERT_EQ(report.size(), 3u);
+                       {"Global", 1, 5, vbide::vbext_ct_StdModule},
+                       {longest, 1, 6, vbide::vbext_ct_StdModule}});
+  ASSERT_EQ(boxes.prompts.size(), 2u);
+  size_t i = 0;
+  for (const std::string& name : {tooLong, longest})
+    EXPECT_EQ(boxes.prompts[i++],
+              "The component " + name + " was not stored. Its name \"" + name + "\" has " +
+                  std::to_string(name.size()) +
+                  " characters, and a library keeps at most 50 of a component's name: give the "
+                  "component a shorter name to store it.");
+  ASSERT_EQ(report.size(), 4u);
   EXPECT_EQ(report[0].result, Result::Stored);
   EXPECT_EQ(report[1].result, Result::NotRead);
   EXPECT_EQ(report[2].result, Result::Stored);
   EXPECT_EQ(NameObjOf(report[2].nodeId), "Global");
+  EXPECT_EQ(report[3].result, Result::NotRead);
 }
 
 }  // namespace

@@ -119,6 +119,15 @@ void Refuse(const std::string& why) {
 
 }  // namespace
 
+bool NameFitsLibrary(std::string_view name, std::string& why) {
+  const int32_t length = vb::Len(name);
+  if (length <= kLongestStoredName) return true;
+  why = "Its name \"" + std::string(name) + "\" has " + std::to_string(length) +
+        " characters, and a library keeps at most " + std::to_string(kLongestStoredName) +
+        " of a component's name: give the component a shorter name to store it.";
+  return false;
+}
+
 std::optional<StoredComponent> ReadComponent(std::string_view text, std::string_view kind,
                                              std::string_view fileTitle, const std::string& folder,
                                              std::string& why) {
@@ -142,16 +151,13 @@ std::optional<StoredComponent> ReadComponent(std::string_view text, std::string_
   std::string header = whole.substr(0, e + 2);
   component.TextObj = whole.substr(e + 2);
   component.NameObj = HeaderName(header).value_or(std::string(fileTitle));
+  // A name longer than the library keeps is told so first, whatever else it breaks: a name VB
+  // read from a file may be longer than an identifier may be.
+  if (!NameFitsLibrary(component.NameObj, why)) return std::nullopt;
   if (!IsComponentIdentifier(component.NameObj)) {
     why = "\"" + component.NameObj +
           "\" is not a valid component name: a letter, then letters, digits or \"_\", at most "
           "255 characters.";
-    return std::nullopt;
-  }
-  if (const int32_t length = vb::Len(component.NameObj); length > kLongestStoredName) {
-    why = "Its name \"" + component.NameObj + "\" has " + std::to_string(length) +
-          " characters, and a library keeps at most " + std::to_string(kLongestStoredName) +
-          " of a component's name: give the component a shorter name to store it.";
     return std::nullopt;
   }
   const std::vector<std::string> companions = CompanionNames(header);

@@ -38,6 +38,10 @@ namespace mFunctions {
 // stored, whatever stores it (the store wizard, Load, a drop on the tree).
 inline constexpr int32_t kLongestStoredName = 50;
 
+// True when a library keeps the name whole; otherwise false with the reason, which names it and
+// the limit, in `why`.
+bool NameFitsLibrary(std::string_view name, std::string& why);
+
 // The kinds of form a header describes.
 inline constexpr int32_t kFormVB = 0;
 inline constexpr int32_t kFormVBA = 1;

@@ -282,7 +282,10 @@ TEST_F(TransferTest, TheNameComesFromTheHeaderAndMustBeAComponentName) {
     Store("Bad.bas", id);
     EXPECT_FALSE(Read(id).exists) << "nothing is written";
     ASSERT_FALSE(boxes.prompts.empty());
-    EXPECT_NE(boxes.prompts.back().find("\"" + name + "\" is not a valid component name"),
+    // One longer than an identifier may be is told first the limit the library sets.
+    EXPECT_NE(boxes.prompts.back().find(
+                  name == tooLong ? "\"" + name + "\" has 256 characters, and a library keeps"
+                                  : "\"" + name + "\" is not a valid component name"),
               std::string::npos);
   }
 

@@ -193,6 +193,17 @@ TEST_F(ImportTest, ANameLongerThanTheLibraryKeepsIsRefusedAndTheGridStaysTheTree
   EXPECT_EQ(forms::User::Get().PendingScripts("frmErrorMessage"), 0u);
   EXPECT_EQ(w.fgTree.Rows(), rows + 1);
   ExpectRowsAreNodes();
+
+  // A name longer than an identifier may be, which VB opens from a file all the same, is told
+  // the limit the library sets, not that of an identifier.
+  const std::string longer = "mod" + std::string(297, 'x');
+  forms::User::Get().Answer("OK");
+  Drop("VB9.tmp", module(longer), 1);
+  ASSERT_EQ(boxes.prompts.size(), 3u);
+  EXPECT_NE(boxes.prompts[2].find("\" has 300 characters, and a library keeps at most 50"),
+            std::string::npos)
+      << boxes.prompts[2];
+  EXPECT_EQ(w.fgTree.Rows(), rows + 1);
 }
 
 TEST_F(ImportTest, ADropNeverRemovesWhatARestoreLeftInTheSameSecond) {

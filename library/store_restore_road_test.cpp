@@ -8,7 +8,9 @@
 // than their components, text in the code page, attribute lines after declarations,
 // declarations repeated under #If/#Else, one-line procedures, comments continued with " _",
 // control arrays, lines of 1,023 characters, texts kept in the companion ($"Form1.frx":0000),
-// components named like words of the language or longer than a person may type, a Begin line that
+// companions in a sub-folder and named in several spellings (".\FORM1.FRX"),
+// components named like words of the language or longer than a person may type or a library
+// keeps, up to the longest name an identifier may have, a Begin line that
 // names its form in another case, and a project file that lists a file twice.
 
 #include <gtest/gtest.h>
@@ -160,12 +162,15 @@ GeneratedComponent Generate(Generator& g, const std::string& kind, int index) {
       index <= static_cast<int>(kKeywords.size())) {
     c.name = kKeywords[static_cast<size_t>(index - 1)];
   } else if (naming == 1) {
-    const size_t length = g.Chance(50) ? 41 + g.Below(10) : 51 + g.Below(30);
+    // As long as a person may not type, as a library does not keep, and as an identifier may be.
+    const int longer = g.Below(3);
+    const size_t length = longer == 0 ? 41 + g.Below(10) : longer == 1 ? 51 + g.Below(30) : 255;
     c.name += std::string(length - c.name.size(), 'x');
   }
   c.refused = c.name.size() > 50;
-  // Files are often named otherwise than their components.
-  c.fileTitle = g.Chance(30) ? "File" + std::to_string(index) : c.name;
+  // Files are often named otherwise than their components, and a name that a file system does
+  // not take whole always is.
+  c.fileTitle = g.Chance(30) || c.name.size() > 200 ? "File" + std::to_string(index) : c.name;
   static const std::map<std::string, std::string> kCompanion = {{"FRM", "frx"}, {"FRD", "frx"},
                                                                 {"CTL", "ctx"}, {"PAG", "pgx"},
                                                                 {"DOB", "dox"}, {"DSR", "dsx"}};
@@ -176,6 +181,11 @@ GeneratedComponent Generate(Generator& g, const std::string& kind, int index) {
     c.companionName =
         (g.Chance(30) ? "Pics" + std::to_string(index) : c.fileTitle) + "." + c.companionExt;
     c.companionOnDisk = g.Chance(30) ? vb::LCase(c.companionName) : c.companionName;
+    // At times in a sub-folder of the component's folder.
+    if (g.Chance(20)) {
+      c.companionName = "res\\" + c.companionName;
+      c.companionOnDisk = "res/" + c.companionOnDisk;
+    }
   }
   // The header, with "@" where the designer names its companion's file title.
   std::vector<std::string> header;
@@ -244,8 +254,16 @@ GeneratedComponent Generate(Generator& g, const std::string& kind, int index) {
     const bool last = i + 1 == lines.size();
     std::string line = lines[i];
     std::string restoredLine = line;
-    for (size_t at; (at = line.find("\"@.")) != std::string::npos;)
-      line.replace(at + 1, 2 + c.companionExt.size(), c.companionName);
+    // Each reference in one spelling or another of the one file; the extension, which a restore
+    // keeps as the reference writes it, as the other references write it.
+    for (size_t at; (at = line.find("\"@.")) != std::string::npos;) {
+      std::string spelled = c.companionName;
+      if (g.Chance(15)) {
+        const size_t dot = spelled.rfind('.');
+        spelled = ".\\" + vb::UCase(spelled.substr(0, dot)) + spelled.substr(dot);
+      }
+      line.replace(at + 1, 2 + c.companionExt.size(), spelled);
+    }
     for (size_t at; (at = restoredLine.find("\"@.")) != std::string::npos;)
       restoredLine.replace(at + 1, 1, c.name);
     c.text += line;
@@ -402,6 +420,11 @@ TEST_F(StoreRestoreRoadTest, EveryShapeOfCompanionComesBackOrIsTold) {
        {{"userA.frm", FormText("frmA", "   Icon = \"userA.frx\":0030\r\n" + note)},
         {"userA.frx", frx}},
        {{"userA.frm", frx}}},
+      {"two spellings of one",
+       {{"frmA.frm",
+         FormText("frmA", "   Icon = \"frmA.frx\":0030\r\n   Caption = $\".\\FRMA.frx\":0000\r\n")},
+        {"frmA.frx", frx}},
+       {{"frmA.frm", frx}}},
       {"shared by two forms",
        {{"A.frm", FormText("frmA", "   Icon = \"Shared.frx\":0000\r\n")},
         {"B.frm", FormText("frmB", "   Caption = $\"Shared.frx\":0010\r\n")},

@@ -100,14 +100,16 @@ TEST(CompanionTest, EverySaveKeepsTheCompanionTheDesignerRefersTo) {
 }
 
 // A multi-line Caption or Text, or a List, is kept in the companion and named by $"…": such a
-// reference follows the companion to its new name as a plain one does, alone or beside one.
+// reference follows the companion to its new name as a plain one does, alone or beside one, and
+// so does each spelling of the one file (".\userA.frx", "USERA.FRX").
 TEST(CompanionTest, ATextKeptInTheCompanionFollowsItToItsNewName) {
   const std::string frx(48, '\x7F');
   const std::string label =
       "   Begin VB.Label lblNote \r\n      Caption         =   $\"userA.frx\":0000\r\n   End\r\n";
   const std::string tail = "End\r\nAttribute VB_Name = \"frmA\"\r\n";
-  for (const std::string& icon : {std::string(), std::string("   Icon = \"userA.frx\":0020\r\n")}) {
-    SCOPED_TRACE(icon.empty() ? "$\" only" : "$\" and plain");
+  for (const std::string& icon : {std::string(), std::string("   Icon = \"userA.frx\":0020\r\n"),
+                                  std::string("   Icon = \".\\USERA.FRX\":0020\r\n")}) {
+    SCOPED_TRACE(icon.empty() ? "$\" only" : "$\" and plain: " + icon);
     TempFolder folder;
     WriteFiles(folder.Path(),
                {{"F.vbp", "Type=Exe\r\nForm=userA.frm\r\nName=\"F\"\r\n"},
@@ -238,6 +240,11 @@ TEST(CompanionTest, ACompanionInASubFolderGoesAlongAndOneOutsideIsTold) {
   auto project = vbe->ActiveVBProject();
   EXPECT_EQ(project->VBComponents().Item("frmMain")->Companion(), "");
   EXPECT_EQ(project->VBComponents().Item("frmSub")->Companion(), kCompanion);
+  // Opened on its own, into a project of its own, the form tells the same.
+  const auto alone = VBE::Create()->Open(folder.Path() / "in" / "Main.frm");
+  ASSERT_EQ(alone.size(), 1u);
+  EXPECT_EQ(alone[0].kind, MissingFile::Kind::kCompanion);
+  EXPECT_EQ(alone[0].reason, told[0].reason);
 
   TempFolder other;
   const auto report = vbe->SaveAll(other.Path() / "deep");
@@ -259,6 +266,30 @@ TEST(CompanionTest, ACompanionInASubFolderGoesAlongAndOneOutsideIsTold) {
             (std::set<std::string>{"Sub.frm", "Res/Sub.frx", "Copy.frm", "Copy.frx"}));
   ExpectCompanionBeside(out.Path() / "Copy.frm", kCompanion);
   EXPECT_EQ(ReadFile(out.Path() / "Res" / "Sub.frx"), kCompanion);
+}
+
+// A form the project could not open goes into a copy of the project as it is, with the
+// companions it refers to in their places, as an opened one does; one that is not there is told.
+TEST(CompanionTest, AFormLeftOutAtTheOpenGoesIntoACopyWithTheCompanionsItNames) {
+  TempFolder folder;
+  WriteFiles(folder.Path(),
+             {{"P.vbp", "Type=Exe\r\nForm=Main.frm\r\n"},
+              // A Begin block without its End.
+              {"Main.frm",
+               "VERSION 5.00\r\nBegin VB.Form frmMain \r\n   Icon = \"res\\Pics.frx\":0000\r\n"
+               "   Begin VB.Label l \r\n      Caption = $\"Gone.frx\":0000\r\n   End\r\n"
+               "Attribute VB_Name = \"frmMain\"\r\n"},
+              {"res/pics.FRX", kCompanion}});
+  auto vbe = VBE::Create();
+  ASSERT_EQ(vbe->Open(folder.Path() / "P.vbp").size(), 1u);
+  TempFolder copy;
+  const auto report = vbe->SaveAll(copy.Path());
+  EXPECT_EQ(FilesUnder(copy.Path()), (std::set<std::string>{"P.vbp", "Main.frm", "res/Pics.frx"}));
+  EXPECT_EQ(ReadFile(copy.Path() / "res" / "Pics.frx"), kCompanion);
+  EXPECT_EQ(
+      report.notCopied,
+      (std::vector<std::string>{
+          "Gone.frx, the companion Main.frm refers to, is not there, and is not in the copy"}));
 }
 
 }  // namespace

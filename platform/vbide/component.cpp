@@ -242,7 +242,7 @@ std::string VBComponent::FileBytes(const std::filesystem::path& path) const {
       for (auto& line : lines) {
         size_t at = 0;
         const std::string_view name = CompanionReferenceOf(line.text, &at);
-        if (!name.empty() && vb::EqualsNoCase(name, mCompanionReference))
+        if (!name.empty() && SameReference(name, mCompanionReference))
           line.text.replace(at, name.size(), companion);
       }
     }
@@ -461,15 +461,7 @@ std::vector<std::string> VBComponent::LoadSource(std::string bytes,
                 kSource);
     // The companion files the block refers to: names of the companion's kind, each once.
     const std::string ext = CompanionExtension(mType);
-    for (const auto& line : block) {
-      const std::string_view name = CompanionReferenceOf(line.text);
-      if (name.size() <= ext.size() ||
-          !vb::EqualsNoCase(name.substr(name.size() - ext.size()), ext))
-        continue;
-      if (std::none_of(references.begin(), references.end(),
-                       [&](const std::string& known) { return vb::EqualsNoCase(known, name); }))
-        references.emplace_back(name);
-    }
+    for (const auto& line : block) AddCompanionReference(references, line.text, ext);
   } else {
     // A block where none belongs is kept with the hidden header, in its place.
     for (auto* part : {&source.designer, &mTailLines})

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -11,6 +12,7 @@
 #include "platform/vbide/component.h"
 #include "platform/vbide/events.h"
 #include "platform/vbide/project.h"
+#include "platform/vbide/project_file.h"
 #include "platform/vbide/source_words.h"
 #include "platform/vbide/toolbox.h"
 #include "platform/vbide/vbe.h"
@@ -242,6 +244,16 @@ std::string_view CompanionReferenceOf(std::string_view line, size_t* at) {
   if (name.find('.') == std::string_view::npos) return {};
   if (at) *at = start;
   return name;
+}
+
+void AddCompanionReference(std::vector<std::string>& references, std::string_view line,
+                           std::string_view ext) {
+  const std::string_view name = CompanionReferenceOf(line);
+  if (name.size() <= ext.size() || !vb::EqualsNoCase(name.substr(name.size() - ext.size()), ext))
+    return;
+  if (std::none_of(references.begin(), references.end(),
+                   [&](const std::string& known) { return SameReference(known, name); }))
+    references.emplace_back(name);
 }
 
 vb::Variant Property::Value() const {

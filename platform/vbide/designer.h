@@ -33,6 +33,11 @@ struct BlockLine {
 // line that refers to none. `at` gets the offset of the
 // name in the line.
 std::string_view CompanionReferenceOf(std::string_view line, size_t* at = nullptr);
+// Adds the file `line` refers to, in the companion file, when its name ends in `ext` and no other
+// spelling of it is in `references` already: over the lines of a designer block, the companion
+// files it refers to, each once, in the order of their first reference.
+void AddCompanionReference(std::vector<std::string>& references, std::string_view line,
+                           std::string_view ext);
 
 // A property of a control: the "Name" (from the Begin line), "Index" of a control array and
 // every "Key = Value" line of the control's block.

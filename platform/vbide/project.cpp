@@ -14,6 +14,7 @@
 #include "platform/vb/error.h"
 #include "platform/vb/strings.h"
 #include "platform/vbide/component_file.h"
+#include "platform/vbide/designer.h"
 #include "platform/vbide/project_file.h"
 #include "platform/vbide/toolbox.h"
 #include "platform/vbide/vbe.h"
@@ -95,11 +96,10 @@ void MakeFolderInside(const std::filesystem::path& root, const std::filesystem::
   }
 }
 
-// What the open and a save into another folder tell of a companion the component refers to and
-// did not read.
-std::string UnreadCompanionText(const VBComponent& component,
-                                const VBComponent::UnreadCompanion& unread, bool copy) {
-  const std::string file = component.FileName().filename().string();
+// What the open and a save into another folder tell of a companion the component file `file`
+// refers to and did not read.
+std::string UnreadCompanionText(const std::string& file, const VBComponent::UnreadCompanion& unread,
+                                bool copy) {
   if (copy)
     return unread.reference + ", the companion " + file + " refers to, " +
            (unread.outside ? "lies outside the folder of " + file : std::string("is not there")) +
@@ -108,6 +108,11 @@ std::string UnreadCompanionText(const VBComponent& component,
          (unread.outside ? ", outside its folder, which is not read from"
                          : std::string(", which is not there")) +
          ": it was opened without it";
+}
+
+std::string UnreadCompanionText(const VBComponent& component,
+                                const VBComponent::UnreadCompanion& unread, bool copy) {
+  return UnreadCompanionText(component.FileName().filename().string(), unread, copy);
 }
 
 // A file a save must leave as it is, and report: a read-only one. A save into another folder
@@ -268,17 +273,21 @@ void VBProject::LoadFile(const std::filesystem::path& projectFile) {
       continue;
     }
     components[i]->SetProjectReference(std::move(references[i]));
-    for (const auto& unread : components[i]->UnreadCompanions())
-      mMissing.push_back({keys[i], unread.reference,
-                          ReferencePath(components[i]->FileName().parent_path(), unread.reference),
-                          components[i]->Name(), UnreadCompanionText(*components[i], unread, false),
-                          MissingFile::Kind::kCompanion});
+    NoteUnreadCompanions(*components[i], keys[i]);
     mComponents->Append(std::move(components[i]));
   }
   if (mName.empty()) mName = projectFile.stem().string();
   mFileName = std::filesystem::absolute(projectFile).lexically_normal();
   mNameDirty = false;
   mListDirty = false;
+}
+
+void VBProject::NoteUnreadCompanions(const VBComponent& component, const std::string& key) {
+  for (const auto& unread : component.UnreadCompanions())
+    mMissing.push_back({key, unread.reference,
+                        ReferencePath(component.FileName().parent_path(), unread.reference),
+                        component.Name(), UnreadCompanionText(component, unread, false),
+                        MissingFile::Kind::kCompanion});
 }
 
 bool VBProject::IsLeftOutName(std::string_view name) const {
@@ -552,7 +561,24 @@ void VBProject::SaveAs(const std::filesystem::path& projectFileIn, SaveReport* r
       if (target == m.path) continue;
       std::vector<std::pair<std::filesystem::path, std::filesystem::path>> files{{m.path, target}};
       const std::string ext = CompanionExtension(TypeOfKey(m.key));
+      // The companions its lines refer to go to their places beside it, as an opened one's do;
+      // without a reference, the companion of its name.
+      std::vector<std::string> companions;
       if (!ext.empty())
+        for (const auto& line : SplitKeepingBreaks(vb::AnsiToUtf8(ReadFileBytes(m.path, kSource))))
+          AddCompanionReference(companions, line.text, ext);
+      for (const auto& reference : companions) {
+        const bool outside = !IsLocalReference(reference);
+        const auto from = ResolveReference(m.path.parent_path(), reference);
+        std::error_code ec;
+        if (outside || !std::filesystem::is_regular_file(from, ec)) {
+          report->notCopied.push_back(
+              UnreadCompanionText(m.path.filename().string(), {reference, outside}, true));
+          continue;
+        }
+        files.emplace_back(from, ReferencePath(target.parent_path(), reference).lexically_normal());
+      }
+      if (!ext.empty() && companions.empty())
         if (auto companion = FindCompanionFile(m.path, ext); !companion.empty())
           files.emplace_back(companion, target.parent_path() / companion.filename());
       for (const auto& [from, to] : files) {

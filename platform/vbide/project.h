@@ -94,6 +94,9 @@ class VBProject : public std::enable_shared_from_this<VBProject> {
   // files are missing or cannot be read are left out and listed in MissingFiles.
   void LoadFile(const std::filesystem::path& projectFile);
   const std::vector<MissingFile>& MissingFiles() const { return mMissing; }
+  // Lists in MissingFiles each companion the component refers to and did not read: one that is
+  // not there, or that lies outside its folder.
+  void NoteUnreadCompanions(const VBComponent& component, const std::string& key);
   // What a component left out keeps as its own: its name, in any case, and its file and the
   // file's companion, where its line points from `folder` (the project's own folder when none
   // is given) or where it was looked for. No other component takes the name, nor does a save

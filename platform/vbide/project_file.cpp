@@ -64,6 +64,11 @@ bool IsLocalReference(std::string_view reference) {
   return true;
 }
 
+bool SameReference(std::string_view a, std::string_view b) {
+  return vb::EqualsNoCase(AsWritten(a).lexically_normal().string(),
+                          AsWritten(b).lexically_normal().string());
+}
+
 bool IsReadOnlyFile(const std::filesystem::path& path) {
   const auto attributes = sys::GetFileAttributes(path.string());
   return attributes != sys::INVALID_FILE_ATTRIBUTES &&

@@ -23,6 +23,9 @@ std::filesystem::path ResolveReference(const std::filesystem::path& folder,
 // True for a reference that stays inside the project's folder ("Forms\Main.frm", not "..\x" or
 // "C:\x").
 bool IsLocalReference(std::string_view reference);
+// True for two spellings of one file from one folder (".\Form1.frx", "FORM1.FRX",
+// "res\..\Form1.frx"), as Windows, which tells no names apart by case, finds them.
+bool SameReference(std::string_view a, std::string_view b);
 
 // A file the owner may not write (the read-only attribute). The IDE does not save over it, even
 // where the folder would let a new file take its place.

@@ -185,6 +185,8 @@ std::vector<MissingFile> VBE::Open(const std::filesystem::path& path) {
     }
     component->SetProjectReference(path.filename().string());
     project->ComponentsChanged();
+    project->NoteUnreadCompanions(*component, ComponentKey(component->Type()));
+    missingOf(*project);
   }
   return missing;
 }
