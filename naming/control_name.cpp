@@ -793,15 +793,20 @@ constexpr const char* kLibraryBearsName =
     "control would hide. The control \"{}\" keeps its name. Choose another name.";
 
 // The control array the rename leaves behind on the form's designer: whether an element still
-// bears the old name, and the Index of the control that bears the new one.
+// bears the old name, and the Index of the control that bears the new one. Of a new name in
+// another letter case only, the renamed element is the one spelled so.
 void ReadArray(const vbide::VBComponent* form, const std::string& oldName,
                const std::string& newName, Rename& rename) {
   auto designer = form ? form->Designer() : nullptr;
   if (!designer) return;
+  const bool caseOnly = vb::EqualsNoCase(oldName, newName);
   for (const auto& control : designer->VBControls()) {
     const std::string name = control->Name();
-    if (vb::EqualsNoCase(name, oldName) && control->Index() >= 0) rename.arrayStays = true;
-    if (vb::EqualsNoCase(name, newName)) rename.elementIndex = control->Index();
+    if (caseOnly ? name == newName : vb::EqualsNoCase(name, newName)) {
+      rename.elementIndex = control->Index();
+    } else if (vb::EqualsNoCase(name, oldName) && control->Index() >= 0) {
+      rename.arrayStays = true;
+    }
   }
 }
 
@@ -864,7 +869,9 @@ bool CheckNewName(const vbide::VBComponent* form, const std::string& oldName,
                   const std::string& newName) {
   if (!mFunctions::CheckCodePage(nullptr, newName, "Name")) return false;
   auto module = form ? form->CodeModule() : nullptr;
-  if (!module || oldName.empty()) return true;
+  // The control's own name in another letter case: the code names what it named before, the
+  // control where it named the control, even where the name is also the libraries' (Timer).
+  if (!module || oldName.empty() || SameName(oldName, newName)) return true;
   const std::string formName = form->Name();
   auto project = form->Project();
   bool procedures = false;

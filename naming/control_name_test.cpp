@@ -21,8 +21,8 @@ namespace brevanto::testing {
 namespace {
 
 // A form with the controls the cases rename and look alike: a button, one whose name begins
-// with the button's, a text box, a control array of two buttons, and a control array of one
-// text box named ME, as real forms have.
+// with the button's, a text box, a timer named like the VBA function, a control array of two
+// buttons, and a control array of one text box named ME, as real forms have.
 std::string FormFile(const std::string& name, const std::string& code) {
   std::string file =
       "VERSION 5.00\r\n"
@@ -32,7 +32,7 @@ std::string FormFile(const std::string& name, const std::string& code) {
       "   Caption         =   \"Form1\"\r\n"
       "   ClientHeight    =   3195\r\n";
   for (const char* control :
-       {"CommandButton Command1", "CommandButton Command11", "TextBox Text1"}) {
+       {"CommandButton Command1", "CommandButton Command11", "TextBox Text1", "Timer Timer"}) {
     file +=
         std::string("   Begin VB.") + control + " \r\n      Height          =   495\r\n   End\r\n";
   }
@@ -457,6 +457,9 @@ constexpr const char* kCollisionForm =
     "    With Me\r\n"
     "        txtName = .Text1.Text\r\n"
     "    End With\r\n"
+    "End Sub\r\n"
+    "Private Sub Timer_Timer()\r\n"
+    "    Timer.Enabled = False\r\n"
     "End Sub\r\n";
 
 constexpr const char* kHelpers =
@@ -562,6 +565,8 @@ TEST_F(ControlNameTest, ANameTheCodeCannotTakeIsRefusedBeforeAnythingChanges) {
       {"a public variable of a module that the form uses only as a variable of a procedure "
        "that does not refer to the control",
        "Text1", -1, "gSum", ""},
+      {"the name of a control named like a function of the libraries, in another letter case",
+       "Timer", -1, "TIMER", ""},
   };
   auto helpers = ImportModule("modHelpers", kHelpers);
   mProject->VBComponents().Add(vbide::vbext_ct_ClassModule);
@@ -840,16 +845,24 @@ TEST_F(ControlNameTest, ARenameChangesExactlyTheControlsProceduresAndReferences)
     const bool array = what == 1;
     const bool keywordMe = what == 2;
     const int32_t index = array ? *rc::gen::inRange(0, 2) : 0;
-    const std::string oldName = array       ? std::string("cmdArr")
-                                : keywordMe ? std::string("ME")
-                                            : *rc::gen::element<std::string>("Command1", "Text1");
+    const std::string oldName = array ? std::string("cmdArr")
+                                : keywordMe
+                                    ? std::string("ME")
+                                    : *rc::gen::element<std::string>("Command1", "Text1", "Timer");
     // An identifier the IDE takes, at most 40 characters; a name the code gives something
     // already or takes from the libraries or the project's public Enums; or one the code names
-    // only where the control cannot hide it: all in any letter case.
-    const int draw = *rc::gen::inRange(0, 6);
+    // only where the control cannot hide it: all in any letter case. Or the control's own name
+    // in another letter case, which hides nothing even where the name is the libraries' (Timer);
+    // ME in another letter case is the keyword, which no control takes.
+    const int draw = *rc::gen::inRange(0, keywordMe ? 6 : 7);
     const bool colliding = draw < 2;
+    const bool caseOnly = draw == 6;
     std::string newName;
-    if (draw < 3) {
+    if (caseOnly) {
+      newName = oldName;
+      for (char& c : newName)
+        if (!vb::code::IsDigit(c) && *rc::gen::arbitrary<bool>()) c = static_cast<char>(c ^ 0x20);
+    } else if (draw < 3) {
       std::vector<std::string> names = ScopeFreeNames(keywordMe);
       if (colliding) {
         names = CollidingNames();
@@ -863,7 +876,8 @@ TEST_F(ControlNameTest, ARenameChangesExactlyTheControlsProceduresAndReferences)
                             *rc::gen::inRange<size_t>(0, 38),
                             rc::gen::element('a', 'b', 'z', 'Q', '0', '7', '_'));
     }
-    RC_PRE(!vb::EqualsNoCase(newName, oldName));
+    const bool differs = caseOnly ? newName != oldName : !vb::EqualsNoCase(newName, oldName);
+    RC_PRE(differs);
 
     const std::string tailCode = "Private Sub Form_Unload(Cancel As Integer)\r\nEnd Sub\r\n";
     auto formPiece =
@@ -960,8 +974,18 @@ TEST_F(ControlNameTest, ARenameChangesExactlyTheControlsProceduresAndReferences)
     RC_ASSERT(afterModule + "\r\n" == fill(module.expected));
     RC_ASSERT(testkit::CompileProblems(after).empty());
     RC_ASSERT(testkit::CompileProblems(afterModule).empty());
-    RC_ASSERT(vbide::testing::AttributePlaces(formComponent->FileBytes(formPath)) ==
-              vbide::testing::AttributePlaces(fill(expectedFile)));
+    // A member's attribute lines name it as VB reads names, without regard to case.
+    auto places = [&](const std::string& file) {
+      auto found = vbide::testing::AttributePlaces(file);
+      if (caseOnly) {
+        for (auto& [statement, attribute] : found) {
+          statement = vb::LCase(statement);
+          attribute = vb::LCase(attribute);
+        }
+      }
+      return found;
+    };
+    RC_ASSERT(places(formComponent->FileBytes(formPath)) == places(fill(expectedFile)));
   });
   EXPECT_TRUE(held);
 }
