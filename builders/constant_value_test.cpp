@@ -50,6 +50,9 @@ TEST(ConstantValue, WhatVBTakesAsAConstantOfTheType) {
       {"1 ' one", "Long", "\"'\" ends the statement there"},
       {"1: 2", "Long", "\":\" ends the statement there"},
       {"Nothing", "Long", "Nothing is a value only of an object"},
+      {"Null", "(None)", ""},
+      {"Null", "String", "Null is a value only of a Variant"},
+      {"(Null)", "Long", "Null is a value only of a Variant"},
       {"1", "Object", "a constant object can only be Nothing"},
       {"If", "Long", "\"If\" stands where a value is wanted"},
       // Literals as VB reads them, and what their type holds.
