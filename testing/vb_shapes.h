@@ -1267,17 +1267,56 @@ inline std::vector<std::string> NamedAs(std::vector<std::string> lines, const st
 
 // A procedure of the form that names no control but names what the form's code takes from
 // elsewhere: functions and objects of the VB and VBA libraries (with and without a type suffix,
-// and qualified by the library's name),
-// a public Enum of the project's module qualifying its member, and a variable of its own under a
-// public name of that module (see RenameModuleScopeHead); and names of types, which a control
-// does not hide: another public Enum of the module and the Collection class.
+// in brackets, and qualified by the library's name), a public Enum of the project's module
+// qualifying its member, and a variable of its own under a public name of that module (see
+// RenameModuleScopeHead); and names of types, which a control does not hide: another public Enum
+// of the module and the Collection class. Each statement stands in a shape real code has: alone,
+// continued over lines, under #If and #Else, in a With block, after a one-line If or a line
+// number. Mid stands only where no control hides it: qualified, in a comment, in a text.
 inline RenamePiece RenameLibraryProcedure() {
-  const std::string code =
-      "Private Sub ShowTotals()\r\n    Dim gShadow As Long, t As ETone, c As New Collection\r\n"
-      "    gShadow = Val(Trim$(\"1\")) + EShade.esDark\r\n"
-      "    Caption = Format$(gShadow, \"0.00\") & App.Title\r\n"
-      "    If Len(Caption) > 3 Then MsgBox Left(Caption, 3), vbInformation\r\n"
-      "    Caption = VBA.Right$(Caption, 2)\r\nEnd Sub\r\n";
+  auto pick = [](std::initializer_list<const char*> spellings) {
+    return std::string(*rc::gen::elementOf(std::vector<const char*>(spellings)));
+  };
+  const std::vector<std::string> statements = {
+      "gShadow = " + pick({"Val", "[Val]", "val"}) + "(" + pick({"Trim$", "Trim", "[Trim]"}) +
+          "(\"1\")) + EShade.esDark",
+      "Caption = " + pick({"Format$", "Format", "[Format]"}) + "(gShadow, \"0.00\") & " +
+          pick({"App", "[App]"}) + ".Title",
+      "If Len(Caption) > 3 Then " + pick({"MsgBox", "[MsgBox]"}) + " " +
+          pick({"Left", "Left$", "[Left]"}) + "(Caption, 3), vbInformation",
+      "Caption = " + pick({"VBA", "[VBA]"}) + ".Right$(Caption, 2) & VBA.Mid$(Caption, 1)",
+  };
+  std::string code =
+      "Private Sub ShowTotals()\r\n    Dim gShadow As Long, t As ETone, c As New Collection\r\n";
+  for (const std::string& statement : statements) {
+    switch (*rc::gen::inRange(0, 6)) {
+      case 0: {
+        // Continued after its "=" or its first blank.
+        const size_t at = statement.find(" = ") != std::string::npos ? statement.find(" = ") + 2
+                                                                     : statement.find(' ');
+        code +=
+            "    " + statement.substr(0, at) + " _\r\n        " + statement.substr(at + 1) + "\r\n";
+        break;
+      }
+      case 1:
+        code += "#If DEBUG_ON Then\r\n    " + statement + "\r\n#Else\r\n    " + statement +
+                "\r\n#End If\r\n";
+        break;
+      case 2:
+        code += "    With Me\r\n        " + statement + ": .Tag = .Caption\r\n    End With\r\n";
+        break;
+      case 3:
+        code += "    If t = etLight Then " + statement + "\r\n";
+        break;
+      case 4:
+        code += "10  " + statement + "\r\n";
+        break;
+      default:
+        code += "    " + statement + "\r\n";
+        break;
+    }
+  }
+  code += "    Debug.Print \"Mid$(x)\" ' Mid here\r\nEnd Sub\r\n";
   return RenamePiece{code, code, code};
 }
 
@@ -1290,8 +1329,9 @@ inline std::string RenameModuleScopeHead() {
 // The names the form's code takes from the libraries and from the project's public Enums
 // (RenameLibraryProcedure): a control renamed to one of them would take its place.
 inline const std::vector<std::string>& LibraryCollidingNames() {
-  static const std::vector<std::string> names = {
-      "Val", "Trim", "Format", "App", "MsgBox", "Left", "Len", "EShade", "vbInformation", "VBA"};
+  static const std::vector<std::string> names = {"Val",    "Trim",          "Format", "App",
+                                                 "MsgBox", "Left",          "Len",    "EShade",
+                                                 "Debug",  "vbInformation", "VBA"};
   return names;
 }
 
@@ -1300,8 +1340,8 @@ inline const std::vector<std::string>& LibraryCollidingNames() {
 // the module that the form names only as a variable of its own procedure, which does not name
 // the control, and the types the form names only after As or New.
 inline std::vector<std::string> ScopeFreeNames(bool keywordMe) {
-  if (keywordMe) return {"gShadow", "ETone", "Collection"};
-  return {"gShadow", "ETone", "Collection", "TRow"};
+  if (keywordMe) return {"gShadow", "ETone", "Collection", "Mid"};
+  return {"gShadow", "ETone", "Collection", "Mid", "TRow"};
 }
 
 }  // namespace brevanto::testing
