@@ -203,7 +203,8 @@ TEST(ConstantValue, EveryShapeOfAConstantIsTakenAndEverySlipInItRefused) {
     // A text is held to being a number only for a number's type (a Date's is left to VB).
     const bool number = !object && !variant && !text && type != "Date";
 
-    // Taken: a number alone within the type's range, or an expression of every shape.
+    // Taken: a number alone within the type's range, or an expression of every shape (what one
+    // of several terms comes to, a division by zero among them, is left to VB).
     std::string value;
     if (object) {
       value = "Nothing";
