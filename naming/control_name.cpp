@@ -441,8 +441,12 @@ class Renamer {
         if (statementStart && mSeen.empty() && !seen.text.empty() && seen.text[0] == '#')
           mDirective = true;
         if (!mMentionsForm && Same(seen.text, mRename.formName, mFormAscii)) mMentionsForm = true;
-        // The members of a Type or Enum are no controls, whatever their names.
-        if (mBlock != Block::None) break;
+        // The members of a Type or Enum are no controls, whatever their names; what a member's
+        // value, bounds or length names is a use (emRed = vbRed, sCode As String * kLen).
+        if (mBlock != Block::None) {
+          if (!statementStart && !mDirective) NoteUse(seen, seen.text);
+          break;
+        }
         if (statementStart && code::IsKeyword(seen.text, "With")) {
           mWithOpen = true;
           mWithTokens = 0;
@@ -456,8 +460,12 @@ class Renamer {
         break;
       case TokenKind::Bracket:
         mPendingEnd = false;
-        if (!mDirective && mBlock == Block::None && seen.text.size() > 2)
-          LookAtName(seen, seen.text.substr(1, seen.text.size() - 2), seen.text);
+        if (mDirective || seen.text.size() <= 2) break;
+        if (mBlock != Block::None) {
+          if (!statementStart) NoteUse(seen, seen.text.substr(1, seen.text.size() - 2));
+          break;
+        }
+        LookAtName(seen, seen.text.substr(1, seen.text.size() - 2), seen.text);
         break;
       default:
         mPendingEnd = false;
@@ -471,24 +479,27 @@ class Renamer {
     return std::string(newName);
   }
 
-  void LookAtName(const Seen& seen, std::string_view name, std::string_view written) {
-    if (mEverything && !AfterMemberMark() && !InTypePosition()) {
-      // Format$ names Format: a type suffix is no part of the name.
-      std::string_view bare = name;
-      if (seen.kind == TokenKind::Name && !bare.empty() && !code::IsNameChar(bare.back()))
-        bare.remove_suffix(1);
-      if (Same(bare, mRename.newName, mNewAscii)) {
-        // Inside a procedure the name may be one of its own variables: the procedure's end
-        // tells.
-        if (mDeclarationLine) {
-          mDeclarationUses = true;
-        } else if (mInProcedure) {
-          mProcedureUses = true;
-        } else {
-          mUsesNewName = true;
-        }
-      }
+  // A name the code uses, as the check of a new name counts it: not as a member of an object,
+  // nor as a type.
+  void NoteUse(const Seen& seen, std::string_view name) {
+    if (!mEverything || AfterMemberMark() || InTypePosition()) return;
+    // Format$ names Format: a type suffix is no part of the name.
+    std::string_view bare = name;
+    if (seen.kind == TokenKind::Name && !bare.empty() && !code::IsNameChar(bare.back()))
+      bare.remove_suffix(1);
+    if (!Same(bare, mRename.newName, mNewAscii)) return;
+    // Inside a procedure the name may be one of its own variables: the procedure's end tells.
+    if (mDeclarationLine) {
+      mDeclarationUses = true;
+    } else if (mInProcedure) {
+      mProcedureUses = true;
+    } else {
+      mUsesNewName = true;
     }
+  }
+
+  void LookAtName(const Seen& seen, std::string_view name, std::string_view written) {
+    NoteUse(seen, name);
     if (Same(name, mRename.oldName, mOldAscii)) {
       if (!NamesTheForm()) return;
       Edit edit{seen.pos, written.size(), Respelled(written, mRename.newName)};

@@ -428,9 +428,12 @@ constexpr const char* kCollisionForm =
     "Event Changed()\r\n"
     "Private Enum EMode\r\n"
     "    emQuick = 1\r\n"
+    "    emRed = vbRed\r\n"
     "End Enum\r\n"
     "Private Type TRow\r\n"
     "    nCount As Long\r\n"
+    "    sCode As String * kLen\r\n"
+    "    Mid As Long\r\n"
     "End Type\r\n"
     "Private Sub Text1_Change()\r\n"
     "    Dim sLocal As String\r\n"
@@ -465,6 +468,7 @@ constexpr const char* kCollisionForm =
 constexpr const char* kHelpers =
     "Option Explicit\r\n"
     "Public gTotal As Long, gSum As Long, gFile As Integer\r\n"
+    "Public Const kLen As Long = 8\r\n"
     "Public Enum EState\r\n"
     "    esOpen\r\n"
     "End Enum\r\n"
@@ -557,7 +561,18 @@ TEST_F(ControlNameTest, ANameTheCodeCannotTakeIsRefusedBeforeAnythingChanges) {
        "\"VBA\" is the name of the VBA library, and the code of the \"frmCase\" component uses "
        "it, which the control would hide. The control \"Text1\" keeps its name. Choose another "
        "name."},
-      {"a function of the libraries that the form does not call", "Text1", -1, "Mid", ""},
+      {"a function of the libraries that the form does not call, the name of a member of its "
+       "Type",
+       "Text1", -1, "Mid", ""},
+      {"a constant of the VBA library that an enum of the form takes as a member's value", "Text1",
+       -1, "VBRED",
+       "\"vbRed\" is a constant of the VBA library, and the code of the \"frmCase\" component "
+       "uses it, which the control would hide. The control \"Text1\" keeps its name. Choose "
+       "another name."},
+      {"a public constant of a module that a Type of the form takes as a length", "Text1", -1,
+       "klen",
+       "The \"klen\" member already exists in the \"modHelpers\" component. Choose another "
+       "name."},
       {"a public enum of a module that the form names qualified", "Text1", -1, "estate",
        "The \"estate\" member already exists in the \"modHelpers\" component. Choose another "
        "name."},

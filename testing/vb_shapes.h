@@ -1137,8 +1137,10 @@ inline rc::Gen<RenamePiece> RenameModulePiece() {
 }
 
 // The declarations a form's code starts with: the variables of the form's class the pieces use,
-// a variable, an Enum, and a Type whose member bears the control's name (not for ME, a word a
-// member cannot have).
+// a variable, an Enum whose member's value names a constant of the VBA library and a public Enum
+// of the project, a Type whose member's length and bounds name a public constant and whose
+// member bears the name Mid, and a Type whose member bears the control's name (not for ME, a word
+// a member cannot have).
 inline std::string RenameFormHead(bool keywordMe) {
   std::string head =
       "Option Explicit\r\n"
@@ -1149,7 +1151,10 @@ inline std::string RenameFormHead(bool keywordMe) {
       "#End If\r\n"
       "Private WithEvents m{C} As VB.CommandButton\r\n"
       "Private mCount As Long\r\n"
-      "Private Enum EMode\r\n    emQuick = 1\r\n    emFull\r\nEnd Enum\r\n"
+      "Private Enum EMode\r\n    emQuick = 1\r\n    emFull\r\n    emBright = vbYellow Or _\r\n"
+      "        [EShade].esDark\r\nEnd Enum\r\n"
+      "Private Type TCode\r\n    sCode As String * kCodeLen\r\n    Mid(1 To kCodeLen) As Long\r\n"
+      "End Type\r\n"
       "Private fMain As {F}, mForm As Form\r\n"
       "Private WithEvents fEvents As {F}\r\n";
   if (!keywordMe)
@@ -1272,7 +1277,8 @@ inline std::vector<std::string> NamedAs(std::vector<std::string> lines, const st
 // RenameModuleScopeHead); and names of types, which a control does not hide: another public Enum
 // of the module and the Collection class. Each statement stands in a shape real code has: alone,
 // continued over lines, under #If and #Else, in a With block, after a one-line If or a line
-// number. Mid stands only where no control hides it: qualified, in a comment, in a text.
+// number. Mid stands only where no control hides it: qualified, in a comment, in a text (and as
+// a member of a Type of RenameFormHead).
 inline RenamePiece RenameLibraryProcedure() {
   auto pick = [](std::initializer_list<const char*> spellings) {
     return std::string(*rc::gen::elementOf(std::vector<const char*>(spellings)));
@@ -1320,18 +1326,20 @@ inline RenamePiece RenameLibraryProcedure() {
   return RenamePiece{code, code, code};
 }
 
-// The standard module's declarations that RenameLibraryProcedure uses.
+// The standard module's declarations that RenameLibraryProcedure and RenameFormHead use.
 inline std::string RenameModuleScopeHead() {
-  return "Public gShadow As Long\r\nPublic Enum EShade\r\n    esDark\r\nEnd Enum\r\n"
+  return "Public gShadow As Long\r\nPublic Const kCodeLen As Long = 8\r\n"
+         "Public Enum EShade\r\n    esDark\r\nEnd Enum\r\n"
          "Public Enum ETone\r\n    etLight\r\nEnd Enum\r\n";
 }
 
-// The names the form's code takes from the libraries and from the project's public Enums
-// (RenameLibraryProcedure): a control renamed to one of them would take its place.
+// The names the form's code takes from the libraries and from the project's public Enums and
+// constants (RenameLibraryProcedure, and the Enum's values and the Type's length and bounds of
+// RenameFormHead): a control renamed to one of them would take its place.
 inline const std::vector<std::string>& LibraryCollidingNames() {
-  static const std::vector<std::string> names = {"Val",    "Trim",          "Format", "App",
-                                                 "MsgBox", "Left",          "Len",    "EShade",
-                                                 "Debug",  "vbInformation", "VBA"};
+  static const std::vector<std::string> names = {
+      "Val",    "Trim",  "Format",        "App", "MsgBox",   "Left",    "Len",
+      "EShade", "Debug", "vbInformation", "VBA", "vbYellow", "kCodeLen"};
   return names;
 }
 
