@@ -218,11 +218,14 @@ class Renamer {
   }
 
   // The With statement being read ends: its block names the form when its object is the form's
-  // name alone (or Me in the form's own code).
+  // name alone (or Me in the form's own code), or a Function that answers the form called with
+  // empty parentheses (With MainForm()).
   void CloseWith() {
     if (!mWithOpen) return;
     mWithOpen = false;
-    mWithForm.push_back(mWithTokens == 1 && mWithIsForm);
+    const bool call = mWithTokens == 3 && !mSeen.empty() && mSeen.back().text == ")" &&
+                      CallsFormFunction(mSeen.size() - 1);
+    mWithForm.push_back((mWithTokens == 1 && mWithIsForm) || call);
   }
 
   // The form itself: Me in its own code, its name, or a variable declared As its class.
@@ -425,7 +428,7 @@ class Renamer {
     if (mWithOpen) {
       if (seen.kind == TokenKind::Separator || seen.kind == TokenKind::Comment) {
         CloseWith();
-      } else {
+      } else if (seen.kind != TokenKind::Continuation) {
         ++mWithTokens;
         mWithIsForm = seen.kind == TokenKind::Name && IsFormName(seen.text);
       }

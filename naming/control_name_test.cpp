@@ -391,6 +391,18 @@ TEST_F(ControlNameTest, VariablesOfTheFormsClassNameItsControlsWhereverTheyAreSe
                           "    fCase.Text1.Tag = 1\r\n"
                           "    MainForm.Text1.Tag = OwnCase.Text1.Tag\r\n"
                           "    MainForm().Text1.Tag = gCase().Text1 & Nth(1).Text1\r\n"
+                          "End Sub\r\n"
+                          "Public Sub Third()\r\n"
+                          "    With MainForm()\r\n"
+                          "        .Text1.Tag = 1\r\n"
+                          "    End With\r\n"
+                          "    With _\r\n"
+                          "        MainForm\r\n"
+                          "        !Text1.Tag = 2\r\n"
+                          "    End With\r\n"
+                          "    With Nth(1)\r\n"
+                          "        .Text1.Tag = 3\r\n"
+                          "    End With\r\n"
                           "End Sub\r\n");
   Rename(form, "Text1", "txtName");
   EXPECT_EQ(Code(globals),
@@ -415,6 +427,18 @@ TEST_F(ControlNameTest, VariablesOfTheFormsClassNameItsControlsWhereverTheyAreSe
             "    fCase.Text1.Tag = 1\r\n"
             "    MainForm.txtName.Tag = OwnCase.Text1.Tag\r\n"
             "    MainForm().txtName.Tag = gCase().Text1 & Nth(1).Text1\r\n"
+            "End Sub\r\n"
+            "Public Sub Third()\r\n"
+            "    With MainForm()\r\n"
+            "        .txtName.Tag = 1\r\n"
+            "    End With\r\n"
+            "    With _\r\n"
+            "        MainForm\r\n"
+            "        !txtName.Tag = 2\r\n"
+            "    End With\r\n"
+            "    With Nth(1)\r\n"
+            "        .Text1.Tag = 3\r\n"
+            "    End With\r\n"
             "End Sub");
 }
 

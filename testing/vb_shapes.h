@@ -1132,7 +1132,16 @@ inline rc::Gen<RenamePiece> RenameModulePiece() {
       Following("Public Sub Use{C}()\r\n    Dim fLocal As {F}\r\n    Set fLocal = New {F}\r\n"
                 "    fLocal.{R}.Tag = gForm.{R}.Tag\r\nEnd Sub\r\n",
                 "Public Sub Use{C}()\r\n    Dim fLocal As {F}\r\n    Set fLocal = New {F}\r\n"
-                "    fLocal.{S}.Tag = gForm.{S}.Tag\r\nEnd Sub\r\n")};
+                "    fLocal.{S}.Tag = gForm.{S}.Tag\r\nEnd Sub\r\n"),
+      // The Function that answers the form, with and without empty parentheses, and With blocks
+      // of it and of the form, one of them continued.
+      Following(
+          "Public Sub Main{C}()\r\n    With MainForm()\r\n        .{R}.Tag = MainForm().{R}.Tag\r\n"
+          "    End With\r\n    With _\r\n        {F}\r\n        !{R}.Refresh\r\n"
+          "    End With\r\n    MainForm.{R}.Tag = 1\r\nEnd Sub\r\n",
+          "Public Sub Main{C}()\r\n    With MainForm()\r\n        .{S}.Tag = MainForm().{S}.Tag\r\n"
+          "    End With\r\n    With _\r\n        {F}\r\n        !{S}.Refresh\r\n"
+          "    End With\r\n    MainForm.{S}.Tag = 1\r\nEnd Sub\r\n")};
   return rc::gen::elementOf(kPieces);
 }
 
@@ -1182,11 +1191,13 @@ inline RenamePiece RenameFormProcedures(bool keywordMe) {
 }
 
 // The standard module's declarations: a public variable of the form's class and the public
-// names the form's code uses (a variable, an enum's member, a procedure).
+// names the form's code uses (a variable, an enum's member, a procedure), and a Function that
+// answers the form.
 inline std::string RenameModuleHead() {
   return "Public gForm As {F}\r\nPublic gTotal As Long\r\n"
          "Public Enum EState\r\n    esOpen\r\nEnd Enum\r\n"
-         "Public Sub Helper()\r\n    Set gForm = New {F}\r\nEnd Sub\r\n";
+         "Public Sub Helper()\r\n    Set gForm = New {F}\r\nEnd Sub\r\n"
+         "Public Function MainForm() As {F}\r\n    Set MainForm = gForm\r\nEnd Function\r\n";
 }
 
 // The names that the form's code or the project's public names already give something: a
