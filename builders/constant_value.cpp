@@ -258,6 +258,8 @@ class Reader {
       return fmt::format("\"{}\" follows a value without an operator between them", mT[mAt].text);
     }
     if (mValues == Values::Object && !mNothingAlone) return "a constant object can only be Nothing";
+    // Null alone, maybe in parentheses or after a sign: only a Variant holds it.
+    if (mNull && !mBinary && mValues != Values::Any) return "Null is a value only of a Variant";
     return {};
   }
 
@@ -272,6 +274,7 @@ class Reader {
         return;
       }
       if (!binary) return;
+      mBinary = true;
       ++mAt;
       if (mAt >= mT.size()) {
         mProblem = fmt::format("a value is missing after \"{}\"", t.text);
@@ -336,6 +339,7 @@ class Reader {
       mNothingAlone = mOperands == 1 && mT.size() == 1;
       return;
     }
+    mNull = mNull || IsWord(t, "Null");
     if (IsWord(t, "True") || IsWord(t, "False") || IsWord(t, "Empty") || IsWord(t, "Null")) return;
     if (t.kind == TokenKind::Name && code::IsReservedWord(code::BareName(t))) {
       mProblem = fmt::format("\"{}\" stands where a value is wanted", t.text);
@@ -363,6 +367,8 @@ class Reader {
   size_t mAt = 0;
   int mOperands = 0;
   bool mNothingAlone = false;
+  bool mNull = false;    // the value names Null
+  bool mBinary = false;  // ... and has an operator between two operands
   std::string mProblem;
 };
 

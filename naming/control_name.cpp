@@ -218,11 +218,14 @@ class Renamer {
   }
 
   // The With statement being read ends: its block names the form when its object is the form's
-  // name alone (or Me in the form's own code).
+  // name alone (or Me in the form's own code), or a Function that answers the form called with
+  // empty parentheses (With MainForm()).
   void CloseWith() {
     if (!mWithOpen) return;
     mWithOpen = false;
-    mWithForm.push_back(mWithTokens == 1 && mWithIsForm);
+    const bool call = mWithTokens == 3 && !mSeen.empty() && mSeen.back().text == ")" &&
+                      CallsFormFunction(mSeen.size() - 1);
+    mWithForm.push_back((mWithTokens == 1 && mWithIsForm) || call);
   }
 
   // The form itself: Me in its own code, its name, or a variable declared As its class.
@@ -425,7 +428,7 @@ class Renamer {
     if (mWithOpen) {
       if (seen.kind == TokenKind::Separator || seen.kind == TokenKind::Comment) {
         CloseWith();
-      } else {
+      } else if (seen.kind != TokenKind::Continuation) {
         ++mWithTokens;
         mWithIsForm = seen.kind == TokenKind::Name && IsFormName(seen.text);
       }
@@ -441,8 +444,12 @@ class Renamer {
         if (statementStart && mSeen.empty() && !seen.text.empty() && seen.text[0] == '#')
           mDirective = true;
         if (!mMentionsForm && Same(seen.text, mRename.formName, mFormAscii)) mMentionsForm = true;
-        // The members of a Type or Enum are no controls, whatever their names.
-        if (mBlock != Block::None) break;
+        // The members of a Type or Enum are no controls, whatever their names; what a member's
+        // value, bounds or length names is a use (emRed = vbRed, sCode As String * kLen).
+        if (mBlock != Block::None) {
+          if (!statementStart && !mDirective) NoteUse(seen, seen.text);
+          break;
+        }
         if (statementStart && code::IsKeyword(seen.text, "With")) {
           mWithOpen = true;
           mWithTokens = 0;
@@ -456,8 +463,12 @@ class Renamer {
         break;
       case TokenKind::Bracket:
         mPendingEnd = false;
-        if (!mDirective && mBlock == Block::None && seen.text.size() > 2)
-          LookAtName(seen, seen.text.substr(1, seen.text.size() - 2), seen.text);
+        if (mDirective || seen.text.size() <= 2) break;
+        if (mBlock != Block::None) {
+          if (!statementStart) NoteUse(seen, seen.text.substr(1, seen.text.size() - 2));
+          break;
+        }
+        LookAtName(seen, seen.text.substr(1, seen.text.size() - 2), seen.text);
         break;
       default:
         mPendingEnd = false;
@@ -471,24 +482,27 @@ class Renamer {
     return std::string(newName);
   }
 
-  void LookAtName(const Seen& seen, std::string_view name, std::string_view written) {
-    if (mEverything && !AfterMemberMark() && !InTypePosition()) {
-      // Format$ names Format: a type suffix is no part of the name.
-      std::string_view bare = name;
-      if (seen.kind == TokenKind::Name && !bare.empty() && !code::IsNameChar(bare.back()))
-        bare.remove_suffix(1);
-      if (Same(bare, mRename.newName, mNewAscii)) {
-        // Inside a procedure the name may be one of its own variables: the procedure's end
-        // tells.
-        if (mDeclarationLine) {
-          mDeclarationUses = true;
-        } else if (mInProcedure) {
-          mProcedureUses = true;
-        } else {
-          mUsesNewName = true;
-        }
-      }
+  // A name the code uses, as the check of a new name counts it: not as a member of an object,
+  // nor as a type.
+  void NoteUse(const Seen& seen, std::string_view name) {
+    if (!mEverything || AfterMemberMark() || InTypePosition()) return;
+    // Format$ names Format: a type suffix is no part of the name.
+    std::string_view bare = name;
+    if (seen.kind == TokenKind::Name && !bare.empty() && !code::IsNameChar(bare.back()))
+      bare.remove_suffix(1);
+    if (!Same(bare, mRename.newName, mNewAscii)) return;
+    // Inside a procedure the name may be one of its own variables: the procedure's end tells.
+    if (mDeclarationLine) {
+      mDeclarationUses = true;
+    } else if (mInProcedure) {
+      mProcedureUses = true;
+    } else {
+      mUsesNewName = true;
     }
+  }
+
+  void LookAtName(const Seen& seen, std::string_view name, std::string_view written) {
+    NoteUse(seen, name);
     if (Same(name, mRename.oldName, mOldAscii)) {
       if (!NamesTheForm()) return;
       Edit edit{seen.pos, written.size(), Respelled(written, mRename.newName)};
@@ -793,15 +807,20 @@ constexpr const char* kLibraryBearsName =
     "control would hide. The control \"{}\" keeps its name. Choose another name.";
 
 // The control array the rename leaves behind on the form's designer: whether an element still
-// bears the old name, and the Index of the control that bears the new one.
+// bears the old name, and the Index of the control that bears the new one. Of a new name in
+// another letter case only, the renamed element is the one spelled so.
 void ReadArray(const vbide::VBComponent* form, const std::string& oldName,
                const std::string& newName, Rename& rename) {
   auto designer = form ? form->Designer() : nullptr;
   if (!designer) return;
+  const bool caseOnly = vb::EqualsNoCase(oldName, newName);
   for (const auto& control : designer->VBControls()) {
     const std::string name = control->Name();
-    if (vb::EqualsNoCase(name, oldName) && control->Index() >= 0) rename.arrayStays = true;
-    if (vb::EqualsNoCase(name, newName)) rename.elementIndex = control->Index();
+    if (caseOnly ? name == newName : vb::EqualsNoCase(name, newName)) {
+      rename.elementIndex = control->Index();
+    } else if (vb::EqualsNoCase(name, oldName) && control->Index() >= 0) {
+      rename.arrayStays = true;
+    }
   }
 }
 
@@ -864,7 +883,9 @@ bool CheckNewName(const vbide::VBComponent* form, const std::string& oldName,
                   const std::string& newName) {
   if (!mFunctions::CheckCodePage(nullptr, newName, "Name")) return false;
   auto module = form ? form->CodeModule() : nullptr;
-  if (!module || oldName.empty()) return true;
+  // The control's own name in another letter case: the code names what it named before, the
+  // control where it named the control, even where the name is also the libraries' (Timer).
+  if (!module || oldName.empty() || SameName(oldName, newName)) return true;
   const std::string formName = form->Name();
   auto project = form->Project();
   bool procedures = false;

@@ -69,9 +69,11 @@ std::string RenameQuestion(const vbide::VBComponent* form, const std::string& ol
 // Enum or Enum member of a standard module (an Enum and its members of a class too), another
 // component of the project, or a function, statement, object or constant of the VB and VBA
 // libraries or the name of either (VBA.Left), that the form's code names, which the control would
-// hide. A Type's name is taken: it lives apart from the names a control can hide; so is a name
-// the code writes only as a type (after As, New, Implements, TypeOf ... Is). Where a procedure
-// declares a variable or parameter of the name, what it names there is its own.
+// hide; the values of its Enums' members and the bounds and lengths of its Types' members name
+// them too. A Type's name is taken: it lives apart from the names a control can hide; so is a
+// name the code writes only as a type (after As, New, Implements, TypeOf ... Is) or as a member
+// of a Type. Where a procedure declares a variable or parameter of the name, what it
+// names there is its own. The control's own name in another letter case is always taken.
 bool CheckNewName(const vbide::VBComponent* form, const std::string& oldName,
                   const std::string& newName);
 

@@ -21,8 +21,8 @@ namespace brevanto::testing {
 namespace {
 
 // A form with the controls the cases rename and look alike: a button, one whose name begins
-// with the button's, a text box, a control array of two buttons, and a control array of one
-// text box named ME, as real forms have.
+// with the button's, a text box, a timer named like the VBA function, a control array of two
+// buttons, and a control array of one text box named ME, as real forms have.
 std::string FormFile(const std::string& name, const std::string& code) {
   std::string file =
       "VERSION 5.00\r\n"
@@ -32,7 +32,7 @@ std::string FormFile(const std::string& name, const std::string& code) {
       "   Caption         =   \"Form1\"\r\n"
       "   ClientHeight    =   3195\r\n";
   for (const char* control :
-       {"CommandButton Command1", "CommandButton Command11", "TextBox Text1"}) {
+       {"CommandButton Command1", "CommandButton Command11", "TextBox Text1", "Timer Timer"}) {
     file +=
         std::string("   Begin VB.") + control + " \r\n      Height          =   495\r\n   End\r\n";
   }
@@ -391,6 +391,18 @@ TEST_F(ControlNameTest, VariablesOfTheFormsClassNameItsControlsWhereverTheyAreSe
                           "    fCase.Text1.Tag = 1\r\n"
                           "    MainForm.Text1.Tag = OwnCase.Text1.Tag\r\n"
                           "    MainForm().Text1.Tag = gCase().Text1 & Nth(1).Text1\r\n"
+                          "End Sub\r\n"
+                          "Public Sub Third()\r\n"
+                          "    With MainForm()\r\n"
+                          "        .Text1.Tag = 1\r\n"
+                          "    End With\r\n"
+                          "    With _\r\n"
+                          "        MainForm\r\n"
+                          "        !Text1.Tag = 2\r\n"
+                          "    End With\r\n"
+                          "    With Nth(1)\r\n"
+                          "        .Text1.Tag = 3\r\n"
+                          "    End With\r\n"
                           "End Sub\r\n");
   Rename(form, "Text1", "txtName");
   EXPECT_EQ(Code(globals),
@@ -415,6 +427,18 @@ TEST_F(ControlNameTest, VariablesOfTheFormsClassNameItsControlsWhereverTheyAreSe
             "    fCase.Text1.Tag = 1\r\n"
             "    MainForm.txtName.Tag = OwnCase.Text1.Tag\r\n"
             "    MainForm().txtName.Tag = gCase().Text1 & Nth(1).Text1\r\n"
+            "End Sub\r\n"
+            "Public Sub Third()\r\n"
+            "    With MainForm()\r\n"
+            "        .txtName.Tag = 1\r\n"
+            "    End With\r\n"
+            "    With _\r\n"
+            "        MainForm\r\n"
+            "        !txtName.Tag = 2\r\n"
+            "    End With\r\n"
+            "    With Nth(1)\r\n"
+            "        .Text1.Tag = 3\r\n"
+            "    End With\r\n"
             "End Sub");
 }
 
@@ -428,9 +452,12 @@ constexpr const char* kCollisionForm =
     "Event Changed()\r\n"
     "Private Enum EMode\r\n"
     "    emQuick = 1\r\n"
+    "    emRed = vbRed\r\n"
     "End Enum\r\n"
     "Private Type TRow\r\n"
     "    nCount As Long\r\n"
+    "    sCode As String * kLen\r\n"
+    "    Mid As Long\r\n"
     "End Type\r\n"
     "Private Sub Text1_Change()\r\n"
     "    Dim sLocal As String\r\n"
@@ -457,11 +484,15 @@ constexpr const char* kCollisionForm =
     "    With Me\r\n"
     "        txtName = .Text1.Text\r\n"
     "    End With\r\n"
+    "End Sub\r\n"
+    "Private Sub Timer_Timer()\r\n"
+    "    Timer.Enabled = False\r\n"
     "End Sub\r\n";
 
 constexpr const char* kHelpers =
     "Option Explicit\r\n"
     "Public gTotal As Long, gSum As Long, gFile As Integer\r\n"
+    "Public Const kLen As Long = 8\r\n"
     "Public Enum EState\r\n"
     "    esOpen\r\n"
     "End Enum\r\n"
@@ -554,7 +585,18 @@ TEST_F(ControlNameTest, ANameTheCodeCannotTakeIsRefusedBeforeAnythingChanges) {
        "\"VBA\" is the name of the VBA library, and the code of the \"frmCase\" component uses "
        "it, which the control would hide. The control \"Text1\" keeps its name. Choose another "
        "name."},
-      {"a function of the libraries that the form does not call", "Text1", -1, "Mid", ""},
+      {"a function of the libraries that the form does not call, the name of a member of its "
+       "Type",
+       "Text1", -1, "Mid", ""},
+      {"a constant of the VBA library that an enum of the form takes as a member's value", "Text1",
+       -1, "VBRED",
+       "\"vbRed\" is a constant of the VBA library, and the code of the \"frmCase\" component "
+       "uses it, which the control would hide. The control \"Text1\" keeps its name. Choose "
+       "another name."},
+      {"a public constant of a module that a Type of the form takes as a length", "Text1", -1,
+       "klen",
+       "The \"klen\" member already exists in the \"modHelpers\" component. Choose another "
+       "name."},
       {"a public enum of a module that the form names qualified", "Text1", -1, "estate",
        "The \"estate\" member already exists in the \"modHelpers\" component. Choose another "
        "name."},
@@ -562,6 +604,8 @@ TEST_F(ControlNameTest, ANameTheCodeCannotTakeIsRefusedBeforeAnythingChanges) {
       {"a public variable of a module that the form uses only as a variable of a procedure "
        "that does not refer to the control",
        "Text1", -1, "gSum", ""},
+      {"the name of a control named like a function of the libraries, in another letter case",
+       "Timer", -1, "TIMER", ""},
   };
   auto helpers = ImportModule("modHelpers", kHelpers);
   mProject->VBComponents().Add(vbide::vbext_ct_ClassModule);
@@ -840,16 +884,24 @@ TEST_F(ControlNameTest, ARenameChangesExactlyTheControlsProceduresAndReferences)
     const bool array = what == 1;
     const bool keywordMe = what == 2;
     const int32_t index = array ? *rc::gen::inRange(0, 2) : 0;
-    const std::string oldName = array       ? std::string("cmdArr")
-                                : keywordMe ? std::string("ME")
-                                            : *rc::gen::element<std::string>("Command1", "Text1");
+    const std::string oldName = array ? std::string("cmdArr")
+                                : keywordMe
+                                    ? std::string("ME")
+                                    : *rc::gen::element<std::string>("Command1", "Text1", "Timer");
     // An identifier the IDE takes, at most 40 characters; a name the code gives something
     // already or takes from the libraries or the project's public Enums; or one the code names
-    // only where the control cannot hide it: all in any letter case.
-    const int draw = *rc::gen::inRange(0, 6);
+    // only where the control cannot hide it: all in any letter case. Or the control's own name
+    // in another letter case, which hides nothing even where the name is the libraries' (Timer);
+    // ME in another letter case is the keyword, which no control takes.
+    const int draw = *rc::gen::inRange(0, keywordMe ? 6 : 7);
     const bool colliding = draw < 2;
+    const bool caseOnly = draw == 6;
     std::string newName;
-    if (draw < 3) {
+    if (caseOnly) {
+      newName = oldName;
+      for (char& c : newName)
+        if (!vb::code::IsDigit(c) && *rc::gen::arbitrary<bool>()) c = static_cast<char>(c ^ 0x20);
+    } else if (draw < 3) {
       std::vector<std::string> names = ScopeFreeNames(keywordMe);
       if (colliding) {
         names = CollidingNames();
@@ -863,7 +915,8 @@ TEST_F(ControlNameTest, ARenameChangesExactlyTheControlsProceduresAndReferences)
                             *rc::gen::inRange<size_t>(0, 38),
                             rc::gen::element('a', 'b', 'z', 'Q', '0', '7', '_'));
     }
-    RC_PRE(!vb::EqualsNoCase(newName, oldName));
+    const bool differs = caseOnly ? newName != oldName : !vb::EqualsNoCase(newName, oldName);
+    RC_PRE(differs);
 
     const std::string tailCode = "Private Sub Form_Unload(Cancel As Integer)\r\nEnd Sub\r\n";
     auto formPiece =
@@ -960,8 +1013,18 @@ TEST_F(ControlNameTest, ARenameChangesExactlyTheControlsProceduresAndReferences)
     RC_ASSERT(afterModule + "\r\n" == fill(module.expected));
     RC_ASSERT(testkit::CompileProblems(after).empty());
     RC_ASSERT(testkit::CompileProblems(afterModule).empty());
-    RC_ASSERT(vbide::testing::AttributePlaces(formComponent->FileBytes(formPath)) ==
-              vbide::testing::AttributePlaces(fill(expectedFile)));
+    // A member's attribute lines name it as VB reads names, without regard to case.
+    auto places = [&](const std::string& file) {
+      auto found = vbide::testing::AttributePlaces(file);
+      if (caseOnly) {
+        for (auto& [statement, attribute] : found) {
+          statement = vb::LCase(statement);
+          attribute = vb::LCase(attribute);
+        }
+      }
+      return found;
+    };
+    RC_ASSERT(places(formComponent->FileBytes(formPath)) == places(fill(expectedFile)));
   });
   EXPECT_TRUE(held);
 }

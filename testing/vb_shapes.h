@@ -1168,13 +1168,24 @@ inline rc::Gen<RenamePiece> RenameModulePiece() {
       Following("Public Sub Use{C}()\r\n    Dim fLocal As {F}\r\n    Set fLocal = New {F}\r\n"
                 "    fLocal.{R}.Tag = gForm.{R}.Tag\r\nEnd Sub\r\n",
                 "Public Sub Use{C}()\r\n    Dim fLocal As {F}\r\n    Set fLocal = New {F}\r\n"
-                "    fLocal.{S}.Tag = gForm.{S}.Tag\r\nEnd Sub\r\n")};
+                "    fLocal.{S}.Tag = gForm.{S}.Tag\r\nEnd Sub\r\n"),
+      // The Function that answers the form, with and without empty parentheses, and With blocks
+      // of it and of the form, one of them continued.
+      Following(
+          "Public Sub Main{C}()\r\n    With MainForm()\r\n        .{R}.Tag = MainForm().{R}.Tag\r\n"
+          "    End With\r\n    With _\r\n        {F}\r\n        !{R}.Refresh\r\n"
+          "    End With\r\n    MainForm.{R}.Tag = 1\r\nEnd Sub\r\n",
+          "Public Sub Main{C}()\r\n    With MainForm()\r\n        .{S}.Tag = MainForm().{S}.Tag\r\n"
+          "    End With\r\n    With _\r\n        {F}\r\n        !{S}.Refresh\r\n"
+          "    End With\r\n    MainForm.{S}.Tag = 1\r\nEnd Sub\r\n")};
   return rc::gen::elementOf(kPieces);
 }
 
 // The declarations a form's code starts with: the variables of the form's class the pieces use,
-// a variable, an Enum, and a Type whose member bears the control's name (not for ME, a word a
-// member cannot have).
+// a variable, an Enum whose member's value names a constant of the VBA library and a public Enum
+// of the project, a Type whose member's length and bounds name a public constant and whose
+// member bears the name Mid, and a Type whose member bears the control's name (not for ME, a word
+// a member cannot have).
 inline std::string RenameFormHead(bool keywordMe) {
   std::string head =
       "Option Explicit\r\n"
@@ -1185,7 +1196,10 @@ inline std::string RenameFormHead(bool keywordMe) {
       "#End If\r\n"
       "Private WithEvents m{C} As VB.CommandButton\r\n"
       "Private mCount As Long\r\n"
-      "Private Enum EMode\r\n    emQuick = 1\r\n    emFull\r\nEnd Enum\r\n"
+      "Private Enum EMode\r\n    emQuick = 1\r\n    emFull\r\n    emBright = vbYellow Or _\r\n"
+      "        [EShade].esDark\r\nEnd Enum\r\n"
+      "Private Type TCode\r\n    sCode As String * kCodeLen\r\n    Mid(1 To kCodeLen) As Long\r\n"
+      "End Type\r\n"
       "Private fMain As {F}, mForm As Form\r\n"
       "Private WithEvents fEvents As {F}\r\n";
   if (!keywordMe)
@@ -1213,11 +1227,13 @@ inline RenamePiece RenameFormProcedures(bool keywordMe) {
 }
 
 // The standard module's declarations: a public variable of the form's class and the public
-// names the form's code uses (a variable, an enum's member, a procedure).
+// names the form's code uses (a variable, an enum's member, a procedure), and a Function that
+// answers the form.
 inline std::string RenameModuleHead() {
   return "Public gForm As {F}\r\nPublic gTotal As Long\r\n"
          "Public Enum EState\r\n    esOpen\r\nEnd Enum\r\n"
-         "Public Sub Helper()\r\n    Set gForm = New {F}\r\nEnd Sub\r\n";
+         "Public Sub Helper()\r\n    Set gForm = New {F}\r\nEnd Sub\r\n"
+         "Public Function MainForm() As {F}\r\n    Set MainForm = gForm\r\nEnd Function\r\n";
 }
 
 // The names that the form's code or the project's public names already give something: a
@@ -1303,31 +1319,74 @@ inline std::vector<std::string> NamedAs(std::vector<std::string> lines, const st
 
 // A procedure of the form that names no control but names what the form's code takes from
 // elsewhere: functions and objects of the VB and VBA libraries (with and without a type suffix,
-// and qualified by the library's name),
-// a public Enum of the project's module qualifying its member, and a variable of its own under a
-// public name of that module (see RenameModuleScopeHead); and names of types, which a control
-// does not hide: another public Enum of the module and the Collection class.
+// in brackets, and qualified by the library's name), a public Enum of the project's module
+// qualifying its member, and a variable of its own under a public name of that module (see
+// RenameModuleScopeHead); and names of types, which a control does not hide: another public Enum
+// of the module and the Collection class. Each statement stands in a shape real code has: alone,
+// continued over lines, under #If and #Else, in a With block, after a one-line If or a line
+// number. Mid stands only where no control hides it: qualified, in a comment, in a text (and as
+// a member of a Type of RenameFormHead).
 inline RenamePiece RenameLibraryProcedure() {
-  const std::string code =
-      "Private Sub ShowTotals()\r\n    Dim gShadow As Long, t As ETone, c As New Collection\r\n"
-      "    gShadow = Val(Trim$(\"1\")) + EShade.esDark\r\n"
-      "    Caption = Format$(gShadow, \"0.00\") & App.Title\r\n"
-      "    If Len(Caption) > 3 Then MsgBox Left(Caption, 3), vbInformation\r\n"
-      "    Caption = VBA.Right$(Caption, 2)\r\nEnd Sub\r\n";
+  auto pick = [](std::initializer_list<const char*> spellings) {
+    return std::string(*rc::gen::elementOf(std::vector<const char*>(spellings)));
+  };
+  const std::vector<std::string> statements = {
+      "gShadow = " + pick({"Val", "[Val]", "val"}) + "(" + pick({"Trim$", "Trim", "[Trim]"}) +
+          "(\"1\")) + EShade.esDark",
+      "Caption = " + pick({"Format$", "Format", "[Format]"}) + "(gShadow, \"0.00\") & " +
+          pick({"App", "[App]"}) + ".Title",
+      "If Len(Caption) > 3 Then " + pick({"MsgBox", "[MsgBox]"}) + " " +
+          pick({"Left", "Left$", "[Left]"}) + "(Caption, 3), vbInformation",
+      "Caption = " + pick({"VBA", "[VBA]"}) + ".Right$(Caption, 2) & VBA.Mid$(Caption, 1)",
+  };
+  std::string code =
+      "Private Sub ShowTotals()\r\n    Dim gShadow As Long, t As ETone, c As New Collection\r\n";
+  for (const std::string& statement : statements) {
+    switch (*rc::gen::inRange(0, 6)) {
+      case 0: {
+        // Continued after its "=" or its first blank.
+        const size_t at = statement.find(" = ") != std::string::npos ? statement.find(" = ") + 2
+                                                                     : statement.find(' ');
+        code +=
+            "    " + statement.substr(0, at) + " _\r\n        " + statement.substr(at + 1) + "\r\n";
+        break;
+      }
+      case 1:
+        code += "#If DEBUG_ON Then\r\n    " + statement + "\r\n#Else\r\n    " + statement +
+                "\r\n#End If\r\n";
+        break;
+      case 2:
+        code += "    With Me\r\n        " + statement + ": .Tag = .Caption\r\n    End With\r\n";
+        break;
+      case 3:
+        code += "    If t = etLight Then " + statement + "\r\n";
+        break;
+      case 4:
+        code += "10  " + statement + "\r\n";
+        break;
+      default:
+        code += "    " + statement + "\r\n";
+        break;
+    }
+  }
+  code += "    Debug.Print \"Mid$(x)\" ' Mid here\r\nEnd Sub\r\n";
   return RenamePiece{code, code, code};
 }
 
-// The standard module's declarations that RenameLibraryProcedure uses.
+// The standard module's declarations that RenameLibraryProcedure and RenameFormHead use.
 inline std::string RenameModuleScopeHead() {
-  return "Public gShadow As Long\r\nPublic Enum EShade\r\n    esDark\r\nEnd Enum\r\n"
+  return "Public gShadow As Long\r\nPublic Const kCodeLen As Long = 8\r\n"
+         "Public Enum EShade\r\n    esDark\r\nEnd Enum\r\n"
          "Public Enum ETone\r\n    etLight\r\nEnd Enum\r\n";
 }
 
-// The names the form's code takes from the libraries and from the project's public Enums
-// (RenameLibraryProcedure): a control renamed to one of them would take its place.
+// The names the form's code takes from the libraries and from the project's public Enums and
+// constants (RenameLibraryProcedure, and the Enum's values and the Type's length and bounds of
+// RenameFormHead): a control renamed to one of them would take its place.
 inline const std::vector<std::string>& LibraryCollidingNames() {
   static const std::vector<std::string> names = {
-      "Val", "Trim", "Format", "App", "MsgBox", "Left", "Len", "EShade", "vbInformation", "VBA"};
+      "Val",    "Trim",  "Format",        "App", "MsgBox",   "Left",    "Len",
+      "EShade", "Debug", "vbInformation", "VBA", "vbYellow", "kCodeLen"};
   return names;
 }
 
@@ -1336,8 +1395,8 @@ inline const std::vector<std::string>& LibraryCollidingNames() {
 // the module that the form names only as a variable of its own procedure, which does not name
 // the control, and the types the form names only after As or New.
 inline std::vector<std::string> ScopeFreeNames(bool keywordMe) {
-  if (keywordMe) return {"gShadow", "ETone", "Collection"};
-  return {"gShadow", "ETone", "Collection", "TRow"};
+  if (keywordMe) return {"gShadow", "ETone", "Collection", "Mid"};
+  return {"gShadow", "ETone", "Collection", "Mid", "TRow"};
 }
 
 }  // namespace brevanto::testing
