@@ -371,6 +371,55 @@ TEST_F(AppendProceduresTest, WholeProceduresGoBelowTheProcedureOfTheCaret) {
   EXPECT_EQ(boxes->prompts.size(), 1u);
 }
 
+// A record that declares what its procedures use (a Declare, a Private constant) goes, whole
+// or selected, below the module's declarations, where both the declaration and the procedure
+// compile; a declaration alone goes there too, with the caret in a procedure's body.
+TEST_F(AppendProceduresTest, DeclarationsWithTheirProceduresGoBelowTheDeclarations) {
+  frmFragmentBuilder& w = Opened();
+  const std::string declared =
+      "Private Declare Function GetTickCount Lib \"kernel32\" () As Long\r\n"
+      "\r\n"
+      "Public Function ElapsedMs(ByVal StartTick As Long) As Long\r\n"
+      "    ElapsedMs = GetTickCount - StartTick\r\n"
+      "End Function";
+  window->SQLTrees()->item(kMainConnectName)->UpdateListFragment(4, {}, {}, {}, {}, {}, declared);
+  w.fgTree.UserSelect(1);
+  w.fgTree.UserSelect(3);
+  w.C1TCodeObject.UserChoose("&Example");
+  const std::string below = vb::Replace(helpers, "Private fso As Object\r\n",
+                                        "Private fso As Object\r\n" + declared + "\r\n");
+  const struct {
+    const char* what;
+    int32_t caret;  // 0: Append, else Append Selected with the caret on that line
+    std::string from, to;
+    std::string expected;
+  } cases[] = {
+      {"Append", 0, "", "", below},
+      {"all selected, caret in a body", 9, "Private Declare", "End Function", below},
+      {"all selected, caret between procedures", 7, "Private Declare", "End Function", below},
+      {"all selected, caret after the last End Sub", 10, "Private Declare", "End Function", below},
+      {"the Declare alone, caret in a body", 9, "Private Declare", "As Long\r\n",
+       vb::Replace(helpers, "Private fso As Object\r\n",
+                   "Private fso As Object\r\nPrivate Declare Function GetTickCount Lib "
+                   "\"kernel32\" () As Long\r\n")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reset();
+    if (c.caret == 0) {
+      w.ComListObject.UserSet("Helpers");
+      w.btmInsert.UserPress();
+    } else {
+      Caret(c.caret, 5);
+      Select(c.from, c.to);
+      w.btmInsertSelectedsExample.UserPress();
+    }
+    EXPECT_EQ(Code(), c.expected);
+    EXPECT_EQ(testkit::CompileProblems(Code()), std::vector<std::string>{});
+  }
+  EXPECT_EQ(boxes->prompts, std::vector<std::string>{});
+}
+
 TEST_F(RecordPanesTest, AStoredComponentIsAddedOrWhyNotIsShown) {
   frmFragmentBuilder& w = Opened();
   testing::MessageBoxes boxes;

@@ -377,6 +377,50 @@ bool DeclaresProcedure(std::string_view text) {
   return !ProceduresOf(text).empty();
 }
 
+bool DeclaresModuleLevel(std::string_view text) {
+  const bool procedures = DeclaresProcedure(text);
+  bool inside = false;  // in the body of one of the text's procedures
+  bool found = false;
+  ForEachLogical(text, [&](std::string_view line) {
+    if (found) return;
+    code::ProcDeclaration declaration;
+    if (!inside && code::ReadProcDeclaration(code::TrimLeft(line), declaration)) {
+      inside = !code::EndsProcedure(line);
+      return;
+    }
+    if (inside) {
+      inside = !code::EndsProcedure(line);
+      return;
+    }
+    const std::string_view statement = code::Trim(code::CodePart(line));
+    if (statement.empty() || code::ReadDirective(statement) != code::Directive::None) return;
+    if (procedures) {
+      found = true;
+      return;
+    }
+    const std::string logical(line);
+    for (const std::string_view part : StatementsOf(logical)) {
+      size_t end = 0;
+      while (end < part.size() && code::IsNameChar(part[end])) ++end;
+      const std::string_view word = part.substr(0, end);
+      for (const char* keyword :
+           {"Option", "Private", "Public",    "Global",     "Friend",  "Declare",
+            "Type",   "Enum",    "Event",     "Implements", "DefBool", "DefByte",
+            "DefInt", "DefLng",  "DefLngLng", "DefLngPtr",  "DefCur",  "DefSng",
+            "DefDbl", "DefDec",  "DefDate",   "DefStr",     "DefObj",  "DefVar"})
+        if (code::IsKeyword(word, keyword)) found = true;
+    }
+  });
+  return found;
+}
+
+int32_t TextPlace(vbide::CodeModule& module, int32_t line, std::string_view text) {
+  // Declarations and the procedures after them compile together only below the declarations.
+  if (DeclaresModuleLevel(text)) return AfterDeclarationsLine(module) + 1;
+  if (DeclaresProcedure(text)) return ProceduresPlace(module, line);
+  return line;
+}
+
 std::vector<std::string> TakenProcedureNames(const vbide::CodeModule& module,
                                              std::string_view text) {
   const ModuleNames names(module);

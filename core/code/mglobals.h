@@ -65,6 +65,15 @@ int32_t ProceduresPlace(vbide::CodeModule& module, int32_t line);
 
 // Whether the code declares a Sub, Function or Property.
 bool DeclaresProcedure(std::string_view code);
+// Whether the code holds what stands only in a module's declarations section: beside procedures,
+// any statement outside them (a Declare, a constant they use); without procedures, a statement
+// that no procedure may hold (Private, Public or Global, Declare, Type, Enum, Event, Implements,
+// Option, Def...).
+bool DeclaresModuleLevel(std::string_view code);
+// Where a text of the library goes for a caret on `line` of the module: below the declarations
+// section when it holds what stands only there, where ProceduresPlace says when it declares
+// procedures, else at the caret.
+int32_t TextPlace(vbide::CodeModule& module, int32_t line, std::string_view code);
 // The names of the procedures the code declares that the module uses already at its level (for
 // its own procedures, its variables, constants, Declares, Enums and their members, Types), so
 // that a second one would be an ambiguous name; a Property Get beside a Property Let of the name

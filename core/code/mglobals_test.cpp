@@ -228,8 +228,9 @@ RC_GTEST_FIXTURE_PROP(GlobalsTest, AProcedureOfATakenNameGoesInUnderAFreeNameInA
   RC_ASSERT(testkit::CompileProblems(module->Lines(1, module->CountOfLines())).empty());
 }
 
-// Whole procedures put where ProceduresPlace says for a caret anywhere leave a module that
-// compiles: never inside another procedure, never above a declaration.
+// Whole procedures put where TextPlace says for a caret anywhere leave a module that compiles:
+// never inside another procedure, never above a declaration; declarations of every shape, with
+// the procedures after them or alone, never below a procedure.
 RC_GTEST_FIXTURE_PROP(GlobalsTest, WholeProceduresGoWhereTheModuleStillCompiles, ()) {
   const testing::GeneratedModule generated = testing::ModuleEndingInCopies();
   const std::string code = generated.Code();
@@ -237,7 +238,14 @@ RC_GTEST_FIXTURE_PROP(GlobalsTest, WholeProceduresGoWhereTheModuleStillCompiles,
   auto module = AddModule("M", code)->CodeModule();
   RC_PRE(module->CountOfLines() > 0);
   const auto line = *rc::gen::inRange<int32_t>(1, module->CountOfLines() + 2);
-  const int32_t at = mGlobals::ProceduresPlace(*module, line);
+  std::string text;
+  if (*rc::gen::arbitrary<bool>())
+    for (const std::string& declared : testing::Declarations().lines)
+      if (declared.rfind("Attribute ", 0) != 0) text += declared + "\r\n";
+  const bool procedure = text.empty() || *rc::gen::arbitrary<bool>();
+  if (procedure) text += "Sub Zed()\r\n    x = 1\r\nEnd Sub\r\n";
+  RC_PRE(procedure || mGlobals::DeclaresModuleLevel(text));
+  const int32_t at = mGlobals::TextPlace(*module, line, text);
   // Not under an #If either: the procedures are there whatever the platform.
   int32_t depth = 0;
   for (int32_t i = 1; i < at; ++i) {
@@ -245,7 +253,7 @@ RC_GTEST_FIXTURE_PROP(GlobalsTest, WholeProceduresGoWhereTheModuleStillCompiles,
     if (directive == vb::code::Directive::If) ++depth;
     if (directive == vb::code::Directive::EndIf) --depth;
   }
-  module->InsertLines(at, "Sub Zed()\r\n    x = 1\r\nEnd Sub\r\n");
+  module->InsertLines(at, text);
   RC_LOG() << "caret on line " << line << ", put in at line " << at << ":\n"
            << module->Lines(1, module->CountOfLines());
   RC_ASSERT(testkit::CompileProblems(module->Lines(1, module->CountOfLines())).empty());
