@@ -371,6 +371,40 @@ TEST_F(AppendProceduresTest, WholeProceduresGoBelowTheProcedureOfTheCaret) {
   EXPECT_EQ(boxes->prompts.size(), 1u);
 }
 
+// Statements selected go in at the caret, but never between the lines of a statement continued
+// over them, nor between a Select Case and its first Case, nor below the End line: where the
+// procedure's body takes them, as a template does.
+TEST_F(AppendProceduresTest, StatementsNeverCutAStatementOrASelectCase) {
+  frmFragmentBuilder& w = Opened();
+  const std::string code =
+      "Private Const kLimit As Long = _\r\n"
+      "    10\r\n"
+      "Sub Main(ByVal n As Long)\r\n"
+      "    x = 1 + _\r\n"
+      "        2 + _\r\n"
+      "        3\r\n"
+      "    Select Case n\r\n"
+      "    Case 1\r\n"
+      "    End Select\r\n"
+      "End Sub\r\n";
+  // The caret's line and where the statement goes.
+  const std::pair<int32_t, int32_t> cases[] = {{2, 1}, {4, 4}, {5, 4}, {6, 4},
+                                               {7, 7}, {8, 9}, {9, 9}, {10, 10}};
+  for (const auto& [caret, at] : cases) {
+    SCOPED_TRACE("caret on line " + std::to_string(caret));
+    module->DeleteLines(1, module->CountOfLines());
+    module->InsertLines(1, code);
+    Caret(caret, 9);
+    Select("    FileExists = fso", "(sPath)");
+    w.btmInsertSelectedsExample.UserPress();
+    EXPECT_EQ(module->Lines(at, 1), "    FileExists = fso.FileExists(sPath)");
+    EXPECT_EQ(module->CountOfLines(), 11);
+    if (caret > 3) {
+      EXPECT_EQ(testkit::CompileProblems(Code()), std::vector<std::string>{});
+    }
+  }
+}
+
 // A record that declares what its procedures use (a Declare, a Private constant) goes, whole
 // or selected, below the module's declarations, where both the declaration and the procedure
 // compile; a declaration alone goes there too, with the caret in a procedure's body.

@@ -342,6 +342,35 @@ Outside OutsideEveryIf(const vbide::CodeModule& module, int32_t at) {
   return outside;
 }
 
+// The first line of the statement or comment that the module's `line` continues.
+int32_t FirstOfStatement(const vbide::CodeModule& module, int32_t line) {
+  while (line > 1 && code::IsContinued(module.Lines(line - 1, 1))) --line;
+  return line;
+}
+
+// The procedure the module's `line` falls to: the line of its declaration (0 when the line is in
+// the declarations section) and its text from there on.
+struct Holding {
+  int32_t body = 0;
+  std::string text;
+};
+
+Holding ProcedureOfLine(vbide::CodeModule& module, int32_t line) {
+  Holding holding;
+  vbide::vbext_ProcKind ideKind = vbide::vbext_pk_Proc;
+  const std::string name = module.ProcOfLine(line, ideKind);
+  if (name.empty()) return holding;
+  const auto kind =
+      static_cast<vbide::vbext_ProcKind>(mFunctions::GetProcKind(module, name, line, false));
+  // A procedure written whole under #If and again under #Else: the copy of the caret.
+  const int32_t copy = std::max(mFunctions::CopyHoldingLine(module, name, kind, line), 0);
+  holding.body = module.ProcBodyLine(name, kind, copy);
+  const int32_t start = module.ProcStartLine(name, kind, copy);
+  holding.text =
+      module.Lines(holding.body, module.ProcCountLines(name, kind, copy) - (holding.body - start));
+  return holding;
+}
+
 }  // namespace
 
 int32_t ProceduresPlace(vbide::CodeModule& module, int32_t line) {
@@ -349,23 +378,13 @@ int32_t ProceduresPlace(vbide::CodeModule& module, int32_t line) {
   // No declaration may follow a procedure: below the whole declarations section.
   if (line <= module.CountOfDeclarationLines()) return AfterDeclarationsLine(module) + 1;
   // Outside a procedure, above the whole statement or comment that the caret's line continues.
-  int32_t above = line;
-  while (above > 1 && code::IsContinued(module.Lines(above - 1, 1))) --above;
+  int32_t above = FirstOfStatement(module, line);
   above = OutsideEveryIf(module, above).Nearest(above);
-  vbide::vbext_ProcKind ideKind = vbide::vbext_pk_Proc;
-  const std::string name = module.ProcOfLine(line, ideKind);
-  if (name.empty()) return above;
-  const auto kind =
-      static_cast<vbide::vbext_ProcKind>(mFunctions::GetProcKind(module, name, line, false));
-  // A procedure written whole under #If and again under #Else: the copy of the caret.
-  const int32_t copy = std::max(mFunctions::CopyHoldingLine(module, name, kind, line), 0);
-  const int32_t body = module.ProcBodyLine(name, kind, copy);
-  if (line <= body) return above;
-  const int32_t start = module.ProcStartLine(name, kind, copy);
-  const std::string text =
-      module.Lines(body, module.ProcCountLines(name, kind, copy) - (body - start));
+  const Holding holding = ProcedureOfLine(module, line);
+  const int32_t body = holding.body;
+  if (line <= body || body == 0) return above;
   std::vector<std::string_view> lines;
-  code::SplitLines(text, lines);
+  code::SplitLines(holding.text, lines);
   const ProcedureShape shape = ReadProcedureShape(lines);
   if (shape.end >= lines.size()) return above;
   const size_t last = ReadLogical(lines, shape.end).last;
@@ -418,7 +437,17 @@ int32_t TextPlace(vbide::CodeModule& module, int32_t line, std::string_view text
   // Declarations and the procedures after them compile together only below the declarations.
   if (DeclaresModuleLevel(text)) return AfterDeclarationsLine(module) + 1;
   if (DeclaresProcedure(text)) return ProceduresPlace(module, line);
-  return line;
+  if (line < 1 || line > module.CountOfLines()) return line;
+  // Statements: where the body of the caret's procedure takes them, as a template goes.
+  const Holding holding = ProcedureOfLine(module, line);
+  if (holding.body > 0 && line > holding.body) {
+    std::vector<std::string_view> lines;
+    code::SplitLines(holding.text, lines);
+    const int32_t place = StatementsPlace(lines, static_cast<size_t>(line - holding.body));
+    if (place >= 0) return holding.body + place;
+  }
+  // Elsewhere at the caret, above the whole statement or comment that its line continues.
+  return FirstOfStatement(module, line);
 }
 
 std::vector<std::string> TakenProcedureNames(const vbide::CodeModule& module,

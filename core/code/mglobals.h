@@ -72,7 +72,8 @@ bool DeclaresProcedure(std::string_view code);
 bool DeclaresModuleLevel(std::string_view code);
 // Where a text of the library goes for a caret on `line` of the module: below the declarations
 // section when it holds what stands only there, where ProceduresPlace says when it declares
-// procedures, else at the caret.
+// procedures; statements where StatementsPlace says in the body of the caret's procedure, else
+// at the caret, above the whole statement or comment that its line continues.
 int32_t TextPlace(vbide::CodeModule& module, int32_t line, std::string_view code);
 // The names of the procedures the code declares that the module uses already at its level (for
 // its own procedures, its variables, constants, Declares, Enums and their members, Types), so
