@@ -260,9 +260,11 @@ int32_t StatementsPlace(const std::vector<std::string_view>& lines, size_t caret
   if (at > shape.end || at >= n) return -1;
 
   // Between a Select Case and its first Case no statement may stand: the block goes below the
-  // Case line, into its branch; with no Case to follow, nowhere. Directives are no statements;
-  // above the first line of an #Else branch stands what stands above its #If.
+  // Case line, into its branch; with no Case to follow (none at all, or the Select Case written
+  // again under #Else), above the Select Case. Directives are no statements; above the first
+  // line of an #Else branch stands what stands above its #If.
   std::string previous;
+  size_t previousAt = at;
   for (size_t i = at; i > 0;) {
     const Logical logical = ReadLogical(lines, first[i - 1]);
     i = first[i - 1];
@@ -273,6 +275,7 @@ int32_t StatementsPlace(const std::vector<std::string_view>& lines, size_t caret
       i = IfOfBranch(lines, first, i);
     if (directive != code::Directive::None) continue;
     previous = logical.text;
+    previousAt = i;
     break;
   }
   const std::vector<std::string_view> before = StatementsOf(previous);
@@ -287,8 +290,7 @@ int32_t StatementsPlace(const std::vector<std::string_view>& lines, size_t caret
       if (Begins(statements.front(), "Case", "")) below = i;
       break;
     }
-    if (below > shape.end || below >= n) return -1;
-    at = below;
+    at = below > shape.end || below >= n ? previousAt : below;
   }
   return static_cast<int32_t>(at);
 }

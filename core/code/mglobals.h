@@ -54,7 +54,8 @@ ProcedureShape ReadProcedureShape(const std::vector<std::string_view>& lines);
 // Where a block of statements goes for a caret on lines[caret] of such a procedure: the line it
 // goes above, -1 when no place of the body near the caret takes it. Below the declaration, above
 // the whole statement of the caret (never between its continued lines), below the first Case line
-// for a caret between a Select Case and it, never below the End line.
+// for a caret between a Select Case and it (above the Select Case when no Case follows it), never
+// below the End line.
 int32_t StatementsPlace(const std::vector<std::string_view>& lines, size_t caret);
 // Where whole procedures go for a caret on `line` of the module: below the End line of the
 // procedure whose declaration or body holds the caret, below the declarations section for a
