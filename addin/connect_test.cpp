@@ -566,6 +566,24 @@ void ExpectTemplateAt(vbide::CommandBars& bars, vbide::CodePane& pane, size_t wh
   }
 }
 
+// Each template, with the caret at column 5 of each line given, goes in at the line given beside
+// it, in a module VB6 compiles.
+void ExpectEveryTemplateAt(vbide::CommandBars& bars, vbide::CodePane& pane,
+                           const std::vector<std::pair<int32_t, int32_t>>& carets) {
+  auto module = pane.CodeModule();
+  const std::vector<std::string> original = LinesOf(*module);
+  ASSERT_EQ(testkit::CompileProblems(Joined(original)), std::vector<std::string>{});
+  for (const auto& [line, at] : carets) {
+    for (size_t which = 0; which < CodeTemplates().size(); ++which) {
+      SCOPED_TRACE(std::string(kTemplateItems[which]) + " at line " + std::to_string(line));
+      module->DeleteLines(1, module->CountOfLines());
+      module->InsertLines(1, Joined(original));
+      pane.SetSelection(line, 5, line, 5);
+      ExpectTemplateAt(bars, pane, which, at);
+    }
+  }
+}
+
 // A caret of every kind a person leaves in a module.
 const char* kCarets =
     "Option Explicit\r\n"
@@ -652,21 +670,31 @@ TEST_F(ConnectTest, ATemplateOnAFirstCaseUnderIfGoesIntoItsBranch) {
       "#End If\r\n"
       "    End Select\r\n"
       "End Sub\r\n";
-  auto pane = ModuleWithCaret(code, 1, 1);
-  auto module = pane->CodeModule();
-  const std::vector<std::string> original = LinesOf(*module);
-  ASSERT_EQ(testkit::CompileProblems(Joined(original)), std::vector<std::string>{});
   // The caret's line and where every template goes in.
-  const std::pair<int32_t, int32_t> carets[] = {{3, 5}, {4, 5}, {6, 6}, {7, 8}, {9, 9}};
-  for (const auto& [line, at] : carets) {
-    for (size_t which = 0; which < CodeTemplates().size(); ++which) {
-      SCOPED_TRACE(std::string(kTemplateItems[which]) + " at line " + std::to_string(line));
-      module->DeleteLines(1, module->CountOfLines());
-      module->InsertLines(1, Joined(original));
-      pane->SetSelection(line, 5, line, 5);
-      ExpectTemplateAt(*mVbe->CommandBars(), *pane, which, at);
-    }
-  }
+  ExpectEveryTemplateAt(*mVbe->CommandBars(), *ModuleWithCaret(code, 1, 1),
+                        {{3, 5}, {4, 5}, {6, 6}, {7, 8}, {9, 9}});
+}
+
+// A Select Case written for each platform under #If and #Else, and one with no Case at all: a
+// template between a Select Case and no Case that follows it goes above that Select Case.
+TEST_F(ConnectTest, ATemplateBeforeNoCaseGoesAboveItsSelectCase) {
+  Connected();
+  const std::string code =
+      "Sub S(ByVal n As Long)\r\n"
+      "#If DEBUG_ON Then\r\n"
+      "    Select Case n\r\n"
+      "#Else\r\n"
+      "    Select Case n + 1\r\n"
+      "#End If\r\n"
+      "    Case Else\r\n"
+      "        x = 1\r\n"
+      "    End Select\r\n"
+      "    Select Case n\r\n"
+      "    End Select\r\n"
+      "End Sub\r\n";
+  // The caret's line and where every template goes in.
+  ExpectEveryTemplateAt(*mVbe->CommandBars(), *ModuleWithCaret(code, 1, 1),
+                        {{4, 3}, {5, 5}, {6, 8}, {7, 8}, {11, 10}});
 }
 
 // In modules of every real shape, a template at any caret leaves a module VB6 compiles, with the

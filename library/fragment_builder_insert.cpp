@@ -62,8 +62,12 @@ void frmFragmentBuilder::btmInsert_Click() {
       },
       [&] {
         if (!agreed) return;
+        // Declarations with the procedures that use them compile only below the declarations.
         mGlobals::InsertTextActiveVbComponent(*VBInstance, ComListObject.Text(), text,
-                                              mGlobals::kAppendAtEnd, "", 1, 0);
+                                              mGlobals::DeclaresModuleLevel(text)
+                                                  ? mGlobals::kAfterDeclarations
+                                                  : mGlobals::kAppendAtEnd,
+                                              "", 1, 0);
       },
       [&] { mConnect->RefreshTreeExplorer(true); },
   });
@@ -105,11 +109,9 @@ void frmFragmentBuilder::InsertSelectedTextInComponent(const std::string& text) 
         const std::shared_ptr<vbide::CodeModule> module = pane->CodeModule();
         std::string code = text;
         if (!NamesAgreed(*module, code)) return;
-        // Statements go in at the caret; whole procedures below the procedure that holds it.
-        const int32_t line = mGlobals::DeclaresProcedure(code)
-                                 ? mGlobals::ProceduresPlace(*module, startLine)
-                                 : startLine;
-        module->InsertLines(line, code);
+        // Statements go in at the caret; whole procedures below the procedure that holds it;
+        // declarations, with their procedures, below the declarations.
+        module->InsertLines(mGlobals::TextPlace(*module, startLine, code), code);
       },
       [&] { mConnect->RefreshTreeExplorer(true); },
   });

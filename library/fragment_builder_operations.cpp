@@ -117,11 +117,7 @@ void frmFragmentBuilder::fgTree_AfterEdit(int32_t Row, int32_t Col) {
     if (Tree(connName).UpdateNodeName(RowId(fgTree, Row), typed)) return;
     // The row shows what the library holds, and the person learns why.
     fgTree.SetTextMatrix(Row, Col, mNameBeforeEdit);
-    forms::MsgBox(IsBlankNodeName(typed)
-                      ? "The name is empty or only blanks; \"" + mNameBeforeEdit +
-                            "\" keeps its name. Type a name with a character that is not a blank."
-                      : "The library did not take the name \"" + typed + "\"; \"" +
-                            mNameBeforeEdit + "\" stays.",
+    forms::MsgBox(RefusedNameMessage(typed, mNameBeforeEdit),
                   forms::vbOKOnly + forms::vbExclamation, kAppTitle);
   });
 }

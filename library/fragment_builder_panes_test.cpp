@@ -371,6 +371,89 @@ TEST_F(AppendProceduresTest, WholeProceduresGoBelowTheProcedureOfTheCaret) {
   EXPECT_EQ(boxes->prompts.size(), 1u);
 }
 
+// Statements selected go in at the caret, but never between the lines of a statement continued
+// over them, nor between a Select Case and its first Case, nor below the End line: where the
+// procedure's body takes them, as a template does.
+TEST_F(AppendProceduresTest, StatementsNeverCutAStatementOrASelectCase) {
+  frmFragmentBuilder& w = Opened();
+  const std::string code =
+      "Private Const kLimit As Long = _\r\n"
+      "    10\r\n"
+      "Sub Main(ByVal n As Long)\r\n"
+      "    x = 1 + _\r\n"
+      "        2 + _\r\n"
+      "        3\r\n"
+      "    Select Case n\r\n"
+      "    Case 1\r\n"
+      "    End Select\r\n"
+      "End Sub\r\n";
+  // The caret's line and where the statement goes.
+  const std::pair<int32_t, int32_t> cases[] = {{2, 1}, {4, 4}, {5, 4}, {6, 4},
+                                               {7, 7}, {8, 9}, {9, 9}, {10, 10}};
+  for (const auto& [caret, at] : cases) {
+    SCOPED_TRACE("caret on line " + std::to_string(caret));
+    module->DeleteLines(1, module->CountOfLines());
+    module->InsertLines(1, code);
+    Caret(caret, 9);
+    Select("    FileExists = fso", "(sPath)");
+    w.btmInsertSelectedsExample.UserPress();
+    EXPECT_EQ(module->Lines(at, 1), "    FileExists = fso.FileExists(sPath)");
+    EXPECT_EQ(module->CountOfLines(), 11);
+    if (caret > 3) {
+      EXPECT_EQ(testkit::CompileProblems(Code()), std::vector<std::string>{});
+    }
+  }
+}
+
+// A record that declares what its procedures use (a Declare, a Private constant) goes, whole
+// or selected, below the module's declarations, where both the declaration and the procedure
+// compile; a declaration alone goes there too, with the caret in a procedure's body.
+TEST_F(AppendProceduresTest, DeclarationsWithTheirProceduresGoBelowTheDeclarations) {
+  frmFragmentBuilder& w = Opened();
+  const std::string declared =
+      "Private Declare Function GetTickCount Lib \"kernel32\" () As Long\r\n"
+      "\r\n"
+      "Public Function ElapsedMs(ByVal StartTick As Long) As Long\r\n"
+      "    ElapsedMs = GetTickCount - StartTick\r\n"
+      "End Function";
+  window->SQLTrees()->item(kMainConnectName)->UpdateListFragment(4, {}, {}, {}, {}, {}, declared);
+  w.fgTree.UserSelect(1);
+  w.fgTree.UserSelect(3);
+  w.C1TCodeObject.UserChoose("&Example");
+  const std::string below = vb::Replace(helpers, "Private fso As Object\r\n",
+                                        "Private fso As Object\r\n" + declared + "\r\n");
+  const struct {
+    const char* what;
+    int32_t caret;  // 0: Append, else Append Selected with the caret on that line
+    std::string from, to;
+    std::string expected;
+  } cases[] = {
+      {"Append", 0, "", "", below},
+      {"all selected, caret in a body", 9, "Private Declare", "End Function", below},
+      {"all selected, caret between procedures", 7, "Private Declare", "End Function", below},
+      {"all selected, caret after the last End Sub", 10, "Private Declare", "End Function", below},
+      {"the Declare alone, caret in a body", 9, "Private Declare", "As Long\r\n",
+       vb::Replace(helpers, "Private fso As Object\r\n",
+                   "Private fso As Object\r\nPrivate Declare Function GetTickCount Lib "
+                   "\"kernel32\" () As Long\r\n")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reset();
+    if (c.caret == 0) {
+      w.ComListObject.UserSet("Helpers");
+      w.btmInsert.UserPress();
+    } else {
+      Caret(c.caret, 5);
+      Select(c.from, c.to);
+      w.btmInsertSelectedsExample.UserPress();
+    }
+    EXPECT_EQ(Code(), c.expected);
+    EXPECT_EQ(testkit::CompileProblems(Code()), std::vector<std::string>{});
+  }
+  EXPECT_EQ(boxes->prompts, std::vector<std::string>{});
+}
+
 TEST_F(RecordPanesTest, AStoredComponentIsAddedOrWhyNotIsShown) {
   frmFragmentBuilder& w = Opened();
   testing::MessageBoxes boxes;

@@ -345,6 +345,24 @@ TEST_F(StoreWizardTest, ARunAbandonedWhileItWritesLeavesTheLibraryAsItWas) {
   }
 }
 
+// A folder made on page Next and renamed to nothing but blanks keeps its name, and the person
+// learns why and what to type, as in the Snippet Manager.
+TEST_F(StoreWizardTest, ABlankFolderNameIsRefusedWithWhy) {
+  frmStoreToMarlith& w = Load();
+  w.btmNext.UserPress();
+  w.fgTreeNext.UserSelect(0);
+  w.btmAddFolder.UserPress();
+  const std::vector<std::string> library = Library();
+  testing::MessageBoxes boxes;
+  forms::User::Get().Answer("OK");
+  w.fgTreeNext.UserCell(1, 0, " \t ");
+  EXPECT_EQ(boxes.prompts, std::vector<std::string>{"The name is empty or only blanks; \"New "
+                                                    "Folder\" keeps its name. Type a name with a "
+                                                    "character that is not a blank."});
+  EXPECT_EQ(Rows(w.fgTreeNext, 1)[0], "1 New Folder|Brevantix.True.1");
+  EXPECT_EQ(Library(), library);
+}
+
 TEST_F(StoreWizardTest, AFolderNameWiderThanItsCellIsTheTooltipOfPageNext) {
   frmStoreToMarlith& w = Load();
   w.btmNext.UserPress();

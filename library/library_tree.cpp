@@ -169,6 +169,13 @@ void RemoveRowWithSubtree(forms::VSFlexGrid& grid, int32_t row) {
   while (row < grid.Rows() && grid.RowOutlineLevel(row) > level) grid.RemoveItem(row);
 }
 
+std::string RefusedNameMessage(const std::string& typed, const std::string& before) {
+  if (IsBlankNodeName(typed))
+    return "The name is empty or only blanks; \"" + before +
+           "\" keeps its name. Type a name with a character that is not a blank.";
+  return "The library did not take the name \"" + typed + "\"; \"" + before + "\" stays.";
+}
+
 std::string RowTooltip(const forms::VSFlexGrid& grid, int32_t row, double extra) {
   // The outline takes this much room per level, in twips.
   constexpr double kLevelIndent = 195;

@@ -102,6 +102,10 @@ std::string DataPart(const std::string& data, int index);
 // Removes a row and the rows below it that lie deeper in the outline.
 void RemoveRowWithSubtree(forms::VSFlexGrid& grid, int32_t row);
 
+// What a window says when the library did not take the name typed into a row's cell, `before`
+// staying: why, when the name is empty or only blanks, and what to type.
+std::string RefusedNameMessage(const std::string& typed, const std::string& before);
+
 // The tooltip a row shows: its text when the text, indented by its level, needs more room than
 // its cell (`extra` twips of room added to the measure), else "".
 std::string RowTooltip(const forms::VSFlexGrid& grid, int32_t row, double extra);

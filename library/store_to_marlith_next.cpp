@@ -158,9 +158,8 @@ void frmStoreToMarlith::fgTreeNext_AfterEdit(int32_t Row, int32_t Col) {
     if (mSQLTrees->item(NextKeyPart(Row, 0))->UpdateNodeName(RowId(fgTreeNext, Row), typed)) return;
     // The row shows what the library holds, and the person learns why.
     fgTreeNext.SetTextMatrix(Row, 0, mNameBeforeEdit);
-    forms::MsgBox(
-        "The library did not take the name \"" + typed + "\"; \"" + mNameBeforeEdit + "\" stays.",
-        forms::vbOKOnly + forms::vbExclamation, kAppTitle);
+    forms::MsgBox(RefusedNameMessage(typed, mNameBeforeEdit),
+                  forms::vbOKOnly + forms::vbExclamation, kAppTitle);
   });
 }
 

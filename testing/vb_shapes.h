@@ -435,7 +435,13 @@ inline void Body(Generated& g, const std::string& indent, int depth) {
           g.labelLines.push_back(head + "Select Case x");
           jump = indent + "    If x Then GoTo " + label;
         }
-        lines.push_back(head + "Select Case x");
+        // The Select Case written for each platform, its Cases once below the #End If.
+        if (Draw(8) == 0 && jump.empty()) {
+          lines.insert(lines.end(), {"#If DEBUG_ON Then", head + "Select Case x", "#Else",
+                                     indent + "Select Case x + 1", "#End If"});
+        } else {
+          lines.push_back(head + "Select Case x");
+        }
         if (*rc::gen::arbitrary<bool>()) {
           lines.push_back(indent + "Case 1");
           if (!jump.empty()) lines.push_back(jump);

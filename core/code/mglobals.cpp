@@ -260,9 +260,11 @@ int32_t StatementsPlace(const std::vector<std::string_view>& lines, size_t caret
   if (at > shape.end || at >= n) return -1;
 
   // Between a Select Case and its first Case no statement may stand: the block goes below the
-  // Case line, into its branch; with no Case to follow, nowhere. Directives are no statements;
-  // above the first line of an #Else branch stands what stands above its #If.
+  // Case line, into its branch; with no Case to follow (none at all, or the Select Case written
+  // again under #Else), above the Select Case. Directives are no statements; above the first
+  // line of an #Else branch stands what stands above its #If.
   std::string previous;
+  size_t previousAt = at;
   for (size_t i = at; i > 0;) {
     const Logical logical = ReadLogical(lines, first[i - 1]);
     i = first[i - 1];
@@ -273,6 +275,7 @@ int32_t StatementsPlace(const std::vector<std::string_view>& lines, size_t caret
       i = IfOfBranch(lines, first, i);
     if (directive != code::Directive::None) continue;
     previous = logical.text;
+    previousAt = i;
     break;
   }
   const std::vector<std::string_view> before = StatementsOf(previous);
@@ -287,8 +290,7 @@ int32_t StatementsPlace(const std::vector<std::string_view>& lines, size_t caret
       if (Begins(statements.front(), "Case", "")) below = i;
       break;
     }
-    if (below > shape.end || below >= n) return -1;
-    at = below;
+    at = below > shape.end || below >= n ? previousAt : below;
   }
   return static_cast<int32_t>(at);
 }
@@ -342,6 +344,35 @@ Outside OutsideEveryIf(const vbide::CodeModule& module, int32_t at) {
   return outside;
 }
 
+// The first line of the statement or comment that the module's `line` continues.
+int32_t FirstOfStatement(const vbide::CodeModule& module, int32_t line) {
+  while (line > 1 && code::IsContinued(module.Lines(line - 1, 1))) --line;
+  return line;
+}
+
+// The procedure the module's `line` falls to: the line of its declaration (0 when the line is in
+// the declarations section) and its text from there on.
+struct Holding {
+  int32_t body = 0;
+  std::string text;
+};
+
+Holding ProcedureOfLine(vbide::CodeModule& module, int32_t line) {
+  Holding holding;
+  vbide::vbext_ProcKind ideKind = vbide::vbext_pk_Proc;
+  const std::string name = module.ProcOfLine(line, ideKind);
+  if (name.empty()) return holding;
+  const auto kind =
+      static_cast<vbide::vbext_ProcKind>(mFunctions::GetProcKind(module, name, line, false));
+  // A procedure written whole under #If and again under #Else: the copy of the caret.
+  const int32_t copy = std::max(mFunctions::CopyHoldingLine(module, name, kind, line), 0);
+  holding.body = module.ProcBodyLine(name, kind, copy);
+  const int32_t start = module.ProcStartLine(name, kind, copy);
+  holding.text =
+      module.Lines(holding.body, module.ProcCountLines(name, kind, copy) - (holding.body - start));
+  return holding;
+}
+
 }  // namespace
 
 int32_t ProceduresPlace(vbide::CodeModule& module, int32_t line) {
@@ -349,23 +380,13 @@ int32_t ProceduresPlace(vbide::CodeModule& module, int32_t line) {
   // No declaration may follow a procedure: below the whole declarations section.
   if (line <= module.CountOfDeclarationLines()) return AfterDeclarationsLine(module) + 1;
   // Outside a procedure, above the whole statement or comment that the caret's line continues.
-  int32_t above = line;
-  while (above > 1 && code::IsContinued(module.Lines(above - 1, 1))) --above;
+  int32_t above = FirstOfStatement(module, line);
   above = OutsideEveryIf(module, above).Nearest(above);
-  vbide::vbext_ProcKind ideKind = vbide::vbext_pk_Proc;
-  const std::string name = module.ProcOfLine(line, ideKind);
-  if (name.empty()) return above;
-  const auto kind =
-      static_cast<vbide::vbext_ProcKind>(mFunctions::GetProcKind(module, name, line, false));
-  // A procedure written whole under #If and again under #Else: the copy of the caret.
-  const int32_t copy = std::max(mFunctions::CopyHoldingLine(module, name, kind, line), 0);
-  const int32_t body = module.ProcBodyLine(name, kind, copy);
-  if (line <= body) return above;
-  const int32_t start = module.ProcStartLine(name, kind, copy);
-  const std::string text =
-      module.Lines(body, module.ProcCountLines(name, kind, copy) - (body - start));
+  const Holding holding = ProcedureOfLine(module, line);
+  const int32_t body = holding.body;
+  if (line <= body || body == 0) return above;
   std::vector<std::string_view> lines;
-  code::SplitLines(text, lines);
+  code::SplitLines(holding.text, lines);
   const ProcedureShape shape = ReadProcedureShape(lines);
   if (shape.end >= lines.size()) return above;
   const size_t last = ReadLogical(lines, shape.end).last;
@@ -375,6 +396,60 @@ int32_t ProceduresPlace(vbide::CodeModule& module, int32_t line) {
 
 bool DeclaresProcedure(std::string_view text) {
   return !ProceduresOf(text).empty();
+}
+
+bool DeclaresModuleLevel(std::string_view text) {
+  const bool procedures = DeclaresProcedure(text);
+  bool inside = false;  // in the body of one of the text's procedures
+  bool found = false;
+  ForEachLogical(text, [&](std::string_view line) {
+    if (found) return;
+    code::ProcDeclaration declaration;
+    if (!inside && code::ReadProcDeclaration(code::TrimLeft(line), declaration)) {
+      inside = !code::EndsProcedure(line);
+      return;
+    }
+    if (inside) {
+      inside = !code::EndsProcedure(line);
+      return;
+    }
+    const std::string_view statement = code::Trim(code::CodePart(line));
+    if (statement.empty() || code::ReadDirective(statement) != code::Directive::None) return;
+    if (procedures) {
+      found = true;
+      return;
+    }
+    const std::string logical(line);
+    for (const std::string_view part : StatementsOf(logical)) {
+      size_t end = 0;
+      while (end < part.size() && code::IsNameChar(part[end])) ++end;
+      const std::string_view word = part.substr(0, end);
+      for (const char* keyword :
+           {"Option", "Private", "Public",    "Global",     "Friend",  "Declare",
+            "Type",   "Enum",    "Event",     "Implements", "DefBool", "DefByte",
+            "DefInt", "DefLng",  "DefLngLng", "DefLngPtr",  "DefCur",  "DefSng",
+            "DefDbl", "DefDec",  "DefDate",   "DefStr",     "DefObj",  "DefVar"})
+        if (code::IsKeyword(word, keyword)) found = true;
+    }
+  });
+  return found;
+}
+
+int32_t TextPlace(vbide::CodeModule& module, int32_t line, std::string_view text) {
+  // Declarations and the procedures after them compile together only below the declarations.
+  if (DeclaresModuleLevel(text)) return AfterDeclarationsLine(module) + 1;
+  if (DeclaresProcedure(text)) return ProceduresPlace(module, line);
+  if (line < 1 || line > module.CountOfLines()) return line;
+  // Statements: where the body of the caret's procedure takes them, as a template goes.
+  const Holding holding = ProcedureOfLine(module, line);
+  if (holding.body > 0 && line > holding.body) {
+    std::vector<std::string_view> lines;
+    code::SplitLines(holding.text, lines);
+    const int32_t place = StatementsPlace(lines, static_cast<size_t>(line - holding.body));
+    if (place >= 0) return holding.body + place;
+  }
+  // Elsewhere at the caret, above the whole statement or comment that its line continues.
+  return FirstOfStatement(module, line);
 }
 
 std::vector<std::string> TakenProcedureNames(const vbide::CodeModule& module,

@@ -54,7 +54,8 @@ ProcedureShape ReadProcedureShape(const std::vector<std::string_view>& lines);
 // Where a block of statements goes for a caret on lines[caret] of such a procedure: the line it
 // goes above, -1 when no place of the body near the caret takes it. Below the declaration, above
 // the whole statement of the caret (never between its continued lines), below the first Case line
-// for a caret between a Select Case and it, never below the End line.
+// for a caret between a Select Case and it (above the Select Case when no Case follows it), never
+// below the End line.
 int32_t StatementsPlace(const std::vector<std::string_view>& lines, size_t caret);
 // Where whole procedures go for a caret on `line` of the module: below the End line of the
 // procedure whose declaration or body holds the caret, below the declarations section for a
@@ -65,6 +66,16 @@ int32_t ProceduresPlace(vbide::CodeModule& module, int32_t line);
 
 // Whether the code declares a Sub, Function or Property.
 bool DeclaresProcedure(std::string_view code);
+// Whether the code holds what stands only in a module's declarations section: beside procedures,
+// any statement outside them (a Declare, a constant they use); without procedures, a statement
+// that no procedure may hold (Private, Public or Global, Declare, Type, Enum, Event, Implements,
+// Option, Def...).
+bool DeclaresModuleLevel(std::string_view code);
+// Where a text of the library goes for a caret on `line` of the module: below the declarations
+// section when it holds what stands only there, where ProceduresPlace says when it declares
+// procedures; statements where StatementsPlace says in the body of the caret's procedure, else
+// at the caret, above the whole statement or comment that its line continues.
+int32_t TextPlace(vbide::CodeModule& module, int32_t line, std::string_view code);
 // The names of the procedures the code declares that the module uses already at its level (for
 // its own procedures, its variables, constants, Declares, Enums and their members, Types), so
 // that a second one would be an ambiguous name; a Property Get beside a Property Let of the name

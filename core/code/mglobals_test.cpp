@@ -228,8 +228,51 @@ RC_GTEST_FIXTURE_PROP(GlobalsTest, AProcedureOfATakenNameGoesInUnderAFreeNameInA
   RC_ASSERT(testkit::CompileProblems(module->Lines(1, module->CountOfLines())).empty());
 }
 
-// Whole procedures put where ProceduresPlace says for a caret anywhere leave a module that
-// compiles: never inside another procedure, never above a declaration.
+// Statements put where TextPlace says never stand between the lines of a continued statement or
+// comment, and with the caret anywhere in a procedure's body or on its End line they leave a
+// module that compiles.
+RC_GTEST_FIXTURE_PROP(GlobalsTest, StatementsGoWhereTheBodyTakesThem, ()) {
+  const testing::GeneratedModule generated = testing::Module();
+  const std::string code = generated.Code();
+  RC_PRE(testkit::CompileProblems(code).empty());
+  auto module = AddModule("M", code)->CodeModule();
+  RC_PRE(module->CountOfLines() > 0);
+  // The module's lines (from 1) from each procedure's first body line through its End line.
+  std::vector<std::pair<int32_t, int32_t>> bodies;
+  int32_t at = static_cast<int32_t>(generated.CodeLines().size() - generated.trailer.size());
+  for (auto p = generated.procedures.rbegin(); p != generated.procedures.rend(); ++p) {
+    at -= static_cast<int32_t>(p->lines.size());
+    if (!p->oneLine) {
+      size_t first = p->declarationEnds.back() + 1;
+      if (p->lines[first] == "#End If") ++first;
+      size_t end = p->lines.size() - 1;
+      while (vb::code::Trim(p->lines[end]) != "End " + p->kind) --end;
+      bodies.emplace_back(at + 1 + static_cast<int32_t>(first), at + 1 + static_cast<int32_t>(end));
+    }
+    at -= static_cast<int32_t>(p->above.size());
+  }
+  const auto line = *rc::gen::inRange<int32_t>(1, module->CountOfLines() + 1);
+  const bool inBody = std::any_of(bodies.begin(), bodies.end(), [&](const auto& body) {
+    return body.first <= line && line <= body.second;
+  });
+  const testing::Generated statements = testing::Statements("Sub", "    ");
+  std::string text;
+  for (const std::string& statement : statements.lines) text += statement + "\r\n";
+  RC_PRE(!mGlobals::DeclaresProcedure(text) && !mGlobals::DeclaresModuleLevel(text));
+  const int32_t place = mGlobals::TextPlace(*module, line, text);
+  RC_ASSERT(place >= 1);
+  const bool cuts = place > 1 && vb::code::IsContinued(module->Lines(place - 1, 1));
+  RC_ASSERT(!cuts);
+  if (!text.empty()) module->InsertLines(place, text);
+  RC_LOG() << "caret on line " << line << ", put in at line " << place << ":\n"
+           << module->Lines(1, module->CountOfLines());
+  RC_CLASSIFY(inBody, "caret in a body");
+  if (inBody) RC_ASSERT(testkit::CompileProblems(module->Lines(1, module->CountOfLines())).empty());
+}
+
+// Whole procedures put where TextPlace says for a caret anywhere leave a module that compiles:
+// never inside another procedure, never above a declaration; declarations of every shape, with
+// the procedures after them or alone, never below a procedure.
 RC_GTEST_FIXTURE_PROP(GlobalsTest, WholeProceduresGoWhereTheModuleStillCompiles, ()) {
   const testing::GeneratedModule generated = testing::ModuleEndingInCopies();
   const std::string code = generated.Code();
@@ -237,7 +280,14 @@ RC_GTEST_FIXTURE_PROP(GlobalsTest, WholeProceduresGoWhereTheModuleStillCompiles,
   auto module = AddModule("M", code)->CodeModule();
   RC_PRE(module->CountOfLines() > 0);
   const auto line = *rc::gen::inRange<int32_t>(1, module->CountOfLines() + 2);
-  const int32_t at = mGlobals::ProceduresPlace(*module, line);
+  std::string text;
+  if (*rc::gen::arbitrary<bool>())
+    for (const std::string& declared : testing::Declarations().lines)
+      if (declared.rfind("Attribute ", 0) != 0) text += declared + "\r\n";
+  const bool procedure = text.empty() || *rc::gen::arbitrary<bool>();
+  if (procedure) text += "Sub Zed()\r\n    x = 1\r\nEnd Sub\r\n";
+  RC_PRE(procedure || mGlobals::DeclaresModuleLevel(text));
+  const int32_t at = mGlobals::TextPlace(*module, line, text);
   // Not under an #If either: the procedures are there whatever the platform.
   int32_t depth = 0;
   for (int32_t i = 1; i < at; ++i) {
@@ -245,7 +295,7 @@ RC_GTEST_FIXTURE_PROP(GlobalsTest, WholeProceduresGoWhereTheModuleStillCompiles,
     if (directive == vb::code::Directive::If) ++depth;
     if (directive == vb::code::Directive::EndIf) --depth;
   }
-  module->InsertLines(at, "Sub Zed()\r\n    x = 1\r\nEnd Sub\r\n");
+  module->InsertLines(at, text);
   RC_LOG() << "caret on line " << line << ", put in at line " << at << ":\n"
            << module->Lines(1, module->CountOfLines());
   RC_ASSERT(testkit::CompileProblems(module->Lines(1, module->CountOfLines())).empty());
