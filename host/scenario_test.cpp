@@ -217,6 +217,25 @@ TEST(Scenario, ErrorsNameTheLineAndTheReason) {
   }
 }
 
+// A line ends in LF, CR LF or a CR alone (as editors of old Macs and some Windows tools save
+// text), in one script mixed too; the lines are counted as an editor shows them.
+TEST(Scenario, LinesEndInLfCrLfOrACarriageReturnAlone) {
+  for (const std::string script : {
+           "\xEF\xBB\xBFopen A b.vbp\rconnect\r\rsave Copy\r",
+           "open A b.vbp\r\nconnect\n\rsave Copy",
+           "open A b.vbp\nconnect\r\r\nsave Copy\r\n",
+       }) {
+    const auto actions = ParseScenario(script);
+    ASSERT_EQ(actions.size(), 3u) << script;
+    EXPECT_EQ(actions[0].text, "A b.vbp");
+    EXPECT_EQ(actions[1].kind, Kind::Connect);
+    EXPECT_EQ(actions[2].text, "Copy");
+    EXPECT_EQ(actions[2].line, 4) << script;
+  }
+  EXPECT_EQ(RefusalOf("connect\rfly away\r").Line(), 2);
+  EXPECT_EQ(RefusalOf("connect\r\rset txtName Zo\xEB\r").Line(), 3);
+}
+
 TEST(Scenario, CommentsAndBlankLinesAreSkipped) {
   auto actions = ParseScenario("# only\n   # indented comment\n\t\n\nform f\n# inside\nend\n");
   ASSERT_EQ(actions.size(), 1u);
