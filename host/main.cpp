@@ -40,7 +40,7 @@ constexpr int kUsage = 2;
 std::filesystem::path ProgramFolder() {
   std::error_code ec;
   auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::filesystem::current_path() : self.parent_path();
+  return ec ? std::filesystem::current_path(ec) : self.parent_path();
 }
 
 std::string LibraryPath() {
@@ -124,7 +124,15 @@ bool ReadScript(const std::string& script, std::string& text, std::string& probl
 
 int Run(const std::string& script) {
   std::string text;
-  std::filesystem::path base = std::filesystem::current_path();
+  // Paths in a script are taken from its folder, and those of standard input from the current
+  // one, which another program may have removed meanwhile.
+  std::error_code gone;
+  std::filesystem::path base = std::filesystem::current_path(gone);
+  if (gone && (script == "-" || std::filesystem::path(script).is_relative())) {
+    std::cerr << "brevanto: the folder the program was started in is no longer there: change to "
+                 "one that is (cd) and run again, or name the script by its whole path\n";
+    return kUsage;
+  }
   std::string name = script;
   if (script == "-") {
     name = "<stdin>";

@@ -232,6 +232,44 @@ TEST_F(ProgramTest, EachMistakeSaysWhatToDoAndEndsWithItsStatus) {
   }
 }
 
+// Started in a folder removed since (a terminal left in a folder that another program deleted),
+// the program does not crash: a script named by its whole path plays from its own folder, and
+// one named from the folder that is gone, or read from standard input, is refused with what to
+// do.
+TEST_F(ProgramTest, AWorkingFolderThatIsGoneIsToldInsteadOfACrash) {
+  const fs::path script = mFolder / "try.scenario";
+  testkit::WriteFile(script, "open Demo/Demo.vbp\ncomponent add module\nsave Copy\n");
+  const std::string gone =
+      "the folder the program was started in is no longer there: change to one that is (cd) and "
+      "run again, or name the script by its whole path";
+  struct Case {
+    std::string args;
+    int status;
+    std::string message;
+  } cases[] = {
+      {"run " + Quoted(script.string()), 0, "wrote Copy/Module1.bas"},
+      {"run try.scenario", 2, gone},
+      {"run - <" + Quoted(script.string()), 2, gone},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    const fs::path folder = mFolder / "gone";
+    fs::create_directory(folder);
+    const std::string command =
+        "cd " + Quoted(folder.string()) + " && rmdir " + Quoted(folder.string()) +
+        " && BREVANTO_REGISTRY=" + Quoted((mFolder / "registry.reg").string()) + " " +
+        Quoted(BREVANTO_PROGRAM) + " " + c.args + " >" +
+        Quoted((mFolder / "program.out").string()) + " 2>" +
+        Quoted((mFolder / "program.err").string());
+    const int status = std::system(command.c_str());
+    const std::string out = testkit::ReadFile(mFolder / "program.out");
+    const std::string err = testkit::ReadFile(mFolder / "program.err");
+    ASSERT_TRUE(WIFEXITED(status)) << err;
+    EXPECT_EQ(WEXITSTATUS(status), c.status) << out << err;
+    EXPECT_THAT(c.status == 0 ? out : err, HasSubstr(c.message)) << out << err;
+  }
+}
+
 // A check made where the answer was queued stops the run before a later save writes anything.
 TEST_F(ProgramTest, AnUnusedAnswerStopsTheRunBeforeTheSave) {
   const std::string before = testkit::ReadFile(mFolder / "Demo" / "modMain.bas");
