@@ -205,6 +205,12 @@ int main(int argc, char** argv) {
         first != "run") {
       std::cerr << "brevanto: unknown subcommand \"" << argv[1]
                 << "\"; the subcommands are register, unregister and run (brevanto --help)\n";
+    } else if (argc == 1) {
+      std::cerr << "brevanto: a subcommand is required: register, unregister or run SCRIPT "
+                   "(brevanto --help)\n";
+    } else if (first == "run" && argc == 2) {
+      std::cerr << "brevanto: run needs the scenario script to play: brevanto run SCRIPT, or "
+                   "brevanto run - to read it from standard input\n";
     } else {
       std::cerr << "brevanto: " << e.what() << " (brevanto --help)\n";
     }
