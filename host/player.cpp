@@ -712,7 +712,11 @@ void Player::RunControl(const Action& action) {
   auto component = FindComponent(*mVbe, action.text);
   if (!component) fail(NoComponent(*mVbe, action.text));
   auto designer = component->Designer();
-  if (!designer) fail(fmt::format("{} has no designer", component->Name()));
+  if (!designer)
+    fail(
+        fmt::format("{} has no designer: controls go on a form, a user control, a property page "
+                    "or a user document",
+                    component->Name()));
   if (action.verb == "add") {
     if (!vbide::FindToolboxClass(action.control)) fail(vbide::NoToolboxClass(action.control));
     component->Activate();
@@ -725,7 +729,16 @@ void Player::RunControl(const Action& action) {
   for (const auto& item : designer->VBControls()) {
     if (!control && vb::EqualsNoCase(item->Name(), action.control)) control = item;
   }
-  if (!control) fail(fmt::format("{} has no control {}", component->Name(), action.control));
+  if (!control) {
+    std::vector<std::string> names;
+    for (const auto& item : designer->VBControls())
+      if (std::find(names.begin(), names.end(), item->Name()) == names.end())
+        names.push_back(item->Name());
+    fail(names.empty()
+             ? fmt::format("{} has no control {}: it has none", component->Name(), action.control)
+             : fmt::format("{} has no control {}; its controls: {}", component->Name(),
+                           action.control, vb::NearestQuoted(action.control, names)));
+  }
   const std::string oldName = control->Name();
   try {
     control->Properties().Item("Name").SetValue(action.newName);

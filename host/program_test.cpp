@@ -206,6 +206,18 @@ TEST_F(ProgramTest, EachMistakeSaysWhatToDoAndEndsWithItsStatus) {
        "open Demo/Demo.vbp\ncomponent remove CCustomers\n",
        1,
        "no open project has a component CCustomers; the components: \"CCustomer\", "},
+      {"a control to rename that is not there",
+       {},
+       "open Demo/Demo.vbp\ncontrol rename frmMain cmdGret cmdHello\n",
+       1,
+       "try.scenario:2: control rename frmMain cmdGret cmdHello: frmMain has no control cmdGret; "
+       "its controls: \"cmdGreet\", "},
+      {"a control on a module",
+       {},
+       "open Demo/Demo.vbp\ncontrol add modMain CommandButton\n",
+       1,
+       "modMain has no designer: controls go on a form, a user control, a property page or a "
+       "user document"},
       {"a kind of component that is not there",
        {},
        "open Demo/Demo.vbp\ncomponent add modul\n",
