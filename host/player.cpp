@@ -110,30 +110,34 @@ std::string Detail(const vb::Error& e) {
   return fmt::format("run-time error {}: {}", e.Number(), e.Description());
 }
 
+// Why a name is not a valid one for a control or a component (`whose`: "a control's"), which
+// the IDE's run-time error 380 tells only as "Invalid property value": the rule it breaks.
+std::string NotAValidName(const std::string& name, std::string_view whose) {
+  std::string rule;
+  const auto first = static_cast<unsigned char>(name.front());
+  const auto odd = std::find_if(name.begin(), name.end(), [](char ch) {
+    const auto c = static_cast<unsigned char>(ch);
+    return c < 0x80 && !std::isalnum(c) && c != '_';
+  });
+  if (first < 0x80 && !std::isalpha(first)) {
+    rule = fmt::format("it begins with \"{}\", and a name begins with a letter", name.front());
+  } else if (odd != name.end()) {
+    rule = fmt::format("it holds \"{}\", and a name holds letters, digits and _ only", *odd);
+  } else if (vb::code::IsReservedWord(name)) {
+    rule = "it is a word of the language, which names nothing of the program";
+  } else {
+    rule = fmt::format("it has {} characters, and {} name has at most 40", vb::utf8::Count(name),
+                       whose);
+  }
+  return fmt::format("\"{}\" is not a valid name: {}; choose another name", name, rule);
+}
+
 // Why the IDE refused a control's new name, which its run-time error 380 tells only as "Invalid
 // property value": a name that is no name, and which rule it breaks, or a name the form already
 // gives the form itself or another control.
 std::string WhyNotAName(vbide::VBForm& designer, const vbide::VBControl& control,
                         const std::string& name) {
-  if (!vbide::IsValidComponentName(name)) {
-    std::string rule;
-    const auto first = static_cast<unsigned char>(name.front());
-    const auto odd = std::find_if(name.begin(), name.end(), [](char ch) {
-      const auto c = static_cast<unsigned char>(ch);
-      return c < 0x80 && !std::isalnum(c) && c != '_';
-    });
-    if (first < 0x80 && !std::isalpha(first)) {
-      rule = fmt::format("it begins with \"{}\", and a name begins with a letter", name.front());
-    } else if (odd != name.end()) {
-      rule = fmt::format("it holds \"{}\", and a name holds letters, digits and _ only", *odd);
-    } else if (vb::code::IsReservedWord(name)) {
-      rule = "it is a word of the language, which names nothing of the program";
-    } else {
-      rule = fmt::format("it has {} characters, and a control's name has at most 40",
-                         vb::utf8::Count(name));
-    }
-    return fmt::format("\"{}\" is not a valid name: {}; choose another name", name, rule);
-  }
+  if (!vbide::IsValidComponentName(name)) return NotAValidName(name, "a control's");
   if (vb::EqualsNoCase(designer.Root().Name(), name)) {
     return fmt::format("\"{}\" is in use: it is the name of the {} itself; choose another name",
                        name, designer.Root().ClassName());
@@ -142,6 +146,32 @@ std::string WhyNotAName(vbide::VBForm& designer, const vbide::VBControl& control
     if (other.get() == &control || !vb::EqualsNoCase(other->Name(), name)) continue;
     return fmt::format("\"{}\" is in use: the form's {} {} has it; choose another name", name,
                        other->ClassName(), other->Name());
+  }
+  return {};
+}
+
+// Why the IDE refused a component's new name (run-time error 380 or 32813, which do not say):
+// a name that is no name, or whose it is in the project.
+std::string WhyNotAComponentName(vbide::VBProject& project, const vbide::VBComponent& component,
+                                 const std::string& name) {
+  if (!vbide::IsValidComponentName(name)) return NotAValidName(name, "a component's");
+  if (vb::EqualsNoCase(project.Name(), name)) {
+    return fmt::format("\"{}\" is in use: it is the name of the project {}; choose another name",
+                       name, project.Name());
+  }
+  for (const auto& other : project.VBComponents()) {
+    if (other.get() == &component || !vb::EqualsNoCase(other->Name(), name)) continue;
+    const char* kind = "component";
+    for (const auto& [word, type] : kComponentKinds)
+      if (type == other->Type()) kind = word;
+    return fmt::format("\"{}\" is in use: the project's {} {} has it; choose another name", name,
+                       kind, other->Name());
+  }
+  if (project.IsLeftOutName(name)) {
+    return fmt::format(
+        "\"{}\" is in use: the project file lists a component of that name whose file was not "
+        "found; choose another name",
+        name);
   }
   return {};
 }
@@ -698,7 +728,14 @@ void Player::RunComponent(const Action& action) {
     component->Collection()->Remove(component);
     mTranscript->Line(fmt::format("component {} removed from {}", name, project->Name()));
   } else {
-    component->SetName(action.newName);
+    try {
+      component->SetName(action.newName);
+    } catch (const vb::Error& e) {
+      const std::string why = WhyNotAComponentName(*project, *component, action.newName);
+      if (why.empty()) throw;
+      mTranscript->Flush();
+      fail(fmt::format("{}: {}", Detail(e), why));
+    }
     mTranscript->Line(fmt::format("component {} renamed {}", name, component->Name()));
   }
 }

@@ -218,6 +218,24 @@ TEST_F(ProgramTest, EachMistakeSaysWhatToDoAndEndsWithItsStatus) {
        1,
        "modMain has no designer: controls go on a form, a user control, a property page or a "
        "user document"},
+      {"a component renamed to another's name",
+       {},
+       "open Demo/Demo.vbp\ncomponent rename modMain FRMMAIN\n",
+       1,
+       "component rename modMain FRMMAIN: run-time error 32813: Name conflicts with existing "
+       "module, project, or object library: \"FRMMAIN\" is in use: the project's form frmMain "
+       "has it; choose another name"},
+      {"a component renamed to the project's name",
+       {},
+       "open Demo/Demo.vbp\ncomponent rename modMain demo\n",
+       1,
+       "\"demo\" is in use: it is the name of the project Demo; choose another name"},
+      {"a component renamed to no name",
+       {},
+       "open Demo/Demo.vbp\ncomponent rename modMain 1abc\n",
+       1,
+       "run-time error 380: Invalid property value: \"1abc\" is not a valid name: it begins with "
+       "\"1\", and a name begins with a letter; choose another name"},
       {"a kind of component that is not there",
        {},
        "open Demo/Demo.vbp\ncomponent add modul\n",
