@@ -505,8 +505,11 @@ TEST_F(RegistryTest, ALockedHiveRefusesChangesClearly) {
   EXPECT_EQ(SetString(k, "v", "after"), ERROR_LOCK_VIOLATION);
   EXPECT_NE(LastHiveProblem().find("locked by another program"), std::string::npos);
   // The last writer, this process, left its id in the lock file.
-  EXPECT_NE(LastHiveProblem().find("(process " + std::to_string(getpid()) + ")"),
-            std::string::npos);
+  EXPECT_NE(LastHiveProblem().find("(process " + std::to_string(getpid()) +
+                                   "); the change was not stored: end that program, or wait "
+                                   "until it is done, and try again."),
+            std::string::npos)
+      << LastHiveProblem();
   EXPECT_EQ(ReadAll(mFile), stored);
   std::string text;
   EXPECT_EQ(QueryString(k, "v", &text), 0);
@@ -525,7 +528,11 @@ TEST_F(RegistryTest, AFailedWriteIsReportedAndNotKept) {
   fs::create_directory(blocker);
   EXPECT_EQ(SetString(k, "v", "lost"), ERROR_REGISTRY_IO_FAILED);
   fs::remove(blocker);
-  EXPECT_NE(LastHiveProblem().find("cannot be written"), std::string::npos);
+  EXPECT_EQ(
+      LastHiveProblem(),
+      "The registry file '" + mFile.string() +
+          "' cannot be written: Is a directory; the change was not stored: try again, or name "
+          "another registry file in BREVANTO_REGISTRY.");
   std::string text;
   EXPECT_EQ(QueryString(k, "v", &text), 0);
   EXPECT_EQ(text, "kept");
