@@ -134,6 +134,29 @@ TEST_F(ProgramTest, EachMistakeSaysWhatToDoAndEndsWithItsStatus) {
        1,
        "line 4: control btmNext of form frmStoreToMarlith is disabled: the form enables it when a "
        "component is ticked in column 1 of fgTreeBack (or btmSelectAll is pressed)"},
+      {"a default value of an argument that is not optional",
+       {},
+       "open Demo/Demo.vbp\nconnect\nform frmArgumentBuilder\n  check chkOptional 0\n"
+       "  set txtDefaultValue 5\nend\nform frmProcedureBuilder\n  set txtName Run\n"
+       "  press btmAdd\nend\nclick Brevanto/Procedure Builder\n",
+       1,
+       "line 5: control txtDefaultValue of form frmArgumentBuilder is disabled: the form enables "
+       "it "
+       "when chkOptional is ticked, and neither chkArray nor chkParamArray"},
+      {"a return type of a Sub",
+       {},
+       "open Demo/Demo.vbp\nconnect\nform frmProcedureBuilder\n  choose ComType Sub\n"
+       "  choose ComReturnValueType Long\nend\nclick Brevanto/Procedure Builder\n",
+       1,
+       "line 5: control ComReturnValueType of form frmProcedureBuilder is disabled: the form "
+       "enables it when ComType is Function (a Sub returns no value)"},
+      {"a number of spaces when the code is indented with tabs",
+       {},
+       "open Demo/Demo.vbp\nconnect\nform frmFormatText\n  press OptTabChfracters\n"
+       "  set txtPcs 2\nend\nclick Brevanto/Code Formatter\n",
+       1,
+       "line 5: control txtPcs of form frmFormatText is disabled: the form enables it when "
+       "OptSpaceCharacters is pressed (the code is indented with spaces)"},
       {"a click before connect",
        {},
        "open Demo/Demo.vbp\nclick Brevanto/Code Formatter\n",
