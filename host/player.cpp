@@ -831,7 +831,12 @@ void Player::RunExplorer(const Action& action) {
   if (action.verb == "press") {
     forms::Control* button = explorer->FindControl(action.text);
     if (!button) fail(fmt::format("the project explorer has no button {}", action.text));
-    if (!button->IsUsable()) fail(fmt::format("{} is disabled", action.text));
+    if (!button->IsUsable()) {
+      fail(button->EnabledWhen().empty()
+               ? fmt::format("{} is disabled", action.text)
+               : fmt::format("{} is disabled: the explorer enables it when {}", action.text,
+                             button->EnabledWhen()));
+    }
     button->UserPress();
     return;
   }

@@ -270,6 +270,21 @@ TEST_F(ProgramTest, EachMistakeSaysWhatToDoAndEndsWithItsStatus) {
        1,
        "try.scenario:4: explorer click Modul: the project explorer shows no row \"Modul\"; the "
        "rows shown: \"Modules\", "},
+      {"a line number of a scheme that numbers no lines",
+       {},
+       "open Demo/Demo.vbp\nconnect\nform frmErrorHandlerScheme\n  check chkInsertLine 0\n"
+       "  set txtBaseNumber 10\nend\nclick Brevanto/Modifiers/Edit Error Handler Scheme\n",
+       1,
+       "line 5: control txtBaseNumber of form frmErrorHandlerScheme is disabled: the form enables "
+       "it when chkInsertLine is ticked"},
+      {"an explorer button that is disabled",
+       {},
+       "open Demo/Demo.vbp\ncode modMain 1 1\nconnect\nclick Brevanto/Project Explorer\n"
+       "explorer press btmObject\n",
+       1,
+       "try.scenario:5: explorer press btmObject: btmObject is disabled: the explorer enables it "
+       "when the current row is a component with a designer (a form, a user control ...) or a "
+       "member of one: click one first"},
       {"a line past the end",
        {},
        "open Demo/Demo.vbp\ncode modMain 9999 1\n",
