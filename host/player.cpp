@@ -417,6 +417,29 @@ std::string Player::NoSuchCommand(const std::string& path, const std::string& de
   return SaysMore(description) ? description.substr(kInvalidCall.size()) : description;
 }
 
+// Of a path the script names that is not there, the file it most likely means, as a person used
+// to Windows writes it: with "\" between its folders, or in another case. Empty when there is
+// none.
+std::string Player::NearlyNamed(const std::string& written) const {
+  const std::string slashed = sys::NativePath(written);
+  const bool separators = slashed != written;
+  std::filesystem::path found = std::filesystem::path(slashed).is_absolute() ? "/" : "";
+  std::error_code ec;
+  for (const auto& part : std::filesystem::path(slashed).relative_path()) {
+    const std::filesystem::path folder = Resolve(found.empty() ? "." : found.string());
+    const std::string name = sys::FindNameNoCase(folder.string(), part.string());
+    if (name.empty()) return {};
+    found /= name;
+  }
+  if (!std::filesystem::is_regular_file(Resolve(found.string()), ec)) return {};
+  const std::string there = found.generic_string();
+  if (there == written) return {};
+  if (there == slashed && separators)
+    return fmt::format("; there is {}: a path in a script separates its folders with /", there);
+  return fmt::format("; there is {}, which differs in case (file names here do){}", there,
+                     separators ? ", and a path in a script separates its folders with /" : "");
+}
+
 std::filesystem::path Player::Resolve(const std::string& path) const {
   std::filesystem::path p(path);
   return p.is_absolute() ? p : mBase / p;
@@ -517,7 +540,8 @@ void Player::Run(const Action& action) {
   switch (action.kind) {
     case Action::Kind::Open: {
       auto path = Resolve(action.text);
-      if (!std::filesystem::exists(path)) fail(fmt::format("there is no file {}", path.string()));
+      if (!std::filesystem::exists(path))
+        fail(fmt::format("there is no file {}{}", path.string(), NearlyNamed(action.text)));
       const int32_t before = mVbe->VBProjects().Count();
       const auto missingFiles = mVbe->Open(path);
       RemoveLeftovers(path, before);

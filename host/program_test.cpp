@@ -102,6 +102,17 @@ TEST_F(ProgramTest, EachMistakeSaysWhatToDoAndEndsWithItsStatus) {
        2,
        "run needs the scenario script to play: brevanto run SCRIPT, or brevanto run - to read it "
        "from standard input"},
+      {"a project named in another case",
+       {},
+       "open demo/DEMO.vbp\n",
+       1,
+       "/demo/DEMO.vbp; there is Demo/Demo.vbp, which differs in case (file names here do)"},
+      {"a project named with Windows separators",
+       {},
+       "open Demo\\Demo.vbp\n",
+       1,
+       "/Demo\\Demo.vbp; there is Demo/Demo.vbp: a path in a script separates its folders "
+       "with /"},
       {"a script line that cannot be read",
        {},
        "open Demo/Demo.vbp\nopen\n",
