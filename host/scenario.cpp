@@ -7,6 +7,8 @@
 #include <limits>
 
 #include "platform/vb/codepage.h"
+#include "platform/vb/nearest.h"
+#include "platform/vb/strings.h"
 #include "platform/vb/text.h"
 
 namespace host {
@@ -281,7 +283,10 @@ Action ReadAction(std::string_view keyword, LineReader& reader, int32_t line) {
     syntax.read(reader, action);
     return action;
   }
-  reader.Fail(fmt::format("unknown action \"{}\"", keyword));
+  std::vector<std::string> keywords;
+  for (const ActionSyntax& syntax : kActions) keywords.emplace_back(syntax.keyword);
+  reader.Fail(fmt::format("unknown action \"{}\"; the actions, nearest first: {}", keyword,
+                          vb::Join(vb::NearestFirst(keyword, keywords, 6), ", ")));
 }
 
 // A line inside a form's block: one of the form's actions, or its end. False at the end.
@@ -291,8 +296,21 @@ bool ReadInsideForm(Action& form, std::string_view keyword, LineReader& reader, 
     return false;
   }
   if (!IsFormAction(keyword)) {
-    reader.Fail(fmt::format("\"{}\" cannot stand between form {} (line {}) and its end", keyword,
-                            form.text, form.line));
+    const bool known = std::any_of(std::begin(kActions), std::end(kActions),
+                                   [&](const ActionSyntax& s) { return s.keyword == keyword; });
+    if (known) {
+      reader.Fail(fmt::format("\"{}\" cannot stand between form {} (line {}) and its end", keyword,
+                              form.text, form.line));
+    }
+    reader.Fail(fmt::format(
+        "unknown action \"{}\" between form {} (line {}) and its end; a window's actions, "
+        "nearest first: {}",
+        keyword, form.text, form.line,
+        vb::Join(
+            vb::NearestFirst(
+                keyword,
+                {"set", "choose", "check", "press", "cell", "select", "drop", "close", "end"}, 9),
+            ", ")));
   }
   form.formActions.push_back(ParseFormAction(keyword, reader, line));
   return true;

@@ -173,6 +173,12 @@ TEST(Scenario, ErrorsNameTheLineAndTheReason) {
   };
   const Case cases[] = {
       {"connect\nfly away\n", 2, "unknown action \"fly\""},
+      {"opne Demo.vbp\n", 1,
+       "unknown action \"opne\"; the actions, nearest first: open, code, file, save, type, "
+       "connect"},
+      {"form frmA\n  pres btmOK\nend\n", 2,
+       "unknown action \"pres\" between form frmA (line 1) and its end; a window's actions, "
+       "nearest first: press, set, drop, check, cell, close, end, choose, select"},
       {"open\n", 1, "open needs a path"},
       {"connect now\n", 1, "connect takes nothing more"},
       {"code\n", 1, "code needs a component"},
