@@ -542,6 +542,19 @@ void Player::Run(const Action& action) {
       auto path = Resolve(action.text);
       if (!std::filesystem::exists(path))
         fail(fmt::format("there is no file {}{}", path.string(), NearlyNamed(action.text)));
+      if (std::error_code ec; std::filesystem::is_directory(path, ec)) {
+        // The projects and groups in it, as the script would name them.
+        std::vector<std::string> projects;
+        for (const auto& entry : std::filesystem::directory_iterator(path, ec)) {
+          const std::string extension = vb::LCase(entry.path().extension().string());
+          if (extension == ".vbp" || extension == ".vbg")
+            projects.push_back(
+                (std::filesystem::path(action.text) / entry.path().filename()).generic_string());
+        }
+        std::sort(projects.begin(), projects.end());
+        fail(fmt::format("{} is a folder: open a project or a component in it{}", action.text,
+                         projects.empty() ? "" : "; it holds " + vb::Join(projects, ", ")));
+      }
       const int32_t before = mVbe->VBProjects().Count();
       const auto missingFiles = mVbe->Open(path);
       RemoveLeftovers(path, before);

@@ -107,6 +107,12 @@ TEST_F(ProgramTest, EachMistakeSaysWhatToDoAndEndsWithItsStatus) {
        "open demo/DEMO.vbp\n",
        1,
        "/demo/DEMO.vbp; there is Demo/Demo.vbp, which differs in case (file names here do)"},
+      {"a folder given to open",
+       {},
+       "open Demo\n",
+       1,
+       "try.scenario:1: open Demo: Demo is a folder: open a project or a component in it; it "
+       "holds Demo/Demo.vbp"},
       {"a project named with Windows separators",
        {},
        "open Demo\\Demo.vbp\n",
