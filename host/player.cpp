@@ -81,6 +81,9 @@ std::string NoComponent(vbide::VBE& vbe, const std::string& name) {
                      vb::NearestQuoted(name, std::move(names)));
 }
 
+// "ActiveX component can't create object": an add-in library that cannot be loaded.
+constexpr int32_t kCantCreateObject = 429;
+
 constexpr std::pair<const char*, int32_t> kComponentKinds[] = {
     {"module", vbide::vbext_ct_StdModule},
     {"class", vbide::vbext_ct_ClassModule},
@@ -600,7 +603,17 @@ void Player::Run(const Action& action) {
         fail(fmt::format("{} is {} already", addIn->Description(),
                          connect ? "connected" : "disconnected"));
       }
-      addIn->SetConnect(connect);
+      try {
+        addIn->SetConnect(connect);
+      } catch (const vb::Error& e) {
+        if (!connect || library.empty() || e.Number() != kCantCreateObject) throw;
+        mTranscript->Flush();
+        fail(
+            fmt::format("{}: the add-in library {} that the registry ({}) names cannot be "
+                        "loaded: build the add-in again, or run \"brevanto register\" with the "
+                        "brevanto that stands beside a library that loads",
+                        Detail(e), library, reg::HiveFile()));
+      }
       mTranscript->Flush();
       mTranscript->Line(fmt::format("add-in \"{}\" {}", addIn->Description(),
                                     connect ? "connected" : "disconnected"));
