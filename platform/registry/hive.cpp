@@ -33,6 +33,16 @@ std::string WhatToDo(int e) {
   return "try again, or name another registry file in BREVANTO_REGISTRY";
 }
 
+// What the person can do about a registry file that could not be read.
+std::string WhatToDoUnread(int e) {
+  if (e == EISDIR)
+    return "a folder stands there: move it away, or name another registry file in "
+           "BREVANTO_REGISTRY";
+  if (e == EACCES || e == EPERM)
+    return "make it readable, or name another registry file in BREVANTO_REGISTRY";
+  return "try again, or name another registry file in BREVANTO_REGISTRY";
+}
+
 // The lock on the hive that makes a change (reread, alter, rewrite) one step for every program.
 class HiveLock {
  public:
@@ -139,14 +149,16 @@ void HiveFile::Refresh(bool haveLock, bool force) {
       mBlocked = false;
       return;
     }
-    Block(fmt::format("The registry file '{}' cannot be read: {}.", mPath, ErrnoText(e)));
+    Block(fmt::format("The registry file '{}' cannot be read: {}; {}.", mPath, ErrnoText(e),
+                      WhatToDoUnread(e)));
     return;
   }
   struct stat st;
   if (::fstat(fd, &st) != 0) {
     int e = errno;
     ::close(fd);
-    Block(fmt::format("The registry file '{}' cannot be read: {}.", mPath, ErrnoText(e)));
+    Block(fmt::format("The registry file '{}' cannot be read: {}; {}.", mPath, ErrnoText(e),
+                      WhatToDoUnread(e)));
     return;
   }
   FileId id = IdOf(st);
@@ -166,7 +178,8 @@ void HiveFile::Refresh(bool haveLock, bool force) {
   int readErr = errno;
   ::close(fd);
   if (got != text.size()) {
-    Block(fmt::format("The registry file '{}' cannot be read: {}.", mPath, ErrnoText(readErr)));
+    Block(fmt::format("The registry file '{}' cannot be read: {}; {}.", mPath, ErrnoText(readErr),
+                      WhatToDoUnread(readErr)));
     return;
   }
   auto keys = std::make_unique<Hive>();

@@ -538,6 +538,17 @@ TEST_F(RegistryTest, AFailedWriteIsReportedAndNotKept) {
   EXPECT_EQ(text, "kept");
 }
 
+// A registry file that cannot be read says what to do beside the file and the cause.
+TEST_F(RegistryTest, ARegistryFileThatCannotBeReadSaysWhatToDo) {
+  fs::create_directories(mFile);
+  UseHiveFile(mFile.string());
+  EXPECT_EQ(LastHiveProblem(),
+            "The registry file '" + mFile.string() +
+                "' cannot be read: Is a directory; a folder stands there: move it away, or name "
+                "another registry file in BREVANTO_REGISTRY.");
+  fs::remove(mFile);
+}
+
 // The changes of a group take effect at once for this process and reach the file together when
 // the group ends; an inner group's end writes what changed until then. A program killed inside a
 // group leaves the hive as it was.
