@@ -1,5 +1,7 @@
 #include "builders/frm_argument_builder.h"
 
+#include <initializer_list>
+
 #include "builders/builder_support.h"
 #include "builders/code_text.h"
 #include "builders/constant_value.h"
@@ -39,6 +41,12 @@ frmArgumentBuilder::frmArgumentBuilder()
   txtDefaultValue.SetTag("Default Value");
   txtDefaultValue.Move(1440, 1740, 4200, 315);
   LayOutButtons(btmOK, btmCansel, btmHelp, 1920, 2160, "Cansel");
+  // What EnabledField asks of each control it disables, for a person who finds it disabled.
+  for (forms::Control* plain :
+       std::initializer_list<forms::Control*>{&chkOptional, &OptByRef, &OptByVal, &ComType})
+    plain->SetEnabledWhen("neither chkArray nor chkParamArray is ticked");
+  chkParamArray.SetEnabledWhen("chkArray is not ticked");
+  txtDefaultValue.SetEnabledWhen("chkOptional is ticked, and neither chkArray nor chkParamArray");
 
   On(Activate, &frmArgumentBuilder::Form_Activate);
   On(chkOptional.Click, &frmArgumentBuilder::chkOptional_Click);

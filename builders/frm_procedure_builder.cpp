@@ -75,6 +75,7 @@ frmProcedureBuilder::frmProcedureBuilder()
   ComReturnValueType.SetTag("Return Value Type");
   ComReturnValueType.SetStyle(forms::vbComboDropdownList);
   ComReturnValueType.Move(1680, 2400, 5295, 315);
+  ComReturnValueType.SetEnabledWhen("ComType is Function (a Sub returns no value)");
   txtDescription.SetTag("Description");
   txtDescription.Move(1680, 2820, 4095, 315);
   chkHeader.SetCaption("Header");

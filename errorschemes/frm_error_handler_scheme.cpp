@@ -1,5 +1,6 @@
 #include "errorschemes/frm_error_handler_scheme.h"
 
+#include <initializer_list>
 #include <string_view>
 
 #include "core/connect_interface.h"
@@ -134,6 +135,14 @@ frmErrorHandlerScheme::frmErrorHandlerScheme() : forms::Form(kForm) {
   chkChangeOn.Move(60, 780, 6600, 300);
   chkChangeOn.SetCaption("Change \"On Error Goto 0\" statements to \"On error Goto <Label>\"");
   txtLabelName.Move(1260, 1140, 3000, 300);
+  // What EnableDependentBoxes and EnabledStandardMenu wait for, for a person who finds the
+  // control disabled.
+  txtBaseNumber.SetEnabledWhen("chkInsertLine is ticked");
+  txtStep.SetEnabledWhen("chkInsertLine is ticked");
+  txtLabelName.SetEnabledWhen("chkChangeOn is ticked");
+  for (forms::Control* edit :
+       std::initializer_list<forms::Control*>{&btmCut, &btmCopy, &btmPaste, &btmStandard})
+    edit->SetEnabledWhen("RicHeader or RicFooter has the focus: select a line of one first");
   txtLabelName.SetTag("Label name:");
   EnableDependentBoxes();
 

@@ -94,6 +94,7 @@ frmInsertErrorHandlerCode::frmInsertErrorHandlerCode() : forms::Form(kForm) {
   C1EButtons.Move(0, 4800, 7800, 600);
   btmBegin.Move(120, 120, 1320, 360);
   btmBegin.SetCaption("Begin >>");
+  btmBegin.SetEnabledWhen("ComInsertIN lists something to insert into: open a project first");
   btmCancel.Move(1560, 120, 1320, 360);
   btmCancel.SetCaption("Cancel");
   btmEditSchtmes.Move(3000, 120, 1320, 360);

@@ -39,6 +39,7 @@ frmRemoveErrorHandlerCode::frmRemoveErrorHandlerCode() : forms::Form(kForm) {
   C1EButtons.Move(0, 660, 7200, 600);
   btmBegin.Move(120, 120, 1320, 360);
   btmBegin.SetCaption("Begin >>");
+  btmBegin.SetEnabledWhen("ComRemoveFrom lists something to remove from: open a project first");
   btmCancel.Move(1560, 120, 1320, 360);
   btmCancel.SetCaption("Cancel");
   btmHelp.Move(5760, 120, 1320, 360);

@@ -81,6 +81,10 @@ void udProjectExplorer::Layout() {
   // second state flag), so to the control they are plain push buttons.
   btmCode.SetEnabled(false);
   btmObject.SetEnabled(false);
+  btmCode.SetEnabledWhen("the current row is a component or a member of one: click one first");
+  btmObject.SetEnabledWhen(
+      "the current row is a component with a designer (a form, a user control ...) or a member "
+      "of one: click one first");
   C1ElaProgressBar.Move(left + 30, 60, 900, 270);
   C1ElaProgressBar.SetFloodShowPct(true);
 

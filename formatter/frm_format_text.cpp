@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "core/code/code_converter.h"
 #include "core/code/mglobals.h"
@@ -150,6 +151,17 @@ frmFormatText::frmFormatText() : forms::Form(kObject) {
   lblAdditionalTabs.SetCaption("additional tabs in order to indent the wrapped code lines");
   lblAdditionalTabs.Move(1920, 1215, 4935, 255);
 
+  // What each control that the options disable waits for, for a person who finds it disabled.
+  for (forms::Control* spaces : std::initializer_list<forms::Control*>{&txtPcs, &VScrollPcs})
+    spaces->SetEnabledWhen("OptSpaceCharacters is pressed (the code is indented with spaces)");
+  VSFFormatLines.SetEnabledWhen("chkInsertBlank is ticked");
+  for (forms::Control* wrapping :
+       std::initializer_list<forms::Control*>{&OptCompactWrapped, &OptWrapCode})
+    wrapping->SetEnabledWhen("chkEnableCodeLines is ticked");
+  for (forms::Control* limit : std::initializer_list<forms::Control*>{
+           &txtCharacrers, &VScrollCharacters, &txtAdditionalTabs, &VScrollTabsAdditional})
+    limit->SetEnabledWhen("chkEnableCodeLines is ticked and OptWrapCode pressed");
+
   // What the dialog shows before its options are read: the first-use choices.
   chkIndentEntire.SetValue(forms::vbChecked);
   chkIndentCase.SetValue(forms::vbChecked);
@@ -164,6 +176,7 @@ frmFormatText::frmFormatText() : forms::Form(kObject) {
   btmRun.SetCaption("Run");
   btmRun.Move(3600, 5580, 1095, 375);
   btmRun.SetDefault(true);
+  btmRun.SetEnabledWhen("ComModule lists something to format: open a project first");
   btmCancel.SetCaption("Cancel");
   btmCancel.Move(4800, 5580, 1095, 375);
   btmCancel.SetCancel(true);

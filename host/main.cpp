@@ -40,7 +40,7 @@ constexpr int kUsage = 2;
 std::filesystem::path ProgramFolder() {
   std::error_code ec;
   auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::filesystem::current_path() : self.parent_path();
+  return ec ? std::filesystem::current_path(ec) : self.parent_path();
 }
 
 std::string LibraryPath() {
@@ -124,7 +124,15 @@ bool ReadScript(const std::string& script, std::string& text, std::string& probl
 
 int Run(const std::string& script) {
   std::string text;
-  std::filesystem::path base = std::filesystem::current_path();
+  // Paths in a script are taken from its folder, and those of standard input from the current
+  // one, which another program may have removed meanwhile.
+  std::error_code gone;
+  std::filesystem::path base = std::filesystem::current_path(gone);
+  if (gone && (script == "-" || std::filesystem::path(script).is_relative())) {
+    std::cerr << "brevanto: the folder the program was started in is no longer there: change to "
+                 "one that is (cd) and run again, or name the script by its whole path\n";
+    return kUsage;
+  }
   std::string name = script;
   if (script == "-") {
     name = "<stdin>";
@@ -197,6 +205,12 @@ int main(int argc, char** argv) {
         first != "run") {
       std::cerr << "brevanto: unknown subcommand \"" << argv[1]
                 << "\"; the subcommands are register, unregister and run (brevanto --help)\n";
+    } else if (argc == 1) {
+      std::cerr << "brevanto: a subcommand is required: register, unregister or run SCRIPT "
+                   "(brevanto --help)\n";
+    } else if (first == "run" && argc == 2) {
+      std::cerr << "brevanto: run needs the scenario script to play: brevanto run SCRIPT, or "
+                   "brevanto run - to read it from standard input\n";
     } else {
       std::cerr << "brevanto: " << e.what() << " (brevanto --help)\n";
     }

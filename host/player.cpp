@@ -81,6 +81,9 @@ std::string NoComponent(vbide::VBE& vbe, const std::string& name) {
                      vb::NearestQuoted(name, std::move(names)));
 }
 
+// "ActiveX component can't create object": an add-in library that cannot be loaded.
+constexpr int32_t kCantCreateObject = 429;
+
 constexpr std::pair<const char*, int32_t> kComponentKinds[] = {
     {"module", vbide::vbext_ct_StdModule},
     {"class", vbide::vbext_ct_ClassModule},
@@ -110,30 +113,34 @@ std::string Detail(const vb::Error& e) {
   return fmt::format("run-time error {}: {}", e.Number(), e.Description());
 }
 
+// Why a name is not a valid one for a control or a component (`whose`: "a control's"), which
+// the IDE's run-time error 380 tells only as "Invalid property value": the rule it breaks.
+std::string NotAValidName(const std::string& name, std::string_view whose) {
+  std::string rule;
+  const auto first = static_cast<unsigned char>(name.front());
+  const auto odd = std::find_if(name.begin(), name.end(), [](char ch) {
+    const auto c = static_cast<unsigned char>(ch);
+    return c < 0x80 && !std::isalnum(c) && c != '_';
+  });
+  if (first < 0x80 && !std::isalpha(first)) {
+    rule = fmt::format("it begins with \"{}\", and a name begins with a letter", name.front());
+  } else if (odd != name.end()) {
+    rule = fmt::format("it holds \"{}\", and a name holds letters, digits and _ only", *odd);
+  } else if (vb::code::IsReservedWord(name)) {
+    rule = "it is a word of the language, which names nothing of the program";
+  } else {
+    rule = fmt::format("it has {} characters, and {} name has at most 40", vb::utf8::Count(name),
+                       whose);
+  }
+  return fmt::format("\"{}\" is not a valid name: {}; choose another name", name, rule);
+}
+
 // Why the IDE refused a control's new name, which its run-time error 380 tells only as "Invalid
 // property value": a name that is no name, and which rule it breaks, or a name the form already
 // gives the form itself or another control.
 std::string WhyNotAName(vbide::VBForm& designer, const vbide::VBControl& control,
                         const std::string& name) {
-  if (!vbide::IsValidComponentName(name)) {
-    std::string rule;
-    const auto first = static_cast<unsigned char>(name.front());
-    const auto odd = std::find_if(name.begin(), name.end(), [](char ch) {
-      const auto c = static_cast<unsigned char>(ch);
-      return c < 0x80 && !std::isalnum(c) && c != '_';
-    });
-    if (first < 0x80 && !std::isalpha(first)) {
-      rule = fmt::format("it begins with \"{}\", and a name begins with a letter", name.front());
-    } else if (odd != name.end()) {
-      rule = fmt::format("it holds \"{}\", and a name holds letters, digits and _ only", *odd);
-    } else if (vb::code::IsReservedWord(name)) {
-      rule = "it is a word of the language, which names nothing of the program";
-    } else {
-      rule = fmt::format("it has {} characters, and a control's name has at most 40",
-                         vb::utf8::Count(name));
-    }
-    return fmt::format("\"{}\" is not a valid name: {}; choose another name", name, rule);
-  }
+  if (!vbide::IsValidComponentName(name)) return NotAValidName(name, "a control's");
   if (vb::EqualsNoCase(designer.Root().Name(), name)) {
     return fmt::format("\"{}\" is in use: it is the name of the {} itself; choose another name",
                        name, designer.Root().ClassName());
@@ -142,6 +149,32 @@ std::string WhyNotAName(vbide::VBForm& designer, const vbide::VBControl& control
     if (other.get() == &control || !vb::EqualsNoCase(other->Name(), name)) continue;
     return fmt::format("\"{}\" is in use: the form's {} {} has it; choose another name", name,
                        other->ClassName(), other->Name());
+  }
+  return {};
+}
+
+// Why the IDE refused a component's new name (run-time error 380 or 32813, which do not say):
+// a name that is no name, or whose it is in the project.
+std::string WhyNotAComponentName(vbide::VBProject& project, const vbide::VBComponent& component,
+                                 const std::string& name) {
+  if (!vbide::IsValidComponentName(name)) return NotAValidName(name, "a component's");
+  if (vb::EqualsNoCase(project.Name(), name)) {
+    return fmt::format("\"{}\" is in use: it is the name of the project {}; choose another name",
+                       name, project.Name());
+  }
+  for (const auto& other : project.VBComponents()) {
+    if (other.get() == &component || !vb::EqualsNoCase(other->Name(), name)) continue;
+    const char* kind = "component";
+    for (const auto& [word, type] : kComponentKinds)
+      if (type == other->Type()) kind = word;
+    return fmt::format("\"{}\" is in use: the project's {} {} has it; choose another name", name,
+                       kind, other->Name());
+  }
+  if (project.IsLeftOutName(name)) {
+    return fmt::format(
+        "\"{}\" is in use: the project file lists a component of that name whose file was not "
+        "found; choose another name",
+        name);
   }
   return {};
 }
@@ -387,6 +420,29 @@ std::string Player::NoSuchCommand(const std::string& path, const std::string& de
   return SaysMore(description) ? description.substr(kInvalidCall.size()) : description;
 }
 
+// Of a path the script names that is not there, the file it most likely means, as a person used
+// to Windows writes it: with "\" between its folders, or in another case. Empty when there is
+// none.
+std::string Player::NearlyNamed(const std::string& written) const {
+  const std::string slashed = sys::NativePath(written);
+  const bool separators = slashed != written;
+  std::filesystem::path found = std::filesystem::path(slashed).is_absolute() ? "/" : "";
+  std::error_code ec;
+  for (const auto& part : std::filesystem::path(slashed).relative_path()) {
+    const std::filesystem::path folder = Resolve(found.empty() ? "." : found.string());
+    const std::string name = sys::FindNameNoCase(folder.string(), part.string());
+    if (name.empty()) return {};
+    found /= name;
+  }
+  if (!std::filesystem::is_regular_file(Resolve(found.string()), ec)) return {};
+  const std::string there = found.generic_string();
+  if (there == written) return {};
+  if (there == slashed && separators)
+    return fmt::format("; there is {}: a path in a script separates its folders with /", there);
+  return fmt::format("; there is {}, which differs in case (file names here do){}", there,
+                     separators ? ", and a path in a script separates its folders with /" : "");
+}
+
 std::filesystem::path Player::Resolve(const std::string& path) const {
   std::filesystem::path p(path);
   return p.is_absolute() ? p : mBase / p;
@@ -487,7 +543,21 @@ void Player::Run(const Action& action) {
   switch (action.kind) {
     case Action::Kind::Open: {
       auto path = Resolve(action.text);
-      if (!std::filesystem::exists(path)) fail(fmt::format("there is no file {}", path.string()));
+      if (!std::filesystem::exists(path))
+        fail(fmt::format("there is no file {}{}", path.string(), NearlyNamed(action.text)));
+      if (std::error_code ec; std::filesystem::is_directory(path, ec)) {
+        // The projects and groups in it, as the script would name them.
+        std::vector<std::string> projects;
+        for (const auto& entry : std::filesystem::directory_iterator(path, ec)) {
+          const std::string extension = vb::LCase(entry.path().extension().string());
+          if (extension == ".vbp" || extension == ".vbg")
+            projects.push_back(
+                (std::filesystem::path(action.text) / entry.path().filename()).generic_string());
+        }
+        std::sort(projects.begin(), projects.end());
+        fail(fmt::format("{} is a folder: open a project or a component in it{}", action.text,
+                         projects.empty() ? "" : "; it holds " + vb::Join(projects, ", ")));
+      }
       const int32_t before = mVbe->VBProjects().Count();
       const auto missingFiles = mVbe->Open(path);
       RemoveLeftovers(path, before);
@@ -533,7 +603,17 @@ void Player::Run(const Action& action) {
         fail(fmt::format("{} is {} already", addIn->Description(),
                          connect ? "connected" : "disconnected"));
       }
-      addIn->SetConnect(connect);
+      try {
+        addIn->SetConnect(connect);
+      } catch (const vb::Error& e) {
+        if (!connect || library.empty() || e.Number() != kCantCreateObject) throw;
+        mTranscript->Flush();
+        fail(
+            fmt::format("{}: the add-in library {} that the registry ({}) names cannot be "
+                        "loaded: build the add-in again, or run \"brevanto register\" with the "
+                        "brevanto that stands beside a library that loads",
+                        Detail(e), library, reg::HiveFile()));
+      }
       mTranscript->Flush();
       mTranscript->Line(fmt::format("add-in \"{}\" {}", addIn->Description(),
                                     connect ? "connected" : "disconnected"));
@@ -698,7 +778,14 @@ void Player::RunComponent(const Action& action) {
     component->Collection()->Remove(component);
     mTranscript->Line(fmt::format("component {} removed from {}", name, project->Name()));
   } else {
-    component->SetName(action.newName);
+    try {
+      component->SetName(action.newName);
+    } catch (const vb::Error& e) {
+      const std::string why = WhyNotAComponentName(*project, *component, action.newName);
+      if (why.empty()) throw;
+      mTranscript->Flush();
+      fail(fmt::format("{}: {}", Detail(e), why));
+    }
     mTranscript->Line(fmt::format("component {} renamed {}", name, component->Name()));
   }
 }
@@ -712,7 +799,11 @@ void Player::RunControl(const Action& action) {
   auto component = FindComponent(*mVbe, action.text);
   if (!component) fail(NoComponent(*mVbe, action.text));
   auto designer = component->Designer();
-  if (!designer) fail(fmt::format("{} has no designer", component->Name()));
+  if (!designer)
+    fail(
+        fmt::format("{} has no designer: controls go on a form, a user control, a property page "
+                    "or a user document",
+                    component->Name()));
   if (action.verb == "add") {
     if (!vbide::FindToolboxClass(action.control)) fail(vbide::NoToolboxClass(action.control));
     component->Activate();
@@ -725,7 +816,16 @@ void Player::RunControl(const Action& action) {
   for (const auto& item : designer->VBControls()) {
     if (!control && vb::EqualsNoCase(item->Name(), action.control)) control = item;
   }
-  if (!control) fail(fmt::format("{} has no control {}", component->Name(), action.control));
+  if (!control) {
+    std::vector<std::string> names;
+    for (const auto& item : designer->VBControls())
+      if (std::find(names.begin(), names.end(), item->Name()) == names.end())
+        names.push_back(item->Name());
+    fail(names.empty()
+             ? fmt::format("{} has no control {}: it has none", component->Name(), action.control)
+             : fmt::format("{} has no control {}; its controls: {}", component->Name(),
+                           action.control, vb::NearestQuoted(action.control, names)));
+  }
   const std::string oldName = control->Name();
   try {
     control->Properties().Item("Name").SetValue(action.newName);
@@ -781,7 +881,12 @@ void Player::RunExplorer(const Action& action) {
   if (action.verb == "press") {
     forms::Control* button = explorer->FindControl(action.text);
     if (!button) fail(fmt::format("the project explorer has no button {}", action.text));
-    if (!button->IsUsable()) fail(fmt::format("{} is disabled", action.text));
+    if (!button->IsUsable()) {
+      fail(button->EnabledWhen().empty()
+               ? fmt::format("{} is disabled", action.text)
+               : fmt::format("{} is disabled: the explorer enables it when {}", action.text,
+                             button->EnabledWhen()));
+    }
     button->UserPress();
     return;
   }

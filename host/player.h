@@ -51,6 +51,8 @@ class Player {
   // Fails for an answer or form script left over once `after` (none: the script) has ended.
   void CheckAllUsed(const Action* after);
   std::filesystem::path Resolve(const std::string& path) const;
+  // The file a path the script names most likely means, when it is not there: "; there is ...".
+  std::string NearlyNamed(const std::string& written) const;
   // A path as the transcript shows it: from the script's folder when it lies below it.
   std::string Named(const std::filesystem::path& path) const;
   bool AddInConnected() const;

@@ -805,6 +805,17 @@ TEST_F(PlayerTest, ALibraryThatMovedSinceItWasRegisteredIsToldWithWhatToRun) {
                         ", which is not there: it has moved or gone since it was registered; run "
                         "\"brevanto register\" again with the brevanto that stands beside the "
                         "library now");
+
+  // A file there that is no library (cut short, another build's): the same advice.
+  testkit::WriteFile(moved, "not a library");
+  std::tie(line, reason) = Play(player, "connect\n");
+  EXPECT_EQ(line, 1);
+  EXPECT_THAT(reason, HasSubstr("connect: run-time error 429: "));
+  EXPECT_THAT(reason,
+              HasSubstr(": the add-in library " + moved + " that the registry (" + reg::HiveFile() +
+                        ") names cannot be loaded: build the add-in again, or run "
+                        "\"brevanto register\" with the brevanto that stands beside a "
+                        "library that loads"));
 }
 
 TEST_F(PlayerTest, ConnectTwiceIsReported) {

@@ -81,7 +81,11 @@ TEST_F(ProgramTest, EachMistakeSaysWhatToDoAndEndsWithItsStatus) {
        nullptr,
        2,
        "unknown subcommand \"play\"; the subcommands are register, unregister and run"},
-      {"no subcommand", {}, nullptr, 2, "A subcommand is required"},
+      {"no subcommand",
+       {},
+       nullptr,
+       2,
+       "a subcommand is required: register, unregister or run SCRIPT"},
       {"a misspelt option",
        {"--verison"},
        nullptr,
@@ -92,7 +96,29 @@ TEST_F(ProgramTest, EachMistakeSaysWhatToDoAndEndsWithItsStatus) {
        nullptr,
        2,
        "unknown option \"--verbose\""},
-      {"run without a script", {"run"}, nullptr, 2, "SCRIPT is required"},
+      {"run without a script",
+       {"run"},
+       nullptr,
+       2,
+       "run needs the scenario script to play: brevanto run SCRIPT, or brevanto run - to read it "
+       "from standard input"},
+      {"a project named in another case",
+       {},
+       "open demo/DEMO.vbp\n",
+       1,
+       "/demo/DEMO.vbp; there is Demo/Demo.vbp, which differs in case (file names here do)"},
+      {"a folder given to open",
+       {},
+       "open Demo\n",
+       1,
+       "try.scenario:1: open Demo: Demo is a folder: open a project or a component in it; it "
+       "holds Demo/Demo.vbp"},
+      {"a project named with Windows separators",
+       {},
+       "open Demo\\Demo.vbp\n",
+       1,
+       "/Demo\\Demo.vbp; there is Demo/Demo.vbp: a path in a script separates its folders "
+       "with /"},
       {"a script line that cannot be read",
        {},
        "open Demo/Demo.vbp\nopen\n",
@@ -125,6 +151,29 @@ TEST_F(ProgramTest, EachMistakeSaysWhatToDoAndEndsWithItsStatus) {
        1,
        "line 4: control btmNext of form frmStoreToMarlith is disabled: the form enables it when a "
        "component is ticked in column 1 of fgTreeBack (or btmSelectAll is pressed)"},
+      {"a default value of an argument that is not optional",
+       {},
+       "open Demo/Demo.vbp\nconnect\nform frmArgumentBuilder\n  check chkOptional 0\n"
+       "  set txtDefaultValue 5\nend\nform frmProcedureBuilder\n  set txtName Run\n"
+       "  press btmAdd\nend\nclick Brevanto/Procedure Builder\n",
+       1,
+       "line 5: control txtDefaultValue of form frmArgumentBuilder is disabled: the form enables "
+       "it "
+       "when chkOptional is ticked, and neither chkArray nor chkParamArray"},
+      {"a return type of a Sub",
+       {},
+       "open Demo/Demo.vbp\nconnect\nform frmProcedureBuilder\n  choose ComType Sub\n"
+       "  choose ComReturnValueType Long\nend\nclick Brevanto/Procedure Builder\n",
+       1,
+       "line 5: control ComReturnValueType of form frmProcedureBuilder is disabled: the form "
+       "enables it when ComType is Function (a Sub returns no value)"},
+      {"a number of spaces when the code is indented with tabs",
+       {},
+       "open Demo/Demo.vbp\nconnect\nform frmFormatText\n  press OptTabChfracters\n"
+       "  set txtPcs 2\nend\nclick Brevanto/Code Formatter\n",
+       1,
+       "line 5: control txtPcs of form frmFormatText is disabled: the form enables it when "
+       "OptSpaceCharacters is pressed (the code is indented with spaces)"},
       {"a click before connect",
        {},
        "open Demo/Demo.vbp\nclick Brevanto/Code Formatter\n",
@@ -197,6 +246,36 @@ TEST_F(ProgramTest, EachMistakeSaysWhatToDoAndEndsWithItsStatus) {
        "open Demo/Demo.vbp\ncomponent remove CCustomers\n",
        1,
        "no open project has a component CCustomers; the components: \"CCustomer\", "},
+      {"a control to rename that is not there",
+       {},
+       "open Demo/Demo.vbp\ncontrol rename frmMain cmdGret cmdHello\n",
+       1,
+       "try.scenario:2: control rename frmMain cmdGret cmdHello: frmMain has no control cmdGret; "
+       "its controls: \"cmdGreet\", "},
+      {"a control on a module",
+       {},
+       "open Demo/Demo.vbp\ncontrol add modMain CommandButton\n",
+       1,
+       "modMain has no designer: controls go on a form, a user control, a property page or a "
+       "user document"},
+      {"a component renamed to another's name",
+       {},
+       "open Demo/Demo.vbp\ncomponent rename modMain FRMMAIN\n",
+       1,
+       "component rename modMain FRMMAIN: run-time error 32813: Name conflicts with existing "
+       "module, project, or object library: \"FRMMAIN\" is in use: the project's form frmMain "
+       "has it; choose another name"},
+      {"a component renamed to the project's name",
+       {},
+       "open Demo/Demo.vbp\ncomponent rename modMain demo\n",
+       1,
+       "\"demo\" is in use: it is the name of the project Demo; choose another name"},
+      {"a component renamed to no name",
+       {},
+       "open Demo/Demo.vbp\ncomponent rename modMain 1abc\n",
+       1,
+       "run-time error 380: Invalid property value: \"1abc\" is not a valid name: it begins with "
+       "\"1\", and a name begins with a letter; choose another name"},
       {"a kind of component that is not there",
        {},
        "open Demo/Demo.vbp\ncomponent add modul\n",
@@ -208,6 +287,21 @@ TEST_F(ProgramTest, EachMistakeSaysWhatToDoAndEndsWithItsStatus) {
        1,
        "try.scenario:4: explorer click Modul: the project explorer shows no row \"Modul\"; the "
        "rows shown: \"Modules\", "},
+      {"a line number of a scheme that numbers no lines",
+       {},
+       "open Demo/Demo.vbp\nconnect\nform frmErrorHandlerScheme\n  check chkInsertLine 0\n"
+       "  set txtBaseNumber 10\nend\nclick Brevanto/Modifiers/Edit Error Handler Scheme\n",
+       1,
+       "line 5: control txtBaseNumber of form frmErrorHandlerScheme is disabled: the form enables "
+       "it when chkInsertLine is ticked"},
+      {"an explorer button that is disabled",
+       {},
+       "open Demo/Demo.vbp\ncode modMain 1 1\nconnect\nclick Brevanto/Project Explorer\n"
+       "explorer press btmObject\n",
+       1,
+       "try.scenario:5: explorer press btmObject: btmObject is disabled: the explorer enables it "
+       "when the current row is a component with a designer (a form, a user control ...) or a "
+       "member of one: click one first"},
       {"a line past the end",
        {},
        "open Demo/Demo.vbp\ncode modMain 9999 1\n",
@@ -229,6 +323,44 @@ TEST_F(ProgramTest, EachMistakeSaysWhatToDoAndEndsWithItsStatus) {
     const Ran ran = c.script ? Play(c.script) : RunProgram(mFolder, c.args);
     EXPECT_EQ(ran.status, c.status) << ran.out << ran.err;
     EXPECT_THAT(c.status == 0 ? ran.out : ran.err, HasSubstr(c.message)) << ran.out << ran.err;
+  }
+}
+
+// Started in a folder removed since (a terminal left in a folder that another program deleted),
+// the program does not crash: a script named by its whole path plays from its own folder, and
+// one named from the folder that is gone, or read from standard input, is refused with what to
+// do.
+TEST_F(ProgramTest, AWorkingFolderThatIsGoneIsToldInsteadOfACrash) {
+  const fs::path script = mFolder / "try.scenario";
+  testkit::WriteFile(script, "open Demo/Demo.vbp\ncomponent add module\nsave Copy\n");
+  const std::string gone =
+      "the folder the program was started in is no longer there: change to one that is (cd) and "
+      "run again, or name the script by its whole path";
+  struct Case {
+    std::string args;
+    int status;
+    std::string message;
+  } cases[] = {
+      {"run " + Quoted(script.string()), 0, "wrote Copy/Module1.bas"},
+      {"run try.scenario", 2, gone},
+      {"run - <" + Quoted(script.string()), 2, gone},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    const fs::path folder = mFolder / "gone";
+    fs::create_directory(folder);
+    const std::string command =
+        "cd " + Quoted(folder.string()) + " && rmdir " + Quoted(folder.string()) +
+        " && BREVANTO_REGISTRY=" + Quoted((mFolder / "registry.reg").string()) + " " +
+        Quoted(BREVANTO_PROGRAM) + " " + c.args + " >" +
+        Quoted((mFolder / "program.out").string()) + " 2>" +
+        Quoted((mFolder / "program.err").string());
+    const int status = std::system(command.c_str());
+    const std::string out = testkit::ReadFile(mFolder / "program.out");
+    const std::string err = testkit::ReadFile(mFolder / "program.err");
+    ASSERT_TRUE(WIFEXITED(status)) << err;
+    EXPECT_EQ(WEXITSTATUS(status), c.status) << out << err;
+    EXPECT_THAT(c.status == 0 ? out : err, HasSubstr(c.message)) << out << err;
   }
 }
 

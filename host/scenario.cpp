@@ -7,6 +7,8 @@
 #include <limits>
 
 #include "platform/vb/codepage.h"
+#include "platform/vb/nearest.h"
+#include "platform/vb/strings.h"
 #include "platform/vb/text.h"
 
 namespace host {
@@ -281,7 +283,10 @@ Action ReadAction(std::string_view keyword, LineReader& reader, int32_t line) {
     syntax.read(reader, action);
     return action;
   }
-  reader.Fail(fmt::format("unknown action \"{}\"", keyword));
+  std::vector<std::string> keywords;
+  for (const ActionSyntax& syntax : kActions) keywords.emplace_back(syntax.keyword);
+  reader.Fail(fmt::format("unknown action \"{}\"; the actions, nearest first: {}", keyword,
+                          vb::Join(vb::NearestFirst(keyword, keywords, 6), ", ")));
 }
 
 // A line inside a form's block: one of the form's actions, or its end. False at the end.
@@ -291,10 +296,37 @@ bool ReadInsideForm(Action& form, std::string_view keyword, LineReader& reader, 
     return false;
   }
   if (!IsFormAction(keyword)) {
-    reader.Fail(fmt::format("\"{}\" cannot stand between form {} (line {}) and its end", keyword,
-                            form.text, form.line));
+    const bool known = std::any_of(std::begin(kActions), std::end(kActions),
+                                   [&](const ActionSyntax& s) { return s.keyword == keyword; });
+    if (known) {
+      reader.Fail(fmt::format("\"{}\" cannot stand between form {} (line {}) and its end", keyword,
+                              form.text, form.line));
+    }
+    reader.Fail(fmt::format(
+        "unknown action \"{}\" between form {} (line {}) and its end; a window's actions, "
+        "nearest first: {}",
+        keyword, form.text, form.line,
+        vb::Join(
+            vb::NearestFirst(
+                keyword,
+                {"set", "choose", "check", "press", "cell", "select", "drop", "close", "end"}, 9),
+            ", ")));
   }
   form.formActions.push_back(ParseFormAction(keyword, reader, line));
+  return true;
+}
+
+// The next line of the script without its break: LF, CR LF, or a CR alone, as editors of old
+// Macs and some Windows tools end lines; false when none is left.
+bool NextLine(std::string_view& text, std::string_view& line) {
+  if (text.empty()) return false;
+  const size_t eol = text.find_first_of("\r\n");
+  line = text.substr(0, eol);
+  size_t skip = eol == std::string_view::npos ? text.size() : eol + 1;
+  if (eol != std::string_view::npos && text[eol] == '\r' && eol + 1 < text.size() &&
+      text[eol + 1] == '\n')
+    ++skip;
+  text.remove_prefix(skip);
   return true;
 }
 
@@ -307,12 +339,10 @@ void CheckEncoding(std::string_view text) {
     throw ScenarioError(
         1, fmt::format("the script is UTF-16 text (\"Unicode\"), not UTF-8: {}", kSaveAsUtf8));
   }
-  int32_t lineNumber = 1;
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    const std::string_view line = text.substr(start, end - start);
+  int32_t lineNumber = 0;
+  std::string_view line;
+  while (NextLine(text, line)) {
+    ++lineNumber;
     if (line.find('\0') != std::string_view::npos) {
       throw ScenarioError(lineNumber,
                           fmt::format("the line holds NUL bytes, as UTF-16 text does: the script "
@@ -325,7 +355,6 @@ void CheckEncoding(std::string_view text) {
       // around the first place that is not UTF-8, and which character that is.
       constexpr size_t kAround = 32;
       std::string_view said = line;
-      if (!said.empty() && said.back() == '\r') said.remove_suffix(1);
       std::string where, before, after;
       if (said.size() > 2 * kAround + 16) {
         size_t bad = 0;
@@ -344,19 +373,7 @@ void CheckEncoding(std::string_view text) {
                                   where, before, vb::AnsiToUtf8(said, vb::CodePage::Windows1252),
                                   after, kSaveAsUtf8));
     }
-    start = end + 1;
-    ++lineNumber;
   }
-}
-
-// The next line of the script without its break (LF or CR LF); false when none is left.
-bool NextLine(std::string_view& text, std::string_view& line) {
-  if (text.empty()) return false;
-  const size_t eol = text.find('\n');
-  line = text.substr(0, eol);
-  text.remove_prefix(eol == std::string_view::npos ? text.size() : eol + 1);
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  return true;
 }
 
 }  // namespace

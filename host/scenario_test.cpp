@@ -173,6 +173,12 @@ TEST(Scenario, ErrorsNameTheLineAndTheReason) {
   };
   const Case cases[] = {
       {"connect\nfly away\n", 2, "unknown action \"fly\""},
+      {"opne Demo.vbp\n", 1,
+       "unknown action \"opne\"; the actions, nearest first: open, code, file, save, type, "
+       "connect"},
+      {"form frmA\n  pres btmOK\nend\n", 2,
+       "unknown action \"pres\" between form frmA (line 1) and its end; a window's actions, "
+       "nearest first: press, set, drop, check, cell, close, end, choose, select"},
       {"open\n", 1, "open needs a path"},
       {"connect now\n", 1, "connect takes nothing more"},
       {"code\n", 1, "code needs a component"},
@@ -215,6 +221,25 @@ TEST(Scenario, ErrorsNameTheLineAndTheReason) {
     EXPECT_NE(e.Reason().find(c.reasonPart), std::string::npos)
         << c.script << " gave: " << e.Reason();
   }
+}
+
+// A line ends in LF, CR LF or a CR alone (as editors of old Macs and some Windows tools save
+// text), in one script mixed too; the lines are counted as an editor shows them.
+TEST(Scenario, LinesEndInLfCrLfOrACarriageReturnAlone) {
+  for (const std::string script : {
+           "\xEF\xBB\xBFopen A b.vbp\rconnect\r\rsave Copy\r",
+           "open A b.vbp\r\nconnect\n\rsave Copy",
+           "open A b.vbp\nconnect\r\r\nsave Copy\r\n",
+       }) {
+    const auto actions = ParseScenario(script);
+    ASSERT_EQ(actions.size(), 3u) << script;
+    EXPECT_EQ(actions[0].text, "A b.vbp");
+    EXPECT_EQ(actions[1].kind, Kind::Connect);
+    EXPECT_EQ(actions[2].text, "Copy");
+    EXPECT_EQ(actions[2].line, 4) << script;
+  }
+  EXPECT_EQ(RefusalOf("connect\rfly away\r").Line(), 2);
+  EXPECT_EQ(RefusalOf("connect\r\rset txtName Zo\xEB\r").Line(), 3);
 }
 
 TEST(Scenario, CommentsAndBlankLinesAreSkipped) {

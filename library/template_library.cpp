@@ -27,8 +27,23 @@ void WriteTemplateLibrary(const std::string& path) {
   // empty file found later.
   if (!sys::WriteFileAtomically(path, content)) {
     const std::string cause = sys::LastErrorCause();
-    vb::Raise(vb::err::kPathFileAccessError,
-              "The library " + path + " cannot be written" + (cause.empty() ? "" : ": " + cause));
+    std::string todo;
+    switch (sys::GetLastError()) {
+      case sys::ERROR_DISK_FULL:
+        todo = "make room on its disk, or choose another folder, and try again";
+        break;
+      case sys::ERROR_ACCESS_DENIED:
+      case sys::ERROR_WRITE_PROTECT:
+        todo = "choose a folder you may write in, or make this one writable, and try again";
+        break;
+      case sys::ERROR_PATH_NOT_FOUND:
+        todo = "choose a folder that is there";
+        break;
+      default:
+        todo = "try again, or choose another folder";
+    }
+    vb::Raise(vb::err::kPathFileAccessError, "The library " + path + " cannot be written" +
+                                                 (cause.empty() ? "" : ": " + cause) + "; " + todo);
   }
 }
 

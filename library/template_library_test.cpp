@@ -53,7 +53,10 @@ TEST_F(TemplateLibraryTest, TheTemplateIsTheEmptyLibraryBuiltFromTheLibrarySourc
 // A new library that cannot be written, or not flushed to the disk with its folder, is an error
 // and leaves nothing a later open would take for a library.
 TEST_F(TemplateLibraryTest, AFileThatCannotBeWrittenIsAnErrorAndLeavesNothing) {
-  EXPECT_THROW(WriteTemplateLibrary(File("no/such/folder/New.mdb")), vb::Error);
+  const std::string nowhere = File("no/such/folder/New.mdb");
+  EXPECT_EQ(testkit::ErrorOf([&] { WriteTemplateLibrary(nowhere); }).Description(),
+            "The library " + nowhere +
+                " cannot be written: No such file or directory; choose a folder that is there");
   EXPECT_FALSE(std::filesystem::exists(mFolder / "no"));
 
   class FailingDisk : public sys::FileCalls {
@@ -77,7 +80,8 @@ TEST_F(TemplateLibraryTest, AFileThatCannotBeWrittenIsAnErrorAndLeavesNothing) {
     sys::UseFileCalls failing(disk);
     const std::string path = File(folder ? "Folder.mdb" : "File.mdb");
     EXPECT_EQ(testkit::ErrorOf([&] { WriteTemplateLibrary(path); }).Description(),
-              "The library " + path + " cannot be written: " + std::strerror(EIO));
+              "The library " + path + " cannot be written: " + std::strerror(EIO) +
+                  "; try again, or choose another folder");
     if (!folder) {
       EXPECT_FALSE(std::filesystem::exists(path));
     }

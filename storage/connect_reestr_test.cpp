@@ -157,7 +157,9 @@ TEST_F(ConnectReestrTest, AListTheRegistryCannotTakeNamesTheLibraryTheFileAndThe
   const std::string cause =
       "HKEY_CURRENT_USER\\Software\\Dorsvik\\Brevanto\\Connect MDB: The "
       "registry lock file '" +
-      lock + "' cannot be opened: Is a directory.";
+      lock +
+      "' cannot be opened: Is a directory; try again, or name another registry file in "
+      "BREVANTO_REGISTRY.";
   EXPECT_OBJECT_ERROR(gConnectReestr->SaveConnect("Brevantix", "/a/Marlith.MDB"), 17684,
                       "cConnectReestr component failure for the library '/a/Marlith.MDB': Failed "
                       "saving the application setting \"Brevantix\" of " +
@@ -172,7 +174,9 @@ TEST_F(ConnectReestrTest, AListTheRegistryCannotTakeNamesTheLibraryTheFileAndThe
                       "Invalid DelName value for the library '/a/Lib.MDB': The entry "
                       "\"UserConnect1\" of the key Software\\Dorsvik\\Brevanto\\Connect MDB cannot "
                       "be deleted: The registry lock file '" +
-                          lock + "' cannot be opened: Is a directory.",
+                          lock +
+                          "' cannot be opened: Is a directory; try again, or name another registry "
+                          "file in BREVANTO_REGISTRY.",
                       kSource);
   std::filesystem::remove(lock);
   EXPECT_EQ(List(), (Rows{{"UserConnect1", "/a/Lib.MDB"}}));

@@ -245,7 +245,9 @@ TEST_F(AppSettingsTest, ASettingTheRegistryFileCannotTakeNamesTheFileAndTheCause
                       "Failed saving the application setting \"Author\" of "
                       "HKEY_CURRENT_USER\\Software\\Dorsvik\\Brevanto\\Settings: The registry lock "
                       "file '" +
-                          lock + "' cannot be opened: Is a directory.",
+                          lock +
+                          "' cannot be opened: Is a directory; try again, or name another registry "
+                          "file in BREVANTO_REGISTRY.",
                       kSource);
   std::filesystem::remove(lock);
   EXPECT_EQ(settings.GetSetting("Settings", "Author", vb::Variant()), vb::Variant("A"));

@@ -24,6 +24,25 @@ std::string ErrnoText(int e) {
   return std::strerror(e);
 }
 
+// What the person can do about a registry file, or its lock file, that could not be written.
+std::string WhatToDo(int e) {
+  if (e == ENOSPC || e == EDQUOT) return "make room on its disk and try again";
+  if (e == EACCES || e == EPERM || e == EROFS)
+    return "make the file and its folder writable, or name another registry file in "
+           "BREVANTO_REGISTRY, and try again";
+  return "try again, or name another registry file in BREVANTO_REGISTRY";
+}
+
+// What the person can do about a registry file that could not be read.
+std::string WhatToDoUnread(int e) {
+  if (e == EISDIR)
+    return "a folder stands there: move it away, or name another registry file in "
+           "BREVANTO_REGISTRY";
+  if (e == EACCES || e == EPERM)
+    return "make it readable, or name another registry file in BREVANTO_REGISTRY";
+  return "try again, or name another registry file in BREVANTO_REGISTRY";
+}
+
 // The lock on the hive that makes a change (reread, alter, rewrite) one step for every program.
 class HiveLock {
  public:
@@ -35,8 +54,9 @@ class HiveLock {
     if (!parent.empty()) std::filesystem::create_directories(parent, ec);
     mFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (mFd < 0) {
-      *problem = fmt::format("The registry lock file '{}' cannot be opened: {}.", lockPath,
-                             ErrnoText(errno));
+      const int e = errno;
+      *problem = fmt::format("The registry lock file '{}' cannot be opened: {}; {}.", lockPath,
+                             ErrnoText(e), WhatToDo(e));
       return false;
     }
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -54,7 +74,8 @@ class HiveLock {
         while (!holder.empty() && (holder.back() == '\n' || holder.back() == ' '))
           holder.pop_back();
         *problem = fmt::format(
-            "The registry file '{}' is locked by another program{}; the change was not stored.",
+            "The registry file '{}' is locked by another program{}; the change was not stored: "
+            "end that program, or wait until it is done, and try again.",
             hivePath, holder.empty() ? std::string() : " (process " + holder + ")");
         Release();
         return false;
@@ -128,14 +149,16 @@ void HiveFile::Refresh(bool haveLock, bool force) {
       mBlocked = false;
       return;
     }
-    Block(fmt::format("The registry file '{}' cannot be read: {}.", mPath, ErrnoText(e)));
+    Block(fmt::format("The registry file '{}' cannot be read: {}; {}.", mPath, ErrnoText(e),
+                      WhatToDoUnread(e)));
     return;
   }
   struct stat st;
   if (::fstat(fd, &st) != 0) {
     int e = errno;
     ::close(fd);
-    Block(fmt::format("The registry file '{}' cannot be read: {}.", mPath, ErrnoText(e)));
+    Block(fmt::format("The registry file '{}' cannot be read: {}; {}.", mPath, ErrnoText(e),
+                      WhatToDoUnread(e)));
     return;
   }
   FileId id = IdOf(st);
@@ -155,7 +178,8 @@ void HiveFile::Refresh(bool haveLock, bool force) {
   int readErr = errno;
   ::close(fd);
   if (got != text.size()) {
-    Block(fmt::format("The registry file '{}' cannot be read: {}.", mPath, ErrnoText(readErr)));
+    Block(fmt::format("The registry file '{}' cannot be read: {}; {}.", mPath, ErrnoText(readErr),
+                      WhatToDoUnread(readErr)));
     return;
   }
   auto keys = std::make_unique<Hive>();
@@ -308,8 +332,8 @@ bool HiveFile::Save() {
     fd = ::open(tmp.c_str(), kNewFile, 0600);
   auto fail = [&](int e) {
     mProblem =
-        fmt::format("The registry file '{}' cannot be written: {}; the change was not stored.",
-                    mPath, ErrnoText(e));
+        fmt::format("The registry file '{}' cannot be written: {}; the change was not stored: {}.",
+                    mPath, ErrnoText(e), WhatToDo(e));
     if (fd >= 0) ::close(fd);
     ::unlink(tmp.c_str());
     return false;

@@ -505,8 +505,11 @@ TEST_F(RegistryTest, ALockedHiveRefusesChangesClearly) {
   EXPECT_EQ(SetString(k, "v", "after"), ERROR_LOCK_VIOLATION);
   EXPECT_NE(LastHiveProblem().find("locked by another program"), std::string::npos);
   // The last writer, this process, left its id in the lock file.
-  EXPECT_NE(LastHiveProblem().find("(process " + std::to_string(getpid()) + ")"),
-            std::string::npos);
+  EXPECT_NE(LastHiveProblem().find("(process " + std::to_string(getpid()) +
+                                   "); the change was not stored: end that program, or wait "
+                                   "until it is done, and try again."),
+            std::string::npos)
+      << LastHiveProblem();
   EXPECT_EQ(ReadAll(mFile), stored);
   std::string text;
   EXPECT_EQ(QueryString(k, "v", &text), 0);
@@ -525,10 +528,25 @@ TEST_F(RegistryTest, AFailedWriteIsReportedAndNotKept) {
   fs::create_directory(blocker);
   EXPECT_EQ(SetString(k, "v", "lost"), ERROR_REGISTRY_IO_FAILED);
   fs::remove(blocker);
-  EXPECT_NE(LastHiveProblem().find("cannot be written"), std::string::npos);
+  EXPECT_EQ(
+      LastHiveProblem(),
+      "The registry file '" + mFile.string() +
+          "' cannot be written: Is a directory; the change was not stored: try again, or name "
+          "another registry file in BREVANTO_REGISTRY.");
   std::string text;
   EXPECT_EQ(QueryString(k, "v", &text), 0);
   EXPECT_EQ(text, "kept");
+}
+
+// A registry file that cannot be read says what to do beside the file and the cause.
+TEST_F(RegistryTest, ARegistryFileThatCannotBeReadSaysWhatToDo) {
+  fs::create_directories(mFile);
+  UseHiveFile(mFile.string());
+  EXPECT_EQ(LastHiveProblem(),
+            "The registry file '" + mFile.string() +
+                "' cannot be read: Is a directory; a folder stands there: move it away, or name "
+                "another registry file in BREVANTO_REGISTRY.");
+  fs::remove(mFile);
 }
 
 // The changes of a group take effect at once for this process and reach the file together when

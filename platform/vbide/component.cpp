@@ -297,8 +297,7 @@ std::string VBComponent::SavedBytes(const std::filesystem::path& path,
 void VBComponent::Export(const std::filesystem::path& path) const {
   const auto files = FilesAt(path);
   // A companion kept in a sub-folder goes to that sub-folder of the new place.
-  for (size_t i = 1; i < files.size(); ++i)
-    std::filesystem::create_directories(files[i].parent_path());
+  for (size_t i = 1; i < files.size(); ++i) MakeFolders(files[i].parent_path(), kSource);
   Write(files);
 }
 

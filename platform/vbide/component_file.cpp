@@ -404,17 +404,30 @@ std::string ReadFileBytes(const std::filesystem::path& path, const char* source,
 
 namespace {
 
-// `more` follows what the error says of the file.
+// `more` follows what the error says of the file and what to do.
 [[noreturn]] void RaiseWriteError(const std::string& name, const char* source,
                                   const std::string& more = {}) {
   switch (sys::GetLastError()) {
     case sys::ERROR_DISK_FULL:
-      vb::Raise(vb::err::kDiskFull, "Disk full: " + name + " was not written" + more, source);
+      vb::Raise(
+          vb::err::kDiskFull,
+          "Disk full: " + name + " was not written: make room on its disk and try again" + more,
+          source);
     case sys::ERROR_PATH_NOT_FOUND:
-      vb::Raise(vb::err::kPathNotFound, "Path not found: " + name + more, source);
+      vb::Raise(vb::err::kPathNotFound,
+                "Path not found: " + name +
+                    ": its folder is not there (moved or removed since it was read?); make it "
+                    "again, or write into another folder, and try again" +
+                    more,
+                source);
     case sys::ERROR_ACCESS_DENIED:
     case sys::ERROR_WRITE_PROTECT:
-      vb::Raise(vb::err::kPermissionDenied, "Permission denied: " + name + more, source);
+      vb::Raise(vb::err::kPermissionDenied,
+                "Permission denied: " + name +
+                    ": the file or its folder may not be written (read-only, or another "
+                    "user's); make them writable, or write into another folder, and try again" +
+                    more,
+                source);
     default: {
       // A code as general as this one does not tell what the disk said.
       const std::string cause = sys::LastErrorCause();
@@ -431,6 +444,24 @@ std::string Listed(const std::vector<std::string>& paths) {
 }
 
 }  // namespace
+
+void MakeFolders(const std::filesystem::path& folder, const char* source) {
+  std::error_code ec;
+  if (folder.empty() || std::filesystem::is_directory(folder, ec)) return;
+  if (std::filesystem::exists(std::filesystem::symlink_status(folder, ec)))
+    vb::Raise(vb::err::kPathFileAccessError,
+              "Cannot make the folder " + folder.string() +
+                  ": a file of that name stands there; move it away, or write into another "
+                  "folder, and try again",
+              source);
+  if (folder.has_parent_path() && folder.parent_path() != folder)
+    MakeFolders(folder.parent_path(), source);
+  if (sys::CreateDirectory(folder.string())) return;
+  // Made meanwhile by another save.
+  if (sys::GetLastError() == sys::ERROR_ALREADY_EXISTS && std::filesystem::is_directory(folder, ec))
+    return;
+  RaiseWriteError(folder.string(), source);
+}
 
 void WriteFileBytes(const std::filesystem::path& path, std::string_view bytes, const char* source) {
   if (!sys::WriteFileAtomically(path.string(), bytes)) RaiseWriteError(path.string(), source);

@@ -84,6 +84,9 @@ std::string ReadFileBytes(const std::filesystem::path& path, const char* source,
 // where writing is not allowed, 61 for a full disk, 75 for any other failed write. In an open
 // sys::WriteBatch the file goes in place at the batch's commit.
 void WriteFileBytes(const std::filesystem::path& path, std::string_view bytes, const char* source);
+// Makes the folder and those above it that are missing, or raises as WriteFileBytes does for the
+// folder that could not be made (75 where a file stands in its place).
+void MakeFolders(const std::filesystem::path& folder, const char* source);
 // Puts the files of the batch in place, or raises as WriteFileBytes does for the file that
 // failed.
 void CommitFiles(sys::WriteBatch& batch, const char* source);

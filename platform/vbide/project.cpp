@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_map>
 #include <utility>
 
@@ -76,7 +77,7 @@ std::string Joined(const std::vector<std::pair<std::string, std::string>>& lines
 // writes only inside it: a symbolic link that stands there in the place of a folder is replaced
 // by a folder of its own, never followed.
 void MakeFolderInside(const std::filesystem::path& root, const std::filesystem::path& folder) {
-  std::filesystem::create_directories(root);
+  MakeFolders(root, kSource);
   std::filesystem::path current = root;
   for (const auto& part : folder.lexically_relative(root)) {
     if (part.empty() || part == ".") continue;
@@ -84,15 +85,15 @@ void MakeFolderInside(const std::filesystem::path& root, const std::filesystem::
     struct stat st;
     if (::lstat(current.c_str(), &st) == 0) {
       if (S_ISDIR(st.st_mode)) continue;
-      if (!S_ISLNK(st.st_mode))
+      if (S_ISLNK(st.st_mode) && ::unlink(current.c_str()) != 0)
         vb::Raise(vb::err::kPathFileAccessError,
-                  "Cannot make the folder " + current.string() + ": a file of that name is there",
+                  "Cannot make the folder " + current.string() +
+                      ": a symbolic link stands there and cannot be removed (" +
+                      std::strerror(errno) + "); remove it, or write into another folder",
                   kSource);
-      ::unlink(current.c_str());
     }
-    if (::mkdir(current.c_str(), 0777) != 0)
-      vb::Raise(vb::err::kPathFileAccessError, "Cannot make the folder " + current.string(),
-                kSource);
+    // What stands there is a file, or a folder cannot be made: the error names it.
+    MakeFolders(current, kSource);
   }
 }
 
@@ -526,7 +527,7 @@ void VBProject::SaveAs(const std::filesystem::path& projectFileIn, SaveReport* r
       if (file.parent_path() == made[s.inPlace]) continue;
       made[s.inPlace] = file.parent_path();
       if (s.inPlace)
-        std::filesystem::create_directories(made[s.inPlace]);
+        MakeFolders(made[s.inPlace], kSource);
       else
         MakeFolderInside(folder, made[s.inPlace]);
     }

@@ -155,6 +155,65 @@ TEST(SaveTest, AFailingDiskLeavesTheOldFileWholeAndTheSaveFails) {
   }
 }
 
+// A save that fails says, beside the file and the cause, what the person can do about it: a full
+// disk, a file or folder that may not be written, a folder removed since the project was opened.
+TEST(SaveTest, AFailedWriteSaysWhatToDo) {
+  using Step = FailingDisk::Step;
+  // The folder of the file goes away as the file is opened, as another program may remove it.
+  struct FolderGoesAway : sys::FileCalls {
+    int Open(const char* path, int flags, unsigned mode) override {
+      std::filesystem::remove_all(std::filesystem::path(path).parent_path());
+      return FileCalls::Open(path, flags, mode);
+    }
+  } folderGoesAway;
+  FailingDisk full(Step::Write, ENOSPC);
+  FailingDisk denied(Step::Rename, EACCES);
+  struct Case {
+    sys::FileCalls* disk;
+    const char* told;
+  } cases[] = {
+      {&full, "Disk full: {} was not written: make room on its disk and try again"},
+      {&denied,
+       "Permission denied: {}: the file or its folder may not be written (read-only, or another "
+       "user's); make them writable, or write into another folder, and try again"},
+      {&folderGoesAway,
+       "Path not found: {}: its folder is not there (moved or removed since it was read?); make "
+       "it again, or write into another folder, and try again"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.told);
+    OpenDemo demo;
+    demo.project->VBComponents().Item("cItem")->CodeModule()->InsertLines(1, "' changed");
+    vb::Error error(0, "");
+    {
+      sys::UseFileCalls failing(*c.disk);
+      error = testkit::ErrorOf([&] { demo.vbe->SaveAll(); });
+    }
+    std::string told = c.told;
+    told.replace(told.find("{}"), 2, (demo.folder.Path() / "classes" / "cItem.cls").string());
+    EXPECT_EQ(error.Description(), told);
+    EXPECT_TRUE(demo.project->IsDirty());
+  }
+}
+
+// A folder a save must make where a file stands (`save Copy` with Copy a file, or below one): a
+// run-time error that names the place and what to do.
+TEST(SaveTest, AFolderThatCannotBeMadeIsARunTimeErrorNamingIt) {
+  for (const char* target : {"mUtil.bas", "mUtil.bas/Copy"}) {
+    SCOPED_TRACE(target);
+    OpenDemo demo;
+    const auto& folder = demo.folder.Path();
+    demo.project->VBComponents().Item("cItem")->CodeModule()->InsertLines(1, "' changed");
+    const vb::Error error = testkit::ErrorOf([&] { demo.vbe->SaveAll(folder / target); });
+    EXPECT_EQ(error.Number(), vb::err::kPathFileAccessError);
+    EXPECT_EQ(error.Description(),
+              "Cannot make the folder " + (folder / "mUtil.bas").string() +
+                  ": a file of that name stands there; move it away, or write into another "
+                  "folder, and try again");
+    EXPECT_TRUE(demo.project->IsDirty());
+  }
+}
+
 // A folder that cannot be flushed once the files are renamed into it: the save, in place or into
 // another folder, fails and says which folder and why, and the project stays changed, so that the
 // next save writes it again.
@@ -228,7 +287,10 @@ TEST(SaveTest, ASaveThatFailsOnARenamePutsBackTheFilesItReplaced) {
     if (!linksFail) {
       // The new module, which had no old file, is gone again.
       demo.ExpectOldFilesWhole();
-      EXPECT_EQ(error.Description(), "Permission denied: " + (folder / "Demo.vbp").string());
+      EXPECT_EQ(error.Description().rfind(
+                    "Permission denied: " + (folder / "Demo.vbp").string() + ":", 0),
+                0u)
+          << error.Description();
       continue;
     }
     for (const char* name : {"mUtil.bas", "Form1.frm", "classes/cItem.cls", "Module1.bas"})

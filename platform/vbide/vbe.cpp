@@ -217,7 +217,7 @@ SaveReport VBE::SaveAll(const std::filesystem::path& folder) {
         });
       }
     } else {
-      std::filesystem::create_directories(folder);
+      MakeFolders(folder, "VBE");
       std::string name = project->FileName().empty()
                              ? project->Name() + ".vbp"
                              : std::filesystem::path(project->FileName()).filename().string();
