@@ -245,6 +245,12 @@ TEST_P(SessionTest, AfterEachChangeOfTheIdeTheGridIsWhatAFullReadGives) {
          code("modFirst")->ReplaceLine(body, "Sub Start()");
          KeyIn(*item("modFirst"), body);
        }},
+      {"every project closed and another opened, as Open Project does",
+       [&] {
+         while (mVbe->VBProjects().Count() > 0)
+           mVbe->VBProjects().Remove(mVbe->VBProjects().Item(1));
+         OpenProjectFile("Next", "Sub N()\r\nEnd Sub\r\n");
+       }},
   };
   for (const Change& c : changes) {
     const std::string before = SelectedKey(doc);
