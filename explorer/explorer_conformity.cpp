@@ -670,11 +670,16 @@ bool udProjectExplorer::ConformityChangedControls(bool redrawAll) {
         auto component = weak.lock();
         auto project = component ? component->Project() : nullptr;
         if (!project) return;
-        const std::string projectKey = ProjectKey(*project);
-        auto model = mModel->Find(projectKey);
+        // The record of its project, under the key the model and the rows have now: a project
+        // renamed, or one of its name closed, is rekeyed only by the project's own report,
+        // which may come after this one.
+        std::shared_ptr<cProjectes> model;
+        for (const auto& candidate : *mModel)
+          if (candidate->Ide() == project) model = candidate;
         auto group = model ? model->Find(std::to_string(component->Type())) : nullptr;
         auto record = group ? group->Find(component->Name()) : nullptr;
         if (!record) return;
+        const std::string projectKey = model->Key();
         const std::vector<IdeMember> members = IdeMembers(component->CodeModule().get());
         bool same = record->Count() == static_cast<int32_t>(members.size());
         size_t i = 0;
@@ -693,7 +698,7 @@ bool udProjectExplorer::ConformityChangedControls(bool redrawAll) {
         ProjectTree_Component(projectKey, component.get());
         changed = true;
         if (redrawAll) return;
-        const int32_t row = FindKeyRow(ComponentKey(*component));
+        const int32_t row = ComponentRow(*model, component->Type(), record->Name());
         if (row < 1) return;
         fgTree.SetTextMatrix(row, kColDeclarationLines,
                              std::to_string(record->CountOfDeclarationLines()));

@@ -630,6 +630,42 @@ TEST_F(ConformityTest, ProjectsOfOneShownNameAreEachARowOfTheirOwn) {
   }
 }
 
+// A control placed on a form, taking the name of a handler of its code, and before the report
+// the form's project is given another key: renamed, or the first project of its shown name
+// closed. The form's rows follow the control all the same.
+TEST_F(ConformityTest, AControlPlacedIsFollowedThoughItsProjectIsRekeyedBeforeTheReport) {
+  StartWatchers();
+  udProjectExplorer& doc = Example();
+  const auto shop = Shop();
+  const auto tools = mVbe->VBProjects().Item("Tools");
+  auto twin = NewProject("Twin");
+  twin->SetName("Tools");
+  struct Case {
+    const char* what;
+    std::shared_ptr<vbide::VBProject> project;
+    std::function<void()> rekey;
+  };
+  const Case cases[] = {
+      {"its project renamed", shop,
+       [&] {
+         shop->SetName("Store");
+         gEventCode->Report(kTreeProject);
+       }},
+      {"the first project of its shown name closed", twin,
+       [&] { mVbe->VBProjects().Remove(tools); }},
+  };
+  for (const Case& c : cases) {
+    auto form = AddComponent(*c.project, vbide::vbext_ct_VBForm, "frmGo",
+                             "Private Sub cmdGo_Click()\r\nEnd Sub");
+    Settle();
+    auto control = form->Designer()->VBControls().Add("VB.CommandButton");
+    control->Properties().Item("Name").SetValue(vb::Variant("cmdGo"));
+    c.rekey();
+    Settle();
+    EXPECT_EQ(AllRows(doc), Rebuilt()) << c.what;
+  }
+}
+
 // A read of the IDE that lets a timer of the broker fire in the middle: the event is handled on
 // the model as far as it is read, and the read ends with the whole IDE.
 TEST_F(ConformityTest, ATimerFiringDuringAReadLeavesTheExplorerWhole) {
