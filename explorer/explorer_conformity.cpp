@@ -94,6 +94,9 @@ void udProjectExplorer::cTreeVBA_Tree(int32_t TypeEvent, int32_t TypeObj) {
         return Flow::Next;
       },
       [&] {
+        // A key typed in a code window that another has come in front of since: its module is
+        // compared with the model, as the form of a control is.
+        NoteCodeWindowsBehind();
         std::string projectName = GetActiveVBProjectName();
         std::string componentName;
         int32_t line = 1;
@@ -140,7 +143,11 @@ void udProjectExplorer::cTreeVBA_Tree(int32_t TypeEvent, int32_t TypeObj) {
             select();
             break;
           default:
+            // The components the IDE told of first, so that the module in front is found under
+            // the name it has now.
+            if (!mChangedComponents.empty()) ConformityComponent();
             active(componentName);
+            ConformityChangedControls(false);
             select();
             break;
         }
@@ -660,6 +667,34 @@ void udProjectExplorer::RefreshMyComponent(const std::string& projectKey, int32_
   });
 }
 
+void udProjectExplorer::NoteCodeWindowsBehind() {
+  TracedProc proc(kObject, "NoteCodeWindowsBehind");
+  proc.Run([&] {
+    auto broker = cTreeVBA.lock();
+    if (!broker || mVBInstance == nullptr) return;
+    const std::vector<win::HWND> windows = broker->TakeCodeWindows();
+    const auto front = mVBInstance->ActiveCodePane();
+    const win::HWND frontWindow = front ? front->Window().HWnd() : 0;
+    for (const win::HWND window : windows) {
+      if (window == frontWindow) continue;
+      // Which component's window it is: a walk of the group, in this rare case only.
+      for (const auto& project : mVBInstance->VBProjects()) {
+        for (const auto& component : project->VBComponents()) {
+          const auto module = component->CodeModule();
+          if (!module || !module->ExistingPane() ||
+              module->ExistingPane()->Window().HWnd() != window) {
+            continue;
+          }
+          if (std::none_of(mChangedControls.begin(), mChangedControls.end(),
+                           [&](const auto& noted) { return noted.lock() == component; })) {
+            mChangedControls.push_back(component);
+          }
+        }
+      }
+    }
+  });
+}
+
 bool udProjectExplorer::ConformityChangedControls(bool redrawAll) {
   bool changed = false;
   TracedProc proc(kObject, "ConformityChangedControls");
@@ -680,8 +715,12 @@ bool udProjectExplorer::ConformityChangedControls(bool redrawAll) {
         auto record = group ? group->Find(component->Name()) : nullptr;
         if (!record) return;
         const std::string projectKey = model->Key();
-        const std::vector<IdeMember> members = IdeMembers(component->CodeModule().get());
-        bool same = record->Count() == static_cast<int32_t>(members.size());
+        const auto module = component->CodeModule();
+        const std::vector<IdeMember> members = IdeMembers(module.get());
+        bool same =
+            record->Count() == static_cast<int32_t>(members.size()) &&
+            (!module || (record->CountOfLines() == module->CountOfLines() &&
+                         record->CountOfDeclarationLines() == module->CountOfDeclarationLines()));
         size_t i = 0;
         for (const auto& member : *record) {
           if (!same) break;

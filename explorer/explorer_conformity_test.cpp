@@ -296,6 +296,36 @@ TEST_P(SessionTest, AProcedureTypedRightAfterAProjectIsAddedIsShown) {
   }
 }
 
+// A procedure typed, and before the key's report comes, another code window brought in front or
+// the module renamed: the procedure is shown all the same, without another key in its module.
+TEST_F(ConformityTest, AProcedureTypedBeforeAnotherChangeIsShown) {
+  StartWatchers();
+  udProjectExplorer& doc = Example();
+  Settle();
+  const auto typed = Shop()->VBComponents().Item("modMain");
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"a module added, its code window in front",
+       [&] { Shop()->VBComponents().Add(vbide::vbext_ct_StdModule)->Activate(); }},
+      {"another module's code window brought in front",
+       [&] { Shop()->VBComponents().Item("modTools")->CodeModule()->CodePane()->Show(); }},
+      {"the module renamed", [&] { typed->SetName("modRenamed"); }},
+  };
+  int counter = 0;
+  for (const Case& c : cases) {
+    const auto module = typed->CodeModule();
+    const int32_t end = module->CountOfLines();
+    module->InsertLines(end + 1, "Sub Typed" + std::to_string(++counter) + "()\r\nEnd Sub");
+    KeyIn(*typed, end + 2);
+    c.change();
+    Settle();
+    EXPECT_EQ(AllRows(doc), Rebuilt()) << c.what;
+  }
+}
+
 // Edits around shapes the procedure list reads with care, each followed by the key that reports
 // it: a declaration repeated under #If ... #Else, and a procedure pasted again above itself.
 TEST_F(ConformityTest, EditsAroundRepeatedDeclarationsFollowTheFullRead) {
