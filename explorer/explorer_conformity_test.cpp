@@ -326,6 +326,19 @@ TEST_F(ConformityTest, AProcedureTypedBeforeAnotherChangeIsShown) {
   }
 }
 
+// A module picked in the Project window, shorter than the line of the caret in the code window
+// in front, and then a report of the project: the module is compared with the model without that
+// caret, which is another module's, and no error comes up.
+TEST_F(ConformityTest, AModuleSelectedBehindTheCodeWindowIsReadWithoutItsCaret) {
+  udProjectExplorer& doc = Example();
+  Caret("modMain", 9);
+  Settle();
+  mVbe->SetSelectedVBComponent(Shop()->VBComponents().Item("modTools"));
+  gEventCode->Report(kTreeProject);
+  Settle();
+  EXPECT_EQ(AllRows(doc), Rebuilt());
+}
+
 // Edits around shapes the procedure list reads with care, each followed by the key that reports
 // it: a declaration repeated under #If ... #Else, and a procedure pasted again above itself.
 TEST_F(ConformityTest, EditsAroundRepeatedDeclarationsFollowTheFullRead) {
