@@ -805,6 +805,8 @@ RC_GTEST_FIXTURE_PROP(ConformityTest, ReconciliationEqualsAFullRead, ()) {
   // open then, each with what it stands for in the IDE: its project, and for a group or a
   // component the components it showed.
   std::vector<std::string> selectedBefore;
+  // The component of each row selected, and what its key has after the component's.
+  std::vector<std::pair<std::weak_ptr<vbide::VBComponent>, std::string>> selectedItems;
   struct OpenNode {
     std::string key;
     std::weak_ptr<vbide::VBProject> project;
@@ -847,6 +849,15 @@ RC_GTEST_FIXTURE_PROP(ConformityTest, ReconciliationEqualsAFullRead, ()) {
       const std::vector<std::string> more = SelectionsAllowed(before);
       allowed.insert(allowed.end(), more.begin(), more.end());
     }
+    // The item selected before, under the name its component has now.
+    for (const auto& [weak, tail] : selectedItems) {
+      const auto component = weak.lock();
+      const auto project = component ? component->Project() : nullptr;
+      if (project) {
+        allowed.push_back(mFresh->ProjectKey(*project) + "." + std::to_string(component->Type()) +
+                          "." + component->Name() + tail);
+      }
+    }
     RC_ASSERT(std::find(allowed.begin(), allowed.end(), SelectedKey(doc)) != allowed.end());
     // A node stays open while what it stands for is there: the project, and for a group or a
     // component one of the components it showed.
@@ -863,6 +874,7 @@ RC_GTEST_FIXTURE_PROP(ConformityTest, ReconciliationEqualsAFullRead, ()) {
         RC_ASSERT(doc.fgTree.IsCollapsed(row) == forms::flexOutlineExpanded);
     }
     selectedBefore.clear();
+    selectedItems.clear();
     open.clear();
     typedIn.clear();
   };
@@ -886,6 +898,17 @@ RC_GTEST_FIXTURE_PROP(ConformityTest, ReconciliationEqualsAFullRead, ()) {
     }
     if (types && component) typedIn.push_back(component);
     selectedBefore.push_back(SelectedKey(doc));
+    if (const int32_t row = doc.fgTree.Row();
+        row >= 0 && row < doc.fgTree.Rows() && doc.fgTree.RowOutlineLevel(row) >= kLevelComponent) {
+      // The component's row above a member's, and the member's name after the component's key.
+      const int32_t at = doc.fgTree.RowOutlineLevel(row) == kLevelComponent
+                             ? row
+                             : doc.fgTree.GetNodeRow(row, forms::flexNTParent);
+      const OpenNode node = nodeOf(at);
+      const std::string key = SelectedKey(doc);
+      if (at >= 0 && node.components.size() == 1)
+        selectedItems.emplace_back(node.components.front(), key.substr(node.key.size()));
+    }
     for (int32_t row = 0; row < doc.fgTree.Rows(); ++row) {
       if (doc.fgTree.RowOutlineLevel(row) < kLevelMember &&
           doc.fgTree.IsCollapsed(row) == forms::flexOutlineExpanded)
