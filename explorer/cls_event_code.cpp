@@ -119,6 +119,13 @@ void clsEventCODE::Report(int32_t kind) {
   }
 }
 
+void clsEventCODE::ReportCode(win::HWND window) {
+  if (window != 0 &&
+      std::find(mCodeWindows.begin(), mCodeWindows.end(), window) == mCodeWindows.end())
+    mCodeWindows.push_back(window);
+  Report(kTreeCode);
+}
+
 bool clsEventCODE::Arm(win::UINT elapse,
                        void (*callback)(win::HWND, win::UINT, win::UINT_PTR, win::DWORD),
                        const char* procName) {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/win/types.h"
@@ -79,6 +80,10 @@ class clsEventCODE {
   // dropped, and so is a code or component report while a wider kind's switch is off with no
   // report in flight.
   void Report(int32_t kind);
+  // A code report from the code window given, which is noted until the explorer takes it: the
+  // window in front when the report comes need not be the one typed in.
+  void ReportCode(win::HWND window);
+  std::vector<win::HWND> TakeCodeWindows() { return std::exchange(mCodeWindows, {}); }
 
   // Each arms one more one-shot timer: 50 ms for the caret nudge, 100 ms for a code change,
   // 200 ms for a component or project change (the latter after letting pending messages run).
@@ -124,6 +129,7 @@ class clsEventCODE {
   const void* mTreeOwner = nullptr;
   TreeHandler mTree;
   std::vector<win::UINT_PTR> mTimers;
+  std::vector<win::HWND> mCodeWindows;
 };
 
 // The one broker of the process, made by the connection handler and released by the

@@ -94,6 +94,9 @@ void udProjectExplorer::cTreeVBA_Tree(int32_t TypeEvent, int32_t TypeObj) {
         return Flow::Next;
       },
       [&] {
+        // A key typed in a code window that another has come in front of since: its module is
+        // compared with the model, as the form of a control is.
+        NoteCodeWindowsBehind();
         std::string projectName = GetActiveVBProjectName();
         std::string componentName;
         int32_t line = 1;
@@ -140,7 +143,11 @@ void udProjectExplorer::cTreeVBA_Tree(int32_t TypeEvent, int32_t TypeObj) {
             select();
             break;
           default:
+            // The components the IDE told of first, so that the module in front is found under
+            // the name it has now.
+            if (!mChangedComponents.empty()) ConformityComponent();
             active(componentName);
+            ConformityChangedControls(false);
             select();
             break;
         }
@@ -631,9 +638,13 @@ bool udProjectExplorer::ConformityActiveComponent(const std::string& projectName
         return Flow::Exit;
       },
       [&] {
-        // Only what the edit touched is read; the member rows follow it in place.
-        if (FollowEdit(*record, *module, row, lines, declarationLines, GetStartLine()) ==
-            Follow::ReadAgain) {
+        // Only what the edit touched is read; the member rows follow it in place. The caret is
+        // the code window's in front: a module selected in the Project window behind it had no
+        // key typed in it.
+        const auto pane = mVBInstance != nullptr ? mVBInstance->ActiveCodePane() : nullptr;
+        const bool front = pane && pane->CodeModule() == module;
+        if (FollowEdit(*record, *module, row, lines, declarationLines,
+                       front ? GetStartLine() : 0) == Follow::ReadAgain) {
           readAgain();
         }
       },
@@ -660,6 +671,34 @@ void udProjectExplorer::RefreshMyComponent(const std::string& projectKey, int32_
   });
 }
 
+void udProjectExplorer::NoteCodeWindowsBehind() {
+  TracedProc proc(kObject, "NoteCodeWindowsBehind");
+  proc.Run([&] {
+    auto broker = cTreeVBA.lock();
+    if (!broker || mVBInstance == nullptr) return;
+    const std::vector<win::HWND> windows = broker->TakeCodeWindows();
+    const auto front = mVBInstance->ActiveCodePane();
+    const win::HWND frontWindow = front ? front->Window().HWnd() : 0;
+    for (const win::HWND window : windows) {
+      if (window == frontWindow) continue;
+      // Which component's window it is: a walk of the group, in this rare case only.
+      for (const auto& project : mVBInstance->VBProjects()) {
+        for (const auto& component : project->VBComponents()) {
+          const auto module = component->CodeModule();
+          if (!module || !module->ExistingPane() ||
+              module->ExistingPane()->Window().HWnd() != window) {
+            continue;
+          }
+          if (std::none_of(mChangedControls.begin(), mChangedControls.end(),
+                           [&](const auto& noted) { return noted.lock() == component; })) {
+            mChangedControls.push_back(component);
+          }
+        }
+      }
+    }
+  });
+}
+
 bool udProjectExplorer::ConformityChangedControls(bool redrawAll) {
   bool changed = false;
   TracedProc proc(kObject, "ConformityChangedControls");
@@ -670,13 +709,22 @@ bool udProjectExplorer::ConformityChangedControls(bool redrawAll) {
         auto component = weak.lock();
         auto project = component ? component->Project() : nullptr;
         if (!project) return;
-        const std::string projectKey = ProjectKey(*project);
-        auto model = mModel->Find(projectKey);
+        // The record of its project, under the key the model and the rows have now: a project
+        // renamed, or one of its name closed, is rekeyed only by the project's own report,
+        // which may come after this one.
+        std::shared_ptr<cProjectes> model;
+        for (const auto& candidate : *mModel)
+          if (candidate->Ide() == project) model = candidate;
         auto group = model ? model->Find(std::to_string(component->Type())) : nullptr;
         auto record = group ? group->Find(component->Name()) : nullptr;
         if (!record) return;
-        const std::vector<IdeMember> members = IdeMembers(component->CodeModule().get());
-        bool same = record->Count() == static_cast<int32_t>(members.size());
+        const std::string projectKey = model->Key();
+        const auto module = component->CodeModule();
+        const std::vector<IdeMember> members = IdeMembers(module.get());
+        bool same =
+            record->Count() == static_cast<int32_t>(members.size()) &&
+            (!module || (record->CountOfLines() == module->CountOfLines() &&
+                         record->CountOfDeclarationLines() == module->CountOfDeclarationLines()));
         size_t i = 0;
         for (const auto& member : *record) {
           if (!same) break;
@@ -693,7 +741,7 @@ bool udProjectExplorer::ConformityChangedControls(bool redrawAll) {
         ProjectTree_Component(projectKey, component.get());
         changed = true;
         if (redrawAll) return;
-        const int32_t row = FindKeyRow(ComponentKey(*component));
+        const int32_t row = ComponentRow(*model, component->Type(), record->Name());
         if (row < 1) return;
         fgTree.SetTextMatrix(row, kColDeclarationLines,
                              std::to_string(record->CountOfDeclarationLines()));

@@ -245,6 +245,12 @@ TEST_P(SessionTest, AfterEachChangeOfTheIdeTheGridIsWhatAFullReadGives) {
          code("modFirst")->ReplaceLine(body, "Sub Start()");
          KeyIn(*item("modFirst"), body);
        }},
+      {"every project closed and another opened, as Open Project does",
+       [&] {
+         while (mVbe->VBProjects().Count() > 0)
+           mVbe->VBProjects().Remove(mVbe->VBProjects().Item(1));
+         OpenProjectFile("Next", "Sub N()\r\nEnd Sub\r\n");
+       }},
   };
   for (const Change& c : changes) {
     const std::string before = SelectedKey(doc);
@@ -288,6 +294,49 @@ TEST_P(SessionTest, AProcedureTypedRightAfterAProjectIsAddedIsShown) {
     EXPECT_EQ(AllRows(doc), Rebuilt()) << c.what;
     EXPECT_EQ(Switches(), "1111") << c.what;
   }
+}
+
+// A procedure typed, and before the key's report comes, another code window brought in front or
+// the module renamed: the procedure is shown all the same, without another key in its module.
+TEST_F(ConformityTest, AProcedureTypedBeforeAnotherChangeIsShown) {
+  StartWatchers();
+  udProjectExplorer& doc = Example();
+  Settle();
+  const auto typed = Shop()->VBComponents().Item("modMain");
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"a module added, its code window in front",
+       [&] { Shop()->VBComponents().Add(vbide::vbext_ct_StdModule)->Activate(); }},
+      {"another module's code window brought in front",
+       [&] { Shop()->VBComponents().Item("modTools")->CodeModule()->CodePane()->Show(); }},
+      {"the module renamed", [&] { typed->SetName("modRenamed"); }},
+  };
+  int counter = 0;
+  for (const Case& c : cases) {
+    const auto module = typed->CodeModule();
+    const int32_t end = module->CountOfLines();
+    module->InsertLines(end + 1, "Sub Typed" + std::to_string(++counter) + "()\r\nEnd Sub");
+    KeyIn(*typed, end + 2);
+    c.change();
+    Settle();
+    EXPECT_EQ(AllRows(doc), Rebuilt()) << c.what;
+  }
+}
+
+// A module picked in the Project window, shorter than the line of the caret in the code window
+// in front, and then a report of the project: the module is compared with the model without that
+// caret, which is another module's, and no error comes up.
+TEST_F(ConformityTest, AModuleSelectedBehindTheCodeWindowIsReadWithoutItsCaret) {
+  udProjectExplorer& doc = Example();
+  Caret("modMain", 9);
+  Settle();
+  mVbe->SetSelectedVBComponent(Shop()->VBComponents().Item("modTools"));
+  gEventCode->Report(kTreeProject);
+  Settle();
+  EXPECT_EQ(AllRows(doc), Rebuilt());
 }
 
 // Edits around shapes the procedure list reads with care, each followed by the key that reports
@@ -624,6 +673,42 @@ TEST_F(ConformityTest, ProjectsOfOneShownNameAreEachARowOfTheirOwn) {
   }
 }
 
+// A control placed on a form, taking the name of a handler of its code, and before the report
+// the form's project is given another key: renamed, or the first project of its shown name
+// closed. The form's rows follow the control all the same.
+TEST_F(ConformityTest, AControlPlacedIsFollowedThoughItsProjectIsRekeyedBeforeTheReport) {
+  StartWatchers();
+  udProjectExplorer& doc = Example();
+  const auto shop = Shop();
+  const auto tools = mVbe->VBProjects().Item("Tools");
+  auto twin = NewProject("Twin");
+  twin->SetName("Tools");
+  struct Case {
+    const char* what;
+    std::shared_ptr<vbide::VBProject> project;
+    std::function<void()> rekey;
+  };
+  const Case cases[] = {
+      {"its project renamed", shop,
+       [&] {
+         shop->SetName("Store");
+         gEventCode->Report(kTreeProject);
+       }},
+      {"the first project of its shown name closed", twin,
+       [&] { mVbe->VBProjects().Remove(tools); }},
+  };
+  for (const Case& c : cases) {
+    auto form = AddComponent(*c.project, vbide::vbext_ct_VBForm, "frmGo",
+                             "Private Sub cmdGo_Click()\r\nEnd Sub");
+    Settle();
+    auto control = form->Designer()->VBControls().Add("VB.CommandButton");
+    control->Properties().Item("Name").SetValue(vb::Variant("cmdGo"));
+    c.rekey();
+    Settle();
+    EXPECT_EQ(AllRows(doc), Rebuilt()) << c.what;
+  }
+}
+
 // A read of the IDE that lets a timer of the broker fire in the middle: the event is handled on
 // the model as far as it is read, and the read ends with the whole IDE.
 TEST_F(ConformityTest, ATimerFiringDuringAReadLeavesTheExplorerWhole) {
@@ -645,10 +730,12 @@ TEST_F(ConformityTest, ATimerFiringDuringAReadLeavesTheExplorerWhole) {
 struct ConformityOp {
   int kind;
   int a, b, c;
+  bool reported;  // the reports come through before the next change
 };
 
 [[maybe_unused]] std::ostream& operator<<(std::ostream& out, const ConformityOp& op) {
-  return out << "{" << op.kind << " " << op.a << " " << op.b << " " << op.c << "}";
+  return out << "{" << op.kind << " " << op.a << " " << op.b << " " << op.c
+             << (op.reported ? "" : " -") << "}";
 }
 
 // Whatever the person does in the IDE, in a session that showed the explorer by its button or
@@ -657,7 +744,9 @@ struct ConformityOp {
 // draw it, with every node the person had opened and that is still there open, and the
 // selection on the item it was on or one the IDE or a Refresh points at. The changes include
 // projects of one name and file name, renames by case alone, a project opened again and a
-// procedure typed right after a project came, and components that trade names.
+// procedure typed right after a project came, and components that trade names; and several
+// changes may come before their reports do: a component added and renamed, removed and another
+// given its name, a project removed and another of its name added.
 RC_GTEST_FIXTURE_PROP(ConformityTest, ReconciliationEqualsAFullRead, ()) {
   enum Kind {
     kAdd,
@@ -685,12 +774,15 @@ RC_GTEST_FIXTURE_PROP(ConformityTest, ReconciliationEqualsAFullRead, ()) {
   // The sequence is kept short; each change is drawn from the whole range of kinds (a generator
   // of numbers narrows its range with the size it is given).
   const auto ops = *rc::gen::scale(
-      0.25, rc::gen::container<std::vector<Op>>(rc::gen::resize(
-                100, rc::gen::build<Op>(
-                         rc::gen::set(&Op::kind, rc::gen::inRange(0, static_cast<int>(kKinds))),
-                         rc::gen::set(&Op::a, rc::gen::inRange(0, 1000)),
-                         rc::gen::set(&Op::b, rc::gen::inRange(0, 1000)),
-                         rc::gen::set(&Op::c, rc::gen::inRange(0, 1000))))));
+      0.25,
+      rc::gen::container<std::vector<Op>>(rc::gen::resize(
+          100, rc::gen::build<Op>(
+                   rc::gen::set(&Op::kind, rc::gen::inRange(0, static_cast<int>(kKinds))),
+                   rc::gen::set(&Op::a, rc::gen::inRange(0, 1000)),
+                   rc::gen::set(&Op::b, rc::gen::inRange(0, 1000)),
+                   rc::gen::set(&Op::c, rc::gen::inRange(0, 1000)),
+                   rc::gen::set(&Op::reported, rc::gen::map(rc::gen::inRange(0, 3),
+                                                            [](int n) { return n != 0; }))))));
   constexpr int32_t kTypes[] = {vbide::vbext_ct_StdModule, vbide::vbext_ct_ClassModule,
                                 vbide::vbext_ct_VBForm,    vbide::vbext_ct_UserControl,
                                 vbide::vbext_ct_PropPage,  vbide::vbext_ct_DocObject,
@@ -709,6 +801,83 @@ RC_GTEST_FIXTURE_PROP(ConformityTest, ReconciliationEqualsAFullRead, ()) {
   udProjectExplorer& doc = *mDoc;
   RC_ASSERT(doc.Visible());
   int counter = 1;
+  // Since the reports last came through: the key selected before each change, and the nodes
+  // open then, each with what it stands for in the IDE: its project, and for a group or a
+  // component the components it showed.
+  std::vector<std::string> selectedBefore;
+  // The component of each row selected, and what its key has after the component's.
+  std::vector<std::pair<std::weak_ptr<vbide::VBComponent>, std::string>> selectedItems;
+  struct OpenNode {
+    std::string key;
+    std::weak_ptr<vbide::VBProject> project;
+    std::vector<std::weak_ptr<vbide::VBComponent>> components;
+  };
+  std::vector<OpenNode> open;
+  // The IDE project a row stands in, and the components of its group or component row.
+  auto projectOf = [&](int32_t row) -> std::shared_ptr<cProjectes> {
+    const int32_t root = doc.fgTree.GetNodeRow(row, forms::flexNTRoot);
+    return doc.mProjects()->Find(doc.fgTree.TextMatrix(root < 0 ? row : root, kColKey));
+  };
+  auto nodeOf = [&](int32_t row) {
+    OpenNode node{doc.fgTree.TextMatrix(row, kColKey), {}, {}};
+    const auto record = projectOf(row);
+    if (!record) return node;
+    node.project = record->Ide();
+    if (doc.fgTree.RowOutlineLevel(row) == kLevelProject) return node;
+    // The key goes on from the project's: the group's type, then the component's name.
+    const std::string rest = node.key.substr(std::min(node.key.size(), record->Key().size() + 1));
+    const size_t dot = rest.find('.');
+    const auto group = record->Find(rest.substr(0, dot));
+    if (!group) return node;
+    for (const auto& component : *group) {
+      if (dot == std::string::npos || vb::EqualsNoCase(component->Name(), rest.substr(dot + 1)))
+        node.components.push_back(component->Ide());
+    }
+    return node;
+  };
+  // Names that components and projects had and gave up, for later ones to take.
+  std::vector<std::string> freedComponents;
+  std::vector<std::string> freedProjects;
+  // The modules keys were typed in since the reports last came through.
+  std::vector<std::weak_ptr<vbide::VBComponent>> typedIn;
+  // Once the reports have come through.
+  auto check = [&] {
+    Settle();
+    RC_ASSERT(AllRows(doc) == Rebuilt());
+    std::vector<std::string> allowed;
+    for (const std::string& before : selectedBefore) {
+      const std::vector<std::string> more = SelectionsAllowed(before);
+      allowed.insert(allowed.end(), more.begin(), more.end());
+    }
+    // The item selected before, under the name its component has now.
+    for (const auto& [weak, tail] : selectedItems) {
+      const auto component = weak.lock();
+      const auto project = component ? component->Project() : nullptr;
+      if (project) {
+        allowed.push_back(mFresh->ProjectKey(*project) + "." + std::to_string(component->Type()) +
+                          "." + component->Name() + tail);
+      }
+    }
+    RC_ASSERT(std::find(allowed.begin(), allowed.end(), SelectedKey(doc)) != allowed.end());
+    // A node stays open while what it stands for is there: the project, and for a group or a
+    // component one of the components it showed.
+    for (const OpenNode& node : open) {
+      const int32_t row = doc.fgTree.FindRow(vb::Variant(node.key), 0, kColKey, true);
+      if (row < 0) continue;
+      const OpenNode now = nodeOf(row);
+      if (now.project.lock() != node.project.lock()) continue;
+      const bool stays = std::any_of(node.components.begin(), node.components.end(), [&](auto& c) {
+        return std::any_of(now.components.begin(), now.components.end(),
+                           [&](auto& d) { return c.lock() && c.lock() == d.lock(); });
+      });
+      if (doc.fgTree.RowOutlineLevel(row) == kLevelProject || stays)
+        RC_ASSERT(doc.fgTree.IsCollapsed(row) == forms::flexOutlineExpanded);
+    }
+    selectedBefore.clear();
+    selectedItems.clear();
+    open.clear();
+    typedIn.clear();
+  };
   for (const Op& op : ops) {
     std::vector<std::shared_ptr<vbide::VBProject>> projects(mVbe->VBProjects().begin(),
                                                             mVbe->VBProjects().end());
@@ -719,20 +888,40 @@ RC_GTEST_FIXTURE_PROP(ConformityTest, ReconciliationEqualsAFullRead, ()) {
     auto component =
         components.empty() ? nullptr : components[static_cast<size_t>(op.b) % components.size()];
     auto designer = component ? component->Designer() : nullptr;
-    // The keys of the nodes open before the change.
-    const std::string selectedBefore = SelectedKey(doc);
-    // The IDE project a row stands in: a key another project may take after a change.
-    auto projectOf = [&](int32_t row) -> std::shared_ptr<vbide::VBProject> {
-      const int32_t root = doc.fgTree.GetNodeRow(row, forms::flexNTRoot);
-      auto record = doc.mProjects()->Find(doc.fgTree.TextMatrix(root < 0 ? row : root, kColKey));
-      return record ? record->Ide() : nullptr;
-    };
-    std::vector<std::pair<std::string, std::weak_ptr<vbide::VBProject>>> open;
+    // Two edits of one module come with a report in between, as a person makes them: a key's
+    // report has the explorer read the module again around one edit, the one at the caret.
+    const bool types =
+        op.kind == kTypeAfterProjectAdd || (op.kind >= kInsert && op.kind <= kRenameProcedure);
+    if (types && std::any_of(typedIn.begin(), typedIn.end(),
+                             [&](const auto& typed) { return typed.lock() == component; })) {
+      check();
+    }
+    if (types && component) typedIn.push_back(component);
+    selectedBefore.push_back(SelectedKey(doc));
+    if (const int32_t row = doc.fgTree.Row();
+        row >= 0 && row < doc.fgTree.Rows() && doc.fgTree.RowOutlineLevel(row) >= kLevelComponent) {
+      // The component's row above a member's, and the member's name after the component's key.
+      const int32_t at = doc.fgTree.RowOutlineLevel(row) == kLevelComponent
+                             ? row
+                             : doc.fgTree.GetNodeRow(row, forms::flexNTParent);
+      const OpenNode node = nodeOf(at);
+      const std::string key = SelectedKey(doc);
+      if (at >= 0 && node.components.size() == 1)
+        selectedItems.emplace_back(node.components.front(), key.substr(node.key.size()));
+    }
     for (int32_t row = 0; row < doc.fgTree.Rows(); ++row) {
       if (doc.fgTree.RowOutlineLevel(row) < kLevelMember &&
           doc.fgTree.IsCollapsed(row) == forms::flexOutlineExpanded)
-        open.emplace_back(doc.fgTree.TextMatrix(row, kColKey), projectOf(row));
+        open.push_back(nodeOf(row));
     }
+    // A name one of the freed ones, when one is drawn and no component of the project has it.
+    auto freedName = [&](int pick) {
+      if (freedComponents.empty() || !project) return std::string();
+      const std::string name = freedComponents[static_cast<size_t>(pick) % freedComponents.size()];
+      for (const auto& other : project->VBComponents())
+        if (vb::EqualsNoCase(other->Name(), name)) return std::string();
+      return name;
+    };
     switch (op.kind) {
       case kAdd: {
         if (!project) continue;
@@ -744,16 +933,26 @@ RC_GTEST_FIXTURE_PROP(ConformityTest, ReconciliationEqualsAFullRead, ()) {
               1, (*rc::gen::resize(8, rc::gen::exec(testing::Module))).Code());
           KeyIn(*added, 1 + op.a % added->CodeModule()->CountOfLines());
         }
+        // Sometimes given at once a name another component gave up.
+        if (const std::string name = freedName(op.b); op.c % 4 == 1 && !name.empty())
+          added->SetName(name);
         break;
       }
       case kRemove:
         if (!component) continue;
+        freedComponents.push_back(component->Name());
         project->VBComponents().Remove(component);
         break;
-      case kRename:
+      case kRename: {
+        // Anew, or to a name another component gave up.
         if (!component) continue;
-        component->SetName("R" + std::to_string(counter++));
+        std::string name = freedName(op.c);
+        if (op.c % 2 == 1 || name.empty()) name = "R" + std::to_string(counter++);
+        const std::string old = component->Name();
+        component->SetName(name);
+        freedComponents.push_back(old);
         break;
+      }
       case kTradeNames: {
         // Two components of the project, of one kind or two, trade names through a third before
         // the report comes.
@@ -774,8 +973,12 @@ RC_GTEST_FIXTURE_PROP(ConformityTest, ReconciliationEqualsAFullRead, ()) {
         break;
       }
       case kAddProject: {
-        // A new project, or one opened from its file into the group.
-        const std::string name = "Q" + std::to_string(counter++);
+        // A new project, or one opened from its file into the group; sometimes under the name
+        // of a project removed.
+        const std::string name =
+            op.c % 3 == 0 && !freedProjects.empty()
+                ? freedProjects[static_cast<size_t>(op.b) % freedProjects.size()]
+                : "Q" + std::to_string(counter++);
         if (op.c % 2 == 0) {
           OpenProjectFile(name, "Sub T()\r\nEnd Sub\r\n");
           break;
@@ -787,6 +990,7 @@ RC_GTEST_FIXTURE_PROP(ConformityTest, ReconciliationEqualsAFullRead, ()) {
       }
       case kRemoveProject:
         if (!project) continue;
+        freedProjects.push_back(project->Name());
         mVbe->VBProjects().Remove(project);
         break;
       case kPlaceControl: {
@@ -909,16 +1113,9 @@ RC_GTEST_FIXTURE_PROP(ConformityTest, ReconciliationEqualsAFullRead, ()) {
         break;
       }
     }
-    Settle();
-    RC_ASSERT(AllRows(doc) == Rebuilt());
-    const std::vector<std::string> allowed = SelectionsAllowed(selectedBefore);
-    RC_ASSERT(std::find(allowed.begin(), allowed.end(), SelectedKey(doc)) != allowed.end());
-    for (const auto& [key, ide] : open) {
-      const int32_t row = doc.fgTree.FindRow(vb::Variant(key), 0, kColKey, true);
-      if (row >= 0 && projectOf(row) == ide.lock())
-        RC_ASSERT(doc.fgTree.IsCollapsed(row) == forms::flexOutlineExpanded);
-    }
+    if (op.reported) check();
   }
+  if (!selectedBefore.empty()) check();
 }
 
 }  // namespace

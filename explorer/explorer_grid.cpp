@@ -457,8 +457,9 @@ void udProjectExplorer::RowsMoved(int32_t at, int32_t delta, int32_t selected) {
   } else if (fgTree.Row() != selected && selected < fgTree.Rows()) {
     fgTree.SetRow(selected);
   }
+  // A top beyond the rows there were (an emptied grid's) has nothing to stay on.
   const int32_t top = fgTree.TopRow();
-  if (top >= from) {
+  if (top >= from && top + delta < fgTree.Rows()) {
     fgTree.SetTopRow(top + delta);
   } else if (top >= at && delta < 0 && at < fgTree.Rows()) {
     fgTree.SetTopRow(at);

@@ -169,10 +169,14 @@ class udProjectExplorer : public vbide::DocumentObject, public forms::Form {
                              const std::shared_ptr<cComponentes>& record, const std::string& name);
   bool ConformityGroup(cProjectes& project, cTypeComponentes& group,
                        const std::vector<std::shared_ptr<vbide::VBComponent>>& components);
-  // The components whose controls were added, removed or renamed since the last event: each is
-  // read again when its procedures' kinds or names no longer are what the model holds. Their
-  // rows are redrawn here unless `redrawAll` says that the whole grid will be.
+  // The components whose controls were added, removed or renamed since the last event, or typed
+  // in behind another code window: each is read again when its procedures or its line counts no
+  // longer are what the model holds. Their rows are redrawn here unless `redrawAll` says that the
+  // whole grid will be.
   bool ConformityChangedControls(bool redrawAll);
+  // The code windows keys were typed in since the last event that are not the one in front now:
+  // their components are noted with those whose controls changed.
+  void NoteCodeWindowsBehind();
 
   // ---- Selecting and opening ------------------------------------------------------------------
   void SelectItemTree(const std::string& projectName, const std::string& componentName,

@@ -90,7 +90,8 @@ void cVbaWindow::iSubclass_After(win::LRESULT&, win::HWND, win::UINT uMsg, win::
       default:
         break;
     }
-    if (code) Report(kTreeCode);
+    if (!code) return;
+    if (auto broker = mEventCODE.lock()) broker->ReportCode(mHwndWinCode);
   });
 }
 
