@@ -442,6 +442,11 @@ inline void Body(Generated& g, const std::string& indent, int depth) {
         } else {
           lines.push_back(head + "Select Case x");
         }
+        // A Select Case without any Case, which VB takes.
+        if (jump.empty() && Draw(6) == 0) {
+          lines.push_back(indent + "End Select");
+          break;
+        }
         if (*rc::gen::arbitrary<bool>()) {
           lines.push_back(indent + "Case 1");
           if (!jump.empty()) lines.push_back(jump);
