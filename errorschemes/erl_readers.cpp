@@ -40,14 +40,7 @@ NameUse ReachedBy(vbide::vbext_ProcKind kind) {
 // procedure written under #If and #Else, as either may be compiled.
 template <typename Each>
 void EachProcedureText(vbide::CodeModule& module, Each&& each) {
-  const vb::Variant list = mFunctions::AllNameProcedures(&module, "");
-  if (!list.IsArray()) return;
-  const vb::Array& rows = list.GetArray();
-  for (int32_t row = rows.LBound(1); row <= rows.UBound(1); ++row) {
-    const std::string name = rows(row, mFunctions::kColName).ToString();
-    const int32_t listed = rows(row, mFunctions::kColKind).ToLong();
-    const auto kind = static_cast<vbide::vbext_ProcKind>(
-        listed == mFunctions::kProcKindControl ? mFunctions::kProcKindProc : listed);
+  mFunctions::EachListedProcedure(module, [&](const std::string& name, vbide::vbext_ProcKind kind) {
     const int32_t copies = module.ProcCopies(name, kind);
     for (int32_t copy = 0; copy < copies; ++copy) {
       const int32_t body = module.ProcBodyLine(name, kind, copy);
@@ -55,7 +48,8 @@ void EachProcedureText(vbide::CodeModule& module, Each&& each) {
       const int32_t count = module.ProcCountLines(name, kind, copy) - (body - start);
       each(name, ReachedBy(kind), module.Lines(body, count));
     }
-  }
+    return true;
+  });
 }
 
 }  // namespace

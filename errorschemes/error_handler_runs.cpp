@@ -138,21 +138,16 @@ DefaultScheme DefaultSchemeOf(int32_t componentType) {
 // without a marker of its own, in a module whose marker does not choose for it.
 bool TakesDefaultScheme(vbide::CodeModule& module) {
   if (!mFunctions::GetKEYDeclareComponent(module).empty()) return false;
-  const vb::Variant list = mFunctions::AllNameProcedures(&module, "");
-  if (!list.IsArray()) return false;
-  const vb::Array& rows = list.GetArray();
-  for (int32_t row = rows.LBound(1); row <= rows.UBound(1); ++row) {
-    const std::string name = rows(row, mFunctions::kColName).ToString();
-    const int32_t listed = rows(row, mFunctions::kColKind).ToLong();
-    const auto kind = static_cast<vbide::vbext_ProcKind>(
-        listed == mFunctions::kProcKindControl ? mFunctions::kProcKindProc : listed);
-    for (int32_t copy = 0; copy < std::max(1, module.ProcCopies(name, kind)); ++copy) {
+  bool takes = false;
+  mFunctions::EachListedProcedure(module, [&](const std::string& name, vbide::vbext_ProcKind kind) {
+    for (int32_t copy = 0; !takes && copy < std::max(1, module.ProcCopies(name, kind)); ++copy) {
       std::string marker;
       mFunctions::GetKEYDeclare(module, module.ProcBodyLine(name, kind, copy), marker);
-      if (marker.empty()) return true;
+      takes = marker.empty();
     }
-  }
-  return false;
+    return !takes;
+  });
+  return takes;
 }
 
 // Finds what keeps each scheme from compiling; true when none of those the run is to use by the

@@ -72,6 +72,21 @@ bool IsEventOfControls(std::string_view procName, const vb::Variant& controls);
 // declaration line, line count), or Empty for no module or no procedures. Procedures named after
 // a control of the designer, or after `controlName`, get kind 99.
 vb::Variant AllNameProcedures(vbide::CodeModule* module, std::string_view controlName);
+// Calls each(name, kind) for each procedure of the module that AllNameProcedures lists, with the
+// kind the IDE knows it by (an event procedure of a control is a plain procedure to the IDE), for
+// as long as `each` answers true.
+template <typename Each>
+void EachListedProcedure(vbide::CodeModule& module, Each&& each) {
+  const vb::Variant list = AllNameProcedures(&module, "");
+  if (!list.IsArray()) return;
+  const vb::Array& rows = list.GetArray();
+  for (int32_t row = rows.LBound(1); row <= rows.UBound(1); ++row) {
+    const int32_t listed = rows(row, kColKind).ToLong();
+    const auto kind =
+        static_cast<vbide::vbext_ProcKind>(listed == kProcKindControl ? kProcKindProc : listed);
+    if (!each(rows(row, kColName).ToString(), kind)) return;
+  }
+}
 // The names of the controls of the module's designer, an array from 1; Empty for no module, no
 // designer, no controls or any failure while reading.
 vb::Variant VBAArrayControlName(vbide::CodeModule* module);
