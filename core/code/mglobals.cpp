@@ -599,7 +599,9 @@ bool InsertTextActiveVbComponent(vbide::VBE& vbInstance, const std::string& comp
       [&] { Need(module).DeleteLines(1); },
       [&] {
         if (positionCode == kAppendAtEnd) {
-          insertionLine = Need(module).CountOfLines() + 1;
+          // Below the last line, unless that line is continued (a comment ended with " _"),
+          // which would take the text's first line in: above the comment it ends, then.
+          insertionLine = FirstOfStatement(Need(module), Need(module).CountOfLines() + 1);
         } else if (positionCode == kAfterDeclarations) {
           insertionLine = AfterDeclarationsLine(Need(module)) + 1;
         } else {

@@ -90,6 +90,28 @@ TEST_F(GlobalsTest, TextIsAppendedOrPutAfterTheDeclarations) {
   EXPECT_EQ(CaretLine(), 3);
 }
 
+// A module that ends in a comment continued with " _" would take an appended text's first line
+// into the comment: the text goes above the comment, which stays last.
+TEST_F(GlobalsTest, TextAppendedToAModuleEndingInAContinuedCommentStaysCode) {
+  const std::string text = "Public Sub Added()\r\nEnd Sub";
+  const std::pair<const char*, const char*> endings[] = {
+      {"' note _", ""},
+      {"' note _\r\n  and more _", ""},
+      {"' note _\r\n  and more", "' note _\r\n  and more\r\n"},
+  };
+  int n = 0;
+  for (const auto& [ending, stays] : endings) {
+    const std::string name = "Module" + std::to_string(++n);
+    AddModule(name, std::string(kDeclarationsAndOneSub) + "\r\n" + ending);
+    Insert(name, text, mGlobals::kAppendAtEnd);
+    const std::string expected =
+        *stays ? std::string(kDeclarationsAndOneSub) + "\r\n" + stays + text
+               : std::string(kDeclarationsAndOneSub) + "\r\n" + text + "\r\n" + ending;
+    EXPECT_EQ(Code(name), expected) << ending;
+    EXPECT_EQ(CaretLine(), *stays ? 8 : 6) << ending;
+  }
+}
+
 TEST_F(GlobalsTest, EmptyModulesAndUnknownPositionCodes) {
   AddModule("mEmpty", "");
   AddModule("mNoDeclarations", "Sub A()\r\nEnd Sub");
