@@ -29,12 +29,12 @@ constexpr Group kGroups[] = {
      "CBool CByte CCur CDate CDbl CDec CInt CLng CSng CStr CVar CVDate CVErr Fix Hex Int Oct Str "
      "Val"},
     {"VBA", Kind::Function,
-     "DateAdd DateDiff DatePart DateSerial DateValue Day Hour Minute Month Now Second Time "
-     "Timer TimeSerial TimeValue Weekday Year"},
+     "Calendar DateAdd DateDiff DatePart DateSerial DateValue Day Hour Minute Month Now Second "
+     "Time Timer TimeSerial TimeValue Weekday Year"},
     {"VBA", Kind::Function, "Abs Atn Cos Exp Log Rnd Round Sgn Sin Sqr Tan"},
     {"VBA", Kind::Function,
      "CallByName Choose Command CreateObject DoEvents Environ GetAllSettings GetObject "
-     "GetSetting IIf InputBox MsgBox Partition Shell Switch"},
+     "GetSetting IIf InputBox MacID MacScript MsgBox Partition Shell Switch"},
     {"VBA", Kind::Function,
      "CurDir Dir EOF FileAttr FileDateTime FileLen FreeFile GetAttr Loc LOF Seek"},
     {"VBA", Kind::Function,
