@@ -41,68 +41,56 @@ struct Fixture {
   std::vector<std::string> named;
 };
 
+// A numbered procedure whose handler logs through ErrorIn, which has ErrPreserve read Erl: the
+// head of the Erl fixtures, up to ErrorIn's call of ErrPreserve.
+#define ERL_CHAIN_HEAD                            \
+  "Option Explicit\r\n"                           \
+  "Private mErl As Long\r\n"                      \
+  "\r\n"                                          \
+  "Public Sub Work()\r\n"                         \
+  "    On Error GoTo Fail\r\n"                    \
+  "10  Debug.Print \"one\"\r\n"                   \
+  "20  Debug.Print 1 / 0\r\n"                     \
+  "30  Debug.Print \"three\"\r\n"                 \
+  "40  Exit Sub\r\n"                              \
+  "Fail:\r\n"                                     \
+  "    ErrorIn \"mFix.Work\"\r\n"                 \
+  "End Sub\r\n"                                   \
+  "\r\n"                                          \
+  "Public Sub ErrorIn(ByVal Where As String)\r\n" \
+  "    ErrPreserve\r\n"
+
+// What every run leaves of the Erl fixtures, and what it says of them: the whole chain keeps its
+// numbers and takes no handler.
+const std::vector<std::string> kErlChainStaying = {"10  Debug.Print \"one\"", "40  Exit Sub"};
+const std::vector<std::string> kErlChainNamed = {
+    "mFix.Work [Proc] calls mFix.ErrorIn, which reads its caller's line numbers through Erl; the "
+    "procedure was left unchanged.",
+    "mFix.ErrorIn [Proc] calls mFix.ErrPreserve, which reads the line numbers of its callers "
+    "through Erl, and an error handler would clear them; the procedure was left unchanged.",
+    "mFix.ErrPreserve [Proc] reads the line numbers of its callers through Erl, which an error "
+    "handler would clear; the procedure was left unchanged."};
+
 const Fixture kFixtures[] = {
     {"Erl read two calls away",
-     "Option Explicit\r\n"
-     "Private mErl As Long\r\n"
-     "\r\n"
-     "Public Sub Work()\r\n"
-     "    On Error GoTo Fail\r\n"
-     "10  Debug.Print \"one\"\r\n"
-     "20  Debug.Print 1 / 0\r\n"
-     "30  Debug.Print \"three\"\r\n"
-     "40  Exit Sub\r\n"
-     "Fail:\r\n"
-     "    ErrorIn \"mFix.Work\"\r\n"
-     "End Sub\r\n"
-     "\r\n"
-     "Public Sub ErrorIn(ByVal Where As String)\r\n"
-     "    ErrPreserve\r\n"
-     "    Debug.Print Where; \" line \"; mErl\r\n"
-     "End Sub\r\n"
-     "\r\n"
-     "Public Sub ErrPreserve()\r\n"
-     "    mErl = Erl\r\n"
-     "End Sub\r\n",
-     {"10  Debug.Print \"one\"", "40  Exit Sub"},
-     {"mFix.Work [Proc] calls mFix.ErrorIn, which reads its caller's line numbers through Erl; the "
-      "procedure was left unchanged.",
-      "mFix.ErrorIn [Proc] calls mFix.ErrPreserve, which reads the line numbers of its callers "
-      "through Erl, and an error handler would clear them; the procedure was left unchanged.",
-      "mFix.ErrPreserve [Proc] reads the line numbers of its callers through Erl, which an error "
-      "handler would clear; the procedure was left unchanged."}},
+     ERL_CHAIN_HEAD "    Debug.Print Where; \" line \"; mErl\r\n"
+                    "End Sub\r\n"
+                    "\r\n"
+                    "Public Sub ErrPreserve()\r\n"
+                    "    mErl = Erl\r\n"
+                    "End Sub\r\n",
+     kErlChainStaying, kErlChainNamed},
     {"Erl read two calls away, before an On Error on the way",
-     "Option Explicit\r\n"
-     "Private mErl As Long\r\n"
-     "\r\n"
-     "Public Sub Work()\r\n"
-     "    On Error GoTo Fail\r\n"
-     "10  Debug.Print \"one\"\r\n"
-     "20  Debug.Print 1 / 0\r\n"
-     "30  Debug.Print \"three\"\r\n"
-     "40  Exit Sub\r\n"
-     "Fail:\r\n"
-     "    ErrorIn \"mFix.Work\"\r\n"
-     "End Sub\r\n"
-     "\r\n"
-     "Public Sub ErrorIn(ByVal Where As String)\r\n"
-     "    ErrPreserve\r\n"
-     "    On Error Resume Next\r\n"
-     "    Debug.Print Where; \" line \"; mErl\r\n"
-     "End Sub\r\n"
-     "\r\n"
-     "Public Sub ErrPreserve()\r\n"
-     "    mErl = Erl\r\n"
-     "    On Error Resume Next\r\n"
-     "    Debug.Print \"kept\"\r\n"
-     "End Sub\r\n",
-     {"10  Debug.Print \"one\"", "40  Exit Sub"},
-     {"mFix.Work [Proc] calls mFix.ErrorIn, which reads its caller's line numbers through Erl; the "
-      "procedure was left unchanged.",
-      "mFix.ErrorIn [Proc] calls mFix.ErrPreserve, which reads the line numbers of its callers "
-      "through Erl, and an error handler would clear them; the procedure was left unchanged.",
-      "mFix.ErrPreserve [Proc] reads the line numbers of its callers through Erl, which an error "
-      "handler would clear; the procedure was left unchanged."}},
+     ERL_CHAIN_HEAD "    On Error Resume Next\r\n"
+                    "    Debug.Print Where; \" line \"; mErl\r\n"
+                    "End Sub\r\n"
+                    "\r\n"
+                    "Public Sub ErrPreserve()\r\n"
+                    "    mErl = Erl\r\n"
+                    "    On Error Resume Next\r\n"
+                    "    Debug.Print \"kept\"\r\n"
+                    "End Sub\r\n",
+     kErlChainStaying, kErlChainNamed},
     {"labels written Name:: and Name:statement",
      "Option Explicit\r\n"
      "\r\n"
