@@ -82,9 +82,13 @@ class LineReader {
 
 constexpr int64_t kMaxInt = std::numeric_limits<int32_t>::max();
 
+// The actions of a window, written between form NAME and end.
+constexpr std::string_view kFormActions[] = {"set",  "choose", "check", "press",
+                                             "cell", "select", "drop",  "close"};
+
 bool IsFormAction(std::string_view keyword) {
-  return keyword == "set" || keyword == "choose" || keyword == "check" || keyword == "press" ||
-         keyword == "cell" || keyword == "select" || keyword == "drop" || keyword == "close";
+  return std::find(std::begin(kFormActions), std::end(kFormActions), keyword) !=
+         std::end(kFormActions);
 }
 
 forms::UserAction ParseFormAction(std::string_view keyword, LineReader& reader, int32_t line) {
@@ -302,15 +306,13 @@ bool ReadInsideForm(Action& form, std::string_view keyword, LineReader& reader, 
       reader.Fail(fmt::format("\"{}\" cannot stand between form {} (line {}) and its end", keyword,
                               form.text, form.line));
     }
+    std::vector<std::string> keywords(std::begin(kFormActions), std::end(kFormActions));
+    keywords.emplace_back("end");
     reader.Fail(fmt::format(
         "unknown action \"{}\" between form {} (line {}) and its end; a window's actions, "
         "nearest first: {}",
         keyword, form.text, form.line,
-        vb::Join(
-            vb::NearestFirst(
-                keyword,
-                {"set", "choose", "check", "press", "cell", "select", "drop", "close", "end"}, 9),
-            ", ")));
+        vb::Join(vb::NearestFirst(keyword, keywords, keywords.size()), ", ")));
   }
   form.formActions.push_back(ParseFormAction(keyword, reader, line));
   return true;

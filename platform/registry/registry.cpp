@@ -235,8 +235,6 @@ LONG ReadKey(HKEY key, REGSAM needed, F&& read) {
 }
 
 // A change to the values of an open key the handle may set values on; `change` reports through
-// its flag whether the key really changed, so that an unchanged key is not written again.
-// A change to the values of an open key the handle may set values on; `change` reports through
 // its flag whether the key really changed, so that an unchanged key is not written again. It
 // owns what it uses, as every change does (Registry::Mutate).
 LONG ChangeValues(HKEY key, std::function<LONG(Key&, bool*)> change) {

@@ -201,6 +201,11 @@ std::string detail::StripTrailingSeparator(std::string p) {
   return p;
 }
 
+std::string detail::FolderPath(std::string_view folder) {
+  std::string f = StripTrailingSeparator(NativePath(folder));
+  return f.empty() ? "." : f;
+}
+
 unsigned detail::NextTemporaryNumber() {
   static std::atomic<unsigned> counter{0};
   return counter++;
@@ -270,23 +275,19 @@ bool FileExists(std::string_view pattern) {
 
 std::vector<FindData> ListFolder(std::string_view folder) {
   std::vector<FindData> found;
-  std::string f = StripTrailingSeparator(NativePath(folder));
   ReadFolder(
-      f.empty() ? "." : f, false, [](const std::string&) { return true; }, &found);
+      detail::FolderPath(folder), false, [](const std::string&) { return true; }, &found);
   return found;
 }
 
 std::string FindNameNoCase(std::string_view folder, std::string_view name) {
-  std::string f = StripTrailingSeparator(NativePath(folder));
-  if (f.empty()) f = ".";
+  const std::string f = detail::FolderPath(folder);
   if (name.empty() || name == "." || name == "..") return std::string(name);
   if (Exists(f + "/" + std::string(name))) return std::string(name);
   return FolderNames(f).Find(name);
 }
 
-FolderNames::FolderNames(std::string_view folder)
-    : mFolder(StripTrailingSeparator(NativePath(folder))) {
-  if (mFolder.empty()) mFolder = ".";
+FolderNames::FolderNames(std::string_view folder) : mFolder(detail::FolderPath(folder)) {
   DIR* dir = ::opendir(mFolder.c_str());
   if (!dir) return;
   while (dirent* e = ::readdir(dir)) mNames.emplace_back(e->d_name);

@@ -21,6 +21,8 @@ std::string ParentOf(const std::string& path);
 // The last part of a native path.
 std::string BaseName(const std::string& path);
 std::string StripTrailingSeparator(std::string p);
+// A folder as a native path without its trailing separator ("." for "").
+std::string FolderPath(std::string_view folder);
 
 // A number no other temporary file of this process has had.
 unsigned NextTemporaryNumber();

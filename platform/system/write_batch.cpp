@@ -408,8 +408,7 @@ std::vector<std::pair<std::string, std::string>> gUnflushed;
 }  // namespace
 
 bool FlushFolderAfter(std::string_view folder, std::string_view change) {
-  std::string f = StripTrailingSeparator(NativePath(folder));
-  if (f.empty()) f = ".";
+  const std::string f = detail::FolderPath(folder);
   if (IsScratchFolder(f) || gCalls->SyncFolder(f.c_str()) == 0) {
     SetLastError(ERROR_SUCCESS);
     return true;
@@ -438,8 +437,7 @@ std::vector<std::string> TakeUnflushedChanges() {
 }
 
 std::vector<std::string> RemoveLeftoversOfSaves(std::string_view folder) {
-  std::string f = StripTrailingSeparator(NativePath(folder));
-  return RemoveLeftovers(f.empty() ? "." : f);
+  return RemoveLeftovers(detail::FolderPath(folder));
 }
 
 bool WriteFileAtomically(std::string_view path, std::string_view bytes) {
