@@ -258,6 +258,17 @@ std::string_view MemberTypeWord(std::string_view statement) noexcept {
   return {};
 }
 
+namespace {
+
+// Whether the label's colon stands at `end`, right after its name or number: a named argument's
+// ":=" is none.
+bool LabelColonAt(std::string_view statement, size_t end) noexcept {
+  return end < statement.size() && statement[end] == ':' &&
+         (end + 1 == statement.size() || statement[end + 1] != '=');
+}
+
+}  // namespace
+
 bool BeginsWithLabelWord(std::string_view statement) noexcept {
   if (statement.empty()) return false;
   if (statement[0] == '\'') {
@@ -277,8 +288,7 @@ bool BeginsWithLabelWord(std::string_view statement) noexcept {
   } else {
     return false;
   }
-  return end < statement.size() && statement[end] == ':' &&
-         (end + 1 == statement.size() || statement[end + 1] != '=');
+  return LabelColonAt(statement, end);
 }
 
 bool IsFrameStatement(std::string_view statement) {
@@ -362,10 +372,7 @@ std::string_view DefinedNumber(std::string_view line) noexcept {
   const std::string_view t = start.statement;
   size_t end = 0;
   while (end < t.size() && code::IsDigit(t[end])) ++end;
-  if (end < t.size() && t[end] == ':' && (end + 1 == t.size() || t[end + 1] != '=')) {
-    return t.substr(0, end);
-  }
-  return {};
+  return LabelColonAt(t, end) ? t.substr(0, end) : std::string_view();
 }
 
 void DefinedNames::AddLine(std::string_view line) {

@@ -246,13 +246,18 @@ bool HasLineNumbers(const std::vector<std::string_view>& lines, const ProcedureS
   });
 }
 
-// The name the procedure's declaration gives it, "" when the text begins with none.
-std::string OwnName(std::string_view text) {
+// What the declaration a procedure's text begins with (its first logical line) tells: its name,
+// "" when the text begins with none, and whether it is Private.
+struct OwnDeclaration {
+  std::string name;
+  bool isPrivate = false;
+};
+OwnDeclaration ReadOwnDeclaration(std::string_view text) {
   code::LogicalLines logical(text);
   std::string_view first;
   code::ProcDeclaration declaration;
   if (!logical.Next(first) || !code::ReadProcDeclaration(first, declaration)) return {};
-  return std::string(declaration.name);
+  return {std::string(declaration.name), code::IsKeyword(declaration.scope, "Private")};
 }
 
 // A use of the procedure's own name in its body is its return value, or a call of itself, which
@@ -276,7 +281,7 @@ EngineStatus NumbersReadByErl(std::string_view text, const std::vector<std::stri
   }
   if (mayReadErl && UserCodeReadsErl(lines, shape, inBlock)) return EngineStatus::ReadsErl;
   if (readers != nullptr && readers->Any()) {
-    const std::string own = OwnName(text);
+    const std::string own = ReadOwnDeclaration(text).name;
     const bool calls = AnyBodyLine(lines, shape, [&](size_t i) {
       if (shape.roles[i] == LineRole::kContinuesComment) return false;
       return ForEachUsedName(lines[i], shape.carries[i],
@@ -504,6 +509,18 @@ bool MayNameError(std::string_view text) noexcept {
   return false;
 }
 
+// Reads a procedure's text into lists of its own (the engine that asks may be reading with the
+// thread's): its lines, its shape, and the lines of its blocks. A block left open is no block: its
+// lines are read as the procedure's own.
+void ReadOwnLines(std::string_view text, Scratch& scratch) {
+  code::SplitLines(text, scratch.lines);
+  ReadProcedure(scratch.lines, scratch.shape);
+  Regions regions;
+  if (!FindRegions(scratch.lines, scratch.shape, scratch, regions)) {
+    scratch.inBlock.assign(scratch.lines.size(), 0);
+  }
+}
+
 // Where the statements that follow a declaration on its last line begin: at the first statement
 // of the line after the declaration's own, which begins the line when `declares` (the size of
 // the line when none follows).
@@ -523,21 +540,11 @@ size_t StatementsAfterDeclaration(std::string_view line, code::Carry carry, bool
 ErlHelperText ReadErlHelper(std::string_view text) {
   ErlHelperText result;
   if (!MayNameErl(text)) return result;
-  code::LogicalLines logical(text);
-  std::string_view first;
-  code::ProcDeclaration declaration;
-  if (logical.Next(first) && code::ReadProcDeclaration(first, declaration)) {
-    result.isPrivate = code::IsKeyword(declaration.scope, "Private");
-  }
-  // Lists of its own: the engine that asks may be reading with the thread's.
+  result.isPrivate = ReadOwnDeclaration(text).isPrivate;
   Scratch scratch;
-  std::vector<std::string_view>& lines = scratch.lines;
-  code::SplitLines(text, lines);
-  ProcedureShape& shape = scratch.shape;
-  ReadProcedure(lines, shape);
-  Regions regions;
-  // A block left open is no block: its lines are read as the procedure's own.
-  if (!FindRegions(lines, shape, scratch, regions)) scratch.inBlock.assign(lines.size(), 0);
+  ReadOwnLines(text, scratch);
+  const std::vector<std::string_view>& lines = scratch.lines;
+  const ProcedureShape& shape = scratch.shape;
   if (!UserCodeReadsErl(lines, shape, scratch.inBlock)) return result;
   result.readsCallersErl = EachLineBeforeOnError(
       lines, shape, scratch.inBlock, MayNameError(text),
@@ -548,21 +555,13 @@ ErlHelperText ReadErlHelper(std::string_view text) {
 void ForEachCallBeforeOnError(
     std::string_view text,
     const std::function<bool(std::string_view, std::string_view, NameUse)>& used, bool* isPrivate) {
-  // Lists of its own: the engine that asks may be reading with the thread's.
   Scratch scratch;
-  std::vector<std::string_view>& lines = scratch.lines;
-  code::SplitLines(text, lines);
-  ProcedureShape& shape = scratch.shape;
-  ReadProcedure(lines, shape);
-  code::LogicalLines logical(text);
-  std::string_view first;
-  code::ProcDeclaration declaration;
-  const bool declared = logical.Next(first) && code::ReadProcDeclaration(first, declaration);
-  if (isPrivate != nullptr) *isPrivate = declared && code::IsKeyword(declaration.scope, "Private");
-  const std::string_view own = declared ? declaration.name : std::string_view();
-  Regions regions;
-  // A block left open is no block: its lines are read as the procedure's own.
-  if (!FindRegions(lines, shape, scratch, regions)) scratch.inBlock.assign(lines.size(), 0);
+  ReadOwnLines(text, scratch);
+  const std::vector<std::string_view>& lines = scratch.lines;
+  const ProcedureShape& shape = scratch.shape;
+  const OwnDeclaration declaration = ReadOwnDeclaration(text);
+  if (isPrivate != nullptr) *isPrivate = declaration.isPrivate;
+  const std::string& own = declaration.name;
   // The body: below the declarations, above the End line; a procedure on one line has its
   // statements after its declaration, on the declaration's last line.
   const bool oneLine = shape.fault == ShapeFault::kOneLine;
