@@ -92,6 +92,14 @@ bool FindComponentName(vbide::VBE& vbInstance, const std::string& name) {
   }
 }
 
+bool AgreesToRename(const std::string& name, const std::string& newName) {
+  return forms::MsgBox("Name \"" + name + "\" is already used in the project." + kCrLf +
+                           "It will be replaced with the name \"" + newName + "\"." + kCrLf +
+                           "Do you agree ?",
+                       forms::vbYesNo + forms::vbQuestion + forms::vbDefaultButton2,
+                       kAppTitle) != forms::vbNo;
+}
+
 namespace {
 
 // The kind of a component file by its extension, "" for none; a form whose header describes an
@@ -297,13 +305,7 @@ std::string InsertObjectInUserProject(CSQLTrees& trees, const std::string& connN
       },
       [&] {
         if (newName == name || !question) return Flow::Next;
-        return forms::MsgBox("Name \"" + name + "\" is already used in the project." + kCrLf +
-                                 "It will be replaced with the name \"" + newName + "\"." + kCrLf +
-                                 "Do you agree ?",
-                             forms::vbYesNo + forms::vbQuestion + forms::vbDefaultButton2,
-                             kAppTitle) == forms::vbNo
-                   ? Flow::Exit
-                   : Flow::Next;
+        return AgreesToRename(name, newName) ? Flow::Next : Flow::Exit;
       },
       [&] {
         // The companion is written under the new name, and the header refers to it there.

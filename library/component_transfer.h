@@ -91,6 +91,10 @@ int32_t CheckVBAorVBForm(std::string_view header);
 // True when the active project has a component of that name; never reports an error.
 bool FindComponentName(vbide::VBE& vbInstance, const std::string& name);
 
+// Asks the person whether `name`, already used in the project, may go in as `newName`: true on
+// Yes, false on No (the default button).
+bool AgreesToRename(const std::string& name, const std::string& newName);
+
 // The whole file as text, one character per byte in the ANSI code page; "" when the file is
 // empty, missing or unreadable.
 std::string GetFile(const std::string& path);

@@ -33,11 +33,7 @@ constexpr const char* kObject = "frmFragmentBuilder";
 bool NamesAgreed(const vbide::CodeModule& module, std::string& text) {
   for (const std::string& name : mGlobals::TakenProcedureNames(module, text)) {
     const std::string newName = mGlobals::FreeProcedureName(module, text, name);
-    const int32_t answer = forms::MsgBox(
-        "Name \"" + name + "\" is already used in the project.\r\n" +
-            "It will be replaced with the name \"" + newName + "\".\r\nDo you agree ?",
-        forms::vbYesNo + forms::vbQuestion + forms::vbDefaultButton2, kAppTitle);
-    if (answer == forms::vbNo) return false;
+    if (!mFunctions::AgreesToRename(name, newName)) return false;
     text = mGlobals::RenameProcedure(text, name, newName);
   }
   return true;
