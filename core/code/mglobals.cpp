@@ -520,6 +520,8 @@ std::string RenameProcedure(std::string_view text, std::string_view name,
     }
     out.append(line.substr(from));
     out.append(eol);
+    // Labels go on into the next line only through a " _": a Resume alone ends its line.
+    if (!code::IsContinued(line)) jump = Jump::None;
     if (!tokens.empty()) {
       before[1] = tokens.size() >= 2 ? std::string(tokens[tokens.size() - 2].text) : before[0];
       before[0] = std::string(tokens.back().text);
