@@ -415,23 +415,35 @@ KnowsConstant ConstantsOf(vbide::VBE& vbe, const vbide::CodeModule* module) {
   };
 }
 
-bool RefuseConstant(forms::Control& field, const std::string& value, const std::string& type,
-                    const std::string& label, const KnowsConstant& knows) {
-  const std::string problem = ConstantProblem(value, type, knows);
-  if (problem.empty()) return false;
+namespace {
+
+// Tells why the value is no constant, the field getting the focus.
+void ShowNotConstant(forms::Control& field, const std::string& value, const std::string& type,
+                     const std::string& label, const std::string& problem) {
   field.SetFocus();
   // A value of no type given is a Variant.
   const bool variant = type.empty() || type == "(None)";
   forms::MsgBox(fmt::format(kNotConstant, value, variant ? "Variant" : type, label, problem),
                 forms::vbOKOnly + forms::vbExclamation, "Brevanto");
+}
+
+}  // namespace
+
+bool RefuseConstant(forms::Control& field, const std::string& value, const std::string& type,
+                    const std::string& label, const KnowsConstant& knows) {
+  const std::string problem = ConstantProblem(value, type, knows);
+  if (problem.empty()) return false;
+  ShowNotConstant(field, value, type, label, problem);
   return true;
 }
 
 bool RefuseListedConstant(forms::ListBox& list, int32_t index, const std::string& value,
                           const std::string& type, const KnowsConstant& knows) {
-  if (ConstantProblem(value, type, knows).empty()) return false;
+  const std::string problem = ConstantProblem(value, type, knows);
+  if (problem.empty()) return false;
   list.SetListIndex(index);
-  return RefuseConstant(list, value, type, list.Tag(), knows);
+  ShowNotConstant(list, value, type, list.Tag(), problem);
+  return true;
 }
 
 }  // namespace brevanto::builders

@@ -485,12 +485,13 @@ class Renamer {
   // A name the code uses, as the check of a new name counts it: not as a member of an object,
   // nor as a type.
   void NoteUse(const Seen& seen, std::string_view name) {
-    if (!mEverything || AfterMemberMark() || InTypePosition()) return;
+    if (!mEverything) return;
     // Format$ names Format: a type suffix is no part of the name.
     std::string_view bare = name;
     if (seen.kind == TokenKind::Name && !bare.empty() && !code::IsNameChar(bare.back()))
       bare.remove_suffix(1);
-    if (!Same(bare, mRename.newName, mNewAscii)) return;
+    // The name first: the type position is read back along the statement.
+    if (!Same(bare, mRename.newName, mNewAscii) || AfterMemberMark() || InTypePosition()) return;
     // Inside a procedure the name may be one of its own variables: the procedure's end tells.
     if (mDeclarationLine) {
       mDeclarationUses = true;

@@ -96,21 +96,14 @@ size_t IfOfBranch(const std::vector<std::string_view>& lines, const std::vector<
 // its continued lines joined.
 template <typename Sink>
 void ForEachLogical(std::string_view text, Sink&& sink) {
-  code::FileLines lines(text);
-  std::string_view line, eol;
-  std::string logical;
-  bool going = false;
-  while (lines.Next(line, eol)) {
-    logical += going ? code::TrimLeft(line) : line;
-    going = code::IsContinued(line);
-    if (going) {
-      logical.assign(code::WithoutContinuation(logical));
-      continue;
-    }
-    sink(std::string_view(logical));
-    logical.clear();
+  std::vector<std::string_view> lines;
+  code::FileLines file(text);
+  for (std::string_view line, eol; file.Next(line, eol);) lines.push_back(line);
+  for (size_t at = 0; at < lines.size();) {
+    const Logical logical = ReadLogical(lines, at);
+    sink(std::string_view(logical.text));
+    at = logical.last + 1;
   }
-  if (going) sink(std::string_view(logical));
 }
 
 struct NamedProcedure {
@@ -166,13 +159,8 @@ struct ModuleNames {
     return false;
   }
 
-  bool Uses(std::string_view name) const {
-    for (const std::string& member : members)
-      if (vb::EqualsNoCase(member, name)) return true;
-    for (const NamedProcedure& procedure : procedures)
-      if (vb::EqualsNoCase(procedure.name, name)) return true;
-    return false;
-  }
+  // Whether anything bears the name: a Sub of it would clash with each.
+  bool Uses(std::string_view name) const { return Clash(name, code::ProcKind::Sub); }
 };
 
 }  // namespace
@@ -532,6 +520,8 @@ std::string RenameProcedure(std::string_view text, std::string_view name,
     }
     out.append(line.substr(from));
     out.append(eol);
+    // Labels go on into the next line only through a " _": a Resume alone ends its line.
+    if (!code::IsContinued(line)) jump = Jump::None;
     if (!tokens.empty()) {
       before[1] = tokens.size() >= 2 ? std::string(tokens[tokens.size() - 2].text) : before[0];
       before[0] = std::string(tokens.back().text);

@@ -380,5 +380,21 @@ TEST_F(GlobalsTest, WholeProceduresGoBelowTheProcedureOfTheCaret) {
   for (const auto& [caret, at] : copyCases)
     EXPECT_EQ(mGlobals::ProceduresPlace(*copies, caret), at) << "caret on line " << caret;
 }
+
+// The labels after GoTo, GoSub and Resume go on into the next line only through a " _": a Resume
+// alone at the end of a line leaves the next line's first name the procedure's.
+TEST(RenameProcedureTest, ALineEndingInAJumpWithoutALabelEndsItsLabels) {
+  const std::pair<const char*, const char*> bodies[] = {
+      {"    If Err Then Resume\r\n    Foo = 1\r\n", "    If Err Then Resume\r\n    Foo1 = 1\r\n"},
+      {"    Resume\r\n    Foo\r\n", "    Resume\r\n    Foo1\r\n"},
+      {"    On Error GoTo _\r\n      Foo\r\n    Foo = 1\r\nFoo:\r\n",
+       "    On Error GoTo _\r\n      Foo\r\n    Foo1 = 1\r\nFoo:\r\n"},
+  };
+  for (const auto& [body, renamed] : bodies) {
+    const std::string before = std::string("Function Foo()\r\n") + body + "End Function\r\n";
+    const std::string after = std::string("Function Foo1()\r\n") + renamed + "End Function\r\n";
+    EXPECT_EQ(mGlobals::RenameProcedure(before, "Foo", "Foo1"), after) << body;
+  }
+}
 }  // namespace
 }  // namespace brevanto
