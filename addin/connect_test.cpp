@@ -697,6 +697,25 @@ TEST_F(ConnectTest, ATemplateBeforeNoCaseGoesAboveItsSelectCase) {
                         {{4, 3}, {5, 5}, {6, 8}, {7, 8}, {11, 10}});
 }
 
+// A first Case under an #If without #Else is not first where the #If's branch is not compiled: the
+// Case after the #End If is, and a template at it goes below it.
+TEST_F(ConnectTest, ATemplateAtTheCaseAfterAnIfWithoutElseGoesBelowIt) {
+  Connected();
+  const std::string code =
+      "Sub S(ByVal n As Long)\r\n"
+      "    Select Case n\r\n"
+      "#If DEBUG_ON Then\r\n"
+      "    Case 1\r\n"
+      "        x = 1\r\n"
+      "#End If\r\n"
+      "    Case Else\r\n"
+      "        x = 2\r\n"
+      "    End Select\r\n"
+      "End Sub\r\n";
+  // The caret's line and where every template goes in.
+  ExpectEveryTemplateAt(*mVbe->CommandBars(), *ModuleWithCaret(code, 1, 1), {{6, 6}, {7, 8}});
+}
+
 // In modules of every real shape, a template at any caret leaves a module VB6 compiles, with the
 // block whole in it, or leaves the module as it was.
 TEST_F(ConnectTest, TemplatesAtAnyCaretInRealShapesLeaveAModuleThatCompiles) {

@@ -235,6 +235,64 @@ ProcedureShape ReadProcedureShape(const std::vector<std::string_view>& lines) {
   return shape;
 }
 
+// Whether the #If on line `ifAt`, closed on line `endAt`, has an #Else: one of its branches is
+// always compiled.
+bool HasElse(const std::vector<std::string_view>& lines, size_t ifAt, size_t endAt) {
+  int32_t depth = 0;
+  for (size_t i = ifAt + 1; i < endAt;) {
+    const Logical logical = ReadLogical(lines, i);
+    i = logical.last + 1;
+    switch (code::ReadDirective(code::Trim(code::CodePart(logical.text)))) {
+      case code::Directive::If:
+        ++depth;
+        break;
+      case code::Directive::EndIf:
+        --depth;
+        break;
+      case code::Directive::Else:
+        if (depth == 0) return true;
+        break;
+      default:
+        break;
+    }
+  }
+  return false;
+}
+
+// Whether the statement that runs just before line `at` may be a Select Case, its first Case yet
+// to come. Directives are no statements: above the first line of an #Else branch stands what
+// stands above its #If; below an #End If stands the last statement of a branch, or, where its #If
+// has no #Else and no branch may be compiled, what stands above the #If. `previousAt` gets the line
+// of the Select Case, or else of the nearest statement.
+bool AfterSelectCase(const std::vector<std::string_view>& lines, const std::vector<size_t>& first,
+                     size_t at, size_t& previousAt) {
+  for (size_t i = at; i > 0;) {
+    const Logical logical = ReadLogical(lines, first[i - 1]);
+    i = first[i - 1];
+    const std::string_view statement = code::Trim(code::CodePart(logical.text));
+    if (statement.empty()) continue;
+    const code::Directive directive = code::ReadDirective(statement);
+    if (directive == code::Directive::Else || directive == code::Directive::ElseIf) {
+      i = IfOfBranch(lines, first, i);
+      continue;
+    }
+    if (directive == code::Directive::EndIf) {
+      const size_t ifAt = IfOfBranch(lines, first, i);
+      size_t selectAt = previousAt;
+      if (!HasElse(lines, ifAt, i) && AfterSelectCase(lines, first, ifAt, selectAt)) {
+        previousAt = selectAt;
+        return true;
+      }
+      continue;
+    }
+    if (directive != code::Directive::None) continue;
+    previousAt = i;
+    const std::vector<std::string_view> before = StatementsOf(logical.text);
+    return !before.empty() && Begins(before.back(), "Select", "Case");
+  }
+  return false;
+}
+
 int32_t StatementsPlace(const std::vector<std::string_view>& lines, size_t caret) {
   const size_t n = lines.size();
   if (caret >= n) return -1;
@@ -249,25 +307,9 @@ int32_t StatementsPlace(const std::vector<std::string_view>& lines, size_t caret
 
   // Between a Select Case and its first Case no statement may stand: the block goes below the
   // Case line, into its branch; with no Case to follow (none at all, or the Select Case written
-  // again under #Else), above the Select Case. Directives are no statements; above the first
-  // line of an #Else branch stands what stands above its #If.
-  std::string previous;
+  // again under #Else), above the Select Case.
   size_t previousAt = at;
-  for (size_t i = at; i > 0;) {
-    const Logical logical = ReadLogical(lines, first[i - 1]);
-    i = first[i - 1];
-    const std::string_view statement = code::Trim(code::CodePart(logical.text));
-    if (statement.empty()) continue;
-    const code::Directive directive = code::ReadDirective(statement);
-    if (directive == code::Directive::Else || directive == code::Directive::ElseIf)
-      i = IfOfBranch(lines, first, i);
-    if (directive != code::Directive::None) continue;
-    previous = logical.text;
-    previousAt = i;
-    break;
-  }
-  const std::vector<std::string_view> before = StatementsOf(previous);
-  if (!before.empty() && Begins(before.back(), "Select", "Case")) {
+  if (AfterSelectCase(lines, first, at, previousAt)) {
     size_t below = n;
     for (size_t i = at; i < n && i < shape.end;) {
       const Logical logical = ReadLogical(lines, i);
