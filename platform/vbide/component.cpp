@@ -301,18 +301,22 @@ void VBComponent::Export(const std::filesystem::path& path) const {
   Write(files);
 }
 
-VBComponent::SourceBytes VBComponent::Write(const std::vector<std::filesystem::path>& files) const {
+VBComponent::SourceBytes VBComponent::Write(
+    const std::vector<std::filesystem::path>& files,
+    std::vector<std::pair<size_t, std::filesystem::path>>* further) const {
   // The file and its companion go in place together, or neither does.
   sys::WriteBatch batch;
   SourceBytes identity;
   WriteFileBytes(files[0], SavedBytes(files[0], &identity), kSource);
   if (files.size() > 1) WriteFileBytes(files[1], mCompanion, kSource);
+  std::vector<std::pair<size_t, std::filesystem::path>> placed;
   if (files.size() > 2) {
-    const auto further = FurtherAt(files[0], files[1]);
-    for (size_t i = 0; i < further.size() && i + 2 < files.size(); ++i)
-      WriteFileBytes(files[i + 2], mFurther[further[i].first].bytes, kSource);
+    placed = FurtherAt(files[0], files[1]);
+    for (size_t i = 0; i < placed.size() && i + 2 < files.size(); ++i)
+      WriteFileBytes(files[i + 2], mFurther[placed[i].first].bytes, kSource);
   }
   CommitFiles(batch, kSource);
+  if (further) *further = std::move(placed);
   return identity;
 }
 
@@ -320,14 +324,13 @@ std::vector<std::pair<size_t, std::filesystem::path>> VBComponent::FurtherAt(
     const std::filesystem::path& path, const std::filesystem::path& companion) const {
   std::vector<std::pair<size_t, std::filesystem::path>> out;
   if (mFurther.empty()) return out;
-  const auto same = SameFile;
   for (size_t i = 0; i < mFurther.size(); ++i) {
     const FurtherCompanion& further = mFurther[i];
     auto at = FindCompanion(path, further.reference);
     if (at.empty()) at = ReferencePath(path.parent_path(), further.reference);
-    if (same(at, further.from)) continue;  // it stands there already
-    bool taken = same(at, companion);
-    for (const auto& [_, other] : out) taken = taken || same(at, other);
+    if (SameFile(at, further.from)) continue;  // it stands there already
+    bool taken = SameFile(at, companion);
+    for (const auto& [_, other] : out) taken = taken || SameFile(at, other);
     if (taken)
       vb::Raise(vb::err::kFileAlreadyExists,
                 mName + " refers to its companion files " + mCompanionReference + " and " +
@@ -356,10 +359,9 @@ void VBComponent::Save(const std::filesystem::path& path,
                        const std::vector<std::filesystem::path>* files) {
   std::vector<std::filesystem::path> own;
   const auto& all = files ? *files : (own = FilesAt(path));
-  const SourceBytes written = Write(all);
   // A further companion written elsewhere is from then on the one beside the component.
-  auto further = all.size() > 2 ? FurtherAt(all[0], all[1])
-                                : std::vector<std::pair<size_t, std::filesystem::path>>();
+  std::vector<std::pair<size_t, std::filesystem::path>> further;
+  const SourceBytes written = Write(all, &further);
   // In a save of several files the component's file is in place only when they all are.
   sys::WriteBatch::WhenCommitted([this, path, written, companion = CompanionNameAt(path),
                                   further = std::move(further)]() mutable {

@@ -158,7 +158,9 @@ class VBComponent : public std::enable_shared_from_this<VBComponent> {
   std::vector<std::pair<size_t, std::filesystem::path>> FurtherAt(
       const std::filesystem::path& path, const std::filesystem::path& companion) const;
   // Writes the files FilesAt gives, together or not at all; what identifies the file's bytes.
-  SourceBytes Write(const std::vector<std::filesystem::path>& files) const;
+  // `further` gets where each further companion that moved was written (as FurtherAt gives it).
+  SourceBytes Write(const std::vector<std::filesystem::path>& files,
+                    std::vector<std::pair<size_t, std::filesystem::path>>* further = nullptr) const;
   // Reads the file's text; the companion files its designer refers to, in the order of their
   // first reference.
   std::vector<std::string> LoadSource(std::string bytes, const std::filesystem::path& path);

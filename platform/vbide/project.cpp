@@ -318,18 +318,11 @@ bool VBProject::IsLeftOutFile(const std::filesystem::path& file,
 }
 
 bool VBProject::HoldsFile(std::string_view reference) const {
-  // Windows tells no names apart by case, and ".\A.bas" is A.bas: nor does the check.
-  auto file = [](std::string_view ref) {
-    return ReferencePath({}, ref).lexically_normal().string();
-  };
-  const std::string wanted = file(reference);
-  return std::any_of(mComponents->begin(), mComponents->end(),
-                     [&](const auto& c) {
-                       return vb::EqualsNoCase(file(c->ProjectReference()), wanted);
-                     }) ||
+  return std::any_of(
+             mComponents->begin(), mComponents->end(),
+             [&](const auto& c) { return SameReference(c->ProjectReference(), reference); }) ||
          std::any_of(mMissing.begin(), mMissing.end(), [&](const MissingFile& m) {
-           return m.kind == MissingFile::Kind::kLeftOut &&
-                  vb::EqualsNoCase(file(m.reference), wanted);
+           return m.kind == MissingFile::Kind::kLeftOut && SameReference(m.reference, reference);
          });
 }
 

@@ -117,7 +117,8 @@ class VBProject : public std::enable_shared_from_this<VBProject> {
     std::string eol;
   };
   std::vector<FileLine> BuildProjectFile(const std::filesystem::path& projectFile) const;
-  // True where a component, or a file left out, is the file a project file's line names.
+  // True where a component, or a file left out, is the file a project file's line names, in any
+  // spelling of it (SameReference).
   bool HoldsFile(std::string_view reference) const;
 
   vbide::VBE* mVbe;
