@@ -210,12 +210,7 @@ bool udProjectExplorer::ConformityAllProject() {
           Open entry;
           entry.ide = project;
           entry.key = ProjectKey(*project, &entry.displayName, &entry.fileName);
-          for (const auto& record : *mModel) {
-            if (record->Ide() == project) {
-              entry.record = record;
-              break;
-            }
-          }
+          entry.record = RecordOf(*project);
           open.push_back(std::move(entry));
         }
         for (const auto& record : *mModel) {
@@ -666,6 +661,12 @@ void udProjectExplorer::RefreshMyComponent(const std::string& projectKey, int32_
   });
 }
 
+std::shared_ptr<cProjectes> udProjectExplorer::RecordOf(const vbide::VBProject& ide) const {
+  for (const auto& record : *mModel)
+    if (record->Ide().get() == &ide) return record;
+  return nullptr;
+}
+
 void udProjectExplorer::NoteCodeWindowsBehind() {
   TracedProc proc(kObject, "NoteCodeWindowsBehind");
   proc.Run([&] {
@@ -704,9 +705,7 @@ bool udProjectExplorer::ConformityChangedControls() {
         // The record of its project, under the key the model and the rows have now: a project
         // renamed, or one of its name closed, is rekeyed only by the project's own report,
         // which may come after this one.
-        std::shared_ptr<cProjectes> model;
-        for (const auto& candidate : *mModel)
-          if (candidate->Ide() == project) model = candidate;
+        const std::shared_ptr<cProjectes> model = RecordOf(*project);
         auto group = model ? model->Find(std::to_string(component->Type())) : nullptr;
         auto record = group ? group->Find(component->Name()) : nullptr;
         if (!record) return;

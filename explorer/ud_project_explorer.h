@@ -153,6 +153,8 @@ class udProjectExplorer : public vbide::DocumentObject, public forms::Form {
   // The components of one project's record brought in line with its IDE project's, and of one
   // group with the IDE's components of its type, in the IDE's order; true when any changed.
   bool ConformityProjectComponents(cProjectes& project);
+  // The record read from that IDE project, whatever it is called now; none when there is none.
+  std::shared_ptr<cProjectes> RecordOf(const vbide::VBProject& ide) const;
   // One component the IDE told of, as it stands now in the IDE project of the record: its record
   // added, removed or renamed, and its rows with it. The names are those it was noted under.
   // CompareWhole, with nothing changed, when the name it has now is still held by the record of
