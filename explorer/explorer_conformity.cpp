@@ -121,7 +121,7 @@ void udProjectExplorer::cTreeVBA_Tree(int32_t TypeEvent, int32_t TypeObj) {
             const bool projects = ConformityAllProject();
             bool changed = ConformityComponent() || projects;
             if (projectName.empty() || componentName.empty()) {
-              ConformityChangedControls(false);
+              ConformityChangedControls();
               SelectRowTree(0);
               break;
             }
@@ -134,12 +134,12 @@ void udProjectExplorer::cTreeVBA_Tree(int32_t TypeEvent, int32_t TypeObj) {
                 (changed || !vb::EqualsNoCase(paneComponent, componentName))) {
               changed = active(paneComponent) || changed;
             }
-            if (ConformityChangedControls(false) || changed) select();
+            if (ConformityChangedControls() || changed) select();
             break;
           }
           case kTreeComponent:
             ConformityComponent();
-            ConformityChangedControls(false);
+            ConformityChangedControls();
             select();
             break;
           default:
@@ -147,7 +147,7 @@ void udProjectExplorer::cTreeVBA_Tree(int32_t TypeEvent, int32_t TypeObj) {
             // the name it has now.
             if (!mChangedComponents.empty()) ConformityComponent();
             active(componentName);
-            ConformityChangedControls(false);
+            ConformityChangedControls();
             select();
             break;
         }
@@ -210,12 +210,7 @@ bool udProjectExplorer::ConformityAllProject() {
           Open entry;
           entry.ide = project;
           entry.key = ProjectKey(*project, &entry.displayName, &entry.fileName);
-          for (const auto& record : *mModel) {
-            if (record->Ide() == project) {
-              entry.record = record;
-              break;
-            }
-          }
+          entry.record = RecordOf(*project);
           open.push_back(std::move(entry));
         }
         for (const auto& record : *mModel) {
@@ -431,9 +426,8 @@ void udProjectExplorer::AddComponentRecord(cProjectes& project, vbide::VBProject
   const bool groupRows = group->Count() > 0;
   int32_t row = -1;
   if (shown && groupRows) {
-    row = index < group->Count()
-              ? ComponentRow(project, type, group->At(index)->Name())
-              : MemberRowsEnd(ComponentRow(project, type, group->At(index - 1)->Name()));
+    row = index < group->Count() ? ComponentRow(project, type, group->At(index)->Name())
+                                 : ComponentRowsEnd(project, type, group->At(index - 1)->Name());
   }
   auto record = std::make_shared<cComponentes>();
   record->Name(name);
@@ -524,14 +518,10 @@ bool udProjectExplorer::ConformityGroup(
     if (front < had) {
       first = ComponentRow(project, type, group.At(front)->Name());
     } else {
-      const int32_t last = ComponentRow(project, type, group.At(front - 1)->Name());
-      first = last < 0 ? -1 : MemberRowsEnd(last);
+      first = ComponentRowsEnd(project, type, group.At(front - 1)->Name());
     }
     end = first;
-    if (had - back > front) {
-      const int32_t last = ComponentRow(project, type, group.At(had - back - 1)->Name());
-      end = last < 0 ? -1 : MemberRowsEnd(last);
-    }
+    if (had - back > front) end = ComponentRowsEnd(project, type, group.At(had - back - 1)->Name());
   }
 
   std::vector<std::shared_ptr<cComponentes>> old;
@@ -671,6 +661,12 @@ void udProjectExplorer::RefreshMyComponent(const std::string& projectKey, int32_
   });
 }
 
+std::shared_ptr<cProjectes> udProjectExplorer::RecordOf(const vbide::VBProject& ide) const {
+  for (const auto& record : *mModel)
+    if (record->Ide().get() == &ide) return record;
+  return nullptr;
+}
+
 void udProjectExplorer::NoteCodeWindowsBehind() {
   TracedProc proc(kObject, "NoteCodeWindowsBehind");
   proc.Run([&] {
@@ -689,17 +685,14 @@ void udProjectExplorer::NoteCodeWindowsBehind() {
               module->ExistingPane()->Window().HWnd() != window) {
             continue;
           }
-          if (std::none_of(mChangedControls.begin(), mChangedControls.end(),
-                           [&](const auto& noted) { return noted.lock() == component; })) {
-            mChangedControls.push_back(component);
-          }
+          NoteChangedControls(component);
         }
       }
     }
   });
 }
 
-bool udProjectExplorer::ConformityChangedControls(bool redrawAll) {
+bool udProjectExplorer::ConformityChangedControls() {
   bool changed = false;
   TracedProc proc(kObject, "ConformityChangedControls");
   proc.Run([&] {
@@ -712,9 +705,7 @@ bool udProjectExplorer::ConformityChangedControls(bool redrawAll) {
         // The record of its project, under the key the model and the rows have now: a project
         // renamed, or one of its name closed, is rekeyed only by the project's own report,
         // which may come after this one.
-        std::shared_ptr<cProjectes> model;
-        for (const auto& candidate : *mModel)
-          if (candidate->Ide() == project) model = candidate;
+        const std::shared_ptr<cProjectes> model = RecordOf(*project);
         auto group = model ? model->Find(std::to_string(component->Type())) : nullptr;
         auto record = group ? group->Find(component->Name()) : nullptr;
         if (!record) return;
@@ -740,7 +731,6 @@ bool udProjectExplorer::ConformityChangedControls(bool redrawAll) {
           record->Remove((*member)->NameAndType());
         ProjectTree_Component(projectKey, component.get());
         changed = true;
-        if (redrawAll) return;
         const int32_t row = ComponentRow(*model, component->Type(), record->Name());
         if (row < 1) return;
         fgTree.SetTextMatrix(row, kColDeclarationLines,

@@ -512,12 +512,16 @@ int32_t udProjectExplorer::ComponentRow(const cProjectes& project, int32_t type,
   return FindKeyRow(project.Key() + "." + std::to_string(type) + "." + name);
 }
 
+int32_t udProjectExplorer::ComponentRowsEnd(const cProjectes& project, int32_t type,
+                                            const std::string& name) const {
+  const int32_t row = ComponentRow(project, type, name);
+  return row < 0 ? -1 : MemberRowsEnd(row);
+}
+
 int32_t udProjectExplorer::GroupRowsEnd(const cProjectes& project,
                                         const cTypeComponentes& group) const {
   if (group.Count() == 0) return -1;
-  const int32_t last =
-      ComponentRow(project, group.TypeComponent(), group.At(group.Count() - 1)->Name());
-  return last < 0 ? -1 : MemberRowsEnd(last);
+  return ComponentRowsEnd(project, group.TypeComponent(), group.At(group.Count() - 1)->Name());
 }
 
 int32_t udProjectExplorer::GroupInsertRow(const cProjectes& project, int32_t type) const {

@@ -164,18 +164,19 @@ udProjectExplorer::MemberAtCaret udProjectExplorer::ReturnRowItemTreeProcedure(
   return result;
 }
 
-void udProjectExplorer::ExpandTo(int32_t row, vbide::VBComponent& component) {
+void udProjectExplorer::ExpandTo(int32_t row, const std::string& componentKey,
+                                 const vbide::VBComponent& component) {
   // The parents of a component's rows are its own row, its group's and its project's, found
-  // by their keys rather than by walking up the rows of the group.
-  auto project = component.Project();
-  if (!project) return;
-  const std::string projectKey = ProjectKey(*project);
-  const std::string groupKey = projectKey + "." + std::to_string(component.Type());
+  // by their keys (the component's key cut back) rather than by walking up the rows of the group.
+  const std::string name = "." + component.Name();
+  const std::string type = "." + std::to_string(component.Type());
+  if (componentKey.size() < name.size() + type.size()) return;
+  const std::string groupKey = componentKey.substr(0, componentKey.size() - name.size());
   std::vector<std::string> parents;
   const int16_t level = fgTree.RowOutlineLevel(row);
-  if (level >= kLevelMember) parents.push_back(groupKey + "." + component.Name());
+  if (level >= kLevelMember) parents.push_back(componentKey);
   if (level >= kLevelComponent) parents.push_back(groupKey);
-  if (level >= kLevelGroup) parents.push_back(projectKey);
+  if (level >= kLevelGroup) parents.push_back(groupKey.substr(0, groupKey.size() - type.size()));
   for (const std::string& key : parents) {
     const int32_t parent = FindKeyRow(key);
     if (parent >= 0 && parent < row) fgTree.SetIsCollapsed(parent, forms::flexOutlineExpanded);
@@ -231,7 +232,7 @@ void udProjectExplorer::SelectItemTree(const std::string& /*projectName*/,
       [&] {
         return GapsEnd(kName, [&] {
           if (row <= 0) return;
-          ExpandTo(row, *component);
+          ExpandTo(row, componentKey, *component);
           fgTree.SetRow(row);
           fgTree.SetTopRow(row);
           mSelectionLost = false;

@@ -278,11 +278,15 @@ void udProjectExplorer::ControlsChanged(const std::shared_ptr<vbide::VBControl>&
     // Its form's event procedures may have changed kind, or followed a new name.
     std::shared_ptr<vbide::VBComponent> component = control->Designer()->Parent();
     if (!component) return;
-    for (const auto& noted : mChangedControls)
-      if (noted.lock() == component) return;
-    mChangedControls.push_back(component);
+    NoteChangedControls(component);
   });
   IdeChanged(kTreeComponent, procName);
+}
+
+void udProjectExplorer::NoteChangedControls(const std::shared_ptr<vbide::VBComponent>& component) {
+  for (const auto& noted : mChangedControls)
+    if (noted.lock() == component) return;
+  mChangedControls.push_back(component);
 }
 
 void udProjectExplorer::SetTreeVBA(const std::shared_ptr<clsEventCODE>& aTreeVBA) {

@@ -153,6 +153,8 @@ class udProjectExplorer : public vbide::DocumentObject, public forms::Form {
   // The components of one project's record brought in line with its IDE project's, and of one
   // group with the IDE's components of its type, in the IDE's order; true when any changed.
   bool ConformityProjectComponents(cProjectes& project);
+  // The record read from that IDE project, whatever it is called now; none when there is none.
+  std::shared_ptr<cProjectes> RecordOf(const vbide::VBProject& ide) const;
   // One component the IDE told of, as it stands now in the IDE project of the record: its record
   // added, removed or renamed, and its rows with it. The names are those it was noted under.
   // CompareWhole, with nothing changed, when the name it has now is still held by the record of
@@ -171,9 +173,8 @@ class udProjectExplorer : public vbide::DocumentObject, public forms::Form {
                        const std::vector<std::shared_ptr<vbide::VBComponent>>& components);
   // The components whose controls were added, removed or renamed since the last event, or typed
   // in behind another code window: each is read again when its procedures or its line counts no
-  // longer are what the model holds. Their rows are redrawn here unless `redrawAll` says that the
-  // whole grid will be.
-  bool ConformityChangedControls(bool redrawAll);
+  // longer are what the model holds. Their rows are redrawn here.
+  bool ConformityChangedControls();
   // The code windows keys were typed in since the last event that are not the one in front now:
   // their components are noted with those whose controls changed.
   void NoteCodeWindowsBehind();
@@ -374,8 +375,10 @@ class udProjectExplorer : public vbide::DocumentObject, public forms::Form {
                           const cProjectes& project);
   static bool ShowsGroup(int32_t type);
   // Where rows stand, found from the model while it and the grid agree: a component's row, the
-  // row after a group's rows or after a project's, the row a group that has none yet takes.
+  // row after its member rows (-1 for neither), the row after a group's rows or after a
+  // project's, the row a group that has none yet takes.
   int32_t ComponentRow(const cProjectes& project, int32_t type, const std::string& name) const;
+  int32_t ComponentRowsEnd(const cProjectes& project, int32_t type, const std::string& name) const;
   int32_t GroupRowsEnd(const cProjectes& project, const cTypeComponentes& group) const;
   int32_t GroupInsertRow(const cProjectes& project, int32_t type) const;
   int32_t ProjectRowsEnd(const cProjectes& project) const;
@@ -384,13 +387,16 @@ class udProjectExplorer : public vbide::DocumentObject, public forms::Form {
   void ListenToIde();
   void IdeChanged(int32_t kind, const char* procName);
   void ControlsChanged(const std::shared_ptr<vbide::VBControl>& control, const char* procName);
+  // The component noted among those whose controls changed, once.
+  void NoteChangedControls(const std::shared_ptr<vbide::VBComponent>& component);
   // A component added, removed or renamed (the name it had): the model and the rows follow it at
   // the next event.
   void ComponentChanged(const std::shared_ptr<vbide::VBComponent>& component,
                         const std::string& name);
   int32_t FindKeyRow(const std::string& key) const;
-  // Opens the nodes above a row of the component: its own, its group's, its project's.
-  void ExpandTo(int32_t row, vbide::VBComponent& component);
+  // Opens the nodes above a row of the component of that key: its own, its group's, its
+  // project's.
+  void ExpandTo(int32_t row, const std::string& componentKey, const vbide::VBComponent& component);
   void SetViewButtons(int32_t row);
   void RunAddCommand(const char* caption);
   void Select(int32_t TypeEvent, int32_t TypeObj, const std::string& projectName,
