@@ -628,15 +628,9 @@ bool udProjectExplorer::ConformityActiveComponent(const std::string& projectName
         return Flow::Exit;
       },
       [&] {
-        // Only what the edit touched is read; the member rows follow it in place. The caret is
-        // the code window's in front: a module selected in the Project window behind it had no
-        // key typed in it.
-        const auto pane = mVBInstance != nullptr ? mVBInstance->ActiveCodePane() : nullptr;
-        const bool front = pane && pane->CodeModule() == module;
-        if (FollowEdit(*record, *module, row, lines, declarationLines,
-                       front ? GetStartLine() : 0) == Follow::ReadAgain) {
+        // Only what the edits touched is read; the member rows follow them in place.
+        if (FollowEdit(*record, *module, row, lines, declarationLines) == Follow::ReadAgain)
           readAgain();
-        }
       },
   });
   return answer;

@@ -1,7 +1,7 @@
-// The explorer following an edit of one component's code: a key typed in a code window changes
-// a line or a few, so the model and the rows follow the procedures the edit touched, found by
-// asking the IDE about a few procedures, instead of reading every procedure of the component
-// again at every key.
+// The explorer following the edits of one component's code since the last event: a key typed in
+// a code window changes a line or a few, so the model and the rows follow the procedures the
+// edits touched, found by asking the IDE where each procedure stands, and only those are read
+// again, instead of the whole component at every key.
 
 #include <string>
 #include <vector>
@@ -28,27 +28,11 @@ vbide::vbext_ProcKind IdeKind(int16_t vbext) {
   }
 }
 
-// The first position in [low, high) at which the test holds, given that it fails before that
-// position and holds from there on; high when it holds nowhere.
-template <class Test>
-int32_t FirstWhere(int32_t low, int32_t high, Test&& test) {
-  while (low < high) {
-    const int32_t middle = low + (high - low) / 2;
-    if (test(middle)) {
-      high = middle;
-    } else {
-      low = middle + 1;
-    }
-  }
-  return low;
-}
-
 }  // namespace
 
 udProjectExplorer::Follow udProjectExplorer::FollowEdit(cComponentes& record,
                                                         vbide::CodeModule& module, int32_t row,
-                                                        int32_t lines, int32_t declarationLines,
-                                                        int32_t caret) {
+                                                        int32_t lines, int32_t declarationLines) {
   const int32_t count = record.Count();
   const int32_t delta = lines - record.CountOfLines();
   const bool declarationsMoved = declarationLines != record.CountOfDeclarationLines();
@@ -65,33 +49,25 @@ udProjectExplorer::Follow udProjectExplorer::FollowEdit(cComponentes& record,
     }
   };
 
-  // The members [first, last) the edit may have touched: before them everything is as it was,
-  // from `last` on everything only moved by the lines the edit added or took away.
+  // The members [first, last) the edits since the last event touched, wherever the caret went
+  // since: before them the members stand as they stood, one after the other from the
+  // declarations on; from `last` on they only moved by the lines the edits added or took away,
+  // and reach the module's end. Every member is asked about, as edits anywhere in the module
+  // (several of them, a rename that keeps the lines, a paste, a replace) leave no other trace.
   int32_t first = 0;
+  for (int32_t line = declarationLines + 1;
+       first < count && record.At(first)->ProcStartLine() == line && unchanged(first, 0); ++first) {
+    line = record.At(first)->ProcStartLine() + record.At(first)->ProcCountLines();
+  }
+  if (first == count && delta == 0 && !declarationsMoved) return Follow::Done;
   int32_t last = count;
-  if (delta == 0 && !declarationsMoved) {
-    // The module kept its length: a key changed the line at the caret, which only the
-    // procedure holding it and its neighbours can feel.
-    if (caret <= declarationLines) return Follow::Done;
-    const int32_t at =
-        FirstWhere(0, count, [&](int32_t i) { return record.At(i)->ProcStartLine() > caret; }) - 1;
-    if (at >= 0) {
-      const cNameProcedures& member = *record.At(at);
-      vbide::vbext_ProcKind kind = vbide::vbext_pk_Proc;
-      const std::string name = module.ProcOfLine(caret, kind);
-      if (caret < member.ProcStartLine() + member.ProcCountLines() && name == member.Name() &&
-          kind == IdeKind(member.vbext()) && unchanged(at, 0)) {
-        return Follow::Done;
-      }
+  for (int32_t end = lines + 1; last > first; --last) {
+    const cNameProcedures& member = *record.At(last - 1);
+    if (member.ProcStartLine() + delta + member.ProcCountLines() != end ||
+        !unchanged(last - 1, delta)) {
+      break;
     }
-    first = std::max(0, at - 1);
-    last = std::min(count, at + 2);
-    if (first > 0 && !unchanged(first - 1, 0)) return Follow::ReadAgain;
-  } else {
-    // Lines came or went: the members before the edit answer as they stood, those after it
-    // moved by the difference, and the edit lies between, wherever the caret is.
-    first = FirstWhere(0, count, [&](int32_t i) { return !unchanged(i, 0); });
-    last = FirstWhere(first, count, [&](int32_t i) { return unchanged(i, delta); });
+    end = member.ProcStartLine() + delta;
   }
 
   // The procedure list read again over the edit only: from where the list's walk stands after

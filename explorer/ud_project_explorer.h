@@ -353,13 +353,12 @@ class udProjectExplorer : public vbide::DocumentObject, public forms::Form {
   void KeepSelectionOn(const std::string& key, int32_t first, int32_t end);
   // After an event's changes: the selection put where a Refresh puts it when its row went.
   void SelectIfLost();
-  // After an edit of the component's code: the model and the member rows follow the procedures
-  // that changed, found where the edit left the IDE's answers different from the model, asking
-  // the IDE only about those and about a few procedures to find them. ReadAgain when the
-  // component must be read whole.
+  // After edits of the component's code, wherever they were made: the model and the member rows
+  // follow the procedures that changed, found where the IDE's answers differ from the model, and
+  // only those are read again. ReadAgain when the component must be read whole.
   enum class Follow { Done, ReadAgain };
   Follow FollowEdit(cComponentes& record, vbide::CodeModule& module, int32_t row, int32_t lines,
-                    int32_t declarationLines, int32_t caret);
+                    int32_t declarationLines);
   // The rows a change of the IDE touches, the rest of the grid as it stands: rows added by the
   // loaders at a row instead of at the end (fill runs LoadTree_Project, _TypeComponent or
   // _Component), rows deleted, rows written over under a new key.

@@ -23,6 +23,7 @@
 #include "platform/forms/user.h"
 #include "platform/registry/registry.h"
 #include "platform/vb/error.h"
+#include "platform/vb/strings.h"
 #include "platform/vbide/ide_services.h"
 #include "platform/vbide/tool_windows.h"
 #include "platform/vbide/vbe.h"
@@ -229,6 +230,50 @@ class ExplorerTest : public ::testing::Test, protected ComponentCode {
 
   // Time for every report to reach the explorer.
   static void Settle() { win::Clock::Advance(1000); }
+
+  // The demo project of the samples, opened from a copy in the scratch folder, with the watchers
+  // started as the connection starts them and the explorer shown by its button.
+  udProjectExplorer& DemoWithExplorer() {
+    std::filesystem::copy(std::filesystem::path(BREVANTO_SOURCE_DIR) / "samples" / "Demo",
+                          mFolder.Path() / "Demo", std::filesystem::copy_options::recursive);
+    mVbe->Open(mFolder.Path() / "Demo" / "Demo.vbp");
+    StartWatchers();
+    udProjectExplorer& doc = ShownExplorer();
+    Settle();
+    return doc;
+  }
+
+  // What a person does in the IDE, as the scenario actions `code`, `type`, `close`,
+  // `component select` and `wait` do it; each lets the messages it queued run, as the player
+  // does after every action.
+  std::shared_ptr<vbide::VBComponent> Component(const std::string& name) {
+    for (const auto& project : mVbe->VBProjects())
+      for (const auto& component : project->VBComponents())
+        if (vb::EqualsNoCase(component->Name(), name)) return component;
+    ADD_FAILURE() << "no component " << name;
+    return nullptr;
+  }
+  void Code(const std::string& component, int32_t line = 1, int32_t column = 1) {
+    auto pane = Component(component)->CodeModule()->CodePane();
+    pane->Show();
+    pane->SetSelection(line, column, line, column);
+    win::DoEvents();
+  }
+  void Type(const std::string& keys) {
+    win::SendKeys(keys);
+    win::DoEvents();
+  }
+  void Close(const std::string& component) {
+    Component(component)->CodeModule()->ExistingPane()->Close();
+    win::DoEvents();
+  }
+  void Pick(const std::string& component) {
+    auto picked = Component(component);
+    mVbe->SetActiveVBProject(picked->Project());
+    mVbe->SetSelectedVBComponent(picked);
+    win::DoEvents();
+  }
+  static void Wait(uint32_t ms) { win::Pump(ms); }
 
   // The grid a full read of the IDE as it is now gives, with the shown explorer's filters.
   std::vector<std::string> Rebuilt() {
