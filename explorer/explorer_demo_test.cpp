@@ -61,5 +61,26 @@ TEST_P(CaretLeavesTest, AProcedureRenamedByTypingIsShownUnderItsNewName) {
   EXPECT_FALSE(Shows(doc, "FillCustomer [Proc]"));
 }
 
+// FillCustomer renamed by letter case alone, and in the same burst a line typed in the
+// procedure below it or in the one above it, before the first key's report comes.
+TEST_F(DemoTest, AProcedureRenamedByCaseAloneIsShownSoThoughTheModuleGrewInTheSameBurst) {
+  udProjectExplorer& doc = DemoWithExplorer();
+  for (const int32_t elsewhere : {40, 14}) {
+    SCOPED_TRACE(elsewhere);
+    const auto module = Component("modMain")->CodeModule();
+    const int32_t declaration = module->ProcBodyLine("FillCustomer", vbide::vbext_pk_Proc);
+    vbide::vbext_ProcKind kind = vbide::vbext_pk_Proc;
+    const std::string name =
+        module->ProcOfLine(declaration, kind) == "FillCustomer" ? "FILLCUSTOMER" : "FillCustomer";
+    Code("modMain", declaration, 24);
+    Type("{BACKSPACE 12}" + name);
+    Code("modMain", elsewhere);
+    Type("{ENTER}");
+    Wait(300);
+    EXPECT_EQ(AllRows(doc), Rebuilt());
+    EXPECT_TRUE(Shows(doc, name + " [Proc]"));
+  }
+}
+
 }  // namespace
 }  // namespace brevanto

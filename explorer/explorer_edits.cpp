@@ -36,12 +36,16 @@ udProjectExplorer::Follow udProjectExplorer::FollowEdit(cComponentes& record,
   const int32_t count = record.Count();
   const int32_t delta = lines - record.CountOfLines();
   const bool declarationsMoved = declarationLines != record.CountOfDeclarationLines();
-  // Member i is where the IDE has it now, its lines moved by `shift`.
+  // Member i is where the IDE has it now, its lines moved by `shift`, and spelt as it was: the
+  // IDE finds a procedure by its name in any letter case, so the name is read from its lines.
   auto unchanged = [&](int32_t i, int32_t shift) {
     const cNameProcedures& member = *record.At(i);
     const vbide::vbext_ProcKind kind = IdeKind(member.vbext());
     try {
-      return module.ProcStartLine(member.Name(), kind) == member.ProcStartLine() + shift &&
+      vbide::vbext_ProcKind lineKind = vbide::vbext_pk_Proc;
+      return module.ProcOfLine(member.ProcBodyLine() + shift, lineKind) == member.Name() &&
+             lineKind == kind &&
+             module.ProcStartLine(member.Name(), kind) == member.ProcStartLine() + shift &&
              module.ProcBodyLine(member.Name(), kind) == member.ProcBodyLine() + shift &&
              module.ProcCountLines(member.Name(), kind) == member.ProcCountLines();
     } catch (const vb::Error&) {
