@@ -4,6 +4,10 @@
 #include <array>
 
 #include "core/errors/traced.h"
+#include "platform/vbide/code_module.h"
+#include "platform/vbide/code_pane.h"
+#include "platform/vbide/component.h"
+#include "platform/vbide/project.h"
 #include "platform/vbide/vbe.h"
 #include "platform/win/message.h"
 #include "platform/win/timer.h"
@@ -36,6 +40,26 @@ win::HWND FocusedCodeWindow(vbide::VBE* vbInstance) {
   win::HWND parent = win::GetParent(focus);
   if (vbInstance != nullptr) return parent == vbInstance->MDIClientHWnd() ? focus : 0;
   return win::GetClassName(parent) == "MDIClient" ? focus : 0;
+}
+
+// The component whose code window that is: the one in front, which the keys go to, else the
+// open code window of the group that it is.
+std::shared_ptr<vbide::VBComponent> CodeWindowComponent(vbide::VBE* vbInstance, win::HWND window) {
+  if (vbInstance == nullptr || window == 0) return nullptr;
+  auto shows = [&](const std::shared_ptr<vbide::CodePane>& pane) {
+    return pane && pane->IsOpen() && pane->Window().HWnd() == window;
+  };
+  if (auto pane = vbInstance->ActiveCodePane(); shows(pane)) {
+    auto module = pane->CodeModule();
+    return module ? module->Parent() : nullptr;
+  }
+  for (const auto& project : vbInstance->VBProjects()) {
+    for (const auto& component : project->VBComponents()) {
+      const auto module = component->CodeModule();
+      if (module && shows(module->ExistingPane())) return component;
+    }
+  }
+  return nullptr;
 }
 
 void PostKey(win::HWND hwnd, win::UINT vk) {
@@ -120,9 +144,12 @@ void clsEventCODE::Report(int32_t kind) {
 }
 
 void clsEventCODE::ReportCode(win::HWND window) {
-  if (window != 0 &&
-      std::find(mCodeWindows.begin(), mCodeWindows.end(), window) == mCodeWindows.end())
-    mCodeWindows.push_back(window);
+  if (auto component = CodeWindowComponent(mVBInstance, window)) {
+    const bool noted = std::any_of(mTypedIn.begin(), mTypedIn.end(), [&](const auto& typedIn) {
+      return typedIn.lock() == component;
+    });
+    if (!noted) mTypedIn.push_back(component);
+  }
   Report(kTreeCode);
 }
 

@@ -16,7 +16,8 @@
 
 namespace vbide {
 class VBE;
-}
+class VBComponent;
+}  // namespace vbide
 
 namespace brevanto {
 
@@ -80,10 +81,13 @@ class clsEventCODE {
   // dropped, and so is a code or component report while a wider kind's switch is off with no
   // report in flight.
   void Report(int32_t kind);
-  // A code report from the code window given, which is noted until the explorer takes it: the
-  // window in front when the report comes need not be the one typed in.
+  // A code report from the code window given. The component it shows is noted until the explorer
+  // takes it: the window in front when the report comes need not be the one typed in, nor need
+  // the window be open still.
   void ReportCode(win::HWND window);
-  std::vector<win::HWND> TakeCodeWindows() { return std::exchange(mCodeWindows, {}); }
+  std::vector<std::weak_ptr<vbide::VBComponent>> TakeTypedIn() {
+    return std::exchange(mTypedIn, {});
+  }
 
   // Each arms one more one-shot timer: 50 ms for the caret nudge, 100 ms for a code change,
   // 200 ms for a component or project change (the latter after letting pending messages run).
@@ -129,7 +133,7 @@ class clsEventCODE {
   const void* mTreeOwner = nullptr;
   TreeHandler mTree;
   std::vector<win::UINT_PTR> mTimers;
-  std::vector<win::HWND> mCodeWindows;
+  std::vector<std::weak_ptr<vbide::VBComponent>> mTypedIn;
 };
 
 // The one broker of the process, made by the connection handler and released by the

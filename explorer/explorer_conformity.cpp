@@ -94,9 +94,9 @@ void udProjectExplorer::cTreeVBA_Tree(int32_t TypeEvent, int32_t TypeObj) {
         return Flow::Next;
       },
       [&] {
-        // A key typed in a code window that another has come in front of since: its module is
-        // compared with the model, as the form of a control is.
-        NoteCodeWindowsBehind();
+        // A key typed in a code window that another has come in front of since, or that was
+        // closed: its module is compared with the model, as the form of a control is.
+        NoteModulesTypedIn();
         std::string projectName = GetActiveVBProjectName();
         std::string componentName;
         int32_t line = 1;
@@ -661,27 +661,17 @@ std::shared_ptr<cProjectes> udProjectExplorer::RecordOf(const vbide::VBProject& 
   return nullptr;
 }
 
-void udProjectExplorer::NoteCodeWindowsBehind() {
-  TracedProc proc(kObject, "NoteCodeWindowsBehind");
+void udProjectExplorer::NoteModulesTypedIn() {
+  TracedProc proc(kObject, "NoteModulesTypedIn");
   proc.Run([&] {
     auto broker = cTreeVBA.lock();
     if (!broker || mVBInstance == nullptr) return;
-    const std::vector<win::HWND> windows = broker->TakeCodeWindows();
     const auto front = mVBInstance->ActiveCodePane();
-    const win::HWND frontWindow = front ? front->Window().HWnd() : 0;
-    for (const win::HWND window : windows) {
-      if (window == frontWindow) continue;
-      // Which component's window it is: a walk of the group, in this rare case only.
-      for (const auto& project : mVBInstance->VBProjects()) {
-        for (const auto& component : project->VBComponents()) {
-          const auto module = component->CodeModule();
-          if (!module || !module->ExistingPane() ||
-              module->ExistingPane()->Window().HWnd() != window) {
-            continue;
-          }
-          NoteChangedControls(component);
-        }
-      }
+    const auto frontModule = front ? front->CodeModule() : nullptr;
+    const auto frontComponent = frontModule ? frontModule->Parent() : nullptr;
+    for (const auto& typedIn : broker->TakeTypedIn()) {
+      const auto component = typedIn.lock();
+      if (component && component != frontComponent) NoteChangedControls(component);
     }
   });
 }

@@ -82,5 +82,50 @@ TEST_F(DemoTest, AProcedureRenamedByCaseAloneIsShownSoThoughTheModuleGrewInTheSa
   }
 }
 
+// What was typed in modMain's code window, which is closed before the key's report comes, and
+// then another component picked in the Project window or another code window brought in front:
+// Elapsed deleted, or a procedure typed.
+TEST_F(DemoTest, WhatWasTypedInACodeWindowClosedBeforeTheReportIsShown) {
+  struct Case {
+    const char* what;
+    const char* keys;
+    const char* gone;
+    const char* come;
+  };
+  const Case cases[] = {
+      {"Elapsed deleted", "{BACKSPACE 104}", "Elapsed [Proc]", nullptr},
+      {"a procedure typed", "{ENTER}{ENTER}Public Sub Typed(){ENTER}End Sub", nullptr,
+       "Typed [Proc]"},
+  };
+  udProjectExplorer& doc = DemoWithExplorer();
+  const auto module = Component("modMain")->CodeModule();
+  const std::string demo = module->Lines(1, module->CountOfLines());
+  for (const bool picked : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (picked ? ", CCustomer picked" : ", frmMain in front"));
+      Code("modMain", module->CountOfLines(), 13);
+      Type(c.keys);
+      Close("modMain");
+      if (picked) {
+        Pick("CCustomer");
+      } else {
+        Code("frmMain");
+      }
+      Wait(300);
+      EXPECT_EQ(AllRows(doc), Rebuilt());
+      if (c.gone != nullptr) {
+        EXPECT_FALSE(Shows(doc, c.gone));
+      }
+      if (c.come != nullptr) {
+        EXPECT_TRUE(Shows(doc, c.come));
+      }
+      // The next case starts from the demo as it was.
+      module->DeleteLines(1, module->CountOfLines());
+      module->InsertLines(1, demo);
+      doc.btnRefresh_Click();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace brevanto

@@ -384,7 +384,10 @@ void udProjectExplorer::UserDocument_Hide() {
   mModel.reset();
   mChangedControls.clear();
   mChangedComponents.clear();
-  if (auto broker = cTreeVBA.lock()) broker->SetAllSwitches(false);
+  if (auto broker = cTreeVBA.lock()) {
+    broker->SetAllSwitches(false);
+    broker->TakeTypedIn();
+  }
   mGlobals::gProjectExplorerVisible(false);
 }
 

@@ -175,9 +175,9 @@ class udProjectExplorer : public vbide::DocumentObject, public forms::Form {
   // in behind another code window: each is read again when its procedures or its line counts no
   // longer are what the model holds. Their rows are redrawn here.
   bool ConformityChangedControls();
-  // The code windows keys were typed in since the last event that are not the one in front now:
-  // their components are noted with those whose controls changed.
-  void NoteCodeWindowsBehind();
+  // The modules keys were typed in since the last event, whose code windows are not the one in
+  // front now or are closed: they are noted with the components whose controls changed.
+  void NoteModulesTypedIn();
 
   // ---- Selecting and opening ------------------------------------------------------------------
   void SelectItemTree(const std::string& projectName, const std::string& componentName,

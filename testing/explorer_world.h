@@ -161,7 +161,7 @@ class ExplorerTest : public ::testing::Test, protected ComponentCode {
   // What the add-in's Project Explorer command does: the explorer is handed the IDE and the
   // broker again, and its window is made visible, which shows the document unless it is shown.
   void ShowAsTheAddIn() {
-    if (!gEventCode) gEventCode = std::make_shared<clsEventCODE>();
+    if (!gEventCode) MakeBroker();
     mGlobals::gProjectExplorerVisible(true);
     mDoc->VBInstance(mVbe.get());
     mDoc->SetTreeVBA(gEventCode);
@@ -194,9 +194,15 @@ class ExplorerTest : public ::testing::Test, protected ComponentCode {
     return nullptr;
   }
 
+  // The one broker, handed the IDE as the connection hands it.
+  void MakeBroker() {
+    gEventCode = std::make_shared<clsEventCODE>();
+    gEventCode->VBInstance(mVbe.get());
+  }
+
   // The watchers of the IDE's windows as the connection starts them, on the one broker.
   void StartWatchers() {
-    if (!gEventCode) gEventCode = std::make_shared<clsEventCODE>();
+    if (!gEventCode) MakeBroker();
     mProperties = std::make_unique<cWinProperties>();
     mProperties->EventCODE(gEventCode);
     mProperties->Start(*mVbe);
