@@ -57,6 +57,8 @@ void Connect::OnConnection(vbide::VBE& application, int32_t, vbide::AddIn& addIn
   ResumeNext([&] { gAppSettings = std::make_unique<CAppSettings>(); });
   ResumeNext([&] { gAppSettings->Init("Dorsvik", "Brevanto"); });
 
+  mExplorerShown = false;
+  mExplorerChosen = false;
   try {
     mVBInstance = &application;
     mAddInInst = &addInInst;
@@ -125,6 +127,11 @@ void Connect::OnConnection(vbide::VBE& application, int32_t, vbide::AddIn& addIn
     mExplorerDoc = dynamic_cast<udProjectExplorer*>(mExplorerDocObject.get());
 
     WindowsFormBrevantmar(false);
+
+    // Shown as the person left it, whether the IDE opens a project after the connection or
+    // holds one already.
+    if (gAppSettings->GetSetting(kSettings, "ProjectExplorerWindow", "0").ToString() == "1")
+      ShowExplorerAsLeft();
   } catch (const std::exception& e) {
     ShowErrorMessage(AsVbError(e).Description());
   }
@@ -176,8 +183,13 @@ void Connect::OnDisconnection(int32_t, vbide::CustomArgs&) {
   mCtrVBComponentsEvents.reset();
 
   ResumeNext([&] {
-    if (!gAppSettings) return;
-    bool visible = mExplorerWindow && !mExplorerWindow->Closed() && mExplorerWindow->Visible();
+    // Only what the person did with the explorer is stored: shown it by its command, hidden it
+    // from its menu, or closed its window, which nothing but the person does. A session in which
+    // the person left it be, or whose connection stopped before the explorer was made, leaves
+    // the next session to show it as the last one that stored it.
+    if (!gAppSettings || !mExplorerWindow) return;
+    const bool visible = !mExplorerWindow->Closed() && mExplorerWindow->Visible();
+    if (!mExplorerChosen && visible == mExplorerShown) return;
     gAppSettings->SaveSetting(kSettings, "ProjectExplorerWindow", visible ? "1" : "0");
   });
   mExplorerWindow.reset();
@@ -220,7 +232,7 @@ void Connect::ctrVBProjectsEvents_ItemAdded(const std::shared_ptr<vbide::VBProje
           if (show) mShowingForProject = true;
         },
         [&] {
-          if (show) ShowProjectExplorer();
+          if (show) ShowExplorerAsLeft();
         },
         [&] {
           if (show) mShowingForProject = false;
@@ -240,7 +252,7 @@ void Connect::ctrVBComponentsEvents_ItemAdded(const std::shared_ptr<vbide::VBCom
               gAppSettings->GetSetting(kSettings, "ProjectExplorerWindow", "0").ToString() == "1";
         },
         [&] {
-          if (show) ShowProjectExplorer();
+          if (show) ShowExplorerAsLeft();
         },
     });
   });
@@ -488,7 +500,15 @@ void Connect::ShowAbout() {
   });
 }
 
+void Connect::ShowExplorerAsLeft() {
+  mShowingAsLeft = true;
+  ShowProjectExplorer();
+  mShowingAsLeft = false;
+}
+
 void Connect::ShowProjectExplorer() {
+  if (!mShowingAsLeft) mExplorerChosen = true;
+  mExplorerShown = true;
   TracedProc proc("Connect", "ShowProjectExplorer");
   proc.Run([&] {
     ResumeNext([&] { mGlobals::gProjectExplorerVisible(true); });
@@ -512,6 +532,8 @@ void Connect::ShowProjectExplorer() {
 }
 
 void Connect::HideProjectExplorer() {
+  mExplorerChosen = true;
+  mExplorerShown = false;
   TracedProc proc("Connect", "HideProjectExplorer");
   proc.Run([&] {
     ResumeNext([&] {

@@ -237,6 +237,9 @@ class Connect : public vbide::AddInConnection, public IConnect {
   void AddMenuCommandBarPopupUPRCommand(vbide::CommandBarControl& popup);
   void RestorePlacement(vbide::CommandBar& bar, TracedProc& proc);
   void SaveToolBar();
+  // Shows the explorer because the person left it shown at the end of a session, not because
+  // the person asked for it now.
+  void ShowExplorerAsLeft();
 
   ServerLock mLock;
   vbide::VBE* mVBInstance = nullptr;
@@ -266,6 +269,11 @@ class Connect : public vbide::AddInConnection, public IConnect {
   std::shared_ptr<vbide::Window> mExplorerWindow;
   std::shared_ptr<vbide::DocumentObject> mExplorerDocObject;
   udProjectExplorer* mExplorerDoc = nullptr;
+  // The explorer's visibility as the add-in last set it, and whether the person showed or hid it
+  // this session: the disconnection stores only what the person did.
+  bool mExplorerShown = false;
+  bool mExplorerChosen = false;
+  bool mShowingAsLeft = false;
 
   std::array<std::shared_ptr<vbide::CommandBarControl>, kCmdCount> mControls;
   std::array<Sink_, kCmdCount> mSinks;

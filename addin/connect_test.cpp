@@ -192,9 +192,8 @@ TEST_F(ConnectTest, ConnectionOpensTheDatabasesAndMakesTheExplorerUnderOneIdenti
   Stored visible = ReadValue(kSettingsKey, "ToolBarVisible");
   EXPECT_EQ(visible.type, reg::REG_DWORD);
   EXPECT_EQ(visible.number, 1u);
-  Stored explorer = ReadValue(kSettingsKey, "ProjectExplorerWindow");
-  EXPECT_EQ(explorer.type, reg::REG_SZ);
-  EXPECT_EQ(explorer.text, "0");
+  EXPECT_EQ(ReadValue(kSettingsKey, "ProjectExplorerWindow").type, 0u)
+      << "the person did nothing with the explorer";
 
   // The next connection finds the identifier and makes no new one.
   EXPECT_EQ(Connected().ExplorerGUID(), guid.text);
@@ -848,20 +847,27 @@ TEST_F(ConnectTest, ToolbarInsertSnippetAndEnumBuilderNudgeAfterTheirWindowThePo
   EXPECT_EQ(journal[0].detail, "support.htm");
 }
 
-TEST_F(ConnectTest, TheExplorerShownAtDisconnectionComesBackWithTheNextProject) {
+TEST_F(ConnectTest, TheExplorerShownAtDisconnectionIsShownAtTheNextConnection) {
   Connect& connect = Connected();
   connect.ShowProjectExplorer();
   EXPECT_TRUE(mGlobals::gProjectExplorerVisible());
   EXPECT_EQ(connect.ExplorerDoc()->EventCode(), gEventCode.get());
   Disconnect();
-  EXPECT_EQ(ReadValue(kSettingsKey, "ProjectExplorerWindow").text, "1");
+  Stored stored = ReadValue(kSettingsKey, "ProjectExplorerWindow");
+  EXPECT_EQ(stored.type, reg::REG_SZ);
+  EXPECT_EQ(stored.text, "1");
 
   Connect& again = Connected();
-  EXPECT_FALSE(again.ExplorerWindow()->Visible());
+  EXPECT_TRUE(again.ExplorerWindow()->Visible());
+  EXPECT_EQ(again.ExplorerDoc()->EventCode(), gEventCode.get());
   ModuleWithCaret(kModule, 1, 1);
   EXPECT_TRUE(again.ExplorerWindow()->Visible());
   again.HideProjectExplorer();
   EXPECT_FALSE(mGlobals::gProjectExplorerVisible());
+  Disconnect();
+  stored = ReadValue(kSettingsKey, "ProjectExplorerWindow");
+  EXPECT_EQ(stored.type, reg::REG_SZ);
+  EXPECT_EQ(stored.text, "0");
 }
 
 // Every later session of a person who left the explorer shown: the add-in shows it again at each
@@ -909,6 +915,67 @@ TEST_F(ConnectTest, TheExplorerShownLastSessionFollowsEveryProjectAndComponentAd
   }
   doc.btnRefresh_Click();
   EXPECT_EQ(testing::AllRows(doc), fullRead()) << "after Refresh";
+}
+
+// Sessions of the IDE in a row on one registry, each connecting the add-in before the person
+// opens the project or after, and the person showing the explorer, hiding it from its menu,
+// closing its window or leaving it be: each session shows it as the person last left it, and a
+// session in which the person did nothing to it leaves it so for the next.
+TEST_F(ConnectTest, EachSessionShowsTheExplorerAsThePersonLastLeftIt) {
+  std::ofstream(Path("Module1.bas"), std::ios::binary) << "Attribute VB_Name = \"Module1\"\r\n"
+                                                       << kModule;
+  enum Did { Nothing, ShowedIt, HidItFromItsMenu, ClosedItsWindow };
+  struct Session {
+    bool connectFirst;
+    Did did;
+  };
+  // Every way of connecting after each way the last session left the explorer; the person hides
+  // it only while it is shown.
+  const Session sessions[] = {
+      {false, Nothing}, {true, Nothing},           {true, ShowedIt},  {false, Nothing},
+      {true, Nothing},  {false, HidItFromItsMenu}, {false, ShowedIt}, {true, ClosedItsWindow},
+      {true, ShowedIt}, {false, ClosedItsWindow},  {false, Nothing},  {true, ShowedIt},
+      {true, ShowedIt}, {true, HidItFromItsMenu},  {false, ShowedIt}, {false, ShowedIt},
+      {true, Nothing},
+  };
+  bool shown = false;
+  int number = 0;
+  for (const Session& session : sessions) {
+    SCOPED_TRACE(::testing::Message() << "session " << ++number);
+    if (!session.connectFirst) mVbe->Open(Path("Module1.bas"));
+    Connect& connect = Connected();
+    if (session.connectFirst) mVbe->Open(Path("Module1.bas"));
+    win::Clock::Advance(1000);
+    ASSERT_TRUE(connect.ExplorerWindow());
+    EXPECT_EQ(connect.ExplorerWindow()->Visible(), shown);
+    EXPECT_EQ(mGlobals::gProjectExplorerVisible(), shown);
+    if (shown) {
+      udProjectExplorer fresh;
+      fresh.VBInstance(mVbe.get());
+      fresh.ProjectTree();
+      fresh.LoadTree();
+      EXPECT_EQ(testing::AllRows(*connect.ExplorerDoc()), testing::AllRows(fresh));
+    }
+    switch (session.did) {
+      case ShowedIt:
+        ControlAt("Brevanto/Project Explorer")->Execute();
+        shown = true;
+        break;
+      case HidItFromItsMenu:
+        connect.ExplorerDoc()->mnuHideVB6.UserPress();
+        shown = false;
+        break;
+      case ClosedItsWindow:
+        connect.ExplorerWindow()->SetVisible(false);
+        shown = false;
+        break;
+      case Nothing:
+        break;
+    }
+    EXPECT_EQ(connect.ExplorerWindow()->Visible(), shown);
+    Disconnect();
+    while (mVbe->VBProjects().Count() > 0) mVbe->VBProjects().Remove(mVbe->VBProjects().Item(1));
+  }
 }
 
 // A control dropped on a form is named from its type's prefix; renaming it later offers to carry
@@ -976,6 +1043,7 @@ TEST_F(ConnectTest, DisconnectionAfterAConnectionThatStoppedEarly) {
   settings.Init("Dorsvik", "Brevanto");
   const std::string guid = "{0F3A5C1E-7B2D-4E69-8A14-C5D6E7F80912}";
   settings.SaveSetting("Settings", "ProjectExplorerGUID", guid);
+  settings.SaveSetting("Settings", "ProjectExplorerWindow", "1");
   std::shared_ptr<vbide::DocumentObject> document;
   mVbe->Windows()->CreateToolWindow(*mAddIn, kExplorerProgId, "Other", guid, document);
   Boxes boxes;
@@ -986,7 +1054,8 @@ TEST_F(ConnectTest, DisconnectionAfterAConnectionThatStoppedEarly) {
 
   Disconnect();
   EXPECT_EQ(mVbe->CommandBars()->Find("Brevanto"), nullptr);
-  EXPECT_EQ(ReadValue(kSettingsKey, "ProjectExplorerWindow").text, "0");
+  EXPECT_EQ(ReadValue(kSettingsKey, "ProjectExplorerWindow").text, "1")
+      << "the person could do nothing with an explorer that was never made";
   EXPECT_FALSE(gAppSettings);
   EXPECT_FALSE(gEventCode);
 }

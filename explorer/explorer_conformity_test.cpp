@@ -29,9 +29,10 @@ using Start = testing::ExplorerStart;
 class ConformityTest : public ExplorerTest {
  protected:
   // Two projects, one saved, each with a few components; the explorer shown, by its button once
-  // they are there, or with the connection before the first of them is added.
+  // they are there, or by the add-in before the first of them is added (at the connection or at
+  // that add).
   udProjectExplorer& Example(Start start = Start::ByButton) {
-    if (start == Start::WithTheConnection) ConnectAsShownLastSession();
+    if (start != Start::ByButton) ConnectAsShownLastSession(start);
     auto shop = NewProject("Shop");
     AddComponent(
         *shop, vbide::vbext_ct_StdModule, "modMain",
@@ -70,7 +71,8 @@ class ConformityTest : public ExplorerTest {
 class SessionTest : public ConformityTest, public ::testing::WithParamInterface<Start> {};
 
 INSTANTIATE_TEST_SUITE_P(EitherStart, SessionTest,
-                         ::testing::Values(Start::ByButton, Start::WithTheConnection),
+                         ::testing::Values(Start::ByButton, Start::WithTheConnection,
+                                           Start::ByAnAdd),
                          ::testing::PrintToStringParamName());
 
 // Each change as the person makes it in the IDE, the explorer told of it only by the watchers
@@ -787,11 +789,12 @@ RC_GTEST_FIXTURE_PROP(ConformityTest, ReconciliationEqualsAFullRead, ()) {
                                 vbide::vbext_ct_VBForm,    vbide::vbext_ct_UserControl,
                                 vbide::vbext_ct_PropPage,  vbide::vbext_ct_DocObject,
                                 vbide::vbext_ct_VBMDIForm};
-  // The session starts either way: the explorer shown by its button once the first project is
-  // there, or shown with it by the add-in, which shows it again at every add that follows.
-  const Start start = *rc::gen::element(Start::ByButton, Start::WithTheConnection);
+  // The session starts any way: the explorer shown by its button once the first project is
+  // there, or by the add-in, at the connection or with that project, and again at every add that
+  // follows.
+  const Start start = *rc::gen::element(Start::ByButton, Start::WithTheConnection, Start::ByAnAdd);
   StartWatchers();
-  if (start == Start::WithTheConnection) ConnectAsShownLastSession();
+  if (start != Start::ByButton) ConnectAsShownLastSession(start);
   // Opened from its file, so that it has its name when the add-in shows the explorer with it.
   auto first = OpenProjectFile("Q0", "Sub S0()\r\nEnd Sub\r\n");
   AddComponent(*first, vbide::vbext_ct_VBForm, "F0",

@@ -65,13 +65,22 @@ inline std::vector<std::string> Captions(udProjectExplorer& doc, bool visibleOnl
   return rows;
 }
 
-// How a session brings the explorer up: by its button, or with the connection, when the person
-// left it shown at the end of the last session (its stored visibility is "1"): then the add-in
-// shows it at every project and component the IDE adds, whether it is shown already or not.
-enum class ExplorerStart { ByButton, WithTheConnection };
+// How a session brings the explorer up: by its button; or, when the person left it shown at the
+// end of the last session (its stored visibility is "1"), with the connection, and again at every
+// project and component the IDE adds, whether it is shown already or not; or, in such a session
+// in which the person hid it before any project came, with the first project or component added.
+enum class ExplorerStart { ByButton, WithTheConnection, ByAnAdd };
 
 inline std::ostream& operator<<(std::ostream& out, ExplorerStart start) {
-  return out << (start == ExplorerStart::ByButton ? "ByButton" : "WithTheConnection");
+  switch (start) {
+    case ExplorerStart::ByButton:
+      return out << "ByButton";
+    case ExplorerStart::WithTheConnection:
+      return out << "WithTheConnection";
+    case ExplorerStart::ByAnAdd:
+      return out << "ByAnAdd";
+  }
+  return out;
 }
 
 class ExplorerTest : public ::testing::Test, protected ComponentCode {
@@ -141,10 +150,11 @@ class ExplorerTest : public ::testing::Test, protected ComponentCode {
     return *mDoc;
   }
 
-  // For a session that starts with the connection: the add-in's item-added handlers, connected
-  // before anything of the explorer listens to the IDE, as the connection connects them. The
-  // explorer document is made, hidden, and comes up with the first project or component added.
-  void ConnectAsShownLastSession() {
+  // For a session whose explorer the person left shown last time: the add-in's item-added
+  // handlers, connected before anything of the explorer listens to the IDE, as the connection
+  // connects them, and the explorer shown as the connection ends; hidden again by the person
+  // before anything is added when `start` is ByAnAdd.
+  void ConnectAsShownLastSession(ExplorerStart start = ExplorerStart::WithTheConnection) {
     if (!mDoc) mDoc = std::make_unique<udProjectExplorer>();
     mAddInProjects = mVbe->Events().VBProjectsEvents();
     mAddInComponents = mVbe->Events().VBComponentsEvents();
@@ -156,6 +166,8 @@ class ExplorerTest : public ::testing::Test, protected ComponentCode {
     mAddInSinks.push_back(mAddInComponents->ItemAdded.Connect([this](auto) {
       if (!mShowingForProject) ShowAsTheAddIn();
     }));
+    ShowAsTheAddIn();
+    if (start == ExplorerStart::ByAnAdd) mDoc->Hidden();
   }
 
   // What the add-in's Project Explorer command does: the explorer is handed the IDE and the
