@@ -68,16 +68,7 @@ void OrderLike(cProjecteses& projects, const std::vector<std::string>& keys) {
 
 }  // namespace
 
-void udProjectExplorer::Select(int32_t TypeEvent, int32_t TypeObj, const std::string& projectName,
-                               const std::string& componentName, int32_t line) {
-  if (mFunctions::IncludeAutoPosition()) {
-    SelectItemTree(projectName, componentName, TypeEvent == kTreeCode ? line : 1, TypeObj);
-  } else {
-    SelectItemTree(GetActiveVBProjectName(), GetSelectedVBComponent(), 0, 1);
-  }
-}
-
-void udProjectExplorer::cTreeVBA_Tree(int32_t TypeEvent, int32_t TypeObj) {
+void udProjectExplorer::cTreeVBA_Tree(int32_t TypeEvent, int32_t /*TypeObj*/) {
   bool handled = false;
   TracedProc proc(kObject, "cTreeVBA_Tree");
   proc.Run({
@@ -99,15 +90,13 @@ void udProjectExplorer::cTreeVBA_Tree(int32_t TypeEvent, int32_t TypeObj) {
         NoteModulesTypedIn();
         std::string projectName = GetActiveVBProjectName();
         std::string componentName;
-        int32_t line = 1;
         if (TypeEvent == kTreeCode) {
           componentName = GetActiveCodePaneComponent();
           if (componentName.empty()) componentName = GetSelectedVBComponent();
-          line = GetStartLine();
         } else {
           componentName = GetSelectedVBComponent();
         }
-        auto select = [&] { Select(TypeEvent, TypeObj, projectName, componentName, line); };
+        auto select = [&] { SelectCurrentItem(); };
         // A component read again from the IDE has its member rows made again.
         auto active = [&](const std::string& name) {
           if (!ConformityActiveComponent(projectName, name)) return false;
@@ -122,7 +111,7 @@ void udProjectExplorer::cTreeVBA_Tree(int32_t TypeEvent, int32_t TypeObj) {
             bool changed = ConformityComponent() || projects;
             if (projectName.empty() || componentName.empty()) {
               ConformityChangedControls();
-              SelectRowTree(0);
+              select();
               break;
             }
             if (!changed) changed = active(componentName);

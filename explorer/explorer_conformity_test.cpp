@@ -70,7 +70,7 @@ class ConformityTest : public ExplorerTest {
 
 class SessionTest : public ConformityTest, public ::testing::WithParamInterface<Start> {};
 
-INSTANTIATE_TEST_SUITE_P(EitherStart, SessionTest,
+INSTANTIATE_TEST_SUITE_P(EveryStart, SessionTest,
                          ::testing::Values(Start::ByButton, Start::WithTheConnection,
                                            Start::ByAnAdd),
                          ::testing::PrintToStringParamName());
@@ -471,21 +471,20 @@ TEST_F(ConformityTest, TheSelectionStaysOnItsItemWhenRowsComeOrGoAboveIt) {
     ASSERT_EQ(AllRows(doc), Rebuilt()) << step.what;
     std::string expected = step.selected;
     if (expected.empty()) {
-      mFresh->SelectItemTree(mFresh->GetActiveVBProjectName(), mFresh->GetSelectedVBComponent(), 1,
-                             1);
+      mFresh->SelectCurrentItem();
       expected = mFresh->fgTree.TextMatrix(mFresh->fgTree.Row(), kColKey);
     }
     EXPECT_EQ(selectedKey(), expected) << step.what;
   }
   // The selected rows, the last of the grid, go with their component while the IDE selects
-  // nothing: no row is selected, as after a Refresh.
+  // nothing: the first row is selected, as after a Refresh.
   doc.fgTree.UserSelect(doc.fgTree.FindRow(vb::Variant("A [Proc]"), 0, kColCaption));
   mVbe->SetSelectedVBComponent(nullptr);
   auto tools = mVbe->VBProjects().Item("Tools");
   tools->VBComponents().Remove(tools->VBComponents().Item("modA"));
   Settle();
   ASSERT_EQ(AllRows(doc), Rebuilt());
-  EXPECT_EQ(selectedKey(), "");
+  EXPECT_EQ(selectedKey(), "Shop[Shop.vbp]");
 }
 
 // A change of the IDE costs the explorer the rows it changes: no row that stands for the same
@@ -545,10 +544,14 @@ TEST_F(ConformityTest, TheMemberAtTheCaretIsSelected) {
   EXPECT_FALSE(doc.fgTree.RowHidden(doc.fgTree.Row())) << "its group and project were opened";
   EXPECT_TRUE(doc.btmObject.Enabled() == false) << "View Object follows the row: a module";
 
-  // With AutoPosition 0 the selection goes to the component selected in the IDE.
+  // With AutoPosition 0 the selection goes to the component selected in the IDE, after an event
+  // and after a Refresh alike.
   gAppSettings->SaveSetting(kExplorerSettings, "AutoPosition", "0");
   Caret("modMain", 8);
   gEventCode->Fire(kTreeCode);
+  EXPECT_EQ(doc.fgTree.TextMatrix(doc.fgTree.Row(), kColCaption), "modMain");
+  doc.fgTree.UserSelect(0);
+  doc.btnRefresh_Click();
   EXPECT_EQ(doc.fgTree.TextMatrix(doc.fgTree.Row(), kColCaption), "modMain");
 }
 

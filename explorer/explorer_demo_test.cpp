@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -124,6 +125,61 @@ TEST_F(DemoTest, WhatWasTypedInACodeWindowClosedBeforeTheReportIsShown) {
       module->InsertLines(1, demo);
       doc.btnRefresh_Click();
     }
+  }
+}
+
+// Where the selection goes after what the person does, once the reports have come through: where
+// a Refresh puts it, and where showing the explorer again puts it.
+TEST_F(DemoTest, TheSelectionAfterAChangeIsWhereARefreshPutsIt) {
+  udProjectExplorer& doc = DemoWithExplorer();
+  struct Case {
+    const char* what;
+    std::function<void()> does;
+    const char* selected;  // the end of the selected row's key
+  };
+  const Case cases[] = {
+      {"a key in a procedure",
+       [&] {
+         Code("modMain", 32, 5);
+         Type("{RIGHT}{LEFT}");
+       },
+       ".1.modMain.FillCustomer [Proc]"},
+      {"a key in the declarations",
+       [&] {
+         Code("modMain", 3);
+         Type("{RIGHT}{LEFT}");
+       },
+       ".1.modMain"},
+      {"a key in a property, then another component picked in the Project window",
+       [&] {
+         Code("CCustomer", 8);
+         Type("{RIGHT}");
+         Pick("frmMain");
+       },
+       ".5.frmMain"},
+      {"a key in a property, then its window closed",
+       [&] {
+         Code("modMain", 32, 5);
+         Code("CCustomer", 8);
+         Type("{LEFT}");
+         Close("CCustomer");
+       },
+       ".2.CCustomer"},
+  };
+  auto endsWith = [](const std::string& key, const std::string& end) {
+    return key.size() >= end.size() && key.compare(key.size() - end.size(), end.size(), end) == 0;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.does();
+    Wait(300);
+    const std::string selected = SelectedKey(doc);
+    EXPECT_TRUE(endsWith(selected, c.selected)) << selected;
+    doc.btnRefresh_Click();
+    EXPECT_EQ(SelectedKey(doc), selected) << "after a Refresh";
+    doc.Hidden();
+    ShowAsTheAddIn();
+    EXPECT_EQ(SelectedKey(doc), selected) << "shown again";
   }
 }
 

@@ -241,12 +241,40 @@ void udProjectExplorer::SelectItemTree(const std::string& /*projectName*/,
   });
 }
 
+void udProjectExplorer::SelectCurrentItem() {
+  TracedProc proc(kObject, "SelectCurrentItem");
+  std::string projectName;
+  std::string componentName;
+  int32_t line = 0;
+  proc.Run({
+      [&] {
+        projectName = GetActiveVBProjectName();
+        componentName = GetSelectedVBComponent();
+        if (!projectName.empty() && !componentName.empty()) return Flow::Next;
+        SelectRowTree(0);
+        return Flow::Exit;
+      },
+      [&] {
+        // The member at the caret only when the code window in front shows that component: one
+        // picked in the Project window since has no caret of its own.
+        if (!mFunctions::IncludeAutoPosition() || mVBInstance == nullptr) return;
+        const auto pane = mVBInstance->ActiveCodePane();
+        const auto module = pane ? pane->CodeModule() : nullptr;
+        if (module && module->Parent() == mVBInstance->SelectedVBComponent()) line = GetStartLine();
+      },
+      [&] {
+        if (fgTree.Rows() > 0) fgTree.SetRow(-1);
+        SelectItemTree(projectName, componentName, line, 1);
+        // An item the grid has no row for: the first row, as when the IDE has none.
+        if (fgTree.Row() < 0) SelectRowTree(0);
+      },
+  });
+}
+
 void udProjectExplorer::SelectIfLost() {
   if (!mSelectionLost) return;
   mSelectionLost = false;
-  // As after a Refresh: no row unless the IDE's item has one.
-  if (fgTree.Rows() > 0) fgTree.SetRow(-1);
-  SelectItemTree(GetActiveVBProjectName(), GetSelectedVBComponent(), 1, 1);
+  SelectCurrentItem();
 }
 
 void udProjectExplorer::SelectRowTree(int32_t row) {

@@ -364,7 +364,6 @@ void udProjectExplorer::UserDocument_Initialize() {
 }
 
 void udProjectExplorer::UserDocument_Show() {
-  std::string component;
   TracedProc proc(kObject, "UserDocument_Show");
   proc.Run({
       [&] {
@@ -372,11 +371,7 @@ void udProjectExplorer::UserDocument_Show() {
       },
       [&] { ProjectTree(); },
       [&] { LoadTree(); },
-      [&] {
-        component = GetActiveCodePaneComponent();
-        if (component.empty()) component = GetSelectedVBComponent();
-      },
-      [&] { SelectItemTree(GetActiveVBProjectName(), component, 1, 1); },
+      [&] { SelectCurrentItem(); },
   });
 }
 
@@ -455,7 +450,7 @@ void udProjectExplorer::ToggleFilter(forms::ButtonPlus& button, const char* sett
     if (!gAppSettings) vb::Raise(vb::err::kObjectVariableNotSet);
     gAppSettings->SaveSetting(kExplorerSettings, settingName, pressed ? "1" : "0");
     LoadTree();
-    SelectItemTree(GetActiveVBProjectName(), GetSelectedVBComponent(), 1, 1);
+    SelectCurrentItem();
   });
   ResumeNext([&] { ButtonEnabled(true); });
   ResumeNext([&] { btnRefresh.SetFocus(); });
@@ -478,7 +473,7 @@ void udProjectExplorer::btnRefresh_Click() {
     ButtonEnabled(false);
     ProjectTree();
     LoadTree();
-    SelectItemTree(GetActiveVBProjectName(), GetSelectedVBComponent(), 1, 1);
+    SelectCurrentItem();
     if (auto broker = cTreeVBA.lock()) broker->SetAllSwitches(true);
   });
   ResumeNext([&] { ButtonEnabled(true); });

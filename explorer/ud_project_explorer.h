@@ -144,6 +144,8 @@ class udProjectExplorer : public vbide::DocumentObject, public forms::Form {
   void RestoreCollapsedExpanded();
 
   // ---- Reconciling with the IDE ---------------------------------------------------------------
+  // TypeObj, the selection mode of the event's kind, is not needed: every kind selects by the one
+  // rule of SelectCurrentItem.
   void cTreeVBA_Tree(int32_t TypeEvent, int32_t TypeObj);
   bool ConformityAllProject();
   bool ConformityComponent();
@@ -194,6 +196,13 @@ class udProjectExplorer : public vbide::DocumentObject, public forms::Form {
   MemberAtCaret ReturnRowItemTreeProcedure(const std::string& projectName,
                                            const std::string& componentName);
   void SelectRowTree(int32_t row);
+  // The one rule by which the explorer puts its selection of its own (after a change of the IDE,
+  // at a Refresh, when it is shown, when a filter button is used, when the selected row went):
+  // on the IDE's current item, the component selected in the IDE, or its member at the caret
+  // when the code window in front shows it, the setting "AutoPosition" is 1 and the filter
+  // buttons show the member's kind; on the first row when the IDE has no current item or the
+  // grid no row for it.
+  void SelectCurrentItem();
   void fgTree_Click();
   void fgTree_DblClick();
   void fgTree_AfterCollapse(int32_t Row, int16_t State);
@@ -351,7 +360,7 @@ class udProjectExplorer : public vbide::DocumentObject, public forms::Form {
   // The selection put on the row of the key among the rows [first, end) after they were written
   // over; when none has it, the selection is to go where a Refresh puts it.
   void KeepSelectionOn(const std::string& key, int32_t first, int32_t end);
-  // After an event's changes: the selection put where a Refresh puts it when its row went.
+  // After an event's changes: the selection put on the IDE's current item when its row went.
   void SelectIfLost();
   // After edits of the component's code, wherever they were made: the model and the member rows
   // follow the procedures that changed, found where the IDE's answers differ from the model, and
@@ -398,8 +407,6 @@ class udProjectExplorer : public vbide::DocumentObject, public forms::Form {
   void ExpandTo(int32_t row, const std::string& componentKey, const vbide::VBComponent& component);
   void SetViewButtons(int32_t row);
   void RunAddCommand(const char* caption);
-  void Select(int32_t TypeEvent, int32_t TypeObj, const std::string& projectName,
-              const std::string& componentName, int32_t line);
 
   vbide::Window* mWindow = nullptr;
   vbide::VBE* mVBInstance = nullptr;

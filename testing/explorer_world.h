@@ -317,25 +317,13 @@ class ExplorerTest : public ::testing::Test, protected ComponentCode {
   }
 
   // Where the selection may stand after the IDE changed and its reports came through, on the
-  // grid of a full read (call Rebuilt first): on the row of the component selected in the IDE,
-  // of the code window's component or its member at the caret, where a Refresh puts it, on the
-  // first row (an event with no active project or no selected component), or on the item it
-  // was on before the change, `before`, if that is still there.
+  // grid of a full read (call Rebuilt first): where a Refresh puts it, by the explorer's one
+  // rule, or on the item it was on before the change, `before`, if that is still there.
   std::vector<std::string> SelectionsAllowed(const std::string& before) {
     udProjectExplorer& fresh = *mFresh;
     std::vector<std::string> allowed;
-    auto take = [&](const std::string& component, int32_t line, int32_t mode) {
-      fresh.fgTree.SetRow(-1);
-      fresh.SelectItemTree(fresh.GetActiveVBProjectName(), component, line, mode);
-      allowed.push_back(SelectedKey(fresh));
-    };
-    const std::string selected = fresh.GetSelectedVBComponent();
-    std::string pane = fresh.GetActiveCodePaneComponent();
-    if (pane.empty()) pane = selected;
-    take(selected, 1, 2);
-    take(selected, 1, 1);
-    take(pane, fresh.GetStartLine(), 1);
-    if (fresh.fgTree.Rows() > 0) allowed.push_back(fresh.fgTree.TextMatrix(0, kColKey));
+    fresh.SelectCurrentItem();
+    allowed.push_back(SelectedKey(fresh));
     if (before.empty()) {
       allowed.push_back(before);
     } else if (const int32_t row = fresh.fgTree.FindRow(vb::Variant(before), 0, kColKey);
