@@ -744,14 +744,15 @@ struct ConformityOp {
 }
 
 // Whatever the person does in the IDE, in a session that showed the explorer by its button or
-// with the connection, each change reaches the explorer through the watchers and the IDE's own
-// events, before any of its buttons is used, and leaves the grid as a full read of the IDE would
-// draw it, with every node the person had opened and that is still there open, and the
-// selection on the item it was on or one the IDE or a Refresh points at. The changes include
-// projects of one name and file name, renames by case alone, a project opened again and a
-// procedure typed right after a project came, and components that trade names; and several
-// changes may come before their reports do: a component added and renamed, removed and another
-// given its name, a project removed and another of its name added.
+// by the add-in, each change reaches the explorer through the watchers and the IDE's own events,
+// before any of its buttons is used, and leaves the grid as a full read of the IDE would draw it,
+// with every node the person had opened and that is still there open, and the selection on the
+// item it was on or where a Refresh puts it. The changes include projects of one name and file
+// name, renames by case alone, a project opened again and a procedure typed right after a project
+// came, and components that trade names; and several changes may come before their reports do: a
+// component added and renamed, removed and another given its name, a project removed and another
+// of its name added, several edits of one module (procedures renamed by case alone among them),
+// the caret put elsewhere, code windows closed and components picked in the Project window.
 RC_GTEST_FIXTURE_PROP(ConformityTest, ReconciliationEqualsAFullRead, ()) {
   enum Kind {
     kAdd,
@@ -767,7 +768,10 @@ RC_GTEST_FIXTURE_PROP(ConformityTest, ReconciliationEqualsAFullRead, ()) {
     kDelete,
     kLine,
     kRenameProcedure,
+    kRenameProcedureCase,
     kSelect,
+    kCaretLeaves,
+    kCloseWindow,
     kTwin,
     kOpenAgain,
     kTypeAfterProjectAdd,
@@ -844,8 +848,6 @@ RC_GTEST_FIXTURE_PROP(ConformityTest, ReconciliationEqualsAFullRead, ()) {
   // Names that components and projects had and gave up, for later ones to take.
   std::vector<std::string> freedComponents;
   std::vector<std::string> freedProjects;
-  // The modules keys were typed in since the reports last came through.
-  std::vector<std::weak_ptr<vbide::VBComponent>> typedIn;
   // Once the reports have come through.
   auto check = [&] {
     Settle();
@@ -882,7 +884,6 @@ RC_GTEST_FIXTURE_PROP(ConformityTest, ReconciliationEqualsAFullRead, ()) {
     selectedBefore.clear();
     selectedItems.clear();
     open.clear();
-    typedIn.clear();
   };
   for (const Op& op : ops) {
     std::vector<std::shared_ptr<vbide::VBProject>> projects(mVbe->VBProjects().begin(),
@@ -894,15 +895,6 @@ RC_GTEST_FIXTURE_PROP(ConformityTest, ReconciliationEqualsAFullRead, ()) {
     auto component =
         components.empty() ? nullptr : components[static_cast<size_t>(op.b) % components.size()];
     auto designer = component ? component->Designer() : nullptr;
-    // Two edits of one module come with a report in between, as a person makes them: a key's
-    // report has the explorer read the module again around one edit, the one at the caret.
-    const bool types =
-        op.kind == kTypeAfterProjectAdd || (op.kind >= kInsert && op.kind <= kRenameProcedure);
-    if (types && std::any_of(typedIn.begin(), typedIn.end(),
-                             [&](const auto& typed) { return typed.lock() == component; })) {
-      check();
-    }
-    if (types && component) typedIn.push_back(component);
     selectedBefore.push_back(SelectedKey(doc));
     if (const int32_t row = doc.fgTree.Row();
         row >= 0 && row < doc.fgTree.Rows() && doc.fgTree.RowOutlineLevel(row) >= kLevelComponent) {
@@ -1079,6 +1071,24 @@ RC_GTEST_FIXTURE_PROP(ConformityTest, ReconciliationEqualsAFullRead, ()) {
         mVbe->SetActiveVBProject(project);
         mVbe->SetSelectedVBComponent(component);
         break;
+      case kCaretLeaves: {
+        // The caret put elsewhere in the code window in front, by a click of which no report
+        // comes before the next change: into another procedure, the declarations, or nowhere
+        // near what was typed.
+        const auto pane = mVbe->ActiveCodePane();
+        if (!pane) continue;
+        const int32_t count = pane->CodeModule()->CountOfLines();
+        const int32_t line = 1 + op.c % std::max(1, count);
+        pane->SetSelection(line, 1, line, 1);
+        break;
+      }
+      case kCloseWindow: {
+        // A code window closed, keys typed in it or not.
+        const auto code = component ? component->CodeModule() : nullptr;
+        if (!code || !code->ExistingPane() || !code->ExistingPane()->IsOpen()) continue;
+        code->ExistingPane()->Close();
+        break;
+      }
       case kOpenNode: {
         if (doc.fgTree.Rows() == 0) continue;
         const int32_t row = op.c % doc.fgTree.Rows();
@@ -1101,16 +1111,20 @@ RC_GTEST_FIXTURE_PROP(ConformityTest, ReconciliationEqualsAFullRead, ()) {
         } else if (op.kind == kDelete && count > 0) {
           code->DeleteLines(std::min(line, count),
                             std::min(1 + op.a % 4, count - std::min(line, count) + 1));
-        } else if (op.kind == kRenameProcedure && count > 0) {
-          // A declaration retyped where the caret is.
+        } else if ((op.kind == kRenameProcedure || op.kind == kRenameProcedureCase) && count > 0) {
+          // A declaration retyped where the caret is: under a new name, or by letter case alone.
           vbide::vbext_ProcKind kind = vbide::vbext_pk_Proc;
           const std::string name = code->ProcOfLine(std::min(line, count), kind);
-          if (name.empty() || kind != vbide::vbext_pk_Proc) continue;
+          if (name.empty() || (op.kind == kRenameProcedure && kind != vbide::vbext_pk_Proc))
+            continue;
           caret = code->ProcBodyLine(name, kind);
           std::string text = code->Lines(caret, 1);
           const size_t at = text.find(name + "(");
           if (at == std::string::npos) continue;
-          text.replace(at, name.size(), "N" + std::to_string(counter++));
+          std::string renamed = "N" + std::to_string(counter++);
+          if (op.kind == kRenameProcedureCase)
+            renamed = name == vb::UCase(name) ? vb::LCase(name) : vb::UCase(name);
+          text.replace(at, name.size(), renamed);
           code->ReplaceLine(caret, text);
         } else {
           code->InsertLines(line, "");

@@ -86,6 +86,9 @@ inline std::ostream& operator<<(std::ostream& out, ExplorerStart start) {
 class ExplorerTest : public ::testing::Test, protected ComponentCode {
  protected:
   void SetUp() override {
+    // What a check that failed half way left behind: its broker and watchers still know its IDE.
+    gVbaWindows.reset();
+    gEventCode.reset();
     reg::UseHiveFile(mFolder.File("registry.reg"));
     win::ResetWindowSystem();
     win::Clock::UseManualClock(1000);
