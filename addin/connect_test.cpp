@@ -918,12 +918,13 @@ TEST_F(ConnectTest, TheExplorerShownLastSessionFollowsEveryProjectAndComponentAd
 }
 
 // Sessions of the IDE in a row on one registry, each connecting the add-in before the person
-// opens the project or after, and the person showing the explorer, hiding it from its menu,
+// opens the demo project or after, and the person showing the explorer, hiding it from its menu,
 // closing its window or leaving it be: each session shows it as the person last left it, and a
 // session in which the person did nothing to it leaves it so for the next.
 TEST_F(ConnectTest, EachSessionShowsTheExplorerAsThePersonLastLeftIt) {
-  std::ofstream(Path("Module1.bas"), std::ios::binary) << "Attribute VB_Name = \"Module1\"\r\n"
-                                                       << kModule;
+  std::filesystem::copy(std::filesystem::path(BREVANTO_SOURCE_DIR) / "samples" / "Demo",
+                        mFolder / "Demo", std::filesystem::copy_options::recursive);
+  const std::filesystem::path demo = mFolder / "Demo" / "Demo.vbp";
   enum Did { Nothing, ShowedIt, HidItFromItsMenu, ClosedItsWindow };
   struct Session {
     bool connectFirst;
@@ -942,9 +943,9 @@ TEST_F(ConnectTest, EachSessionShowsTheExplorerAsThePersonLastLeftIt) {
   int number = 0;
   for (const Session& session : sessions) {
     SCOPED_TRACE(::testing::Message() << "session " << ++number);
-    if (!session.connectFirst) mVbe->Open(Path("Module1.bas"));
+    if (!session.connectFirst) mVbe->Open(demo);
     Connect& connect = Connected();
-    if (session.connectFirst) mVbe->Open(Path("Module1.bas"));
+    if (session.connectFirst) mVbe->Open(demo);
     win::Clock::Advance(1000);
     ASSERT_TRUE(connect.ExplorerWindow());
     EXPECT_EQ(connect.ExplorerWindow()->Visible(), shown);
