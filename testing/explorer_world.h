@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -271,8 +272,7 @@ class ExplorerTest : public ::testing::Test, protected ComponentCode {
     for (const auto& project : mVbe->VBProjects())
       for (const auto& component : project->VBComponents())
         if (vb::EqualsNoCase(component->Name(), name)) return component;
-    ADD_FAILURE() << "no component " << name;
-    return nullptr;
+    throw std::runtime_error("the IDE has no component " + name);
   }
   void Code(const std::string& component, int32_t line = 1, int32_t column = 1) {
     auto pane = Component(component)->CodeModule()->CodePane();
