@@ -238,11 +238,13 @@ WorkFolder WorkFolder::Create(Use use) {
     mVBScript::CreateFolderPath(parent.substr(0, parent.rfind('/')));
     if (!sys::CreatePrivateDirectory(parent) && sys::GetLastError() != sys::ERROR_ALREADY_EXISTS)
       Refuse("The work folder " + parent + " cannot be created" + CauseAndWhatToDo());
-    if (!sys::TakeOwnDirectory(parent))
+    if (!sys::TakeOwnDirectory(parent)) {
+      if (sys::GetLastError() == sys::ERROR_PATH_NOT_FOUND && attempt < 3) continue;
       Refuse("The work folder " + parent +
              " is a symbolic link, no folder, or a folder of another user, and is not used: "
              "nothing was written. Remove it (or set TMPDIR to a folder of your own) and try "
              "again.");
+    }
     if (use == Use::Scratch) RemoveAbandoned(parent);
     const int first = base == lastBase ? nextSuffix : 1;
     for (int n = first; n < first + kMaxSuffix; ++n) {

@@ -410,13 +410,18 @@ void Database::AfterCommit() {
       std::string why;
       if (mReadOnly) {
         why = fmt::format(
-            "the file '{}' could be opened for reading only{}; make it and its "
-            "folder writable, or check its disk, then open it again",
+            "the file '{}' could be opened for reading only{}; make it and its folder writable, "
+            "or check its disk, then open it again",
             mPath, mReadOnlyCause.empty() ? "" : " (" + mReadOnlyCause + ")");
+      } else if (rc == SQLITE_READONLY_DIRECTORY) {
+        why = fmt::format(
+            "the folder of '{}' may not be written, and a change needs a file beside it; make the "
+            "folder writable, and try again",
+            mPath);
       } else {
         why = fmt::format(
-            "the folder of '{}' may not be written, and a change needs a file "
-            "beside it; make the folder writable, and try again",
+            "the file '{}' may not be written; make it and its folder writable, and "
+            "try again",
             mPath);
       }
       RaiseEngine(err::kProvider, "Cannot update.  Database or object is read-only: " + why + ".");
