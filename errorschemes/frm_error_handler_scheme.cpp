@@ -305,13 +305,23 @@ void frmErrorHandlerScheme::UpdateRecord() {
   proc.Run([&] {
     const int32_t row = SelectedRow();
     if (row < 1 || mLoading || !mSql) return;
-    const int32_t base = txtBaseNumber.Enabled() ? NumberOf(txtBaseNumber) : 0;
-    const int32_t step = txtStep.Enabled() ? NumberOf(txtStep) : 0;
-    mSql->UpdateRecord(VSFErrorHandler.TextMatrix(row, kNameCol), RicHeader.TextRTF(),
-                       RicFooter.TextRTF(), chkInsertLine.Value() == forms::vbChecked ? 1 : 0, base,
-                       step, chkChangeOn.Value() == forms::vbChecked ? 1 : 0,
-                       txtLabelName.Enabled() ? txtLabelName.Text() : std::string());
+    StoreFields(VSFErrorHandler.TextMatrix(row, kNameCol), false);
   });
+}
+
+void frmErrorHandlerScheme::StoreFields(const std::string& name, bool asNew) {
+  const int32_t base = txtBaseNumber.Enabled() ? NumberOf(txtBaseNumber) : 0;
+  const int32_t step = txtStep.Enabled() ? NumberOf(txtStep) : 0;
+  const int32_t insertLine = chkInsertLine.Value() == forms::vbChecked ? 1 : 0;
+  const int32_t changeError = chkChangeOn.Value() == forms::vbChecked ? 1 : 0;
+  const std::string label = txtLabelName.Enabled() ? txtLabelName.Text() : std::string();
+  if (asNew) {
+    mSql->InsertRecord(name, RicHeader.TextRTF(), RicFooter.TextRTF(), insertLine, base, step,
+                       changeError, label);
+  } else {
+    mSql->UpdateRecord(name, RicHeader.TextRTF(), RicFooter.TextRTF(), insertLine, base, step,
+                       changeError, label);
+  }
 }
 
 bool frmErrorHandlerScheme::CheckDuplicateName(const std::string& name, int32_t exceptRow) const {
@@ -406,14 +416,6 @@ void frmErrorHandlerScheme::DuplicateRecord() {
         mFunctions::myBreak(12, copy, "", "");
         return Flow::Exit;
       },
-      [&] { mSql->InsertRecord(copy); },
-      [&] {
-        VSFErrorHandler.SetRows(VSFErrorHandler.Rows() + 1);
-        const int32_t row = VSFErrorHandler.Rows() - 1;
-        VSFErrorHandler.SetTextMatrix(row, kNameCol, copy);
-        VSFErrorHandler.SetCol(kNameCol);
-        VSFErrorHandler.SetRow(row);
-      },
       [&] {
         FlagGuard loading(mLoading);
         RicHeader.SetText(header);
@@ -425,7 +427,17 @@ void frmErrorHandlerScheme::DuplicateRecord() {
         txtLabelName.SetText(label);
         EnableDependentBoxes();
       },
-      [&] { UpdateRecord(); },
+      // The copy is stored with its fields in one step: a disk that fails half way leaves no
+      // scheme of that name with an empty header and footer behind, nor a row for it.
+      [&] { StoreFields(copy, true); },
+      [&] {
+        VSFErrorHandler.SetRows(VSFErrorHandler.Rows() + 1);
+        const int32_t row = VSFErrorHandler.Rows() - 1;
+        FlagGuard loading(mLoading);
+        VSFErrorHandler.SetTextMatrix(row, kNameCol, copy);
+        VSFErrorHandler.SetCol(kNameCol);
+        VSFErrorHandler.SetRow(row);
+      },
   });
 }
 

@@ -67,6 +67,8 @@ class frmErrorHandlerScheme : public forms::Form {
                   const vb::Variant& step, const vb::Variant& changeError,
                   const vb::Variant& labelName);
   void UpdateRecord();
+  // Stores what the boxes show as the scheme `name`: over its row, or as a new row stored whole.
+  void StoreFields(const std::string& name, bool asNew);
   void AddRecord();
   void DuplicateRecord();
   void DeleteRecord();

@@ -2,12 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <string>
+#include <vector>
+
 #include "core/errors/globals.h"
 #include "core/os/app_settings.h"
 #include "errorschemes/error_handler_runs.h"
 #include "platform/forms/richtextbox.h"
 #include "storage/sql_error_handler.h"
 #include "testing/error_schemes_world.h"
+#include "testing/failing_disk.h"
 
 namespace brevanto {
 namespace {
@@ -222,6 +228,37 @@ TEST_F(SchemeEditorTest, WhatNamedASchemeFollowsItsRenameAndADeleteSaysWhatNamed
                                     "");
   const std::string after = Code(module);
   EXPECT_EQ(after.substr(0, after.find("Sub B()")), before.substr(0, before.find("Sub B()")));
+}
+
+// The copy of a scheme is stored whole or not at all, whichever write of the personal database
+// the disk fails: no scheme of the copy's name with an empty header and footer stays behind.
+TEST_F(SchemeEditorTest, ACopyTheDiskFailsIsStoredWholeOrNotAtAll) {
+  testkit::FailingDisk disk;
+  for (int spare = 0;; ++spare) {
+    SCOPED_TRACE("the write after " + std::to_string(spare) + " of them fails");
+    disk.Fail(testkit::FailingDisk::Step::Write, EIO, "Personal.MDB", spare, 1);
+    frmErrorHandlerScheme copier;
+    copier.mConnect = &connect;
+    forms::User::Get().ForForm("frmErrorHandlerScheme").Press("btmDup").Close();
+    forms::User::Get().Answer("Yes");
+    forms::User::Get().ForForm("frmErrorMessage").Press("btnAbort");
+    copier.Show(forms::vbModal);
+    const std::vector<std::string> names = Names();
+    const bool copied = std::find(names.begin(), names.end(), "Copy Std") != names.end();
+    if (copied) {
+      const vb::Array copy = Record("Copy Std");
+      EXPECT_EQ(Plain(copy(1)), "On Error GoTo {ComponentName}_{MemberName}_Err");
+      EXPECT_EQ(copy(4).ToLong(), 10);
+      EXPECT_EQ(copy(7).ToString(), "{ComponentName}_{MemberName}_Err");
+    }
+    if (disk.Failures() == 0) {
+      EXPECT_TRUE(copied) << "a disk that does not fail takes the copy";
+      break;
+    }
+    EXPECT_EQ(forms::User::Get().PendingScripts("frmErrorMessage"), 0u) << "the failure is told";
+    if (copied) CSQLErrorHandler().DeleteRecord("Copy Std");
+  }
+  forms::User::Get().Reset();
 }
 
 TEST_F(SchemeEditorTest, LeavingAFieldSavesItAndBadNumbersAreRefused) {

@@ -153,14 +153,21 @@ int Run(const std::string& script) {
     return kUsage;
   }
   host::Player player(std::cout, base);
+  // What failed as the IDE closed, on standard error too, where a failed run is looked into.
+  auto close = [&] {
+    const auto problems = player.Close();
+    for (const auto& problem : problems)
+      std::cerr << name << ": as the IDE closed: " << problem << "\n";
+    return problems.empty();
+  };
   try {
     player.Play(actions);
   } catch (const host::ScenarioError& e) {
     std::cerr << name << ":" << e.Line() << ": " << e.Reason() << "\n";
-    player.Close();
+    close();
     return kFailed;
   }
-  return player.Close() ? 0 : kFailed;
+  return close() ? 0 : kFailed;
 }
 
 }  // namespace

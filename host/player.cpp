@@ -424,6 +424,17 @@ std::string Player::NoSuchCommand(const std::string& path, const std::string& de
 // to Windows writes it: with "\" between its folders, or in another case. Empty when there is
 // none.
 std::string Player::NearlyNamed(const std::string& written) const {
+  // Quoted as a command line wants a path with blanks: the rest of the line is the path here.
+  if (written.size() >= 2 && (written.front() == '"' || written.front() == '\'') &&
+      written.back() == written.front()) {
+    const std::string bare = written.substr(1, written.size() - 2);
+    constexpr std::string_view kNoQuotes =
+        "a path in a script is written without quotes, blanks and all";
+    std::error_code ec;
+    if (!bare.empty() && std::filesystem::exists(Resolve(bare), ec))
+      return fmt::format("; there is {}: {}", bare, kNoQuotes);
+    return fmt::format("; {}{}", kNoQuotes, NearlyNamed(bare));
+  }
   const std::string slashed = sys::NativePath(written);
   const bool separators = slashed != written;
   std::filesystem::path found = std::filesystem::path(slashed).is_absolute() ? "/" : "";
@@ -941,16 +952,22 @@ void Player::RemoveLeftovers(const std::filesystem::path& opened, int32_t projec
   }
 }
 
-bool Player::Close() {
-  if (!mVbe || !mVbe->Addins()) return true;
+std::vector<std::string> Player::Close() {
+  if (!mVbe || !mVbe->Addins()) return {};
   bool connected = false;
   for (const auto& addIn : *mVbe->Addins()) connected = connected || addIn->Connect();
-  if (!connected) return true;
+  if (!connected) return {};
   mTranscript->Line("> the IDE closes");
+  // What the add-ins store as they go (the toolbar's place, the explorer shown) reaches the
+  // registry in one write, and one that fails is told, as for every action.
+  reg::ChangeGroup settings;
   auto problems = mVbe->Addins()->ShutdownAll();
+  if (settings.End() != reg::ERROR_SUCCESS)
+    problems.push_back("the settings the add-in stored as the IDE closed were not stored: " +
+                       reg::LastHiveProblem());
   mTranscript->Flush();
   for (const auto& problem : problems) mTranscript->Line("failed: " + problem);
-  return problems.empty();
+  return problems;
 }
 
 }  // namespace host

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "host/scenario.h"
@@ -31,9 +32,9 @@ class Player {
   // asked for is such an error too.
   void Play(const std::vector<Action>& actions);
 
-  // The IDE closes: connected add-ins are told and let go. Returns false when one failed (the
-  // failures are in the transcript).
-  bool Close();
+  // The IDE closes: connected add-ins are told and let go, and what they stored meanwhile reaches
+  // the registry. Returns what failed (also in the transcript); nothing when all went well.
+  std::vector<std::string> Close();
 
   vbide::VBE& Ide();
 

@@ -29,6 +29,7 @@
 #include "platform/win/timer.h"
 #include "platform/win/window.h"
 #include "testing/attribute_places.h"
+#include "testing/failing_disk.h"
 #include "testing/file_rewrites.h"
 #include "testing/sample_projects.h"
 #include "testing/scratch_folder.h"
@@ -824,8 +825,43 @@ TEST_F(PlayerTest, ConnectTwiceIsReported) {
   EXPECT_EQ(line, 2);
   EXPECT_THAT(reason, HasSubstr("connected already"));
   // Closing the IDE disconnects what is still connected.
-  EXPECT_TRUE(player.Close());
+  EXPECT_TRUE(player.Close().empty());
   EXPECT_THAT(mOut.str(), HasSubstr("> the IDE closes"));
+}
+
+// A setting the add-in stores as the IDE closes that the registry's disk does not take fails the
+// closing, naming the file, the cause and what to do; the registry file stays as it was.
+TEST_F(PlayerTest, ASettingTheDiskDoesNotTakeAsTheIDEClosesIsTold) {
+  for (const auto step : {testkit::FailingDisk::Step::Open, testkit::FailingDisk::Step::Write,
+                          testkit::FailingDisk::Step::Close, testkit::FailingDisk::Step::Rename}) {
+    SCOPED_TRACE(std::string(testkit::NameOf(step)));
+    Player& player = Start(true);
+    auto [line, reason] = Play(player, "open Demo/Demo.vbp\nconnect\n");
+    ASSERT_EQ(line, 0) << reason;
+    const std::string hive = Read("registry.reg");
+    testkit::FailingDisk disk;
+    disk.Fail(step, EIO, "registry.reg");
+    const std::vector<std::string> problems = player.Close();
+    EXPECT_GT(disk.Failures(), 0);
+    const std::string told =
+        "the settings the add-in stored as the IDE closed were not stored: "
+        "The registry file '" +
+        reg::HiveFile() +
+        "' cannot be written: Input/output error; the change was not "
+        "stored: try again, or name another registry file in "
+        "BREVANTO_REGISTRY.";
+    if (step == testkit::FailingDisk::Step::Open) {
+      // The lock beside the registry is opened first.
+      ASSERT_EQ(problems.size(), 1u);
+      EXPECT_THAT(problems[0], HasSubstr("The registry lock file '" + reg::HiveFile() +
+                                         ".lock' cannot be opened: Input/output error"));
+    } else {
+      EXPECT_EQ(problems, std::vector<std::string>{told});
+    }
+    EXPECT_THAT(mOut.str(), HasSubstr("failed: the settings the add-in stored"));
+    EXPECT_EQ(Read("registry.reg"), hive);
+    mPlayer.reset();
+  }
 }
 
 // Nobody waits at a screen for a scenario: "wait" moves the host's clock by exactly its time,

@@ -119,6 +119,12 @@ TEST_F(ProgramTest, EachMistakeSaysWhatToDoAndEndsWithItsStatus) {
        1,
        "/Demo\\Demo.vbp; there is Demo/Demo.vbp: a path in a script separates its folders "
        "with /"},
+      {"a path in quotes, as a command line takes one with blanks",
+       {},
+       "open \"Demo/Demo.vbp\"\n",
+       1,
+       "/\"Demo/Demo.vbp\"; there is Demo/Demo.vbp: a path in a script is written without "
+       "quotes, blanks and all"},
       {"a script line that cannot be read",
        {},
        "open Demo/Demo.vbp\nopen\n",

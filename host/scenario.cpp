@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <charconv>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "platform/vb/codepage.h"
 #include "platform/vb/nearest.h"
@@ -17,6 +19,54 @@ namespace {
 
 bool IsBlank(char c) {
   return c == ' ' || c == '\t';
+}
+
+// The characters nobody sees in a word they typed, and what each is: a byte-order mark inside a
+// script comes from files saved by a Windows editor and joined into one, the rest from text
+// pasted from a web page or a word processor.
+struct Invisible {
+  std::string_view utf8;
+  std::string_view code;
+  std::string_view what;
+};
+constexpr Invisible kInvisibles[] = {
+    {"\xEF\xBB\xBF", "U+FEFF",
+     "a byte-order mark, which a Windows editor puts at the start of "
+     "a file (one inside a script comes from files joined into one)"},
+    {"\xC2\xA0", "U+00A0", "a no-break space"},
+    {"\xC2\xAD", "U+00AD", "a soft hyphen"},
+    {"\xE2\x80\x8B", "U+200B", "a zero-width space"},
+    {"\xE2\x80\x8C", "U+200C", "a zero-width non-joiner"},
+    {"\xE2\x80\x8D", "U+200D", "a zero-width joiner"},
+    {"\xE2\x80\x8E", "U+200E", "a left-to-right mark"},
+    {"\xE2\x80\x8F", "U+200F", "a right-to-left mark"},
+    {"\xE2\x81\xA0", "U+2060", "a word joiner"},
+};
+
+// Why a word that is no action looks like one: the characters in it that cannot be seen, shown
+// as <U+FEFF>, and what they are; empty when it holds none.
+std::string InvisiblesIn(std::string_view word) {
+  std::string shown;
+  std::vector<std::string> found;
+  for (size_t at = 0; at < word.size();) {
+    const Invisible* hit = nullptr;
+    for (const Invisible& c : kInvisibles)
+      if (word.substr(at, c.utf8.size()) == c.utf8) hit = &c;
+    if (!hit) {
+      shown += word[at++];
+      continue;
+    }
+    shown += fmt::format("<{}>", hit->code);
+    if (std::find(found.begin(), found.end(), hit->what) == found.end())
+      found.emplace_back(hit->what);
+    at += hit->utf8.size();
+  }
+  if (found.empty()) return {};
+  return fmt::format(
+      "\"{}\" holds {} that cannot be seen ({}): delete {} (type the word again) and run the "
+      "script again",
+      shown, found.size() == 1 ? "a character" : "characters", vb::Join(found, "; "),
+      found.size() == 1 ? "it" : "them");
 }
 
 // The words of a line, read one at a time. `rest` always starts at the separator after the last
@@ -287,6 +337,8 @@ Action ReadAction(std::string_view keyword, LineReader& reader, int32_t line) {
     syntax.read(reader, action);
     return action;
   }
+  if (const std::string invisible = InvisiblesIn(keyword); !invisible.empty())
+    reader.Fail("unknown action: " + invisible);
   std::vector<std::string> keywords;
   for (const ActionSyntax& syntax : kActions) keywords.emplace_back(syntax.keyword);
   reader.Fail(fmt::format("unknown action \"{}\"; the actions, nearest first: {}", keyword,
@@ -306,6 +358,9 @@ bool ReadInsideForm(Action& form, std::string_view keyword, LineReader& reader, 
       reader.Fail(fmt::format("\"{}\" cannot stand between form {} (line {}) and its end", keyword,
                               form.text, form.line));
     }
+    if (const std::string invisible = InvisiblesIn(keyword); !invisible.empty())
+      reader.Fail(fmt::format("unknown action between form {} (line {}) and its end: {}", form.text,
+                              form.line, invisible));
     std::vector<std::string> keywords(std::begin(kFormActions), std::end(kFormActions));
     keywords.emplace_back("end");
     reader.Fail(fmt::format(

@@ -179,6 +179,19 @@ TEST(Scenario, ErrorsNameTheLineAndTheReason) {
       {"form frmA\n  pres btmOK\nend\n", 2,
        "unknown action \"pres\" between form frmA (line 1) and its end; a window's actions, "
        "nearest first: press, set, drop, check, cell, close, end, choose, select"},
+      // Characters nobody sees: a second byte-order mark (two scripts saved on Windows joined),
+      // at the start or on a later line, and what text pasted from elsewhere brings.
+      {"\xEF\xBB\xBF\xEF\xBB\xBFopen Demo.vbp\n", 1,
+       "unknown action: \"<U+FEFF>open\" holds a character that cannot be seen (a byte-order "
+       "mark, which a Windows editor puts at the start of a file (one inside a script comes from "
+       "files joined into one)): delete it (type the word again) and run the script again"},
+      {"connect\n\xEF\xBB\xBF# joined here\n", 2, "\"<U+FEFF>#\" holds a character"},
+      {"form frmA\n  pre\xE2\x80\x8Bss\xC2\xA0"
+       "btmOK\nend\n",
+       2,
+       "unknown action between form frmA (line 1) and its end: \"pre<U+200B>ss<U+00A0>btmOK\" "
+       "holds characters that cannot be seen (a zero-width space; a no-break space): delete "
+       "them"},
       {"open\n", 1, "open needs a path"},
       {"connect now\n", 1, "connect takes nothing more"},
       {"code\n", 1, "code needs a component"},

@@ -92,7 +92,8 @@ TEST_F(ComponentStoreTest, TheReportTellsWhatBecameOfEachComponent) {
       }
     }
     EXPECT_EQ(NodeCount(), before + stored) << "the library holds the stored ones, no more";
-    EXPECT_TRUE(std::filesystem::is_empty(TempVB6())) << "no work folder is left";
+    EXPECT_FALSE(std::filesystem::exists(TempVB6()))
+        << "no work folder is left, nor the empty TempVB6";
   }
 }
 

@@ -72,8 +72,11 @@ TEST_F(LibraryDatabasesTest, AFolderTheDiskHasNoRoomForIsRefusedWithTheCause) {
   EXPECT_EQ(w.fgTree.Rows(), rows);
   ASSERT_EQ(boxes.prompts.size(), 1u);
   EXPECT_EQ(boxes.prompts[0],
-            "\"New Folder\" could not be added to the library: Disk or network error. "
-            "(database or disk is full)");
+            "\"New Folder\" could not be added to the library: Disk or network error. The "
+            "file '" +
+                File("Mine.mdb") +
+                "' cannot be written: database or disk is full; make room on its disk and try "
+                "again.");
 }
 
 TEST_F(LibraryDatabasesTest, ALibraryOfTheListIsNeverWrittenOver) {

@@ -6,6 +6,7 @@
 #include "library/frm_fragment_builder.h"
 #include "library/stored_kind.h"
 #include "platform/forms/msgbox.h"
+#include "platform/vb/error.h"
 #include "storage/csql_tree.h"
 #include "storage/csql_trees.h"
 
@@ -114,10 +115,11 @@ void frmFragmentBuilder::fgTree_AfterEdit(int32_t Row, int32_t Col) {
     if (Row < 0 || Col < 0) return;
     const std::string connName = DataPart(fgTree.Cell(forms::flexcpData, Row, 0).ToString(), 0);
     const std::string typed = fgTree.TextMatrix(Row, Col);
-    if (Tree(connName).UpdateNodeName(RowId(fgTree, Row), typed)) return;
+    CSQLTree& tree = Tree(connName);
+    if (tree.UpdateNodeName(RowId(fgTree, Row), typed)) return;
     // The row shows what the library holds, and the person learns why.
     fgTree.SetTextMatrix(Row, Col, mNameBeforeEdit);
-    forms::MsgBox(RefusedNameMessage(typed, mNameBeforeEdit),
+    forms::MsgBox(RefusedNameMessage(typed, mNameBeforeEdit, tree.LastRenameFailure()),
                   forms::vbOKOnly + forms::vbExclamation, kAppTitle);
   });
 }
@@ -139,7 +141,17 @@ void frmFragmentBuilder::DeleteFolder(const std::string& connName, int32_t /*id*
             forms::vbYesNo + forms::vbQuestion + forms::vbDefaultButton2, kAppTitle);
         return answer == forms::vbYes ? Flow::Next : Flow::Exit;
       },
-      [&] { Tree(connName).DeleteNode(nodeId); },
+      [&] {
+        // A delete the library did not take keeps the rows: they stand for what is there.
+        try {
+          Tree(connName).DeleteNode(nodeId);
+          return Flow::Next;
+        } catch (const vb::Error& e) {
+          forms::MsgBox(NotDeletedMessage(fgTree.TextMatrix(row, 0), e.Description()),
+                        forms::vbOKOnly + forms::vbExclamation, kAppTitle);
+          return Flow::Exit;
+        }
+      },
       [&] { RemoveRowWithSubtree(fgTree, row); },
   });
 }

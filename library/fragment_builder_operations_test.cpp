@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "storage/csql_tree.h"
 #include "storage/csql_trees.h"
+#include "testing/failing_disk.h"
 #include "testing/fragment_builder_world.h"
 
 namespace brevanto {
@@ -126,6 +128,41 @@ TEST_F(TreeOperationsTest, DeletingAFolderTakesItsWholeBlock) {
   auto count =
       gConnectionMDBs->item(kMainConnectName)->mConnectMDB()->Execute("SELECT COUNT(*) FROM List");
   EXPECT_EQ(count->Fields(0).Value().ToLong(), 1) << "the records' contents went with them";
+}
+
+// A delete or a new name that the disk does not take is told with the library's file, the
+// cause and what to do; the rows stay as the library holds them.
+TEST_F(TreeOperationsTest, ADeleteOrANameTheDiskRefusesIsToldAndTheRowsStay) {
+  testkit::FailingDisk disk;
+  frmFragmentBuilder& w = Opened();
+  testing::MessageBoxes boxes;
+  const std::vector<std::string> before = Rows();
+  const std::string says = "Disk or network error. The file '" + mainPath +
+                           "' cannot be written: Input/output error; check the disk or the "
+                           "network share it is on, and try again.";
+  disk.Fail(testkit::FailingDisk::Step::Write, EIO, "Marlith.MDB");
+
+  w.fgTree.UserSelect(1);
+  forms::User::Get().Answer("Yes");
+  forms::User::Get().Answer("OK");
+  w.btmDeleteFolder.UserPress();
+  ASSERT_EQ(boxes.prompts.size(), 2u);
+  EXPECT_EQ(boxes.prompts[1],
+            "\"Tools\" was not deleted, and stays in the library with everything in it: "
+            "CSQLTree component failure: " +
+                says);
+  EXPECT_EQ(Rows(), before);
+
+  w.fgTree.UserDblClick(1);
+  ASSERT_TRUE(w.fgTree.IsEditing());
+  forms::User::Get().Answer("OK");
+  w.fgTree.UserCell(1, 0, "Renamed folder");
+  EXPECT_EQ(boxes.prompts.back(),
+            "The name \"Renamed folder\" was not stored, and \"Tools\" keeps its name: " + says);
+  EXPECT_EQ(Rows(), before);
+
+  disk.Heal();
+  EXPECT_EQ(Reloaded(), before);
 }
 
 TEST_F(TreeOperationsTest, MovesRebuildTheTreeWithTheNodeSelected) {

@@ -211,7 +211,8 @@ TEST_F(StoreWizardTest, PlainModeStoresEveryTickedComponentInTreeOrder) {
   const std::filesystem::path exported = mFolder / "MDIForm1.frm";
   project->VBComponents().Item("MDIForm1")->Export(exported);
   EXPECT_EQ(vb::Utf8ToAnsi(title + body), testing::ReadBytes(exported));
-  EXPECT_TRUE(std::filesystem::is_empty(TempVB6())) << "no work folder is left";
+  EXPECT_FALSE(std::filesystem::exists(TempVB6()))
+      << "no work folder is left, nor the empty TempVB6";
   EXPECT_TRUE(project->VBComponents().Item("Form1")->FileName().empty())
       << "the project does not refer to the copies";
 }
@@ -315,7 +316,8 @@ TEST_F(StoreWizardTest, AComponentThatCannotBeExportedLeavesNoRecordBehind) {
   for (const char* name : {"2 Form1", "2 Class1", "2 MDIForm1", "2 Other", "2 UserControl1"})
     expected.push_back(name);
   EXPECT_EQ(Library(), expected);
-  EXPECT_TRUE(std::filesystem::is_empty(TempVB6())) << "no work folder is left";
+  EXPECT_FALSE(std::filesystem::exists(TempVB6()))
+      << "no work folder is left, nor the empty TempVB6";
 }
 
 // The run is one change of the library: abandoned while it writes, it leaves nothing of itself;

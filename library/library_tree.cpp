@@ -169,11 +169,19 @@ void RemoveRowWithSubtree(forms::VSFlexGrid& grid, int32_t row) {
   while (row < grid.Rows() && grid.RowOutlineLevel(row) > level) grid.RemoveItem(row);
 }
 
-std::string RefusedNameMessage(const std::string& typed, const std::string& before) {
+std::string RefusedNameMessage(const std::string& typed, const std::string& before,
+                               const std::string& why) {
   if (IsBlankNodeName(typed))
     return "The name is empty or only blanks; \"" + before +
            "\" keeps its name. Type a name with a character that is not a blank.";
+  if (!why.empty())
+    return "The name \"" + typed + "\" was not stored, and \"" + before +
+           "\" keeps its name: " + why;
   return "The library did not take the name \"" + typed + "\"; \"" + before + "\" stays.";
+}
+
+std::string NotDeletedMessage(const std::string& name, const std::string& why) {
+  return "\"" + name + "\" was not deleted, and stays in the library with everything in it: " + why;
 }
 
 std::string RowTooltip(const forms::VSFlexGrid& grid, int32_t row, double extra) {

@@ -103,8 +103,14 @@ std::string DataPart(const std::string& data, int index);
 void RemoveRowWithSubtree(forms::VSFlexGrid& grid, int32_t row);
 
 // What a window says when the library did not take the name typed into a row's cell, `before`
-// staying: why, when the name is empty or only blanks, and what to type.
-std::string RefusedNameMessage(const std::string& typed, const std::string& before);
+// staying: why, when the name is empty or only blanks, and what to type; else the library's own
+// words `why` (a disk error names the file, the cause and what to do).
+std::string RefusedNameMessage(const std::string& typed, const std::string& before,
+                               const std::string& why = {});
+
+// What a window says when the library did not delete the row's node, which stays with its row:
+// the library's own words `why`.
+std::string NotDeletedMessage(const std::string& name, const std::string& why);
 
 // The tooltip a row shows: its text when the text, indented by its level, needs more room than
 // its cell (`extra` twips of room added to the measure), else "".

@@ -6,6 +6,7 @@
 #include "library/frm_store_to_marlith.h"
 #include "library/stored_kind.h"
 #include "platform/forms/msgbox.h"
+#include "platform/vb/error.h"
 #include "storage/csql_tree.h"
 #include "storage/csql_trees.h"
 
@@ -155,10 +156,11 @@ void frmStoreToMarlith::fgTreeNext_AfterEdit(int32_t Row, int32_t Col) {
   proc.Run([&] {
     if (Row < 0 || Col < 0 || NextKeyPart(Row, 1) != "True") return;
     const std::string typed = fgTreeNext.TextMatrix(Row, 0);
-    if (mSQLTrees->item(NextKeyPart(Row, 0))->UpdateNodeName(RowId(fgTreeNext, Row), typed)) return;
+    auto tree = mSQLTrees->item(NextKeyPart(Row, 0));
+    if (tree->UpdateNodeName(RowId(fgTreeNext, Row), typed)) return;
     // The row shows what the library holds, and the person learns why.
     fgTreeNext.SetTextMatrix(Row, 0, mNameBeforeEdit);
-    forms::MsgBox(RefusedNameMessage(typed, mNameBeforeEdit),
+    forms::MsgBox(RefusedNameMessage(typed, mNameBeforeEdit, tree->LastRenameFailure()),
                   forms::vbOKOnly + forms::vbExclamation, kAppTitle);
   });
 }
@@ -180,7 +182,17 @@ void frmStoreToMarlith::DeleteFolder(const std::string& connName) {
             forms::vbYesNo + forms::vbQuestion + forms::vbDefaultButton2, kAppTitle);
         return answer == forms::vbYes ? Flow::Next : Flow::Exit;
       },
-      [&] { mSQLTrees->item(connName)->DeleteNode(nodeId); },
+      [&] {
+        // A delete the library did not take keeps the rows: they stand for what is there.
+        try {
+          mSQLTrees->item(connName)->DeleteNode(nodeId);
+          return Flow::Next;
+        } catch (const vb::Error& e) {
+          forms::MsgBox(NotDeletedMessage(fgTreeNext.TextMatrix(row, 0), e.Description()),
+                        forms::vbOKOnly + forms::vbExclamation, kAppTitle);
+          return Flow::Exit;
+        }
+      },
       [&] { RemoveRowWithSubtree(fgTreeNext, row); },
   });
 }

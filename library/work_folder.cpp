@@ -181,6 +181,37 @@ namespace {
   vb::Raise(vb::err::kPathFileAccessError, why, "WorkFolder");
 }
 
+// What the system said of the call that just failed on a work folder, and what the person can do:
+// ": Input/output error; check the disk ...". Work folders are made in the temporary folder,
+// which TMPDIR can move.
+std::string CauseAndWhatToDo() {
+  const std::string cause = sys::LastErrorCause();
+  std::string todo;
+  switch (sys::GetLastError()) {
+    case sys::ERROR_DISK_FULL:
+      todo =
+          "make room on the disk of the temporary folder, or set TMPDIR to a folder on another "
+          "disk, and try again";
+      break;
+    case sys::ERROR_ACCESS_DENIED:
+      todo =
+          "make the temporary folder writable, or set TMPDIR to a folder of your own, and try "
+          "again";
+      break;
+    default:
+      todo =
+          "check the disk of the temporary folder, or set TMPDIR to a folder on another disk, "
+          "and try again";
+  }
+  return (cause.empty() ? "" : ": " + cause) + "; " + todo + ".";
+}
+
+// Takes "TempVB6" away once nothing is left in it, so that a store leaves nothing behind in the
+// temporary folder; one that holds a folder (a restore's, another run's) stays.
+void RemoveIfEmpty(const std::string& parent) {
+  sys::RemoveDirectory(parent);
+}
+
 // The scratch folders in "TempVB6" whose process has ended without removing them.
 void RemoveAbandoned(const std::string& parent) {
   for (const sys::FindData& entry : sys::ListFolder(parent)) {
@@ -201,36 +232,47 @@ WorkFolder WorkFolder::Create(Use use) {
   static int nextSuffix = 1;
   const std::string base = mFunctions::GetTempFolder();
   const std::string parent = base.substr(0, base.rfind('/'));
-  mVBScript::CreateFolderPath(parent.substr(0, parent.rfind('/')));
-  if (!sys::CreatePrivateDirectory(parent) && sys::GetLastError() != sys::ERROR_ALREADY_EXISTS)
-    Refuse("The work folder " + parent + " cannot be created");
-  if (!sys::TakeOwnDirectory(parent))
-    Refuse("The work folder " + parent +
-           " is a symbolic link, no folder, or a folder of another user, and is not used: "
-           "nothing was written. Remove it (or set TMPDIR to a folder of your own) and try "
-           "again.");
-  if (use == Use::Scratch) RemoveAbandoned(parent);
-  const int first = base == lastBase ? nextSuffix : 1;
-  for (int n = first; n < first + kMaxSuffix; ++n) {
-    std::string candidate = n == 1 ? base : base + "_" + std::to_string(n);
-    // Creating a folder fails when the name is there already, so the folder made is new.
-    if (sys::CreatePrivateDirectory(candidate)) {
-      lastBase = base;
-      nextSuffix = n + 1;
-      std::unique_ptr<Scratch> scratch;
-      if (use == Use::Scratch) {
-        std::optional<sys::FolderInUse> mark = sys::FolderInUse::Mark(candidate);
-        if (!mark) {
-          sys::DeleteTree(candidate);
-          Refuse("The work folder " + candidate + " cannot be marked as in use");
-        }
-        scratch.reset(new Scratch{std::move(*mark), sys::ScratchFolder(candidate)});
-      }
-      return WorkFolder(std::move(candidate), std::move(scratch));
+  // "TempVB6" goes when the last folder in it is removed; another process may take it away
+  // between its making here and the making of the folder in it, which then makes it again.
+  for (int attempt = 0;; ++attempt) {
+    mVBScript::CreateFolderPath(parent.substr(0, parent.rfind('/')));
+    if (!sys::CreatePrivateDirectory(parent) && sys::GetLastError() != sys::ERROR_ALREADY_EXISTS)
+      Refuse("The work folder " + parent + " cannot be created" + CauseAndWhatToDo());
+    if (!sys::TakeOwnDirectory(parent)) {
+      if (sys::GetLastError() == sys::ERROR_PATH_NOT_FOUND && attempt < 3) continue;
+      Refuse("The work folder " + parent +
+             " is a symbolic link, no folder, or a folder of another user, and is not used: "
+             "nothing was written. Remove it (or set TMPDIR to a folder of your own) and try "
+             "again.");
     }
-    if (sys::GetLastError() != sys::ERROR_ALREADY_EXISTS) break;
+    if (use == Use::Scratch) RemoveAbandoned(parent);
+    const int first = base == lastBase ? nextSuffix : 1;
+    for (int n = first; n < first + kMaxSuffix; ++n) {
+      std::string candidate = n == 1 ? base : base + "_" + std::to_string(n);
+      // Creating a folder fails when the name is there already, so the folder made is new.
+      if (sys::CreatePrivateDirectory(candidate)) {
+        std::unique_ptr<Scratch> scratch;
+        if (use == Use::Scratch) {
+          std::optional<sys::FolderInUse> mark = sys::FolderInUse::Mark(candidate);
+          if (!mark) {
+            const std::string why = CauseAndWhatToDo();
+            sys::DeleteTree(candidate);
+            RemoveIfEmpty(parent);
+            Refuse("The work folder " + candidate + " cannot be marked as in use" + why);
+          }
+          scratch.reset(new Scratch{std::move(*mark), sys::ScratchFolder(candidate)});
+        }
+        lastBase = base;
+        nextSuffix = n + 1;
+        return WorkFolder(std::move(candidate), std::move(scratch));
+      }
+      if (sys::GetLastError() != sys::ERROR_ALREADY_EXISTS) break;
+    }
+    if (sys::GetLastError() == sys::ERROR_PATH_NOT_FOUND && attempt < 3) continue;
+    const std::string why = CauseAndWhatToDo();
+    RemoveIfEmpty(parent);
+    Refuse("The work folder " + base + " cannot be created" + why);
   }
-  Refuse("The work folder " + base + " cannot be created");
 }
 
 WorkFolder::WorkFolder(std::string path, std::unique_ptr<Scratch> scratch)
@@ -245,13 +287,14 @@ std::string WorkFolder::File(const std::string& name) const {
 
 void WorkFolder::Write(const std::string& name, const std::string& text) const {
   if (!sys::WriteOwnFile(File(name), vb::Utf8ToAnsi(text)))
-    vb::Raise(vb::err::kPathFileAccessError, "The file " + File(name) + " cannot be written",
-              "WorkFolder");
+    vb::Raise(vb::err::kPathFileAccessError,
+              "The file " + File(name) + " cannot be written" + CauseAndWhatToDo(), "WorkFolder");
 }
 
 void WorkFolder::Remove() {
   sys::DeleteTree(mPath);
   mScratch.reset();
+  RemoveIfEmpty(mPath.substr(0, mPath.rfind('/')));
 }
 
 }  // namespace brevanto

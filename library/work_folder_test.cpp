@@ -5,9 +5,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <string>
 
 #include "platform/forms/user.h"
+#include "testing/failing_disk.h"
 #include "testing/library_world.h"
 
 namespace brevanto {
@@ -89,6 +93,65 @@ TEST_F(WorkFolderTest, TempVB6IsTheUsersOwnAndNeverALink) {
   fs::create_symlink(mFolder / "theirs" / "x.bas", own.File("Module1.BAS"));
   EXPECT_THROW(own.Write("Module1.BAS", "Attribute VB_Name = \"Module1\"\r\n"), vb::Error);
   EXPECT_TRUE(fs::is_empty(mFolder / "theirs"));
+}
+
+// A work folder the disk does not let be made, marked or written says which, the cause the system
+// gave and what to do; no empty folder is left in the temporary folder.
+TEST_F(WorkFolderTest, AFolderTheDiskRefusesNamesItTheCauseAndWhatToDo) {
+  using Step = testkit::FailingDisk::Step;
+  const std::string room =
+      "make room on the disk of the temporary folder, or set TMPDIR to a folder on another disk, "
+      "and try again.";
+  const std::string disk =
+      "check the disk of the temporary folder, or set TMPDIR to a folder on another disk, and "
+      "try again.";
+  const std::string writable =
+      "make the temporary folder writable, or set TMPDIR to a folder of your own, and try again.";
+  enum class Named { TempVB6, Folder, File };
+  struct Case {
+    Step step;
+    const char* where;
+    int error;
+    Named named;
+    const char* fails;  // what the error says of what it names
+    const std::string* todo;
+  };
+  const Case cases[] = {
+      {Step::MakeFolder, "TempVB6$", ENOSPC, Named::TempVB6, "cannot be created", &room},
+      {Step::MakeFolder, "_090501$", EIO, Named::Folder, "cannot be created", &disk},
+      {Step::Open, ".~in-use", EACCES, Named::Folder, "cannot be marked as in use", &writable},
+      {Step::Rename, ".~in-use", EROFS, Named::Folder, "cannot be marked as in use", &writable},
+      {Step::Open, "Module1.BAS", EIO, Named::File, "cannot be written", &disk},
+      {Step::Write, "Module1.BAS", ENOSPC, Named::File, "cannot be written", &room},
+      {Step::Close, "Module1.BAS", EIO, Named::File, "cannot be written", &disk},
+  };
+  int second = 0;
+  for (const Case& c : cases) {
+    // A moment of its own, so that each case's folder has its first name.
+    PinAt(2026, 12, 13, 9, 5, second++);
+    const std::string folder = mFunctions::GetTempFolder();
+    const std::string named = c.named == Named::TempVB6  ? TempVB6().string()
+                              : c.named == Named::Folder ? "The work folder " + folder
+                                                         : "The file " + folder + "/Module1.BAS";
+    const std::string says = (c.named == Named::TempVB6 ? "The work folder " + named : named) +
+                             " " + c.fails + ": " + std::strerror(c.error) + "; " + *c.todo;
+    SCOPED_TRACE(says);
+    testkit::FailingDisk failing;
+    failing.Fail(c.step, c.error, c.where);
+    const vb::Error e = testing::ErrorOf([] {
+      WorkFolder work = WorkFolder::Create(WorkFolder::Use::Scratch);
+      try {
+        work.Write("Module1.BAS", "Attribute VB_Name = \"Module1\"\r\n");
+      } catch (...) {
+        work.Remove();
+        throw;
+      }
+    });
+    EXPECT_GT(failing.Failures(), 0);
+    EXPECT_EQ(e.Number(), vb::err::kPathFileAccessError);
+    EXPECT_EQ(e.Description(), says);
+    EXPECT_FALSE(fs::exists(TempVB6()));
+  }
 }
 
 TEST_F(WorkFolderTest, TheNextScratchFolderRemovesThoseOfRunsThatWereKilled) {

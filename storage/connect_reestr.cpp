@@ -7,6 +7,7 @@
 #include "core/errors/traced.h"
 #include "core/os/app_settings.h"
 #include "platform/registry/registry.h"
+#include "platform/system/files.h"
 #include "platform/vb/error.h"
 #include "platform/vb/strings.h"
 
@@ -41,7 +42,7 @@ bool SamePath(const std::string& a, const std::string& b) {
 
 // The library a member worked on, for its failure's description.
 auto ForLibrary(const std::string& fileName) {
-  return [&fileName] { return "for the library '" + fileName + "'"; };
+  return [&fileName] { return "for the library '" + sys::NativePath(fileName) + "'"; };
 }
 
 // A change of the list's key that the registry refused, and why.

@@ -70,7 +70,8 @@ bool cConnectionMDB::CheckTables() {
       rs->Open(table.query, mConnection, ado::adOpenStatic, ado::adLockOptimistic,
                ado::adCmdUnspecified);
     } catch (const vb::Error& e) {
-      ShowErrorMessage(e.Description() + "\r\nFile: " + mFileName + "\r\nTable: " + table.name);
+      ShowErrorMessage(e.Description() + "\r\nFile: " + sys::NativePath(mFileName) +
+                       "\r\nTable: " + table.name);
       vb::Err().Clear();
       return false;
     }

@@ -205,7 +205,12 @@ int32_t CSQLTree::AddRecord(const std::string& sName, int32_t Parent, const List
 }
 
 void CSQLTree::DeleteNode(int32_t NodeID) {
-  try {
+  // A tree whose commands were never built (its table named before its connection) has nothing
+  // to delete with.
+  if (!mCmdSelectNode) return;
+  // A delete the library did not take is told: the window would otherwise drop the rows of
+  // records that are still there.
+  Guarded(MemberErrors("Brevantix.CSQLTree.DeleteNode"), InLibrary(*this), [&] {
     RunAtomically(CommandConnection(), [&] {
       auto rs = Run(mCmdSelectNode, {NodeID});
       if (rs->Eof()) return;
@@ -219,8 +224,7 @@ void CSQLTree::DeleteNode(int32_t NodeID) {
       Run(mCmdShiftLft, {-width, left});
       Run(mCmdShiftRgt, {-width, left});
     });
-  } catch (const vb::Error&) {
-  }
+  });
 }
 
 bool IsBlankNodeName(std::string_view name) {
@@ -237,11 +241,13 @@ bool IsBlankNodeName(std::string_view name) {
 }
 
 bool CSQLTree::UpdateNodeName(int32_t NodeID, const std::string& sNewName) {
+  mLastRenameFailure.clear();
   if (IsBlankNodeName(sNewName)) return false;
   try {
     Run(mCmdRenameNode, {sNewName, NodeID});
     return true;
-  } catch (const vb::Error&) {
+  } catch (const vb::Error& e) {
+    mLastRenameFailure = e.Description();
     return false;
   }
 }

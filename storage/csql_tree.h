@@ -74,11 +74,17 @@ class CSQLTree {
   // returns its ID: both are stored, or neither is and the class error is raised.
   int32_t AddRecord(const std::string& sName, int32_t Parent, const ListColumns& columns);
   // Deletes the node with everything inside it (their List rows go through the relationship)
-  // and closes the gap. An ID that names no row changes nothing.
+  // and closes the gap. An ID that names no row changes nothing, and so does a tree whose
+  // commands were not built. A delete the library does not take (a disk error) changes nothing
+  // and raises the class error, naming the library's file and the cause.
   void DeleteNode(int32_t NodeID);
   // Writes the node's Name and nothing else. True also when no row has that ID; False on a
-  // failure (a name the table refuses) and for a blank name, which writes nothing.
+  // failure (a name the table refuses, a disk error) and for a blank name, which writes nothing.
   bool UpdateNodeName(int32_t NodeID, const std::string& sNewName);
+  // Why the last UpdateNodeName stored nothing: the library's own words, which name its file for
+  // a disk error ("Disk or network error. The file ..."); empty when it stored the name or
+  // refused a blank one.
+  const std::string& LastRenameFailure() const { return mLastRenameFailure; }
 
   // Moves a node with everything inside it; `CurrentRoot` is its kind (1 folder, 0 record). A
   // move that is not possible changes nothing and reports nothing.
@@ -178,6 +184,7 @@ class CSQLTree {
   ado::ConnectionPtr mConnection;
   std::string mTableName;
   std::string mLastAddFailure;
+  std::string mLastRenameFailure;
   ado::CommandPtr mCmdSelectFolder;
   ado::CommandPtr mCmdShiftLft;
   ado::CommandPtr mCmdShiftRgt;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "platform/forms/msgbox.h"
 #include "platform/forms/user.h"
 #include "platform/vb/error.h"
+#include "testing/failing_disk.h"
 #include "testing/library_tree.h"
 
 namespace brevanto {
@@ -146,7 +148,10 @@ TEST_F(CSQLTreeTest, ARecordTheLibraryCannotTakeNamesTheFileAndTheCause) {
   e = ErrorOf(
       [&] { tree->AddRecord("big", ids["F"], ListColumns{.Text = std::string(200000, 'x')}); });
   EXPECT_EQ(e.Number(), kClassError);
-  EXPECT_EQ(e.Description(), failure + "Disk or network error. (database or disk is full)");
+  EXPECT_EQ(e.Description(), "CSQLTree component failure: Disk or network error. The file '" +
+                                 lib.path +
+                                 "' cannot be written: database or disk is full; make room on its "
+                                 "disk and try again.");
   EXPECT_EQ(lib.BoundsText(), before);
 }
 
@@ -182,14 +187,59 @@ TEST_F(CSQLTreeTest, DeleteOfNothingOrOfTheTopNodeChangesNothing) {
   EXPECT_EQ(lib.BoundsText(), before);
 }
 
-TEST_F(CSQLTreeTest, AFailedDeleteRestoresTheSubtree) {
+// A delete the library does not take is told, naming the library, and leaves the subtree whole.
+TEST_F(CSQLTreeTest, AFailedDeleteRestoresTheSubtreeAndIsTold) {
   auto ids = lib.Build("F{a} r");
   lib.Exec("INSERT INTO List (Id, [Text]) VALUES (" + std::to_string(ids["a"]) + ", 'code')");
   std::string before = lib.BoundsText();
   BreakLastSteps();
-  lib.MakeTree()->DeleteNode(ids["F"]);
+  const vb::Error e = ErrorOf([&] { lib.MakeTree()->DeleteNode(ids["F"]); });
+  EXPECT_EQ(e.Number(), kClassError);
+  EXPECT_EQ(e.Source(), "Brevantix.CSQLTree.DeleteNode");
+  EXPECT_EQ(e.Description(),
+            "CSQLTree component failure in the library '" + lib.path + "': refused");
   EXPECT_EQ(lib.BoundsText(), before);
   EXPECT_EQ(lib.Count("List"), 1);
+}
+
+// A delete or a new name that the disk does not take (full, failing, read-only) is told with the
+// library's file, the cause the system gave and what to do, and the library stays as it was.
+TEST(CSQLTreeDiskTest, ADeleteOrANameTheDiskRefusesIsToldAndChangesNothing) {
+  struct Case {
+    int error;
+    const char* cause;
+    const char* todo;
+  };
+  const Case cases[] = {
+      {ENOSPC, "No space left on device", "make room on its disk and try again."},
+      {EIO, "Input/output error", "check the disk or the network share it is on, and try again."},
+      {EROFS, "Read-only file system", "make the file and its folder writable, and try again."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cause);
+    testkit::FailingDisk disk;
+    TestLibrary lib;
+    auto ids = lib.Build("F{a b} r");
+    auto tree = lib.MakeTree();
+    const std::string outline = lib.Outline();
+    const std::string bounds = lib.BoundsText();
+    const std::string says = "Disk or network error. The file '" + lib.path +
+                             "' cannot be written: " + c.cause + "; " + c.todo;
+    disk.Fail(testkit::FailingDisk::Step::Write, c.error, "Library.MDB$");
+
+    const vb::Error e = ErrorOf([&] { tree->DeleteNode(ids["F"]); });
+    EXPECT_EQ(e.Number(), kClassError);
+    EXPECT_EQ(e.Description(), "CSQLTree component failure: " + says);
+    EXPECT_FALSE(tree->UpdateNodeName(ids["a"], "Renamed"));
+    EXPECT_EQ(tree->LastRenameFailure(), says);
+
+    disk.Heal();
+    EXPECT_EQ(lib.Outline(), outline);
+    EXPECT_EQ(lib.BoundsText(), bounds);
+    EXPECT_EQ(lib.Violations(), "");
+    EXPECT_TRUE(tree->UpdateNodeName(ids["a"], "Renamed"));
+    EXPECT_EQ(tree->LastRenameFailure(), "");
+  }
 }
 
 TEST_F(CSQLTreeTest, RenameWritesTheNameAndTouchesNothingElse) {

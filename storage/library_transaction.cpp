@@ -1,6 +1,7 @@
 #include "storage/library_transaction.h"
 
 #include "core/errors/traced.h"
+#include "platform/system/files.h"
 #include "platform/vb/error.h"
 
 namespace brevanto {
@@ -38,7 +39,11 @@ void WhileHeld(const std::string& fileName, std::chrono::milliseconds patience, 
 
 LibraryTransaction::LibraryTransaction(ado::ConnectionPtr connection, const std::string& fileName,
                                        std::chrono::milliseconds patience)
-    : mConnection(std::move(connection)), mFileName(fileName), mPatience(patience) {
+    : mConnection(std::move(connection)),
+      // The list keeps paths as the add-in wrote them ("\Data\Marlith.MDB" below its folder);
+      // the person reads them as the system names them.
+      mFileName(sys::NativePath(fileName)),
+      mPatience(patience) {
   if (!mConnection) vb::Raise(vb::err::kObjectVariableNotSet);
   WhileHeld(mFileName, mPatience, [&] { mConnection->BeginTrans(); });
   mOpen = true;

@@ -20,7 +20,11 @@ using testing::TestLibrary;
 TEST(LibraryTransactionTest, AChangeTheLibraryCannotKeepNamesTheFileAndGoes) {
   TestLibrary lib;
   lib.Build("F{a}");
-  LibraryTransaction change(lib.conn, lib.path);
+  // As the database list keeps the main library: the add-in's folder, then "\Data\Marlith.MDB".
+  // The person reads it with one kind of separator, as the system names it.
+  const std::string folder = lib.path.substr(0, lib.path.rfind('/'));
+  const std::string listed = folder + "\\" + lib.path.substr(folder.size() + 1);
+  LibraryTransaction change(lib.conn, listed);
   lib.Exec("PRAGMA defer_foreign_keys = ON");
   lib.Exec("INSERT INTO List (Id) VALUES (999)");
   const vb::Error e = ErrorOf([&] { change.Commit(); });

@@ -114,6 +114,29 @@ void CSQLErrorHandler::InsertRecord(const std::string& name) {
              {{"@NameError", name}});
 }
 
+void CSQLErrorHandler::InsertRecord(const std::string& name, const std::string& Header,
+                                    const std::string& Footer, int32_t InsertLine,
+                                    int32_t BaseNumber, int32_t Step, int32_t ChangeError,
+                                    const std::string& LabelNameError) {
+  if (name.empty()) return;
+  try {
+    mConnection->BeginTrans();
+  } catch (const vb::Error& e) {
+    personal::RaiseNamingTheFile(mConnection, e);
+  }
+  try {
+    InsertRecord(name);
+    UpdateRecord(name, Header, Footer, InsertLine, BaseNumber, Step, ChangeError, LabelNameError);
+    mConnection->CommitTrans();
+  } catch (const vb::Error& e) {
+    try {
+      mConnection->RollbackTrans();
+    } catch (const vb::Error&) {
+    }
+    personal::RaiseNamingTheFile(mConnection, e);
+  }
+}
+
 void CSQLErrorHandler::UpdateRecordKey(const std::string& newName, const std::string& oldName) {
   if (newName.empty() || oldName.empty()) return;
   RunCommand(mConnection,

@@ -40,6 +40,11 @@ class CSQLErrorHandler {
                     const std::string& LabelNameError);
   // A new row with only its name set. Nothing for an empty name.
   void InsertRecord(const std::string& name);
+  // A new row with every column set, stored in one transaction: the whole scheme, or nothing of it
+  // when a step fails (the error is raised). Nothing for an empty name.
+  void InsertRecord(const std::string& name, const std::string& Header, const std::string& Footer,
+                    int32_t InsertLine, int32_t BaseNumber, int32_t Step, int32_t ChangeError,
+                    const std::string& LabelNameError);
   // Renames every row of the old name. Nothing when either name is empty.
   void UpdateRecordKey(const std::string& newName, const std::string& oldName);
   // Deletes every row of that name. Nothing for an empty name.

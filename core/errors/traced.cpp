@@ -55,7 +55,12 @@ void ClassErrors::RaiseFailure(const std::exception& cause, std::string_view whe
   const std::string& said = error.Description();
   std::string description(failureDescription);
   if (!said.starts_with(description)) {
-    if (!where.empty()) description.append(" ").append(where);
+    // A cause that names the file itself (the engine's disk errors do) is not told it again.
+    const size_t open = where.find('\'');
+    const size_t close = where.rfind('\'');
+    const bool named =
+        open != close && said.find(where.substr(open, close - open + 1)) != std::string::npos;
+    if (!where.empty() && !named) description.append(" ").append(where);
     if (!said.empty()) description.append(": ").append(said);
   } else {
     description = said;

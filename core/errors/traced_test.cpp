@@ -332,6 +332,13 @@ TEST_F(TracedTest, TheMemberGuardPassesTheClassesOwnErrorsAndNamesEveryOtherFail
       EXPECT_EQ(e.Description(), told);
     }
   }
+  // A cause that names the file already does not hear it twice.
+  try {
+    Guarded(kErrors, where, [] { vb::Raise(61, "The file 'C:\\Data\\x.mdb' is full"); });
+    ADD_FAILURE() << "no error";
+  } catch (const vb::Error& e) {
+    EXPECT_EQ(e.Description(), "CSample component failure: The file 'C:\\Data\\x.mdb' is full");
+  }
   // The scripted user's refusal is nobody's error.
   EXPECT_THROW(Guarded(kErrors, [] { forms::MsgBox("Nobody answers"); }), forms::ScriptError);
   EXPECT_THROW(ResumeNext([] { forms::MsgBox("Nobody answers"); }), forms::ScriptError);

@@ -192,8 +192,21 @@ RecordsetPtr Connection::Execute(std::string_view commandText, int32_t* recordsA
   return rs;
 }
 
+namespace {
+
+// The engine ends a transaction by itself when the disk fails one of its changes (full, an
+// I/O error): the levels a connection counts are gone with it. True when they were.
+bool EndedByTheEngine(detail::Database& db, int32_t& level) {
+  if (level == 0 || !sqlite3_get_autocommit(db.Handle())) return false;
+  level = 0;
+  return true;
+}
+
+}  // namespace
+
 int32_t Connection::BeginTrans() {
   detail::Database& db = Database();
+  EndedByTheEngine(db, mTransactionLevel);
   if (mTransactionLevel == 0) {
     // Taking the write lock at the start spares a transaction that reads first the failure of
     // finding, when it comes to write, that another writer got in between.
@@ -211,16 +224,30 @@ void Connection::CommitTrans() {
                         "You tried to commit or rollback a transaction without first beginning "
                         "a transaction.");
   }
-  if (mTransactionLevel == 1) {
-    db.Exec("COMMIT");
-  } else {
-    db.Exec(fmt::format("RELEASE jet_level_{}", mTransactionLevel));
+  if (EndedByTheEngine(db, mTransactionLevel)) {
+    detail::RaiseEngine(err::kProvider,
+                        "The transaction was rolled back after an error of the disk, and none of "
+                        "its changes were stored; make them again once the disk is sound.");
+  }
+  try {
+    if (mTransactionLevel == 1) {
+      db.Exec("COMMIT");
+    } else {
+      db.Exec(fmt::format("RELEASE jet_level_{}", mTransactionLevel));
+    }
+  } catch (const vb::Error&) {
+    // A commit the disk failed is rolled back by the engine; one another program held stays open
+    // for the caller to try again or roll back.
+    EndedByTheEngine(db, mTransactionLevel);
+    throw;
   }
   --mTransactionLevel;
 }
 
 void Connection::RollbackTrans() {
   detail::Database& db = Database();
+  // What the engine rolled back by itself is rolled back.
+  if (EndedByTheEngine(db, mTransactionLevel)) return;
   if (mTransactionLevel == 0) {
     detail::RaiseEngine(err::kNoTransaction,
                         "You tried to commit or rollback a transaction without first beginning "

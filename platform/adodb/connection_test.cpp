@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/adodb/adodb.h"
 #include "platform/system/write_batch.h"
+#include "testing/failing_disk.h"
 #include "testing/jet_library.h"
 
 namespace ado {
@@ -17,6 +19,13 @@ using testing::LibraryTest;
 
 void WriteFile(const std::filesystem::path& p, const std::string& bytes) {
   std::ofstream(p, std::ios::binary) << bytes;
+}
+
+ConnectionPtr OpenFile(const std::string& file) {
+  auto c = std::make_shared<Connection>();
+  c->Properties("Data Source").Value = file;
+  c->Open();
+  return c;
 }
 
 TEST_F(LibraryTest, OpenRefusesAMissingFileAndCreatesNothing) {
@@ -244,6 +253,88 @@ TEST_F(LibraryTest, ErrorsOfTheEngineAreClear) {
   EXPECT_EQ(ErrorOf([&] { conn->Execute("SELECT * FROM Tree WHERE ID = @Id"); }).Number(),
             err::kMissingParameter);
   EXPECT_EQ(ErrorOf([&] { CreateDatabase(path); }).Description(), "Database already exists.");
+}
+
+// A change the disk does not take names the file, the cause the system gave and what to do, and
+// leaves the database as it was: at every call of the engine's that writes, for each cause.
+TEST(DiskErrors, AChangeTheDiskRefusesNamesTheFileTheCauseAndWhatToDo) {
+  using Step = testkit::FailingDisk::Step;
+  const std::string writable = "make the file and its folder writable, and try again.";
+  const std::string room = "make room on its disk and try again.";
+  const std::string disk = "check the disk or the network share it is on, and try again.";
+  struct Case {
+    Step step;
+    const char* where;  // the file whose call fails
+    int error;
+    const char* says;  // what the error says after the file's name
+    const std::string* todo;
+  };
+  const Case cases[] = {
+      {Step::Write, ".MDB-journal", ENOSPC, "cannot be written: No space left on device", &room},
+      {Step::Write, ".MDB-journal", EIO, "cannot be written: Input/output error", &disk},
+      {Step::Write, ".MDB$", EIO, "cannot be written: Input/output error", &disk},
+      {Step::Write, ".MDB$", EROFS, "cannot be written: Read-only file system", &writable},
+      {Step::Sync, ".MDB$", EIO, "cannot be written: Input/output error", &disk},
+      {Step::Sync, ".MDB-journal", ENOSPC, "cannot be written: No space left on device", &room},
+      {Step::Open, ".MDB-journal", EACCES,
+       "cannot be written (a file it needs beside it cannot be made): Permission denied",
+       &writable},
+      {Step::Delete, ".MDB-journal", EIO, "cannot be written: Input/output error", &disk},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(testkit::NameOf(c.step)) + " of " + c.where + ": " +
+                 std::strerror(c.error));
+    testkit::FailingDisk failing;
+    testkit::ScratchFolder folder;
+    const std::string path = folder.File("Library.MDB");
+    CreateDatabase(path);
+    auto conn = OpenFile(path);
+    conn->Execute("CREATE TABLE T (N INTEGER)");
+    conn->Execute("INSERT INTO T (N) VALUES (1)");
+    failing.Fail(c.step, c.error, c.where);
+    const vb::Error e = ErrorOf([&] {
+      conn->BeginTrans();
+      conn->Execute("INSERT INTO T (N) VALUES (2)");
+      conn->Execute("UPDATE T SET N = N + 10");
+      conn->CommitTrans();
+    });
+    EXPECT_GT(failing.Failures(), 0);
+    EXPECT_EQ(e.Description(),
+              "Disk or network error. The file '" + path + "' " + c.says + "; " + *c.todo);
+    failing.Heal();
+    // What the failure left open is rolled back; what the engine rolled back by itself is no
+    // longer open.
+    if (conn->TransactionLevel() > 0) conn->RollbackTrans();
+    EXPECT_EQ(conn->TransactionLevel(), 0);
+    conn.reset();
+    // Whole and as it was, for this program and the next.
+    auto again = OpenFile(path);
+    auto rs = again->Execute("PRAGMA integrity_check");
+    EXPECT_EQ(rs->Fields(0).Value().ToString(), "ok");
+    rs = again->Execute("SELECT Count(*) AS n, Sum(N) AS s FROM T");
+    EXPECT_EQ(rs->Fields("n").Value().ToLong(), 1);
+    EXPECT_EQ(rs->Fields("s").Value().ToLong(), 1);
+  }
+}
+
+// A database the disk lets be opened for reading only opens, and its first change says why it
+// cannot be made and what to do, rather than only that the database is read-only.
+TEST(DiskErrors, ADatabaseOpenedForReadingOnlySaysWhyAtItsFirstChange) {
+  for (const int error : {EIO, EROFS, EACCES}) {
+    SCOPED_TRACE(std::strerror(error));
+    testkit::FailingDisk failing;
+    testkit::ScratchFolder folder;
+    const std::string path = folder.File("Library.MDB");
+    CreateDatabase(path);
+    OpenFile(path)->Execute("CREATE TABLE T (N INTEGER)");
+    failing.Fail(testkit::FailingDisk::Step::Open, error, "Library.MDB");
+    auto conn = OpenFile(path);
+    failing.Heal();
+    EXPECT_EQ(ErrorOf([&] { conn->Execute("INSERT INTO T (N) VALUES (1)"); }).Description(),
+              "Cannot update.  Database or object is read-only: the file '" + path +
+                  "' could be opened for reading only (" + std::strerror(error) +
+                  "); make it and its folder writable, or check its disk, then open it again.");
+  }
 }
 
 TEST_F(LibraryTest, TheLastReferenceClosesTheConnection) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -14,6 +15,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/adodb/file_layer.h"
 #include "platform/adodb/jet_sql.h"
 #include "platform/system/write_batch.h"
 #include "platform/vb/error.h"
@@ -102,6 +104,31 @@ void TypeFromDeclaration(ColumnInfo& c) {
   }
 }
 
+// What a person can do about a database file that the system could not write or read, by what it
+// said.
+std::string WhatToDo(int e) {
+  if (e == ENOSPC || e == EDQUOT) return "make room on its disk and try again";
+  if (e == EACCES || e == EPERM || e == EROFS)
+    return "make the file and its folder writable, and try again";
+  return "check the disk or the network share it is on, and try again";
+}
+
+// Why the engine could open the file for reading only, in the system's words: what it answers when
+// asked whether the file may be written. "" when it says that it may, as it may on a file that
+// failed a moment ago only.
+std::string WhyReadOnly(sqlite3* db, const std::string& path) {
+  sqlite3_vfs* files = nullptr;
+  if (sqlite3_file_control(db, "main", SQLITE_FCNTL_VFS_POINTER, &files) != SQLITE_OK || !files)
+    return {};
+  int writable = 1;
+  TakeFileCause();
+  if (files->xAccess(files, path.c_str(), SQLITE_ACCESS_READWRITE, &writable) != SQLITE_OK ||
+      writable)
+    return {};
+  const int e = TakeFileCause();
+  return e != 0 ? std::strerror(e) : std::string();
+}
+
 }  // namespace
 
 namespace {
@@ -182,16 +209,26 @@ Database::Database(const std::string& path) : mPath(path) {
   if (info.st_size == 0) {
     RaiseEngine(err::kProvider, fmt::format("Unrecognized database format '{}'.", path));
   }
-  int rc =
-      sqlite3_open_v2(path.c_str(), &mDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  TakeFileCause();
+  int rc = sqlite3_open_v2(path.c_str(), &mDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                           CauseKeepingFiles());
   if (rc != SQLITE_OK) {
+    const int e = TakeFileCause();
     sqlite3_close(mDb);
     mDb = nullptr;
     RaiseEngine(err::kProvider,
                 fmt::format("The Microsoft Jet database engine cannot open the file '{}'.  It is "
                             "already opened exclusively by another user, or you need permission "
-                            "to view its data.",
-                            path));
+                            "to view its data.{}",
+                            path,
+                            e != 0 ? fmt::format(" ({}; {}.)", std::strerror(e), WhatToDo(e))
+                                   : std::string()));
+  }
+  // The engine opens a file it may not write for reading only, and says so only at the first
+  // change: why is asked now, while the cause is there to be found.
+  if (sqlite3_db_readonly(mDb, "main") == 1) {
+    mReadOnly = true;
+    mReadOnlyCause = WhyReadOnly(mDb, path);
   }
   sqlite3_extended_result_codes(mDb, 1);
   sqlite3_commit_hook(
@@ -255,6 +292,8 @@ std::shared_ptr<Prepared> Database::Compile(const std::string& key, const std::s
 }
 
 Lease Database::Prepare(std::string_view jetSql) {
+  // A failure a statement before this one met and got over is no cause of this one's.
+  TakeFileCause();
   std::string key = "J:" + std::string(jetSql);
   auto found = mIndex.find(key);
   if (found != mIndex.end() && !found->second->second->busy) {
@@ -266,6 +305,7 @@ Lease Database::Prepare(std::string_view jetSql) {
 }
 
 Lease Database::PrepareNative(const std::string& sql) {
+  TakeFileCause();
   return Lease(Compile("N:" + sql, sql, {}));
 }
 
@@ -304,6 +344,7 @@ int32_t Database::RunAction(const Lease& lease) {
 }
 
 void Database::Exec(const std::string& sql) {
+  TakeFileCause();
   int rc = sqlite3_exec(mDb, sql.c_str(), nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) Fail(rc, sql);
   AfterCommit();
@@ -325,6 +366,7 @@ void Database::AfterCommit() {
 [[noreturn]] void Database::Fail(int rc, std::string_view context) {
   // A commit that failed made no change to flush.
   mCommitted = false;
+  const int cause = TakeFileCause();
   std::string message = sqlite3_errmsg(mDb);
   int primary = rc & 0xFF;
   auto after = [&](std::string_view prefix) -> std::string {
@@ -364,14 +406,49 @@ void Database::AfterCommit() {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
       RaiseEngine(err::kProvider, std::string(err::kLocked));
-    case SQLITE_READONLY:
-      RaiseEngine(err::kProvider, "Cannot update.  Database or object is read-only.");
+    case SQLITE_READONLY: {
+      std::string why;
+      if (mReadOnly) {
+        why = fmt::format(
+            "the file '{}' could be opened for reading only{}; make it and its folder writable, "
+            "or check its disk, then open it again",
+            mPath, mReadOnlyCause.empty() ? "" : " (" + mReadOnlyCause + ")");
+      } else if (rc == SQLITE_READONLY_DIRECTORY) {
+        why = fmt::format(
+            "the folder of '{}' may not be written, and a change needs a file beside it; make the "
+            "folder writable, and try again",
+            mPath);
+      } else {
+        why = fmt::format(
+            "the file '{}' may not be written; make it and its folder writable, and "
+            "try again",
+            mPath);
+      }
+      RaiseEngine(err::kProvider, "Cannot update.  Database or object is read-only: " + why + ".");
+    }
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
       RaiseEngine(err::kProvider, fmt::format("Unrecognized database format '{}'.", mPath));
     case SQLITE_FULL:
+      // The disk's words, or the engine's when the file reached the size it was allowed.
+      RaiseEngine(
+          err::kProvider,
+          fmt::format("Disk or network error. The file '{}' cannot be written: {}; {}.", mPath,
+                      cause != 0 ? std::strerror(cause) : message, WhatToDo(ENOSPC)));
     case SQLITE_IOERR:
-      RaiseEngine(err::kProvider, fmt::format("Disk or network error. ({})", message));
+    case SQLITE_CANTOPEN: {
+      // A file beside the database (its journal) is made for every change, so one that cannot be
+      // made fails the change too.
+      const int e = cause;
+      const bool read = rc == SQLITE_IOERR_READ || rc == SQLITE_IOERR_SHORT_READ;
+      RaiseEngine(err::kProvider,
+                  fmt::format("Disk or network error. The file '{}' cannot be {}{}: {}; {}.", mPath,
+                              read ? "read" : "written",
+                              primary == SQLITE_CANTOPEN ? " (a file it needs beside it cannot be "
+                                                           "made)"
+                                                         : "",
+                              e != 0 ? std::strerror(e) : message, WhatToDo(e)));
+    }
     case SQLITE_ERROR:
       if (std::string table = after("no such table: "); !table.empty()) {
         RaiseEngine(err::kProvider,

@@ -90,6 +90,10 @@ class Database {
   // (PRAGMA synchronous = OFF).
   void AfterCommit();
   bool mCommitted = false;  // a change was committed by the statement that runs
+  // The engine could open the file for reading only, and why, in the system's words ("" when it
+  // did not tell).
+  bool mReadOnly = false;
+  std::string mReadOnlyCause;
   std::shared_ptr<Prepared> Compile(const std::string& key, const std::string& sql,
                                     std::vector<std::string> parameters);
   sqlite3* mDb = nullptr;

@@ -562,10 +562,9 @@ std::string SizeForPerson(int32_t rows, int32_t cols, int32_t fixedRows, int32_t
 }
 
 // The rows a person can pick, as a wrong caption is answered with the captions there: each
-// shown row's number and text (of the outline's column), those nearest the row asked for when
-// there are many.
-std::string RowsForPerson(const VSFlexGrid& grid, int32_t wanted, int32_t cols) {
-  constexpr size_t kMostListed = 30;
+// shown row's number and text (of the outline's column), every one of them, so that the row
+// wanted is found among many (a component among the hundreds of a wizard's list) without guessing.
+std::string RowsForPerson(const VSFlexGrid& grid, int32_t cols) {
   std::vector<int32_t> shown;
   int32_t hidden = 0;
   for (int32_t row = grid.FixedRows(); row < grid.Rows(); ++row) {
@@ -577,21 +576,11 @@ std::string RowsForPerson(const VSFlexGrid& grid, int32_t wanted, int32_t cols) 
   if (shown.empty()) return {};
   const int32_t col =
       grid.OutlineCol() >= 0 && grid.OutlineCol() < cols ? grid.OutlineCol() : cols - 1;
-  std::vector<int32_t> listed = shown;
-  if (listed.size() > kMostListed) {
-    std::stable_sort(listed.begin(), listed.end(), [wanted](int32_t a, int32_t b) {
-      return std::abs(int64_t{a} - wanted) < std::abs(int64_t{b} - wanted);
-    });
-    listed.resize(kMostListed);
-    std::sort(listed.begin(), listed.end());
-  }
   std::string text = "; the rows there: ";
-  for (size_t i = 0; i < listed.size(); ++i) {
+  for (size_t i = 0; i < shown.size(); ++i) {
     if (i > 0) text += ", ";
-    text += fmt::format("{} \"{}\"", listed[i], col >= 0 ? grid.TextMatrix(listed[i], col) : "");
+    text += fmt::format("{} \"{}\"", shown[i], col >= 0 ? grid.TextMatrix(shown[i], col) : "");
   }
-  if (shown.size() > listed.size())
-    text += fmt::format(" and {} more", shown.size() - listed.size());
   if (hidden > 0) text += fmt::format(" ({} more are hidden, in closed folders)", hidden);
   return text;
 }
@@ -603,10 +592,12 @@ void VSFlexGrid::UserCell(int32_t row, int32_t col, const std::string& text) {
     throw ScriptError(
         fmt::format("grid {} has no cell {} {}: {}{}", QualifiedName(), row, col,
                     SizeForPerson(Rows(), mCols, mFixedRows, mFixedCols),
-                    row < 0 || row >= Rows() ? RowsForPerson(*this, row, mCols) : std::string()));
+                    row < 0 || row >= Rows() ? RowsForPerson(*this, mCols) : std::string()));
   if (row < mFixedRows || col < mFixedCols)
     throw ScriptError(
-        fmt::format("cell {} {} of grid {} is a fixed cell", row, col, QualifiedName()));
+        fmt::format("cell {} {} of grid {} is a fixed cell, a heading that takes no typing: {}{}",
+                    row, col, QualifiedName(), SizeForPerson(Rows(), mCols, mFixedRows, mFixedCols),
+                    row < mFixedRows ? RowsForPerson(*this, mCols) : std::string()));
   if (RowHidden(row))
     throw ScriptError(fmt::format("row {} of grid {} is hidden", row, QualifiedName()));
   if (mEditing && mEditing->row == row && mEditing->col == col) {
@@ -632,7 +623,7 @@ void VSFlexGrid::UserSelect(int32_t row) {
   if (row < 0 || row >= Rows())
     throw ScriptError(fmt::format("grid {} has no row {}: {}{}", QualifiedName(), row,
                                   SizeForPerson(Rows(), mCols, mFixedRows, mFixedCols),
-                                  RowsForPerson(*this, row, mCols)));
+                                  RowsForPerson(*this, mCols)));
   if (RowHidden(row))
     throw ScriptError(fmt::format("row {} of grid {} is hidden", row, QualifiedName()));
   int32_t col = mCol;
@@ -729,7 +720,7 @@ void VSFlexGrid::UserDrop(int32_t row, const std::string& file) {
   if (row < 0 || row >= Rows())
     throw ScriptError(fmt::format("grid {} has no row {}: {}{}", QualifiedName(), row,
                                   SizeForPerson(Rows(), mCols, mFixedRows, mFixedCols),
-                                  RowsForPerson(*this, row, mCols)));
+                                  RowsForPerson(*this, mCols)));
   const float y = RowY(row);
   if (y < 0) throw ScriptError(fmt::format("row {} of grid {} is not shown", row, QualifiedName()));
   if (!UserDropFiles({file}, 0, y))

@@ -187,12 +187,15 @@ TEST_F(OutlineTree, ARowThatIsNotThereListsTheRowsThereAre) {
             "grid fgTree has no cell -1 0: " + size + rows);
   // A column that is not there with a row that is: the rows are not what is wrong.
   EXPECT_EQ(messageOf([&] { grid.UserCell(2, 5, "x"); }), "grid fgTree has no cell 2 5: " + size);
-  // Of many rows, those nearest the row asked for.
-  for (int32_t i = 0; i < 40; ++i) grid.AddItem("Extra" + std::to_string(i));
-  const std::string many = messageOf([&] { grid.UserSelect(60); });
-  EXPECT_NE(many.find("the rows there: 19 \"Extra10\", 20 \"Extra11\""), std::string::npos) << many;
-  EXPECT_EQ(many.find("\"Project1\""), std::string::npos) << many;
-  EXPECT_NE(many.find("48 \"Extra39\" and 15 more (4 more are hidden"), std::string::npos) << many;
+  // Of many rows, every one: the row wanted may be any of them (a wizard's list of a large
+  // project's components), and the person finds it by its text.
+  for (int32_t i = 0; i < 200; ++i) grid.AddItem("Extra" + std::to_string(i));
+  const std::string many = messageOf([&] { grid.UserSelect(300); });
+  EXPECT_NE(many.find("the rows there: 0 \"Project1\", 1 \"Forms\", 6 \"Modules\""),
+            std::string::npos)
+      << many;
+  EXPECT_NE(many.find(", 108 \"Extra99\", 109 \"Extra100\", "), std::string::npos) << many;
+  EXPECT_NE(many.find("208 \"Extra199\" (4 more are hidden"), std::string::npos) << many;
 }
 
 TEST(FlexGridRows, AddItemSplitsAtTabsAndInsertsAtAnIndex) {
@@ -403,7 +406,16 @@ TEST_F(FlexGridEditing, ThePersonTicksACheckBoxAndValidateEditCanRefuse) {
   EXPECT_EQ(
       log, (std::vector<std::string>{"click", "before 2 1", "after 2 1 True", "click", "before 1 0",
                                      "click", "before 2 0", "after 2 0 New Folder"}));
-  EXPECT_THROW(grid.UserCell(0, 0, "x"), ScriptError);  // a fixed cell
+  // A fixed cell, a heading, is answered with the rows that take typing, as a row not there is.
+  try {
+    grid.UserCell(0, 1, "x");
+    ADD_FAILURE() << "a fixed cell took typing";
+  } catch (const ScriptError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "cell 0 1 of grid fgTree is a fixed cell, a heading that takes no typing: it has "
+              "rows 0 to 2 and columns 0 to 1 (1 fixed row(s), 0 fixed column(s)); the rows "
+              "there: 1 \"Brevantix\", 2 \"New Folder\"");
+  }
   EXPECT_THROW(grid.UserCell(9, 0, "x"), ScriptError);
 }
 

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "platform/registry/regedit_text.h"
+#include "platform/system/write_batch.h"
 
 namespace reg::detail {
 
@@ -52,7 +53,7 @@ class HiveLock {
     std::error_code ec;
     std::filesystem::path parent = std::filesystem::path(hivePath).parent_path();
     if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-    mFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    mFd = sys::CurrentFileCalls().Open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (mFd < 0) {
       const int e = errno;
       *problem = fmt::format("The registry lock file '{}' cannot be opened: {}; {}.", lockPath,
@@ -93,7 +94,7 @@ class HiveLock {
   void Release() {
     if (mFd >= 0) {
       if (mHeld) ::flock(mFd, LOCK_UN);
-      ::close(mFd);
+      sys::CurrentFileCalls().Close(mFd);
     }
     mFd = -1;
     mHeld = false;
@@ -326,24 +327,29 @@ bool HiveFile::Save() {
   // The temporary file is always a new one: whatever has its name (a link planted there, the
   // file of a killed writer that had this process's number) is never opened and written through.
   // A link or file in the way is taken away, under the lock, and the file made anew.
+  // Written through the calls every file of the program is written with, which a check can make
+  // fail as a disk does.
+  sys::FileCalls& calls = sys::CurrentFileCalls();
   constexpr int kNewFile = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-  int fd = ::open(tmp.c_str(), kNewFile, 0600);
+  int fd = calls.Open(tmp.c_str(), kNewFile, 0600);
   if (fd < 0 && errno == EEXIST && ::unlink(tmp.c_str()) == 0)
-    fd = ::open(tmp.c_str(), kNewFile, 0600);
+    fd = calls.Open(tmp.c_str(), kNewFile, 0600);
   auto fail = [&](int e) {
     mProblem =
         fmt::format("The registry file '{}' cannot be written: {}; the change was not stored: {}.",
                     mPath, ErrnoText(e), WhatToDo(e));
-    if (fd >= 0) ::close(fd);
+    if (fd >= 0) calls.Close(fd);
     ::unlink(tmp.c_str());
     return false;
   };
   if (fd < 0) return fail(errno);
   size_t done = 0;
   while (done < text.size()) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    const long n = calls.Write(fd, text.data() + done, text.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return fail(errno);
+    // A write that takes nothing is a full disk that did not say so.
+    if (n == 0) return fail(ENOSPC);
     done += static_cast<size_t>(n);
   }
   // The file is replaced whole, so that another program sees the old values or the new ones and
@@ -351,12 +357,12 @@ bool HiveFile::Save() {
   // the disk lazily, through the file system's own writeback, rather than waiting for the disk
   // at every value a dialog stores.
   if (::fchmod(fd, mode) != 0) return fail(errno);
-  if (::close(fd) != 0) {
+  if (calls.Close(fd) != 0) {
     fd = -1;
     return fail(errno);
   }
   fd = -1;
-  if (::rename(tmp.c_str(), mPath.c_str()) != 0) return fail(errno);
+  if (calls.Rename(tmp.c_str(), mPath.c_str()) != 0) return fail(errno);
   mLoaded = StatFile(mPath);
   return true;
 }

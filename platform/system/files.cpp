@@ -183,6 +183,12 @@ bool detail::Fail(DWORD code) {
   return false;
 }
 
+bool detail::FailWithCause(DWORD code, int e) {
+  Fail(code);
+  tLastCause = e;
+  return false;
+}
+
 bool detail::FailErrno(const std::string& path) {
   const int e = errno;
   Fail(CodeOf(e, path));

@@ -15,6 +15,9 @@ namespace sys::detail {
 bool Fail(DWORD code);
 // Leaves the Win32 code for the errno met on `path` and returns false.
 bool FailErrno(const std::string& path);
+// Leaves `code` for GetLastError with the errno `e` as its cause (LastErrorCause) and returns
+// false.
+bool FailWithCause(DWORD code, int e);
 
 // The folder of a native path ("." for a bare name, "/" for a name in the root).
 std::string ParentOf(const std::string& path);

@@ -11,6 +11,8 @@
 #include <utility>
 
 #include "platform/system/files.h"
+#include "platform/system/files_internal.h"
+#include "platform/system/write_batch.h"
 
 namespace sys {
 
@@ -43,9 +45,9 @@ DWORD CodeOf(int e) {
   }
 }
 
+// The code for the errno, with the system's own words for it as the cause.
 bool Fail(int e) {
-  SetLastError(CodeOf(e));
-  return false;
+  return detail::FailWithCause(CodeOf(e), e);
 }
 
 int RemoveEntry(const char* path, const struct stat*, int type, struct FTW*) {
@@ -58,7 +60,7 @@ int RemoveEntry(const char* path, const struct stat*, int type, struct FTW*) {
 
 bool CreatePrivateDirectory(std::string_view path) {
   const std::string p = NativePath(path);
-  if (::mkdir(p.c_str(), 0700) != 0) return Fail(errno);
+  if (CurrentFileCalls().MakeFolder(p.c_str(), 0700) != 0) return Fail(errno);
   SetLastError(ERROR_SUCCESS);
   return true;
 }
@@ -90,20 +92,21 @@ bool DeleteTree(std::string_view path) {
 
 bool WriteOwnFile(std::string_view path, std::string_view bytes) {
   const std::string p = NativePath(path);
-  const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+  FileCalls& calls = CurrentFileCalls();
+  const int fd = calls.Open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return Fail(errno);
   size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    const long n = calls.Write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       const int e = n == 0 ? ENOSPC : errno;
-      ::close(fd);
+      calls.Close(fd);
       return Fail(e);
     }
     done += static_cast<size_t>(n);
   }
-  if (::close(fd) != 0) return Fail(errno);
+  if (calls.Close(fd) != 0) return Fail(errno);
   SetLastError(ERROR_SUCCESS);
   return true;
 }
@@ -113,16 +116,18 @@ std::optional<FolderInUse> FolderInUse::Mark(std::string_view folder) {
   // The mark is locked before it takes its name, so that no other process finds it unlocked.
   const std::string temporary =
       base + kMark + "." + std::to_string(::getpid()) + "-" + std::to_string(gMarkCounter++);
+  FileCalls& calls = CurrentFileCalls();
   const int fd =
-      ::open(temporary.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+      calls.Open(temporary.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) {
     Fail(errno);
     return std::nullopt;
   }
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::rename(temporary.c_str(), (base + kMark).c_str())) {
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 ||
+      calls.Rename(temporary.c_str(), (base + kMark).c_str()) != 0) {
     const int e = errno;
     ::unlink(temporary.c_str());
-    ::close(fd);
+    calls.Close(fd);
     Fail(e);
     return std::nullopt;
   }
@@ -143,14 +148,14 @@ FolderInUse::FolderInUse(FolderInUse&& other) noexcept : mFd(std::exchange(other
 
 FolderInUse& FolderInUse::operator=(FolderInUse&& other) noexcept {
   if (this != &other) {
-    if (mFd >= 0) ::close(mFd);
+    if (mFd >= 0) CurrentFileCalls().Close(mFd);
     mFd = std::exchange(other.mFd, -1);
   }
   return *this;
 }
 
 FolderInUse::~FolderInUse() {
-  if (mFd >= 0) ::close(mFd);
+  if (mFd >= 0) CurrentFileCalls().Close(mFd);
 }
 
 }  // namespace sys

@@ -82,6 +82,10 @@ int FileCalls::SyncFolder(const char* folder) {
   return synced == 0 && closed == 0 ? 0 : -1;
 }
 
+int FileCalls::MakeFolder(const char* path, unsigned mode) {
+  return ::mkdir(path, static_cast<mode_t>(mode));
+}
+
 namespace {
 
 thread_local WriteBatch* tBatch = nullptr;
@@ -390,6 +394,10 @@ ScratchFolder::~ScratchFolder() {
   std::lock_guard lock(gScratchMutex);
   const auto found = std::find(gScratchFolders.begin(), gScratchFolders.end(), mFolder);
   if (found != gScratchFolders.end()) gScratchFolders.erase(found);
+}
+
+FileCalls& CurrentFileCalls() {
+  return *gCalls;
 }
 
 UseFileCalls::UseFileCalls(FileCalls& calls) : mPrevious(gCalls) {

@@ -78,6 +78,8 @@ class FileCalls {
   // Makes the renames in the folder reach the disk: 0, or -1 with errno set. Until it has, a
   // power cut may take back files that are in place.
   virtual int SyncFolder(const char* folder);
+  // Makes one folder, as mkdir does.
+  virtual int MakeFolder(const char* path, unsigned mode);
 };
 
 // The files written atomically on this thread while a batch is open wait whole in their temporary
@@ -167,6 +169,11 @@ class WriteBatch {
   std::vector<Waiting> mFiles;
   std::vector<std::function<void()>> mCommitted;
 };
+
+// The calls files are written with now: the system's own, or those a test put in their place.
+// The other writers of files of their own (the registry's hive, the work folders) go through them
+// too, so that a test fails their writes as it fails a save's.
+FileCalls& CurrentFileCalls();
 
 // While it lives, files are written through `calls`.
 class UseFileCalls {
