@@ -7,6 +7,7 @@
 #include "naming/control_name.h"
 #include "naming/frm_add_control.h"
 #include "naming/frm_control_name.h"
+#include "naming/new_name_check.h"
 #include "platform/forms/msgbox.h"
 #include "platform/vb/error.h"
 #include "platform/vb/strings.h"
