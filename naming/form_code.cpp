@@ -372,6 +372,27 @@ bool FormCodeReader::InTypePosition() const {
   return true;
 }
 
+// Whether the name about to be read is the operand of a jump, a line label, which lives apart
+// from the names of the code: after GoTo, GoSub or Resume, or in the list of labels and line
+// numbers of On ... GoTo and On ... GoSub.
+bool FormCodeReader::InJumpPosition() const {
+  size_t k = mSeen.size();
+  while (k > mStatementFrom && mSeen[k - 1].kind == TokenKind::Continuation) --k;
+  if (k <= mStatementFrom) return false;
+  auto jumps = [](const Seen& t) { return IsWord(t, "GoTo") || IsWord(t, "GoSub"); };
+  const Seen& before = mSeen[k - 1];
+  if (jumps(before) || IsWord(before, "Resume")) return true;
+  if (before.text != ",") return false;
+  for (size_t i = k - 1; i-- > mStatementFrom;) {
+    const Seen& t = mSeen[i];
+    if (jumps(t)) return true;
+    if (t.kind != TokenKind::Continuation && t.kind != TokenKind::Number &&
+        t.kind != TokenKind::Name && t.text != ",")
+      return false;
+  }
+  return false;
+}
+
 // The statement read since the last separator is complete: what it declares, and the
 // procedures and Type and Enum blocks it opens or closes.
 void FormCodeReader::EndStatement() {
@@ -495,14 +516,15 @@ void FormCodeReader::Look(const Seen& seen, const code::Token& token, std::strin
   }
 }
 
+FormCodeReader::Place FormCodeReader::Where() const {
+  if (AfterMemberMark()) return Place::Member;
+  if (InTypePosition()) return Place::Type;
+  if (InJumpPosition()) return Place::Jump;
+  return Place::Alone;
+}
+
 void FormCodeReader::LookAtName(const Seen& seen, std::string_view name, bool statementStart) {
-  Place place = Place::Alone;
-  if (AfterMemberMark()) {
-    place = Place::Member;
-  } else if (InTypePosition()) {
-    place = Place::Type;
-  }
-  OnName(Name{seen, name, seen.text, place, mBlock != Block::None, statementStart});
+  OnName(Name{seen, name, seen.text, mBlock != Block::None, statementStart});
 }
 
 }  // namespace brevanto::mControlName

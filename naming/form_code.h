@@ -121,6 +121,7 @@ class FormCodeReader {
     Alone,   // on its own: a name the scope gives (a variable, procedure, control ...)
     Member,  // after a point or "!": a member of the object before it
     Type,    // after As, New, Implements or the Is of TypeOf: a type
+    Jump,    // after GoTo, GoSub or Resume, or in the list of On ... GoTo: a line label
   };
 
   // A name of the code, outside directives.
@@ -128,7 +129,6 @@ class FormCodeReader {
     const Seen& token;
     std::string_view name;     // without brackets
     std::string_view written;  // as written, brackets kept
-    Place place;
     // It stands in a Type or Enum block: the first name of a member's statement declares the
     // member, the others are its value, bounds or length.
     bool inBlock;
@@ -168,6 +168,8 @@ class FormCodeReader {
   bool AfterMemberMark() const;
   // Where the next line begins in the text read.
   size_t NextLineBase() const { return mBase; }
+  // Where the name about to be read stands.
+  Place Where() const;
   // Whether the name about to be read stands for a member of the form: alone in the form's own
   // code, or after the form.
   bool NamesTheForm() const;
@@ -191,6 +193,7 @@ class FormCodeReader {
   bool HoldsForm(std::string_view name) const;
   bool CallsFormFunction(size_t close) const;
   bool InTypePosition() const;
+  bool InJumpPosition() const;
   void EndStatement();
   bool IsFormType(std::string_view type) const;
   void EndProcedure();

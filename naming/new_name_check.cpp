@@ -54,7 +54,7 @@ class NewNameReading : public ReferenceFollower {
     std::string_view bare = name.name;
     if (name.token.kind == TokenKind::Name && !bare.empty() && !code::IsNameChar(bare.back()))
       bare.remove_suffix(1);
-    if (!SameName(bare, TheRename().newName, mNewAscii) || name.place != Place::Alone) return;
+    if (!SameName(bare, TheRename().newName, mNewAscii) || Where() != Place::Alone) return;
     // Inside a procedure the name may be one of its own variables: the procedure's end tells.
     if (OnDeclarationLine()) {
       mDeclarationUses = true;

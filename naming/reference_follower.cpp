@@ -68,12 +68,15 @@ void ReferenceFollower::Refer(Edit edit, bool bare) {
 
 void ReferenceFollower::OnName(const Name& name) {
   const Rename& rename = TheRename();
+  // A member of a Type or Enum is never the control.
   if (name.inBlock) return;
   const Seen& seen = name.token;
   if (SameName(name.name, rename.oldName, mOldAscii)) {
-    if (!NamesTheForm()) return;
+    const Place place = Where();
+    // Nor is a line label.
+    if (place == Place::Jump || !NamesTheForm()) return;
     Edit edit{seen.pos, name.written.size(), Respelled(name.written, rename.newName)};
-    const bool bare = name.place != Place::Member;
+    const bool bare = place != Place::Member;
     // A control named Me: Me alone is the form; the control is named with its index, Me(0),
     // or as a member of the form, Me.Me(0).
     const bool keywordMe = name.written == name.name && code::IsKeyword(name.name, "Me") && bare;

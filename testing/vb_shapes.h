@@ -1069,11 +1069,16 @@ inline rc::Gen<RenamePiece> RenameFormPiece() {
       // A one-line procedure.
       {"Private Sub {C}_LostFocus(): {C}.Enabled = False: End Sub\r\n",
        "Private Sub {N}_LostFocus(): {N}.Enabled = False: End Sub\r\n"},
-      // A label of the user's own named like the control, and an error handler.
-      {"Private Sub Form_Click()\r\n    On Error GoTo {C}Fail\r\n{C}:\r\n    Me.{C}.SetFocus\r\n"
-       "    Exit Sub\r\n{C}Fail:\r\n    Resume Next\r\nEnd Sub\r\n",
-       "Private Sub Form_Click()\r\n    On Error GoTo {C}Fail\r\n{C}:\r\n    Me.{N}.SetFocus\r\n"
-       "    Exit Sub\r\n{C}Fail:\r\n    Resume Next\r\nEnd Sub\r\n"},
+      // A label of the user's own named like the control, the jumps to it (GoTo, GoSub, Resume,
+      // On ... GoTo continued over lines), and an error handler.
+      {"Private Sub Form_Click()\r\n    On Error GoTo {C}Fail\r\n"
+       "    If Me.{C}.Tag = \"\" Then GoSub {C}\r\n"
+       "    On Len(Me.{C}.Tag) GoTo {C}Fail, _\r\n        {C}\r\n{C}:\r\n    Me.{C}.SetFocus\r\n"
+       "    Exit Sub\r\n{C}Fail:\r\n    Resume {C}\r\nEnd Sub\r\n",
+       "Private Sub Form_Click()\r\n    On Error GoTo {C}Fail\r\n"
+       "    If Me.{N}.Tag = \"\" Then GoSub {C}\r\n"
+       "    On Len(Me.{N}.Tag) GoTo {C}Fail, _\r\n        {C}\r\n{C}:\r\n    Me.{N}.SetFocus\r\n"
+       "    Exit Sub\r\n{C}Fail:\r\n    Resume {C}\r\nEnd Sub\r\n"},
       // A comment continued with " _" into the next line.
       {"' the {C} _\r\n  button and {C}_KeyPress\r\nPrivate Sub {C}_KeyPress(KeyAscii As "
        "Integer)\r\nEnd Sub\r\n",

@@ -1,0 +1,227 @@
+// A control's rename leaves every name of the code bound as it was: a new name that would make a
+// use of the code stand for the control is refused with a message that names the use, and every
+// reference to the control follows it, whatever its form.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/vb/code_reader.h"
+#include "testing/naming_world.h"
+
+namespace brevanto::testing {
+namespace {
+
+// A card form: a Data control and two text boxes bound to it, a check box whose handler jumps to
+// a label of its name, a button, and an array of two option buttons.
+constexpr const char* kCardDesigner =
+    "VERSION 5.00\r\n"
+    "Begin VB.Form frmCard \r\n"
+    "   Caption         =   \"Card\"\r\n"
+    "   ClientHeight    =   3195\r\n"
+    "   Begin VB.Data Data1 \r\n"
+    "      Caption         =   \"Data1\"\r\n"
+    "      Connect         =   \"Access\"\r\n"
+    "      DatabaseName    =   \"Cards.mdb\"\r\n"
+    "      RecordSource    =   \"Cards\"\r\n"
+    "   End\r\n"
+    "   Begin VB.TextBox Text1 \r\n"
+    "      DataField       =   \"Number\"\r\n"
+    "      DataSource      =   \"Data1\"\r\n"
+    "      Height          =   315\r\n"
+    "   End\r\n"
+    "   Begin VB.TextBox Card \r\n"
+    "      DataField       =   \"Holder\"\r\n"
+    "      DataSource      =   \"Data1\"\r\n"
+    "      Height          =   315\r\n"
+    "   End\r\n"
+    "   Begin VB.CheckBox chkErr \r\n"
+    "      Height          =   315\r\n"
+    "   End\r\n"
+    "   Begin VB.CommandButton Command1 \r\n"
+    "      Height          =   495\r\n"
+    "   End\r\n"
+    "   Begin VB.OptionButton Opt1 \r\n"
+    "      Height          =   315\r\n"
+    "      Index           =   0\r\n"
+    "   End\r\n"
+    "   Begin VB.OptionButton Opt1 \r\n"
+    "      Height          =   315\r\n"
+    "      Index           =   1\r\n"
+    "   End\r\n"
+    "End\r\n"
+    "Attribute VB_Name = \"frmCard\"\r\n"
+    "Attribute VB_GlobalNameSpace = False\r\n"
+    "Attribute VB_Creatable = False\r\n"
+    "Attribute VB_PredeclaredId = True\r\n"
+    "Attribute VB_Exposed = False\r\n";
+
+// The form's code, one line a row: names it takes from the form and the libraries without
+// declaring them, labels, and the control named in every form real code names it.
+const std::vector<std::string> kCardCode = {
+    "Option Explicit",                                            // 1
+    "Private it As clsThing",                                     // 2
+    "Private rs As ADODB.Recordset",                              // 3
+    "Private Sub Form_Load()",                                    // 4
+    "    Caption = \"Hello\"",                                    // 5
+    "    Move 0, 0, ScaleWidth / 3",                              // 6
+    "    rs.CursorType = adOpenStatic",                           // 7
+    "    Demo.modCard.Helper",                                    // 8
+    "    Data1.Refresh",                                          // 9
+    "End Sub",                                                    // 10
+    "Private Sub Form_Click()",                                   // 11
+    "    On Error GoTo Done",                                     // 12
+    "    PopupMenu mnuFile",                                      // 13
+    "Done:",                                                      // 14
+    "End Sub",                                                    // 15
+    "Private Sub chkErr_Click()",                                 // 16
+    "    On Error GoTo chkErr",                                   // 17
+    "    chkErr.Value = vbChecked",                               // 18
+    "    Exit Sub",                                               // 19
+    "chkErr:",                                                    // 20
+    "    Resume chkErr",                                          // 21
+    "End Sub",                                                    // 22
+    "Private Sub Command1_Click()",                               // 23
+    "    If Card.Text = \"\" Then MsgBox \"Wrong Card number\"",  // 24
+    "    rs.Open \"SELECT Text1 FROM T\"",                        // 25
+    "    Controls!Text1.Text = Controls(\"Text1\").Tag",          // 26
+    "    CallByName Me, \"Text1\", VbLet, \"\"",                  // 27
+    "    If ActiveControl.Name = \"Text1\" Then Text1.SetFocus",  // 28
+    "    it. _",                                                  // 29
+    "        Text1 = \"x\"",                                      // 30
+    "    Opt1.Item(0).Value = Opt1(0).Value",                     // 31
+    "    On Opt1(1).Value + 1 GoSub chkErr, Done",                // 32
+    "End Sub",                                                    // 33
+};
+
+// A module that names the form's controls after the form, over continued lines too.
+const std::vector<std::string> kCardModule = {
+    "Option Explicit",                                               // 1
+    "Public Sub Helper()",                                           // 2
+    "End Sub",                                                       // 3
+    "Public Sub Fill()",                                             // 4
+    "    frmCard. _",                                                // 5
+    "        Text1.Text = \"\"",                                     // 6
+    "    With frmCard",                                              // 7
+    "        . _",                                                   // 8
+    "        Text1.Text = frmCard _",                                // 9
+    "            .Text1.Tag",                                        // 10
+    "    End With",                                                  // 11
+    "    frmCard.Tag = CallByName(frmCard, \"Text1\", VbGet)",       // 12
+    "    If frmCard.ActiveControl.Name <> \"Text1\" Then Exit Sub",  // 13
+    "    frmCard.Controls(\"Text1\").Tag = \"Text1\"",               // 14
+    "End Sub",                                                       // 15
+};
+
+const std::vector<std::string> kThingClass = {
+    "Option Explicit",
+    "Public Text1 As String",
+};
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+// The lines with those given replaced: (line number from 1, its new text).
+using Changes = std::vector<std::pair<int, std::string>>;
+std::string Changed(std::vector<std::string> lines, const Changes& changes) {
+  for (const auto& [number, text] : changes) lines[static_cast<size_t>(number - 1)] = text;
+  std::string code = Joined(lines);
+  // The module shows its code without the last line break of the file.
+  return code.substr(0, code.size() - 2);
+}
+
+struct BoundCase {
+  const char* what;
+  const char* control;
+  int32_t index;  // of the element renamed; -1 outside an array
+  const char* newName;
+  // Refused: the message that names the use. Empty: taken, with these changes.
+  std::string message;
+  Changes form;
+  Changes module;
+  // Texts the saved form file holds after the rename, and texts it no longer holds.
+  std::vector<std::string> fileHolds = {};
+  std::vector<std::string> fileLacks = {};
+};
+
+class NamesBoundTest : public NamingTest {
+ protected:
+  std::shared_ptr<vbide::VBComponent> ImportFile(const std::string& file, const std::string& text) {
+    std::ofstream(File(file), std::ios::binary) << text;
+    return mProject->VBComponents().Import(File(file));
+  }
+};
+
+TEST_F(NamesBoundTest, EveryNameOfTheCodeMeansWhatItMeantBeforeTheRename) {
+  const std::vector<BoundCase> cases = {
+      // -- Labels and the operands of GoTo, GoSub, Resume and On ... GoTo are never the control.
+      {"a label named like the control, and the jumps to it",
+       "chkErr",
+       -1,
+       "chkDone",
+       "",
+       {{16, "Private Sub chkDone_Click()"}, {18, "    chkDone.Value = vbChecked"}},
+       {}},
+      {"the name of a label",
+       "chkErr",
+       -1,
+       "Done",
+       "",
+       {{16, "Private Sub Done_Click()"}, {18, "    Done.Value = vbChecked"}},
+       {}},
+  };
+  auto& connect = Connected();
+  Opened opened([](const std::string&) {});
+  for (const BoundCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto form = ImportFile("frmCard.frm", kCardDesigner + Joined(kCardCode));
+    auto module =
+        ImportFile("modCard.bas", "Attribute VB_Name = \"modCard\"\r\n" + Joined(kCardModule));
+    auto thing = ImportFile("clsThing.cls",
+                            "VERSION 1.0 CLASS\r\nBEGIN\r\n  MultiUse = -1  'True\r\nEND\r\n"
+                            "Attribute VB_Name = \"clsThing\"\r\n" +
+                                Joined(kThingClass));
+    const std::vector<std::pair<std::shared_ptr<vbide::VBComponent>, std::string>> files = {
+        {form, File("frmCard.frm")}, {module, File("modCard.bas")}, {thing, File("clsThing.cls")}};
+    std::vector<std::string> before;
+    for (const auto& [component, path] : files) before.push_back(component->FileBytes(path));
+
+    std::shared_ptr<vbide::VBControl> control;
+    for (const auto& each : Controls(form))
+      if (each->Name() == c.control && each->Index() == c.index) control = each;
+    ASSERT_TRUE(control);
+    const bool refused = !c.message.empty();
+    if (refused) {
+      AnswerOk();
+    } else {
+      forms::User::Get().ForForm("frmControlName").Press("btmYes");
+    }
+    control->Properties().Item("Name").SetValue(std::string(c.newName));
+    EXPECT_FALSE(connect.flag);
+    if (refused) {
+      EXPECT_EQ(TakeBoxes(), std::vector<std::string>{c.message});
+      EXPECT_EQ(control->Name(), c.control);
+      for (size_t i = 0; i < files.size(); ++i)
+        EXPECT_EQ(files[i].first->FileBytes(files[i].second), before[i]) << files[i].second;
+    } else {
+      EXPECT_TRUE(TakeBoxes().empty());
+      EXPECT_EQ(control->Name(), c.newName);
+      EXPECT_EQ(Code(form), Changed(kCardCode, c.form));
+      EXPECT_EQ(Code(module), Changed(kCardModule, c.module));
+      EXPECT_EQ(Code(thing), Changed(kThingClass, {}));
+      const std::string saved = form->FileBytes(File("frmCard.frm"));
+      for (const std::string& text : c.fileHolds) EXPECT_NE(saved.find(text), std::string::npos);
+      for (const std::string& text : c.fileLacks) EXPECT_EQ(saved.find(text), std::string::npos);
+    }
+    for (const auto& file : files) mProject->VBComponents().Remove(file.first);
+  }
+}
+
+}  // namespace
+}  // namespace brevanto::testing
