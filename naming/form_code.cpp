@@ -316,27 +316,49 @@ bool FormCodeReader::CallsFormFunction(size_t close) const {
   return close < 3 || !IsMemberMark(mSeen[close - 3]);
 }
 
-bool FormCodeReader::AfterMemberMark() const {
-  return !mSeen.empty() && IsMemberMark(mSeen.back());
+// Where the tokens before mSeen[end] end, continuations passed: a point may end a line, and
+// its member begin the next.
+size_t FormCodeReader::PastContinuations(size_t end) const {
+  while (end > 0 && mSeen[end - 1].kind == TokenKind::Continuation) --end;
+  return end;
 }
 
-// Whether the name about to be read stands for a member of the form: alone in the form's own
-// code; after the form (Me or its name) and a point or "!"; after a bare point inside a With
-// block of the form. After anything else with a point it is a member of another object.
+bool FormCodeReader::AfterMemberMark() const {
+  const size_t n = PastContinuations(mSeen.size());
+  return n > 0 && IsMemberMark(mSeen[n - 1]);
+}
+
 bool FormCodeReader::NamesTheForm() const {
-  const size_t n = mSeen.size();
+  return NamesTheFormAt(mSeen.size());
+}
+
+// Whether a name after the tokens mSeen[0, end) stands for a member of the form: alone in the
+// form's own code; after the form (Me or its name) and a point or "!", the point also at the end
+// of the line before, or after the form's Controls and "!" (Controls!Text1); after a bare point
+// inside a With block of the form. After anything else with a point it is a member of another
+// object.
+bool FormCodeReader::NamesTheFormAt(size_t end) const {
+  const size_t n = PastContinuations(end);
   if (n == 0 || !IsMemberMark(mSeen[n - 1])) return mRename.ownModule;
   const Seen& mark = mSeen[n - 1];
-  if (n >= 2) {
-    const Seen& object = mSeen[n - 2];
-    const bool touching = object.pos + object.text.size() == mark.pos;
+  // The object may end the line before the point's (frmCard _ / .Text1).
+  const size_t o = PastContinuations(n - 1);
+  const bool broken = o < n - 1;
+  if (o > 0) {
+    const Seen& object = mSeen[o - 1];
+    const bool touching = broken || object.pos + object.text.size() == mark.pos;
     if (touching && (object.kind == TokenKind::Name || object.kind == TokenKind::Bracket ||
                      object.text == ")")) {
       // A Function that answers the form, called with empty parentheses.
-      if (object.text == ")") return CallsFormFunction(n - 2);
+      if (object.text == ")") return CallsFormFunction(o - 1);
       // The form itself, not a member of the same name of something else.
-      if (object.kind != TokenKind::Name || !IsFormName(object.text)) return false;
-      return n < 3 || !IsMemberMark(mSeen[n - 3]);
+      if (object.kind == TokenKind::Name && IsFormName(object.text))
+        return o < 2 || !IsMemberMark(mSeen[o - 2]);
+      // The form's collection of its controls.
+      if (!broken && mark.text == "!" && IsWord(object, "Controls")) return NamesTheFormAt(o - 1);
+      // Before a line's leading point, a name that is not the form ends a statement of the
+      // With block (Call Fill _ / .Text1): the block tells.
+      if (!broken) return false;
     }
   }
   return !mWithForm.empty() && mWithForm.back();

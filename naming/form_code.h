@@ -192,6 +192,8 @@ class FormCodeReader {
   bool IsFormName(std::string_view name) const;
   bool HoldsForm(std::string_view name) const;
   bool CallsFormFunction(size_t close) const;
+  size_t PastContinuations(size_t end) const;
+  bool NamesTheFormAt(size_t end) const;
   bool InTypePosition() const;
   bool InJumpPosition() const;
   void EndStatement();

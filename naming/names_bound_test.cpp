@@ -15,8 +15,8 @@
 namespace brevanto::testing {
 namespace {
 
-// A card form: a Data control and two text boxes bound to it, a check box whose handler jumps to
-// a label of its name, a button, and an array of two option buttons.
+// A card form: a Data control and two text boxes bound to it, a text box more, a check box whose
+// handler jumps to a label of its name, a button, and an array of two option buttons.
 constexpr const char* kCardDesigner =
     "VERSION 5.00\r\n"
     "Begin VB.Form frmCard \r\n"
@@ -31,6 +31,9 @@ constexpr const char* kCardDesigner =
     "   Begin VB.TextBox Text1 \r\n"
     "      DataField       =   \"Number\"\r\n"
     "      DataSource      =   \"Data1\"\r\n"
+    "      Height          =   315\r\n"
+    "   End\r\n"
+    "   Begin VB.TextBox Text2 \r\n"
     "      Height          =   315\r\n"
     "   End\r\n"
     "   Begin VB.TextBox Card \r\n"
@@ -62,39 +65,39 @@ constexpr const char* kCardDesigner =
 // The form's code, one line a row: names it takes from the form and the libraries without
 // declaring them, labels, and the control named in every form real code names it.
 const std::vector<std::string> kCardCode = {
-    "Option Explicit",                                            // 1
-    "Private it As clsThing",                                     // 2
-    "Private rs As ADODB.Recordset",                              // 3
-    "Private Sub Form_Load()",                                    // 4
-    "    Caption = \"Hello\"",                                    // 5
-    "    Move 0, 0, ScaleWidth / 3",                              // 6
-    "    rs.CursorType = adOpenStatic",                           // 7
-    "    Demo.modCard.Helper",                                    // 8
-    "    Data1.Refresh",                                          // 9
-    "End Sub",                                                    // 10
-    "Private Sub Form_Click()",                                   // 11
-    "    On Error GoTo Done",                                     // 12
-    "    PopupMenu mnuFile",                                      // 13
-    "Done:",                                                      // 14
-    "End Sub",                                                    // 15
-    "Private Sub chkErr_Click()",                                 // 16
-    "    On Error GoTo chkErr",                                   // 17
-    "    chkErr.Value = vbChecked",                               // 18
-    "    Exit Sub",                                               // 19
-    "chkErr:",                                                    // 20
-    "    Resume chkErr",                                          // 21
-    "End Sub",                                                    // 22
-    "Private Sub Command1_Click()",                               // 23
-    "    If Card.Text = \"\" Then MsgBox \"Wrong Card number\"",  // 24
-    "    rs.Open \"SELECT Text1 FROM T\"",                        // 25
-    "    Controls!Text1.Text = Controls(\"Text1\").Tag",          // 26
-    "    CallByName Me, \"Text1\", VbLet, \"\"",                  // 27
-    "    If ActiveControl.Name = \"Text1\" Then Text1.SetFocus",  // 28
-    "    it. _",                                                  // 29
-    "        Text1 = \"x\"",                                      // 30
-    "    Opt1.Item(0).Value = Opt1(0).Value",                     // 31
-    "    On Opt1(1).Value + 1 GoSub chkErr, Done",                // 32
-    "End Sub",                                                    // 33
+    "Option Explicit",                                                            // 1
+    "Private it As clsThing",                                                     // 2
+    "Private rs As ADODB.Recordset",                                              // 3
+    "Private Sub Form_Load()",                                                    // 4
+    "    Caption = \"Hello\"",                                                    // 5
+    "    Move 0, 0, ScaleWidth / 3",                                              // 6
+    "    rs.CursorType = adOpenStatic",                                           // 7
+    "    Demo.modCard.Helper",                                                    // 8
+    "    Data1.Refresh",                                                          // 9
+    "End Sub",                                                                    // 10
+    "Private Sub Form_Click()",                                                   // 11
+    "    On Error GoTo Done",                                                     // 12
+    "    PopupMenu mnuFile",                                                      // 13
+    "Done:",                                                                      // 14
+    "End Sub",                                                                    // 15
+    "Private Sub chkErr_Click()",                                                 // 16
+    "    On Error GoTo chkErr",                                                   // 17
+    "    chkErr.Value = vbChecked",                                               // 18
+    "    Exit Sub",                                                               // 19
+    "chkErr:",                                                                    // 20
+    "    Resume chkErr",                                                          // 21
+    "End Sub",                                                                    // 22
+    "Private Sub Command1_Click()",                                               // 23
+    "    If Card.Text = \"\" Then MsgBox \"Wrong Card number\" ' Card is empty",  // 24
+    "    rs.Open \"SELECT Text2 FROM T\"",                                        // 25
+    "    Controls!Text1.Text = Controls(\"Text2\").Tag",                          // 26
+    "    CallByName Me, \"Text2\", VbLet, \"\"",                                  // 27
+    "    If ActiveControl.Name = \"Text2\" Then Text2.SetFocus",                  // 28
+    "    it. _",                                                                  // 29
+    "        Text1 = \"x\"",                                                      // 30
+    "    Opt1.Item(0).Value = Opt1(0).Value",                                     // 31
+    "    On Opt1(1).Value + 1 GoSub chkErr, Done",                                // 32
+    "End Sub",                                                                    // 33
 };
 
 // A module that names the form's controls after the form, over continued lines too.
@@ -110,9 +113,9 @@ const std::vector<std::string> kCardModule = {
     "        Text1.Text = frmCard _",                                // 9
     "            .Text1.Tag",                                        // 10
     "    End With",                                                  // 11
-    "    frmCard.Tag = CallByName(frmCard, \"Text1\", VbGet)",       // 12
-    "    If frmCard.ActiveControl.Name <> \"Text1\" Then Exit Sub",  // 13
-    "    frmCard.Controls(\"Text1\").Tag = \"Text1\"",               // 14
+    "    frmCard.Tag = CallByName(frmCard, \"Text2\", VbGet)",       // 12
+    "    If frmCard.ActiveControl.Name <> \"Text2\" Then Exit Sub",  // 13
+    "    frmCard.Controls(\"Text2\").Tag = \"Text2\"",               // 14
     "End Sub",                                                       // 15
 };
 
@@ -174,6 +177,27 @@ TEST_F(NamesBoundTest, EveryNameOfTheCodeMeansWhatItMeantBeforeTheRename) {
        "Done",
        "",
        {{16, "Private Sub Done_Click()"}, {18, "    Done.Value = vbChecked"}},
+       {}},
+      // -- Every form of reference follows: after the form and a point continued over lines
+      // (frmCard. _ / Text1, With frmCard / . _ / Text1, frmCard _ / .Text1), through the form's
+      // Controls collection (Controls!Text1), an element of an array as an item of it
+      // (Opt1.Item(0)); a member of another object stays, continued over lines too (it. _ /
+      // Text1).
+      {"every form of reference",
+       "Text1",
+       -1,
+       "txtNumber",
+       "",
+       {{26, "    Controls!txtNumber.Text = Controls(\"Text2\").Tag"}},
+       {{6, "        txtNumber.Text = \"\""},
+        {9, "        txtNumber.Text = frmCard _"},
+        {10, "            .txtNumber.Tag"}}},
+      {"an element of an array named as an item of it",
+       "Opt1",
+       0,
+       "optFirst",
+       "",
+       {{31, "    optFirst.Item(0).Value = optFirst(0).Value"}},
        {}},
   };
   auto& connect = Connected();

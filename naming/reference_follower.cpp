@@ -82,12 +82,13 @@ void ReferenceFollower::OnName(const Name& name) {
     const bool keywordMe = name.written == name.name && code::IsKeyword(name.name, "Me") && bare;
     if (!rename.arrayStays) {
       if (keywordMe) {
-        mPendingIndex = std::make_unique<Pending>(Pending{std::move(edit), 0, false, true});
+        mPendingIndex =
+            std::make_unique<Pending>(Pending{std::move(edit), Step::Name, false, true});
       } else {
         Refer(std::move(edit), bare);
       }
     } else if (rename.elementIndex >= 0) {
-      mPendingIndex = std::make_unique<Pending>(Pending{std::move(edit), 0, true, bare});
+      mPendingIndex = std::make_unique<Pending>(Pending{std::move(edit), Step::Name, true, bare});
     }
     return;
   }
@@ -102,31 +103,43 @@ void ReferenceFollower::OnName(const Name& name) {
   }
 }
 
-// A reference to one element of the array by its index: "(", the index, ")"; or to any
-// element, "(" after the name.
+// A reference to one element of the array by its index: "(", the index, ")", or the same after
+// ".Item"; or to any element, "(" after the name.
 void ReferenceFollower::FollowIndex(const Seen& seen) {
   Pending& pending = *mPendingIndex;
-  bool goesOn = false;
+  Step next = Step::Done;
   switch (pending.step) {
-    case 0:
-      goesOn = seen.text == "(";
-      if (goesOn && !pending.ownIndex) {
-        Refer(std::move(pending.edit), pending.bare);
-        goesOn = false;
+    case Step::Name:
+      if (seen.text == "(") {
+        if (!pending.ownIndex) {
+          Refer(std::move(pending.edit), pending.bare);
+        } else {
+          next = Step::Index;
+        }
+      } else if (pending.ownIndex && seen.text == ".") {
+        next = Step::Item;
       }
       break;
-    case 1:
-      goesOn =
-          seen.kind == TokenKind::Number && seen.text == std::to_string(TheRename().elementIndex);
+    case Step::Item:
+      if (seen.kind == TokenKind::Name && code::IsKeyword(seen.text, "Item")) next = Step::Open;
       break;
-    case 2:
+    case Step::Open:
+      if (seen.text == "(") next = Step::Index;
+      break;
+    case Step::Index:
+      if (seen.kind == TokenKind::Number && seen.text == std::to_string(TheRename().elementIndex))
+        next = Step::Close;
+      break;
+    case Step::Close:
       if (seen.text == ")") Refer(std::move(pending.edit), pending.bare);
       break;
+    case Step::Done:
+      break;
   }
-  if (goesOn) {
-    ++pending.step;
-  } else {
+  if (next == Step::Done) {
     mPendingIndex.reset();
+  } else {
+    pending.step = next;
   }
 }
 

@@ -50,10 +50,12 @@ class ReferenceFollower : public FormCodeReader {
     size_t length;
     std::string text;
   };
-  // A reference to an element of the array, waiting for its index.
+  // A reference to an element of the array, waiting for its index: what it has read of
+  // Name(Index) or Name.Item(Index).
+  enum class Step { Name, Item, Open, Index, Close, Done };
   struct Pending {
     Edit edit;
-    int step;
+    Step step;
     bool ownIndex;  // only the renamed element's own index, else any
     bool bare;      // the name stands alone, not as a member
   };

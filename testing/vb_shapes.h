@@ -1108,12 +1108,16 @@ inline rc::Gen<RenamePiece> RenameFormPiece() {
        "        .{C}.Tag = \"{C}\" & \" {N}.\"  ' {N} here\r\n    End With\r\nEnd Sub\r\n",
        "Private Sub Form_Resize()\r\n    mOther.{C}.Tag = rs!{C}\r\n    With mOther\r\n"
        "        .{C}.Tag = \"{C}\" & \" {C}.\"  ' {C} here\r\n    End With\r\nEnd Sub\r\n"},
-      // Elements of the array by their index: the renamed element's own follow it.
+      // Elements of the array by their index, as items of it too: the renamed element's own
+      // follow it.
       {"Private Sub Form_Paint()\r\n    {C}({I}).Tag = {C}({J}).Tag: Me.{C}({I}).Refresh\r\n"
+       "    {C}.Item({I}).Tag = Me.{C}.Item({J}).Tag\r\n"
        "    For i = 0 To 1: {C}(i).Refresh: Next\r\nEnd Sub\r\n",
        "Private Sub Form_Paint()\r\n    {N}({I}).Tag = {N}({J}).Tag: Me.{N}({I}).Refresh\r\n"
+       "    {N}.Item({I}).Tag = Me.{N}.Item({J}).Tag\r\n"
        "    For i = 0 To 1: {N}(i).Refresh: Next\r\nEnd Sub\r\n",
        "Private Sub Form_Paint()\r\n    {N}({I}).Tag = {C}({J}).Tag: Me.{N}({I}).Refresh\r\n"
+       "    {N}.Item({I}).Tag = Me.{C}.Item({J}).Tag\r\n"
        "    For i = 0 To 1: {C}(i).Refresh: Next\r\nEnd Sub\r\n"}};
   return rc::gen::elementOf(kPieces);
 }
@@ -1128,6 +1132,16 @@ inline RenamePiece Following(std::string code, std::string renamed) {
 // only with its index (ME(0)) or as a member of the form: a bare Me is the form.
 inline rc::Gen<RenamePiece> RenameAnyControlPiece() {
   static const std::vector<RenamePiece> kPieces = {
+      // The form's Controls collection, and a point that ends a line, after the form, in a With
+      // block of it and after another object, whose member stays.
+      Following("Private Sub Form_Deactivate()\r\n    Controls!{R}.Tag = Me.Controls!{R}.Tag\r\n"
+                "    Me. _\r\n        {R}.Tag = Me _\r\n        .{R}.Tag\r\n"
+                "    With Me\r\n        . _\r\n        {R}.Tag = mOther. _\r\n        {C}.Tag\r\n"
+                "    End With\r\nEnd Sub\r\n",
+                "Private Sub Form_Deactivate()\r\n    Controls!{S}.Tag = Me.Controls!{S}.Tag\r\n"
+                "    Me. _\r\n        {S}.Tag = Me _\r\n        .{S}.Tag\r\n"
+                "    With Me\r\n        . _\r\n        {S}.Tag = mOther. _\r\n        {C}.Tag\r\n"
+                "    End With\r\nEnd Sub\r\n"),
       // Me, the form, in every place it stands.
       Following("Private Sub Form_Activate()\r\n    Me.Caption = \"{C}\": Set mForm = Me\r\n"
                 "    With Me\r\n        .Tag = .Caption: .{R}.Tag = Me.Tag\r\n    End With\r\n"
@@ -1174,6 +1188,13 @@ inline rc::Gen<RenamePiece> RenameModulePiece() {
        "Public Sub Fill{C}()\r\n    {F}.{N}.Tag = {f}.{N}.Tag & \"{F}.{C}\"\r\n"
        "    With {F}\r\n        !{N}.Refresh\r\n    End With\r\nEnd Sub\r\n",
        ""},
+      // After the form and a point continued over lines, and in a With block of the form.
+      Following("Public Sub Lines{C}()\r\n    {F}. _\r\n        {R}.Tag = {F} _\r\n"
+                "        .{R}.Tag\r\n    With {F}\r\n        . _\r\n        {R}.Refresh\r\n"
+                "    End With\r\nEnd Sub\r\n",
+                "Public Sub Lines{C}()\r\n    {F}. _\r\n        {S}.Tag = {F} _\r\n"
+                "        .{S}.Tag\r\n    With {F}\r\n        . _\r\n        {S}.Refresh\r\n"
+                "    End With\r\nEnd Sub\r\n"),
       // Not the form's control: a name of the module's own, and another form's control.
       {"Public Sub Other{C}()\r\n    {C}.Tag = frmElsewhere.{C}.Tag ' {F}.{C}\r\nEnd Sub\r\n",
        "Public Sub Other{C}()\r\n    {C}.Tag = frmElsewhere.{C}.Tag ' {F}.{C}\r\nEnd Sub\r\n"},
