@@ -284,8 +284,9 @@ TEST_F(ControlNameTest, OnlyTheControlsOwnProceduresAndReferencesTakeTheNewName)
        "        .Text1 = txtName.Tag\r\n"
        "    End With\r\n"
        "End Sub\r\n"},
-      // As the IDE's own rename does not, the add-in reads comments and strings as text: a name
-      // between the delimiters changes there too.
+      // As the IDE's own rename does not, the add-in reads comments as text: a name between the
+      // delimiters changes there too. A string literal keeps its text, a message the program
+      // shows.
       {"comments and string literals", "Text1", "txtName",
        "' Text1 holds the name.\r\n"
        "Private Sub Form_Load()\r\n"
@@ -294,7 +295,7 @@ TEST_F(ControlNameTest, OnlyTheControlsOwnProceduresAndReferencesTakeTheNewName)
        "End Sub\r\n",
        "' txtName holds the name.\r\n"
        "Private Sub Form_Load()\r\n"
-       "    MsgBox \"Type into txtName.\"\r\n"
+       "    MsgBox \"Type into Text1.\"\r\n"
        "    MsgBox \"Text1 alone\"\r\n"
        "End Sub\r\n"},
   };
@@ -787,7 +788,7 @@ TEST_F(ControlNameTest, ARealShapedFormAndItsProjectFollowTheRenames) {
             "    With Me\r\n"
             "        .txtSearch.SetFocus: cmdClose(1).Caption = \"Close\"\r\n"
             "    End With\r\n"
-            "    MsgBox \"Nothing found for txtSearch.\", , mFinder.Text2\r\n"
+            "    MsgBox \"Nothing found for Text2.\", , mFinder.Text2\r\n"
             "End Sub");
   EXPECT_EQ(Code(againModule),
             "Option Explicit\r\n"

@@ -364,6 +364,77 @@ bool FormCodeReader::NamesTheFormAt(size_t end) const {
   return !mWithForm.empty() && mWithForm.back();
 }
 
+// Whether the token mSeen[at] is the form itself, no member of another object: Me in its own
+// code, its name, or a variable of its class.
+bool FormCodeReader::IsFormObjectAt(size_t at) const {
+  const Seen& t = mSeen[at];
+  const size_t before = PastContinuations(at);
+  return t.kind == TokenKind::Name && IsFormName(t.text) &&
+         (before == 0 || !IsMemberMark(mSeen[before - 1]));
+}
+
+FormCodeReader::ByText FormCodeReader::NamesAControl(const code::Token& literal,
+                                                     std::string_view line) const {
+  // What follows the literal on its line.
+  code::Scanner rest(line.substr(literal.pos + literal.text.size()), code::Carry{true});
+  code::Token next;
+  const bool hasNext = rest.Next(next);
+  // What stands before it, continuations passed: the token at back(k), from 1.
+  const size_t n = PastContinuations(mSeen.size());
+  auto back = [&](size_t k) -> const Seen* { return k <= n ? &mSeen[n - k] : nullptr; };
+  auto is = [](const Seen* t, std::string_view text) { return t && t->text == text; };
+  auto word = [](const Seen* t, std::string_view w) { return t && IsWord(*t, w); };
+
+  // Controls("Text1"), Controls.Item("Text1"), after the form too.
+  if (is(back(1), "(") && hasNext && next.text == ")") {
+    size_t controls = 2;
+    if (word(back(2), "Item") && is(back(3), ".")) controls = 4;
+    if (word(back(controls), "Controls") && NamesTheFormAt(n - controls)) return ByText::AnyCase;
+  }
+  // CallByName(Me, "Text1", ...) and CallByName Me, "Text1", ...
+  if (is(back(1), ",") && back(2) && IsFormObjectAt(n - 2) && hasNext && next.text == ",") {
+    const size_t call = is(back(3), "(") ? 4 : 3;
+    const Seen* name = back(call);
+    const Seen* before = back(call + 1);
+    if (word(name, "CallByName") &&
+        (!before || !IsMemberMark(*before) || word(back(call + 2), "VBA")))
+      return ByText::AnyCase;
+  }
+  // ActiveControl.Name compared with the literal: before it ...
+  const bool comparedAfter = is(back(1), "=") || (is(back(1), ">") && is(back(2), "<"));
+  if (comparedAfter) {
+    const size_t name = is(back(1), "=") ? 2 : 3;
+    if (word(back(name), "Name") && is(back(name + 1), ".") &&
+        word(back(name + 2), "ActiveControl") && NamesTheFormAt(n - name - 2))
+      return ByText::ExactCase;
+  }
+  // ... or after it: = or <>, the form and a point perhaps, ActiveControl.Name.
+  if (!hasNext) return ByText::None;
+  if (next.text == "<") {
+    if (!rest.Next(next) || next.text != ">") return ByText::None;
+  } else if (next.text != "=") {
+    return ByText::None;
+  }
+  std::vector<code::Token> after;
+  for (code::Token t; after.size() < 6 && rest.Next(t);) after.push_back(t);
+  size_t at = 0;
+  bool ofForm = mRename.ownModule;
+  if (after.size() >= 2 && after[0].kind == TokenKind::Name && after[1].text == "." &&
+      !code::IsKeyword(after[0].text, "ActiveControl")) {
+    ofForm = IsFormName(after[0].text);
+    at = 2;
+  }
+  const bool active = after.size() >= at + 3 && after[at].kind == TokenKind::Name &&
+                      code::IsKeyword(after[at].text, "ActiveControl") &&
+                      after[at + 1].text == "." && after[at + 2].kind == TokenKind::Name &&
+                      code::IsKeyword(after[at + 2].text, "Name");
+  if (!ofForm || !active) return ByText::None;
+  const bool ends =
+      after.size() == at + 3 ||
+      (after[at + 3].text != "." && after[at + 3].text != "!" && after[at + 3].text != "(");
+  return ends ? ByText::ExactCase : ByText::None;
+}
+
 // Whether the name about to be read names a type: after As (but for the Open and Name
 // statements, whose As a value follows), New, Implements, or the Is of TypeOf. A control's
 // name does not hide a type there: Dim m As EMode still names the Enum.

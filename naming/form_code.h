@@ -170,6 +170,12 @@ class FormCodeReader {
   size_t NextLineBase() const { return mBase; }
   // Where the name about to be read stands.
   Place Where() const;
+  // How the string literal about to be read names a control of the form by its name, where
+  // code does so: the form's Controls("Text1") (and Controls.Item("Text1")) and
+  // CallByName(Me, "Text1", ...) find it without regard to case; ActiveControl.Name = "Text1"
+  // (or <>, the literal on either side) compares its name as it is spelled.
+  enum class ByText { None, AnyCase, ExactCase };
+  ByText NamesAControl(const vb::code::Token& literal, std::string_view line) const;
   // Whether the name about to be read stands for a member of the form: alone in the form's own
   // code, or after the form.
   bool NamesTheForm() const;
@@ -194,6 +200,7 @@ class FormCodeReader {
   bool CallsFormFunction(size_t close) const;
   size_t PastContinuations(size_t end) const;
   bool NamesTheFormAt(size_t end) const;
+  bool IsFormObjectAt(size_t at) const;
   bool InTypePosition() const;
   bool InJumpPosition() const;
   void EndStatement();

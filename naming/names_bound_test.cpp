@@ -199,6 +199,28 @@ TEST_F(NamesBoundTest, EveryNameOfTheCodeMeansWhatItMeantBeforeTheRename) {
        "",
        {{31, "    optFirst.Item(0).Value = optFirst(0).Value"}},
        {}},
+      // -- A string literal keeps its text: a message the program shows, a query. Only a literal
+      // that is the control's name alone, where code names a control by its name, follows it:
+      // Controls("Text2"), CallByName(Me, "Text2", ...), ActiveControl.Name = "Text2". A comment
+      // keeps the older rule of delimiters.
+      {"a message that holds the name",
+       "Card",
+       -1,
+       "txtCard",
+       "",
+       {{24, "    If txtCard.Text = \"\" Then MsgBox \"Wrong Card number\" ' txtCard is empty"}},
+       {}},
+      {"a literal of the name where code names a control by it",
+       "Text2",
+       -1,
+       "txtHolder",
+       "",
+       {{26, "    Controls!Text1.Text = Controls(\"txtHolder\").Tag"},
+        {27, "    CallByName Me, \"txtHolder\", VbLet, \"\""},
+        {28, "    If ActiveControl.Name = \"txtHolder\" Then txtHolder.SetFocus"}},
+       {{12, "    frmCard.Tag = CallByName(frmCard, \"txtHolder\", VbGet)"},
+        {13, "    If frmCard.ActiveControl.Name <> \"txtHolder\" Then Exit Sub"},
+        {14, "    frmCard.Controls(\"txtHolder\").Tag = \"Text2\""}}},
   };
   auto& connect = Connected();
   Opened opened([](const std::string&) {});

@@ -146,14 +146,27 @@ void ReferenceFollower::FollowIndex(const Seen& seen) {
 void ReferenceFollower::OnText(const code::Token& token, std::string_view line, size_t lineBase,
                                bool breakBefore, bool breakAfter) {
   const Rename& rename = TheRename();
-  if (rename.ownModule && !rename.arrayStays)
-    OlderRule(line, token.pos, token.pos + token.text.size(), breakBefore, breakAfter, lineBase);
+  if (rename.arrayStays) return;
+  if (token.kind == TokenKind::Comment) {
+    if (rename.ownModule)
+      OlderRule(line, token.pos, token.pos + token.text.size(), breakBefore, breakAfter, lineBase);
+    return;
+  }
+  // A string literal keeps its text, but where it is the control's name alone in a place where
+  // code names a control by its name.
+  const std::string_view text = token.text;
+  if (token.open || text.size() < 2) return;
+  const std::string_view content = text.substr(1, text.size() - 2);
+  const ByText how = NamesAControl(token, line);
+  if (how == ByText::None ||
+      (how == ByText::ExactCase ? content != rename.oldName : !SameName(content, rename.oldName)))
+    return;
+  Refer(Edit{lineBase + token.pos + 1, content.size(), std::string(rename.newName)}, false);
 }
 
-// Comments and string literals: the old name in its own letter case between two delimiters of
-// the reference table (point and blank before it; point, blank and line break after it, or a
-// line break on both sides), and each event procedure's name as a whole name in the letter
-// case of the procedure list.
+// Comments: the old name in its own letter case between two delimiters of the reference table
+// (point and blank before it; point, blank and line break after it, or a line break on both sides),
+// and each event procedure's name as a whole name in the letter case of the procedure list.
 void ReferenceFollower::OlderRule(std::string_view line, size_t from, size_t to, bool breakBefore,
                                   bool breakAfter, size_t base) {
   const Rename& rename = TheRename();

@@ -4,8 +4,12 @@
 // new name: each whole name equal to the old one (without regard to case, as VB reads names),
 // unless it is a member of another object, a member of a Type or Enum, or the keyword Me (a
 // control named Me is Me(0) or Me.Me(0)); the control's event procedures take it before their
-// last "_". Comments keep the older rule: the old name, in its own letter case, changes only where
-// it stands between two delimiters of the reference table (point, blank, line break). The other
+// last "_". A line label and the operands of GoTo, GoSub and Resume are never the control.
+// Comments keep the older rule: the old name, in its own letter case, changes only where it
+// stands between two delimiters of the reference table (point, blank, line break). A string
+// literal keeps its text (a message the program shows, a query), but where it is the control's
+// name alone in a place where code names a control by its name: Controls("Text1"),
+// CallByName(Me, "Text1", ...) and ActiveControl.Name = "Text1", in any module. The other
 // modules rename what they write as FormName.ControlName, Variable.ControlName for a variable
 // declared As the form's class, and MainForm.ControlName or MainForm().ControlName for a Function
 // or Property Get without arguments that answers it.

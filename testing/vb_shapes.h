@@ -1101,13 +1101,34 @@ inline rc::Gen<RenamePiece> RenameFormPiece() {
        "    If ({N}.Tag = \"\") Then {N}.Tag = 2\r\n    {F}.{N}.Visible = Me![{N}].Visible\r\n"
        "    With Me\r\n        .{N}.Enabled = _\r\n            Not .{N}.Enabled\r\n    End With\r\n"
        "End Sub\r\n"},
-      // Members of other objects, and comments and strings, which keep the older rule.
+      // Members of other objects; comments, which keep the older rule; strings, which keep their
+      // text but where they are the control's name alone in a place where code names a control
+      // by its name (Controls, CallByName, ActiveControl.Name compared, in its own spelling
+      // there); all of them continued over lines too.
       {"Private Sub Form_Resize()\r\n    mOther.{C}.Tag = rs!{C}\r\n    With mOther\r\n"
-       "        .{C}.Tag = \"{C}\" & \" {C}.\"  ' {C} here\r\n    End With\r\nEnd Sub\r\n",
+       "        .{C}.Tag = \"{C}\" & \" {C}.\"  ' {C} here\r\n    End With\r\n"
+       "    MsgBox \"Type into {C} now\", , \"{C}\"\r\n"
+       "    Controls(\"{C}\").Tag = Me.Controls(\"{c}\").Tag & Controls.Item( _\r\n"
+       "        \"{C}\").Tag & CallByName(Me, \"{C}\", VbGet) & Len(\"{C}\")\r\n"
+       "    If ActiveControl.Name = \"{C}\" Or \"{C}\" <> Me.ActiveControl.Name Then _\r\n"
+       "        CallByName Me, \"{c}\", VbLet, \"\": Tag = Screen.ActiveControl.Name = \"{C}\"\r\n"
+       "End Sub\r\n",
        "Private Sub Form_Resize()\r\n    mOther.{C}.Tag = rs!{C}\r\n    With mOther\r\n"
-       "        .{C}.Tag = \"{C}\" & \" {N}.\"  ' {N} here\r\n    End With\r\nEnd Sub\r\n",
+       "        .{C}.Tag = \"{C}\" & \" {C}.\"  ' {N} here\r\n    End With\r\n"
+       "    MsgBox \"Type into {C} now\", , \"{C}\"\r\n"
+       "    Controls(\"{N}\").Tag = Me.Controls(\"{N}\").Tag & Controls.Item( _\r\n"
+       "        \"{N}\").Tag & CallByName(Me, \"{N}\", VbGet) & Len(\"{C}\")\r\n"
+       "    If ActiveControl.Name = \"{N}\" Or \"{N}\" <> Me.ActiveControl.Name Then _\r\n"
+       "        CallByName Me, \"{N}\", VbLet, \"\": Tag = Screen.ActiveControl.Name = \"{C}\"\r\n"
+       "End Sub\r\n",
        "Private Sub Form_Resize()\r\n    mOther.{C}.Tag = rs!{C}\r\n    With mOther\r\n"
-       "        .{C}.Tag = \"{C}\" & \" {C}.\"  ' {C} here\r\n    End With\r\nEnd Sub\r\n"},
+       "        .{C}.Tag = \"{C}\" & \" {C}.\"  ' {C} here\r\n    End With\r\n"
+       "    MsgBox \"Type into {C} now\", , \"{C}\"\r\n"
+       "    Controls(\"{C}\").Tag = Me.Controls(\"{c}\").Tag & Controls.Item( _\r\n"
+       "        \"{C}\").Tag & CallByName(Me, \"{C}\", VbGet) & Len(\"{C}\")\r\n"
+       "    If ActiveControl.Name = \"{C}\" Or \"{C}\" <> Me.ActiveControl.Name Then _\r\n"
+       "        CallByName Me, \"{c}\", VbLet, \"\": Tag = Screen.ActiveControl.Name = \"{C}\"\r\n"
+       "End Sub\r\n"},
       // Elements of the array by their index, as items of it too: the renamed element's own
       // follow it.
       {"Private Sub Form_Paint()\r\n    {C}({I}).Tag = {C}({J}).Tag: Me.{C}({I}).Refresh\r\n"
@@ -1184,9 +1205,13 @@ inline rc::Gen<RenamePiece> RenameMePiece() {
 inline rc::Gen<RenamePiece> RenameModulePiece() {
   static const std::vector<RenamePiece> kPieces = {
       {"Public Sub Fill{C}()\r\n    {F}.{C}.Tag = {f}.{C}.Tag & \"{F}.{C}\"\r\n"
-       "    With {F}\r\n        !{C}.Refresh\r\n    End With\r\nEnd Sub\r\n",
+       "    With {F}\r\n        !{C}.Refresh\r\n    End With\r\n"
+       "    {F}.Controls(\"{C}\").Tag = CallByName({F}, \"{c}\", VbGet) & \"{C}\"\r\n"
+       "    If {F}.ActiveControl.Name = \"{C}\" Then {F}.Tag = \"{C}\"\r\nEnd Sub\r\n",
        "Public Sub Fill{C}()\r\n    {F}.{N}.Tag = {f}.{N}.Tag & \"{F}.{C}\"\r\n"
-       "    With {F}\r\n        !{N}.Refresh\r\n    End With\r\nEnd Sub\r\n",
+       "    With {F}\r\n        !{N}.Refresh\r\n    End With\r\n"
+       "    {F}.Controls(\"{N}\").Tag = CallByName({F}, \"{N}\", VbGet) & \"{C}\"\r\n"
+       "    If {F}.ActiveControl.Name = \"{N}\" Then {F}.Tag = \"{C}\"\r\nEnd Sub\r\n",
        ""},
       // After the form and a point continued over lines, and in a With block of the form.
       Following("Public Sub Lines{C}()\r\n    {F}. _\r\n        {R}.Tag = {F} _\r\n"
