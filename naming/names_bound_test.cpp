@@ -221,6 +221,18 @@ TEST_F(NamesBoundTest, EveryNameOfTheCodeMeansWhatItMeantBeforeTheRename) {
        {{12, "    frmCard.Tag = CallByName(frmCard, \"txtHolder\", VbGet)"},
         {13, "    If frmCard.ActiveControl.Name <> \"txtHolder\" Then Exit Sub"},
         {14, "    frmCard.Controls(\"txtHolder\").Tag = \"Text2\""}}},
+      // -- The controls bound to a Data control follow its new name.
+      {"a Data control",
+       "Data1",
+       -1,
+       "datCards",
+       "",
+       {{9, "    datCards.Refresh"}},
+       {},
+       {"      DataField       =   \"Number\"\r\n      DataSource      =   \"datCards\"\r\n",
+        "      DataField       =   \"Holder\"\r\n      DataSource      =   \"datCards\"\r\n",
+        "      Caption         =   \"Data1\"\r\n"},
+       {"\"Data1\"\r\n      Height"}},
   };
   auto& connect = Connected();
   Opened opened([](const std::string&) {});
