@@ -518,6 +518,17 @@ struct NameCase {
 // only of a name the code can take.
 TEST_F(ControlNameTest, ANameTheCodeCannotTakeIsRefusedBeforeAnythingChanges) {
   const std::string cyrillic = "\xD0\x98\xD0\xBC\xD1\x8F";  // Имя
+  // The refusal of a name the form's code uses: where, and what bears the name.
+  auto used = [](const std::string& name, int line, const std::string& where,
+                 const std::string& text, const std::string& what) {
+    return "The code of the \"frmCase\" component uses \"" + name + "\" on line " +
+           std::to_string(line) + " in " + where + ": " + text + ". " + what +
+           " The control \"Text1\" would take its place there and keeps its name. Choose another "
+           "name.";
+  };
+  const std::string sums = "gTotal = gTotal + esOpen + EState.esOpen";
+  const std::string formats =
+      "sOther = Format$(Val(sOther), \"0.00\") & App.Title & VBA.Left$(sOther, 1)";
   const std::vector<NameCase> cases = {
       {"characters the code page cannot hold", "Text1", -1, cyrillic,
        "The characters \"" + cyrillic +
@@ -534,24 +545,29 @@ TEST_F(ControlNameTest, ANameTheCodeCannotTakeIsRefusedBeforeAnythingChanges) {
        "The \"sLocal\" variable already exists in the \"Text1_Change\" procedure of the "
        "\"frmCase\" component, which refers to the control \"Text1\". Choose another name."},
       {"a public procedure of a module that the form calls", "Text1", -1, "Helper",
-       "The \"Helper\" member already exists in the \"modHelpers\" component. Choose another "
-       "name."},
+       used("Helper", 16, "the \"Text1_Change\" procedure", "Helper",
+            "\"Helper\" is declared in the \"modHelpers\" component.")},
       {"a public variable of a module that the form uses", "Text1", -1, "gTotal",
-       "The \"gTotal\" member already exists in the \"modHelpers\" component. Choose another "
-       "name."},
+       used("gTotal", 17, "the \"Text1_Change\" procedure", sums,
+            "\"gTotal\" is declared in the \"modHelpers\" component.")},
       {"a member of an enum of the form", "Text1", -1, "emQuick",
        "The \"emQuick\" member already exists in the \"frmCase\" component. Choose another "
        "name."},
       {"a member of a public enum of a module that the form uses", "Text1", -1, "ESOPEN",
-       "The \"ESOPEN\" member already exists in the \"modHelpers\" component. Choose another "
-       "name."},
+       used("esOpen", 17, "the \"Text1_Change\" procedure", sums,
+            "\"esOpen\" is declared in the \"modHelpers\" component.")},
       {"an element of a control array", "cmdArr", 1, "doWork",
        "The \"doWork\" member already exists in the \"frmCase\" component. Choose another name."},
       {"an event procedure the rename would write that a procedure left over bears", "Text1", -1,
        "TXTOLD",
        "The \"txtOld_Change\" member already exists in the \"frmCase\" component. Choose another "
        "name."},
-      {"an element whose array keeps its event procedures", "cmdArr", 1, "txtOld", ""},
+      {"a procedure left over that would handle the events of an element whose array keeps "
+       "its own",
+       "cmdArr", 1, "txtOld",
+       "The \"txtOld_Change\" procedure of the \"frmCase\" component would handle an event of the "
+       "control \"cmdArr\" named \"txtOld\". The control \"cmdArr\" keeps its name. Choose "
+       "another name."},
       {"a parameter of a procedure that does not refer to the control", "Text1", -1, "nTimes", ""},
       {"a variable of a procedure that does not refer to the control", "Command1", -1, "sLocal",
        ""},
@@ -559,48 +575,43 @@ TEST_F(ControlNameTest, ANameTheCodeCannotTakeIsRefusedBeforeAnythingChanges) {
        "txtName", ""},
       {"a public procedure of a module that the form does not use", "Text1", -1, "Unused", ""},
       {"a component of the project that the form names", "Text1", -1, "MODHELPERS",
-       "The \"modHelpers\" component already exists in this project, and the code of the "
-       "\"frmCase\" component names it, which the control would hide. The control \"Text1\" "
-       "keeps its name. Choose another name."},
+       used("modHelpers", 22, "the \"DoWork\" procedure", "modHelpers.Helper",
+            "\"modHelpers\" is a component of this project.")},
       {"a component of the project that the form names only as a type", "Text1", -1, "Class1", ""},
       {"a public enum of a module that the form names only as a type", "Text1", -1, "EKind", ""},
       {"a class of the VBA library that the form names only as a type", "Text1", -1, "Collection",
        ""},
       {"a public variable of a module that the form uses after the As of Open", "Text1", -1,
        "gFile",
-       "The \"gFile\" member already exists in the \"modHelpers\" component. Choose another "
-       "name."},
+       used("gFile", 25, "the \"DoWork\" procedure",
+            "If TypeOf c Is Class1 Then Open \"a\" For Input As gFile",
+            "\"gFile\" is declared in the \"modHelpers\" component.")},
       {"a function of the VBA library that the form calls", "Text1", -1, "val",
-       "\"Val\" is a function of the VBA library, and the code of the \"frmCase\" component "
-       "uses it, which the control would hide. The control \"Text1\" keeps its name. Choose "
-       "another name."},
+       used("Val", 21, "the \"DoWork\" procedure", formats,
+            "\"Val\" is a function of the VBA library.")},
       {"a function the form calls with a type suffix", "Text1", -1, "FORMAT",
-       "\"Format\" is a function of the VBA library, and the code of the \"frmCase\" component "
-       "uses it, which the control would hide. The control \"Text1\" keeps its name. Choose "
-       "another name."},
+       used("Format", 21, "the \"DoWork\" procedure", formats,
+            "\"Format\" is a function of the VBA library.")},
       {"an object of the VB library that the form uses", "Text1", -1, "App",
-       "\"App\" is an object of the VB library, and the code of the \"frmCase\" component uses "
-       "it, which the control would hide. The control \"Text1\" keeps its name. Choose another "
-       "name."},
+       used("App", 21, "the \"DoWork\" procedure", formats,
+            "\"App\" is an object of the VB library.")},
       {"a library that the form names qualifying its function", "Text1", -1, "vba",
-       "\"VBA\" is the name of the VBA library, and the code of the \"frmCase\" component uses "
-       "it, which the control would hide. The control \"Text1\" keeps its name. Choose another "
-       "name."},
+       used("VBA", 21, "the \"DoWork\" procedure", formats,
+            "\"VBA\" is the name of the VBA library.")},
       {"a function of the libraries that the form does not call, the name of a member of its "
        "Type",
        "Text1", -1, "Mid", ""},
       {"a constant of the VBA library that an enum of the form takes as a member's value", "Text1",
        -1, "VBRED",
-       "\"vbRed\" is a constant of the VBA library, and the code of the \"frmCase\" component "
-       "uses it, which the control would hide. The control \"Text1\" keeps its name. Choose "
-       "another name."},
+       used("vbRed", 6, "the declarations", "emRed = vbRed",
+            "\"vbRed\" is a constant of the VBA library.")},
       {"a public constant of a module that a Type of the form takes as a length", "Text1", -1,
        "klen",
-       "The \"klen\" member already exists in the \"modHelpers\" component. Choose another "
-       "name."},
+       used("kLen", 10, "the declarations", "sCode As String * kLen",
+            "\"kLen\" is declared in the \"modHelpers\" component.")},
       {"a public enum of a module that the form names qualified", "Text1", -1, "estate",
-       "The \"estate\" member already exists in the \"modHelpers\" component. Choose another "
-       "name."},
+       used("EState", 17, "the \"Text1_Change\" procedure", sums,
+            "\"EState\" is declared in the \"modHelpers\" component.")},
       {"a Type of the form", "Text1", -1, "TRow", ""},
       {"a public variable of a module that the form uses only as a variable of a procedure "
        "that does not refer to the control",

@@ -596,12 +596,15 @@ void FormCodeReader::Look(const Seen& seen, const code::Token& token, std::strin
           mWithForm.pop_back();
         mPendingEnd = token.statementStart && code::IsKeyword(seen.text, "End");
       }
-      if (!mDirective) LookAtName(seen, seen.text, token.statementStart);
+      if (!mDirective)
+        LookAtName(seen, seen.text, token.statementStart,
+                   line.substr(token.pos + token.text.size()));
       break;
     case TokenKind::Bracket:
       mPendingEnd = false;
       if (mDirective || seen.text.size() <= 2) break;
-      LookAtName(seen, seen.text.substr(1, seen.text.size() - 2), token.statementStart);
+      LookAtName(seen, seen.text.substr(1, seen.text.size() - 2), token.statementStart,
+                 line.substr(token.pos + token.text.size()));
       break;
     default:
       mPendingEnd = false;
@@ -616,8 +619,25 @@ FormCodeReader::Place FormCodeReader::Where() const {
   return Place::Alone;
 }
 
-void FormCodeReader::LookAtName(const Seen& seen, std::string_view name, bool statementStart) {
-  OnName(Name{seen, name, seen.text, mBlock != Block::None, statementStart});
+bool FormCodeReader::IsArgumentName(const Name& name) {
+  const std::string_view rest = code::TrimLeft(name.rest);
+  return rest.size() >= 2 && rest[0] == ':' && rest[1] == '=';
+}
+
+bool FormCodeReader::InKeywordStatement() const {
+  for (size_t i = mStatementFrom; i < mSeen.size(); ++i) {
+    const Seen& t = mSeen[i];
+    if (t.kind == TokenKind::LineNumber || t.kind == TokenKind::Label ||
+        t.kind == TokenKind::Separator || IsWord(t, "Public") || IsWord(t, "Private"))
+      continue;
+    return IsWord(t, "Option") || IsWord(t, "Declare") || IsWord(t, "Event") || IsWord(t, "Type");
+  }
+  return false;
+}
+
+void FormCodeReader::LookAtName(const Seen& seen, std::string_view name, bool statementStart,
+                                std::string_view rest) {
+  OnName(Name{seen, name, seen.text, rest, mBlock != Block::None, statementStart});
 }
 
 }  // namespace brevanto::mControlName

@@ -129,6 +129,8 @@ class FormCodeReader {
     const Seen& token;
     std::string_view name;     // without brackets
     std::string_view written;  // as written, brackets kept
+    // What follows it on its line: a named argument (Title:=) is no name of the scope.
+    std::string_view rest;
     // It stands in a Type or Enum block: the first name of a member's statement declares the
     // member, the others are its value, bounds or length.
     bool inBlock;
@@ -156,7 +158,8 @@ class FormCodeReader {
   bool InProcedure() const { return mInProcedure; }
   // The logical line being read begins with a procedure's declaration.
   bool OnDeclarationLine() const { return mDeclarationLine; }
-  std::string_view Procedure() const { return mProcedure; }
+  // The procedure being read; on its declaration's line, the one it declares.
+  std::string_view Procedure() const { return mDeclarationLine ? mDeclared : mProcedure; }
   // The line being read, from 1.
   int32_t LineNumber() const { return mLineNumber; }
   // Whether a variable or parameter of the procedure being read, as far as it has been read,
@@ -170,6 +173,11 @@ class FormCodeReader {
   size_t NextLineBase() const { return mBase; }
   // Where the name about to be read stands.
   Place Where() const;
+  // Whether a name is the name of an argument given by name (Title:="x").
+  static bool IsArgumentName(const Name& name);
+  // Whether the statement being read names nothing of the code's scope: the keywords of Option,
+  // the parameters of Declare and Event, the name of a Type, which lives apart.
+  bool InKeywordStatement() const;
   // How the string literal about to be read names a control of the form by its name, where
   // code does so: the form's Controls("Text1") (and Controls.Item("Text1")) and
   // CallByName(Me, "Text1", ...) find it without regard to case; ActiveControl.Name = "Text1"
@@ -191,7 +199,8 @@ class FormCodeReader {
 
   void Look(const Seen& seen, const vb::code::Token& token, std::string_view line, bool breakBefore,
             bool breakAfter);
-  void LookAtName(const Seen& seen, std::string_view name, bool statementStart);
+  void LookAtName(const Seen& seen, std::string_view name, bool statementStart,
+                  std::string_view rest);
   void StartStatementLine(std::string_view line);
   void EndLogicalLine();
   void CloseWith();

@@ -16,7 +16,8 @@ namespace brevanto::testing {
 namespace {
 
 // A card form: a Data control and two text boxes bound to it, a text box more, a check box whose
-// handler jumps to a label of its name, a button, and an array of two option buttons.
+// handler jumps to a label of its name, a button, an array of two option buttons and an option
+// button that is an array of its own.
 constexpr const char* kCardDesigner =
     "VERSION 5.00\r\n"
     "Begin VB.Form frmCard \r\n"
@@ -54,6 +55,10 @@ constexpr const char* kCardDesigner =
     "   Begin VB.OptionButton Opt1 \r\n"
     "      Height          =   315\r\n"
     "      Index           =   1\r\n"
+    "   End\r\n"
+    "   Begin VB.OptionButton optB \r\n"
+    "      Height          =   315\r\n"
+    "      Index           =   2\r\n"
     "   End\r\n"
     "End\r\n"
     "Attribute VB_Name = \"frmCard\"\r\n"
@@ -98,25 +103,27 @@ const std::vector<std::string> kCardCode = {
     "    Opt1.Item(0).Value = Opt1(0).Value",                                     // 31
     "    On Opt1(1).Value + 1 GoSub chkErr, Done",                                // 32
     "End Sub",                                                                    // 33
+    "Private Sub optB_Click(Index As Integer)",
+    "End Sub",
 };
 
 // A module that names the form's controls after the form, over continued lines too.
 const std::vector<std::string> kCardModule = {
-    "Option Explicit",                                               // 1
-    "Public Sub Helper()",                                           // 2
-    "End Sub",                                                       // 3
-    "Public Sub Fill()",                                             // 4
-    "    frmCard. _",                                                // 5
-    "        Text1.Text = \"\"",                                     // 6
-    "    With frmCard",                                              // 7
-    "        . _",                                                   // 8
-    "        Text1.Text = frmCard _",                                // 9
-    "            .Text1.Tag",                                        // 10
-    "    End With",                                                  // 11
-    "    frmCard.Tag = CallByName(frmCard, \"Text2\", VbGet)",       // 12
-    "    If frmCard.ActiveControl.Name <> \"Text2\" Then Exit Sub",  // 13
-    "    frmCard.Controls(\"Text2\").Tag = \"Text2\"",               // 14
-    "End Sub",                                                       // 15
+    "Option Explicit",                                                                      // 1
+    "Public Sub Helper()",                                                                  // 2
+    "End Sub",                                                                              // 3
+    "Public Sub Fill()",                                                                    // 4
+    "    frmCard. _",                                                                       // 5
+    "        Text1.Text = \"\"",                                                            // 6
+    "    With frmCard",                                                                     // 7
+    "        . _",                                                                          // 8
+    "        Text1.Text = frmCard _",                                                       // 9
+    "            .Text1.Tag",                                                               // 10
+    "    End With",                                                                         // 11
+    "    frmCard.Tag = CallByName(frmCard, \"Text2\", VbGet)",                              // 12
+    "    If frmCard.ActiveControl.Name <> \"Text2\" Then Exit Sub",                         // 13
+    "    frmCard.Controls(\"Text2\").Tag = \"Text2\" & frmCard.Controls(\"txtGone\").Tag",  // 14
+    "End Sub",                                                                              // 15
 };
 
 const std::vector<std::string> kThingClass = {
@@ -146,8 +153,8 @@ struct BoundCase {
   const char* newName;
   // Refused: the message that names the use. Empty: taken, with these changes.
   std::string message;
-  Changes form;
-  Changes module;
+  Changes form = {};
+  Changes module = {};
   // Texts the saved form file holds after the rename, and texts it no longer holds.
   std::vector<std::string> fileHolds = {};
   std::vector<std::string> fileLacks = {};
@@ -220,7 +227,69 @@ TEST_F(NamesBoundTest, EveryNameOfTheCodeMeansWhatItMeantBeforeTheRename) {
         {28, "    If ActiveControl.Name = \"txtHolder\" Then txtHolder.SetFocus"}},
        {{12, "    frmCard.Tag = CallByName(frmCard, \"txtHolder\", VbGet)"},
         {13, "    If frmCard.ActiveControl.Name <> \"txtHolder\" Then Exit Sub"},
-        {14, "    frmCard.Controls(\"txtHolder\").Tag = \"Text2\""}}},
+        {14,
+         "    frmCard.Controls(\"txtHolder\").Tag = \"Text2\" & "
+         "frmCard.Controls(\"txtGone\").Tag"}}},
+      // -- A name the form's code uses is refused, whether or not the add-in knows what bears
+      // it, with the place of the use: alone for the form's own members, its methods and the
+      // names it is given (a library's constants, the project's name), after the form in
+      // another module, and as a literal where code names a control by its name.
+      {"a property of the form", "Text1", -1, "Caption",
+       "The code of the \"frmCard\" component uses \"Caption\" on line 5 in the \"Form_Load\" "
+       "procedure: Caption = \"Hello\". The control \"Text1\" would take its place there and keeps "
+       "its name. Choose another name."},
+      {"a method of the form, typed in another letter case", "Text1", -1, "move",
+       "The code of the \"frmCard\" component uses \"Move\" on line 6 in the \"Form_Load\" "
+       "procedure: Move 0, 0, ScaleWidth / 3. The control \"Text1\" would take its place there "
+       "and keeps its name. Choose another name."},
+      {"a property of the form given to its method", "Text1", -1, "ScaleWidth",
+       "The code of the \"frmCard\" component uses \"ScaleWidth\" on line 6 in the \"Form_Load\" "
+       "procedure: Move 0, 0, ScaleWidth / 3. The control \"Text1\" would take its place there "
+       "and keeps its name. Choose another name."},
+      {"a method of the form in another procedure", "Text1", -1, "PopupMenu",
+       "The code of the \"frmCard\" component uses \"PopupMenu\" on line 13 in the "
+       "\"Form_Click\" procedure: PopupMenu mnuFile. The control \"Text1\" would take its place "
+       "there and keeps its name. Choose another name."},
+      {"a constant of a referenced library", "Text1", -1, "adOpenStatic",
+       "The code of the \"frmCard\" component uses \"adOpenStatic\" on line 7 in the "
+       "\"Form_Load\" procedure: rs.CursorType = adOpenStatic. The control \"Text1\" would take "
+       "its place there and keeps its name. Choose another name."},
+      {"the project's own name", "Text1", -1, "Demo",
+       "The code of the \"frmCard\" component uses \"Demo\" on line 8 in the \"Form_Load\" "
+       "procedure: Demo.modCard.Helper. \"Demo\" is the name of this project. The control "
+       "\"Text1\" would take its place there and keeps its name. Choose another name."},
+      {"the form's collection of its controls", "Text1", -1, "Controls",
+       "The code of the \"frmCard\" component uses \"Controls\" on line 26 in the "
+       "\"Command1_Click\" procedure: Controls!Text1.Text = Controls(\"Text2\").Tag. The control "
+       "\"Text1\" would take its place there and keeps its name. Choose another name."},
+      {"a member of the form named after it in another module", "Text1", -1, "Tag",
+       "The code of the \"modCard\" component uses \"Tag\" on line 12 in the \"Fill\" procedure: "
+       "frmCard.Tag = CallByName(frmCard, \"Text2\", VbGet). The control \"Text1\" would take "
+       "its place there and keeps its name. Choose another name."},
+      {"a literal that names no control yet where code names a control by its name", "Text1", -1,
+       "txtGone",
+       "The code of the \"modCard\" component uses \"txtGone\" on line 14 in the \"Fill\" "
+       "procedure: frmCard.Controls(\"Text2\").Tag = \"Text2\" & "
+       "frmCard.Controls(\"txtGone\").Tag. "
+       "The control \"Text1\" would take its place there and keeps its name. Choose another name."},
+      {"a name the code uses only as a member of another object",
+       "Text1",
+       -1,
+       "CursorType",
+       "",
+       {{26, "    Controls!CursorType.Text = Controls(\"Text2\").Tag"}},
+       {{6, "        CursorType.Text = \"\""},
+        {9, "        CursorType.Text = frmCard _"},
+        {10, "            .CursorType.Tag"}}},
+      // -- An event procedure never becomes one of another object of the form.
+      {"Form, whose events the form's own procedures handle", "Command1", -1, "Form",
+       "Named \"Form\", the control \"Command1\" would give its event procedure \"Command1_Click\" "
+       "the name \"Form_Click\", which stands for an event of the form itself. The control "
+       "\"Command1\" keeps its name. Choose another name."},
+      {"the name of another control array, which the element would join", "optB", 2, "Opt1",
+       "Named \"Opt1\", the control \"optB\" would give its event procedure \"optB_Click\" the "
+       "name \"Opt1_Click\", which stands for an event of the control \"Opt1\". The control "
+       "\"optB\" keeps its name. Choose another name."},
       // -- The controls bound to a Data control follow its new name.
       {"a Data control",
        "Data1",

@@ -72,9 +72,10 @@ void ReferenceFollower::OnName(const Name& name) {
   if (name.inBlock) return;
   const Seen& seen = name.token;
   if (SameName(name.name, rename.oldName, mOldAscii)) {
+    // Nor is a line label, a type, or the name of an argument given by name.
     const Place place = Where();
-    // Nor is a line label.
-    if (place == Place::Jump || !NamesTheForm()) return;
+    if (place == Place::Jump || place == Place::Type || IsArgumentName(name) || !NamesTheForm())
+      return;
     Edit edit{seen.pos, name.written.size(), Respelled(name.written, rename.newName)};
     const bool bare = place != Place::Member;
     // A control named Me: Me alone is the form; the control is named with its index, Me(0),
