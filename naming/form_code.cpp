@@ -260,11 +260,50 @@ void FormCodeReader::StartStatementLine(std::string_view line) {
   mStatementFrom = 0;
   mDirective = false;
   code::ProcDeclaration declaration;
-  // A With block does not reach past its procedure, even one left open.
   if (code::ReadProcDeclaration(line, declaration)) {
-    mWithForm.clear();
-    mDeclarationLine = true;
+    BeginDeclaration();
     mDeclared = declaration.name;
+    return;
+  }
+  // A declaration may go on after any of its words (Public _ / Sub Name()): its words tell.
+  mDeclaring = code::IsContinued(line) ? Declaring::Words : Declaring::No;
+}
+
+void FormCodeReader::BeginDeclaration() {
+  // A With block does not reach past its procedure, even one left open.
+  mWithForm.clear();
+  mDeclarationLine = true;
+}
+
+// A word of a logical line that may begin with a declaration continued over lines.
+void FormCodeReader::ReadDeclaring(const Seen& seen) {
+  if (seen.kind == TokenKind::Continuation) return;
+  const bool name = seen.kind == TokenKind::Name || seen.kind == TokenKind::Bracket;
+  switch (mDeclaring) {
+    case Declaring::Words:
+      if (IsWord(seen, "Public") || IsWord(seen, "Private") || IsWord(seen, "Friend") ||
+          IsWord(seen, "Static"))
+        return;
+      if (IsWord(seen, "Sub") || IsWord(seen, "Function")) {
+        mDeclaring = Declaring::Name;
+        return;
+      }
+      mDeclaring = IsWord(seen, "Property") ? Declaring::Kind : Declaring::No;
+      return;
+    case Declaring::Kind:
+      mDeclaring = IsWord(seen, "Get") || IsWord(seen, "Let") || IsWord(seen, "Set")
+                       ? Declaring::Name
+                       : Declaring::No;
+      return;
+    case Declaring::Name:
+      mDeclaring = Declaring::No;
+      if (!name) return;
+      BeginDeclaration();
+      mDeclared = seen.kind == TokenKind::Bracket ? seen.text.substr(1, seen.text.size() - 2)
+                                                  : code::BareName(seen);
+      return;
+    case Declaring::No:
+      return;
   }
 }
 
@@ -567,6 +606,7 @@ void FormCodeReader::EndProcedure() {
 
 void FormCodeReader::Look(const Seen& seen, const code::Token& token, std::string_view line,
                           bool breakBefore, bool breakAfter) {
+  if (mDeclaring != Declaring::No) ReadDeclaring(seen);
   OnToken(seen);
   if (mWithOpen) {
     if (seen.kind == TokenKind::Separator || seen.kind == TokenKind::Comment) {

@@ -202,6 +202,8 @@ class FormCodeReader {
   void LookAtName(const Seen& seen, std::string_view name, bool statementStart,
                   std::string_view rest);
   void StartStatementLine(std::string_view line);
+  void BeginDeclaration();
+  void ReadDeclaring(const Seen& seen);
   void EndLogicalLine();
   void CloseWith();
   bool IsFormName(std::string_view name) const;
@@ -222,6 +224,9 @@ class FormCodeReader {
   int32_t mLineNumber = 0;
   bool mDeclarationLine = false;  // the logical line begins with a procedure's declaration
   std::string_view mDeclared;     // that procedure's name
+  // How far the words of a declaration continued over lines have been read.
+  enum class Declaring { No, Words, Kind, Name };
+  Declaring mDeclaring = Declaring::No;
   bool mModuleHoldsForm = false;  // the module declares a variable of the form's class
   bool mMentionsForm = false;     // the statement being read names the form's class
   vb::code::Carry mCarry;

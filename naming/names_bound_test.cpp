@@ -11,6 +11,7 @@
 
 #include "platform/vb/code_reader.h"
 #include "testing/naming_world.h"
+#include "testing/vb_compiles.h"
 
 namespace brevanto::testing {
 namespace {
@@ -347,6 +348,101 @@ TEST_F(NamesBoundTest, EveryNameOfTheCodeMeansWhatItMeantBeforeTheRename) {
       for (const std::string& text : c.fileLacks) EXPECT_EQ(saved.find(text), std::string::npos);
     }
     for (const auto& file : files) mProject->VBComponents().Remove(file.first);
+  }
+}
+
+}  // namespace
+}  // namespace brevanto::testing
+
+namespace brevanto::testing {
+namespace {
+
+// The reading of names the randomised rename holds its results against tells a rename that
+// keeps every name bound from one that does not: a label, a member of another object or a
+// message renamed with the control, a name the control takes the place of.
+TEST(NameBindingsTest, ARenameThatChangesWhatANameMeansIsToldFromOneThatDoesNot) {
+  auto project = [](const std::vector<std::string>& form, const std::vector<std::string>& module,
+                    const std::string& control, const std::string& renamed) {
+    testkit::ModuleCode card{"frmCard", testkit::ModuleCode::Kind::Designer, Joined(form)};
+    card.objectWord = "Form";
+    for (const char* name : {"Data1", "Text1", "Text2", "Card", "chkErr", "Command1"})
+      card.controls.push_back({name == control ? renamed : name, -1});
+    for (int32_t index : {0, 1}) card.controls.push_back({"Opt1", index});
+    card.controls.push_back({"optB", 2});
+    return testkit::NameBindings(
+        {card,
+         {"modCard", testkit::ModuleCode::Kind::Standard, Joined(module)},
+         {"clsThing", testkit::ModuleCode::Kind::Class, Joined(kThingClass)}},
+        "Demo");
+  };
+  auto with = [](std::vector<std::string> lines, const Changes& changes) {
+    for (const auto& [number, text] : changes) lines[static_cast<size_t>(number - 1)] = text;
+    return lines;
+  };
+  const std::vector<std::string> bound = project(kCardCode, kCardModule, "", "");
+  struct Case {
+    const char* what;
+    const char* control;
+    const char* renamed;
+    Changes form;
+    Changes module;
+    bool keepsEveryName;
+  };
+  const std::vector<Case> cases = {
+      {"every reference followed",
+       "Text1",
+       "txtNumber",
+       {{26, "    Controls!txtNumber.Text = Controls(\"Text2\").Tag"}},
+       {{6, "        txtNumber.Text = \"\""},
+        {9, "        txtNumber.Text = frmCard _"},
+        {10, "            .txtNumber.Tag"}},
+       true},
+      {"a member of another object renamed too",
+       "Text1",
+       "txtNumber",
+       {{26, "    Controls!txtNumber.Text = Controls(\"Text2\").Tag"},
+        {30, "        txtNumber = \"x\""}},
+       {{6, "        txtNumber.Text = \"\""},
+        {9, "        txtNumber.Text = frmCard _"},
+        {10, "            .txtNumber.Tag"}},
+       false},
+      {"a reference left behind",
+       "Text1",
+       "txtNumber",
+       {{26, "    Controls!txtNumber.Text = Controls(\"Text2\").Tag"}},
+       {},
+       false},
+      {"a label and its jumps renamed with the control",
+       "chkErr",
+       "chkDone",
+       {{16, "Private Sub chkDone_Click()"},
+        {17, "    On Error GoTo chkDone"},
+        {18, "    chkDone.Value = vbChecked"},
+        {20, "chkDone:"},
+        {21, "    Resume chkDone"},
+        {32, "    On Opt1(1).Value + 1 GoSub chkDone, Done"}},
+       {},
+       false},
+      {"a message renamed with the control",
+       "Card",
+       "txtCard",
+       {{24, "    If txtCard.Text = \"\" Then MsgBox \"Wrong txtCard number\" ' txtCard is empty"}},
+       {},
+       false},
+      {"a name the control takes the place of",
+       "Text1",
+       "Caption",
+       {{26, "    Controls!Caption.Text = Controls(\"Text2\").Tag"}},
+       {{6, "        Caption.Text = \"\""},
+        {9, "        Caption.Text = frmCard _"},
+        {10, "            .Caption.Tag"}},
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(project(with(kCardCode, c.form), with(kCardModule, c.module), c.control, c.renamed) ==
+                  bound,
+              c.keepsEveryName);
   }
 }
 

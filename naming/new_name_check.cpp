@@ -91,6 +91,9 @@ class NewNameReading : public ReferenceFollower {
     if (name.token.kind == TokenKind::Name && !bare.empty() && !code::IsNameChar(bare.back()))
       bare.remove_suffix(1);
     if (!SameName(bare, TheRename().newName, mNewAscii) || IsArgumentName(name)) return;
+    // The control's event procedures take new names, where they are declared and named.
+    for (const std::string& procedure : TheRename().eventProcedures)
+      if (SameName(bare, procedure)) return;
     const Place place = Where();
     if (place == Place::Member) {
       // A member of the form: the control would be that member.
@@ -260,10 +263,11 @@ bool FormHasName(const vbide::CodeModule& module, const Rename& rename, const st
   std::string taken, handles;
   if (!declared) {
     declarations::ForEachProcedure(module, [&](const code::ProcDeclaration& declaration) {
-      declared = SameName(declaration.name, newName);
-      if (declared) return true;
+      // The control's own event procedures take new names.
       for (const std::string& procedure : rename.eventProcedures)
         if (SameName(declaration.name, procedure)) return false;
+      declared = SameName(declaration.name, newName);
+      if (declared) return true;
       for (const std::string& procedure : rename.eventProcedures)
         if (taken.empty() && SameName(declaration.name, RenamedProcedure(procedure, newName)))
           taken = declaration.name;
