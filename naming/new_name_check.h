@@ -10,20 +10,26 @@ class VBComponent;
 
 namespace brevanto::mControlName {
 
-// Whether the code of the form and of the project can take the control's new name. Refused, with
-// the person told why and what bears the name: characters the modules' code page cannot hold; a
-// procedure of the form, or a name its declarations section declares (an Enum's member and an
-// Event too); another procedure of the form that bears the name one of the control's event
-// procedures would take; a variable or parameter of a procedure that names the control alone
-// (not as a member of the form); a public procedure, variable, constant, Enum or Enum member of a
-// standard module (an Enum and its members of a class too), another component of the project, or
-// a function, statement, object or constant of the VB and VBA libraries or the name of either
-// (VBA.Left), that the form's code names, which the control would hide; the values of its Enums'
-// members and the bounds and lengths of its Types' members name them too. A Type's name is
-// taken: it lives apart from the names a control can hide; so is a name the code writes only as
-// a type (after As, New, Implements, TypeOf ... Is) or as a member of a Type. Where a procedure
-// declares a variable or parameter of the name, what it names there is its own. The control's
-// own name in another letter case is always taken.
+// Whether the code of the form and of the project can take the control's new name: after the
+// rename every name of the code must mean what it meant before. Refused, with the person told
+// why: characters the modules' code page cannot hold; a name that would make one of the
+// control's event procedures one of another object (the designer's own, Form of Form_Click, or
+// another control array's that the element would join); a procedure of the form, or a name its
+// declarations section declares (an Enum's member and an Event too); another procedure of the
+// form that bears the name one of the control's event procedures would take, or whose name would
+// make it one of them (a procedure left over from a control of that name); a variable or
+// parameter of a procedure that names the control alone; and a name the code already uses for
+// something the control would take the place of, whether or not the add-in knows what bears it:
+// alone in the form's code (its own members, Caption or Move, the libraries' names, a referenced
+// library's constants, the project's public names, components and own name; the values of its
+// Enums' members and the bounds and lengths of its Types' members too), after the form in any
+// module (frmMain.Tag), and as a literal where code names a control by its name. The message
+// says where it is used, and what bears the name where the add-in knows. Free are: a name the code
+// writes only as a type (after As, New, Implements, TypeOf ... Is), as a member of a Type or of
+// another object, as a line label or the operand of a jump, as the name of an argument given by
+// name (Title:=), in Option, Declare and Event statements, in a directive, or as a variable or
+// parameter of a procedure that declares it, which names its own there. The control's own name in
+// another letter case is always taken.
 bool CheckNewName(const vbide::VBComponent* form, const std::string& oldName,
                   const std::string& newName);
 

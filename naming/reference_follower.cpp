@@ -158,10 +158,9 @@ void ReferenceFollower::OnText(const code::Token& token, std::string_view line, 
   const std::string_view text = token.text;
   if (token.open || text.size() < 2) return;
   const std::string_view content = text.substr(1, text.size() - 2);
+  if (!SameName(content, rename.oldName, mOldAscii)) return;
   const ByText how = NamesAControl(token, line);
-  if (how == ByText::None ||
-      (how == ByText::ExactCase ? content != rename.oldName : !SameName(content, rename.oldName)))
-    return;
+  if (how == ByText::None || (how == ByText::ExactCase && content != rename.oldName)) return;
   Refer(Edit{lineBase + token.pos + 1, content.size(), std::string(rename.newName)}, false);
 }
 
