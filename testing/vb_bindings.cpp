@@ -492,8 +492,8 @@ class Reader {
         // parameters), are no names of the scope.
         size_t head = from;
         while (head < to && (Is(t[head], "Public") || Is(t[head], "Private"))) ++head;
-        const bool keywords = head < to && (Is(t[head], "Option") || Is(t[head], "Declare") ||
-                                            Is(t[head], "Event"));
+        const bool keywords =
+            head < to && (Is(t[head], "Option") || Is(t[head], "Declare") || Is(t[head], "Event"));
         code::ProcDeclaration read;
         const bool declaration =
             code::ReadProcDeclaration(std::string_view(line.text).substr(t[from].pos), read);
