@@ -7,6 +7,7 @@
 #include "naming/control_name.h"
 #include "naming/frm_add_control.h"
 #include "naming/frm_control_name.h"
+#include "naming/new_name_check.h"
 #include "platform/forms/msgbox.h"
 #include "platform/vb/error.h"
 #include "platform/vb/strings.h"
@@ -41,13 +42,15 @@ constexpr const char* kOldNameRefused =
     "which the code still uses. Give it another name in the Properties window.";
 
 // A refused name goes: the control takes its old name back, while the flag keeps the IDE's
-// notification of it from asking anything.
+// notification of it from asking anything. Of an array the element renamed goes back, the one of
+// the index given (-1 outside an array): the others of the new name may be elements of the array
+// it joined.
 void TakeOldNameBack(const vbide::VBComponent* form, const std::string& oldName,
-                     const std::string& newName) {
+                     const std::string& newName, int32_t index) {
   auto designer = form ? form->Designer() : nullptr;
   if (!designer) return;
   for (const auto& control : designer->VBControls()) {
-    if (!vb::EqualsNoCase(control->Name(), newName)) continue;
+    if (!vb::EqualsNoCase(control->Name(), newName) || control->Index() != index) continue;
     if (!ResumeNext([&] { control->Properties().Item("Name").SetValue(oldName); }))
       forms::MsgBox(fmt::format(kOldNameRefused, newName, oldName),
                     forms::vbOKOnly + forms::vbExclamation, "Brevanto");
@@ -141,14 +144,16 @@ void ItemAdded(IConnect& connect, std::unique_ptr<frmAddControl>& dialog,
 void ItemRenamed(IConnect& connect, std::unique_ptr<frmControlName>& dialog,
                  const std::shared_ptr<vbide::VBControl>& control, const std::string& oldName) {
   std::string newName;
+  int32_t index = -1;
   std::shared_ptr<vbide::VBComponent> component;
   auto proc = TracedProc::Reporting(kItemRenamed);
   proc.Run({
       [&] { newName = control->Properties().Item("Name").Value().ToString(); },
+      [&] { index = control->Index(); },
       [&] { component = HoldingComponent(*control); },
       [&] {
         ShowControlName(connect, dialog, oldName, newName,
-                        component ? component->Name() : std::string(), component);
+                        component ? component->Name() : std::string(), component, index);
       },
   });
 }
@@ -156,7 +161,7 @@ void ItemRenamed(IConnect& connect, std::unique_ptr<frmControlName>& dialog,
 void ShowControlName(IConnect& connect, std::unique_ptr<frmControlName>& dialog,
                      const std::string& oldName, const std::string& newName,
                      const std::string& nameComponent,
-                     const std::shared_ptr<vbide::VBComponent>& component) {
+                     const std::shared_ptr<vbide::VBComponent>& component, int32_t index) {
   TracedProc proc("Connect", "ShowControlName");
   proc.Run({
       [&] { return connect.WindowsFormBrevantmar() ? Flow::Exit : Flow::Next; },
@@ -171,7 +176,7 @@ void ShowControlName(IConnect& connect, std::unique_ptr<frmControlName>& dialog,
           refused = !mControlName::CheckNewName(form.get(), oldName, newName);
         });
         if (refused) {
-          ResumeNext([&] { TakeOldNameBack(form.get(), oldName, newName); });
+          ResumeNext([&] { TakeOldNameBack(form.get(), oldName, newName, index); });
           ResumeNext([&] { connect.WindowsFormBrevantmar(false); });
           ResumeNext([&] { connect.RefreshTreeExplorer(true); });
           return;

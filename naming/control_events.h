@@ -6,6 +6,7 @@
 // one-tool-window flag: a control placed or renamed while any of its windows is open is left to
 // the IDE.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -47,12 +48,13 @@ std::shared_ptr<vbide::VBComponent> HoldingComponent(const vbide::VBControl& con
 // that of `component`, or, when none is given, that of the active project's component
 // `nameComponent` when its designer holds a control of the new name. A new name the code cannot
 // take (mControlName::CheckNewName) is refused instead: the person is told why, the control
-// takes its old name back and nothing else changes. Every error is passed over: the flag is
-// always cleared and the explorer refreshed.
+// (the element of `index` of a control array, -1 outside one) takes its old name back and nothing
+// else changes. Every error is passed over: the flag is always cleared and the explorer
+// refreshed.
 void ShowControlName(IConnect& connect, std::unique_ptr<frmControlName>& dialog,
                      const std::string& oldName, const std::string& newName,
                      const std::string& nameComponent,
-                     const std::shared_ptr<vbide::VBComponent>& component);
+                     const std::shared_ptr<vbide::VBComponent>& component, int32_t index = -1);
 
 }  // namespace naming
 }  // namespace brevanto

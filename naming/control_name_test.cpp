@@ -284,8 +284,9 @@ TEST_F(ControlNameTest, OnlyTheControlsOwnProceduresAndReferencesTakeTheNewName)
        "        .Text1 = txtName.Tag\r\n"
        "    End With\r\n"
        "End Sub\r\n"},
-      // As the IDE's own rename does not, the add-in reads comments and strings as text: a name
-      // between the delimiters changes there too.
+      // As the IDE's own rename does not, the add-in reads comments as text: a name between the
+      // delimiters changes there too. A string literal keeps its text, a message the program
+      // shows.
       {"comments and string literals", "Text1", "txtName",
        "' Text1 holds the name.\r\n"
        "Private Sub Form_Load()\r\n"
@@ -294,7 +295,7 @@ TEST_F(ControlNameTest, OnlyTheControlsOwnProceduresAndReferencesTakeTheNewName)
        "End Sub\r\n",
        "' txtName holds the name.\r\n"
        "Private Sub Form_Load()\r\n"
-       "    MsgBox \"Type into txtName.\"\r\n"
+       "    MsgBox \"Type into Text1.\"\r\n"
        "    MsgBox \"Text1 alone\"\r\n"
        "End Sub\r\n"},
   };
@@ -517,6 +518,17 @@ struct NameCase {
 // only of a name the code can take.
 TEST_F(ControlNameTest, ANameTheCodeCannotTakeIsRefusedBeforeAnythingChanges) {
   const std::string cyrillic = "\xD0\x98\xD0\xBC\xD1\x8F";  // Имя
+  // The refusal of a name the form's code uses: where, and what bears the name.
+  auto used = [](const std::string& name, int line, const std::string& where,
+                 const std::string& text, const std::string& what) {
+    return "The code of the \"frmCase\" component uses \"" + name + "\" on line " +
+           std::to_string(line) + " in " + where + ": " + text + ". " + what +
+           " The control \"Text1\" would take its place there and keeps its name. Choose another "
+           "name.";
+  };
+  const std::string sums = "gTotal = gTotal + esOpen + EState.esOpen";
+  const std::string formats =
+      "sOther = Format$(Val(sOther), \"0.00\") & App.Title & VBA.Left$(sOther, 1)";
   const std::vector<NameCase> cases = {
       {"characters the code page cannot hold", "Text1", -1, cyrillic,
        "The characters \"" + cyrillic +
@@ -533,24 +545,29 @@ TEST_F(ControlNameTest, ANameTheCodeCannotTakeIsRefusedBeforeAnythingChanges) {
        "The \"sLocal\" variable already exists in the \"Text1_Change\" procedure of the "
        "\"frmCase\" component, which refers to the control \"Text1\". Choose another name."},
       {"a public procedure of a module that the form calls", "Text1", -1, "Helper",
-       "The \"Helper\" member already exists in the \"modHelpers\" component. Choose another "
-       "name."},
+       used("Helper", 16, "the \"Text1_Change\" procedure", "Helper",
+            "\"Helper\" is declared in the \"modHelpers\" component.")},
       {"a public variable of a module that the form uses", "Text1", -1, "gTotal",
-       "The \"gTotal\" member already exists in the \"modHelpers\" component. Choose another "
-       "name."},
+       used("gTotal", 17, "the \"Text1_Change\" procedure", sums,
+            "\"gTotal\" is declared in the \"modHelpers\" component.")},
       {"a member of an enum of the form", "Text1", -1, "emQuick",
        "The \"emQuick\" member already exists in the \"frmCase\" component. Choose another "
        "name."},
       {"a member of a public enum of a module that the form uses", "Text1", -1, "ESOPEN",
-       "The \"ESOPEN\" member already exists in the \"modHelpers\" component. Choose another "
-       "name."},
+       used("esOpen", 17, "the \"Text1_Change\" procedure", sums,
+            "\"esOpen\" is declared in the \"modHelpers\" component.")},
       {"an element of a control array", "cmdArr", 1, "doWork",
        "The \"doWork\" member already exists in the \"frmCase\" component. Choose another name."},
       {"an event procedure the rename would write that a procedure left over bears", "Text1", -1,
        "TXTOLD",
        "The \"txtOld_Change\" member already exists in the \"frmCase\" component. Choose another "
        "name."},
-      {"an element whose array keeps its event procedures", "cmdArr", 1, "txtOld", ""},
+      {"a procedure left over that would handle the events of an element whose array keeps "
+       "its own",
+       "cmdArr", 1, "txtOld",
+       "The \"txtOld_Change\" procedure of the \"frmCase\" component would handle an event of the "
+       "control \"cmdArr\" named \"txtOld\". The control \"cmdArr\" keeps its name. Choose "
+       "another name."},
       {"a parameter of a procedure that does not refer to the control", "Text1", -1, "nTimes", ""},
       {"a variable of a procedure that does not refer to the control", "Command1", -1, "sLocal",
        ""},
@@ -558,48 +575,43 @@ TEST_F(ControlNameTest, ANameTheCodeCannotTakeIsRefusedBeforeAnythingChanges) {
        "txtName", ""},
       {"a public procedure of a module that the form does not use", "Text1", -1, "Unused", ""},
       {"a component of the project that the form names", "Text1", -1, "MODHELPERS",
-       "The \"modHelpers\" component already exists in this project, and the code of the "
-       "\"frmCase\" component names it, which the control would hide. The control \"Text1\" "
-       "keeps its name. Choose another name."},
+       used("modHelpers", 22, "the \"DoWork\" procedure", "modHelpers.Helper",
+            "\"modHelpers\" is a component of this project.")},
       {"a component of the project that the form names only as a type", "Text1", -1, "Class1", ""},
       {"a public enum of a module that the form names only as a type", "Text1", -1, "EKind", ""},
       {"a class of the VBA library that the form names only as a type", "Text1", -1, "Collection",
        ""},
       {"a public variable of a module that the form uses after the As of Open", "Text1", -1,
        "gFile",
-       "The \"gFile\" member already exists in the \"modHelpers\" component. Choose another "
-       "name."},
+       used("gFile", 25, "the \"DoWork\" procedure",
+            "If TypeOf c Is Class1 Then Open \"a\" For Input As gFile",
+            "\"gFile\" is declared in the \"modHelpers\" component.")},
       {"a function of the VBA library that the form calls", "Text1", -1, "val",
-       "\"Val\" is a function of the VBA library, and the code of the \"frmCase\" component "
-       "uses it, which the control would hide. The control \"Text1\" keeps its name. Choose "
-       "another name."},
+       used("Val", 21, "the \"DoWork\" procedure", formats,
+            "\"Val\" is a function of the VBA library.")},
       {"a function the form calls with a type suffix", "Text1", -1, "FORMAT",
-       "\"Format\" is a function of the VBA library, and the code of the \"frmCase\" component "
-       "uses it, which the control would hide. The control \"Text1\" keeps its name. Choose "
-       "another name."},
+       used("Format", 21, "the \"DoWork\" procedure", formats,
+            "\"Format\" is a function of the VBA library.")},
       {"an object of the VB library that the form uses", "Text1", -1, "App",
-       "\"App\" is an object of the VB library, and the code of the \"frmCase\" component uses "
-       "it, which the control would hide. The control \"Text1\" keeps its name. Choose another "
-       "name."},
+       used("App", 21, "the \"DoWork\" procedure", formats,
+            "\"App\" is an object of the VB library.")},
       {"a library that the form names qualifying its function", "Text1", -1, "vba",
-       "\"VBA\" is the name of the VBA library, and the code of the \"frmCase\" component uses "
-       "it, which the control would hide. The control \"Text1\" keeps its name. Choose another "
-       "name."},
+       used("VBA", 21, "the \"DoWork\" procedure", formats,
+            "\"VBA\" is the name of the VBA library.")},
       {"a function of the libraries that the form does not call, the name of a member of its "
        "Type",
        "Text1", -1, "Mid", ""},
       {"a constant of the VBA library that an enum of the form takes as a member's value", "Text1",
        -1, "VBRED",
-       "\"vbRed\" is a constant of the VBA library, and the code of the \"frmCase\" component "
-       "uses it, which the control would hide. The control \"Text1\" keeps its name. Choose "
-       "another name."},
+       used("vbRed", 6, "the declarations", "emRed = vbRed",
+            "\"vbRed\" is a constant of the VBA library.")},
       {"a public constant of a module that a Type of the form takes as a length", "Text1", -1,
        "klen",
-       "The \"klen\" member already exists in the \"modHelpers\" component. Choose another "
-       "name."},
+       used("kLen", 10, "the declarations", "sCode As String * kLen",
+            "\"kLen\" is declared in the \"modHelpers\" component.")},
       {"a public enum of a module that the form names qualified", "Text1", -1, "estate",
-       "The \"estate\" member already exists in the \"modHelpers\" component. Choose another "
-       "name."},
+       used("EState", 17, "the \"Text1_Change\" procedure", sums,
+            "\"EState\" is declared in the \"modHelpers\" component.")},
       {"a Type of the form", "Text1", -1, "TRow", ""},
       {"a public variable of a module that the form uses only as a variable of a procedure "
        "that does not refer to the control",
@@ -787,7 +799,7 @@ TEST_F(ControlNameTest, ARealShapedFormAndItsProjectFollowTheRenames) {
             "    With Me\r\n"
             "        .txtSearch.SetFocus: cmdClose(1).Caption = \"Close\"\r\n"
             "    End With\r\n"
-            "    MsgBox \"Nothing found for txtSearch.\", , mFinder.Text2\r\n"
+            "    MsgBox \"Nothing found for Text2.\", , mFinder.Text2\r\n"
             "End Sub");
   EXPECT_EQ(Code(againModule),
             "Option Explicit\r\n"
@@ -874,6 +886,42 @@ struct Snapshot {
   bool operator==(const Snapshot&) const = default;
 };
 
+// The names a control may be given that the code already uses: every name of the code (alone,
+// after an object, a label, a type), the objects whose events its procedures handle (Form of
+// Form_Load), and the words of the forms in which code names a control; each an identifier the
+// IDE takes, and no control of the designer's nor the form's own name.
+std::vector<std::string> NamesTheCodeUses(const std::vector<std::string>& texts,
+                                          const vbide::VBComponent& form) {
+  std::vector<std::string> names = {"Controls", "ActiveControl", "Item", "Name", "CallByName"};
+  for (const std::string& text : texts) {
+    for (std::string name : CodeNames(text)) {
+      if (name.front() == '[') name = name.substr(1, name.size() - 2);
+      if (!vb::code::IsNameChar(name.back())) name.pop_back();
+      const size_t underscore = name.rfind('_');
+      if (underscore != std::string::npos && underscore > 0)
+        names.push_back(name.substr(0, underscore));
+      names.push_back(name);
+    }
+    vb::code::PhysicalLines lines(text);
+    std::string_view line;
+    while (lines.Next(line))
+      if (const std::string_view label = vb::code::LabelOf(line); !label.empty())
+        names.emplace_back(label);
+  }
+  std::erase_if(names, [&](const std::string& name) {
+    if (name.empty() || name.size() > 40 || !vb::code::IsNameStart(name[0]) ||
+        static_cast<unsigned char>(name[0]) >= 0x80 || vb::code::IsReservedWord(name) ||
+        vb::EqualsNoCase(name, form.Name()))
+      return true;
+    for (const char c : name)
+      if (!vb::code::IsNameChar(c) || static_cast<unsigned char>(c) >= 0x80) return true;
+    for (const auto& control : form.Designer()->VBControls())
+      if (vb::EqualsNoCase(control->Name(), name)) return true;
+    return false;
+  });
+  return names;
+}
+
 TEST_F(ControlNameTest, ARenameChangesExactlyTheControlsProceduresAndReferences) {
   auto& connect = Connected();
   int run = 0;
@@ -888,35 +936,6 @@ TEST_F(ControlNameTest, ARenameChangesExactlyTheControlsProceduresAndReferences)
                                 : keywordMe
                                     ? std::string("ME")
                                     : *rc::gen::element<std::string>("Command1", "Text1", "Timer");
-    // An identifier the IDE takes, at most 40 characters; a name the code gives something
-    // already or takes from the libraries or the project's public Enums; or one the code names
-    // only where the control cannot hide it: all in any letter case. Or the control's own name
-    // in another letter case, which hides nothing even where the name is the libraries' (Timer);
-    // ME in another letter case is the keyword, which no control takes.
-    const int draw = *rc::gen::inRange(0, keywordMe ? 6 : 7);
-    const bool colliding = draw < 2;
-    const bool caseOnly = draw == 6;
-    std::string newName;
-    if (caseOnly) {
-      newName = oldName;
-      for (char& c : newName)
-        if (!vb::code::IsDigit(c) && *rc::gen::arbitrary<bool>()) c = static_cast<char>(c ^ 0x20);
-    } else if (draw < 3) {
-      std::vector<std::string> names = ScopeFreeNames(keywordMe);
-      if (colliding) {
-        names = CollidingNames();
-        names.insert(names.end(), LibraryCollidingNames().begin(), LibraryCollidingNames().end());
-      }
-      newName = *rc::gen::elementOf(names);
-      for (char& c : newName)
-        if (*rc::gen::arbitrary<bool>()) c = static_cast<char>(c ^ 0x20);
-    } else {
-      newName = "ren" + *rc::gen::container<std::string>(
-                            *rc::gen::inRange<size_t>(0, 38),
-                            rc::gen::element('a', 'b', 'z', 'Q', '0', '7', '_'));
-    }
-    const bool differs = caseOnly ? newName != oldName : !vb::EqualsNoCase(newName, oldName);
-    RC_PRE(differs);
 
     const std::string tailCode = "Private Sub Form_Unload(Cancel As Integer)\r\nEnd Sub\r\n";
     auto formPiece =
@@ -948,13 +967,11 @@ TEST_F(ControlNameTest, ARenameChangesExactlyTheControlsProceduresAndReferences)
     form.code = WithAttributes(form.code, attributed);
 
     const std::string name = "frmCase" + std::to_string(++run);
-    RenameNames names{oldName, newName, name, index, oldName, newName};
+    RenameNames names{oldName, "", name, index, oldName, ""};
     if (array) {
       names.reference = oldName + "(" + std::to_string(index) + ")";
-      names.renamedReference = newName + "(" + std::to_string(index) + ")";
     } else if (keywordMe) {
       names.reference = oldName + "(0)";
-      names.renamedReference = newName + "(0)";
     }
     auto fill = [&](const std::string& text) { return FillRename(text, names); };
     auto formComponent = Import(fill(form.code), name);
@@ -967,6 +984,98 @@ TEST_F(ControlNameTest, ARenameChangesExactlyTheControlsProceduresAndReferences)
         components.Remove(module);
       }
     } gone{mProject->VBComponents(), formComponent, moduleComponent};
+
+    // The new name: a name the code already gives something, or takes from the libraries or the
+    // project's public Enums; one the code names only where the control cannot hide it; an
+    // identifier the IDE takes, at most 40 characters; any name the code uses, or a word of the
+    // forms in which code names a control; all in any letter case. Or the control's own name in
+    // another letter case, which hides nothing even where the name is the libraries' (Timer); ME
+    // in another letter case is the keyword, which no control takes.
+    enum class Draw { Colliding, ScopeFree, Fresh, CaseOnly, Used };
+    std::vector<Draw> draws = {Draw::Colliding, Draw::Colliding, Draw::ScopeFree, Draw::Fresh,
+                               Draw::Fresh,     Draw::Used,      Draw::Used,      Draw::Used};
+    if (!keywordMe) draws.push_back(Draw::CaseOnly);
+    const Draw draw = *rc::gen::elementOf(draws);
+    auto anyCase = [](std::string text) {
+      for (char& c : text)
+        if (vb::code::IsNameStart(c) && *rc::gen::arbitrary<bool>())
+          c = static_cast<char>(c ^ 0x20);
+      return text;
+    };
+    std::string newName;
+    switch (draw) {
+      case Draw::CaseOnly:
+        newName = anyCase(oldName);
+        break;
+      case Draw::Colliding: {
+        std::vector<std::string> colliding = CollidingNames();
+        colliding.insert(colliding.end(), LibraryCollidingNames().begin(),
+                         LibraryCollidingNames().end());
+        newName = anyCase(*rc::gen::elementOf(colliding));
+        break;
+      }
+      case Draw::ScopeFree:
+        newName = anyCase(*rc::gen::elementOf(ScopeFreeNames(keywordMe)));
+        break;
+      case Draw::Fresh:
+        newName = "ren" + *rc::gen::container<std::string>(
+                              *rc::gen::inRange<size_t>(0, 38),
+                              rc::gen::element('a', 'b', 'z', 'Q', '0', '7', '_'));
+        break;
+      case Draw::Used:
+        newName = anyCase(*rc::gen::elementOf(
+            NamesTheCodeUses({Code(formComponent), Code(moduleComponent)}, *formComponent)));
+        break;
+    }
+    const bool caseOnly = draw == Draw::CaseOnly;
+    const bool differs = caseOnly ? newName != oldName : !vb::EqualsNoCase(newName, oldName);
+    RC_PRE(differs);
+    names.newName = newName;
+    names.renamedReference =
+        array || keywordMe ? newName + names.reference.substr(oldName.size()) : newName;
+
+    // Whether every name of the project binds as before once the rename has written what it
+    // must: the rename is taken exactly then. A whole control array that takes the new name
+    // is the same array under it.
+    std::vector<testkit::ModuleCode> project = ProjectCode(*mProject);
+    std::vector<std::string> bound = testkit::NameBindings(project, mProject->Name());
+    if (!array) {
+      const std::string wasArray = "array " + name + ":" + vb::LCase(oldName);
+      for (std::string& binding : bound) {
+        const size_t at = binding.find(wasArray);
+        const size_t end = at + wasArray.size();
+        if (at != std::string::npos && (end == binding.size() || binding[end] == '('))
+          binding.replace(at, wasArray.size(), "array " + name + ":" + vb::LCase(newName));
+      }
+    }
+    for (testkit::ModuleCode& each : project) {
+      if (each.name == name) {
+        each.code = fill(form.expected);
+        each.code.resize(each.code.size() - 2);
+        for (auto& control : each.controls)
+          if (vb::EqualsNoCase(control.name, oldName) && (!array || control.index == index))
+            control.name = newName;
+      }
+      if (each.name == moduleComponent->Name()) {
+        each.code = fill(module.expected);
+        each.code.resize(each.code.size() - 2);
+      }
+    }
+    const std::vector<std::string> boundAfter = testkit::NameBindings(project, mProject->Name());
+    const bool taken = bound == boundAfter;
+    RC_LOG() << "renamed " << oldName << " to " << newName << "\n";
+    // Where a name would bind otherwise, for the report of a failure.
+    for (size_t i = 0; i < std::min(bound.size(), boundAfter.size()); ++i) {
+      if (bound[i] == boundAfter[i]) continue;
+      RC_LOG() << "binds otherwise: " << bound[i] << " -> " << boundAfter[i] << "\n";
+      break;
+    }
+    if (bound.size() != boundAfter.size())
+      RC_LOG() << "names: " << bound.size() << " -> " << boundAfter.size() << "\n";
+    // The draws that say it beforehand agree.
+    if (draw == Draw::Colliding) RC_ASSERT(!taken);
+    if (draw == Draw::ScopeFree || draw == Draw::Fresh || caseOnly) RC_ASSERT(taken);
+
     const std::string formPath = File(name + ".frm");
     auto snapshot = [&] {
       return Snapshot{{Code(formComponent), Code(moduleComponent)},
@@ -984,19 +1093,20 @@ TEST_F(ControlNameTest, ARenameChangesExactlyTheControlsProceduresAndReferences)
     TakeBoxes();
     // The IDE reads a control named ME from the file but does not give the name back: a refused
     // name stays, and the person is told so as well.
-    const bool kept = colliding && keywordMe;
-    if (colliding) {
+    const bool kept = !taken && keywordMe;
+    if (!taken) {
       AnswerOk(kept ? 2 : 1);
     } else {
       forms::User::Get().ForForm("frmControlName").Press("btmYes");
     }
     control->Properties().Item("Name").SetValue(newName);
     const std::vector<std::string> boxes = TakeBoxes();
+    for (const std::string& box : boxes) RC_LOG() << box << "\n";
     RC_ASSERT(!connect.flag);
-    if (colliding) {
+    if (!taken) {
       RC_ASSERT(boxes.size() == (kept ? 2u : 1u));
-      // The message names what bears the name, as it is spelled there or as it was typed.
-      RC_ASSERT(vb::LCase(boxes[0]).find("\"" + vb::LCase(newName) + "\"") != std::string::npos);
+      // The message names what bears the name or the use, as it is spelled there or typed.
+      RC_ASSERT(vb::LCase(boxes[0]).find(vb::LCase(newName)) != std::string::npos);
       if (kept) {
         RC_ASSERT(control->Name() == newName);
         RC_ASSERT(snapshot().code == before.code);
@@ -1013,6 +1123,7 @@ TEST_F(ControlNameTest, ARenameChangesExactlyTheControlsProceduresAndReferences)
     RC_ASSERT(afterModule + "\r\n" == fill(module.expected));
     RC_ASSERT(testkit::CompileProblems(after).empty());
     RC_ASSERT(testkit::CompileProblems(afterModule).empty());
+    RC_ASSERT(testkit::NameBindings(ProjectCode(*mProject), mProject->Name()) == boundAfter);
     // A member's attribute lines name it as VB reads names, without regard to case.
     auto places = [&](const std::string& file) {
       auto found = vbide::testing::AttributePlaces(file);

@@ -18,12 +18,14 @@
 #include "naming/frm_add_control.h"
 #include "naming/frm_control_name.h"
 #include "platform/forms/user.h"
+#include "platform/vbide/component_file.h"
 #include "platform/vbide/vbe.h"
 #include "platform/win/timer.h"
 #include "platform/win/window.h"
 #include "testing/addin_world.h"
 #include "testing/component_code.h"
 #include "testing/recording_connect.h"
+#include "testing/vb_compiles.h"
 
 namespace brevanto::testing {
 
@@ -132,6 +134,28 @@ class NamingTest : public StorageTest, protected ComponentCode {
 
   // Every message box shown since the last call, and forgets them.
   std::vector<std::string> TakeBoxes() { return std::exchange(mBoxes.prompts, {}); }
+
+  // The project's modules as the reading of names sees them (testing/vb_compiles.h): their code,
+  // and a designer's controls with their indexes.
+  static std::vector<testkit::ModuleCode> ProjectCode(vbide::VBProject& project) {
+    std::vector<testkit::ModuleCode> modules;
+    for (const auto& component : project.VBComponents()) {
+      if (!component->CodeModule()) continue;
+      testkit::ModuleCode module;
+      module.name = component->Name();
+      module.code = Code(component);
+      module.kind = component->Type() == vbide::vbext_ct_StdModule
+                        ? testkit::ModuleCode::Kind::Standard
+                    : component->Designer() ? testkit::ModuleCode::Kind::Designer
+                                            : testkit::ModuleCode::Kind::Class;
+      module.objectWord = vbide::DefaultNameStem(component->Type());
+      if (auto designer = component->Designer())
+        for (const auto& control : designer->VBControls())
+          module.controls.push_back({control->Name(), control->Index()});
+      modules.push_back(std::move(module));
+    }
+    return modules;
+  }
 
   std::shared_ptr<vbide::VBE> mVbe;
   std::shared_ptr<vbide::VBProject> mProject;

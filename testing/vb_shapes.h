@@ -1069,11 +1069,16 @@ inline rc::Gen<RenamePiece> RenameFormPiece() {
       // A one-line procedure.
       {"Private Sub {C}_LostFocus(): {C}.Enabled = False: End Sub\r\n",
        "Private Sub {N}_LostFocus(): {N}.Enabled = False: End Sub\r\n"},
-      // A label of the user's own named like the control, and an error handler.
-      {"Private Sub Form_Click()\r\n    On Error GoTo {C}Fail\r\n{C}:\r\n    Me.{C}.SetFocus\r\n"
-       "    Exit Sub\r\n{C}Fail:\r\n    Resume Next\r\nEnd Sub\r\n",
-       "Private Sub Form_Click()\r\n    On Error GoTo {C}Fail\r\n{C}:\r\n    Me.{N}.SetFocus\r\n"
-       "    Exit Sub\r\n{C}Fail:\r\n    Resume Next\r\nEnd Sub\r\n"},
+      // A label of the user's own named like the control, the jumps to it (GoTo, GoSub, Resume,
+      // On ... GoTo continued over lines), and an error handler.
+      {"Private Sub Form_Click()\r\n    On Error GoTo {C}Fail\r\n"
+       "    If Me.{C}.Tag = \"\" Then GoSub {C}\r\n"
+       "    On Len(Me.{C}.Tag) GoTo {C}Fail, _\r\n        {C}\r\n{C}:\r\n    Me.{C}.SetFocus\r\n"
+       "    Exit Sub\r\n{C}Fail:\r\n    Resume {C}\r\nEnd Sub\r\n",
+       "Private Sub Form_Click()\r\n    On Error GoTo {C}Fail\r\n"
+       "    If Me.{N}.Tag = \"\" Then GoSub {C}\r\n"
+       "    On Len(Me.{N}.Tag) GoTo {C}Fail, _\r\n        {C}\r\n{C}:\r\n    Me.{N}.SetFocus\r\n"
+       "    Exit Sub\r\n{C}Fail:\r\n    Resume {C}\r\nEnd Sub\r\n"},
       // A comment continued with " _" into the next line.
       {"' the {C} _\r\n  button and {C}_KeyPress\r\nPrivate Sub {C}_KeyPress(KeyAscii As "
        "Integer)\r\nEnd Sub\r\n",
@@ -1096,19 +1101,44 @@ inline rc::Gen<RenamePiece> RenameFormPiece() {
        "    If ({N}.Tag = \"\") Then {N}.Tag = 2\r\n    {F}.{N}.Visible = Me![{N}].Visible\r\n"
        "    With Me\r\n        .{N}.Enabled = _\r\n            Not .{N}.Enabled\r\n    End With\r\n"
        "End Sub\r\n"},
-      // Members of other objects, and comments and strings, which keep the older rule.
+      // Members of other objects; comments, which keep the older rule; strings, which keep their
+      // text but where they are the control's name alone in a place where code names a control
+      // by its name (Controls, CallByName, ActiveControl.Name compared, in its own spelling
+      // there); all of them continued over lines too.
       {"Private Sub Form_Resize()\r\n    mOther.{C}.Tag = rs!{C}\r\n    With mOther\r\n"
-       "        .{C}.Tag = \"{C}\" & \" {C}.\"  ' {C} here\r\n    End With\r\nEnd Sub\r\n",
+       "        .{C}.Tag = \"{C}\" & \" {C}.\"  ' {C} here\r\n    End With\r\n"
+       "    MsgBox \"Type into {C} now\", , \"{C}\"\r\n"
+       "    Controls(\"{C}\").Tag = Me.Controls(\"{c}\").Tag & Controls.Item( _\r\n"
+       "        \"{C}\").Tag & CallByName(Me, \"{C}\", VbGet) & Len(\"{C}\")\r\n"
+       "    If ActiveControl.Name = \"{C}\" Or \"{C}\" <> Me.ActiveControl.Name Then _\r\n"
+       "        CallByName Me, \"{c}\", VbLet, \"\": Tag = Screen.ActiveControl.Name = \"{C}\"\r\n"
+       "End Sub\r\n",
        "Private Sub Form_Resize()\r\n    mOther.{C}.Tag = rs!{C}\r\n    With mOther\r\n"
-       "        .{C}.Tag = \"{C}\" & \" {N}.\"  ' {N} here\r\n    End With\r\nEnd Sub\r\n",
+       "        .{C}.Tag = \"{C}\" & \" {C}.\"  ' {N} here\r\n    End With\r\n"
+       "    MsgBox \"Type into {C} now\", , \"{C}\"\r\n"
+       "    Controls(\"{N}\").Tag = Me.Controls(\"{N}\").Tag & Controls.Item( _\r\n"
+       "        \"{N}\").Tag & CallByName(Me, \"{N}\", VbGet) & Len(\"{C}\")\r\n"
+       "    If ActiveControl.Name = \"{N}\" Or \"{N}\" <> Me.ActiveControl.Name Then _\r\n"
+       "        CallByName Me, \"{N}\", VbLet, \"\": Tag = Screen.ActiveControl.Name = \"{C}\"\r\n"
+       "End Sub\r\n",
        "Private Sub Form_Resize()\r\n    mOther.{C}.Tag = rs!{C}\r\n    With mOther\r\n"
-       "        .{C}.Tag = \"{C}\" & \" {C}.\"  ' {C} here\r\n    End With\r\nEnd Sub\r\n"},
-      // Elements of the array by their index: the renamed element's own follow it.
+       "        .{C}.Tag = \"{C}\" & \" {C}.\"  ' {C} here\r\n    End With\r\n"
+       "    MsgBox \"Type into {C} now\", , \"{C}\"\r\n"
+       "    Controls(\"{C}\").Tag = Me.Controls(\"{c}\").Tag & Controls.Item( _\r\n"
+       "        \"{C}\").Tag & CallByName(Me, \"{C}\", VbGet) & Len(\"{C}\")\r\n"
+       "    If ActiveControl.Name = \"{C}\" Or \"{C}\" <> Me.ActiveControl.Name Then _\r\n"
+       "        CallByName Me, \"{c}\", VbLet, \"\": Tag = Screen.ActiveControl.Name = \"{C}\"\r\n"
+       "End Sub\r\n"},
+      // Elements of the array by their index, as items of it too: the renamed element's own
+      // follow it.
       {"Private Sub Form_Paint()\r\n    {C}({I}).Tag = {C}({J}).Tag: Me.{C}({I}).Refresh\r\n"
+       "    {C}.Item({I}).Tag = Me.{C}.Item({J}).Tag\r\n"
        "    For i = 0 To 1: {C}(i).Refresh: Next\r\nEnd Sub\r\n",
        "Private Sub Form_Paint()\r\n    {N}({I}).Tag = {N}({J}).Tag: Me.{N}({I}).Refresh\r\n"
+       "    {N}.Item({I}).Tag = Me.{N}.Item({J}).Tag\r\n"
        "    For i = 0 To 1: {N}(i).Refresh: Next\r\nEnd Sub\r\n",
        "Private Sub Form_Paint()\r\n    {N}({I}).Tag = {C}({J}).Tag: Me.{N}({I}).Refresh\r\n"
+       "    {N}.Item({I}).Tag = Me.{C}.Item({J}).Tag\r\n"
        "    For i = 0 To 1: {C}(i).Refresh: Next\r\nEnd Sub\r\n"}};
   return rc::gen::elementOf(kPieces);
 }
@@ -1123,6 +1153,16 @@ inline RenamePiece Following(std::string code, std::string renamed) {
 // only with its index (ME(0)) or as a member of the form: a bare Me is the form.
 inline rc::Gen<RenamePiece> RenameAnyControlPiece() {
   static const std::vector<RenamePiece> kPieces = {
+      // The form's Controls collection, and a point that ends a line, after the form, in a With
+      // block of it and after another object, whose member stays.
+      Following("Private Sub Form_Deactivate()\r\n    Controls!{R}.Tag = Me.Controls!{R}.Tag\r\n"
+                "    Me. _\r\n        {R}.Tag = Me _\r\n        .{R}.Tag\r\n"
+                "    With Me\r\n        . _\r\n        {R}.Tag = mOther. _\r\n        {C}.Tag\r\n"
+                "    End With\r\nEnd Sub\r\n",
+                "Private Sub Form_Deactivate()\r\n    Controls!{S}.Tag = Me.Controls!{S}.Tag\r\n"
+                "    Me. _\r\n        {S}.Tag = Me _\r\n        .{S}.Tag\r\n"
+                "    With Me\r\n        . _\r\n        {S}.Tag = mOther. _\r\n        {C}.Tag\r\n"
+                "    End With\r\nEnd Sub\r\n"),
       // Me, the form, in every place it stands.
       Following("Private Sub Form_Activate()\r\n    Me.Caption = \"{C}\": Set mForm = Me\r\n"
                 "    With Me\r\n        .Tag = .Caption: .{R}.Tag = Me.Tag\r\n    End With\r\n"
@@ -1165,10 +1205,21 @@ inline rc::Gen<RenamePiece> RenameMePiece() {
 inline rc::Gen<RenamePiece> RenameModulePiece() {
   static const std::vector<RenamePiece> kPieces = {
       {"Public Sub Fill{C}()\r\n    {F}.{C}.Tag = {f}.{C}.Tag & \"{F}.{C}\"\r\n"
-       "    With {F}\r\n        !{C}.Refresh\r\n    End With\r\nEnd Sub\r\n",
+       "    With {F}\r\n        !{C}.Refresh\r\n    End With\r\n"
+       "    {F}.Controls(\"{C}\").Tag = CallByName({F}, \"{c}\", VbGet) & \"{C}\"\r\n"
+       "    If {F}.ActiveControl.Name = \"{C}\" Then {F}.Tag = \"{C}\"\r\nEnd Sub\r\n",
        "Public Sub Fill{C}()\r\n    {F}.{N}.Tag = {f}.{N}.Tag & \"{F}.{C}\"\r\n"
-       "    With {F}\r\n        !{N}.Refresh\r\n    End With\r\nEnd Sub\r\n",
+       "    With {F}\r\n        !{N}.Refresh\r\n    End With\r\n"
+       "    {F}.Controls(\"{N}\").Tag = CallByName({F}, \"{N}\", VbGet) & \"{C}\"\r\n"
+       "    If {F}.ActiveControl.Name = \"{N}\" Then {F}.Tag = \"{C}\"\r\nEnd Sub\r\n",
        ""},
+      // After the form and a point continued over lines, and in a With block of the form.
+      Following("Public Sub Lines{C}()\r\n    {F}. _\r\n        {R}.Tag = {F} _\r\n"
+                "        .{R}.Tag\r\n    With {F}\r\n        . _\r\n        {R}.Refresh\r\n"
+                "    End With\r\nEnd Sub\r\n",
+                "Public Sub Lines{C}()\r\n    {F}. _\r\n        {S}.Tag = {F} _\r\n"
+                "        .{S}.Tag\r\n    With {F}\r\n        . _\r\n        {S}.Refresh\r\n"
+                "    End With\r\nEnd Sub\r\n"),
       // Not the form's control: a name of the module's own, and another form's control.
       {"Public Sub Other{C}()\r\n    {C}.Tag = frmElsewhere.{C}.Tag ' {F}.{C}\r\nEnd Sub\r\n",
        "Public Sub Other{C}()\r\n    {C}.Tag = frmElsewhere.{C}.Tag ' {F}.{C}\r\nEnd Sub\r\n"},

@@ -384,6 +384,7 @@ void VBControl::Rename(const std::string& newName) {
   std::string oldName = std::exchange(mName, newName);
   if (!mDesigner) return;
   mDesigner->Changed();
+  mDesigner->FollowDataSource(oldName, newName);
   if (auto* events = EventsOf(mDesigner))
     events->RaiseControlRenamed(shared_from_this(), oldName, Index());
 }
@@ -602,6 +603,23 @@ void VBForm::RenameRoot(const std::string& newName) {
 
 void VBForm::Changed() {
   mDirty = true;
+}
+
+void VBForm::FollowDataSource(const std::string& oldName, const std::string& newName) {
+  // While another control bears the old name (an element of its array), the name is still there.
+  if (NameInUse(oldName, nullptr) && !vb::EqualsNoCase(oldName, newName)) return;
+  for (const auto& control : mControls.mItems) {
+    for (size_t i = 0; i < control->mBody.size(); ++i) {
+      const auto& item = control->mBody[i];
+      size_t at;
+      if (item.child || item.inGroup ||
+          !vb::EqualsNoCase(PropertyKey(item.line.text, at), "DataSource"))
+        continue;
+      const vb::Variant value = ValueOfText(control->ValueText(static_cast<int32_t>(i)));
+      if (value.Type() == vb::VarType::String && vb::EqualsNoCase(value.GetString(), oldName))
+        control->SetValueText(static_cast<int32_t>(i), Quote(newName));
+    }
+  }
 }
 
 bool VBForm::NameInUse(std::string_view name, const VBControl* except) const {

@@ -183,6 +183,9 @@ class VBForm {
   friend class Property;
   friend class VBControls;
   void Changed();
+  // A control was renamed: the controls bound to it (a Data control, whose name their DataSource
+  // gives) follow the new name, as the IDE carries it.
+  void FollowDataSource(const std::string& oldName, const std::string& newName);
   bool NameInUse(std::string_view name, const VBControl* except) const;
   void Collect(const std::shared_ptr<VBControl>& control);
   void Rebuild();

@@ -151,6 +151,28 @@ TEST_F(DesignerTest, WritingTheDesignersOwnNameRenamesItsComponent) {
             32813);
 }
 
+// The controls bound to a data source name it in their DataSource: a rename of the source
+// carries its new name there, in any letter case, as the IDE does; the others keep theirs.
+TEST_F(DesignerTest, ControlsBoundToARenamedDataSourceFollowItsName) {
+  WriteFile(mFolder.Path() / "Bound.frm",
+            "VERSION 5.00\r\nBegin VB.Form Bound \r\n   Begin VB.Data Data1 \r\n"
+            "      Caption         =   \"Data1\"\r\n   End\r\n   Begin VB.Data Data2 \r\n   End\r\n"
+            "   Begin VB.TextBox Text1 \r\n      DataSource      =   \"data1\"\r\n   End\r\n"
+            "   Begin VB.Frame Frame1 \r\n      Begin VB.Label Label1 \r\n"
+            "         DataSource      =   \"Data1\"\r\n      End\r\n   End\r\n"
+            "   Begin VB.TextBox Text2 \r\n      DataSource      =   \"Data2\"\r\n"
+            "      Tag             =   \"Data1\"\r\n   End\r\nEnd\r\n"
+            "Attribute VB_Name = \"Bound\"\r\n");
+  auto bound = mProject->VBComponents().Import(mFolder.Path() / "Bound.frm");
+  const std::string before = bound->FileBytes(mFolder.Path() / "Bound.frm");
+  bound->Designer()->VBControls().Item("Data1")->Properties().Item("Name").SetValue("datMain");
+  std::string expected = before;
+  expected.replace(expected.find("Data1 "), 5, "datMain");
+  for (const char* source : {"\"data1\"", "\"Data1\"\r\n      End"})
+    expected.replace(expected.find(source), 7, "\"datMain\"");
+  EXPECT_EQ(bound->FileBytes(mFolder.Path() / "Bound.frm"), expected);
+}
+
 TEST_F(DesignerTest, PropertiesAreWrittenBackInTheFilesForm) {
   auto frame = mDesigner->VBControls().Item("Frame1");
   frame->Properties().Item("Caption").SetValue("Gro\"up");
