@@ -27,13 +27,59 @@ using testing::HasSubstr;
 using testing::IsEmpty;
 
 struct Shape {
-  const char* what;
-  const char* code;    // mFix's code, lines ended by CR LF
-  const char* script;  // what the person does once the project is open and the add-in connected
-  // What the transcript says when nothing was written; none when the module must compile and
+  std::string what;
+  std::string code;    // mFix's code, lines ended by CR LF
+  std::string script;  // what the person does once the project is open and the add-in connected
+  // What the transcript says when nothing was written; empty when the module must compile and
   // hold what was written.
-  const char* refusal;
+  std::string refusal;
 };
+
+// The Snippet Manager opened with the caret on that line of mFix: the line of the example of the
+// record on the row given selected (0 for all of it) and put in with Append Selected; `answer`
+// answers the message box that comes, when it is not empty.
+std::string AppendSelected(int32_t caret, int32_t row, int32_t line, const std::string& answer) {
+  return "code mFix " + std::to_string(caret) +
+         " 1\n"
+         "form frmFragmentBuilder\n"
+         "  press btmExpand\n"
+         "  select fgTree " +
+         std::to_string(row) +
+         "\n"
+         "  choose C1TCodeObject &Example\n"
+         "  select RicCodeFragmentBuilder " +
+         std::to_string(line) +
+         "\n"
+         "  press btmInsertSelectedsExample\n"
+         "  press btmExit\n"
+         "end\n" +
+         (answer.empty() ? "" : "answer " + answer + "\n") + "click Brevanto/Snippet Manager\n";
+}
+
+// The rows of the shipped library's records.
+constexpr int32_t kIsBlankRow = 5;
+
+// A module of every place a caret may stand outside a procedure's body.
+const char* const kOutside =
+    "Option Explicit\r\n"            // 1
+    "Private Type TPoint\r\n"        // 2
+    "    X As Long\r\n"              // 3
+    "End Type\r\n"                   // 4
+    "Private Enum EKind\r\n"         // 5
+    "    kOne = 1\r\n"               // 6
+    "End Enum\r\n"                   // 7
+    "\r\n"                           // 8
+    "Sub Main(ByVal n As Long)\r\n"  // 9
+    "    x = 1\r\n"                  // 10
+    "End Sub\r\n"                    // 11
+    "\r\n"                           // 12
+    "Sub Two()\r\n"                  // 13
+    "End Sub\r\n";                   // 14
+
+std::string StatementsOutside(int32_t caret) {
+  return "Nothing put in: statements go only into the body of a procedure, and the caret at line " +
+         std::to_string(caret) + " of mFix stands outside every procedure's body.";
+}
 
 const Shape kShapes[] = {
     {"a template on the line after the module's last line break",
@@ -61,7 +107,21 @@ const Shape kShapes[] = {
      "  press btmRun\n"
      "end\n"
      "click Brevanto/Code Formatter\n",
-     nullptr},
+     ""},
+    {"statements selected, the caret on Option Explicit", kOutside,
+     AppendSelected(1, kIsBlankRow, 3, "OK"), StatementsOutside(1)},
+    {"statements selected, the caret in a Type", kOutside, AppendSelected(3, kIsBlankRow, 3, "OK"),
+     StatementsOutside(3)},
+    {"statements selected, the caret on an Enum's member", kOutside,
+     AppendSelected(6, kIsBlankRow, 3, "OK"), StatementsOutside(6)},
+    {"statements selected, the caret between procedures", kOutside,
+     AppendSelected(12, kIsBlankRow, 3, "OK"), StatementsOutside(12)},
+    {"statements selected, the caret on the last End", kOutside,
+     AppendSelected(14, kIsBlankRow, 3, ""), ""},
+    {"statements selected, the caret after the last line break", kOutside,
+     AppendSelected(15, kIsBlankRow, 3, "OK"), StatementsOutside(15)},
+    {"statements selected, the caret in a body", kOutside, AppendSelected(10, kIsBlankRow, 3, ""),
+     ""},
 };
 
 class WrittenOrRefusedTest : public ::testing::Test {
@@ -84,6 +144,7 @@ class WrittenOrRefusedTest : public ::testing::Test {
                   {"Fix/mFix.bas", kNameLine + shape.code}});
     mOut.str("");
     mPlayer.reset();
+    forms::User::Get().Reset();
     mPlayer = std::make_unique<Player>(mOut, mFolder);
     try {
       mPlayer->Play(
@@ -105,7 +166,7 @@ TEST_F(WrittenOrRefusedTest, EachShapeCompilesAfterTheRunOrIsLeftAsItWasWithTheR
   for (const Shape& shape : kShapes) {
     SCOPED_TRACE(shape.what);
     const std::string file = Run(shape);
-    if (shape.refusal) {
+    if (!shape.refusal.empty()) {
       EXPECT_EQ(file, kNameLine + shape.code);
       EXPECT_THAT(mOut.str(), HasSubstr(shape.refusal));
       continue;

@@ -2,6 +2,8 @@
 // selection inserted at the caret of the active code window, a stored component added as a new
 // component.
 
+#include <fmt/format.h>
+
 #include <memory>
 #include <string>
 
@@ -26,6 +28,21 @@ namespace brevanto {
 namespace {
 
 constexpr const char* kObject = "frmFragmentBuilder";
+
+// Statements are put nowhere but in a procedure's body: the person is told why nothing went in,
+// and where to put the caret.
+constexpr const char* kStatementsOutside =
+    "Nothing put in: statements go only into the body of a procedure, and the caret at line {} "
+    "of {} stands outside every procedure's body. Put the caret on a line inside a procedure, "
+    "then press \"Append Selected\" again.";
+constexpr const char* kStatementsAppended =
+    "Nothing put in: the snippet holds statements, which go only into the body of a procedure, "
+    "and \"Append\" puts a snippet after the last line of {}. Put the caret on a line inside a "
+    "procedure, select the statements, then press \"Append Selected\".";
+
+void Refuse(const std::string& text) {
+  forms::MsgBox(text, forms::vbOKOnly + forms::vbExclamation, kAppTitle);
+}
 
 // Each procedure of the text whose name the module uses already is put to the person, as the
 // restoring of a component of a taken name is: on Yes it goes in under the first free name, on
@@ -57,13 +74,17 @@ void frmFragmentBuilder::btmInsert_Click() {
         }
       },
       [&] {
-        if (!agreed) return;
+        if (!agreed || text.empty()) return;
+        if (mGlobals::HoldsStatements(text)) {
+          Refuse(fmt::format(kStatementsAppended, ComListObject.Text()));
+          return;
+        }
         // Declarations with the procedures that use them compile only below the declarations.
-        mGlobals::InsertTextActiveVbComponent(*VBInstance, ComListObject.Text(), text,
-                                              mGlobals::DeclaresModuleLevel(text)
-                                                  ? mGlobals::kAfterDeclarations
-                                                  : mGlobals::kAppendAtEnd,
-                                              "", 1, 0);
+        const bool declarations =
+            mGlobals::DeclaresModuleLevel(text) || mGlobals::DeclaresVariables(text);
+        mGlobals::InsertTextActiveVbComponent(
+            *VBInstance, ComListObject.Text(), text,
+            declarations ? mGlobals::kAfterDeclarations : mGlobals::kAppendAtEnd, "", 1, 0);
       },
       [&] { mConnect->RefreshTreeExplorer(true); },
   });
@@ -107,7 +128,12 @@ void frmFragmentBuilder::InsertSelectedTextInComponent(const std::string& text) 
         if (!NamesAgreed(*module, code)) return;
         // Statements go in at the caret; whole procedures below the procedure that holds it;
         // declarations, with their procedures, below the declarations.
-        module->InsertLines(mGlobals::TextPlace(*module, startLine, code), code);
+        const int32_t place = mGlobals::TextPlace(*module, startLine, code);
+        if (place < 0) {
+          Refuse(fmt::format(kStatementsOutside, startLine, module->Name()));
+          return;
+        }
+        module->InsertLines(place, code);
       },
       [&] { mConnect->RefreshTreeExplorer(true); },
   });

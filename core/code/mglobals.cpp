@@ -428,12 +428,22 @@ bool DeclaresProcedure(std::string_view text) {
   return !ProceduresOf(text).empty();
 }
 
-bool DeclaresModuleLevel(std::string_view text) {
-  const bool procedures = DeclaresProcedure(text);
+namespace {
+
+// What a text holds outside its procedures, for where it may go.
+struct TextContents {
+  bool procedures = false;   // a Sub, Function or Property
+  bool moduleLevel = false;  // what stands only in a module's declarations section
+  bool variables = false;    // Dim or Const, which stand in either place
+  bool statements = false;   // what stands only in a procedure's body
+};
+
+TextContents ReadContents(std::string_view text) {
+  TextContents contents;
+  contents.procedures = DeclaresProcedure(text);
   bool inside = false;  // in the body of one of the text's procedures
-  bool found = false;
   ForEachLogical(text, [&](std::string_view line) {
-    if (found) return;
+    if (contents.moduleLevel) return;
     code::ProcDeclaration declaration;
     if (!inside && code::ReadProcDeclaration(code::TrimLeft(line), declaration)) {
       inside = !code::EndsProcedure(line);
@@ -445,41 +455,70 @@ bool DeclaresModuleLevel(std::string_view text) {
     }
     const std::string_view statement = code::Trim(code::CodePart(line));
     if (statement.empty() || code::ReadDirective(statement) != code::Directive::None) return;
-    if (procedures) {
-      found = true;
+    // Beside procedures, whatever stands outside them is what they use: a declaration.
+    if (contents.procedures) {
+      contents.moduleLevel = true;
       return;
     }
     const std::string logical(line);
+    // A line number or a label stands only in a procedure.
+    if (!code::ReadLineStart(logical).number.empty()) contents.statements = true;
     for (const std::string_view part : StatementsOf(logical)) {
       size_t end = 0;
       while (end < part.size() && code::IsNameChar(part[end])) ++end;
       const std::string_view word = part.substr(0, end);
+      bool declares = false;
       for (const char* keyword :
            {"Option", "Private", "Public",    "Global",     "Friend",  "Declare",
             "Type",   "Enum",    "Event",     "Implements", "DefBool", "DefByte",
             "DefInt", "DefLng",  "DefLngLng", "DefLngPtr",  "DefCur",  "DefSng",
             "DefDbl", "DefDec",  "DefDate",   "DefStr",     "DefObj",  "DefVar"})
-        if (code::IsKeyword(word, keyword)) found = true;
+        declares = declares || code::IsKeyword(word, keyword);
+      contents.moduleLevel = contents.moduleLevel || declares;
+      const bool variable = code::IsKeyword(word, "Dim") || code::IsKeyword(word, "Const");
+      contents.variables = contents.variables || variable;
+      contents.statements = contents.statements || (!declares && !variable);
     }
   });
-  return found;
+  return contents;
+}
+
+}  // namespace
+
+bool DeclaresModuleLevel(std::string_view text) {
+  return ReadContents(text).moduleLevel;
+}
+
+bool HoldsStatements(std::string_view text) {
+  const TextContents contents = ReadContents(text);
+  return !contents.procedures && !contents.moduleLevel && contents.statements;
+}
+
+bool DeclaresVariables(std::string_view text) {
+  const TextContents contents = ReadContents(text);
+  return !contents.procedures && !contents.moduleLevel && !contents.statements &&
+         contents.variables;
 }
 
 int32_t TextPlace(vbide::CodeModule& module, int32_t line, std::string_view text) {
   // Declarations and the procedures after them compile together only below the declarations.
   if (DeclaresModuleLevel(text)) return AfterDeclarationsLine(module) + 1;
   if (DeclaresProcedure(text)) return ProceduresPlace(module, line);
-  if (line < 1 || line > module.CountOfLines()) return line;
   // Statements: where the body of the caret's procedure takes them, as a template goes.
-  const Holding holding = ProcedureOfLine(module, line);
-  if (holding.body > 0 && line > holding.body) {
-    std::vector<std::string_view> lines;
-    code::SplitLines(holding.text, lines);
-    const int32_t place = StatementsPlace(lines, static_cast<size_t>(line - holding.body));
-    if (place >= 0) return holding.body + place;
+  if (line >= 1 && line <= module.CountOfLines()) {
+    const Holding holding = ProcedureOfLine(module, line);
+    if (holding.body > 0 && line > holding.body) {
+      std::vector<std::string_view> lines;
+      code::SplitLines(holding.text, lines);
+      const int32_t place = StatementsPlace(lines, static_cast<size_t>(line - holding.body));
+      if (place >= 0) return holding.body + place;
+    }
   }
-  // Elsewhere at the caret, above the whole statement or comment that its line continues.
-  return FirstOfStatement(module, line);
+  // Outside every body statements go nowhere, Dim and Const with the declarations.
+  if (HoldsStatements(text)) return -1;
+  if (DeclaresVariables(text)) return AfterDeclarationsLine(module) + 1;
+  // Comments at the caret, above the whole statement or comment that its line continues.
+  return FirstOfStatement(module, std::clamp(line, 1, module.CountOfLines() + 1));
 }
 
 std::vector<std::string> TakenProcedureNames(const vbide::CodeModule& module,

@@ -71,10 +71,19 @@ bool DeclaresProcedure(std::string_view code);
 // that no procedure may hold (Private, Public or Global, Declare, Type, Enum, Event, Implements,
 // Option, Def...).
 bool DeclaresModuleLevel(std::string_view code);
+// Whether code that declares neither procedures nor what stands only at module level holds a
+// statement that only a procedure's body takes: anything but Dim, Const, comments and directives
+// (a line number or a label too).
+bool HoldsStatements(std::string_view code);
+// Whether such code declares with Dim or Const, which stand in a body and at module level alike,
+// and holds no other statement.
+bool DeclaresVariables(std::string_view code);
 // Where a text of the library goes for a caret on `line` of the module: below the declarations
 // section when it holds what stands only there, where ProceduresPlace says when it declares
-// procedures; statements where StatementsPlace says in the body of the caret's procedure, else
-// at the caret, above the whole statement or comment that its line continues.
+// procedures; statements where StatementsPlace says in the body of the caret's procedure, and
+// nowhere (-1) with the caret outside every body, where Dim and Const alone go below the
+// declarations section; comments at the caret, above the whole statement or comment that its
+// line continues.
 int32_t TextPlace(vbide::CodeModule& module, int32_t line, std::string_view code);
 // The names of the procedures the code declares that the module uses already at its level (for
 // its own procedures, its variables, constants, Declares, Enums and their members, Types), so

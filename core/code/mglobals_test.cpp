@@ -252,8 +252,10 @@ RC_GTEST_FIXTURE_PROP(GlobalsTest, AProcedureOfATakenNameGoesInUnderAFreeNameInA
 
 // Statements put where TextPlace says never stand between the lines of a continued statement or
 // comment, and with the caret anywhere in a procedure's body or on its End line they leave a
-// module that compiles.
-RC_GTEST_FIXTURE_PROP(GlobalsTest, StatementsGoWhereTheBodyTakesThem, ()) {
+// module that compiles. With the caret outside every body (in the declarations section, on a
+// declaration or the comments above it, after the last End, on the line after the last line
+// break) they go nowhere.
+RC_GTEST_FIXTURE_PROP(GlobalsTest, StatementsGoWhereTheBodyTakesThemOrNowhere, ()) {
   const testing::GeneratedModule generated = testing::Module();
   const std::string code = generated.Code();
   RC_PRE(testkit::CompileProblems(code).empty());
@@ -273,23 +275,41 @@ RC_GTEST_FIXTURE_PROP(GlobalsTest, StatementsGoWhereTheBodyTakesThem, ()) {
     }
     at -= static_cast<int32_t>(p->above.size());
   }
-  const auto line = *rc::gen::inRange<int32_t>(1, module->CountOfLines() + 1);
+  // The last lines, and the one after the last line break, drawn often.
+  const int32_t count = module->CountOfLines();
+  const auto line = *rc::gen::inRange(0, 4) == 0 ? count + *rc::gen::inRange(-1, 2)
+                                                 : *rc::gen::inRange<int32_t>(1, count + 2);
+  RC_PRE(line >= 1);
   const bool inBody = std::any_of(bodies.begin(), bodies.end(), [&](const auto& body) {
     return body.first <= line && line <= body.second;
   });
+  int32_t lastEnd = 0;
+  for (const auto& body : bodies) lastEnd = std::max(lastEnd, body.second);
+  bool outside = line > count || line <= module->CountOfDeclarationLines();
+  if (!outside) {
+    vbide::vbext_ProcKind kind{};
+    const std::string name = module->ProcOfLine(line, kind);
+    outside = name.empty() || line <= module->ProcBodyLine(name, kind) ||
+              (lastEnd > 0 && line > lastEnd && !inBody);
+  }
   const testing::Generated statements = testing::Statements("Sub", "    ");
   std::string text;
   for (const std::string& statement : statements.lines) text += statement + "\r\n";
   RC_PRE(!mGlobals::DeclaresProcedure(text) && !mGlobals::DeclaresModuleLevel(text));
   const int32_t place = mGlobals::TextPlace(*module, line, text);
-  RC_ASSERT(place >= 1);
+  RC_CLASSIFY(inBody, "caret in a body");
+  RC_CLASSIFY(outside, "caret outside every body");
+  if (mGlobals::HoldsStatements(text)) {
+    if (inBody) RC_ASSERT(place >= 1);
+    if (outside) RC_ASSERT(place == -1);
+  }
+  if (place < 0) return;
   const bool cuts = place > 1 && vb::code::IsContinued(module->Lines(place - 1, 1));
   RC_ASSERT(!cuts);
   if (!text.empty()) module->InsertLines(place, text);
   RC_LOG() << "caret on line " << line << ", put in at line " << place << ":\n"
            << module->Lines(1, module->CountOfLines());
-  RC_CLASSIFY(inBody, "caret in a body");
-  if (inBody) RC_ASSERT(testkit::CompileProblems(module->Lines(1, module->CountOfLines())).empty());
+  RC_ASSERT(testkit::CompileProblems(module->Lines(1, module->CountOfLines())).empty());
 }
 
 // Whole procedures put where TextPlace says for a caret anywhere leave a module that compiles:
