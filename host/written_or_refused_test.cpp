@@ -56,8 +56,34 @@ std::string AppendSelected(int32_t caret, int32_t row, int32_t line, const std::
          (answer.empty() ? "" : "answer " + answer + "\n") + "click Brevanto/Snippet Manager\n";
 }
 
+// The Snippet Manager opened: the example of the record on the row given put at the end of mFix
+// with Append, the question that may come answered.
+std::string Append(int32_t row, const std::string& answer) {
+  return "form frmFragmentBuilder\n"
+         "  press btmExpand\n"
+         "  select fgTree " +
+         std::to_string(row) +
+         "\n"
+         "  choose C1TCodeObject &Example\n"
+         "  choose ComListObject mFix\n"
+         "  press btmInsert\n"
+         "  press btmExit\n"
+         "end\n" +
+         (answer.empty() ? "" : "answer " + answer + "\n") + "click Brevanto/Snippet Manager\n";
+}
+
 // The rows of the shipped library's records.
 constexpr int32_t kIsBlankRow = 5;
+constexpr int32_t kSleepRow = 15;
+
+// A module that declares the library's Sleep.
+const char* const kSleeps =
+    "Option Explicit\r\n"
+    "Private Declare Sub Sleep Lib \"kernel32\" (ByVal dwMilliseconds As Long)\r\n"
+    "\r\n"
+    "Sub Main()\r\n"
+    "    Sleep 10\r\n"
+    "End Sub\r\n";
 
 // A module of every place a caret may stand outside a procedure's body.
 const char* const kOutside =
@@ -122,6 +148,10 @@ const Shape kShapes[] = {
      AppendSelected(15, kIsBlankRow, 3, "OK"), StatementsOutside(15)},
     {"statements selected, the caret in a body", kOutside, AppendSelected(10, kIsBlankRow, 3, ""),
      ""},
+    {"a Declare the module has, the question answered No", kSleeps, Append(kSleepRow, "No"),
+     "Name \"Sleep\" is already used in the project."},
+    {"a Declare the module has, the question answered Yes", kSleeps, Append(kSleepRow, "Yes"), ""},
+    {"a Declare the module has, selected", kSleeps, AppendSelected(5, kSleepRow, 0, "Yes"), ""},
 };
 
 class WrittenOrRefusedTest : public ::testing::Test {
@@ -173,7 +203,45 @@ TEST_F(WrittenOrRefusedTest, EachShapeCompilesAfterTheRunOrIsLeftAsItWasWithTheR
     }
     EXPECT_NE(file, kNameLine + shape.code) << mOut.str();
     EXPECT_THAT(testkit::CompileProblems(file.substr(kNameLine.size())), IsEmpty()) << file;
+    EXPECT_THAT(testkit::AmbiguousNames(file.substr(kNameLine.size())), IsEmpty()) << file;
   }
+}
+
+// The check of names sees what the table's faults wrote: a name declared twice at module level,
+// in any two kinds, but not in two branches of one #If, nor by a property's Get and Let, nor by a
+// Type and a variable.
+TEST(AmbiguousNamesTest, ANameDeclaredTwiceAtModuleLevelIsNamed) {
+  EXPECT_THAT(
+      testkit::AmbiguousNames("Option Explicit\r\n"
+                              "Private Declare Sub Sleep Lib \"kernel32\" (ByVal n As Long)\r\n"
+                              "Private Declare Sub Sleep Lib \"kernel32\" (ByVal n As Long)\r\n"
+                              "Private Enum EKind\r\n"
+                              "    nn_Work = 1\r\n"
+                              "End Enum\r\n"
+                              "Private a As Long, b(1 To 2, 3) As Long, _\r\n"
+                              "    Work As Long\r\n"
+                              "Sub Work(): End Sub\r\n"
+                              "Function nn_Work() As Long\r\n"
+                              "    Dim a As Long\r\n"
+                              "End Function\r\n"),
+      ::testing::ElementsAre("line 3: Sleep is declared on line 2 already",
+                             "line 9: Work is declared on line 7 already",
+                             "line 10: nn_Work is declared on line 5 already"));
+  EXPECT_THAT(testkit::AmbiguousNames(
+                  "#If Win64 Then\r\n"
+                  "Private Declare PtrSafe Sub Sleep Lib \"k\" (ByVal n As LongLong)\r\n"
+                  "#Else\r\n"
+                  "Private Declare Sub Sleep Lib \"k\" (ByVal n As Long)\r\n"
+                  "#End If\r\n"
+                  "Private Type mValue\r\n"
+                  "    X As Long\r\n"
+                  "End Type\r\n"
+                  "Private mValue As Long\r\n"
+                  "Property Get Value() As Long\r\n"
+                  "End Property\r\n"
+                  "Property Let Value(ByVal v As Long)\r\n"
+                  "End Property\r\n"),
+              IsEmpty());
 }
 
 }  // namespace

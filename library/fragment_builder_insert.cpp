@@ -44,14 +44,15 @@ void Refuse(const std::string& text) {
   forms::MsgBox(text, forms::vbOKOnly + forms::vbExclamation, kAppTitle);
 }
 
-// Each procedure of the text whose name the module uses already is put to the person, as the
-// restoring of a component of a taken name is: on Yes it goes in under the first free name, on
-// No nothing goes in (false), since a second one of the name would not compile.
+// Each procedure, Declare, constant, variable, Enum or Type of the text whose name the module
+// uses already is put to the person, as the restoring of a component of a taken name is: on Yes
+// it goes in under the first free name, the module's own left as it is; on No nothing goes in
+// (false), since a second one of the name would not compile.
 bool NamesAgreed(const vbide::CodeModule& module, std::string& text) {
-  for (const std::string& name : mGlobals::TakenProcedureNames(module, text)) {
-    const std::string newName = mGlobals::FreeProcedureName(module, text, name);
+  for (const std::string& name : mGlobals::TakenNames(module, text)) {
+    const std::string newName = mGlobals::FreeName(module, text, name);
     if (!mFunctions::AgreesToRename(name, newName)) return false;
-    text = mGlobals::RenameProcedure(text, name, newName);
+    text = mGlobals::RenameDeclared(text, name, newName);
   }
   return true;
 }

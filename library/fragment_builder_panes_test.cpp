@@ -342,6 +342,42 @@ TEST_F(AppendProceduresTest, AProcedureOfATakenNameIsAskedAboutFirst) {
   EXPECT_EQ(testkit::CompileProblems(Code()), std::vector<std::string>{});
 }
 
+// A Declare of the record that the module has already is asked about as a procedure of a taken
+// name is: No puts nothing in, Yes puts it in under a free name that keeps the library's entry,
+// the module's own left as it is.
+TEST_F(AppendProceduresTest, ADeclareTheModuleHasIsAskedAboutFirst) {
+  frmFragmentBuilder& w = Opened();
+  const std::string sleep =
+      "Private Declare Sub Sleep Lib \"kernel32\" (ByVal dwMilliseconds As Long)\r\n";
+  window->SQLTrees()
+      ->item(kMainConnectName)
+      ->UpdateListFragment(4, {}, {}, {}, {}, {},
+                           sleep + "Public Sub Pause(ByVal ms As Long)\r\n    Sleep ms\r\nEnd Sub");
+  w.fgTree.UserSelect(1);
+  w.fgTree.UserSelect(3);
+  w.C1TCodeObject.UserChoose("&Example");
+  const std::string own =
+      vb::Replace(helpers, "Private fso As Object\r\n", "Private fso As Object\r\n" + sleep);
+  module->DeleteLines(1, module->CountOfLines());
+  module->InsertLines(1, own);
+  w.ComListObject.UserSet("Helpers");
+  forms::User::Get().Answer("No");
+  w.btmInsert.UserPress();
+  EXPECT_EQ(boxes->prompts, std::vector<std::string>{
+                                "Name \"Sleep\" is already used in the project.\r\n"
+                                "It will be replaced with the name \"Sleep1\".\r\nDo you agree ?"});
+  EXPECT_EQ(Code(), own);
+  forms::User::Get().Answer("Yes");
+  w.btmInsert.UserPress();
+  EXPECT_EQ(Code(),
+            vb::Replace(own, sleep,
+                        sleep + "Private Declare Sub Sleep1 Lib \"kernel32\" Alias \"Sleep\" "
+                                "(ByVal dwMilliseconds As Long)\r\n"
+                                "Public Sub Pause(ByVal ms As Long)\r\n    Sleep1 ms\r\nEnd "
+                                "Sub\r\n"));
+  EXPECT_EQ(testkit::CompileProblems(Code()), std::vector<std::string>{});
+}
+
 // Whole procedures selected go below the procedure that holds the caret, not into its body;
 // statements go in at the caret.
 TEST_F(AppendProceduresTest, WholeProceduresGoBelowTheProcedureOfTheCaret) {

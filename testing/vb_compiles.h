@@ -21,4 +21,13 @@ namespace testkit {
 // without If". Empty when the module has the shape VB6 compiles.
 std::vector<std::string> CompileProblems(std::string_view code);
 
+// The names the module declares twice at its level, which VB6 refuses once it reads the names
+// ("Ambiguous name detected", "Duplicate declaration in current scope"): two procedures of one
+// name (but the Get, Let and Set of one property), or a procedure, variable, constant, Declare,
+// Event, Enum or member of an Enum beside another of them of the same name; two Types or Enums of
+// one name. A Type's name meets only the names of Types and Enums. What two branches of one #If
+// declare is declared once. Each problem names the second line and the first: "line 7: Sleep is
+// declared on line 2 already". Empty when every name is declared once.
+std::vector<std::string> AmbiguousNames(std::string_view code);
+
 }  // namespace testkit

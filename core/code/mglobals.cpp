@@ -106,18 +106,31 @@ void ForEachLogical(std::string_view text, Sink&& sink) {
   }
 }
 
-struct NamedProcedure {
+// A name the code declares at its level: a procedure, of its kind, or what a declaration outside
+// the procedures declares (a Declare, a constant, a variable, an Enum and its members, a Type).
+struct Named {
   std::string name;
-  code::ProcKind kind;
+  code::ProcKind kind = code::ProcKind::None;  // None for a declaration
+  declarations::Kind declared = declarations::Kind::Procedure;
 };
 
 // The procedures the code declares, in its order.
-std::vector<NamedProcedure> ProceduresOf(std::string_view text) {
-  std::vector<NamedProcedure> found;
+std::vector<Named> ProceduresOf(std::string_view text) {
+  std::vector<Named> found;
   ForEachLogical(text, [&](std::string_view line) {
     code::ProcDeclaration declaration;
     if (code::ReadProcDeclaration(code::TrimLeft(line), declaration))
       found.push_back({std::string(declaration.name), declaration.kind});
+  });
+  return found;
+}
+
+// Every name the code declares at its level: its procedures, then its declarations.
+std::vector<Named> NamesOf(std::string_view text) {
+  std::vector<Named> found = ProceduresOf(text);
+  declarations::ForEachMember(text, [&](const declarations::Declared& declared) {
+    found.push_back({std::string(declared.name), code::ProcKind::None, declared.kind});
+    return false;
   });
   return found;
 }
@@ -130,8 +143,8 @@ bool IsProperty(code::ProcKind kind) {
 // What the module names at its level: its procedures with their kinds, the names its
 // declarations section declares, and the controls of its form (or other designer).
 struct ModuleNames {
-  std::vector<NamedProcedure> procedures;
-  std::vector<std::string> members;
+  std::vector<Named> procedures;
+  std::vector<Named> members;
 
   explicit ModuleNames(const vbide::CodeModule& module) {
     declarations::ForEachProcedure(module, [&](const code::ProcDeclaration& declaration) {
@@ -139,28 +152,42 @@ struct ModuleNames {
       return false;
     });
     declarations::ForEachMember(module, [&](const declarations::Declared& declared) {
-      members.emplace_back(declared.name);
+      members.push_back({std::string(declared.name), code::ProcKind::None, declared.kind});
       return false;
     });
     const auto component = module.Parent();
     if (const auto designer = component ? component->Designer() : nullptr)
-      for (const auto& control : designer->VBControls()) members.push_back(control->Name());
+      for (const auto& control : designer->VBControls())
+        members.push_back({control->Name(), code::ProcKind::None, declarations::Kind::Variable});
   }
 
-  // Whether a procedure of that name and kind would make the name ambiguous: only the Get, Let
-  // and Set of one property share it.
-  bool Clash(std::string_view name, code::ProcKind kind) const {
-    for (const std::string& member : members)
-      if (vb::EqualsNoCase(member, name)) return true;
-    for (const NamedProcedure& procedure : procedures) {
-      if (!vb::EqualsNoCase(procedure.name, name)) continue;
-      if (!IsProperty(kind) || !IsProperty(procedure.kind) || procedure.kind == kind) return true;
+  // Whether a second one of the name would make it ambiguous: only the Get, Let and Set of one
+  // property share a name, and the name of a Type meets only the names of other types.
+  bool Clash(const Named& named) const {
+    using declarations::Kind;
+    const bool type = named.declared == Kind::Type;
+    for (const Named& member : members) {
+      if (!vb::EqualsNoCase(member.name, named.name)) continue;
+      if (type) {
+        if (member.declared == Kind::Type || member.declared == Kind::Enum) return true;
+      } else if (member.declared != Kind::Type || named.declared == Kind::Enum ||
+                 named.declared == Kind::Procedure) {
+        return true;
+      }
+    }
+    if (type) return false;
+    for (const Named& procedure : procedures) {
+      if (!vb::EqualsNoCase(procedure.name, named.name)) continue;
+      if (!IsProperty(named.kind) || !IsProperty(procedure.kind) || procedure.kind == named.kind)
+        return true;
     }
     return false;
   }
 
   // Whether anything bears the name: a Sub of it would clash with each.
-  bool Uses(std::string_view name) const { return Clash(name, code::ProcKind::Sub); }
+  bool Uses(std::string_view name) const {
+    return Clash({std::string(name), code::ProcKind::Sub, declarations::Kind::Procedure});
+  }
 };
 
 }  // namespace
@@ -521,35 +548,50 @@ int32_t TextPlace(vbide::CodeModule& module, int32_t line, std::string_view text
   return FirstOfStatement(module, std::clamp(line, 1, module.CountOfLines() + 1));
 }
 
-std::vector<std::string> TakenProcedureNames(const vbide::CodeModule& module,
-                                             std::string_view text) {
+std::vector<std::string> TakenNames(const vbide::CodeModule& module, std::string_view text) {
   const ModuleNames names(module);
   std::vector<std::string> taken;
-  for (const NamedProcedure& procedure : ProceduresOf(text)) {
-    if (!names.Clash(procedure.name, procedure.kind)) continue;
+  for (const Named& named : NamesOf(text)) {
+    if (!names.Clash(named)) continue;
     const bool listed = std::any_of(taken.begin(), taken.end(), [&](const std::string& name) {
-      return vb::EqualsNoCase(name, procedure.name);
+      return vb::EqualsNoCase(name, named.name);
     });
-    if (!listed) taken.push_back(procedure.name);
+    if (!listed) taken.push_back(named.name);
   }
   return taken;
 }
 
-std::string FreeProcedureName(const vbide::CodeModule& module, std::string_view text,
-                              std::string_view name) {
+std::string FreeName(const vbide::CodeModule& module, std::string_view text,
+                     std::string_view name) {
   const ModuleNames names(module);
-  const std::vector<NamedProcedure> own = ProceduresOf(text);
+  const std::vector<Named> own = NamesOf(text);
   for (int32_t k = 1;; ++k) {
     std::string candidate = std::string(name) + std::to_string(k);
-    const bool ownName = std::any_of(own.begin(), own.end(), [&](const NamedProcedure& p) {
-      return vb::EqualsNoCase(p.name, candidate);
+    const bool ownName = std::any_of(own.begin(), own.end(), [&](const Named& named) {
+      return vb::EqualsNoCase(named.name, candidate);
     });
     if (!ownName && !names.Uses(candidate)) return candidate;
   }
 }
 
-std::string RenameProcedure(std::string_view text, std::string_view name,
-                            std::string_view newName) {
+std::string RenameDeclared(std::string_view text, std::string_view name, std::string_view newName) {
+  using declarations::Kind;
+  // What the code declares under the name: a type's name is renamed after As and New too, a
+  // member of one of its Enums where the Enum qualifies it, and a Declare keeps its entry in the
+  // library through an Alias.
+  bool typeName = false, enumMember = false, declare = false;
+  std::vector<std::string> enums;
+  for (const Named& named : NamesOf(text)) {
+    if (named.declared == Kind::Enum) enums.push_back(named.name);
+    if (!vb::EqualsNoCase(named.name, name)) continue;
+    typeName = typeName || named.declared == Kind::Type || named.declared == Kind::Enum;
+    enumMember = enumMember || named.declared == Kind::EnumMember;
+    declare = declare || named.declared == Kind::Declare;
+  }
+  auto isEnum = [&](std::string_view word) {
+    return std::any_of(enums.begin(), enums.end(),
+                       [&](const std::string& e) { return vb::EqualsNoCase(e, word); });
+  };
   std::string out;
   out.reserve(text.size());
   code::FileLines lines(text);
@@ -561,6 +603,14 @@ std::string RenameProcedure(std::string_view text, std::string_view name,
   // Where a jump's labels are read (they may go on in the next line): the next token is one,
   // or a comma before one may come.
   enum class Jump { None, Target, Comma } jump = Jump::None;
+  // A Declare renamed: its Lib and the library's name to come, then whether an Alias follows.
+  enum class Entry { None, Lib, Library, Alias } entry = Entry::None;
+  std::string entryName;  // the name the library knows, as the Declare writes it
+  size_t aliasAt = 0;     // where in `out` an Alias goes
+  const auto addAlias = [&] {
+    out.insert(aliasAt, " Alias \"" + entryName + "\"");
+    entry = Entry::None;
+  };
   while (lines.Next(line, eol)) {
     code::Scanner scanner(line, carry);
     tokens.clear();
@@ -574,6 +624,26 @@ std::string RenameProcedure(std::string_view text, std::string_view name,
     size_t from = 0;
     for (size_t i = 0; i < tokens.size(); ++i) {
       const code::Token& token = tokens[i];
+      if (entry == Entry::Alias) {
+        if (code::IsKeyword(token.text, "Alias")) {
+          entry = Entry::None;
+        } else {
+          addAlias();
+        }
+      } else if (entry == Entry::Lib) {
+        entry = code::IsKeyword(token.text, "Lib") ? Entry::Library : Entry::None;
+        continue;
+      } else if (entry == Entry::Library) {
+        entry = Entry::None;
+        if (token.kind == code::TokenKind::String) {
+          const size_t end = token.pos + token.text.size();
+          out.append(line.substr(from, end - from));
+          from = end;
+          aliasAt = out.size();
+          entry = Entry::Alias;
+        }
+        continue;
+      }
       // The targets of GoTo, GoSub and Resume (and the list of On ... GoTo) are labels, which
       // are no procedure's, as a type after As or New is none.
       if (token.kind == code::TokenKind::Name &&
@@ -589,11 +659,20 @@ std::string RenameProcedure(std::string_view text, std::string_view name,
       jump = jump == Jump::Comma && token.text == "," ? Jump::Target : Jump::None;
       if (!code::IsName(token) || !vb::EqualsNoCase(code::BareName(token), name)) continue;
       const std::string_view previous = textBefore(i, 1);
-      if (code::IsKeyword(previous, "As") || code::IsKeyword(previous, "New")) continue;
-      // A member of another object keeps its name; Me's is the module's own.
-      if ((previous == "." || previous == "!") && !code::IsKeyword(textBefore(i, 2), "Me"))
+      if (!typeName && (code::IsKeyword(previous, "As") || code::IsKeyword(previous, "New")))
+        continue;
+      // A member of another object keeps its name; Me's is the module's own, and so is the
+      // member of an Enum that the code declares.
+      if ((previous == "." || previous == "!") && !code::IsKeyword(textBefore(i, 2), "Me") &&
+          !(enumMember && previous == "." && isEnum(textBefore(i, 2))))
         continue;
       if (i + 1 < tokens.size() && tokens[i + 1].text == ":=") continue;
+      if (declare && (code::IsKeyword(previous, "Sub") || code::IsKeyword(previous, "Function")) &&
+          (code::IsKeyword(textBefore(i, 2), "Declare") ||
+           code::IsKeyword(textBefore(i, 2), "PtrSafe"))) {
+        entry = Entry::Lib;
+        entryName = std::string(code::BareName(token));
+      }
       const size_t at = token.pos + (token.kind == code::TokenKind::Bracket ? 1 : 0);
       out.append(line.substr(from, at - from));
       out.append(newName);
@@ -602,12 +681,18 @@ std::string RenameProcedure(std::string_view text, std::string_view name,
     out.append(line.substr(from));
     out.append(eol);
     // Labels go on into the next line only through a " _": a Resume alone ends its line.
-    if (!code::IsContinued(line)) jump = Jump::None;
+    // A Declare ends with its line too.
+    if (!code::IsContinued(line)) {
+      jump = Jump::None;
+      if (entry == Entry::Alias) addAlias();
+      entry = Entry::None;
+    }
     if (!tokens.empty()) {
       before[1] = tokens.size() >= 2 ? std::string(tokens[tokens.size() - 2].text) : before[0];
       before[0] = std::string(tokens.back().text);
     }
   }
+  if (entry == Entry::Alias) addAlias();
   return out;
 }
 

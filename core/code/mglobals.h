@@ -85,21 +85,23 @@ bool DeclaresVariables(std::string_view code);
 // declarations section; comments at the caret, above the whole statement or comment that its
 // line continues.
 int32_t TextPlace(vbide::CodeModule& module, int32_t line, std::string_view code);
-// The names of the procedures the code declares that the module uses already at its level (for
-// its own procedures, its variables, constants, Declares, Enums and their members, Types), so
-// that a second one would be an ambiguous name; a Property Get beside a Property Let of the name
-// is none. Each name once, as the code writes it, in the code's order.
-std::vector<std::string> TakenProcedureNames(const vbide::CodeModule& module,
-                                             std::string_view code);
+// The names the code declares at its level (its procedures; outside them its Declares,
+// constants, variables, Enums and their members, Types) that the module uses already at its level
+// (for its own procedures, its variables, constants, Declares, Enums and their members, Types, the
+// controls of its form), so that a second one would be an ambiguous name: a Property Get beside a
+// Property Let of the name is none, and the name of a Type meets only those of Types and Enums.
+// Each name once, as the code writes it, in the code's order.
+std::vector<std::string> TakenNames(const vbide::CodeModule& module, std::string_view code);
 // The name followed by 1, 2 ... that is the first neither the module nor the code uses.
-std::string FreeProcedureName(const vbide::CodeModule& module, std::string_view code,
-                              std::string_view name);
-// The code with its procedure `name` called `newName` wherever the code names it (its
-// declarations, the value a function gives back through its name, its calls; brackets and type
-// suffix kept), but not as a member of another object ("fso.FileExists"), a named argument, a
-// label (its line, and where GoTo, GoSub, Resume and On ... GoTo go) or a type after As or New;
-// strings and comments stay. The lines keep their breaks.
-std::string RenameProcedure(std::string_view code, std::string_view name, std::string_view newName);
+std::string FreeName(const vbide::CodeModule& module, std::string_view code, std::string_view name);
+// The code with what it declares as `name` called `newName` wherever the code names it (its
+// declarations, the value a function gives back through its name, its calls and uses; brackets
+// and type suffix kept), but not as a member of another object ("fso.FileExists"; a member of an
+// Enum of the code is renamed where the Enum qualifies it), a named argument, a label (its line,
+// and where GoTo, GoSub, Resume and On ... GoTo go) or, unless the name is of a Type or Enum, a
+// type after As or New; strings and comments stay. A Declare renamed keeps the name the library
+// knows in an Alias, unless it has one. The lines keep their breaks.
+std::string RenameDeclared(std::string_view code, std::string_view name, std::string_view newName);
 
 // The active project's component names joined by "|": mode 1 starts with "All Modules", mode 2
 // ends with "New Module". "" without an active project.

@@ -240,14 +240,58 @@ RC_GTEST_FIXTURE_PROP(GlobalsTest, AProcedureOfATakenNameGoesInUnderAFreeNameInA
   const std::string eol = *rc::gen::element<std::string>("\r\n", "\n", "\r");
   const std::string fragment = Joined(testing::NamedAs(lines, procedure.name, procedure.name), eol);
 
-  RC_ASSERT(mGlobals::TakenProcedureNames(*module, fragment) ==
+  RC_ASSERT(mGlobals::TakenNames(*module, fragment) ==
             (taken ? std::vector<std::string>{procedure.name} : std::vector<std::string>{}));
-  const std::string newName = mGlobals::FreeProcedureName(*module, fragment, procedure.name);
-  const std::string renamed = mGlobals::RenameProcedure(fragment, procedure.name, newName);
+  const std::string newName = mGlobals::FreeName(*module, fragment, procedure.name);
+  const std::string renamed = mGlobals::RenameDeclared(fragment, procedure.name, newName);
   RC_ASSERT(renamed == Joined(testing::NamedAs(lines, procedure.name, newName), eol));
-  RC_ASSERT(mGlobals::TakenProcedureNames(*module, renamed).empty());
+  RC_ASSERT(mGlobals::TakenNames(*module, renamed).empty());
   module->InsertLines(module->CountOfLines() + 1, renamed);
   RC_ASSERT(testkit::CompileProblems(module->Lines(1, module->CountOfLines())).empty());
+}
+
+// A declaration of a snippet named like one of the module's names of any kind (a constant, a
+// Declare, a variable, an Enum or its member, a Type, a procedure) is taken, unless one of the two
+// is a Type and the other no type; under its free name, with the procedure that uses it, it
+// takes no name of the module, and below the declarations the module compiles.
+RC_GTEST_FIXTURE_PROP(GlobalsTest, ADeclarationOfATakenNameGoesInUnderAFreeName, ()) {
+  const testing::GeneratedModule generated = testing::Module();
+  const std::string code = generated.Code();
+  RC_PRE(testkit::CompileProblems(code).empty());
+  auto module = AddModule("M", code)->CodeModule();
+  std::vector<std::string> names = generated.members;
+  for (const testing::Generated& procedure : generated.procedures) names.push_back(procedure.name);
+  names.push_back("Fresh");
+  const std::string name = *rc::gen::elementOf(names);
+  const int kind = *rc::gen::inRange(0, 5);
+  const std::string declaration =
+      kind == 0   ? "Private Const " + name + " As Long = 1\r\n"
+      : kind == 1 ? "Private Declare Function " + name + " Lib \"kernel32\" () As Long\r\n"
+      : kind == 2 ? "Private " + name + " As Long\r\n"
+      : kind == 3 ? "Private Enum " + name + "\r\n    zOne = 1\r\nEnd Enum\r\n"
+                  : "Private Type " + name + "\r\n    Z As Long\r\nEnd Type\r\n";
+  const std::string use =
+      kind == 4 ? "    Dim v As " + name + "\r\n" : "    Debug.Print " + name + "\r\n";
+  const std::string fragment = declaration + "Sub UseIt()\r\n" + use + "End Sub\r\n";
+  const bool types = name == "TPoint" || name == "EKind";
+  const bool theModules = name != "Fresh";
+  const bool taken = theModules && (kind == 4 ? types : name != "TPoint" || kind == 3);
+  RC_ASSERT(mGlobals::TakenNames(*module, fragment) ==
+            (taken ? std::vector<std::string>{name} : std::vector<std::string>{}));
+  const std::string renamed =
+      taken ? mGlobals::RenameDeclared(fragment, name, mGlobals::FreeName(*module, fragment, name))
+            : fragment;
+  RC_ASSERT(mGlobals::TakenNames(*module, renamed).empty());
+  // Nothing else changes; a Declare keeps the name the library knows.
+  RC_ASSERT(vb::Replace(vb::Replace(renamed, " Alias \"" + name + "\"", ""), name + "1", name) ==
+            fragment);
+  module->InsertLines(mGlobals::AfterDeclarationsLine(*module) + 1, renamed);
+  RC_LOG() << module->Lines(1, module->CountOfLines());
+  // No name more declared twice than before (the generator's sections may repeat a shape).
+  RC_ASSERT(testkit::AmbiguousNames(module->Lines(1, module->CountOfLines())).size() ==
+            testkit::AmbiguousNames(code).size());
+  if (!generated.OpenIf())
+    RC_ASSERT(testkit::CompileProblems(module->Lines(1, module->CountOfLines())).empty());
 }
 
 // Statements put where TextPlace says never stand between the lines of a continued statement or
@@ -355,8 +399,132 @@ TEST_F(GlobalsTest, AControlOfTheFormTakesItsName) {
   }
   const auto module = form->CodeModule();
   const std::string fragment = "Sub Refresh()\r\nEnd Sub\r\nSub Redraw()\r\nEnd Sub\r\n";
-  EXPECT_EQ(mGlobals::TakenProcedureNames(*module, fragment), std::vector<std::string>{"Refresh"});
-  EXPECT_EQ(mGlobals::FreeProcedureName(*module, fragment, "Refresh"), "Refresh2");
+  EXPECT_EQ(mGlobals::TakenNames(*module, fragment), std::vector<std::string>{"Refresh"});
+  EXPECT_EQ(mGlobals::FreeName(*module, fragment, "Refresh"), "Refresh2");
+}
+
+// What a snippet declares outside its procedures is asked about as its procedures are when the
+// module has the name already, and goes in under a free name with whatever in it names it: a
+// Declare keeps the name the library knows in an Alias, a Type or Enum is renamed after As, a
+// member of an Enum where the Enum qualifies it. The name of a Type meets only those of types.
+TEST_F(GlobalsTest, WhatASnippetDeclaresGoesInUnderAFreeNameWhereTheModuleHasIt) {
+  const auto module = AddModule("M",
+                                "Option Explicit\r\n"
+                                "Private Declare Sub Sleep Lib \"kernel32\" (ByVal ms As Long)\r\n"
+                                "Private Const kMax As Long = 10\r\n"
+                                "Private Type TPoint\r\n"
+                                "    X As Long\r\n"
+                                "End Type\r\n"
+                                "Private Enum EKind\r\n"
+                                "    kOne = 1\r\n"
+                                "End Enum\r\n"
+                                "Private mCount As Long\r\n"
+                                "Sub Work()\r\n"
+                                "End Sub\r\n")
+                          ->CodeModule();
+  const struct {
+    const char* what;
+    const char* fragment;
+    std::vector<std::string> taken;
+    const char* renamed;
+  } cases[] = {
+      {"a Declare",
+       "Private Declare Sub Sleep Lib \"kernel32\" (ByVal ms As Long)\r\n"
+       "Sub Nap()\r\n"
+       "    Sleep 10: Call Sleep(20)\r\n"
+       "End Sub\r\n",
+       {"Sleep"},
+       "Private Declare Sub Sleep1 Lib \"kernel32\" Alias \"Sleep\" (ByVal ms As Long)\r\n"
+       "Sub Nap()\r\n"
+       "    Sleep1 10: Call Sleep1(20)\r\n"
+       "End Sub\r\n"},
+      {"a Declare continued after its library",
+       "Private Declare PtrSafe Sub sleep Lib \"kernel32\" _\r\n"
+       "    (ByVal ms As Long)\r\n",
+       {"sleep"},
+       "Private Declare PtrSafe Sub sleep1 Lib \"kernel32\" Alias \"sleep\" _\r\n"
+       "    (ByVal ms As Long)\r\n"},
+      {"a Declare with its Alias",
+       "Public Declare Function Sleep Lib \"kernel32\" _\r\n"
+       "    Alias \"SleepEx\" (ByVal ms As Long, ByVal a As Long) As Long",
+       {"Sleep"},
+       "Public Declare Function Sleep1 Lib \"kernel32\" _\r\n"
+       "    Alias \"SleepEx\" (ByVal ms As Long, ByVal a As Long) As Long"},
+      {"a constant",
+       "Private Const kMax As Long = 20\r\n"
+       "Function Limit() As Long\r\n"
+       "    Limit = kMax ' kMax\r\n"
+       "End Function\r\n",
+       {"kMax"},
+       "Private Const kMax1 As Long = 20\r\n"
+       "Function Limit() As Long\r\n"
+       "    Limit = kMax1 ' kMax\r\n"
+       "End Function\r\n"},
+      {"a Type",
+       "Private Type TPoint\r\n"
+       "    X As Long\r\n"
+       "End Type\r\n"
+       "Sub Place(p As TPoint)\r\n"
+       "    Dim q As TPoint\r\n"
+       "End Sub\r\n",
+       {"TPoint"},
+       "Private Type TPoint1\r\n"
+       "    X As Long\r\n"
+       "End Type\r\n"
+       "Sub Place(p As TPoint1)\r\n"
+       "    Dim q As TPoint1\r\n"
+       "End Sub\r\n"},
+      {"an Enum and its member",
+       "Public Enum EKind\r\n"
+       "    kOne = 1\r\n"
+       "    kTwo\r\n"
+       "End Enum\r\n"
+       "Function First() As EKind\r\n"
+       "    First = EKind.kOne + kOne\r\n"
+       "End Function\r\n",
+       {"EKind", "kOne"},
+       "Public Enum EKind1\r\n"
+       "    kOne1 = 1\r\n"
+       "    kTwo\r\n"
+       "End Enum\r\n"
+       "Function First() As EKind1\r\n"
+       "    First = EKind1.kOne1 + kOne1\r\n"
+       "End Function\r\n"},
+      {"a variable",
+       "Private mCount As Long\r\n"
+       "Sub Bump()\r\n"
+       "    mCount = mCount + 1\r\n"
+       "End Sub\r\n",
+       {"mCount"},
+       "Private mCount1 As Long\r\n"
+       "Sub Bump()\r\n"
+       "    mCount1 = mCount1 + 1\r\n"
+       "End Sub\r\n"},
+      {"a Type named like a variable, a constant named like a Type",
+       "Private Type mCount\r\n"
+       "    A As Long\r\n"
+       "End Type\r\n"
+       "Private Const TPoint = 1\r\n",
+       {},
+       nullptr},
+      {"a procedure's own names",
+       "Sub Tick()\r\n"
+       "    Dim kMax As Long\r\n"
+       "    Const mCount = 2\r\n"
+       "End Sub\r\n",
+       {},
+       nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string fragment = c.fragment;
+    EXPECT_EQ(mGlobals::TakenNames(*module, fragment), c.taken);
+    for (const std::string& name : mGlobals::TakenNames(*module, fragment))
+      fragment =
+          mGlobals::RenameDeclared(fragment, name, mGlobals::FreeName(*module, fragment, name));
+    EXPECT_EQ(fragment, c.renamed ? c.renamed : c.fragment);
+    EXPECT_EQ(mGlobals::TakenNames(*module, fragment), std::vector<std::string>{});
+  }
 }
 
 // Where whole procedures go: below the End of the procedure whose declaration or body holds the
@@ -413,7 +581,7 @@ TEST(RenameProcedureTest, ALineEndingInAJumpWithoutALabelEndsItsLabels) {
   for (const auto& [body, renamed] : bodies) {
     const std::string before = std::string("Function Foo()\r\n") + body + "End Function\r\n";
     const std::string after = std::string("Function Foo1()\r\n") + renamed + "End Function\r\n";
-    EXPECT_EQ(mGlobals::RenameProcedure(before, "Foo", "Foo1"), after) << body;
+    EXPECT_EQ(mGlobals::RenameDeclared(before, "Foo", "Foo1"), after) << body;
   }
 }
 }  // namespace
