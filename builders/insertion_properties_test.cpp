@@ -18,6 +18,7 @@
 #include "core/code/mglobals.h"
 #include "platform/vb/strings.h"
 #include "testing/builder_dialogs.h"
+#include "testing/vb_compiles.h"
 #include "testing/vb_shapes.h"
 
 namespace brevanto::builders {
@@ -170,6 +171,25 @@ TEST_F(InsertionProperties, GeneratedCodeLandsWhereAskedAndLeavesTheModuleReadAs
       const bool isEnum = testing::DeclaredProcedures(generated.text).empty();
       RC_ASSERT(module->CountOfDeclarationLines() >= at + (isEnum ? shift : 1));
     }
+  });
+  EXPECT_TRUE(result);
+}
+
+// In modules of every shape, a declarations section that ends inside an #If holding a
+// declaration and a procedure too, what a builder writes leaves a module that compiles: its
+// declarations above that #If, its procedures below its #End If.
+TEST_F(InsertionProperties, GeneratedCodeLeavesAModuleThatCompiles) {
+  const auto result = rc::check([this] {
+    const testing::GeneratedModule shaped = testing::ModuleEndingDeclarationsInIf();
+    RC_PRE(testkit::CompileProblems(shaped.Code()).empty());
+    auto module = mModule->CodeModule();
+    Fill(*module, shaped.CodeLines());
+    const Generated generated = AnyBuilder();
+    mGlobals::InsertTextActiveVbComponent(*mVbe, "modMain", generated.text, generated.position, "",
+                                          1, 0);
+    const std::string code = module->Lines(1, module->CountOfLines());
+    RC_LOG() << code;
+    RC_ASSERT(testkit::CompileProblems(code).empty());
   });
   EXPECT_TRUE(result);
 }

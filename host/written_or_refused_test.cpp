@@ -75,6 +75,20 @@ std::string Append(int32_t row, const std::string& answer) {
 // The rows of the shipped library's records.
 constexpr int32_t kIsBlankRow = 5;
 constexpr int32_t kSleepRow = 15;
+constexpr int32_t kElapsedRow = 16;
+
+// A module whose declarations end inside an #If that holds a declaration and a procedure.
+const char* const kDebugBlock =
+    "Option Explicit\r\n"
+    "#If DEBUG_ON Then\r\n"
+    "Private mTrace As Boolean\r\n"
+    "Public Sub Trace(ByVal s As String)\r\n"
+    "    If mTrace Then Debug.Print s\r\n"
+    "End Sub\r\n"
+    "#End If\r\n"
+    "Public Sub Main()\r\n"
+    "    Trace \"start\"\r\n"
+    "End Sub\r\n";
 
 // A module that declares the library's Sleep.
 const char* const kSleeps =
@@ -152,6 +166,19 @@ const Shape kShapes[] = {
      "Name \"Sleep\" is already used in the project."},
     {"a Declare the module has, the question answered Yes", kSleeps, Append(kSleepRow, "Yes"), ""},
     {"a Declare the module has, selected", kSleeps, AppendSelected(5, kSleepRow, 0, "Yes"), ""},
+    {"a Declare and its Function, the declarations ending in an #If", kDebugBlock,
+     Append(kElapsedRow, ""), ""},
+    {"a Function selected in the declarations, which end in an #If", kDebugBlock,
+     AppendSelected(3, kIsBlankRow, 0, ""), ""},
+    {"a property built, the declarations ending in an #If", kDebugBlock,
+     "form frmPropertyBuilder\n"
+     "  set txtName Level\n"
+     "  choose ComValueType Long\n"
+     "  choose ComModule mFix\n"
+     "  press btmOK\n"
+     "end\n"
+     "click Brevanto/Property Builder\n",
+     ""},
 };
 
 class WrittenOrRefusedTest : public ::testing::Test {

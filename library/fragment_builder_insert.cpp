@@ -129,6 +129,10 @@ void frmFragmentBuilder::InsertSelectedTextInComponent(const std::string& text) 
         if (!NamesAgreed(*module, code)) return;
         // Statements go in at the caret; whole procedures below the procedure that holds it;
         // declarations, with their procedures, below the declarations.
+        if (mGlobals::DeclaresModuleLevel(code)) {
+          mGlobals::InsertAfterDeclarations(*module, code);
+          return;
+        }
         const int32_t place = mGlobals::TextPlace(*module, startLine, code);
         if (place < 0) {
           Refuse(fmt::format(kStatementsOutside, startLine, module->Name()));

@@ -146,6 +146,10 @@ class Checker {
     std::vector<Open> before;
     std::vector<std::vector<Open>> branches;
     bool hasElse = false;
+    // Whether a procedure came before it, and in a branch read so far: each branch is compiled
+    // without the others.
+    bool procedureBefore = false;
+    bool procedureInBranch = false;
   };
   std::vector<Open> mOpen;
   std::vector<Conditional> mConditionals;
@@ -161,19 +165,22 @@ bool SameBlocks(const std::vector<Open>& a, const std::vector<Open>& b) {
 void Checker::Directive(code::Directive directive, int32_t line) {
   switch (directive) {
     case code::Directive::If:
-      mConditionals.push_back({line, mOpen, {}, false});
+      mConditionals.push_back({line, mOpen, {}, false, mProcedureSeen, false});
       return;
     case code::Directive::ElseIf:
     case code::Directive::Else:
       if (mConditionals.empty()) return Problem(line, "#Else without #If");
       mConditionals.back().branches.push_back(mOpen);
       mConditionals.back().hasElse = directive == code::Directive::Else;
+      mConditionals.back().procedureInBranch |= mProcedureSeen;
       mOpen = mConditionals.back().before;
+      mProcedureSeen = mConditionals.back().procedureBefore;
       return;
     case code::Directive::EndIf: {
       if (mConditionals.empty()) return Problem(line, "#End If without #If");
       Conditional done = std::move(mConditionals.back());
       mConditionals.pop_back();
+      mProcedureSeen = mProcedureSeen || done.procedureInBranch;
       done.branches.push_back(mOpen);
       if (!done.hasElse) done.branches.push_back(done.before);
       for (const auto& branch : done.branches)

@@ -432,10 +432,12 @@ Holding ProcedureOfLine(vbide::CodeModule& module, int32_t line) {
 
 }  // namespace
 
-int32_t ProceduresPlace(vbide::CodeModule& module, int32_t line) {
+namespace {
+
+// Where whole procedures go for a caret on `line` below the declarations section: below the End
+// line of the procedure that holds it, else at the caret, outside every #If.
+int32_t PlaceOfProcedures(vbide::CodeModule& module, int32_t line) {
   if (line < 1 || line > module.CountOfLines()) return line;
-  // No declaration may follow a procedure: below the whole declarations section.
-  if (line <= module.CountOfDeclarationLines()) return AfterDeclarationsLine(module) + 1;
   // Outside a procedure, above the whole statement or comment that the caret's line continues.
   int32_t above = FirstOfStatement(module, line);
   above = OutsideEveryIf(module, above).Nearest(above);
@@ -449,6 +451,91 @@ int32_t ProceduresPlace(vbide::CodeModule& module, int32_t line) {
   const size_t last = ReadLogical(lines, shape.end).last;
   if (static_cast<size_t>(line - body) > last) return above;
   return OutsideEveryIf(module, body + static_cast<int32_t>(last) + 1).below;
+}
+
+}  // namespace
+
+int32_t ProceduresPlace(vbide::CodeModule& module, int32_t line) {
+  if (line < 1 || line > module.CountOfLines()) return line;
+  // No declaration may follow a procedure: never above the declarations' end, nor above an #If
+  // that holds the last of them.
+  const int32_t first = ProceduresAfterDeclarationsLine(module);
+  if (line <= module.CountOfDeclarationLines()) return first;
+  return std::max(PlaceOfProcedures(module, line), first);
+}
+
+int32_t ProceduresAfterDeclarationsLine(vbide::CodeModule& module) {
+  const int32_t after = AfterDeclarationsLine(module);
+  const int32_t declarations = module.CountOfDeclarationLines();
+  // The declarations end inside an #If: above it, unless a declaration stands in it (the #If of
+  // the copies of the first procedure's declaration holds none).
+  bool declares = false;
+  const auto& lines = module.RawLines();
+  std::string statement;
+  for (int32_t line = after + 1; line <= declarations && !declares; ++line) {
+    const std::string_view text = lines[static_cast<size_t>(line - 1)].text;
+    statement += code::WithoutContinuation(text);
+    if (code::IsContinued(text)) continue;
+    const std::string_view part = code::Trim(code::CodePart(statement));
+    declares = !part.empty() && code::ReadDirective(part) == code::Directive::None;
+    statement.clear();
+  }
+  if (!declares) return after + 1;
+  // Below the #End If that closes it, where no branch holds a declaration after what goes in;
+  // when that #End If stands in a procedure (its copies' #If), below that procedure.
+  const Outside outside = OutsideEveryIf(module, declarations + 1);
+  if (outside.below == outside.above) return after + 1;  // nothing closes it
+  return PlaceOfProcedures(module, outside.below);
+}
+
+namespace {
+
+// The part of a text below the module's declarations that stands there before the procedures
+// (what it declares at module level), and the rest from the comments above its first procedure
+// on: the number of lines of the first.
+int32_t DeclarationsPartLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  code::FileLines file(text);
+  for (std::string_view line, eol; file.Next(line, eol);) lines.push_back(line);
+  size_t procedure = lines.size();
+  for (size_t at = 0; at < lines.size();) {
+    const Logical logical = ReadLogical(lines, at);
+    code::ProcDeclaration declaration;
+    if (code::ReadProcDeclaration(code::TrimLeft(logical.text), declaration)) {
+      procedure = at;
+      break;
+    }
+    at = logical.last + 1;
+  }
+  // The comments and blank lines right above it go with it (a header of the procedure's).
+  size_t first = procedure;
+  while (first > 0 && code::Trim(code::CodePart(lines[first - 1])).empty() &&
+         !(first > 1 && code::IsContinued(lines[first - 2])))
+    --first;
+  return static_cast<int32_t>(first);
+}
+
+}  // namespace
+
+int32_t InsertAfterDeclarations(vbide::CodeModule& module, std::string_view text, int32_t offset) {
+  const int32_t declarationsAt = AfterDeclarationsLine(module) + 1;
+  const int32_t proceduresAt = ProceduresAfterDeclarationsLine(module);
+  const int32_t head = DeclarationsPartLines(text);
+  if (proceduresAt == declarationsAt || head == 0 || DeclaresProcedure(text) == false) {
+    const int32_t at = DeclaresProcedure(text) && head == 0 ? proceduresAt : declarationsAt;
+    module.InsertLines(at, text);
+    return at + offset;
+  }
+  // The declarations part above, the procedures below: the lines of the one move the other.
+  size_t split = 0;
+  code::FileLines file(text);
+  std::string_view line, eol;
+  for (int32_t n = 0; n < head && file.Next(line, eol); ++n)
+    split = static_cast<size_t>(line.data() - text.data()) + line.size() + eol.size();
+  module.InsertLines(declarationsAt, text.substr(0, split));
+  const int32_t below = proceduresAt + head;
+  module.InsertLines(below, text.substr(split));
+  return offset < head ? declarationsAt + offset : below + offset - head;
 }
 
 bool DeclaresProcedure(std::string_view text) {
@@ -706,7 +793,8 @@ bool InsertTextActiveVbComponent(vbide::VBE& vbInstance, const std::string& comp
   std::shared_ptr<vbide::VBComponent> added;
   std::shared_ptr<vbide::CodeModule> module;
   std::shared_ptr<vbide::CodePane> pane;
-  int32_t insertionLine = 0;
+  int32_t caretLine = 0;
+  bool inserted = false;
   bool nothingToDo = false;
 
   TracedProc proc(kModule, "InsertTextActiveVbComponent");
@@ -757,32 +845,34 @@ bool InsertTextActiveVbComponent(vbide::VBE& vbInstance, const std::string& comp
         if (positionCode == kAppendAtEnd) {
           // Below the last line, unless that line is continued (a comment ended with " _"),
           // which would take the text's first line in: above the comment it ends, then.
-          insertionLine = FirstOfStatement(Need(module), Need(module).CountOfLines() + 1);
+          const int32_t insertionLine =
+              FirstOfStatement(Need(module), Need(module).CountOfLines() + 1);
+          module->InsertLines(insertionLine, codeText);
+          caretLine = insertionLine + caretOffset;
         } else if (positionCode == kAfterDeclarations) {
-          insertionLine = AfterDeclarationsLine(Need(module)) + 1;
+          // Declarations above the procedures, each part where the module takes it.
+          caretLine = InsertAfterDeclarations(Need(module), codeText, caretOffset);
         } else {
           nothingToDo = true;
           return;
         }
-        module->InsertLines(insertionLine, codeText);
+        inserted = true;
       },
       [&] {
         // Without an insertion there is no line to put the caret on: it stays where it was.
-        if (insertionLine == 0) return;
-        const int32_t caretLine = insertionLine + caretOffset;
+        if (!inserted) return;
         vbide::CodePane& codePane = Need(pane);
         codePane.SetTopLine(caretLine < 1 ? 1 : caretLine);
         codePane.SetSelection(caretLine, 1, caretLine, 1);
       },
   });
-  const bool inserted = insertionLine != 0 || nothingToDo;
   // A component added for text that did not go in is taken away again.
-  if (!inserted && added) {
+  if (!inserted && !nothingToDo && added) {
     ResumeNext([&] {
       if (auto owner = added->Project()) owner->VBComponents().Remove(added);
     });
   }
-  return inserted;
+  return inserted || nothingToDo;
 }
 
 std::string GetProjectComponent(vbide::VBE& vbInstance, int32_t listMode) {

@@ -57,11 +57,22 @@ ProcedureShape ReadProcedureShape(const std::vector<std::string_view>& lines);
 // for a caret between a Select Case and it (above the Select Case when no Case follows it), never
 // below the End line.
 int32_t StatementsPlace(const std::vector<std::string_view>& lines, size_t caret);
+// The line whole procedures go to below the declarations section: right below it, or, when the
+// declarations end inside an #If that holds one of them, below the #End If that closes it (below
+// the procedure it stands in, when it closes the copies of a procedure's declaration), so that
+// with its condition on no declaration follows them.
+int32_t ProceduresAfterDeclarationsLine(vbide::CodeModule& module);
+// Puts the text below the declarations section: what it declares at module level where
+// AfterDeclarationsLine says, its procedures, with the comments right above the first, where
+// ProceduresAfterDeclarationsLine says (one place unless an #If keeps them apart). The line where
+// the text's line `offset` (0 its first) now stands.
+int32_t InsertAfterDeclarations(vbide::CodeModule& module, std::string_view code,
+                                int32_t offset = 0);
 // Where whole procedures go for a caret on `line` of the module: below the End line of the
-// procedure whose declaration or body holds the caret, below the declarations section for a
-// caret in it, else at the caret, above the whole statement or comment that the caret's line
-// continues; never under an #If (below the #End If after a procedure, else above the #If or
-// below the #End If, whichever is nearer).
+// procedure whose declaration or body holds the caret, where ProceduresAfterDeclarationsLine says
+// for a caret in the declarations section, else at the caret, above the whole statement or comment
+// that the caret's line continues; never under an #If (below the #End If after a procedure, else
+// above the #If or below the #End If, whichever is nearer).
 int32_t ProceduresPlace(vbide::CodeModule& module, int32_t line);
 
 // Whether the code declares a Sub, Function or Property.

@@ -360,7 +360,7 @@ RC_GTEST_FIXTURE_PROP(GlobalsTest, StatementsGoWhereTheBodyTakesThemOrNowhere, (
 // never inside another procedure, never above a declaration; declarations of every shape, with
 // the procedures after them or alone, never below a procedure.
 RC_GTEST_FIXTURE_PROP(GlobalsTest, WholeProceduresGoWhereTheModuleStillCompiles, ()) {
-  const testing::GeneratedModule generated = testing::ModuleEndingInCopies();
+  const testing::GeneratedModule generated = testing::ModuleEndingDeclarationsInIf();
   const std::string code = generated.Code();
   RC_PRE(testkit::CompileProblems(code).empty());
   auto module = AddModule("M", code)->CodeModule();
@@ -373,7 +373,15 @@ RC_GTEST_FIXTURE_PROP(GlobalsTest, WholeProceduresGoWhereTheModuleStillCompiles,
   const bool procedure = text.empty() || *rc::gen::arbitrary<bool>();
   if (procedure) text += "Sub Zed()\r\n    x = 1\r\nEnd Sub\r\n";
   RC_PRE(procedure || mGlobals::DeclaresModuleLevel(text));
-  const int32_t at = mGlobals::TextPlace(*module, line, text);
+  // Declarations, and the procedures after them, as the library puts them in: in two parts where
+  // an #If keeps them apart.
+  int32_t at = 0;
+  if (mGlobals::DeclaresModuleLevel(text)) {
+    at = mGlobals::InsertAfterDeclarations(*module, text);
+  } else {
+    at = mGlobals::TextPlace(*module, line, text);
+    module->InsertLines(at, text);
+  }
   // Not under an #If either: the procedures are there whatever the platform.
   int32_t depth = 0;
   for (int32_t i = 1; i < at; ++i) {
@@ -381,7 +389,6 @@ RC_GTEST_FIXTURE_PROP(GlobalsTest, WholeProceduresGoWhereTheModuleStillCompiles,
     if (directive == vb::code::Directive::If) ++depth;
     if (directive == vb::code::Directive::EndIf) --depth;
   }
-  module->InsertLines(at, text);
   RC_LOG() << "caret on line " << line << ", put in at line " << at << ":\n"
            << module->Lines(1, module->CountOfLines());
   RC_ASSERT(testkit::CompileProblems(module->Lines(1, module->CountOfLines())).empty());
@@ -525,6 +532,77 @@ TEST_F(GlobalsTest, WhatASnippetDeclaresGoesInUnderAFreeNameWhereTheModuleHasIt)
     EXPECT_EQ(fragment, c.renamed ? c.renamed : c.fragment);
     EXPECT_EQ(mGlobals::TakenNames(*module, fragment), std::vector<std::string>{});
   }
+}
+
+// A module whose declarations end inside an #If that holds a declaration and a procedure (a
+// block for one configuration): no procedure may go above that #If, where, with its condition
+// on, a declaration would follow it. Procedures go below its #End If, declarations above the
+// #If; a text of both is put in its two parts.
+TEST_F(GlobalsTest, ProceduresGoBelowAnIfThatTheDeclarationsEndIn) {
+  const std::string debugBlock =
+      "Option Explicit\r\n"                      // 1
+      "#If DEBUG_ON Then\r\n"                    // 2
+      "Private mTrace As Boolean\r\n"            // 3
+      "Public Sub Trace(ByVal s As String)\r\n"  // 4
+      "    If mTrace Then Debug.Print s\r\n"     // 5
+      "End Sub\r\n"                              // 6
+      "#End If\r\n"                              // 7
+      "Public Sub Main()\r\n"                    // 8
+      "    x = 1\r\n"                            // 9
+      "End Sub";                                 // 10
+  // The #If opens a procedure's copies after a declaration of each platform: below the
+  // procedure, whose body follows the #End If.
+  const std::string copies =
+      "#If Win64 Then\r\n"                                                     // 1
+      "Private Declare PtrSafe Function Tick Lib \"kernel32\" () As Long\r\n"  // 2
+      "Public Sub Wait(ByVal n As LongPtr)\r\n"                                // 3
+      "#Else\r\n"                                                              // 4
+      "Private Declare Function Tick Lib \"kernel32\" () As Long\r\n"          // 5
+      "Public Sub Wait(ByVal n As Long)\r\n"                                   // 6
+      "#End If\r\n"                                                            // 7
+      "    x = Tick\r\n"                                                       // 8
+      "End Sub";                                                               // 9
+  auto debug = AddModule("Debugging", debugBlock)->CodeModule();
+  auto platforms = AddModule("Platforms", copies)->CodeModule();
+  for (int32_t caret : {1, 2, 3}) EXPECT_EQ(mGlobals::ProceduresPlace(*debug, caret), 8) << caret;
+  EXPECT_EQ(mGlobals::ProceduresPlace(*platforms, 1), 10);
+  EXPECT_EQ(mGlobals::TextPlace(*debug, 1, "Sub Z()\r\nEnd Sub\r\n"), 8);
+
+  // The property builder's text, after the declarations: the variable above the #If, the
+  // property below the #End If, the caret on the property's first line.
+  const std::string property =
+      "Private mValue As Long\r\n\r\n' Value\r\nPublic Property Get Value() As Long\r\n"
+      "    Value = mValue\r\nEnd Property\r\n";
+  for (const char* name : {"Debugging", "Platforms"}) {
+    SCOPED_TRACE(name);
+    Insert(name, property, mGlobals::kAfterDeclarations, 1, 3);
+    const std::string code = Code(name);
+    EXPECT_EQ(testkit::CompileProblems(code), std::vector<std::string>{}) << code;
+    EXPECT_EQ(mVbe->ActiveCodePane()->CodeModule()->Lines(CaretLine(), 1),
+              "Public Property Get Value() As Long");
+  }
+  EXPECT_EQ(
+      Code("Debugging"),
+      vb::Replace(vb::Replace(debugBlock, "#If DEBUG_ON", "Private mValue As Long\r\n#If DEBUG_ON"),
+                  "#End If\r\n",
+                  "#End If\r\n\r\n' Value\r\nPublic Property Get Value() As Long\r\n"
+                  "    Value = mValue\r\nEnd Property\r\n"));
+
+  // A library text of a Declare and the Function that uses it, put in whole or with the caret in
+  // a body: in its two parts, where the module compiles.
+  auto again = AddModule("Again", debugBlock)->CodeModule();
+  const std::string elapsed =
+      "Private Declare Function GetTickCount Lib \"kernel32\" () As Long\r\n"
+      "\r\n"
+      "Public Function ElapsedMs(ByVal StartTick As Long) As Long\r\n"
+      "    ElapsedMs = GetTickCount - StartTick\r\n"
+      "End Function\r\n";
+  EXPECT_EQ(mGlobals::InsertAfterDeclarations(*again, elapsed), 2);
+  EXPECT_EQ(testkit::CompileProblems(Code("Again")), std::vector<std::string>{}) << Code("Again");
+  EXPECT_EQ(again->Lines(2, 1),
+            "Private Declare Function GetTickCount Lib \"kernel32\" () As Long");
+  EXPECT_EQ(again->Lines(8, 3),
+            "#End If\r\n\r\nPublic Function ElapsedMs(ByVal StartTick As Long) As Long");
 }
 
 // Where whole procedures go: below the End of the procedure whose declaration or body holds the
