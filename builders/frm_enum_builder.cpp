@@ -255,6 +255,18 @@ Flow frmEnumBuilder::Checking(TracedProc& proc) {
         return Flow::Exit;
       },
       [&] {
+        // A member is a name of the module as a constant is: one the module gives a procedure, a
+        // variable, a constant, a Declare or another Enum's member, or a control of its form
+        // bears, is ambiguous.
+        auto module = builders::TargetModule(*VBInstance, ComModule.Text());
+        if (!module) return Flow::Next;
+        std::vector<std::string> names;
+        for (const std::string& entry : builders::ListEntries(ListParameters))
+          names.push_back(MemberName(entry));
+        return builders::RefuseTakenListedName(ListParameters, names, *module) ? Flow::Exit
+                                                                               : Flow::Next;
+      },
+      [&] {
         // The members of a public Enum are names of the whole project: one that another
         // component makes public already (a public Function, another public Enum's member)
         // makes the code that names it ambiguous.

@@ -170,6 +170,22 @@ const Shape kShapes[] = {
      Append(kElapsedRow, ""), ""},
     {"a Function selected in the declarations, which end in an #If", kDebugBlock,
      AppendSelected(3, kIsBlankRow, 0, ""), ""},
+    {"an enum member named like a Declare of the module", kSleeps,
+     "form frmEnumBuilder\n"
+     "  set txtName Sizes\n"
+     "  choose ComModule mFix\n"
+     "  press btmAdd\n"
+     "  press btmOK\n"
+     "  press btmCancel\n"
+     "end\n"
+     "form frmParameterEnum\n"
+     "  set txtPrefix Sl\n"
+     "  set txtName eep\n"
+     "  press btmOK\n"
+     "end\n"
+     "answer OK\n"
+     "click Brevanto/Enum Builder\n",
+     "The \"Sleep\" member already exists in the \"mFix\" component. Choose another name."},
     {"a property built, the declarations ending in an #If", kDebugBlock,
      "form frmPropertyBuilder\n"
      "  set txtName Level\n"
