@@ -221,6 +221,16 @@ Flow frmEnumBuilder::Checking(TracedProc& proc) {
         }
         return Flow::Next;
       },
+      [&] {
+        // A member without a value takes the one after the member above it.
+        std::vector<std::string> names, values;
+        for (const std::string& entry : builders::ListEntries(ListParameters)) {
+          names.push_back(MemberName(entry));
+          const size_t equals = entry.find(" = ");
+          values.push_back(equals == std::string::npos ? "" : entry.substr(equals + 3));
+        }
+        return builders::RefuseEnumValues(ListParameters, names, values) ? Flow::Exit : Flow::Next;
+      },
       [&] { return builders::CheckCodePage(txtDescription); },
       [&] {
         const std::string text = GeneratorText();

@@ -135,7 +135,7 @@ TEST_F(RefusedInputsTest, WhatTheIDERefusesIsRefusedBeforeAnythingIsWritten) {
     return [&, name, value] {
       forms::Load(argument);
       argument.SetTag("");
-      argument.TableType(mFunctions::ListOf({"(None)", "Long"}));
+      argument.TableType(mFunctions::ListOf({"(None)", "Long", "Date"}));
       argument.Show(forms::vbModeless);
       argument.txtName.UserSet(name);
       argument.txtDefaultValue.UserSet(value);
@@ -524,6 +524,28 @@ TEST_F(RefusedInputsTest, WhatTheIDERefusesIsRefusedBeforeAnythingIsWritten) {
        "\"vbFoo\" is no constant that the module, the project or the VB libraries declare. "
        "Correct the value.",
        "ListParameters", 1},
+      {"an enum member without a value after the greatest Long",
+       enumOf("Big", {"nn_A = 2147483647", "nn_B"}),
+       "\"nn_B\" would take the value 2147483648, which is out of the Long type's range, "
+       "-2147483648 to 2147483647, field: \"Members\". Give it a value of its own, or the member "
+       "above it a smaller one.",
+       "ListParameters", 1},
+      {"enum members without a value after the greatest Long in hex, less one",
+       enumOf("Big", {"nn_A = &H7FFFFFFE", "nn_B", "nn_C", "nn_D"}),
+       "\"nn_C\" would take the value 2147483648, which is out of the Long type's range, "
+       "-2147483648 to 2147483647, field: \"Members\". Give it a value of its own, or the member "
+       "above it a smaller one.",
+       "ListParameters", 2},
+      {"a Date default that is no day of its month",
+       [&] {
+         auto opened = argumentNamed("dFrom", "#2/30/2001#")();
+         argument.ComType.UserChoose("Date");
+         return opened;
+       },
+       "\"#2/30/2001#\" is no constant value of the Date type that VB accepts, field: \"Default "
+       "Value\": #2/30/2001# is no date VB reads: February 2001 has no day 30. Correct the "
+       "value.",
+       "txtDefaultValue"},
       {"a member of an enum named by a reserved word", memberNamed("", "Rem"),
        "\"Rem\" is a reserved word of Visual Basic and can not be a name, field: \"Name\". "
        "Choose another name.",
@@ -629,6 +651,11 @@ TEST_F(RefusedInputsTest, WhatTheIDERefusesIsRefusedBeforeAnythingIsWritten) {
          return opened;
        },
        mProject->VBComponents().Item("frmGreet"), "Private Enum Limits"},
+      {"enum members without a value up to the greatest Long, and after -1 and a constant",
+       enumOf("Widths",
+              {"wd_A = 2147483646", "wd_B", "wd_C = &HFFFFFFFF", "wd_D", "wd_E = kLimit", "wd_F"},
+              "", "modMain"),
+       mModule, "   wd_B\r\n"},
       {"an enum member named like a Type of the module",
        enumOf("Sizes", {"nn_A", "TSpan"}, "", "modTools"),
        mProject->VBComponents().Item("modTools"), "   TSpan\r\n"},

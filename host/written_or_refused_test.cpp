@@ -186,6 +186,61 @@ const Shape kShapes[] = {
      "answer OK\n"
      "click Brevanto/Enum Builder\n",
      "The \"Sleep\" member already exists in the \"mFix\" component. Choose another name."},
+    {"an enum member without a value after the greatest Long", kSleeps,
+     "form frmEnumBuilder\n"
+     "  set txtName Big\n"
+     "  choose ComModule mFix\n"
+     "  press btmAdd\n"
+     "  press btmAdd\n"
+     "  press btmOK\n"
+     "  press btmCancel\n"
+     "end\n"
+     "form frmParameterEnum\n"
+     "  set txtName A\n"
+     "  set txtDefaultValue &H7FFFFFFF\n"
+     "  press btmOK\n"
+     "end\n"
+     "form frmParameterEnum\n"
+     "  set txtName B\n"
+     "  press btmOK\n"
+     "end\n"
+     "answer OK\n"
+     "click Brevanto/Enum Builder\n",
+     "\"nn_B\" would take the value 2147483648, which is out of the Long type's range"},
+    {"a Date default that is no date", kSleeps,
+     "form frmProcedureBuilder\n"
+     "  set txtName Since\n"
+     "  choose ComModule mFix\n"
+     "  press btmAdd\n"
+     "  press btmCancel\n"
+     "end\n"
+     "form frmArgumentBuilder\n"
+     "  set txtName dFrom\n"
+     "  choose ComType Date\n"
+     "  check chkOptional 1\n"
+     "  set txtDefaultValue #13/45/2000#\n"
+     "  press btmOK\n"
+     "  press btmCansel\n"
+     "end\n"
+     "answer OK\n"
+     "click Brevanto/Procedure Builder\n",
+     "#13/45/2000# is no date VB reads: there is no month 13"},
+    {"a Date default on the last day of February of a leap year", kSleeps,
+     "form frmProcedureBuilder\n"
+     "  set txtName Since\n"
+     "  choose ComModule mFix\n"
+     "  press btmAdd\n"
+     "  press btmOK\n"
+     "end\n"
+     "form frmArgumentBuilder\n"
+     "  set txtName dFrom\n"
+     "  choose ComType Date\n"
+     "  check chkOptional 1\n"
+     "  set txtDefaultValue #2/29/2000#\n"
+     "  press btmOK\n"
+     "end\n"
+     "click Brevanto/Procedure Builder\n",
+     ""},
     {"a property built, the declarations ending in an #If", kDebugBlock,
      "form frmPropertyBuilder\n"
      "  set txtName Level\n"
