@@ -490,9 +490,9 @@ int32_t ProceduresAfterDeclarationsLine(vbide::CodeModule& module) {
 
 namespace {
 
-// The part of a text below the module's declarations that stands there before the procedures
-// (what it declares at module level), and the rest from the comments above its first procedure
-// on: the number of lines of the first.
+// The number of lines of a text that come before its first procedure and the comments and blank
+// lines right above it: what the text declares at module level, which goes with the module's
+// declarations, while the rest goes with the procedures.
 int32_t DeclarationsPartLines(std::string_view text) {
   std::vector<std::string_view> lines;
   code::FileLines file(text);
@@ -520,9 +520,11 @@ int32_t DeclarationsPartLines(std::string_view text) {
 int32_t InsertAfterDeclarations(vbide::CodeModule& module, std::string_view text, int32_t offset) {
   const int32_t declarationsAt = AfterDeclarationsLine(module) + 1;
   const int32_t proceduresAt = ProceduresAfterDeclarationsLine(module);
-  const int32_t head = DeclarationsPartLines(text);
-  if (proceduresAt == declarationsAt || head == 0 || DeclaresProcedure(text) == false) {
-    const int32_t at = DeclaresProcedure(text) && head == 0 ? proceduresAt : declarationsAt;
+  const bool procedures = DeclaresProcedure(text);
+  const int32_t head = procedures ? DeclarationsPartLines(text) : 0;
+  // One piece: where both parts go alike, or the text has but one of them.
+  if (proceduresAt == declarationsAt || head == 0 || !procedures) {
+    const int32_t at = procedures ? proceduresAt : declarationsAt;
     module.InsertLines(at, text);
     return at + offset;
   }

@@ -72,7 +72,8 @@ int32_t InsertAfterDeclarations(vbide::CodeModule& module, std::string_view code
 // procedure whose declaration or body holds the caret, where ProceduresAfterDeclarationsLine says
 // for a caret in the declarations section, else at the caret, above the whole statement or comment
 // that the caret's line continues; never under an #If (below the #End If after a procedure, else
-// above the #If or below the #End If, whichever is nearer).
+// above the #If or below the #End If, whichever is nearer), never above the line
+// ProceduresAfterDeclarationsLine gives.
 int32_t ProceduresPlace(vbide::CodeModule& module, int32_t line);
 
 // Whether the code declares a Sub, Function or Property.
@@ -90,11 +91,12 @@ bool HoldsStatements(std::string_view code);
 // and holds no other statement.
 bool DeclaresVariables(std::string_view code);
 // Where a text of the library goes for a caret on `line` of the module: below the declarations
-// section when it holds what stands only there, where ProceduresPlace says when it declares
-// procedures; statements where StatementsPlace says in the body of the caret's procedure, and
-// nowhere (-1) with the caret outside every body, where Dim and Const alone go below the
-// declarations section; comments at the caret, above the whole statement or comment that its
-// line continues.
+// section when it holds what stands only there (InsertAfterDeclarations puts such a text in, in
+// two parts where an #If keeps its declarations and its procedures apart), where ProceduresPlace
+// says when it declares procedures; statements where StatementsPlace says in the body of the
+// caret's procedure, and nowhere (-1) with the caret outside every body, where Dim and Const alone
+// go below the declarations section; comments at the caret, above the whole statement or comment
+// that its line continues.
 int32_t TextPlace(vbide::CodeModule& module, int32_t line, std::string_view code);
 // The names the code declares at its level (its procedures; outside them its Declares,
 // constants, variables, Enums and their members, Types) that the module uses already at its level

@@ -649,7 +649,7 @@ TEST_F(GlobalsTest, WholeProceduresGoBelowTheProcedureOfTheCaret) {
 
 // The labels after GoTo, GoSub and Resume go on into the next line only through a " _": a Resume
 // alone at the end of a line leaves the next line's first name the procedure's.
-TEST(RenameProcedureTest, ALineEndingInAJumpWithoutALabelEndsItsLabels) {
+TEST(RenameDeclaredTest, ALineEndingInAJumpWithoutALabelEndsItsLabels) {
   const std::pair<const char*, const char*> bodies[] = {
       {"    If Err Then Resume\r\n    Foo = 1\r\n", "    If Err Then Resume\r\n    Foo1 = 1\r\n"},
       {"    Resume\r\n    Foo\r\n", "    Resume\r\n    Foo1\r\n"},
