@@ -126,19 +126,21 @@ void frmFragmentBuilder::InsertSelectedTextInComponent(const std::string& text) 
         pane->GetSelection(startLine, startColumn, endLine, endColumn);
         const std::shared_ptr<vbide::CodeModule> module = pane->CodeModule();
         std::string code = text;
-        if (!NamesAgreed(*module, code)) return;
         // Statements go in at the caret; whole procedures below the procedure that holds it;
         // declarations, with their procedures, below the declarations.
         if (mGlobals::DeclaresModuleLevel(code)) {
-          mGlobals::InsertAfterDeclarations(*module, code);
+          if (NamesAgreed(*module, code)) mGlobals::InsertAfterDeclarations(*module, code);
           return;
         }
-        const int32_t place = mGlobals::TextPlace(*module, startLine, code);
-        if (place < 0) {
+        if (mGlobals::TextPlace(*module, startLine, code) < 0) {
           Refuse(fmt::format(kStatementsOutside, startLine, module->Name()));
           return;
         }
-        module->InsertLines(place, code);
+        // What statements declare in a body (Dim, Const) is the procedure's own.
+        const bool local =
+            !mGlobals::DeclaresProcedure(code) && mGlobals::BodyPlace(*module, startLine) >= 0;
+        if (!local && !NamesAgreed(*module, code)) return;
+        module->InsertLines(mGlobals::TextPlace(*module, startLine, code), code);
       },
       [&] { mConnect->RefreshTreeExplorer(true); },
   });

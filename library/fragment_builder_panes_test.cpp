@@ -378,6 +378,32 @@ TEST_F(AppendProceduresTest, ADeclareTheModuleHasIsAskedAboutFirst) {
   EXPECT_EQ(testkit::CompileProblems(Code()), std::vector<std::string>{});
 }
 
+// A Dim in a body declares the procedure's own name, beside the module's of that name: nothing is
+// asked. Below the declarations, where a Dim outside every body goes, the name is the module's.
+TEST_F(AppendProceduresTest, ADimOfAModulesNameIsAskedAboutOnlyOutsideABody) {
+  frmFragmentBuilder& w = Opened();
+  window->SQLTrees()
+      ->item(kMainConnectName)
+      ->UpdateListFragment(4, {}, {}, {}, {}, {}, "Dim fso As Object\r\n");
+  w.fgTree.UserSelect(1);
+  w.fgTree.UserSelect(3);
+  w.C1TCodeObject.UserChoose("&Example");
+  Caret(9, 5);
+  Select("Dim fso", "Object");
+  w.btmInsertSelectedsExample.UserPress();
+  EXPECT_EQ(boxes->prompts, std::vector<std::string>{});
+  EXPECT_EQ(module->Lines(9, 2), "Dim fso As Object\r\n    x = 1");
+
+  Reset();
+  Caret(7, 1);
+  forms::User::Get().Answer("No");
+  w.btmInsertSelectedsExample.UserPress();
+  EXPECT_EQ(boxes->prompts, std::vector<std::string>{
+                                "Name \"fso\" is already used in the project.\r\n"
+                                "It will be replaced with the name \"fso1\".\r\nDo you agree ?"});
+  EXPECT_EQ(Code(), helpers);
+}
+
 // Whole procedures selected go below the procedure that holds the caret, not into its body;
 // statements go in at the caret.
 TEST_F(AppendProceduresTest, WholeProceduresGoBelowTheProcedureOfTheCaret) {

@@ -616,20 +616,22 @@ bool DeclaresVariables(std::string_view text) {
          contents.variables;
 }
 
+int32_t BodyPlace(vbide::CodeModule& module, int32_t line) {
+  if (line < 1 || line > module.CountOfLines()) return -1;
+  const Holding holding = ProcedureOfLine(module, line);
+  if (holding.body == 0 || line <= holding.body) return -1;
+  std::vector<std::string_view> lines;
+  code::SplitLines(holding.text, lines);
+  const int32_t place = StatementsPlace(lines, static_cast<size_t>(line - holding.body));
+  return place < 0 ? -1 : holding.body + place;
+}
+
 int32_t TextPlace(vbide::CodeModule& module, int32_t line, std::string_view text) {
   // Declarations and the procedures after them compile together only below the declarations.
   if (DeclaresModuleLevel(text)) return AfterDeclarationsLine(module) + 1;
   if (DeclaresProcedure(text)) return ProceduresPlace(module, line);
   // Statements: where the body of the caret's procedure takes them, as a template goes.
-  if (line >= 1 && line <= module.CountOfLines()) {
-    const Holding holding = ProcedureOfLine(module, line);
-    if (holding.body > 0 && line > holding.body) {
-      std::vector<std::string_view> lines;
-      code::SplitLines(holding.text, lines);
-      const int32_t place = StatementsPlace(lines, static_cast<size_t>(line - holding.body));
-      if (place >= 0) return holding.body + place;
-    }
-  }
+  if (const int32_t place = BodyPlace(module, line); place >= 0) return place;
   // Outside every body statements go nowhere, Dim and Const with the declarations.
   if (HoldsStatements(text)) return -1;
   if (DeclaresVariables(text)) return AfterDeclarationsLine(module) + 1;

@@ -90,6 +90,9 @@ bool HoldsStatements(std::string_view code);
 // Whether such code declares with Dim or Const, which stand in a body and at module level alike,
 // and holds no other statement.
 bool DeclaresVariables(std::string_view code);
+// Where statements go for a caret on `line` of the module: where StatementsPlace says in the body
+// of the caret's procedure; -1 with the caret outside every body.
+int32_t BodyPlace(vbide::CodeModule& module, int32_t line);
 // Where a text of the library goes for a caret on `line` of the module: below the declarations
 // section when it holds what stands only there (InsertAfterDeclarations puts such a text in, in
 // two parts where an #If keeps its declarations and its procedures apart), where ProceduresPlace
