@@ -66,8 +66,9 @@ void frmFragmentBuilder::btmInsert_Click() {
   proc.Run({
       [&] { text = pane_text::Merged(mRecord.Text, RicCodeFragmentBuilder.Text()); },
       [&] {
+        // Statements alone are refused below, asking nothing.
         const std::shared_ptr<vbide::VBProject> project = VBInstance->ActiveVBProject();
-        if (!project || text.empty()) return;
+        if (!project || text.empty() || mGlobals::HoldsStatements(text)) return;
         for (const auto& component : project->VBComponents()) {
           if (!vb::EqualsNoCase(component->Name(), ComListObject.Text())) continue;
           if (const auto module = component->CodeModule()) agreed = NamesAgreed(*module, text);
