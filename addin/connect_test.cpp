@@ -649,7 +649,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CaretCase{"MidLine", 14, 11, 14}, CaretCase{"LaterCase", 15, 5, 15},
                       CaretCase{"OneLineIf", 16, 9, 16}, CaretCase{"BlankLine", 17, 1, 17},
                       CaretCase{"InsideWith", 20, 9, 20}, CaretCase{"EndSubLine", 22, 1, 22},
-                      CaretCase{"AfterTheLastEndSub", 23, 1, 0}),
+                      CaretCase{"AfterTheLastEndSub", 23, 1, 0},
+                      CaretCase{"BelowTheLastLineBreak", 24, 1, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The first Case of a Select Case standing under #If, a Case in each branch: the statement
@@ -729,7 +730,12 @@ TEST_F(ConnectTest, TemplatesAtAnyCaretInRealShapesLeaveAModuleThatCompiles) {
     if (module->CountOfLines() > 0) module->DeleteLines(1, module->CountOfLines());
     if (!code.empty()) module->InsertLines(1, code);
     const std::vector<std::string> before = LinesOf(*module);
-    const auto line = *rc::gen::inRange<int32_t>(1, module->CountOfLines() + 1);
+    // The last line, and the line after the module's last line break, which takes a caret
+    // too, drawn often.
+    const int32_t count = module->CountOfLines();
+    const auto line = *rc::gen::inRange(0, 4) == 0 ? count + *rc::gen::inRange(0, 2)
+                                                   : *rc::gen::inRange<int32_t>(1, count + 2);
+    RC_PRE(line >= 1);
     const auto column = *rc::gen::inRange<int32_t>(1, 13);
     const auto which = *rc::gen::inRange<size_t>(0, CodeTemplates().size());
     const CodeTemplate& t = CodeTemplates()[which];

@@ -186,20 +186,28 @@ bool DeclaresMember(const vbide::CodeModule& module, std::string_view name, bool
   return found;
 }
 
-bool RefuseControlName(forms::Control& field, const std::string& name,
-                       const vbide::CodeModule& module) {
+namespace {
+
+// Whether a control of the module's form (or other designer) bears the name.
+bool ControlNamed(const vbide::CodeModule& module, std::string_view name) {
   auto component = module.Parent();
   auto designer = component ? component->Designer() : nullptr;
   if (!designer) return false;
-  for (const auto& control : designer->VBControls()) {
-    if (!vb::EqualsNoCase(control->Name(), name)) continue;
-    // A procedure or variable named like a control of the form: the form's code no longer
-    // compiles ("Ambiguous name detected").
-    field.SetFocus();
-    mFunctions::myBreak(mFunctions::kMessageControlName, name, "", "");
-    return true;
-  }
+  for (const auto& control : designer->VBControls())
+    if (vb::EqualsNoCase(control->Name(), name)) return true;
   return false;
+}
+
+}  // namespace
+
+bool RefuseControlName(forms::Control& field, const std::string& name,
+                       const vbide::CodeModule& module) {
+  if (!ControlNamed(module, name)) return false;
+  // A procedure or variable named like a control of the form: the form's code no longer
+  // compiles ("Ambiguous name detected").
+  field.SetFocus();
+  mFunctions::myBreak(mFunctions::kMessageControlName, name, "", "");
+  return true;
 }
 
 bool RefuseRepeatedName(forms::ListBox& list, const std::vector<std::string>& names) {
@@ -226,6 +234,11 @@ void RefuseExistingMember(forms::Control& field, const std::string& member,
   mFunctions::myBreak(mFunctions::kMessageMemberExists, member, component, "");
 }
 
+bool TakenName(const vbide::CodeModule& module, std::string_view name, bool types) {
+  return DeclaresProcedure(module, name, {0, 1, 2, 3}) || DeclaresMember(module, name, types) ||
+         ControlNamed(module, name);
+}
+
 bool RefuseTakenName(forms::Control& field, const std::string& name,
                      const vbide::CodeModule& module, bool types) {
   if (DeclaresProcedure(module, name, {0, 1, 2, 3}) || DeclaresMember(module, name, types)) {
@@ -233,6 +246,16 @@ bool RefuseTakenName(forms::Control& field, const std::string& name,
     return true;
   }
   return RefuseControlName(field, name, module);
+}
+
+bool RefuseTakenListedName(forms::ListBox& list, const std::vector<std::string>& names,
+                           const vbide::CodeModule& module) {
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (!TakenName(module, names[i], false)) continue;
+    list.SetListIndex(static_cast<int32_t>(i));
+    return RefuseTakenName(list, names[i], module);
+  }
+  return false;
 }
 
 std::string ProjectNameDeclarer(vbide::VBE& vbe, const std::string& name,

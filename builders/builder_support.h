@@ -125,6 +125,14 @@ bool RefuseControlName(forms::Control& field, const std::string& name,
 // field getting the focus; false, and nothing shown, when the name is free there.
 bool RefuseTakenName(forms::Control& field, const std::string& name,
                      const vbide::CodeModule& module, bool types = false);
+// Whether RefuseTakenName would refuse the name: the one check of every name a builder writes
+// into a module.
+bool TakenName(const vbide::CodeModule& module, std::string_view name, bool types = false);
+// The same for the names of a list's entries (an Enum's members, which are names of the module
+// as constants are): the first the module has is selected and refused; false, and nothing
+// shown, when every one is free there.
+bool RefuseTakenListedName(forms::ListBox& list, const std::vector<std::string>& names,
+                           const vbide::CodeModule& module);
 
 // The component other than the one of `except` that gives the whole project a name that a
 // procedure or an Enum's member would share (a public procedure, variable, constant or Declare of

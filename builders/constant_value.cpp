@@ -2,10 +2,12 @@
 
 #include <fmt/format.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/code/declarations.h"
@@ -14,6 +16,7 @@
 #include "platform/forms/controls.h"
 #include "platform/forms/msgbox.h"
 #include "platform/vb/code_reader.h"
+#include "platform/vb/datetime.h"
 #include "platform/vb/numbers.h"
 #include "platform/vb/strings.h"
 #include "platform/vbide/code_module.h"
@@ -30,6 +33,11 @@ using code::TokenKind;
 constexpr const char* kNotConstant =
     "\"{}\" is no constant value of the {} type that VB accepts, field: \"{}\": {}. Correct the "
     "value.";
+
+constexpr const char* kEnumValuePast =
+    "\"{}\" would take the value {}, which is out of the Long type's range, -2147483648 to "
+    "2147483647, field: \"{}\". Give it a value of its own, or the member above it a smaller "
+    "one.";
 
 // What a type's values are to a constant written for it.
 enum class Values { Number, Text, Date, Object, Any };
@@ -187,6 +195,183 @@ double ReadNumber(std::string_view text, std::string& problem) {
   return value;
 }
 
+// -- Dates as VB reads them --------------------------------------------------------------------
+
+constexpr const char* kMonths[] = {"January",   "February", "March",    "April",
+                                   "May",       "June",     "July",     "August",
+                                   "September", "October",  "November", "December"};
+
+bool LeapYear(int64_t year) {
+  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+int64_t DaysIn(int64_t month, int64_t year) {
+  static constexpr int64_t kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && LeapYear(year) ? 29 : kDays[month - 1];
+}
+
+// The month a word names, in full or by its first three letters; 0 for none.
+int64_t MonthNamed(std::string_view word) {
+  for (int64_t m = 1; m <= 12; ++m) {
+    const std::string_view name = kMonths[m - 1];
+    if (vb::EqualsNoCase(word, name) ||
+        (word.size() == 3 && vb::EqualsNoCase(word, name.substr(0, 3))))
+      return m;
+  }
+  return 0;
+}
+
+// The parts of a date or time literal: numbers with the digits each was written with, words, and
+// the separators between them.
+struct DatePart {
+  enum class Kind { Number, Word, Slash, Dash, Colon, Comma, Point } kind;
+  std::string_view text;
+  int64_t number = 0;
+};
+
+// What keeps the text between the "#"s of a date literal from being a day of the years 100 to
+// 9999 and a time of the day, as VB reads it: a date written month, day and year (a month past 12
+// and a day up to 12 are read the other way round, a year of two digits is one of 1930 to 2029),
+// year, month and day, or with the month's name; a time of hours, minutes and seconds, with AM or
+// PM or of the 24 hours. Empty when it is one.
+std::string DateProblem(std::string_view literal) {
+  const std::string_view inner = literal.substr(1, literal.size() - 2);
+  std::vector<DatePart> parts;
+  for (size_t i = 0; i < inner.size();) {
+    const char c = inner[i];
+    if (c == ' ' || c == '\t') {
+      ++i;
+      continue;
+    }
+    if (code::IsDigit(c)) {
+      size_t end = i;
+      int64_t number = 0;
+      while (end < inner.size() && code::IsDigit(inner[end])) {
+        if (end - i < 9) number = number * 10 + (inner[end] - '0');
+        ++end;
+      }
+      if (end - i >= 9) number = 999999999;
+      parts.push_back({DatePart::Kind::Number, inner.substr(i, end - i), number});
+      i = end;
+      continue;
+    }
+    if (std::isalpha(static_cast<unsigned char>(c))) {
+      size_t end = i;
+      while (end < inner.size() && std::isalpha(static_cast<unsigned char>(inner[end]))) ++end;
+      parts.push_back({DatePart::Kind::Word, inner.substr(i, end - i)});
+      i = end;
+      continue;
+    }
+    const DatePart::Kind kind = c == '/'   ? DatePart::Kind::Slash
+                                : c == '-' ? DatePart::Kind::Dash
+                                : c == ':' ? DatePart::Kind::Colon
+                                : c == ',' ? DatePart::Kind::Comma
+                                : c == '.' ? DatePart::Kind::Point
+                                           : DatePart::Kind::Word;
+    if (kind == DatePart::Kind::Word) return fmt::format("{} is no date VB reads", literal);
+    parts.push_back({kind, inner.substr(i, 1)});
+    ++i;
+  }
+  const auto notDate = [&] { return fmt::format("{} is no date VB reads", literal); };
+  // The time: the numbers around the colons, and AM or PM after them.
+  size_t timeAt = parts.size();
+  for (size_t i = 0; i + 1 < parts.size(); ++i) {
+    if (parts[i].kind == DatePart::Kind::Number && parts[i + 1].kind == DatePart::Kind::Colon) {
+      timeAt = i;
+      break;
+    }
+  }
+  // "8 AM": an hour and its half of the day alone.
+  for (size_t i = 0; timeAt == parts.size() && i + 1 < parts.size(); ++i) {
+    if (parts[i].kind == DatePart::Kind::Number && parts[i + 1].kind == DatePart::Kind::Word &&
+        (vb::EqualsNoCase(parts[i + 1].text, "AM") || vb::EqualsNoCase(parts[i + 1].text, "PM")) &&
+        i + 2 == parts.size())
+      timeAt = i;
+  }
+  if (timeAt < parts.size()) {
+    std::vector<int64_t> fields;
+    size_t i = timeAt;
+    while (i < parts.size() && parts[i].kind == DatePart::Kind::Number && fields.size() < 3) {
+      fields.push_back(parts[i].number);
+      ++i;
+      if (i < parts.size() && parts[i].kind == DatePart::Kind::Colon) {
+        ++i;
+        if (i >= parts.size() || parts[i].kind != DatePart::Kind::Number) return notDate();
+      } else {
+        break;
+      }
+    }
+    std::string_view half;
+    if (i < parts.size() && parts[i].kind == DatePart::Kind::Word) half = parts[i++].text;
+    if (i != parts.size()) return notDate();
+    const bool twelve = !half.empty();
+    if (twelve && !vb::EqualsNoCase(half, "AM") && !vb::EqualsNoCase(half, "PM")) return notDate();
+    const int64_t hour = fields[0];
+    if (twelve ? hour > 12 : hour > 23)
+      return fmt::format("{} is no time VB reads: the hour {} is past {}", literal, hour,
+                         twelve ? 12 : 23);
+    for (size_t f = 1; f < fields.size(); ++f) {
+      if (fields[f] > 59)
+        return fmt::format("{} is no time VB reads: {} {} is past 59", literal,
+                           f == 1 ? "the minute" : "the second", fields[f]);
+    }
+    parts.resize(timeAt);
+    if (parts.empty()) return {};
+  }
+  if (parts.empty()) return notDate();
+
+  // The date: three numbers, or two and a month's name, between separators.
+  std::vector<const DatePart*> fields;
+  int64_t named = 0;
+  for (const DatePart& part : parts) {
+    if (part.kind == DatePart::Kind::Number) {
+      fields.push_back(&part);
+    } else if (part.kind == DatePart::Kind::Word) {
+      if (named != 0 || (named = MonthNamed(part.text)) == 0) return notDate();
+    }
+  }
+  int64_t year = 0, month = 0, day = 0;
+  const auto yearOf = [](const DatePart& part) {
+    // Two digits or fewer: of 1930 to 2029.
+    if (part.text.size() <= 2) return part.number < 30 ? 2000 + part.number : 1900 + part.number;
+    return part.number;
+  };
+  if (named != 0) {
+    if (fields.size() != 2) return notDate();
+    month = named;
+    // The year is the number of more than two digits, or the one after the day.
+    const bool yearFirst = fields[0]->text.size() > 2;
+    day = (yearFirst ? fields[1] : fields[0])->number;
+    year = yearOf(*(yearFirst ? fields[0] : fields[1]));
+  } else if (fields.size() == 2) {
+    // A month and a day: of this year.
+    month = fields[0]->number;
+    day = fields[1]->number;
+    year = vb::Year(vb::Today());
+    if (month > 12 && day <= 12) std::swap(month, day);
+  } else {
+    if (fields.size() != 3) return notDate();
+    if (fields[0]->text.size() > 2) {
+      year = yearOf(*fields[0]);
+      month = fields[1]->number;
+      day = fields[2]->number;
+    } else {
+      month = fields[0]->number;
+      day = fields[1]->number;
+      year = yearOf(*fields[2]);
+      if (month > 12 && day <= 12) std::swap(month, day);
+    }
+  }
+  if (year < 100 || year > 9999)
+    return fmt::format("{} is no date VB reads: the year {} is out of 100 to 9999", literal, year);
+  if (month < 1 || month > 12)
+    return fmt::format("{} is no date VB reads: there is no month {}", literal, month);
+  if (day < 1 || day > DaysIn(month, year))
+    return fmt::format("{} is no date VB reads: {} {} has no day {}", literal, kMonths[month - 1],
+                       year, day);
+  return {};
+}
+
 // Read as the right side of an assignment, so that a number at the start is no line number and a
 // name no label.
 constexpr std::string_view kLead = "x = ";
@@ -317,6 +502,7 @@ class Reader {
         ReadNumber(t.text, mProblem);
         return;
       case TokenKind::Date:
+        mProblem = DateProblem(t.text);
         return;
       case TokenKind::String:
         // The text between the quotes, a doubled quote standing for one.
@@ -394,6 +580,22 @@ std::string ConstantProblem(std::string_view value, std::string_view type,
   return OutOfRange(*range, negative ? -number : number, vb::Trim(value));
 }
 
+std::optional<double> NumberValue(std::string_view value) {
+  std::string problem;
+  const std::string line = std::string(kLead) + std::string(value);
+  const std::vector<code::Token> tokens = ValueTokens(line, problem);
+  size_t at = 0;
+  bool negative = false;
+  while (at + 1 < tokens.size() && tokens[at].kind == TokenKind::Other &&
+         (tokens[at].text == "-" || tokens[at].text == "+"))
+    negative ^= tokens[at++].text == "-";
+  if (!problem.empty() || at + 1 != tokens.size() || tokens[at].kind != TokenKind::Number)
+    return std::nullopt;
+  const double number = ReadNumber(tokens[at].text, problem);
+  if (!problem.empty()) return std::nullopt;
+  return negative ? -number : number;
+}
+
 KnowsConstant ConstantsOf(vbide::VBE& vbe, const vbide::CodeModule* module) {
   return [&vbe, module](std::string_view name) {
     if (const vblibrary::Name* library = vblibrary::Find(name))
@@ -435,6 +637,27 @@ bool RefuseConstant(forms::Control& field, const std::string& value, const std::
   if (problem.empty()) return false;
   ShowNotConstant(field, value, type, label, problem);
   return true;
+}
+
+bool RefuseEnumValues(forms::ListBox& list, const std::vector<std::string>& names,
+                      const std::vector<std::string>& values) {
+  // A member without a value takes the one after the member above it, the first 0.
+  std::optional<double> above = -1;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (!values[i].empty()) {
+      above = NumberValue(values[i]);
+      continue;
+    }
+    if (!above) continue;
+    above = std::nearbyint(*above) + 1;
+    if (*above <= 2147483647.0) continue;
+    list.SetListIndex(static_cast<int32_t>(i));
+    list.SetFocus();
+    forms::MsgBox(fmt::format(kEnumValuePast, names[i], fmt::format("{:.0f}", *above), list.Tag()),
+                  forms::vbOKOnly + forms::vbExclamation, "Brevanto");
+    return true;
+  }
+  return false;
 }
 
 bool RefuseListedConstant(forms::ListBox& list, int32_t index, const std::string& value,

@@ -7,8 +7,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace forms {
 class Control;
@@ -41,6 +43,17 @@ KnowsConstant ConstantsOf(vbide::VBE& vbe, const vbide::CodeModule* module);
 // field getting the focus; false, and nothing shown, when it is one. `label` names the field.
 bool RefuseConstant(forms::Control& field, const std::string& value, const std::string& type,
                     const std::string& label, const KnowsConstant& knows);
+
+// The value of a number alone, after its signs ("-&H7FFF", "2147483647"), as VB reads it; none
+// for any other value (an expression, a name) or one that is no number VB reads.
+std::optional<double> NumberValue(std::string_view value);
+
+// Refuses the first member of an Enum without a value of its own (an empty one) whose value, one
+// more than the member above it (0 for the first), is past what a Long holds: its entry of the
+// list selected, the person told the value it would take. A member whose value is worked out from
+// names or operators leaves those after it to VB. False, and nothing shown, when none is past.
+bool RefuseEnumValues(forms::ListBox& list, const std::vector<std::string>& names,
+                      const std::vector<std::string>& values);
 
 // The same for the value of the list's entry at `index` (an enum member's, an argument's
 // default), the entry selected when it is refused.

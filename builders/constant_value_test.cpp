@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/vb/datetime.h"
 #include "platform/vb/strings.h"
 
 namespace brevanto::builders {
@@ -75,6 +76,33 @@ TEST(ConstantValue, WhatVBTakesAsAConstantOfTheType) {
       {"&O8", "Long", "&O8 is no number VB reads"},
       {"1E", "Double", "1E is no number VB reads"},
       {"1$", "Long", "1$ is no number VB reads"},
+      // Dates as VB reads them: a month past 12 before a day up to 12 is read the other way
+      // round, a year of two digits is one of 1930 to 2029.
+      {"#25/12/2000#", "Date", ""},
+      {"#2/29/2000#", "Date", ""},
+      {"#2/29/00#", "Date", ""},
+      {"#1/1/100#", "Date", ""},
+      {"#12/31/9999 11:59:59 PM#", "Date", ""},
+      {"#2000-12-31#", "Date", ""},
+      {"#January 31, 2000#", "Date", ""},
+      {"#31-Dec-1999 23:59#", "Date", ""},
+      {"#0:00#", "Date", ""},
+      {"#12 AM#", "Date", ""},
+      {"#2/30/2001#", "Date", "#2/30/2001# is no date VB reads: February 2001 has no day 30"},
+      {"#2/29/1900#", "Variant", "#2/29/1900# is no date VB reads: February 1900 has no day 29"},
+      {"#2/29/30#", "Date", "#2/29/30# is no date VB reads: February 1930 has no day 29"},
+      {"#13/45/2000#", "Date", "#13/45/2000# is no date VB reads: there is no month 13"},
+      {"#1/1/10000#", "Date",
+       "#1/1/10000# is no date VB reads: the year 10000 is out of 100 to 9999"},
+      {"#1/0/2000#", "Date", "#1/0/2000# is no date VB reads: January 2000 has no day 0"},
+      {"#Feb 30, 2004#", "Date", "#Feb 30, 2004# is no date VB reads: February 2004 has no day 30"},
+      {"#24:00:00#", "Date", "#24:00:00# is no time VB reads: the hour 24 is past 23"},
+      {"#1/2/2000 13:00 PM#", "Date",
+       "#1/2/2000 13:00 PM# is no time VB reads: the hour 13 is past 12"},
+      {"#12:60#", "Date", "#12:60# is no time VB reads: the minute 60 is past 59"},
+      {"#1:02:60 AM#", "Date", "#1:02:60 AM# is no time VB reads: the second 60 is past 59"},
+      {"#Someday 1, 2000#", "Date", "#Someday 1, 2000# is no date VB reads"},
+      {"#1/2/3/4#", "Date", "#1/2/3/4# is no date VB reads"},
       {"Nothing Is Nothing", "Variant",
        "\"Is\" compares objects, and a constant expression compares none"},
   };
@@ -157,6 +185,49 @@ int64_t Near(const Bounds& b) {
   }
 }
 
+// The last day of the month, as the clock's own calendar counts it.
+int LastDay(int year, int month) {
+  int day = 31;
+  while (vb::Day(vb::DateSerial(year, month, day)) != day) --day;
+  return day;
+}
+
+// A date literal near the edges of what VB reads (the years 100 and 9999, the first and last day
+// of a month, February 29, midnight and the day's last second), in one of the forms VB reads; with
+// `past`, just past one of them.
+std::string DateNear(bool past) {
+  int year = *rc::gen::element(100, 9999, 2000, 1900, 2001, 2004);
+  if (*rc::gen::arbitrary<bool>()) year = *rc::gen::inRange(100, 10000);
+  int month = *rc::gen::element(1, 2, 12, *rc::gen::inRange(1, 13));
+  int day = *rc::gen::element(1, LastDay(year, month), *rc::gen::inRange(1, LastDay(year, month)));
+  std::string time = *rc::gen::element<std::string>("", " 0:00:00", " 23:59:59", " 11:59:59 PM",
+                                                    " 12:00 AM", " 8:05");
+  if (past) {
+    switch (*rc::gen::inRange(0, 5)) {
+      case 0:
+        day = LastDay(year, month) + 1;
+        break;
+      case 1:
+        // A month past 12 is read as the day only before a day up to 12.
+        month = 13;
+        day = *rc::gen::inRange(13, 32);
+        break;
+      case 2:
+        year = 10000;
+        break;
+      case 3:
+        time = *rc::gen::element<std::string>(" 24:00:00", " 13:00 PM", " 12:60", " 1:02:60 AM");
+        break;
+      default:
+        day = 0;
+        break;
+    }
+  }
+  const std::string y = std::to_string(year), m = std::to_string(month), d = std::to_string(day);
+  if (*rc::gen::arbitrary<bool>()) return "#" + m + "/" + d + "/" + y + time + "#";
+  return "#" + y + "-" + m + "-" + d + time + "#";
+}
+
 // A value of operands and operators, at least `least` of them: literals of every form, the
 // constants Known gives (plain, in another letter case, in brackets, qualified), texts of a number
 // and dates, and values in parentheses, after signs and Not. With `text`, texts that are no number
@@ -210,6 +281,8 @@ TEST(ConstantValue, EveryShapeOfAConstantIsTakenAndEverySlipInItRefused) {
       value = "Nothing";
     } else if (bounds && *rc::gen::arbitrary<bool>()) {
       value = Written(Near(*bounds));
+    } else if ((type == "Date" || variant) && *rc::gen::arbitrary<bool>()) {
+      value = DateNear(false);
     } else {
       // Texts that are no number only where the type holds a text; a number alone is held to
       // the range (above), so here an operator joins it to another.
@@ -237,6 +310,7 @@ TEST(ConstantValue, EveryShapeOfAConstantIsTakenAndEverySlipInItRefused) {
       const int64_t beyond = *rc::gen::arbitrary<bool>() ? bounds->high + 1 : bounds->low - 1;
       slips.push_back(beyond < 0 ? "-" + std::to_string(-beyond) : std::to_string(beyond));
     }
+    if (!object) slips.push_back(DateNear(true));
     if (!variant && !object) slips.emplace_back("Null");
     if (!object && !variant) slips.emplace_back("Nothing");
     if (number) slips.push_back(value + " + \"x\"");

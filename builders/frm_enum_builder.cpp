@@ -221,6 +221,16 @@ Flow frmEnumBuilder::Checking(TracedProc& proc) {
         }
         return Flow::Next;
       },
+      [&] {
+        // A member without a value takes the one after the member above it.
+        std::vector<std::string> names, values;
+        for (const std::string& entry : builders::ListEntries(ListParameters)) {
+          names.push_back(MemberName(entry));
+          const size_t equals = entry.find(" = ");
+          values.push_back(equals == std::string::npos ? "" : entry.substr(equals + 3));
+        }
+        return builders::RefuseEnumValues(ListParameters, names, values) ? Flow::Exit : Flow::Next;
+      },
       [&] { return builders::CheckCodePage(txtDescription); },
       [&] {
         const std::string text = GeneratorText();
@@ -253,6 +263,18 @@ Flow frmEnumBuilder::Checking(TracedProc& proc) {
         if (declarer.empty()) return Flow::Next;
         builders::RefuseExistingMember(txtName, name, declarer);
         return Flow::Exit;
+      },
+      [&] {
+        // A member is a name of the module as a constant is: one the module gives a procedure, a
+        // variable, a constant, a Declare or another Enum's member, or a control of its form
+        // bears, is ambiguous.
+        auto module = builders::TargetModule(*VBInstance, ComModule.Text());
+        if (!module) return Flow::Next;
+        std::vector<std::string> names;
+        for (const std::string& entry : builders::ListEntries(ListParameters))
+          names.push_back(MemberName(entry));
+        return builders::RefuseTakenListedName(ListParameters, names, *module) ? Flow::Exit
+                                                                               : Flow::Next;
       },
       [&] {
         // The members of a public Enum are names of the whole project: one that another

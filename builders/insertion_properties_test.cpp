@@ -15,9 +15,12 @@
 
 #include "builders/builder_support.h"
 #include "builders/code_text.h"
+#include "builders/frm_enum_builder.h"
+#include "builders/frm_procedure_builder.h"
 #include "core/code/mglobals.h"
 #include "platform/vb/strings.h"
 #include "testing/builder_dialogs.h"
+#include "testing/vb_compiles.h"
 #include "testing/vb_shapes.h"
 
 namespace brevanto::builders {
@@ -169,6 +172,104 @@ TEST_F(InsertionProperties, GeneratedCodeLandsWhereAskedAndLeavesTheModuleReadAs
     if (generated.position == 2) {
       const bool isEnum = testing::DeclaredProcedures(generated.text).empty();
       RC_ASSERT(module->CountOfDeclarationLines() >= at + (isEnum ? shift : 1));
+    }
+  });
+  EXPECT_TRUE(result);
+}
+
+// In modules of every shape, a declarations section that ends inside an #If holding a
+// declaration and a procedure too, what a builder writes leaves a module that compiles: its
+// declarations above that #If, its procedures below its #End If.
+TEST_F(InsertionProperties, GeneratedCodeLeavesAModuleThatCompiles) {
+  const auto result = rc::check([this] {
+    const testing::GeneratedModule shaped = testing::ModuleEndingDeclarationsInIf();
+    RC_PRE(testkit::CompileProblems(shaped.Code()).empty());
+    auto module = mModule->CodeModule();
+    Fill(*module, shaped.CodeLines());
+    const Generated generated = AnyBuilder();
+    mGlobals::InsertTextActiveVbComponent(*mVbe, "modMain", generated.text, generated.position, "",
+                                          1, 0);
+    const std::string code = module->Lines(1, module->CountOfLines());
+    RC_LOG() << code;
+    RC_ASSERT(testkit::CompileProblems(code).empty());
+  });
+  EXPECT_TRUE(result);
+}
+
+// What the builders write into a module of every shape: a procedure, an Enum or a member of an
+// Enum named like any name the module has (a variable, constant, Declare, Type, Enum or its
+// member, a procedure of any kind) is refused with the module named, and only such a name; a
+// Type's name meets only the Enum's. An Enum's members without values are refused where they
+// pass the greatest Long, with the value they would take, and taken up to it.
+TEST_F(InsertionProperties, EveryNameOfTheModuleAndEveryValuePastLongIsRefused) {
+  testing::RecordingConnect connect;
+  frmProcedureBuilder procedure;
+  frmEnumBuilder enumeration;
+  testing::ConnectBuilder(procedure, mVbe.get(), connect);
+  testing::ConnectBuilder(enumeration, mVbe.get(), connect);
+  const auto result = rc::check([&] {
+    const testing::GeneratedModule shaped = testing::ModuleEndingDeclarationsInIf();
+    auto module = mModule->CodeModule();
+    Fill(*module, shaped.CodeLines());
+    std::vector<std::string> names = shaped.members;
+    for (const testing::Generated& g : shaped.procedures) names.push_back(g.name);
+    names.emplace_back("Zeta");
+    const std::string name = *rc::gen::elementOf(names);
+    const bool type = name == "TPoint";
+    const bool free = name == "Zeta";
+    // The greatest Long less 0 to 3, written in any form, then members without values.
+    const int64_t start = 2147483647LL - *rc::gen::inRange<int64_t>(0, 4);
+    const int64_t more = *rc::gen::inRange<int64_t>(0, 5);
+    const int what = *rc::gen::inRange(0, 3);
+    RC_LOG() << "name " << name << ", builder " << what << ", " << start << " and " << more;
+
+    std::string message;
+    bool passed = false;
+    if (what == 0) {
+      procedure.Show(forms::vbModeless);
+      procedure.txtName.UserSet(name);
+      procedure.ComModule.UserChoose("modMain");
+      if (!free && !type) AnswerOk();
+      passed = procedure.CheckField();
+      forms::Unload(procedure);
+      RC_ASSERT(passed == (free || type));
+    } else {
+      enumeration.Show(forms::vbModeless);
+      enumeration.ComModule.UserChoose("modMain");
+      enumeration.ListParameters.Clear();
+      const bool member = what == 2;
+      enumeration.txtName.UserSet(member ? "Zeta" : name);
+      enumeration.ListParameters.AddItem((member ? name : "zt_Top") + " = " +
+                                         std::to_string(start));
+      for (int64_t i = 0; i < more; ++i)
+        enumeration.ListParameters.AddItem("zt_" + std::to_string(i));
+      enumeration.ListParameters.SetListIndex(0);
+      const bool taken = !free && (!member || !type);
+      const bool past = start + more > 2147483647LL;
+      if (taken || past) AnswerOk();
+      passed = enumeration.CheckField();
+      const int32_t selected = enumeration.ListParameters.ListIndex();
+      forms::Unload(enumeration);
+      RC_ASSERT(passed == (!taken && !past));
+      // The values are looked at before the names.
+      if (past) {
+        const int64_t first = 2147483647LL - start;  // the index of the first member past it
+        RC_ASSERT(selected == static_cast<int32_t>(first + 1));
+        message = "\"zt_" + std::to_string(first) +
+                  "\" would take the value 2147483648, which is out of the Long type's range, "
+                  "-2147483648 to 2147483647, field: \"Members\". Give it a value of its own, or "
+                  "the member above it a smaller one.";
+      }
+    }
+    const std::vector<std::string> boxes = TakeBoxes();
+    if (passed) {
+      RC_ASSERT(boxes.empty());
+    } else if (!message.empty()) {
+      RC_ASSERT(boxes == std::vector<std::string>{message});
+    } else {
+      RC_ASSERT(boxes == std::vector<std::string>{"The \"" + name +
+                                                  "\" member already exists in the \"modMain\" "
+                                                  "component. Choose another name."});
     }
   });
   EXPECT_TRUE(result);

@@ -66,6 +66,10 @@ class RefusedInputsTest : public testing::BuildersTest {
               "End Type");
     Component(1, "modTools",
               "Option Explicit\r\n"
+              "Private Declare Sub Pause Lib \"kernel32\" Alias \"Sleep\" (ByVal n As Long)\r\n"
+              "Private Type TSpan\r\n"
+              "    n As Long\r\n"
+              "End Type\r\n"
               "Public Function Clamp() As Long\r\n"
               "End Function\r\n"
               "Private Sub Hidden()\r\n"
@@ -131,7 +135,7 @@ TEST_F(RefusedInputsTest, WhatTheIDERefusesIsRefusedBeforeAnythingIsWritten) {
     return [&, name, value] {
       forms::Load(argument);
       argument.SetTag("");
-      argument.TableType(mFunctions::ListOf({"(None)", "Long"}));
+      argument.TableType(mFunctions::ListOf({"(None)", "Long", "Date"}));
       argument.Show(forms::vbModeless);
       argument.txtName.UserSet(name);
       argument.txtDefaultValue.UserSet(value);
@@ -424,6 +428,37 @@ TEST_F(RefusedInputsTest, WhatTheIDERefusesIsRefusedBeforeAnythingIsWritten) {
        enumOf("Sizes", {"Small", "Clamp = 2"}),
        "The \"Clamp\" member already exists in the \"modTools\" component. Choose another name.",
        "ListParameters", 1},
+      // A member is a name of the module as a constant is.
+      {"an enum member named like a procedure of the module",
+       enumOf("Sizes", {"nn_Small", "main"}, "", "modMain"),
+       "The \"main\" member already exists in the \"modMain\" component. Choose another name.",
+       "ListParameters", 1},
+      {"an enum member named like a variable of the module",
+       enumOf("Sizes", {"MCOUNT = 2"}, "", "modMain"),
+       "The \"MCOUNT\" member already exists in the \"modMain\" component. Choose another name.",
+       "ListParameters", 0},
+      {"an enum member named like a constant of the module",
+       enumOf("Sizes", {"nn_A", "nn_B", "kLimit"}, "", "modTypes"),
+       "The \"kLimit\" member already exists in the \"modTypes\" component. Choose another "
+       "name.",
+       "ListParameters", 2},
+      {"an enum member named like a Declare of the module",
+       enumOf("Sizes", {"nn_A", "Pause = 3"}, "", "modTools"),
+       "The \"Pause\" member already exists in the \"modTools\" component. Choose another name.",
+       "ListParameters", 1},
+      {"an enum member named like a property of the class",
+       enumOf("Sizes", {"total"}, "", "CCustomer"),
+       "The \"total\" member already exists in the \"CCustomer\" component. Choose another "
+       "name.",
+       "ListParameters", 0},
+      {"an enum member named like a member of another enum of the module",
+       enumOf("Sizes", {"EHONE"}, "", "modTypes"),
+       "The \"EHONE\" member already exists in the \"modTypes\" component. Choose another "
+       "name.",
+       "ListParameters", 0},
+      {"an enum member named like a control of the form",
+       enumOf("Sizes", {"nn_A", "CMDGREET"}, "", "frmGreet"),
+       "The name of the control: \"CMDGREET\" is already in use on the form", "ListParameters", 1},
       {"an enum member named like a member of another public enum", enumOf("States", {"ESOPEN"}),
        "The \"ESOPEN\" member already exists in the \"modTypes\" component. Choose another name.",
        "ListParameters", 0},
@@ -489,6 +524,28 @@ TEST_F(RefusedInputsTest, WhatTheIDERefusesIsRefusedBeforeAnythingIsWritten) {
        "\"vbFoo\" is no constant that the module, the project or the VB libraries declare. "
        "Correct the value.",
        "ListParameters", 1},
+      {"an enum member without a value after the greatest Long",
+       enumOf("Big", {"nn_A = 2147483647", "nn_B"}),
+       "\"nn_B\" would take the value 2147483648, which is out of the Long type's range, "
+       "-2147483648 to 2147483647, field: \"Members\". Give it a value of its own, or the member "
+       "above it a smaller one.",
+       "ListParameters", 1},
+      {"enum members without a value after the greatest Long in hex, less one",
+       enumOf("Big", {"nn_A = &H7FFFFFFE", "nn_B", "nn_C", "nn_D"}),
+       "\"nn_C\" would take the value 2147483648, which is out of the Long type's range, "
+       "-2147483648 to 2147483647, field: \"Members\". Give it a value of its own, or the member "
+       "above it a smaller one.",
+       "ListParameters", 2},
+      {"a Date default that is no day of its month",
+       [&] {
+         auto opened = argumentNamed("dFrom", "#2/30/2001#")();
+         argument.ComType.UserChoose("Date");
+         return opened;
+       },
+       "\"#2/30/2001#\" is no constant value of the Date type that VB accepts, field: \"Default "
+       "Value\": #2/30/2001# is no date VB reads: February 2001 has no day 30. Correct the "
+       "value.",
+       "txtDefaultValue"},
       {"a member of an enum named by a reserved word", memberNamed("", "Rem"),
        "\"Rem\" is a reserved word of Visual Basic and can not be a name, field: \"Name\". "
        "Choose another name.",
@@ -561,7 +618,7 @@ TEST_F(RefusedInputsTest, WhatTheIDERefusesIsRefusedBeforeAnythingIsWritten) {
       {"an enum whose values are constant expressions of its members, the project and the "
        "libraries",
        enumOf("Shades",
-              {"nn_Light = &HFF&", "nn_Dark = (nn_Light * 2 + kLimit) Mod 7", "nn_Red = vbRed",
+              {"nn_Light = &HFF&", "nn_Dark = (nn_Light * 2 + kLimit) Mod 7", "nn_Rose = vbRed",
                "nn_Open = EState.esOpen", "nn_Not = Not -1", "nn_Box = vbChecked"},
               "", "modMain"),
        mModule, "   nn_Dark = (nn_Light * 2 + kLimit) Mod 7\r\n"},
@@ -588,11 +645,20 @@ TEST_F(RefusedInputsTest, WhatTheIDERefusesIsRefusedBeforeAnythingIsWritten) {
        propertyNamed("kLimit", "CCustomer"), mClass, "Property Get kLimit()"},
       {"a private enum whose member is named like a public function of another module",
        [&] {
-         auto opened = enumOf("Limits", {"Clamp"}, "", "modMain")();
+         // Into the form: modMain has a Sub Clamp of its own by now.
+         auto opened = enumOf("Limits", {"Clamp"}, "", "frmGreet")();
          enumeration.ComAccessibility.UserChoose("Private");
          return opened;
        },
-       mModule, "Private Enum Limits"},
+       mProject->VBComponents().Item("frmGreet"), "Private Enum Limits"},
+      {"enum members without a value up to the greatest Long, and after -1 and a constant",
+       enumOf("Widths",
+              {"wd_A = 2147483646", "wd_B", "wd_C = &HFFFFFFFF", "wd_D", "wd_E = kLimit", "wd_F"},
+              "", "modMain"),
+       mModule, "   wd_B\r\n"},
+      {"an enum member named like a Type of the module",
+       enumOf("Sizes", {"nn_A", "TSpan"}, "", "modTools"),
+       mProject->VBComponents().Item("modTools"), "   TSpan\r\n"},
   };
   for (const Accepted& a : accepted) {
     SCOPED_TRACE(a.what);

@@ -2,6 +2,8 @@
 // selection inserted at the caret of the active code window, a stored component added as a new
 // component.
 
+#include <fmt/format.h>
+
 #include <memory>
 #include <string>
 
@@ -27,14 +29,30 @@ namespace {
 
 constexpr const char* kObject = "frmFragmentBuilder";
 
-// Each procedure of the text whose name the module uses already is put to the person, as the
-// restoring of a component of a taken name is: on Yes it goes in under the first free name, on
-// No nothing goes in (false), since a second one of the name would not compile.
+// Statements are put nowhere but in a procedure's body: the person is told why nothing went in,
+// and where to put the caret.
+constexpr const char* kStatementsOutside =
+    "Nothing put in: statements go only into the body of a procedure, and the caret at line {} "
+    "of {} stands outside every procedure's body. Put the caret on a line inside a procedure, "
+    "then press \"Append Selected\" again.";
+constexpr const char* kStatementsAppended =
+    "Nothing put in: the snippet holds statements, which go only into the body of a procedure, "
+    "and \"Append\" puts a snippet after the last line of {}. Put the caret on a line inside a "
+    "procedure, select the statements, then press \"Append Selected\".";
+
+void Refuse(const std::string& text) {
+  forms::MsgBox(text, forms::vbOKOnly + forms::vbExclamation, kAppTitle);
+}
+
+// Each procedure, Declare, constant, variable, Enum or Type of the text whose name the module
+// uses already is put to the person, as the restoring of a component of a taken name is: on Yes
+// it goes in under the first free name, the module's own left as it is; on No nothing goes in
+// (false), since a second one of the name would not compile.
 bool NamesAgreed(const vbide::CodeModule& module, std::string& text) {
-  for (const std::string& name : mGlobals::TakenProcedureNames(module, text)) {
-    const std::string newName = mGlobals::FreeProcedureName(module, text, name);
+  for (const std::string& name : mGlobals::TakenNames(module, text)) {
+    const std::string newName = mGlobals::FreeName(module, text, name);
     if (!mFunctions::AgreesToRename(name, newName)) return false;
-    text = mGlobals::RenameProcedure(text, name, newName);
+    text = mGlobals::RenameDeclared(text, name, newName);
   }
   return true;
 }
@@ -48,8 +66,9 @@ void frmFragmentBuilder::btmInsert_Click() {
   proc.Run({
       [&] { text = pane_text::Merged(mRecord.Text, RicCodeFragmentBuilder.Text()); },
       [&] {
+        // Statements alone are refused below, asking nothing.
         const std::shared_ptr<vbide::VBProject> project = VBInstance->ActiveVBProject();
-        if (!project || text.empty()) return;
+        if (!project || text.empty() || mGlobals::HoldsStatements(text)) return;
         for (const auto& component : project->VBComponents()) {
           if (!vb::EqualsNoCase(component->Name(), ComListObject.Text())) continue;
           if (const auto module = component->CodeModule()) agreed = NamesAgreed(*module, text);
@@ -57,13 +76,17 @@ void frmFragmentBuilder::btmInsert_Click() {
         }
       },
       [&] {
-        if (!agreed) return;
+        if (!agreed || text.empty()) return;
+        if (mGlobals::HoldsStatements(text)) {
+          Refuse(fmt::format(kStatementsAppended, ComListObject.Text()));
+          return;
+        }
         // Declarations with the procedures that use them compile only below the declarations.
-        mGlobals::InsertTextActiveVbComponent(*VBInstance, ComListObject.Text(), text,
-                                              mGlobals::DeclaresModuleLevel(text)
-                                                  ? mGlobals::kAfterDeclarations
-                                                  : mGlobals::kAppendAtEnd,
-                                              "", 1, 0);
+        const bool declarations =
+            mGlobals::DeclaresModuleLevel(text) || mGlobals::DeclaresVariables(text);
+        mGlobals::InsertTextActiveVbComponent(
+            *VBInstance, ComListObject.Text(), text,
+            declarations ? mGlobals::kAfterDeclarations : mGlobals::kAppendAtEnd, "", 1, 0);
       },
       [&] { mConnect->RefreshTreeExplorer(true); },
   });
@@ -104,9 +127,20 @@ void frmFragmentBuilder::InsertSelectedTextInComponent(const std::string& text) 
         pane->GetSelection(startLine, startColumn, endLine, endColumn);
         const std::shared_ptr<vbide::CodeModule> module = pane->CodeModule();
         std::string code = text;
-        if (!NamesAgreed(*module, code)) return;
         // Statements go in at the caret; whole procedures below the procedure that holds it;
         // declarations, with their procedures, below the declarations.
+        if (mGlobals::DeclaresModuleLevel(code)) {
+          if (NamesAgreed(*module, code)) mGlobals::InsertAfterDeclarations(*module, code);
+          return;
+        }
+        if (mGlobals::TextPlace(*module, startLine, code) < 0) {
+          Refuse(fmt::format(kStatementsOutside, startLine, module->Name()));
+          return;
+        }
+        // What statements declare in a body (Dim, Const) is the procedure's own.
+        const bool local =
+            !mGlobals::DeclaresProcedure(code) && mGlobals::BodyPlace(*module, startLine) >= 0;
+        if (!local && !NamesAgreed(*module, code)) return;
         module->InsertLines(mGlobals::TextPlace(*module, startLine, code), code);
       },
       [&] { mConnect->RefreshTreeExplorer(true); },

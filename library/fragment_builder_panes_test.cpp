@@ -163,9 +163,11 @@ TEST_F(RecordPanesTest, AppendAndAppendSelected) {
             "Function MyTrim(s)");
   EXPECT_EQ(connect.calls.back(), "refresh True");
 
-  // With the caret on line 10 the selection goes in as lines before it.
+  // With the caret on line 10 of a procedure the selection goes in as lines before it.
   auto module = project->VBComponents().Add(vbide::vbext_ct_StdModule);
-  for (int i = 1; i <= 12; ++i) module->CodeModule()->InsertLines(i, "' line " + std::to_string(i));
+  module->CodeModule()->InsertLines(1, "Sub Main()");
+  for (int i = 2; i <= 11; ++i) module->CodeModule()->InsertLines(i, "' line " + std::to_string(i));
+  module->CodeModule()->InsertLines(12, "End Sub");
   auto pane = module->CodeModule()->CodePane();
   pane->Show();
   pane->SetSelection(10, 1, 10, 1);
@@ -340,6 +342,68 @@ TEST_F(AppendProceduresTest, AProcedureOfATakenNameIsAskedAboutFirst) {
   EXPECT_EQ(testkit::CompileProblems(Code()), std::vector<std::string>{});
 }
 
+// A Declare of the record that the module has already is asked about as a procedure of a taken
+// name is: No puts nothing in, Yes puts it in under a free name that keeps the library's entry,
+// the module's own left as it is.
+TEST_F(AppendProceduresTest, ADeclareTheModuleHasIsAskedAboutFirst) {
+  frmFragmentBuilder& w = Opened();
+  const std::string sleep =
+      "Private Declare Sub Sleep Lib \"kernel32\" (ByVal dwMilliseconds As Long)\r\n";
+  window->SQLTrees()
+      ->item(kMainConnectName)
+      ->UpdateListFragment(4, {}, {}, {}, {}, {},
+                           sleep + "Public Sub Pause(ByVal ms As Long)\r\n    Sleep ms\r\nEnd Sub");
+  w.fgTree.UserSelect(1);
+  w.fgTree.UserSelect(3);
+  w.C1TCodeObject.UserChoose("&Example");
+  const std::string own =
+      vb::Replace(helpers, "Private fso As Object\r\n", "Private fso As Object\r\n" + sleep);
+  module->DeleteLines(1, module->CountOfLines());
+  module->InsertLines(1, own);
+  w.ComListObject.UserSet("Helpers");
+  forms::User::Get().Answer("No");
+  w.btmInsert.UserPress();
+  EXPECT_EQ(boxes->prompts, std::vector<std::string>{
+                                "Name \"Sleep\" is already used in the project.\r\n"
+                                "It will be replaced with the name \"Sleep1\".\r\nDo you agree ?"});
+  EXPECT_EQ(Code(), own);
+  forms::User::Get().Answer("Yes");
+  w.btmInsert.UserPress();
+  EXPECT_EQ(Code(),
+            vb::Replace(own, sleep,
+                        sleep + "Private Declare Sub Sleep1 Lib \"kernel32\" Alias \"Sleep\" "
+                                "(ByVal dwMilliseconds As Long)\r\n"
+                                "Public Sub Pause(ByVal ms As Long)\r\n    Sleep1 ms\r\nEnd "
+                                "Sub\r\n"));
+  EXPECT_EQ(testkit::CompileProblems(Code()), std::vector<std::string>{});
+}
+
+// A Dim in a body declares the procedure's own name, beside the module's of that name: nothing is
+// asked. Below the declarations, where a Dim outside every body goes, the name is the module's.
+TEST_F(AppendProceduresTest, ADimOfAModulesNameIsAskedAboutOnlyOutsideABody) {
+  frmFragmentBuilder& w = Opened();
+  window->SQLTrees()
+      ->item(kMainConnectName)
+      ->UpdateListFragment(4, {}, {}, {}, {}, {}, "Dim fso As Object\r\n");
+  w.fgTree.UserSelect(1);
+  w.fgTree.UserSelect(3);
+  w.C1TCodeObject.UserChoose("&Example");
+  Caret(9, 5);
+  Select("Dim fso", "Object");
+  w.btmInsertSelectedsExample.UserPress();
+  EXPECT_EQ(boxes->prompts, std::vector<std::string>{});
+  EXPECT_EQ(module->Lines(9, 2), "Dim fso As Object\r\n    x = 1");
+
+  Reset();
+  Caret(7, 1);
+  forms::User::Get().Answer("No");
+  w.btmInsertSelectedsExample.UserPress();
+  EXPECT_EQ(boxes->prompts, std::vector<std::string>{
+                                "Name \"fso\" is already used in the project.\r\n"
+                                "It will be replaced with the name \"fso1\".\r\nDo you agree ?"});
+  EXPECT_EQ(Code(), helpers);
+}
+
 // Whole procedures selected go below the procedure that holds the caret, not into its body;
 // statements go in at the caret.
 TEST_F(AppendProceduresTest, WholeProceduresGoBelowTheProcedureOfTheCaret) {
@@ -388,8 +452,8 @@ TEST_F(AppendProceduresTest, StatementsNeverCutAStatementOrASelectCase) {
       "    End Select\r\n"
       "End Sub\r\n";
   // The caret's line and where the statement goes.
-  const std::pair<int32_t, int32_t> cases[] = {{2, 1}, {4, 4}, {5, 4}, {6, 4},
-                                               {7, 7}, {8, 9}, {9, 9}, {10, 10}};
+  const std::pair<int32_t, int32_t> cases[] = {{4, 4}, {5, 4}, {6, 4},  {7, 7},
+                                               {8, 9}, {9, 9}, {10, 10}};
   for (const auto& [caret, at] : cases) {
     SCOPED_TRACE("caret on line " + std::to_string(caret));
     module->DeleteLines(1, module->CountOfLines());
@@ -399,9 +463,103 @@ TEST_F(AppendProceduresTest, StatementsNeverCutAStatementOrASelectCase) {
     w.btmInsertSelectedsExample.UserPress();
     EXPECT_EQ(module->Lines(at, 1), "    FileExists = fso.FileExists(sPath)");
     EXPECT_EQ(module->CountOfLines(), 11);
-    if (caret > 3) {
-      EXPECT_EQ(testkit::CompileProblems(Code()), std::vector<std::string>{});
-    }
+    EXPECT_EQ(testkit::CompileProblems(Code()), std::vector<std::string>{});
+  }
+}
+
+// Statements go only into a procedure's body: with the caret anywhere else (on Option Explicit,
+// in a Type or an Enum, on a declaration, between procedures, after the last End, below the last
+// line break) Append Selected puts nothing in and says why, as Append of statements does, which
+// would put them after the last line. Declarations alone go below the declarations, comments at
+// the caret.
+TEST_F(AppendProceduresTest, StatementsOutsideAProcedureAreRefusedWithTheReason) {
+  frmFragmentBuilder& w = Opened();
+  const std::string code =
+      "Option Explicit\r\n"            // 1
+      "Private Type TPoint\r\n"        // 2
+      "    X As Long\r\n"              // 3
+      "End Type\r\n"                   // 4
+      "Private Enum EKind\r\n"         // 5
+      "    kOne = 1\r\n"               // 6
+      "End Enum\r\n"                   // 7
+      "' Main starts it all\r\n"       // 8
+      "Sub Main(ByVal n As Long)\r\n"  // 9
+      "    x = 1\r\n"                  // 10
+      "End Sub\r\n"                    // 11
+      "\r\n"                           // 12
+      "Sub Two(): x = 2: End Sub\r\n"  // 13
+      "Function Three() As Long\r\n"   // 14
+      "End Function\r\n"               // 15
+      "\r\n";                          // 16
+  auto fill = [&] {
+    module->DeleteLines(1, module->CountOfLines());
+    module->InsertLines(1, code);
+  };
+  for (const int32_t caret : {1, 2, 3, 4, 6, 7, 8, 9, 12, 13, 14, 16, 17}) {
+    SCOPED_TRACE("caret on line " + std::to_string(caret));
+    fill();
+    const std::string before = Code();
+    Caret(caret, 1);
+    Select("    FileExists = fso", "(sPath)");
+    boxes->prompts.clear();
+    forms::User::Get().Answer("OK");
+    w.btmInsertSelectedsExample.UserPress();
+    EXPECT_EQ(Code(), before);
+    EXPECT_EQ(boxes->prompts,
+              std::vector<std::string>{
+                  "Nothing put in: statements go only into the body of a procedure, and the caret "
+                  "at line " +
+                  std::to_string(caret) +
+                  " of Helpers stands outside every procedure's body. Put the caret on a line "
+                  "inside a procedure, then press \"Append Selected\" again."});
+  }
+  // In a body and on its End line they go in.
+  for (const int32_t caret : {10, 11, 15}) {
+    fill();
+    Caret(caret, 1);
+    Select("    FileExists = fso", "(sPath)");
+    w.btmInsertSelectedsExample.UserPress();
+    EXPECT_EQ(module->Lines(caret, 1), "    FileExists = fso.FileExists(sPath)");
+    EXPECT_EQ(testkit::CompileProblems(Code()), std::vector<std::string>{});
+  }
+
+  // Append of statements alone would put them after the last line.
+  window->SQLTrees()
+      ->item(kMainConnectName)
+      ->UpdateListFragment(4, {}, {}, {}, {}, {}, "    Beep\r\n    x = 1\r\n");
+  w.fgTree.UserSelect(1);
+  w.fgTree.UserSelect(3);
+  w.C1TCodeObject.UserChoose("&Example");
+  fill();
+  boxes->prompts.clear();
+  w.ComListObject.UserSet("Helpers");
+  forms::User::Get().Answer("OK");
+  w.btmInsert.UserPress();
+  EXPECT_EQ(Code(), code.substr(0, code.size() - 2));
+  EXPECT_EQ(boxes->prompts,
+            std::vector<std::string>{
+                "Nothing put in: the snippet holds statements, which go only into the body of a "
+                "procedure, and \"Append\" puts a snippet after the last line of Helpers. Put the "
+                "caret on a line inside a procedure, select the statements, then press \"Append "
+                "Selected\"."});
+
+  // Declarations a procedure may hold as well (Dim, Const) go below the declarations from outside
+  // a body; comments alone at the caret.
+  const std::pair<const char*, int32_t> loose[] = {{"Dim y As Long\r\nConst kTwo = 2\r\n", 8},
+                                                   {"' a note\r\n", 12}};
+  for (const auto& [text, at] : loose) {
+    window->SQLTrees()->item(kMainConnectName)->UpdateListFragment(4, {}, {}, {}, {}, {}, text);
+    w.fgTree.UserSelect(1);
+    w.fgTree.UserSelect(3);
+    w.C1TCodeObject.UserChoose("&Example");
+    fill();
+    Caret(12, 1);
+    window->RicCodeFragmentBuilder.SetSelStart(0);
+    window->RicCodeFragmentBuilder.SetSelLength(
+        static_cast<int32_t>(window->RicCodeFragmentBuilder.Text().size()));
+    w.btmInsertSelectedsExample.UserPress();
+    EXPECT_EQ(module->Lines(at, 1), vb::Split(text, "\r\n")[0]) << text;
+    EXPECT_EQ(testkit::CompileProblems(Code()), std::vector<std::string>{});
   }
 }
 

@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <initializer_list>
 #include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/vb/code_reader.h"
 
@@ -143,6 +146,10 @@ class Checker {
     std::vector<Open> before;
     std::vector<std::vector<Open>> branches;
     bool hasElse = false;
+    // Whether a procedure came before it, and in a branch read so far: each branch is compiled
+    // without the others.
+    bool procedureBefore = false;
+    bool procedureInBranch = false;
   };
   std::vector<Open> mOpen;
   std::vector<Conditional> mConditionals;
@@ -158,19 +165,22 @@ bool SameBlocks(const std::vector<Open>& a, const std::vector<Open>& b) {
 void Checker::Directive(code::Directive directive, int32_t line) {
   switch (directive) {
     case code::Directive::If:
-      mConditionals.push_back({line, mOpen, {}, false});
+      mConditionals.push_back({line, mOpen, {}, false, mProcedureSeen, false});
       return;
     case code::Directive::ElseIf:
     case code::Directive::Else:
       if (mConditionals.empty()) return Problem(line, "#Else without #If");
       mConditionals.back().branches.push_back(mOpen);
       mConditionals.back().hasElse = directive == code::Directive::Else;
+      mConditionals.back().procedureInBranch |= mProcedureSeen;
       mOpen = mConditionals.back().before;
+      mProcedureSeen = mConditionals.back().procedureBefore;
       return;
     case code::Directive::EndIf: {
       if (mConditionals.empty()) return Problem(line, "#End If without #If");
       Conditional done = std::move(mConditionals.back());
       mConditionals.pop_back();
+      mProcedureSeen = mProcedureSeen || done.procedureInBranch;
       done.branches.push_back(mOpen);
       if (!done.hasElse) done.branches.push_back(done.before);
       for (const auto& branch : done.branches)
@@ -343,6 +353,170 @@ std::vector<std::string> CompileProblems(std::string_view text) {
   }
   checker.Finish();
   return checker.problems;
+}
+
+namespace {
+
+// One name the module declares at its level.
+struct Declaration {
+  std::string name;
+  int32_t line;
+  bool value;    // a name of procedures, variables and constants
+  bool type;     // a name of types (a Type, or an Enum, which is both)
+  int property;  // 0, or the kind of a Property's procedure: 1 Get, 2 Let, 3 Set
+  // The #Ifs around it: each one's number and the branch it stands in.
+  std::vector<std::pair<int32_t, int32_t>> branches;
+};
+
+// Whether both may be compiled together: in the same branch of every #If around both.
+bool Together(const Declaration& a, const Declaration& b) {
+  for (const auto& [id, branch] : a.branches)
+    for (const auto& [otherId, otherBranch] : b.branches)
+      if (id == otherId && branch != otherBranch) return false;
+  return true;
+}
+
+class NameReader {
+ public:
+  void Line(std::string_view logical, int32_t line);
+  std::vector<std::string> problems;
+
+ private:
+  void Declare(std::string_view name, int32_t line, bool value, bool type, int property = 0);
+  void Statement(const std::vector<code::Token>& t, int32_t line);
+
+  std::vector<Declaration> mDeclared;
+  std::vector<std::pair<int32_t, int32_t>> mBranches;
+  int32_t mIfs = 0;
+  bool mInProcedure = false;
+  enum class InBlock { None, Type, Enum } mBlock = InBlock::None;
+};
+
+void NameReader::Declare(std::string_view name, int32_t line, bool value, bool type, int property) {
+  Declaration declared{std::string(name), line, value, type, property, mBranches};
+  for (const Declaration& other : mDeclared) {
+    if (!code::IsKeyword(other.name, declared.name) || !Together(other, declared)) continue;
+    const bool meet = (value && other.value) || (type && other.type);
+    if (!meet || (property != 0 && other.property != 0 && property != other.property)) continue;
+    problems.push_back(
+        fmt::format("line {}: {} is declared on line {} already", line, name, other.line));
+    return;
+  }
+  mDeclared.push_back(std::move(declared));
+}
+
+void NameReader::Statement(const std::vector<code::Token>& t, int32_t line) {
+  auto is = [&](size_t i, std::string_view word) {
+    return i < t.size() && t[i].kind == code::TokenKind::Name && code::IsKeyword(t[i].text, word);
+  };
+  auto name = [&](size_t i) { return i < t.size() && code::IsName(t[i]); };
+  if (t.empty()) return;
+  if (mBlock != InBlock::None) {
+    if (is(0, "End")) {
+      mBlock = InBlock::None;
+    } else if (mBlock == InBlock::Enum && name(0) && t[0].text[0] != '#') {
+      Declare(code::BareName(t[0]), line, true, false);
+    }
+    return;
+  }
+  size_t i = 0;
+  bool scoped = false;
+  while (is(i, "Public") || is(i, "Private") || is(i, "Global") || is(i, "Friend") ||
+         is(i, "Dim") || is(i, "Static")) {
+    scoped = true;
+    ++i;
+  }
+  if (is(i, "Declare")) {
+    i += is(i + 1, "PtrSafe") ? 3 : 2;
+    if (name(i)) Declare(code::BareName(t[i]), line, true, false);
+    return;
+  }
+  if (is(i, "Event") && name(i + 1)) return Declare(code::BareName(t[i + 1]), line, true, false);
+  if (is(i, "Enum") && name(i + 1)) {
+    mBlock = InBlock::Enum;
+    return Declare(code::BareName(t[i + 1]), line, true, true);
+  }
+  if (is(i, "Type") && name(i + 1)) {
+    mBlock = InBlock::Type;
+    return Declare(code::BareName(t[i + 1]), line, false, true);
+  }
+  if (is(i, "Const")) {
+    ++i;
+  } else if (!scoped) {
+    return;
+  }
+  // The first name, then the one after each comma outside parentheses.
+  int depth = 0;
+  bool expectName = true;
+  for (; i < t.size(); ++i) {
+    if (expectName && is(i, "WithEvents")) continue;
+    if (expectName && name(i)) Declare(code::BareName(t[i]), line, true, false);
+    expectName = false;
+    if (t[i].text == "(") ++depth;
+    if (t[i].text == ")") --depth;
+    if (t[i].text == "," && depth == 0) expectName = true;
+  }
+}
+
+void NameReader::Line(std::string_view logical, int32_t line) {
+  const std::string_view code = code::Trim(code::CodePart(logical));
+  switch (code::ReadDirective(code)) {
+    case code::Directive::If:
+      mBranches.push_back({++mIfs, 0});
+      return;
+    case code::Directive::ElseIf:
+    case code::Directive::Else:
+      if (!mBranches.empty()) ++mBranches.back().second;
+      return;
+    case code::Directive::EndIf:
+      if (!mBranches.empty()) mBranches.pop_back();
+      return;
+    default:
+      break;
+  }
+  if (mInProcedure) {
+    mInProcedure = !code::EndsProcedure(logical);
+    return;
+  }
+  code::ProcDeclaration declaration;
+  if (mBlock == InBlock::None && code::ReadProcDeclaration(code::TrimLeft(logical), declaration)) {
+    const int property = declaration.kind == code::ProcKind::PropertyGet   ? 1
+                         : declaration.kind == code::ProcKind::PropertyLet ? 2
+                         : declaration.kind == code::ProcKind::PropertySet ? 3
+                                                                           : 0;
+    Declare(declaration.name, line, true, false, property);
+    mInProcedure = !code::EndsProcedure(logical);
+    return;
+  }
+  code::ForEachStatement(code::ReadLineStart(logical).statement, [&](std::string_view statement) {
+    std::vector<code::Token> tokens;
+    code::Scanner scanner(statement);
+    for (code::Token token; scanner.Next(token);)
+      if (token.kind != code::TokenKind::Comment) tokens.push_back(token);
+    Statement(tokens, line);
+  });
+}
+
+}  // namespace
+
+std::vector<std::string> AmbiguousNames(std::string_view text) {
+  NameReader reader;
+  code::PhysicalLines lines(text);
+  std::string_view physical;
+  std::string logical;
+  int32_t number = 0, first = 0;
+  while (lines.Next(physical)) {
+    ++number;
+    if (logical.empty()) first = number;
+    logical += logical.empty() ? physical : code::TrimLeft(physical);
+    if (code::IsContinued(physical)) {
+      logical.assign(code::WithoutContinuation(logical));
+      continue;
+    }
+    reader.Line(logical, first);
+    logical.clear();
+  }
+  return reader.problems;
 }
 
 }  // namespace testkit

@@ -55,4 +55,13 @@ struct ModuleCode {
 std::vector<std::string> NameBindings(const std::vector<ModuleCode>& project,
                                       std::string_view projectName);
 
+// The names the module declares twice at its level, which VB6 refuses once it reads the names
+// ("Ambiguous name detected", "Duplicate declaration in current scope"): two procedures of one
+// name (but the Get, Let and Set of one property), or a procedure, variable, constant, Declare,
+// Event, Enum or member of an Enum beside another of them of the same name; two Types or Enums of
+// one name. A Type's name meets only the names of Types and Enums. What two branches of one #If
+// declare is declared once. Each problem names the second line and the first: "line 7: Sleep is
+// declared on line 2 already". Empty when every name is declared once.
+std::vector<std::string> AmbiguousNames(std::string_view code);
+
 }  // namespace testkit

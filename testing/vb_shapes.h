@@ -930,6 +930,26 @@ inline GeneratedModule ModuleEndingInCopies() {
   return module;
 }
 
+// A module of ModuleEndingInCopies' shapes whose declarations section, half the time, ends inside
+// an #If that holds a declaration and the first procedure, as a block kept for one configuration
+// does: with its condition on, nothing may go between the declaration and the procedure.
+inline GeneratedModule ModuleEndingDeclarationsInIf() {
+  GeneratedModule module = ModuleEndingInCopies();
+  if (module.procedures.empty() || *rc::gen::arbitrary<bool>()) return module;
+  Generated& first = module.procedures.front();
+  first.above.insert(first.above.begin(), {"#If DEBUG_ON Then", "Private mTraceOn As Boolean"});
+  first.lines.push_back("#End If");
+  module.members.push_back("mTraceOn");
+  // The declaration in the #If is the last statement before the first procedure.
+  module.lastStatement =
+      (module.optionExplicit ? 1 : 0) +
+      static_cast<size_t>(
+          std::count_if(module.declarations.begin(), module.declarations.end(),
+                        [](const std::string& line) { return line.rfind("Attribute ", 0) != 0; })) +
+      2;
+  return module;
+}
+
 // A Property Get and a Property Let of one name, each on one line.
 inline std::vector<Generated> OneLineProperties(const std::string& name) {
   std::vector<Generated> pair(2);

@@ -24,7 +24,11 @@ void ForEachMember(const vbide::CodeModule& module,
   const int32_t count = module.CountOfDeclarationLines();
   if (count < 1) return;
   const std::string text = module.Lines(1, count);
-  vb::code::LogicalLines lines(text);
+  ForEachMember(std::string_view(text), sink);
+}
+
+void ForEachMember(std::string_view code, const std::function<bool(const Declared&)>& sink) {
+  vb::code::LogicalLines lines(code);
   std::string_view line;
   bool done = false;
   // Inside an Enum or Type block: the members of an Enum are named as constants are, those of a
@@ -32,7 +36,19 @@ void ForEachMember(const vbide::CodeModule& module,
   bool inBlock = false;
   bool inEnum = false;
   bool enumPublic = false;
+  // Inside a procedure: what it declares is its own.
+  bool inProcedure = false;
   while (!done && lines.Next(line)) {
+    if (inProcedure) {
+      inProcedure = !vb::code::EndsProcedure(line);
+      continue;
+    }
+    vb::code::ProcDeclaration declaration;
+    if (!inBlock && vb::code::ReadProcDeclaration(vb::code::TrimLeft(line), declaration)) {
+      // A procedure on one line ends on it.
+      inProcedure = !vb::code::EndsProcedure(line);
+      continue;
+    }
     vb::code::ForEachStatement(line, [&](std::string_view statement) {
       if (done) return;
       const std::vector<vb::code::Token> t = Tokens(statement);

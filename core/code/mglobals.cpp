@@ -106,18 +106,31 @@ void ForEachLogical(std::string_view text, Sink&& sink) {
   }
 }
 
-struct NamedProcedure {
+// A name the code declares at its level: a procedure, of its kind, or what a declaration outside
+// the procedures declares (a Declare, a constant, a variable, an Enum and its members, a Type).
+struct Named {
   std::string name;
-  code::ProcKind kind;
+  code::ProcKind kind = code::ProcKind::None;  // None for a declaration
+  declarations::Kind declared = declarations::Kind::Procedure;
 };
 
 // The procedures the code declares, in its order.
-std::vector<NamedProcedure> ProceduresOf(std::string_view text) {
-  std::vector<NamedProcedure> found;
+std::vector<Named> ProceduresOf(std::string_view text) {
+  std::vector<Named> found;
   ForEachLogical(text, [&](std::string_view line) {
     code::ProcDeclaration declaration;
     if (code::ReadProcDeclaration(code::TrimLeft(line), declaration))
       found.push_back({std::string(declaration.name), declaration.kind});
+  });
+  return found;
+}
+
+// Every name the code declares at its level: its procedures, then its declarations.
+std::vector<Named> NamesOf(std::string_view text) {
+  std::vector<Named> found = ProceduresOf(text);
+  declarations::ForEachMember(text, [&](const declarations::Declared& declared) {
+    found.push_back({std::string(declared.name), code::ProcKind::None, declared.kind});
+    return false;
   });
   return found;
 }
@@ -130,8 +143,8 @@ bool IsProperty(code::ProcKind kind) {
 // What the module names at its level: its procedures with their kinds, the names its
 // declarations section declares, and the controls of its form (or other designer).
 struct ModuleNames {
-  std::vector<NamedProcedure> procedures;
-  std::vector<std::string> members;
+  std::vector<Named> procedures;
+  std::vector<Named> members;
 
   explicit ModuleNames(const vbide::CodeModule& module) {
     declarations::ForEachProcedure(module, [&](const code::ProcDeclaration& declaration) {
@@ -139,28 +152,42 @@ struct ModuleNames {
       return false;
     });
     declarations::ForEachMember(module, [&](const declarations::Declared& declared) {
-      members.emplace_back(declared.name);
+      members.push_back({std::string(declared.name), code::ProcKind::None, declared.kind});
       return false;
     });
     const auto component = module.Parent();
     if (const auto designer = component ? component->Designer() : nullptr)
-      for (const auto& control : designer->VBControls()) members.push_back(control->Name());
+      for (const auto& control : designer->VBControls())
+        members.push_back({control->Name(), code::ProcKind::None, declarations::Kind::Variable});
   }
 
-  // Whether a procedure of that name and kind would make the name ambiguous: only the Get, Let
-  // and Set of one property share it.
-  bool Clash(std::string_view name, code::ProcKind kind) const {
-    for (const std::string& member : members)
-      if (vb::EqualsNoCase(member, name)) return true;
-    for (const NamedProcedure& procedure : procedures) {
-      if (!vb::EqualsNoCase(procedure.name, name)) continue;
-      if (!IsProperty(kind) || !IsProperty(procedure.kind) || procedure.kind == kind) return true;
+  // Whether a second one of the name would make it ambiguous: only the Get, Let and Set of one
+  // property share a name, and the name of a Type meets only the names of other types.
+  bool Clash(const Named& named) const {
+    using declarations::Kind;
+    const bool type = named.declared == Kind::Type;
+    for (const Named& member : members) {
+      if (!vb::EqualsNoCase(member.name, named.name)) continue;
+      if (type) {
+        if (member.declared == Kind::Type || member.declared == Kind::Enum) return true;
+      } else if (member.declared != Kind::Type || named.declared == Kind::Enum ||
+                 named.declared == Kind::Procedure) {
+        return true;
+      }
+    }
+    if (type) return false;
+    for (const Named& procedure : procedures) {
+      if (!vb::EqualsNoCase(procedure.name, named.name)) continue;
+      if (!IsProperty(named.kind) || !IsProperty(procedure.kind) || procedure.kind == named.kind)
+        return true;
     }
     return false;
   }
 
   // Whether anything bears the name: a Sub of it would clash with each.
-  bool Uses(std::string_view name) const { return Clash(name, code::ProcKind::Sub); }
+  bool Uses(std::string_view name) const {
+    return Clash({std::string(name), code::ProcKind::Sub, declarations::Kind::Procedure});
+  }
 };
 
 }  // namespace
@@ -405,10 +432,12 @@ Holding ProcedureOfLine(vbide::CodeModule& module, int32_t line) {
 
 }  // namespace
 
-int32_t ProceduresPlace(vbide::CodeModule& module, int32_t line) {
+namespace {
+
+// Where whole procedures go for a caret on `line` below the declarations section: below the End
+// line of the procedure that holds it, else at the caret, outside every #If.
+int32_t PlaceOfProcedures(vbide::CodeModule& module, int32_t line) {
   if (line < 1 || line > module.CountOfLines()) return line;
-  // No declaration may follow a procedure: below the whole declarations section.
-  if (line <= module.CountOfDeclarationLines()) return AfterDeclarationsLine(module) + 1;
   // Outside a procedure, above the whole statement or comment that the caret's line continues.
   int32_t above = FirstOfStatement(module, line);
   above = OutsideEveryIf(module, above).Nearest(above);
@@ -424,16 +453,113 @@ int32_t ProceduresPlace(vbide::CodeModule& module, int32_t line) {
   return OutsideEveryIf(module, body + static_cast<int32_t>(last) + 1).below;
 }
 
+}  // namespace
+
+int32_t ProceduresPlace(vbide::CodeModule& module, int32_t line) {
+  if (line < 1 || line > module.CountOfLines()) return line;
+  // No declaration may follow a procedure: never above the declarations' end, nor above an #If
+  // that holds the last of them.
+  const int32_t first = ProceduresAfterDeclarationsLine(module);
+  if (line <= module.CountOfDeclarationLines()) return first;
+  return std::max(PlaceOfProcedures(module, line), first);
+}
+
+int32_t ProceduresAfterDeclarationsLine(vbide::CodeModule& module) {
+  const int32_t after = AfterDeclarationsLine(module);
+  const int32_t declarations = module.CountOfDeclarationLines();
+  // The declarations end inside an #If: above it, unless a declaration stands in it (the #If of
+  // the copies of the first procedure's declaration holds none).
+  bool declares = false;
+  const auto& lines = module.RawLines();
+  std::string statement;
+  for (int32_t line = after + 1; line <= declarations && !declares; ++line) {
+    const std::string_view text = lines[static_cast<size_t>(line - 1)].text;
+    statement += code::WithoutContinuation(text);
+    if (code::IsContinued(text)) continue;
+    const std::string_view part = code::Trim(code::CodePart(statement));
+    declares = !part.empty() && code::ReadDirective(part) == code::Directive::None;
+    statement.clear();
+  }
+  if (!declares) return after + 1;
+  // Below the #End If that closes it, where no branch holds a declaration after what goes in;
+  // when that #End If stands in a procedure (its copies' #If), below that procedure.
+  const Outside outside = OutsideEveryIf(module, declarations + 1);
+  if (outside.below == outside.above) return after + 1;  // nothing closes it
+  return PlaceOfProcedures(module, outside.below);
+}
+
+namespace {
+
+// The number of lines of a text that come before its first procedure and the comments and blank
+// lines right above it: what the text declares at module level, which goes with the module's
+// declarations, while the rest goes with the procedures.
+int32_t DeclarationsPartLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  code::FileLines file(text);
+  for (std::string_view line, eol; file.Next(line, eol);) lines.push_back(line);
+  size_t procedure = lines.size();
+  for (size_t at = 0; at < lines.size();) {
+    const Logical logical = ReadLogical(lines, at);
+    code::ProcDeclaration declaration;
+    if (code::ReadProcDeclaration(code::TrimLeft(logical.text), declaration)) {
+      procedure = at;
+      break;
+    }
+    at = logical.last + 1;
+  }
+  // The comments and blank lines right above it go with it (a header of the procedure's).
+  size_t first = procedure;
+  while (first > 0 && code::Trim(code::CodePart(lines[first - 1])).empty() &&
+         !(first > 1 && code::IsContinued(lines[first - 2])))
+    --first;
+  return static_cast<int32_t>(first);
+}
+
+}  // namespace
+
+int32_t InsertAfterDeclarations(vbide::CodeModule& module, std::string_view text, int32_t offset) {
+  const int32_t declarationsAt = AfterDeclarationsLine(module) + 1;
+  const int32_t proceduresAt = ProceduresAfterDeclarationsLine(module);
+  const bool procedures = DeclaresProcedure(text);
+  const int32_t head = procedures ? DeclarationsPartLines(text) : 0;
+  // One piece: where both parts go alike, or the text has but one of them.
+  if (proceduresAt == declarationsAt || head == 0 || !procedures) {
+    const int32_t at = procedures ? proceduresAt : declarationsAt;
+    module.InsertLines(at, text);
+    return at + offset;
+  }
+  // The declarations part above, the procedures below: the lines of the one move the other.
+  size_t split = 0;
+  code::FileLines file(text);
+  std::string_view line, eol;
+  for (int32_t n = 0; n < head && file.Next(line, eol); ++n)
+    split = static_cast<size_t>(line.data() - text.data()) + line.size() + eol.size();
+  module.InsertLines(declarationsAt, text.substr(0, split));
+  const int32_t below = proceduresAt + head;
+  module.InsertLines(below, text.substr(split));
+  return offset < head ? declarationsAt + offset : below + offset - head;
+}
+
 bool DeclaresProcedure(std::string_view text) {
   return !ProceduresOf(text).empty();
 }
 
-bool DeclaresModuleLevel(std::string_view text) {
-  const bool procedures = DeclaresProcedure(text);
+namespace {
+
+// What a text holds outside its procedures, for where it may go.
+struct TextContents {
+  bool procedures = false;   // a Sub, Function or Property
+  bool moduleLevel = false;  // what stands only in a module's declarations section
+  bool variables = false;    // Dim or Const, which stand in either place
+  bool statements = false;   // what stands only in a procedure's body
+};
+
+TextContents ReadContents(std::string_view text) {
+  TextContents contents;
+  contents.procedures = DeclaresProcedure(text);
   bool inside = false;  // in the body of one of the text's procedures
-  bool found = false;
   ForEachLogical(text, [&](std::string_view line) {
-    if (found) return;
+    if (contents.moduleLevel) return;
     code::ProcDeclaration declaration;
     if (!inside && code::ReadProcDeclaration(code::TrimLeft(line), declaration)) {
       inside = !code::EndsProcedure(line);
@@ -445,72 +571,118 @@ bool DeclaresModuleLevel(std::string_view text) {
     }
     const std::string_view statement = code::Trim(code::CodePart(line));
     if (statement.empty() || code::ReadDirective(statement) != code::Directive::None) return;
-    if (procedures) {
-      found = true;
+    // Beside procedures, whatever stands outside them is what they use: a declaration.
+    if (contents.procedures) {
+      contents.moduleLevel = true;
       return;
     }
     const std::string logical(line);
+    // A line number or a label stands only in a procedure.
+    if (!code::ReadLineStart(logical).number.empty()) contents.statements = true;
     for (const std::string_view part : StatementsOf(logical)) {
       size_t end = 0;
       while (end < part.size() && code::IsNameChar(part[end])) ++end;
       const std::string_view word = part.substr(0, end);
+      bool declares = false;
       for (const char* keyword :
            {"Option", "Private", "Public",    "Global",     "Friend",  "Declare",
             "Type",   "Enum",    "Event",     "Implements", "DefBool", "DefByte",
             "DefInt", "DefLng",  "DefLngLng", "DefLngPtr",  "DefCur",  "DefSng",
             "DefDbl", "DefDec",  "DefDate",   "DefStr",     "DefObj",  "DefVar"})
-        if (code::IsKeyword(word, keyword)) found = true;
+        declares = declares || code::IsKeyword(word, keyword);
+      contents.moduleLevel = contents.moduleLevel || declares;
+      const bool variable = code::IsKeyword(word, "Dim") || code::IsKeyword(word, "Const");
+      contents.variables = contents.variables || variable;
+      contents.statements = contents.statements || (!declares && !variable);
     }
   });
-  return found;
+  return contents;
+}
+
+}  // namespace
+
+bool DeclaresModuleLevel(std::string_view text) {
+  return ReadContents(text).moduleLevel;
+}
+
+bool HoldsStatements(std::string_view text) {
+  const TextContents contents = ReadContents(text);
+  return !contents.procedures && !contents.moduleLevel && contents.statements;
+}
+
+bool DeclaresVariables(std::string_view text) {
+  const TextContents contents = ReadContents(text);
+  return !contents.procedures && !contents.moduleLevel && !contents.statements &&
+         contents.variables;
+}
+
+int32_t BodyPlace(vbide::CodeModule& module, int32_t line) {
+  if (line < 1 || line > module.CountOfLines()) return -1;
+  const Holding holding = ProcedureOfLine(module, line);
+  if (holding.body == 0 || line <= holding.body) return -1;
+  std::vector<std::string_view> lines;
+  code::SplitLines(holding.text, lines);
+  const int32_t place = StatementsPlace(lines, static_cast<size_t>(line - holding.body));
+  return place < 0 ? -1 : holding.body + place;
 }
 
 int32_t TextPlace(vbide::CodeModule& module, int32_t line, std::string_view text) {
   // Declarations and the procedures after them compile together only below the declarations.
   if (DeclaresModuleLevel(text)) return AfterDeclarationsLine(module) + 1;
   if (DeclaresProcedure(text)) return ProceduresPlace(module, line);
-  if (line < 1 || line > module.CountOfLines()) return line;
   // Statements: where the body of the caret's procedure takes them, as a template goes.
-  const Holding holding = ProcedureOfLine(module, line);
-  if (holding.body > 0 && line > holding.body) {
-    std::vector<std::string_view> lines;
-    code::SplitLines(holding.text, lines);
-    const int32_t place = StatementsPlace(lines, static_cast<size_t>(line - holding.body));
-    if (place >= 0) return holding.body + place;
-  }
-  // Elsewhere at the caret, above the whole statement or comment that its line continues.
-  return FirstOfStatement(module, line);
+  if (const int32_t place = BodyPlace(module, line); place >= 0) return place;
+  // Outside every body statements go nowhere, Dim and Const with the declarations.
+  if (HoldsStatements(text)) return -1;
+  if (DeclaresVariables(text)) return AfterDeclarationsLine(module) + 1;
+  // Comments at the caret, above the whole statement or comment that its line continues.
+  return FirstOfStatement(module, std::clamp(line, 1, module.CountOfLines() + 1));
 }
 
-std::vector<std::string> TakenProcedureNames(const vbide::CodeModule& module,
-                                             std::string_view text) {
+std::vector<std::string> TakenNames(const vbide::CodeModule& module, std::string_view text) {
   const ModuleNames names(module);
   std::vector<std::string> taken;
-  for (const NamedProcedure& procedure : ProceduresOf(text)) {
-    if (!names.Clash(procedure.name, procedure.kind)) continue;
+  for (const Named& named : NamesOf(text)) {
+    if (!names.Clash(named)) continue;
     const bool listed = std::any_of(taken.begin(), taken.end(), [&](const std::string& name) {
-      return vb::EqualsNoCase(name, procedure.name);
+      return vb::EqualsNoCase(name, named.name);
     });
-    if (!listed) taken.push_back(procedure.name);
+    if (!listed) taken.push_back(named.name);
   }
   return taken;
 }
 
-std::string FreeProcedureName(const vbide::CodeModule& module, std::string_view text,
-                              std::string_view name) {
+std::string FreeName(const vbide::CodeModule& module, std::string_view text,
+                     std::string_view name) {
   const ModuleNames names(module);
-  const std::vector<NamedProcedure> own = ProceduresOf(text);
+  const std::vector<Named> own = NamesOf(text);
   for (int32_t k = 1;; ++k) {
     std::string candidate = std::string(name) + std::to_string(k);
-    const bool ownName = std::any_of(own.begin(), own.end(), [&](const NamedProcedure& p) {
-      return vb::EqualsNoCase(p.name, candidate);
+    const bool ownName = std::any_of(own.begin(), own.end(), [&](const Named& named) {
+      return vb::EqualsNoCase(named.name, candidate);
     });
     if (!ownName && !names.Uses(candidate)) return candidate;
   }
 }
 
-std::string RenameProcedure(std::string_view text, std::string_view name,
-                            std::string_view newName) {
+std::string RenameDeclared(std::string_view text, std::string_view name, std::string_view newName) {
+  using declarations::Kind;
+  // What the code declares under the name: a type's name is renamed after As and New too, a
+  // member of one of its Enums where the Enum qualifies it, and a Declare keeps its entry in the
+  // library through an Alias.
+  bool typeName = false, enumMember = false, declare = false;
+  std::vector<std::string> enums;
+  for (const Named& named : NamesOf(text)) {
+    if (named.declared == Kind::Enum) enums.push_back(named.name);
+    if (!vb::EqualsNoCase(named.name, name)) continue;
+    typeName = typeName || named.declared == Kind::Type || named.declared == Kind::Enum;
+    enumMember = enumMember || named.declared == Kind::EnumMember;
+    declare = declare || named.declared == Kind::Declare;
+  }
+  auto isEnum = [&](std::string_view word) {
+    return std::any_of(enums.begin(), enums.end(),
+                       [&](const std::string& e) { return vb::EqualsNoCase(e, word); });
+  };
   std::string out;
   out.reserve(text.size());
   code::FileLines lines(text);
@@ -522,6 +694,14 @@ std::string RenameProcedure(std::string_view text, std::string_view name,
   // Where a jump's labels are read (they may go on in the next line): the next token is one,
   // or a comma before one may come.
   enum class Jump { None, Target, Comma } jump = Jump::None;
+  // A Declare renamed: its Lib and the library's name to come, then whether an Alias follows.
+  enum class Entry { None, Lib, Library, Alias } entry = Entry::None;
+  std::string entryName;  // the name the library knows, as the Declare writes it
+  size_t aliasAt = 0;     // where in `out` an Alias goes
+  const auto addAlias = [&] {
+    out.insert(aliasAt, " Alias \"" + entryName + "\"");
+    entry = Entry::None;
+  };
   while (lines.Next(line, eol)) {
     code::Scanner scanner(line, carry);
     tokens.clear();
@@ -535,6 +715,26 @@ std::string RenameProcedure(std::string_view text, std::string_view name,
     size_t from = 0;
     for (size_t i = 0; i < tokens.size(); ++i) {
       const code::Token& token = tokens[i];
+      if (entry == Entry::Alias) {
+        if (code::IsKeyword(token.text, "Alias")) {
+          entry = Entry::None;
+        } else {
+          addAlias();
+        }
+      } else if (entry == Entry::Lib) {
+        entry = code::IsKeyword(token.text, "Lib") ? Entry::Library : Entry::None;
+        continue;
+      } else if (entry == Entry::Library) {
+        entry = Entry::None;
+        if (token.kind == code::TokenKind::String) {
+          const size_t end = token.pos + token.text.size();
+          out.append(line.substr(from, end - from));
+          from = end;
+          aliasAt = out.size();
+          entry = Entry::Alias;
+        }
+        continue;
+      }
       // The targets of GoTo, GoSub and Resume (and the list of On ... GoTo) are labels, which
       // are no procedure's, as a type after As or New is none.
       if (token.kind == code::TokenKind::Name &&
@@ -550,11 +750,20 @@ std::string RenameProcedure(std::string_view text, std::string_view name,
       jump = jump == Jump::Comma && token.text == "," ? Jump::Target : Jump::None;
       if (!code::IsName(token) || !vb::EqualsNoCase(code::BareName(token), name)) continue;
       const std::string_view previous = textBefore(i, 1);
-      if (code::IsKeyword(previous, "As") || code::IsKeyword(previous, "New")) continue;
-      // A member of another object keeps its name; Me's is the module's own.
-      if ((previous == "." || previous == "!") && !code::IsKeyword(textBefore(i, 2), "Me"))
+      if (!typeName && (code::IsKeyword(previous, "As") || code::IsKeyword(previous, "New")))
+        continue;
+      // A member of another object keeps its name; Me's is the module's own, and so is the
+      // member of an Enum that the code declares.
+      if ((previous == "." || previous == "!") && !code::IsKeyword(textBefore(i, 2), "Me") &&
+          !(enumMember && previous == "." && isEnum(textBefore(i, 2))))
         continue;
       if (i + 1 < tokens.size() && tokens[i + 1].text == ":=") continue;
+      if (declare && (code::IsKeyword(previous, "Sub") || code::IsKeyword(previous, "Function")) &&
+          (code::IsKeyword(textBefore(i, 2), "Declare") ||
+           code::IsKeyword(textBefore(i, 2), "PtrSafe"))) {
+        entry = Entry::Lib;
+        entryName = std::string(code::BareName(token));
+      }
       const size_t at = token.pos + (token.kind == code::TokenKind::Bracket ? 1 : 0);
       out.append(line.substr(from, at - from));
       out.append(newName);
@@ -563,12 +772,18 @@ std::string RenameProcedure(std::string_view text, std::string_view name,
     out.append(line.substr(from));
     out.append(eol);
     // Labels go on into the next line only through a " _": a Resume alone ends its line.
-    if (!code::IsContinued(line)) jump = Jump::None;
+    // A Declare ends with its line too.
+    if (!code::IsContinued(line)) {
+      jump = Jump::None;
+      if (entry == Entry::Alias) addAlias();
+      entry = Entry::None;
+    }
     if (!tokens.empty()) {
       before[1] = tokens.size() >= 2 ? std::string(tokens[tokens.size() - 2].text) : before[0];
       before[0] = std::string(tokens.back().text);
     }
   }
+  if (entry == Entry::Alias) addAlias();
   return out;
 }
 
@@ -582,7 +797,8 @@ bool InsertTextActiveVbComponent(vbide::VBE& vbInstance, const std::string& comp
   std::shared_ptr<vbide::VBComponent> added;
   std::shared_ptr<vbide::CodeModule> module;
   std::shared_ptr<vbide::CodePane> pane;
-  int32_t insertionLine = 0;
+  int32_t caretLine = 0;
+  bool inserted = false;
   bool nothingToDo = false;
 
   TracedProc proc(kModule, "InsertTextActiveVbComponent");
@@ -633,32 +849,34 @@ bool InsertTextActiveVbComponent(vbide::VBE& vbInstance, const std::string& comp
         if (positionCode == kAppendAtEnd) {
           // Below the last line, unless that line is continued (a comment ended with " _"),
           // which would take the text's first line in: above the comment it ends, then.
-          insertionLine = FirstOfStatement(Need(module), Need(module).CountOfLines() + 1);
+          const int32_t insertionLine =
+              FirstOfStatement(Need(module), Need(module).CountOfLines() + 1);
+          module->InsertLines(insertionLine, codeText);
+          caretLine = insertionLine + caretOffset;
         } else if (positionCode == kAfterDeclarations) {
-          insertionLine = AfterDeclarationsLine(Need(module)) + 1;
+          // Declarations above the procedures, each part where the module takes it.
+          caretLine = InsertAfterDeclarations(Need(module), codeText, caretOffset);
         } else {
           nothingToDo = true;
           return;
         }
-        module->InsertLines(insertionLine, codeText);
+        inserted = true;
       },
       [&] {
         // Without an insertion there is no line to put the caret on: it stays where it was.
-        if (insertionLine == 0) return;
-        const int32_t caretLine = insertionLine + caretOffset;
+        if (!inserted) return;
         vbide::CodePane& codePane = Need(pane);
         codePane.SetTopLine(caretLine < 1 ? 1 : caretLine);
         codePane.SetSelection(caretLine, 1, caretLine, 1);
       },
   });
-  const bool inserted = insertionLine != 0 || nothingToDo;
   // A component added for text that did not go in is taken away again.
-  if (!inserted && added) {
+  if (!inserted && !nothingToDo && added) {
     ResumeNext([&] {
       if (auto owner = added->Project()) owner->VBComponents().Remove(added);
     });
   }
-  return inserted;
+  return inserted || nothingToDo;
 }
 
 std::string GetProjectComponent(vbide::VBE& vbInstance, int32_t listMode) {

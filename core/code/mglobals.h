@@ -57,11 +57,23 @@ ProcedureShape ReadProcedureShape(const std::vector<std::string_view>& lines);
 // for a caret between a Select Case and it (above the Select Case when no Case follows it), never
 // below the End line.
 int32_t StatementsPlace(const std::vector<std::string_view>& lines, size_t caret);
+// The line whole procedures go to below the declarations section: right below it, or, when the
+// declarations end inside an #If that holds one of them, below the #End If that closes it (below
+// the procedure it stands in, when it closes the copies of a procedure's declaration), so that
+// with its condition on no declaration follows them.
+int32_t ProceduresAfterDeclarationsLine(vbide::CodeModule& module);
+// Puts the text below the declarations section: what it declares at module level where
+// AfterDeclarationsLine says, its procedures, with the comments right above the first, where
+// ProceduresAfterDeclarationsLine says (one place unless an #If keeps them apart). The line where
+// the text's line `offset` (0 its first) now stands.
+int32_t InsertAfterDeclarations(vbide::CodeModule& module, std::string_view code,
+                                int32_t offset = 0);
 // Where whole procedures go for a caret on `line` of the module: below the End line of the
-// procedure whose declaration or body holds the caret, below the declarations section for a
-// caret in it, else at the caret, above the whole statement or comment that the caret's line
-// continues; never under an #If (below the #End If after a procedure, else above the #If or
-// below the #End If, whichever is nearer).
+// procedure whose declaration or body holds the caret, where ProceduresAfterDeclarationsLine says
+// for a caret in the declarations section, else at the caret, above the whole statement or comment
+// that the caret's line continues; never under an #If (below the #End If after a procedure, else
+// above the #If or below the #End If, whichever is nearer), never above the line
+// ProceduresAfterDeclarationsLine gives.
 int32_t ProceduresPlace(vbide::CodeModule& module, int32_t line);
 
 // Whether the code declares a Sub, Function or Property.
@@ -71,26 +83,41 @@ bool DeclaresProcedure(std::string_view code);
 // that no procedure may hold (Private, Public or Global, Declare, Type, Enum, Event, Implements,
 // Option, Def...).
 bool DeclaresModuleLevel(std::string_view code);
+// Whether code that declares neither procedures nor what stands only at module level holds a
+// statement that only a procedure's body takes: anything but Dim, Const, comments and directives
+// (a line number or a label too).
+bool HoldsStatements(std::string_view code);
+// Whether such code declares with Dim or Const, which stand in a body and at module level alike,
+// and holds no other statement.
+bool DeclaresVariables(std::string_view code);
+// Where statements go for a caret on `line` of the module: where StatementsPlace says in the body
+// of the caret's procedure; -1 with the caret outside every body.
+int32_t BodyPlace(vbide::CodeModule& module, int32_t line);
 // Where a text of the library goes for a caret on `line` of the module: below the declarations
-// section when it holds what stands only there, where ProceduresPlace says when it declares
-// procedures; statements where StatementsPlace says in the body of the caret's procedure, else
-// at the caret, above the whole statement or comment that its line continues.
+// section when it holds what stands only there (InsertAfterDeclarations puts such a text in, in
+// two parts where an #If keeps its declarations and its procedures apart), where ProceduresPlace
+// says when it declares procedures; statements where StatementsPlace says in the body of the
+// caret's procedure, and nowhere (-1) with the caret outside every body, where Dim and Const alone
+// go below the declarations section; comments at the caret, above the whole statement or comment
+// that its line continues.
 int32_t TextPlace(vbide::CodeModule& module, int32_t line, std::string_view code);
-// The names of the procedures the code declares that the module uses already at its level (for
-// its own procedures, its variables, constants, Declares, Enums and their members, Types), so
-// that a second one would be an ambiguous name; a Property Get beside a Property Let of the name
-// is none. Each name once, as the code writes it, in the code's order.
-std::vector<std::string> TakenProcedureNames(const vbide::CodeModule& module,
-                                             std::string_view code);
+// The names the code declares at its level (its procedures; outside them its Declares,
+// constants, variables, Enums and their members, Types) that the module uses already at its level
+// (for its own procedures, its variables, constants, Declares, Enums and their members, Types, the
+// controls of its form), so that a second one would be an ambiguous name: a Property Get beside a
+// Property Let of the name is none, and the name of a Type meets only those of Types and Enums.
+// Each name once, as the code writes it, in the code's order.
+std::vector<std::string> TakenNames(const vbide::CodeModule& module, std::string_view code);
 // The name followed by 1, 2 ... that is the first neither the module nor the code uses.
-std::string FreeProcedureName(const vbide::CodeModule& module, std::string_view code,
-                              std::string_view name);
-// The code with its procedure `name` called `newName` wherever the code names it (its
-// declarations, the value a function gives back through its name, its calls; brackets and type
-// suffix kept), but not as a member of another object ("fso.FileExists"), a named argument, a
-// label (its line, and where GoTo, GoSub, Resume and On ... GoTo go) or a type after As or New;
-// strings and comments stay. The lines keep their breaks.
-std::string RenameProcedure(std::string_view code, std::string_view name, std::string_view newName);
+std::string FreeName(const vbide::CodeModule& module, std::string_view code, std::string_view name);
+// The code with what it declares as `name` called `newName` wherever the code names it (its
+// declarations, the value a function gives back through its name, its calls and uses; brackets
+// and type suffix kept), but not as a member of another object ("fso.FileExists"; a member of an
+// Enum of the code is renamed where the Enum qualifies it), a named argument, a label (its line,
+// and where GoTo, GoSub, Resume and On ... GoTo go) or, unless the name is of a Type or Enum, a
+// type after As or New; strings and comments stay. A Declare renamed keeps the name the library
+// knows in an Alias, unless it has one. The lines keep their breaks.
+std::string RenameDeclared(std::string_view code, std::string_view name, std::string_view newName);
 
 // The active project's component names joined by "|": mode 1 starts with "All Modules", mode 2
 // ends with "New Module". "" without an active project.

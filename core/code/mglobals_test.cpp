@@ -240,20 +240,66 @@ RC_GTEST_FIXTURE_PROP(GlobalsTest, AProcedureOfATakenNameGoesInUnderAFreeNameInA
   const std::string eol = *rc::gen::element<std::string>("\r\n", "\n", "\r");
   const std::string fragment = Joined(testing::NamedAs(lines, procedure.name, procedure.name), eol);
 
-  RC_ASSERT(mGlobals::TakenProcedureNames(*module, fragment) ==
+  RC_ASSERT(mGlobals::TakenNames(*module, fragment) ==
             (taken ? std::vector<std::string>{procedure.name} : std::vector<std::string>{}));
-  const std::string newName = mGlobals::FreeProcedureName(*module, fragment, procedure.name);
-  const std::string renamed = mGlobals::RenameProcedure(fragment, procedure.name, newName);
+  const std::string newName = mGlobals::FreeName(*module, fragment, procedure.name);
+  const std::string renamed = mGlobals::RenameDeclared(fragment, procedure.name, newName);
   RC_ASSERT(renamed == Joined(testing::NamedAs(lines, procedure.name, newName), eol));
-  RC_ASSERT(mGlobals::TakenProcedureNames(*module, renamed).empty());
+  RC_ASSERT(mGlobals::TakenNames(*module, renamed).empty());
   module->InsertLines(module->CountOfLines() + 1, renamed);
   RC_ASSERT(testkit::CompileProblems(module->Lines(1, module->CountOfLines())).empty());
 }
 
+// A declaration of a snippet named like one of the module's names of any kind (a constant, a
+// Declare, a variable, an Enum or its member, a Type, a procedure) is taken, unless one of the two
+// is a Type and the other no type; under its free name, with the procedure that uses it, it
+// takes no name of the module, and below the declarations the module compiles.
+RC_GTEST_FIXTURE_PROP(GlobalsTest, ADeclarationOfATakenNameGoesInUnderAFreeName, ()) {
+  const testing::GeneratedModule generated = testing::Module();
+  const std::string code = generated.Code();
+  RC_PRE(testkit::CompileProblems(code).empty());
+  auto module = AddModule("M", code)->CodeModule();
+  std::vector<std::string> names = generated.members;
+  for (const testing::Generated& procedure : generated.procedures) names.push_back(procedure.name);
+  names.push_back("Fresh");
+  const std::string name = *rc::gen::elementOf(names);
+  const int kind = *rc::gen::inRange(0, 5);
+  const std::string declaration =
+      kind == 0   ? "Private Const " + name + " As Long = 1\r\n"
+      : kind == 1 ? "Private Declare Function " + name + " Lib \"kernel32\" () As Long\r\n"
+      : kind == 2 ? "Private " + name + " As Long\r\n"
+      : kind == 3 ? "Private Enum " + name + "\r\n    zOne = 1\r\nEnd Enum\r\n"
+                  : "Private Type " + name + "\r\n    Z As Long\r\nEnd Type\r\n";
+  const std::string use =
+      kind == 4 ? "    Dim v As " + name + "\r\n" : "    Debug.Print " + name + "\r\n";
+  const std::string fragment = declaration + "Sub UseIt()\r\n" + use + "End Sub\r\n";
+  const bool types = name == "TPoint" || name == "EKind";
+  const bool theModules = name != "Fresh";
+  const bool taken = theModules && (kind == 4 ? types : name != "TPoint" || kind == 3);
+  RC_ASSERT(mGlobals::TakenNames(*module, fragment) ==
+            (taken ? std::vector<std::string>{name} : std::vector<std::string>{}));
+  const std::string renamed =
+      taken ? mGlobals::RenameDeclared(fragment, name, mGlobals::FreeName(*module, fragment, name))
+            : fragment;
+  RC_ASSERT(mGlobals::TakenNames(*module, renamed).empty());
+  // Nothing else changes; a Declare keeps the name the library knows.
+  RC_ASSERT(vb::Replace(vb::Replace(renamed, " Alias \"" + name + "\"", ""), name + "1", name) ==
+            fragment);
+  module->InsertLines(mGlobals::AfterDeclarationsLine(*module) + 1, renamed);
+  RC_LOG() << module->Lines(1, module->CountOfLines());
+  // No name more declared twice than before (the generator's sections may repeat a shape).
+  RC_ASSERT(testkit::AmbiguousNames(module->Lines(1, module->CountOfLines())).size() ==
+            testkit::AmbiguousNames(code).size());
+  if (!generated.OpenIf())
+    RC_ASSERT(testkit::CompileProblems(module->Lines(1, module->CountOfLines())).empty());
+}
+
 // Statements put where TextPlace says never stand between the lines of a continued statement or
 // comment, and with the caret anywhere in a procedure's body or on its End line they leave a
-// module that compiles.
-RC_GTEST_FIXTURE_PROP(GlobalsTest, StatementsGoWhereTheBodyTakesThem, ()) {
+// module that compiles. With the caret outside every body (in the declarations section, on a
+// declaration or the comments above it, after the last End, on the line after the last line
+// break) they go nowhere.
+RC_GTEST_FIXTURE_PROP(GlobalsTest, StatementsGoWhereTheBodyTakesThemOrNowhere, ()) {
   const testing::GeneratedModule generated = testing::Module();
   const std::string code = generated.Code();
   RC_PRE(testkit::CompileProblems(code).empty());
@@ -273,30 +319,48 @@ RC_GTEST_FIXTURE_PROP(GlobalsTest, StatementsGoWhereTheBodyTakesThem, ()) {
     }
     at -= static_cast<int32_t>(p->above.size());
   }
-  const auto line = *rc::gen::inRange<int32_t>(1, module->CountOfLines() + 1);
+  // The last lines, and the one after the last line break, drawn often.
+  const int32_t count = module->CountOfLines();
+  const auto line = *rc::gen::inRange(0, 4) == 0 ? count + *rc::gen::inRange(-1, 2)
+                                                 : *rc::gen::inRange<int32_t>(1, count + 2);
+  RC_PRE(line >= 1);
   const bool inBody = std::any_of(bodies.begin(), bodies.end(), [&](const auto& body) {
     return body.first <= line && line <= body.second;
   });
+  int32_t lastEnd = 0;
+  for (const auto& body : bodies) lastEnd = std::max(lastEnd, body.second);
+  bool outside = line > count || line <= module->CountOfDeclarationLines();
+  if (!outside) {
+    vbide::vbext_ProcKind kind{};
+    const std::string name = module->ProcOfLine(line, kind);
+    outside = name.empty() || line <= module->ProcBodyLine(name, kind) ||
+              (lastEnd > 0 && line > lastEnd && !inBody);
+  }
   const testing::Generated statements = testing::Statements("Sub", "    ");
   std::string text;
   for (const std::string& statement : statements.lines) text += statement + "\r\n";
   RC_PRE(!mGlobals::DeclaresProcedure(text) && !mGlobals::DeclaresModuleLevel(text));
   const int32_t place = mGlobals::TextPlace(*module, line, text);
-  RC_ASSERT(place >= 1);
+  RC_CLASSIFY(inBody, "caret in a body");
+  RC_CLASSIFY(outside, "caret outside every body");
+  if (mGlobals::HoldsStatements(text)) {
+    if (inBody) RC_ASSERT(place >= 1);
+    if (outside) RC_ASSERT(place == -1);
+  }
+  if (place < 0) return;
   const bool cuts = place > 1 && vb::code::IsContinued(module->Lines(place - 1, 1));
   RC_ASSERT(!cuts);
   if (!text.empty()) module->InsertLines(place, text);
   RC_LOG() << "caret on line " << line << ", put in at line " << place << ":\n"
            << module->Lines(1, module->CountOfLines());
-  RC_CLASSIFY(inBody, "caret in a body");
-  if (inBody) RC_ASSERT(testkit::CompileProblems(module->Lines(1, module->CountOfLines())).empty());
+  RC_ASSERT(testkit::CompileProblems(module->Lines(1, module->CountOfLines())).empty());
 }
 
 // Whole procedures put where TextPlace says for a caret anywhere leave a module that compiles:
 // never inside another procedure, never above a declaration; declarations of every shape, with
 // the procedures after them or alone, never below a procedure.
 RC_GTEST_FIXTURE_PROP(GlobalsTest, WholeProceduresGoWhereTheModuleStillCompiles, ()) {
-  const testing::GeneratedModule generated = testing::ModuleEndingInCopies();
+  const testing::GeneratedModule generated = testing::ModuleEndingDeclarationsInIf();
   const std::string code = generated.Code();
   RC_PRE(testkit::CompileProblems(code).empty());
   auto module = AddModule("M", code)->CodeModule();
@@ -309,7 +373,15 @@ RC_GTEST_FIXTURE_PROP(GlobalsTest, WholeProceduresGoWhereTheModuleStillCompiles,
   const bool procedure = text.empty() || *rc::gen::arbitrary<bool>();
   if (procedure) text += "Sub Zed()\r\n    x = 1\r\nEnd Sub\r\n";
   RC_PRE(procedure || mGlobals::DeclaresModuleLevel(text));
-  const int32_t at = mGlobals::TextPlace(*module, line, text);
+  // Declarations, and the procedures after them, as the library puts them in: in two parts where
+  // an #If keeps them apart.
+  int32_t at = 0;
+  if (mGlobals::DeclaresModuleLevel(text)) {
+    at = mGlobals::InsertAfterDeclarations(*module, text);
+  } else {
+    at = mGlobals::TextPlace(*module, line, text);
+    module->InsertLines(at, text);
+  }
   // Not under an #If either: the procedures are there whatever the platform.
   int32_t depth = 0;
   for (int32_t i = 1; i < at; ++i) {
@@ -317,7 +389,6 @@ RC_GTEST_FIXTURE_PROP(GlobalsTest, WholeProceduresGoWhereTheModuleStillCompiles,
     if (directive == vb::code::Directive::If) ++depth;
     if (directive == vb::code::Directive::EndIf) --depth;
   }
-  module->InsertLines(at, text);
   RC_LOG() << "caret on line " << line << ", put in at line " << at << ":\n"
            << module->Lines(1, module->CountOfLines());
   RC_ASSERT(testkit::CompileProblems(module->Lines(1, module->CountOfLines())).empty());
@@ -335,8 +406,203 @@ TEST_F(GlobalsTest, AControlOfTheFormTakesItsName) {
   }
   const auto module = form->CodeModule();
   const std::string fragment = "Sub Refresh()\r\nEnd Sub\r\nSub Redraw()\r\nEnd Sub\r\n";
-  EXPECT_EQ(mGlobals::TakenProcedureNames(*module, fragment), std::vector<std::string>{"Refresh"});
-  EXPECT_EQ(mGlobals::FreeProcedureName(*module, fragment, "Refresh"), "Refresh2");
+  EXPECT_EQ(mGlobals::TakenNames(*module, fragment), std::vector<std::string>{"Refresh"});
+  EXPECT_EQ(mGlobals::FreeName(*module, fragment, "Refresh"), "Refresh2");
+}
+
+// What a snippet declares outside its procedures is asked about as its procedures are when the
+// module has the name already, and goes in under a free name with whatever in it names it: a
+// Declare keeps the name the library knows in an Alias, a Type or Enum is renamed after As, a
+// member of an Enum where the Enum qualifies it. The name of a Type meets only those of types.
+TEST_F(GlobalsTest, WhatASnippetDeclaresGoesInUnderAFreeNameWhereTheModuleHasIt) {
+  const auto module = AddModule("M",
+                                "Option Explicit\r\n"
+                                "Private Declare Sub Sleep Lib \"kernel32\" (ByVal ms As Long)\r\n"
+                                "Private Const kMax As Long = 10\r\n"
+                                "Private Type TPoint\r\n"
+                                "    X As Long\r\n"
+                                "End Type\r\n"
+                                "Private Enum EKind\r\n"
+                                "    kOne = 1\r\n"
+                                "End Enum\r\n"
+                                "Private mCount As Long\r\n"
+                                "Sub Work()\r\n"
+                                "End Sub\r\n")
+                          ->CodeModule();
+  const struct {
+    const char* what;
+    const char* fragment;
+    std::vector<std::string> taken;
+    const char* renamed;
+  } cases[] = {
+      {"a Declare",
+       "Private Declare Sub Sleep Lib \"kernel32\" (ByVal ms As Long)\r\n"
+       "Sub Nap()\r\n"
+       "    Sleep 10: Call Sleep(20)\r\n"
+       "End Sub\r\n",
+       {"Sleep"},
+       "Private Declare Sub Sleep1 Lib \"kernel32\" Alias \"Sleep\" (ByVal ms As Long)\r\n"
+       "Sub Nap()\r\n"
+       "    Sleep1 10: Call Sleep1(20)\r\n"
+       "End Sub\r\n"},
+      {"a Declare continued after its library",
+       "Private Declare PtrSafe Sub sleep Lib \"kernel32\" _\r\n"
+       "    (ByVal ms As Long)\r\n",
+       {"sleep"},
+       "Private Declare PtrSafe Sub sleep1 Lib \"kernel32\" Alias \"sleep\" _\r\n"
+       "    (ByVal ms As Long)\r\n"},
+      {"a Declare with its Alias",
+       "Public Declare Function Sleep Lib \"kernel32\" _\r\n"
+       "    Alias \"SleepEx\" (ByVal ms As Long, ByVal a As Long) As Long",
+       {"Sleep"},
+       "Public Declare Function Sleep1 Lib \"kernel32\" _\r\n"
+       "    Alias \"SleepEx\" (ByVal ms As Long, ByVal a As Long) As Long"},
+      {"a constant",
+       "Private Const kMax As Long = 20\r\n"
+       "Function Limit() As Long\r\n"
+       "    Limit = kMax ' kMax\r\n"
+       "End Function\r\n",
+       {"kMax"},
+       "Private Const kMax1 As Long = 20\r\n"
+       "Function Limit() As Long\r\n"
+       "    Limit = kMax1 ' kMax\r\n"
+       "End Function\r\n"},
+      {"a Type",
+       "Private Type TPoint\r\n"
+       "    X As Long\r\n"
+       "End Type\r\n"
+       "Sub Place(p As TPoint)\r\n"
+       "    Dim q As TPoint\r\n"
+       "End Sub\r\n",
+       {"TPoint"},
+       "Private Type TPoint1\r\n"
+       "    X As Long\r\n"
+       "End Type\r\n"
+       "Sub Place(p As TPoint1)\r\n"
+       "    Dim q As TPoint1\r\n"
+       "End Sub\r\n"},
+      {"an Enum and its member",
+       "Public Enum EKind\r\n"
+       "    kOne = 1\r\n"
+       "    kTwo\r\n"
+       "End Enum\r\n"
+       "Function First() As EKind\r\n"
+       "    First = EKind.kOne + kOne\r\n"
+       "End Function\r\n",
+       {"EKind", "kOne"},
+       "Public Enum EKind1\r\n"
+       "    kOne1 = 1\r\n"
+       "    kTwo\r\n"
+       "End Enum\r\n"
+       "Function First() As EKind1\r\n"
+       "    First = EKind1.kOne1 + kOne1\r\n"
+       "End Function\r\n"},
+      {"a variable",
+       "Private mCount As Long\r\n"
+       "Sub Bump()\r\n"
+       "    mCount = mCount + 1\r\n"
+       "End Sub\r\n",
+       {"mCount"},
+       "Private mCount1 As Long\r\n"
+       "Sub Bump()\r\n"
+       "    mCount1 = mCount1 + 1\r\n"
+       "End Sub\r\n"},
+      {"a Type named like a variable, a constant named like a Type",
+       "Private Type mCount\r\n"
+       "    A As Long\r\n"
+       "End Type\r\n"
+       "Private Const TPoint = 1\r\n",
+       {},
+       nullptr},
+      {"a procedure's own names",
+       "Sub Tick()\r\n"
+       "    Dim kMax As Long\r\n"
+       "    Const mCount = 2\r\n"
+       "End Sub\r\n",
+       {},
+       nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string fragment = c.fragment;
+    EXPECT_EQ(mGlobals::TakenNames(*module, fragment), c.taken);
+    for (const std::string& name : mGlobals::TakenNames(*module, fragment))
+      fragment =
+          mGlobals::RenameDeclared(fragment, name, mGlobals::FreeName(*module, fragment, name));
+    EXPECT_EQ(fragment, c.renamed ? c.renamed : c.fragment);
+    EXPECT_EQ(mGlobals::TakenNames(*module, fragment), std::vector<std::string>{});
+  }
+}
+
+// A module whose declarations end inside an #If that holds a declaration and a procedure (a
+// block for one configuration): no procedure may go above that #If, where, with its condition
+// on, a declaration would follow it. Procedures go below its #End If, declarations above the
+// #If; a text of both is put in its two parts.
+TEST_F(GlobalsTest, ProceduresGoBelowAnIfThatTheDeclarationsEndIn) {
+  const std::string debugBlock =
+      "Option Explicit\r\n"                      // 1
+      "#If DEBUG_ON Then\r\n"                    // 2
+      "Private mTrace As Boolean\r\n"            // 3
+      "Public Sub Trace(ByVal s As String)\r\n"  // 4
+      "    If mTrace Then Debug.Print s\r\n"     // 5
+      "End Sub\r\n"                              // 6
+      "#End If\r\n"                              // 7
+      "Public Sub Main()\r\n"                    // 8
+      "    x = 1\r\n"                            // 9
+      "End Sub";                                 // 10
+  // The #If opens a procedure's copies after a declaration of each platform: below the
+  // procedure, whose body follows the #End If.
+  const std::string copies =
+      "#If Win64 Then\r\n"                                                     // 1
+      "Private Declare PtrSafe Function Tick Lib \"kernel32\" () As Long\r\n"  // 2
+      "Public Sub Wait(ByVal n As LongPtr)\r\n"                                // 3
+      "#Else\r\n"                                                              // 4
+      "Private Declare Function Tick Lib \"kernel32\" () As Long\r\n"          // 5
+      "Public Sub Wait(ByVal n As Long)\r\n"                                   // 6
+      "#End If\r\n"                                                            // 7
+      "    x = Tick\r\n"                                                       // 8
+      "End Sub";                                                               // 9
+  auto debug = AddModule("Debugging", debugBlock)->CodeModule();
+  auto platforms = AddModule("Platforms", copies)->CodeModule();
+  for (int32_t caret : {1, 2, 3}) EXPECT_EQ(mGlobals::ProceduresPlace(*debug, caret), 8) << caret;
+  EXPECT_EQ(mGlobals::ProceduresPlace(*platforms, 1), 10);
+  EXPECT_EQ(mGlobals::TextPlace(*debug, 1, "Sub Z()\r\nEnd Sub\r\n"), 8);
+
+  // The property builder's text, after the declarations: the variable above the #If, the
+  // property below the #End If, the caret on the property's first line.
+  const std::string property =
+      "Private mValue As Long\r\n\r\n' Value\r\nPublic Property Get Value() As Long\r\n"
+      "    Value = mValue\r\nEnd Property\r\n";
+  for (const char* name : {"Debugging", "Platforms"}) {
+    SCOPED_TRACE(name);
+    Insert(name, property, mGlobals::kAfterDeclarations, 1, 3);
+    const std::string code = Code(name);
+    EXPECT_EQ(testkit::CompileProblems(code), std::vector<std::string>{}) << code;
+    EXPECT_EQ(mVbe->ActiveCodePane()->CodeModule()->Lines(CaretLine(), 1),
+              "Public Property Get Value() As Long");
+  }
+  EXPECT_EQ(
+      Code("Debugging"),
+      vb::Replace(vb::Replace(debugBlock, "#If DEBUG_ON", "Private mValue As Long\r\n#If DEBUG_ON"),
+                  "#End If\r\n",
+                  "#End If\r\n\r\n' Value\r\nPublic Property Get Value() As Long\r\n"
+                  "    Value = mValue\r\nEnd Property\r\n"));
+
+  // A library text of a Declare and the Function that uses it, put in whole or with the caret in
+  // a body: in its two parts, where the module compiles.
+  auto again = AddModule("Again", debugBlock)->CodeModule();
+  const std::string elapsed =
+      "Private Declare Function GetTickCount Lib \"kernel32\" () As Long\r\n"
+      "\r\n"
+      "Public Function ElapsedMs(ByVal StartTick As Long) As Long\r\n"
+      "    ElapsedMs = GetTickCount - StartTick\r\n"
+      "End Function\r\n";
+  EXPECT_EQ(mGlobals::InsertAfterDeclarations(*again, elapsed), 2);
+  EXPECT_EQ(testkit::CompileProblems(Code("Again")), std::vector<std::string>{}) << Code("Again");
+  EXPECT_EQ(again->Lines(2, 1),
+            "Private Declare Function GetTickCount Lib \"kernel32\" () As Long");
+  EXPECT_EQ(again->Lines(8, 3),
+            "#End If\r\n\r\nPublic Function ElapsedMs(ByVal StartTick As Long) As Long");
 }
 
 // Where whole procedures go: below the End of the procedure whose declaration or body holds the
@@ -383,7 +649,7 @@ TEST_F(GlobalsTest, WholeProceduresGoBelowTheProcedureOfTheCaret) {
 
 // The labels after GoTo, GoSub and Resume go on into the next line only through a " _": a Resume
 // alone at the end of a line leaves the next line's first name the procedure's.
-TEST(RenameProcedureTest, ALineEndingInAJumpWithoutALabelEndsItsLabels) {
+TEST(RenameDeclaredTest, ALineEndingInAJumpWithoutALabelEndsItsLabels) {
   const std::pair<const char*, const char*> bodies[] = {
       {"    If Err Then Resume\r\n    Foo = 1\r\n", "    If Err Then Resume\r\n    Foo1 = 1\r\n"},
       {"    Resume\r\n    Foo\r\n", "    Resume\r\n    Foo1\r\n"},
@@ -393,7 +659,7 @@ TEST(RenameProcedureTest, ALineEndingInAJumpWithoutALabelEndsItsLabels) {
   for (const auto& [body, renamed] : bodies) {
     const std::string before = std::string("Function Foo()\r\n") + body + "End Function\r\n";
     const std::string after = std::string("Function Foo1()\r\n") + renamed + "End Function\r\n";
-    EXPECT_EQ(mGlobals::RenameProcedure(before, "Foo", "Foo1"), after) << body;
+    EXPECT_EQ(mGlobals::RenameDeclared(before, "Foo", "Foo1"), after) << body;
   }
 }
 }  // namespace

@@ -1,5 +1,7 @@
 #include "core/code/scope_list.h"
 
+#include <algorithm>
+
 #include "core/code/mfunctions_code.h"
 #include "core/errors/traced.h"
 #include "platform/vb/strings.h"
@@ -58,7 +60,11 @@ std::string GetProjectForFormated(vbide::VBE& vbe) {
         CursorStartLine = startLine;
         module = pane->CodeModule();
         vbide::vbext_ProcKind kind = vbide::vbext_pk_Proc;
-        CursorProcName = module->ProcOfLine(startLine, kind);
+        // On the line after the module's last line break no procedure holds the caret; an empty
+        // module still has its line 1.
+        CursorProcName = startLine <= std::max(module->CountOfLines(), 1)
+                             ? module->ProcOfLine(startLine, kind)
+                             : std::string();
       },
       [&] {
         if (!module) return;

@@ -68,6 +68,15 @@ TEST_F(ScopeListTest, CaretInDeclarationsGivesComponentAndProject) {
   EXPECT_EQ(mFormatText::CursorProcKind, 7);  // set only with a name
 }
 
+// The line after the module's last line break takes a caret, and no procedure holds it.
+TEST_F(ScopeListTest, CaretBelowTheLastLineBreakGivesComponentAndProject) {
+  auto pane = OpenModule();
+  pane->SetSelection(12, 1, 12, 1);
+  EXPECT_EQ(mFormatText::GetProjectForFormated(*mVbe),
+            "Current Component [Form1]|Current Project   [Demo]");
+  EXPECT_EQ(mFormatText::CursorProcName, "");
+}
+
 TEST_F(ScopeListTest, CaretInAPropertyRecordsNameAndKind) {
   auto pane = OpenModule();
   pane->SetSelection(5, 1, 8, 2);  // the selection's start line decides
