@@ -71,19 +71,26 @@ bool IsCommentOrBlank(std::string_view line) noexcept {
 }
 
 // The statement that begins on line `first`, its continuation lines joined without their "_";
-// `last` receives its last line.
+// `last` receives its last line, which is the last line its comment goes on into when the
+// comment ends with " _": whatever goes below the statement goes below that one.
 std::string_view JoinStatement(const std::vector<std::string_view>& lines,
                                const std::vector<LineRole>& roles, size_t first, size_t& last,
                                std::string& buffer) {
   last = first;
-  auto continues = [&](size_t i) {
-    return i + 1 < lines.size() && roles[i + 1] == LineRole::kContinuesStatement;
+  auto continues = [&](size_t i, LineRole role) {
+    return i + 1 < lines.size() && roles[i + 1] == role;
   };
-  if (!continues(first)) return lines[first];
-  buffer.clear();
-  while (continues(last)) buffer.append(code::WithoutContinuation(lines[last++]));
-  buffer.append(lines[last]);
-  return buffer;
+  std::string_view statement = lines[first];
+  if (continues(first, LineRole::kContinuesStatement)) {
+    buffer.clear();
+    while (continues(last, LineRole::kContinuesStatement)) {
+      buffer.append(code::WithoutContinuation(lines[last++]));
+    }
+    buffer.append(lines[last]);
+    statement = buffer;
+  }
+  while (continues(last, LineRole::kContinuesComment)) ++last;
+  return statement;
 }
 
 // The first character after the blanks and tabs, '\0' for a blank line.

@@ -6,6 +6,7 @@
 #include "platform/vb/datetime.h"
 #include "platform/vb/error.h"
 #include "testing/engine_schemes.h"
+#include "testing/vb_compiles.h"
 
 namespace brevanto::errorschemes {
 namespace {
@@ -269,6 +270,49 @@ TEST(InsertionEngine, LeavesProceduresItCannotRewriteSafelyAlone) {
   const std::string fits = "x = \"" + std::string(1014, 'a') + "\"";
   EXPECT_EQ(InsertScheme(Lines({"Sub Foo()", fits, "End Sub"}), &scheme, kKeys).status,
             EngineStatus::Rewritten);
+}
+
+// A comment that goes on with " _" after a declaration takes the lines it goes on into: the
+// header goes below them, so that no line of the comment becomes code and no block goes into the
+// comment, where the removal would not find it.
+TEST(InsertionEngine, TheHeaderGoesBelowTheLinesADeclarationsCommentGoesOnInto) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string declarations;  // what the header block follows
+    const char* above = "";    // the line above the procedure in its module
+  };
+  const Case cases[] = {
+      {"a declaration on one line",
+       Lines({"Sub Foo() ' what it does _", "    and how", "    x = 1", "End Sub"}),
+       Lines({"Sub Foo() ' what it does _", "    and how"})},
+      {"over two lines of comment, the last one blank",
+       Lines({"Sub Foo() ' a _", "b _", "", "    x = 1", "End Sub"}),
+       Lines({"Sub Foo() ' a _", "b _", ""})},
+      {"a continued declaration",
+       Lines({"Public Property Let Foo( _", "    ByVal a As Long) ' the value _", "    kept",
+              "    x = a", "End Property"}),
+       Lines({"Public Property Let Foo( _", "   ByVal a As Long) ' the value _", "    kept"})},
+      {"copies under #If, each commented on",
+       Lines({"Public Function Foo(ByVal h As LongPtr) As LongPtr ' 64 _", "  bits", "#Else",
+              "Public Function Foo(ByVal h As Long) As Long ' 32 _", "  bits", "#End If ' done _",
+              "  here", "    Foo = h", "End Function"}),
+       Lines({"Public Function Foo(ByVal h As LongPtr) As LongPtr ' 64 _", "  bits", "#Else",
+              "Public Function Foo(ByVal h As Long) As Long ' 32 _", "  bits", "#End If ' done _",
+              "  here"}),
+       "#If Win64 Then\r\n"},
+  };
+  const Record scheme = Scheme(true, 10, 10, "On Error GoTo Foo_Err",
+                               "Exit {MemberType}\r\nFoo_Err:\r\nResume Next", true, "Foo_Err");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string once = Insert(c.text, scheme);
+    EXPECT_EQ(once.substr(0, c.declarations.size() + 2), c.declarations + "\r\n") << once;
+    EXPECT_EQ(once.substr(c.declarations.size() + 2, 15), "   '<errHeader>") << once;
+    EXPECT_EQ(Insert(once, scheme), once);
+    EXPECT_EQ(RemoveScheme(once, "").lines, RemoveScheme(c.text, "").lines);
+    EXPECT_EQ(testkit::CompileProblems(c.above + once), std::vector<std::string>{}) << once;
+  }
 }
 
 // The numbers of the statement lines and the pad of the others, for bases and steps.
