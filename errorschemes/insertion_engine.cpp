@@ -364,8 +364,14 @@ InsertedText InsertScheme(std::string_view text,
   RemoveSchemeLines(text, "", removed, readers);
   result.memberType = MemberTypeOf(text);
   result.status = removed.status;
-  if (removed.status == EngineStatus::CalleeReadsErl) result.detail = removed.erlReader;
-  if (removed.status != EngineStatus::Rewritten) return result;
+  result.detail = removed.detail;
+  // Code of the procedure's own that jumps to a label of the old blocks finds it again where the
+  // scheme's blocks define it.
+  const bool jumpsIntoBlocks = removed.status == EngineStatus::JumpsIntoBlock;
+  if (removed.status != EngineStatus::Rewritten && !jumpsIntoBlocks) return result;
+  if (jumpsIntoBlocks && scheme == nullptr) return fail(EngineStatus::JumpsIntoBlock);
+  result.status = EngineStatus::Rewritten;
+  result.detail.clear();
   // Erl read before any On Error of the procedure's own answers its callers' line numbers, read in
   // its own code or in a procedure it calls: the On Error of a handler would clear them, and the
   // callers keep their numbers for it.
@@ -408,6 +414,11 @@ InsertedText InsertScheme(std::string_view text,
       !taken.empty()) {
     result.detail = std::string(taken);
     return fail(EngineStatus::LabelTaken);
+  }
+  for (const std::string& jumped : removed.jumpedIntoBlocks) {
+    if (blocks.names.Has(jumped)) continue;
+    result.detail = jumped;
+    return fail(EngineStatus::JumpsIntoBlock);
   }
 
   ReserveNumbers(removed, shape.roles, blocks.names, scratch.reserved);

@@ -217,6 +217,16 @@ TEST(InsertionEngine, LeavesProceduresItCannotRewriteSafelyAlone) {
       {"a header block without its closing line",
        Lines({"Sub Foo()", "'<errHeader>", "' h", "    x = 1", "End Sub"}),
        EngineStatus::BlockNotClosed},
+      {"a header block without its opening line",
+       Lines({"Sub Foo()", "On Error GoTo Foo_Err", "'</errHeader>", "    x = 1", "End Sub"}),
+       EngineStatus::BlockNotOpened},
+      // The blocks of the scheme do not define the label of the old footer that the user's
+      // code jumps to.
+      {"a jump to a label of an earlier footer",
+       Lines({"Sub Foo()", "'<errHeader>", "On Error GoTo Foo_Err", "'</errHeader>",
+              "    If x Then GoTo Foo_Exit", "'<errFooter>", "Foo_Exit:", "Exit Sub",
+              "Foo_Err:", "Resume Foo_Exit", "'</errFooter>", "End Sub"}),
+       EngineStatus::JumpsIntoBlock},
       {"the procedure's own handler under the scheme's label",
        Lines({"Sub Foo()", "    On Error GoTo Foo_Err", "    x = 1", "    Exit Sub",
               "Foo_Err:", "    MsgBox Err.Description", "End Sub"}),
@@ -313,6 +323,26 @@ TEST(InsertionEngine, TheHeaderGoesBelowTheLinesADeclarationsCommentGoesOnInto) 
     EXPECT_EQ(RemoveScheme(once, "").lines, RemoveScheme(c.text, "").lines);
     EXPECT_EQ(testkit::CompileProblems(c.above + once), std::vector<std::string>{}) << once;
   }
+}
+
+// A jump of the user's to a label of the blocks, typed after the insertion, finds it again when
+// the scheme's blocks define it: the insertion replaces them, and a second one changes nothing.
+TEST(InsertionEngine, AJumpToALabelOfTheBlocksFindsItInTheNewOnes) {
+  const Record scheme =
+      Scheme(true, 10, 10, "On Error GoTo Foo_Err",
+             "Foo_Exit:\r\nExit {MemberType}\r\nFoo_Err:\r\nResume Foo_Exit", true, "Foo_Err");
+  std::string typed = Insert(Lines({"Sub Foo()", "    x = 1", "End Sub"}), scheme);
+  const size_t body = typed.find("10 x = 1");
+  ASSERT_NE(body, std::string::npos) << typed;
+  typed.insert(body, "   If x Then GoTo Foo_Exit\r\n");
+  const std::string once = Insert(typed, scheme);
+  EXPECT_NE(once.find("If x Then GoTo Foo_Exit"), std::string::npos) << once;
+  EXPECT_EQ(Insert(once, scheme), once);
+  // Without the blocks the jump finds nothing: cleaning alone leaves the procedure as it is.
+  const InsertedText cleaned = InsertScheme(once, nullptr, kKeys);
+  EXPECT_EQ(cleaned.status, EngineStatus::JumpsIntoBlock);
+  EXPECT_EQ(cleaned.detail, "Foo_Exit");
+  EXPECT_TRUE(cleaned.text.empty());
 }
 
 // The numbers of the statement lines and the pad of the others, for bases and steps.
