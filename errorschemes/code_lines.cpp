@@ -460,44 +460,13 @@ bool AnyDigitAfterBlank(std::string_view text) noexcept {
 
 namespace {
 
-// The word a jump's target follows.
-enum class JumpWord : uint8_t { kGoTo, kOnErrorGoTo, kResume, kThenOrElse };
-
-// Calls found(target, word) for the token after each jump word of a line that stands where its
-// target does: after GoTo and GoSub (the whole list of On ... GoTo and On ... GoSub), after
-// Resume, after Then and Else (where only a line number stands for a GoTo: a name there is a
-// call). found returns false to end a list.
-template <typename Found>
-void ForEachJumpTarget(std::string_view line, code::Carry carry, Found&& found) {
+// The tokens of a line's code, its comment left out, in the thread's list.
+const std::vector<code::Token>& CodeTokens(std::string_view line, code::Carry carry) {
   std::vector<code::Token>& tokens = ThreadTokens();
   tokens.clear();
   code::Scanner scanner(line, carry);
   for (code::Token t; scanner.Next(t) && t.kind != code::TokenKind::Comment;) tokens.push_back(t);
-  auto isName = [&](size_t i, std::string_view word) {
-    return i < tokens.size() && tokens[i].kind == code::TokenKind::Name &&
-           code::IsKeyword(tokens[i].text, word);
-  };
-  for (size_t i = 0; i < tokens.size(); ++i) {
-    if (tokens[i].kind != code::TokenKind::Name) continue;
-    const bool list = isName(i, "GoTo") || isName(i, "GoSub");
-    JumpWord word = JumpWord::kThenOrElse;
-    if (list) {
-      word = isName(i, "GoTo") && i >= 2 && isName(i - 1, "Error") && isName(i - 2, "On")
-                 ? JumpWord::kOnErrorGoTo
-                 : JumpWord::kGoTo;
-    } else if (isName(i, "Resume")) {
-      word = JumpWord::kResume;
-    } else if (!isName(i, "Then") && !isName(i, "Else")) {
-      continue;
-    }
-    for (size_t j = i + 1; j < tokens.size(); j += 2) {
-      const code::Token& t = tokens[j];
-      const bool named = t.kind == code::TokenKind::Name && word != JumpWord::kThenOrElse;
-      if (t.kind != code::TokenKind::Number && !named) break;
-      if (!found(t, word)) break;
-      if (!list || j + 1 >= tokens.size() || tokens[j + 1].text != ",") break;
-    }
-  }
+  return tokens;
 }
 
 }  // namespace
@@ -505,12 +474,12 @@ void ForEachJumpTarget(std::string_view line, code::Carry carry, Found&& found) 
 void CollectJumpTargets(std::string_view line, code::Carry carry,
                         std::vector<std::string>& targets) {
   if (!MayJump(line)) return;
-  ForEachJumpTarget(line, carry, [&](const code::Token& t, JumpWord word) {
+  code::ForEachJumpTarget(CodeTokens(line, carry), [&](const code::Token& t, code::JumpWord word) {
     if (t.kind != code::TokenKind::Number) return true;  // a label in a list goes on to the next
     if (!IsDigits(t.text)) return false;                 // 1.5, 10# or &HA is a value, not a line
     // "On Error GoTo 0" and "Resume 0" name no line.
     std::string_view n = WithoutLeadingZeros(t.text);
-    const bool zeroIsNoLine = word == JumpWord::kOnErrorGoTo || word == JumpWord::kResume;
+    const bool zeroIsNoLine = word == code::JumpWord::OnErrorGoTo || word == code::JumpWord::Resume;
     if (!(zeroIsNoLine && n == "0")) targets.emplace_back(n);
     return true;
   });
@@ -518,10 +487,10 @@ void CollectJumpTargets(std::string_view line, code::Carry carry,
 
 void CollectNamedJumps(std::string_view line, code::Carry carry,
                        std::vector<std::string_view>& targets) {
-  ForEachJumpTarget(line, carry, [&](const code::Token& t, JumpWord word) {
+  code::ForEachJumpTarget(CodeTokens(line, carry), [&](const code::Token& t, code::JumpWord word) {
     // "Resume Next" goes on after the statement that failed.
-    if (t.kind == code::TokenKind::Name && word != JumpWord::kOnErrorGoTo &&
-        !(word == JumpWord::kResume && code::IsKeyword(t.text, "Next"))) {
+    if (t.kind == code::TokenKind::Name && word != code::JumpWord::OnErrorGoTo &&
+        !(word == code::JumpWord::Resume && code::IsKeyword(t.text, "Next"))) {
       targets.push_back(t.text);
     }
     return true;

@@ -205,7 +205,8 @@ void CheckCompiles(const Generated& g, const std::string& text) {
   // above the procedure open the #If of its declaration's copies.
   std::string module;
   for (const std::string& line : g.above) module += line + "\r\n";
-  const std::vector<std::string> problems = testkit::CompileProblems(module + text);
+  const std::vector<std::string> problems =
+      testkit::CompileProblems(module + text, testkit::Reads::kProcedures);
   RC_ASSERT(problems == std::vector<std::string>{});
   std::vector<std::string> defined;
   std::vector<std::string> jumped;

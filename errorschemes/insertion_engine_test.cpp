@@ -321,7 +321,9 @@ TEST(InsertionEngine, TheHeaderGoesBelowTheLinesADeclarationsCommentGoesOnInto) 
     EXPECT_EQ(once.substr(c.declarations.size() + 2, 15), "   '<errHeader>") << once;
     EXPECT_EQ(Insert(once, scheme), once);
     EXPECT_EQ(RemoveScheme(once, "").lines, RemoveScheme(c.text, "").lines);
-    EXPECT_EQ(testkit::CompileProblems(c.above + once), std::vector<std::string>{}) << once;
+    EXPECT_EQ(testkit::CompileProblems(c.above + once, testkit::Reads::kProcedures),
+              std::vector<std::string>{})
+        << once;
   }
 }
 

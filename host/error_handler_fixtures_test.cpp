@@ -278,7 +278,8 @@ TEST_F(ErrorHandlerFixturesTest, EverySchemeKeepsTheMeaningOfEachShape) {
       EXPECT_EQ(Format(fixture), removedFormatted);
 
       for (const std::string* code : {&inserted, &removed, &formatted, &formattedRemoved}) {
-        EXPECT_THAT(testkit::CompileProblems(*code), IsEmpty()) << *code;
+        EXPECT_THAT(testkit::CompileProblems(*code, testkit::Reads::kProcedures), IsEmpty())
+            << *code;
       }
       for (const std::string& line : fixture.staying) {
         EXPECT_TRUE(Holds(inserted, line)) << line << " in\n" << inserted;
