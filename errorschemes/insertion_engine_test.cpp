@@ -4,7 +4,6 @@
 
 #include "errorschemes/engine_variables.h"
 #include "platform/vb/datetime.h"
-#include "platform/vb/error.h"
 #include "testing/engine_schemes.h"
 #include "testing/vb_compiles.h"
 
@@ -384,14 +383,30 @@ TEST(InsertionEngine, NumberingByBaseAndStep) {
   }
 }
 
-TEST(InsertionEngine, OverflowOfTheNextNumberRaisesError6) {
-  Record s = Scheme(true, 2147483640, 10, "", "");
-  try {
-    InsertScheme(kFoo, &s, kKeys);
-    FAIL() << "no error";
-  } catch (const vb::Error& e) {
-    EXPECT_EQ(e.Number(), vb::err::kOverflow);
+// VB6 takes line numbers up to 65,529: a procedure whose statements would need one past it stays
+// as it is. The four statements of kFoo, numbered by the step.
+TEST(InsertionEngine, NoLineNumberPastTheLastVb6Takes) {
+  const struct {
+    int32_t base;
+    int32_t step;
+    EngineStatus status;
+  } cases[] = {
+      {65499, 10, EngineStatus::Rewritten},  // the fourth is 65,529
+      {65500, 10, EngineStatus::NumbersPastLimit},
+      {65529, 0, EngineStatus::Rewritten},  // a step of 0 numbers one line
+      {65530, 10, EngineStatus::NumbersPastLimit},
+      {2147483640, 10, EngineStatus::NumbersPastLimit},
+      {10, 2147483647, EngineStatus::NumbersPastLimit},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.base) + " step " + std::to_string(c.step));
+    const Record s = Scheme(true, c.base, c.step, "", "");
+    const InsertedText r = InsertScheme(kFoo, &s, kKeys);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.text.empty(), c.status != EngineStatus::Rewritten);
   }
+  const Record last = Scheme(true, 65499, 10, "", "");
+  EXPECT_NE(Insert(kFoo, last).find("65529     y = 3"), std::string::npos) << Insert(kFoo, last);
 }
 
 TEST(InsertionEngine, WithoutASchemeTheProcedureIsOnlyCleaned) {

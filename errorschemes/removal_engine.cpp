@@ -679,6 +679,11 @@ std::string UnchangedMessage(EngineStatus status, std::string_view componentName
                 ", which its error handler block defines and which would go with the block: jump "
                 "to a label of the procedure's own instead";
       break;
+    case EngineStatus::NumbersPastLimit:
+      message = procedure +
+                " would need line numbers past 65,529, the last VB6 takes: give the scheme a "
+                "smaller first number or step";
+      break;
     case EngineStatus::LabelTaken:
       message =
           procedure + " already defines the label " + std::string(detail) + " of the error handler";
@@ -747,6 +752,11 @@ std::string MoreUnchangedMessage(EngineStatus status, size_t count) {
     case EngineStatus::JumpsIntoBlock:
       reason = one ? "it jumps to a label that its error handler block defines"
                    : "they jump to labels that their error handler blocks define";
+      break;
+    case EngineStatus::NumbersPastLimit:
+      reason = one ? "it would need line numbers past 65,529"
+                   : "they would need line numbers past "
+                     "65,529";
       break;
     case EngineStatus::LabelTaken:
       reason = one ? "it already defines the label of the error handler"

@@ -39,8 +39,9 @@ enum class EngineStatus {
   UnknownScheme,    // its marker names a scheme that the scheme table does not hold (a run's
                     // status, not an engine's)
   SchemeCannotCompile,  // its marker names a scheme whose text cannot compile (a run's status)
-  JumpsIntoBlock,  // code of its own jumps to a label (or line number) that only a block defines,
-                   // which goes with the block
+  JumpsIntoBlock,    // code of its own jumps to a label (or line number) that only a block defines,
+                     // which goes with the block
+  NumbersPastLimit,  // a statement would need a line number past 65,529, the last VB6 takes
 };
 
 // The procedures of the project that read Erl before any On Error of their own, in their own code

@@ -32,9 +32,11 @@ TEST(CodeShapeTest, ProblemsOfEachShape) {
         "    End If", "    For i = 1 To n: Next", "    Do: Loop", "    While n: Wend",
         "    With Me: End With", "    Select Case n", "    Case 1", "    End Select", "End Sub"},
        ""},
-      {"a block not closed", {"Sub Foo()", "    If x Then", "End Sub"},
+      {"a block not closed",
+       {"Sub Foo()", "    If x Then", "End Sub"},
        "3: End Sub, but the If of line 2 is not closed"},
-      {"an End of another procedure", {"Function Foo()", "End Sub"},
+      {"an End of another procedure",
+       {"Function Foo()", "End Sub"},
        "2: End Sub, but the Function of line 1 is not closed\n"
        "1: the Function is not closed by End Function"},
       // Exit leaves a block that encloses it.
@@ -43,22 +45,26 @@ TEST(CodeShapeTest, ProblemsOfEachShape) {
         "    For i = 1 To 2: If i Then Exit For", "    Next", "End Function", "Property Get P()",
         "    Exit Property", "End Property"},
        ""},
-      {"Exit Sub in a Function", {"Function Foo()", "    If x Then Exit Sub", "End Function"},
+      {"Exit Sub in a Function",
+       {"Function Foo()", "    If x Then Exit Sub", "End Function"},
        "2: Exit Sub inside a Function"},
       {"Exit Do and Exit For outside their loops",
        {"Sub Foo()", "    Exit Do", "    For i = 1 To 2", "    Next", "    Exit For", "End Sub"},
        "2: Exit Do outside Do\n5: Exit For outside For"},
-      {"the words Exit Sub in a string", {"Function Foo()", "    s = \"Exit Sub\"", "End Function"},
+      {"the words Exit Sub in a string",
+       {"Function Foo()", "    s = \"Exit Sub\"", "End Function"},
        ""},
       // Labels and line numbers are defined once; every jump finds its own.
       {"jumps to labels and numbers of every shape",
        {"Sub Foo()", "    On Error GoTo Foo_Err", "    If x Then 10 Else GoTo Again",
-        "    On n GoSub Again, 010", "10 x = 1", "Again: y = 2", "20: Resume Next", "Foo_Err:",
-        "    Resume Again", "End Sub"},
+        "    On n GoSub Again, 010", "10 x = 1", "Again: y = 2", "20: Resume Next",
+        "Foo_Err:", "    Resume Again", "End Sub"},
        ""},
-      {"a label defined twice", {"Sub Foo()", "Foo_Err:", "    x = 1", "foo_err:", "End Sub"},
+      {"a label defined twice",
+       {"Sub Foo()", "Foo_Err:", "    x = 1", "foo_err:", "End Sub"},
        "4: label foo_err defined a second time (first on line 2)"},
-      {"a line number defined twice", {"Sub Foo()", "10 x = 1", "0010: y = 2", "End Sub"},
+      {"a line number defined twice",
+       {"Sub Foo()", "10 x = 1", "0010: y = 2", "End Sub"},
        "3: line number 10 defined a second time (first on line 2)"},
       {"a label in each branch of #If",
        {"Sub Foo()", "#If DEBUG Then", "Done:", "#Else", "Done:", "#End If", "GoTo Done",
@@ -73,10 +79,12 @@ TEST(CodeShapeTest, ProblemsOfEachShape) {
       {"an On Error GoTo to no label",
        {"Function Foo()", "    On Error GoTo Foo_Err", "    On Error GoTo 0", "End Function"},
        "2: On Error GoTo Foo_Err, but the procedure defines no label Foo_Err"},
-      {"a label that is no name", {"Sub Foo()", "    On Error GoTo _Err", "_Err:", "End Sub"},
+      {"a label that is no name",
+       {"Sub Foo()", "    On Error GoTo _Err", "_Err:", "End Sub"},
        "3: \"_Err\" is no statement: a name begins with a letter\n"
        "2: On Error GoTo _Err, but the procedure defines no label _Err"},
-      {"a GoTo without its label", {"Sub Foo()", "    GoTo (1)", "End Sub"},
+      {"a GoTo without its label",
+       {"Sub Foo()", "    GoTo (1)", "End Sub"},
        "2: GoTo (, which is no label or line number"},
   };
   for (const auto& c : cases) {
@@ -88,8 +96,8 @@ TEST(CodeShapeTest, ProblemsOfEachShape) {
 // Without the procedures read, a jump to a label that the person is still to write passes, and
 // so do a label written twice and an Exit of another kind.
 TEST(CodeShapeTest, ProceduresAreReadWhereTheCheckAsks) {
-  const std::vector<std::string> code = {"Sub Foo()", "    On Error GoTo Label", "Again:",
-                                         "Again:", "    Exit Function", "End Sub"};
+  const std::vector<std::string> code = {
+      "Sub Foo()", "    On Error GoTo Label", "Again:", "Again:", "    Exit Function", "End Sub"};
   EXPECT_EQ(Problems(code, Reads::kShape), "");
   EXPECT_EQ(Problems(code, Reads::kProcedures),
             "4: label Again defined a second time (first on line 3)\n"
