@@ -265,8 +265,28 @@ errorschemes::SchemeSituation SituationOf(vbide::CodeModule& module, const std::
                                    !ControlOf(module, name).empty());
 }
 
+// Calls each(name, body, count) for each copy of each procedure of the module that has no marker
+// of its own, which takes the scheme the run hands it, with its declaration line and the count of
+// its lines from there on (`ProcKind` is its kind), until each returns false.
+template <typename Each>
+void EachCopyWithoutMarker(vbide::CodeModule& module, Each&& each) {
+  bool more = true;
+  mFunctions::EachListedProcedure(module, [&](const std::string& name, vbide::vbext_ProcKind kind) {
+    ProcKind = kind;
+    for (int32_t copy = 0; more && copy < std::max(1, module.ProcCopies(name, kind)); ++copy) {
+      int32_t body = 0;
+      int32_t count = 0;
+      ProcedureText(module, name, Copy{copy, 1}, body, count);
+      std::string marker;
+      if (mFunctions::GetKEYDeclare(module, body, marker) && !marker.empty()) continue;
+      more = each(name, body, count);
+    }
+    return more;
+  });
+}
+
 // What keeps the scheme from compiling in the first procedure of the module that takes it by the
-// run's choice: one that has no marker of its own; "" when it compiles in all of them.
+// run's choice; "" when it compiles in all of them.
 std::string FaultInModule(vbide::CodeModule& module, const std::string& scheme,
                           std::string_view otherwise) {
   const int32_t index = ReturnIndexErrorHandlerScheme(scheme);
@@ -277,24 +297,38 @@ std::string FaultInModule(vbide::CodeModule& module, const std::string& scheme,
   }
   const WalkControls controls(module);
   std::string found;
-  mFunctions::EachListedProcedure(module, [&](const std::string& name, vbide::vbext_ProcKind kind) {
-    ProcKind = kind;
-    for (int32_t copy = 0; found.empty() && copy < std::max(1, module.ProcCopies(name, kind));
-         ++copy) {
-      int32_t body = 0;
-      int32_t count = 0;
-      ProcedureText(module, name, Copy{copy, 1}, body, count);
-      std::string marker;
-      if (mFunctions::GetKEYDeclare(module, body, marker) && !marker.empty()) continue;
-      const errorschemes::SchemeSituation situation =
-          SituationOf(module, name, module.Lines(body, count));
-      if (!SchemeFaultOf(scheme, situation).empty()) {
-        found = errorschemes::SchemeFault(*FindScheme(scheme), situation, otherwise);
-      }
+  EachCopyWithoutMarker(module, [&](const std::string& name, int32_t body, int32_t count) {
+    const errorschemes::SchemeSituation situation =
+        SituationOf(module, name, module.Lines(body, count));
+    if (!SchemeFaultOf(scheme, situation).empty()) {
+      found = errorschemes::SchemeFault(*FindScheme(scheme), situation, otherwise);
     }
     return found.empty();
   });
   return found;
+}
+
+// A project run whose default scheme for the module's kind the module's marker overrides for its
+// procedures without a marker of their own says so: the person chose another.
+void NoteMarkerKept(vbide::CodeModule& module, const std::string& marker,
+                    const std::string& byKind) {
+  // A marker that names no scheme leaves each procedure named, and "Skip" is a choice of its own.
+  if (byKind.empty() || errorschemes::IsSkip(marker) || FindScheme(marker) == nullptr ||
+      vb::EqualsNoCase(marker, byKind)) {
+    return;
+  }
+  bool takes = false;
+  EachCopyWithoutMarker(module, [&](const std::string&, int32_t, int32_t) {
+    takes = true;
+    return false;
+  });
+  if (!takes) return;
+  UnchangedProcedures.Note(errorschemes::EngineStatus::ModuleMarkerKept,
+                           module.Name() + " kept the scheme \"" + marker +
+                               "\" that its marker line names, in place of the default scheme \"" +
+                               byKind + "\": to give it \"" + byKind +
+                               "\", insert into Current Component [" + module.Name() +
+                               "], or mark it from the Modifiers menu.");
 }
 
 }  // namespace
@@ -472,7 +506,17 @@ void RunInsertErrorHandlerCode(vbide::VBComponents& components, const Scope& sco
       [&](vbide::CodeModule& module, Copy copy) {
         return InsertCopy(module, scope.name, copy, scheme, kModeMethod);
       },
-      [&] { return SchemesCompile(components, scope, scheme); });
+      [&] {
+        // A method or component run inserts the scheme the person chose, and there is none.
+        if (scope.kind != ScopeKind::Project && scheme.empty()) {
+          forms::MsgBox(
+              "No scheme is chosen: choose one in Current Scheme on the Module page, or add one "
+              "with Edit Schtmes. Nothing was inserted.",
+              forms::vbOKOnly + forms::vbExclamation, kAppTitle);
+          return false;
+        }
+        return SchemesCompile(components, scope, scheme);
+      });
 }
 
 void RunRemoveErrorHandlerCode(vbide::VBComponents& components, const Scope& scope) {
@@ -503,6 +547,7 @@ void RunComponentModule(vbide::CodeModule& module, const std::string& scheme, in
       [&] {
         if (mode != kModeProject) return;
         std::string moduleMarker = mFunctions::GetKEYDeclareComponent(module);
+        NoteMarkerKept(module, moduleMarker, scheme);
         if (!moduleMarker.empty()) procedureScheme = std::move(moduleMarker);
         procedureMode = kModeComponent;
       },

@@ -108,8 +108,16 @@ TEST_F(RunTest, ProjectInsertionChoosesProcedureMarkerThenModuleMarkerThenKind) 
   const std::string d = Inserted(ProcText(cls, "D"), "Std", "Class1", "D");
   const std::string load = Inserted(ProcText(form, "Form_Load"), "Plain", "Form1", "Form_Load");
   const std::string controlCode = Code(control);
+  forms::TranscriptLog log;
+  // Module1's marker keeps its scheme over the one for modules, and the run says so.
+  const std::string kept =
+      "Module1 kept the scheme \"Plain\" that its marker line names, in place of the default "
+      "scheme \"Std\": to give it \"Std\", insert into Current Component [Module1], or mark it "
+      "from the Modifiers menu.";
+  forms::User::Get().Answer("OK");
 
   RunInsertErrorHandlerCode(project->VBComponents(), kProject, "");
+  EXPECT_EQ(MessageBoxesOf(log), std::vector<std::string>{kept});
 
   EXPECT_EQ(ProcText(module, "A"), a);
   EXPECT_EQ(ProcText(module, "B"), b);
@@ -131,8 +139,50 @@ TEST_F(RunTest, ProjectInsertionChoosesProcedureMarkerThenModuleMarkerThenKind) 
 
   // A second run changes nothing more.
   const std::string before = Code(module) + Code(cls) + Code(form);
+  forms::User::Get().Answer("OK");
   RunInsertErrorHandlerCode(project->VBComponents(), kProject, "");
   EXPECT_EQ(Code(module) + Code(cls) + Code(form), before);
+  EXPECT_EQ(MessageBoxesOf(log), (std::vector<std::string>{kept, kept}));
+}
+
+// A run that would change nothing for a choice of the person's says why: a method or component run
+// without a scheme, and a project run whose default scheme a module's marker line overrides.
+TEST_F(RunTest, ARunThatLeavesTheChoiceUnusedSaysWhy) {
+  auto module = AddComponent(vbide::vbext_ct_StdModule, "Module1",
+                             Lines({"Option Explicit", "Sub A()", "    x = 1", "End Sub"}));
+  auto marked = AddComponent(
+      vbide::vbext_ct_StdModule, "Module2",
+      Lines({"Option Explicit", "'errMarker: Plain", "Sub B()", "    y = 1", "End Sub"}));
+  const std::string before = Code(module);
+  forms::TranscriptLog log;
+  Caret(module, 3);
+  for (const Scope& scope :
+       {Scope{ScopeKind::Method, "A"}, Scope{ScopeKind::Component, "Module1"}}) {
+    forms::User::Get().Answer("OK");
+    RunInsertErrorHandlerCode(project->VBComponents(), scope, "");
+  }
+  const std::string none =
+      "No scheme is chosen: choose one in Current Scheme on the Module page, or add one with Edit "
+      "Schtmes. Nothing was inserted.";
+  EXPECT_EQ(MessageBoxesOf(log), (std::vector<std::string>{none, none}));
+  EXPECT_EQ(Code(module), before);
+
+  // The first project run marks the module for its default scheme; the next, with another
+  // default, keeps the marker's and says so. A module whose procedures carry markers of their own
+  // takes nothing from its own marker.
+  SchemeModule = "Plain";
+  RunInsertErrorHandlerCode(project->VBComponents(), kProject, "");
+  EXPECT_EQ(MessageBoxesOf(log).size(), 2u);
+  EXPECT_EQ(module->CodeModule()->Lines(1, 1), "'errMarker: Plain");
+  const std::string plain = Code(module) + Code(marked);
+  SchemeModule = "Std";
+  forms::User::Get().Answer("OK");
+  RunInsertErrorHandlerCode(project->VBComponents(), kProject, "");
+  EXPECT_EQ(MessageBoxesOf(log).back(),
+            "Module1 kept the scheme \"Plain\" that its marker line names, in place of the "
+            "default scheme \"Std\": to give it \"Std\", insert into Current Component [Module1], "
+            "or mark it from the Modifiers menu.");
+  EXPECT_EQ(Code(module) + Code(marked), plain);
 }
 
 TEST_F(RunTest, ComponentInsertionUsesTheSchemePassedAndRewritesTheModuleMarker) {
@@ -797,8 +847,13 @@ TEST_F(RunTest, AProjectRunRefusesADefaultSchemeThatCannotCompileOnlyWhereItIsUs
   SchemeModule = "Missing";
   SchemeForm = "Missing";
   forms::TranscriptLog log;
+  forms::User::Get().Answer("OK");
   RunInsertErrorHandlerCode(project->VBComponents(), kProject, "");
-  EXPECT_EQ(MessageBoxesOf(log), std::vector<std::string>{});
+  EXPECT_EQ(MessageBoxesOf(log),
+            std::vector<std::string>{
+                "Module1 kept the scheme \"Plain\" that its marker line names, in place of the "
+                "default scheme \"Missing\": to give it \"Missing\", insert into Current "
+                "Component [Module1], or mark it from the Modifiers menu."});
   EXPECT_NE(ProcText(module, "A").find("'<errHeader>"), std::string::npos);
 
   module->CodeModule()->ReplaceLine(1, "' no marker");
@@ -806,12 +861,12 @@ TEST_F(RunTest, AProjectRunRefusesADefaultSchemeThatCannotCompileOnlyWhereItIsUs
   forms::User::Get().Answer("OK");
   RunInsertErrorHandlerCode(project->VBComponents(), kProject, "");
   EXPECT_EQ(
-      MessageBoxesOf(log),
-      std::vector<std::string>{
+      MessageBoxesOf(log).back(),
+      std::string(
           "The header of the scheme \"Missing\" cannot compile in a Sub: On Error GoTo "
           "Example_Err, but the procedure defines no label Example_Err. Nothing was inserted: "
           "correct the scheme in the scheme editor, or choose another default scheme for "
-          "Module."});
+          "Module."));
   EXPECT_EQ(Code(module), before);
 }
 

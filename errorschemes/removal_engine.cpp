@@ -731,6 +731,7 @@ std::string UnchangedMessage(EngineStatus status, std::string_view componentName
       break;
     case EngineStatus::Rewritten:
     case EngineStatus::NoLines:
+    case EngineStatus::ModuleMarkerKept:
       return message;
   }
   message.append("; the procedure was left unchanged.");
@@ -804,6 +805,9 @@ std::string MoreUnchangedMessage(EngineStatus status, size_t count) {
       reason = one ? "it is marked for a scheme whose text cannot compile"
                    : "they are marked for schemes whose text cannot compile";
       break;
+    case EngineStatus::ModuleMarkerKept:
+      return std::to_string(count) + (one ? " more module" : " more modules") +
+             " kept the scheme that its marker line names, in place of the default scheme.";
     case EngineStatus::Rewritten:
     case EngineStatus::NoLines:
       return {};

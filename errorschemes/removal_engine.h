@@ -42,6 +42,8 @@ enum class EngineStatus {
   JumpsIntoBlock,    // code of its own jumps to a label (or line number) that only a block defines,
                      // which goes with the block
   NumbersPastLimit,  // a statement would need a line number past 65,529, the last VB6 takes
+  ModuleMarkerKept,  // a module's marker chose its scheme over the default one of a project run
+                     // (a run's note of a module, not an engine's status)
 };
 
 // The procedures of the project that read Erl before any On Error of their own, in their own code

@@ -366,6 +366,9 @@ TEST(RemovalEngine, MessagesOfProceduresLeftUnchanged) {
        "Module1.Foo jumps to Foo_Err, which its error handler block defines and which would go "
        "with the block: jump to a label of the procedure's own instead; the procedure was left "
        "unchanged."},
+      {EngineStatus::NumbersPastLimit,
+       "Module1.Foo would need line numbers past 65,529, the last VB6 takes: give the scheme a "
+       "smaller first number or step; the procedure was left unchanged."},
       {EngineStatus::BlockNotOpened,
        "The error handler block of Module1.Foo has its closing line Foo_Err but not its opening "
        "line: put the opening line back above the block, or take the block out by hand; the "
@@ -395,6 +398,11 @@ TEST(RemovalEngine, MessagesOfProceduresLeftUnchanged) {
   EXPECT_EQ(MoreUnchangedMessage(EngineStatus::BlockNotOpened, 2),
             "2 more procedures were left unchanged because their error handler blocks have a "
             "closing line but not their opening line.");
+  EXPECT_EQ(MoreUnchangedMessage(EngineStatus::NumbersPastLimit, 1),
+            "1 more procedure was left unchanged because it would need line numbers past 65,529.");
+  EXPECT_EQ(MoreUnchangedMessage(EngineStatus::ModuleMarkerKept, 2),
+            "2 more modules kept the scheme that its marker line names, in place of the default "
+            "scheme.");
   EXPECT_EQ(MoreUnchangedMessage(EngineStatus::LabelTaken, 4),
             "4 more procedures were left unchanged because they already define the label of the "
             "error handler.");
