@@ -392,6 +392,10 @@ bool SchemesCompile(vbide::VBComponents& components, const Scope& scope,
   }
   std::string fault;
   if (scope.kind == ScopeKind::Method) {
+    // Without a code window there is no procedure at the caret: the run reports that.
+    const auto vbe = components.VBE();
+    const auto pane = vbe ? vbe->ActiveCodePane() : nullptr;
+    if (!pane || !pane->CodeModule()) return true;
     const AtCaret at = CaretProcedure(components, scope.name);
     const auto kind = static_cast<vbide::vbext_ProcKind>(ProcKind);
     // A name the module does not hold is the run's to report.
