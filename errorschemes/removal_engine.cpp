@@ -234,8 +234,14 @@ void JumpsIntoBlocks(const std::vector<std::string_view>& lines, const Procedure
     if (inBlock[i] || shape.roles[i] == LineRole::kContinuesComment) continue;
     names.clear();
     numbers.clear();
-    CollectNamedJumps(lines[i], shape.carries[i], names);
-    CollectJumpTargets(lines[i], shape.carries[i], numbers);
+    // A jump by name writes one of these words, as the IDE writes them; most lines hold none.
+    const std::string_view line = lines[i];
+    if (line.find("GoTo") != std::string_view::npos ||
+        line.find("GoSub") != std::string_view::npos ||
+        line.find("Resume") != std::string_view::npos) {
+      CollectNamedJumps(line, shape.carries[i], names);
+    }
+    CollectJumpTargets(line, shape.carries[i], numbers);
     auto note = [&](std::string_view target) {
       if (!blocks.Has(target) || own.Has(target)) return;
       for (const std::string& seen : jumped) {
