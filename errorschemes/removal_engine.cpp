@@ -219,38 +219,40 @@ EngineStatus FindRegions(const std::vector<std::string_view>& lines, const Proce
 }
 
 // The labels and line numbers that only the blocks define, which code of the procedure's own
-// jumps to, as the jumps write them, each once.
+// jumps to, as the jumps write them, each once; `numbers` are the line numbers that code outside
+// the blocks jumps to. Most procedures jump to no label outside their blocks: the names the
+// procedure defines are read only for those that do.
 void JumpsIntoBlocks(const std::vector<std::string_view>& lines, const ProcedureShape& shape,
-                     const std::vector<uint8_t>& inBlock, std::vector<std::string>& jumped) {
-  DefinedNames blocks;
-  DefinedNames own;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (shape.roles[i] == LineRole::kStatement) (inBlock[i] ? blocks : own).AddLine(lines[i]);
-  }
-  if (blocks.Names().empty()) return;
-  std::vector<std::string_view> names;
-  std::vector<std::string> numbers;
+                     const std::vector<uint8_t>& inBlock, const std::vector<std::string>& numbers,
+                     std::vector<std::string>& jumped) {
+  std::vector<std::string_view> targets(numbers.begin(), numbers.end());
   for (size_t i = 0; i < lines.size(); ++i) {
     if (inBlock[i] || shape.roles[i] == LineRole::kContinuesComment) continue;
-    names.clear();
-    numbers.clear();
     // A jump by name writes one of these words, as the IDE writes them; most lines hold none.
     const std::string_view line = lines[i];
     if (line.find("GoTo") != std::string_view::npos ||
         line.find("GoSub") != std::string_view::npos ||
         line.find("Resume") != std::string_view::npos) {
-      CollectNamedJumps(line, shape.carries[i], names);
+      CollectNamedJumps(line, shape.carries[i], targets);
     }
-    CollectJumpTargets(line, shape.carries[i], numbers);
-    auto note = [&](std::string_view target) {
-      if (!blocks.Has(target) || own.Has(target)) return;
-      for (const std::string& seen : jumped) {
-        if (vb::EqualsNoCase(seen, target)) return;
-      }
-      jumped.emplace_back(target);
-    };
-    for (std::string_view name : names) note(name);
-    for (const std::string& number : numbers) note(number);
+  }
+  if (targets.empty()) return;
+  DefinedNames blocks;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (inBlock[i] && shape.roles[i] == LineRole::kStatement) blocks.AddLine(lines[i]);
+  }
+  std::erase_if(targets, [&](std::string_view target) { return !blocks.Has(target); });
+  if (targets.empty()) return;
+  DefinedNames own;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (!inBlock[i] && shape.roles[i] == LineRole::kStatement) own.AddLine(lines[i]);
+  }
+  for (std::string_view target : targets) {
+    if (own.Has(target)) continue;
+    const bool seen = std::any_of(jumped.begin(), jumped.end(), [&](const std::string& name) {
+      return vb::EqualsNoCase(name, target);
+    });
+    if (!seen) jumped.emplace_back(target);
   }
 }
 
@@ -516,7 +518,7 @@ void RemoveSchemeLines(std::string_view text, std::string_view label, RemovalVie
     out.framed = KeptFrame(shape, scratch.keptFrom, out.shape);
   }
   if (regions.any && out.status == EngineStatus::Rewritten) {
-    JumpsIntoBlocks(lines, shape, scratch.inBlock, out.jumpedIntoBlocks);
+    JumpsIntoBlocks(lines, shape, scratch.inBlock, out.targets, out.jumpedIntoBlocks);
     if (!out.jumpedIntoBlocks.empty()) {
       out.status = EngineStatus::JumpsIntoBlock;
       out.detail = out.jumpedIntoBlocks.front();
