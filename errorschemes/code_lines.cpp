@@ -71,19 +71,26 @@ bool IsCommentOrBlank(std::string_view line) noexcept {
 }
 
 // The statement that begins on line `first`, its continuation lines joined without their "_";
-// `last` receives its last line.
+// `last` receives its last line, which is the last line its comment goes on into when the
+// comment ends with " _": whatever goes below the statement goes below that one.
 std::string_view JoinStatement(const std::vector<std::string_view>& lines,
                                const std::vector<LineRole>& roles, size_t first, size_t& last,
                                std::string& buffer) {
   last = first;
-  auto continues = [&](size_t i) {
-    return i + 1 < lines.size() && roles[i + 1] == LineRole::kContinuesStatement;
+  auto continues = [&](size_t i, LineRole role) {
+    return i + 1 < lines.size() && roles[i + 1] == role;
   };
-  if (!continues(first)) return lines[first];
-  buffer.clear();
-  while (continues(last)) buffer.append(code::WithoutContinuation(lines[last++]));
-  buffer.append(lines[last]);
-  return buffer;
+  std::string_view statement = lines[first];
+  if (continues(first, LineRole::kContinuesStatement)) {
+    buffer.clear();
+    while (continues(last, LineRole::kContinuesStatement)) {
+      buffer.append(code::WithoutContinuation(lines[last++]));
+    }
+    buffer.append(lines[last]);
+    statement = buffer;
+  }
+  while (continues(last, LineRole::kContinuesComment)) ++last;
+  return statement;
 }
 
 // The first character after the blanks and tabs, '\0' for a blank line.
@@ -451,39 +458,43 @@ bool AnyDigitAfterBlank(std::string_view text) noexcept {
   return found != 0;
 }
 
-void CollectJumpTargets(std::string_view line, code::Carry carry,
-                        std::vector<std::string>& targets) {
-  if (!MayJump(line)) return;
+namespace {
+
+// The tokens of a line's code, its comment left out, in the thread's list.
+const std::vector<code::Token>& CodeTokens(std::string_view line, code::Carry carry) {
   std::vector<code::Token>& tokens = ThreadTokens();
   tokens.clear();
   code::Scanner scanner(line, carry);
   for (code::Token t; scanner.Next(t) && t.kind != code::TokenKind::Comment;) tokens.push_back(t);
-  auto isName = [&](size_t i, std::string_view word) {
-    return i < tokens.size() && tokens[i].kind == code::TokenKind::Name &&
-           code::IsKeyword(tokens[i].text, word);
-  };
-  for (size_t i = 0; i < tokens.size(); ++i) {
-    if (tokens[i].kind != code::TokenKind::Name) continue;
-    const bool list = isName(i, "GoTo") || isName(i, "GoSub");
-    const bool single = isName(i, "Resume") || isName(i, "Then") || isName(i, "Else");
-    if (!list && !single) continue;
+  return tokens;
+}
+
+}  // namespace
+
+void CollectJumpTargets(std::string_view line, code::Carry carry,
+                        std::vector<std::string>& targets) {
+  if (!MayJump(line)) return;
+  code::ForEachJumpTarget(CodeTokens(line, carry), [&](const code::Token& t, code::JumpWord word) {
+    if (t.kind != code::TokenKind::Number) return true;  // a label in a list goes on to the next
+    if (!IsDigits(t.text)) return false;                 // 1.5, 10# or &HA is a value, not a line
     // "On Error GoTo 0" and "Resume 0" name no line.
-    const bool zeroIsNoLine =
-        isName(i, "Resume") ||
-        (isName(i, "GoTo") && i >= 2 && isName(i - 1, "Error") && isName(i - 2, "On"));
-    for (size_t j = i + 1; j < tokens.size(); j += 2) {
-      const code::Token& t = tokens[j];
-      if (t.kind == code::TokenKind::Number) {
-        if (!IsDigits(t.text)) break;  // 1.5, 10# or &HA is a value, not a line
-        std::string_view n = WithoutLeadingZeros(t.text);
-        if (!(zeroIsNoLine && n == "0")) targets.emplace_back(n);
-      } else if (!list || t.kind != code::TokenKind::Name) {
-        break;
-      }
-      // On ... GoTo and On ... GoSub name a list of labels and line numbers.
-      if (!list || j + 1 >= tokens.size() || tokens[j + 1].text != ",") break;
+    std::string_view n = WithoutLeadingZeros(t.text);
+    const bool zeroIsNoLine = word == code::JumpWord::OnErrorGoTo || word == code::JumpWord::Resume;
+    if (!(zeroIsNoLine && n == "0")) targets.emplace_back(n);
+    return true;
+  });
+}
+
+void CollectNamedJumps(std::string_view line, code::Carry carry,
+                       std::vector<std::string_view>& targets) {
+  code::ForEachJumpTarget(CodeTokens(line, carry), [&](const code::Token& t, code::JumpWord word) {
+    // "Resume Next" goes on after the statement that failed.
+    if (t.kind == code::TokenKind::Name && word != code::JumpWord::OnErrorGoTo &&
+        !(word == code::JumpWord::Resume && code::IsKeyword(t.text, "Next"))) {
+      targets.push_back(t.text);
     }
-  }
+    return true;
+  });
 }
 
 namespace {

@@ -145,6 +145,13 @@ bool AnyDigitAfterBlank(std::string_view text) noexcept;
 void CollectJumpTargets(std::string_view line, vb::code::Carry carry,
                         std::vector<std::string>& targets);
 
+// Every label the code of a line jumps to by its name: after GoTo and GoSub (the whole list of
+// On ... GoTo and On ... GoSub) and after Resume (but Resume Next). The label of an On Error GoTo
+// is left out: it names the handler that errors go to, which the engines rewrite. Views into the
+// line.
+void CollectNamedJumps(std::string_view line, vb::code::Carry carry,
+                       std::vector<std::string_view>& targets);
+
 // Whether the letters "erl" stand anywhere in the text, in any case: a text without them reads
 // no Erl.
 bool MayNameErl(std::string_view text) noexcept;

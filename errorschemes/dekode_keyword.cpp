@@ -153,12 +153,13 @@ MemberTemplate::MemberTemplate(std::string_view text, std::string_view projectNa
 }
 
 void MemberTemplate::AppendTo(std::string& out, std::string_view memberName,
-                              std::string_view memberType) const {
+                              std::string_view memberType, std::string_view controlName) const {
   const auto bringsBrace = [](std::string_view value) {
     return value.find('{') != std::string_view::npos;
   };
   if (!mFills || bringsBrace(memberName) || bringsBrace(memberType)) {
-    out.append(ExpandPlaceholders(mText, mProjectName, mComponentName, memberName, memberType, ""));
+    out.append(ExpandPlaceholders(mText, mProjectName, mComponentName, memberName, memberType,
+                                  controlName));
     return;
   }
   // Sized once and filled in place: a footer has a dozen pieces.

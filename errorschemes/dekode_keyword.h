@@ -32,8 +32,9 @@ std::string ExpandPlaceholders(std::string_view text, std::string_view projectNa
                                std::string_view memberType, std::string_view controlName);
 
 // A template expanded for the procedures of one module: "{ProjectName}" and "{ComponentName}" are
-// expanded once, and each procedure puts in its name and kind. The result is always that of
-// ExpandPlaceholders(text, projectName, componentName, memberName, memberType, "").
+// expanded once, and each procedure puts in its name, its kind and the name of its control (""
+// for a procedure that is no event procedure of a control). The result is always that of
+// ExpandPlaceholders(text, projectName, componentName, memberName, memberType, controlName).
 class MemberTemplate {
  public:
   MemberTemplate() = default;
@@ -41,10 +42,12 @@ class MemberTemplate {
                  std::string_view componentName);
 
   // Appends the text expanded for one procedure.
-  void AppendTo(std::string& out, std::string_view memberName, std::string_view memberType) const;
-  std::string Expand(std::string_view memberName, std::string_view memberType) const {
+  void AppendTo(std::string& out, std::string_view memberName, std::string_view memberType,
+                std::string_view controlName = {}) const;
+  std::string Expand(std::string_view memberName, std::string_view memberType,
+                     std::string_view controlName = {}) const {
     std::string text;
-    AppendTo(text, memberName, memberType);
+    AppendTo(text, memberName, memberType, controlName);
     return text;
   }
 

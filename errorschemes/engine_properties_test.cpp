@@ -33,6 +33,7 @@ namespace brevanto::errorschemes {
 namespace {
 
 using Record = mInsertErrorHandlerCode::ErrorHandlerScheme;
+using brevanto::testing::Draw;
 using brevanto::testing::Generated;
 using brevanto::testing::HandlerProcedure;
 using brevanto::testing::kLongestLine;
@@ -205,7 +206,8 @@ void CheckCompiles(const Generated& g, const std::string& text) {
   // above the procedure open the #If of its declaration's copies.
   std::string module;
   for (const std::string& line : g.above) module += line + "\r\n";
-  const std::vector<std::string> problems = testkit::CompileProblems(module + text);
+  const std::vector<std::string> problems =
+      testkit::CompileProblems(module + text, testkit::Reads::kProcedures);
   RC_ASSERT(problems == std::vector<std::string>{});
   std::vector<std::string> defined;
   std::vector<std::string> jumped;
@@ -257,6 +259,65 @@ std::set<std::string> LineNumbersOf(const std::string& text) {
     RC_ASSERT(numbers.insert(std::string(WithoutLeadingZeros(number))).second);
   }
   return numbers;
+}
+
+// What a person does to the blocks after an insertion: a jump of their own to a label or line
+// number of the blocks, typed above the footer, keeps the removal from taking the blocks out (the
+// procedure stays as it is), while the same scheme inserted again keeps it finding its label; an
+// opening marker line deleted keeps both engines from taking the rest of the block for code.
+void CheckWhatThePersonDidToTheBlocks(const Generated& g, const std::string& inserted,
+                                      const Record& scheme, const SchemeKeys& keys) {
+  std::vector<std::string> lines;
+  for (std::string_view line : Lines(inserted)) lines.emplace_back(line);
+  const auto opening = [&](std::string_view marker) {
+    for (size_t i = 0; i < lines.size(); ++i)
+      if (vb::code::Trim(lines[i]) == marker) return i;
+    return lines.size();
+  };
+  const size_t header = opening(kHeaderOpen);
+  const size_t footer = opening(kFooterOpen);
+  if (header == lines.size() && footer == lines.size()) return;
+  if (*rc::gen::arbitrary<bool>()) {
+    RC_TAG("an opening line deleted");
+    std::vector<std::string> cut = lines;
+    const size_t gone =
+        header < lines.size() && (footer == lines.size() || Draw(2) == 0) ? header : footer;
+    cut.erase(cut.begin() + static_cast<long>(gone));
+    const std::string text = Text(cut);
+    RC_ASSERT(RemoveScheme(text, "").status == EngineStatus::BlockNotOpened);
+    RC_ASSERT(InsertScheme(text, &scheme, keys).status == EngineStatus::BlockNotOpened);
+    return;
+  }
+  // The labels and numbers the blocks define, as the blocks write them.
+  DefinedNames names;
+  bool inBlock = false;
+  for (const std::string& line : lines) {
+    const std::string_view marker = vb::code::Trim(line);
+    if (marker == kHeaderOpen || marker == kFooterOpen) inBlock = true;
+    if (inBlock) names.AddLine(line);
+    if (marker == kHeaderClose || marker == kFooterClose) inBlock = false;
+  }
+  const size_t before = footer < lines.size() ? footer : header;
+  if (names.Names().empty() || (before > 0 && brevanto::testing::GoesOn(lines[before - 1]))) return;
+  RC_TAG("a jump to a label of the blocks");
+  const std::string label = *rc::gen::elementOf(names.Names());
+  std::vector<std::string> typed = lines;
+  typed.insert(typed.begin() + static_cast<long>(before),
+               *rc::gen::element<std::string>("    If x Then GoTo ", "    GoSub ") + label);
+  const std::string text = Text(typed);
+  const RemovedLines removed = RemoveScheme(text, "");
+  RC_ASSERT(removed.status == EngineStatus::JumpsIntoBlock);
+  RC_ASSERT(vb::EqualsNoCase(removed.detail, label));
+  RC_ASSERT(removed.lines.empty());
+  const InsertedText again = InsertScheme(text, &scheme, keys);
+  if (again.status != EngineStatus::Rewritten) {
+    // A line the jump made too long for its number, or a number past the last.
+    RC_ASSERT(again.status == EngineStatus::LineTooLong ||
+              again.status == EngineStatus::NumbersPastLimit);
+    return;
+  }
+  CheckCompiles(g, again.text);
+  RC_ASSERT(InsertScheme(again.text, &scheme, keys).text == again.text);
 }
 
 RC_GTEST_PROP(EngineProperties, InsertionIsIdempotentAndReversible, ()) {
@@ -353,6 +414,7 @@ RC_GTEST_PROP(EngineProperties, InsertionIsIdempotentAndReversible, ()) {
   RC_ASSERT(headers == (scheme.Header.empty() ? 0u : 1u));
   RC_ASSERT(Count(once.text, kFooterOpen) == (scheme.Footer.empty() ? 0u : 1u));
   CheckCompiles(g, once.text);
+  CheckWhatThePersonDidToTheBlocks(g, once.text, scheme, keys);
 }
 
 // The frame that the removal hands on with its lines is the one they have.

@@ -12,6 +12,7 @@ std::string KeyProjectName;
 std::string KeyComponentName;
 std::string KeyMemberName;
 std::string KeyMemberType;
+std::string KeyControlName;
 
 forms::RichTextBox* PreviewRichTextBox = nullptr;
 

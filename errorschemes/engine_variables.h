@@ -18,11 +18,14 @@ extern std::string SchemeActiveX;   // ActiveX designers
 extern std::string SchemeClass;     // the dialog's class scheme
 extern std::string SchemeDocument;  // the dialog's document scheme
 
-// Values of "{ProjectName}", "{ComponentName}", "{MemberName}" and "{MemberType}".
+// Values of "{ProjectName}", "{ComponentName}", "{MemberName}", "{MemberType}" and
+// "{ControlName}": the run sets the last for each procedure, the control's name for the event
+// procedure of a control of the module's designer, "" for any other.
 extern std::string KeyProjectName;
 extern std::string KeyComponentName;
 extern std::string KeyMemberName;
 extern std::string KeyMemberType;
+extern std::string KeyControlName;
 
 // The rich-text box that turns stored templates (RTF) into their plain text; when no box is
 // lent, the same conversion runs without one.

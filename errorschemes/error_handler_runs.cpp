@@ -1,7 +1,9 @@
 #include "errorschemes/error_handler_runs.h"
 
 #include <algorithm>
+#include <array>
 #include <functional>
+#include <iterator>
 #include <string_view>
 
 #include "core/code/mfunctions_code.h"
@@ -96,16 +98,17 @@ constexpr const char* kRemoveCaption = "Remove Error Handler Code";
 // The procedures of the run's project that read their callers' line numbers through Erl.
 errorschemes::ProjectErlReaders ErlReadersOfRun;
 
-// What keeps each scheme of an insertion run from compiling, by its place in the cache; "" for
-// those that compile. Found when the run begins.
-std::vector<std::string> SchemeFaults;
+// What keeps each scheme of an insertion run from compiling in a procedure of each situation, by
+// its place in the cache; "" where it compiles. Found when the run begins.
+std::vector<std::array<std::string, std::size(errorschemes::kSchemeSituations)>> SchemeFaults;
 
-// What keeps the cached scheme of that name from compiling; "" when it compiles or is no scheme.
-const std::string& SchemeFaultOf(std::string_view scheme) {
+// What keeps the cached scheme of that name from compiling in a procedure of the situation; ""
+// when it compiles or is no scheme.
+const std::string& SchemeFaultOf(std::string_view scheme, errorschemes::SchemeSituation situation) {
   static const std::string kNone;
   const int32_t index = ReturnIndexErrorHandlerScheme(scheme);
   if (index == kSchemeNotCached || static_cast<size_t>(index) >= SchemeFaults.size()) return kNone;
-  return SchemeFaults[static_cast<size_t>(index)];
+  return SchemeFaults[static_cast<size_t>(index)][static_cast<size_t>(situation)];
 }
 
 // The default scheme of a component's kind that a project run gives the procedures without a
@@ -132,51 +135,6 @@ DefaultScheme DefaultSchemeOf(int32_t componentType) {
     default:
       return {};
   }
-}
-
-// Whether a project run gives a procedure of the module the default scheme of its kind: one
-// without a marker of its own, in a module whose marker does not choose for it.
-bool TakesDefaultScheme(vbide::CodeModule& module) {
-  if (!mFunctions::GetKEYDeclareComponent(module).empty()) return false;
-  bool takes = false;
-  mFunctions::EachListedProcedure(module, [&](const std::string& name, vbide::vbext_ProcKind kind) {
-    for (int32_t copy = 0; !takes && copy < std::max(1, module.ProcCopies(name, kind)); ++copy) {
-      std::string marker;
-      mFunctions::GetKEYDeclare(module, module.ProcBodyLine(name, kind, copy), marker);
-      takes = marker.empty();
-    }
-    return !takes;
-  });
-  return takes;
-}
-
-// Finds what keeps each scheme from compiling; true when none of those the run is to use by the
-// dialog's choice has anything, else the first fault is shown and nothing is to change. A project
-// run uses the default scheme of a kind only where a procedure takes it.
-bool SchemesCompile(vbide::VBComponents& components, const Scope& scope,
-                    const std::string& scheme) {
-  SchemeFaults.clear();
-  for (const ErrorHandlerScheme& record : mRecord_ErrorHandlerScheme) {
-    SchemeFaults.push_back(errorschemes::SchemeFault(record));
-  }
-  auto refuse = [](const std::string& fault) {
-    forms::MsgBox(fault, forms::vbOKOnly + forms::vbExclamation, kAppTitle);
-    return false;
-  };
-  if (scope.kind != ScopeKind::Project) {
-    const std::string& fault = SchemeFaultOf(scheme);
-    return fault.empty() || refuse(fault);
-  }
-  for (const auto& component : components) {
-    const DefaultScheme chosen = DefaultSchemeOf(component->Type());
-    if (chosen.scheme == nullptr || SchemeFaultOf(*chosen.scheme).empty()) continue;
-    const auto module = component->CodeModule();
-    if (!module || !TakesDefaultScheme(*module)) continue;
-    return refuse(
-        errorschemes::SchemeFault(*FindScheme(*chosen.scheme),
-                                  std::string("choose another default scheme for ") + chosen.kind));
-  }
-  return true;
 }
 
 // What the engines ask about the calls of a procedure of that module.
@@ -291,6 +249,88 @@ void WriteBack(vbide::CodeModule& module, int32_t body, int32_t count, const std
   module.ReplaceLines(body, count, newText);
 }
 
+// The name of the control whose event procedure the procedure of that name and of the kind
+// `ProcKind` is, "" for any other: "{ControlName}" of its blocks.
+std::string ControlOf(vbide::CodeModule& module, const std::string& name) {
+  if (ProcKind != mFunctions::kProcKindProc || !WalkControls::IsEventOfControls(module, name)) {
+    return {};
+  }
+  return name.substr(0, name.rfind('_'));
+}
+
+// The situation a scheme's text is written into for a procedure of that text.
+errorschemes::SchemeSituation SituationOf(vbide::CodeModule& module, const std::string& name,
+                                          std::string_view text) {
+  return errorschemes::SituationOf(errorschemes::MemberTypeOf(text),
+                                   !ControlOf(module, name).empty());
+}
+
+// Calls each(name, body, count) for each copy of each procedure of the module that has no marker
+// of its own, which takes the scheme the run hands it, with its declaration line and the count of
+// its lines from there on (`ProcKind` is its kind), until each returns false.
+template <typename Each>
+void EachCopyWithoutMarker(vbide::CodeModule& module, Each&& each) {
+  bool more = true;
+  mFunctions::EachListedProcedure(module, [&](const std::string& name, vbide::vbext_ProcKind kind) {
+    ProcKind = kind;
+    for (int32_t copy = 0; more && copy < std::max(1, module.ProcCopies(name, kind)); ++copy) {
+      int32_t body = 0;
+      int32_t count = 0;
+      ProcedureText(module, name, Copy{copy, 1}, body, count);
+      std::string marker;
+      if (mFunctions::GetKEYDeclare(module, body, marker) && !marker.empty()) continue;
+      more = each(name, body, count);
+    }
+    return more;
+  });
+}
+
+// What keeps the scheme from compiling in the first procedure of the module that takes it by the
+// run's choice; "" when it compiles in all of them.
+std::string FaultInModule(vbide::CodeModule& module, const std::string& scheme,
+                          std::string_view otherwise) {
+  const int32_t index = ReturnIndexErrorHandlerScheme(scheme);
+  if (index == kSchemeNotCached || static_cast<size_t>(index) >= SchemeFaults.size()) return {};
+  const auto& faults = SchemeFaults[static_cast<size_t>(index)];
+  if (std::all_of(faults.begin(), faults.end(), [](const std::string& f) { return f.empty(); })) {
+    return {};
+  }
+  const WalkControls controls(module);
+  std::string found;
+  EachCopyWithoutMarker(module, [&](const std::string& name, int32_t body, int32_t count) {
+    const errorschemes::SchemeSituation situation =
+        SituationOf(module, name, module.Lines(body, count));
+    if (!SchemeFaultOf(scheme, situation).empty()) {
+      found = errorschemes::SchemeFault(*FindScheme(scheme), situation, otherwise);
+    }
+    return found.empty();
+  });
+  return found;
+}
+
+// A project run whose default scheme for the module's kind the module's marker overrides for its
+// procedures without a marker of their own says so: the person chose another.
+void NoteMarkerKept(vbide::CodeModule& module, const std::string& marker,
+                    const std::string& byKind) {
+  // A marker that names no scheme leaves each procedure named, and "Skip" is a choice of its own.
+  if (byKind.empty() || errorschemes::IsSkip(marker) || FindScheme(marker) == nullptr ||
+      vb::EqualsNoCase(marker, byKind)) {
+    return;
+  }
+  bool takes = false;
+  EachCopyWithoutMarker(module, [&](const std::string&, int32_t, int32_t) {
+    takes = true;
+    return false;
+  });
+  if (!takes) return;
+  UnchangedProcedures.Note(errorschemes::EngineStatus::ModuleMarkerKept,
+                           module.Name() + " kept the scheme \"" + marker +
+                               "\" that its marker line names, in place of the default scheme \"" +
+                               byKind + "\": to give it \"" + byKind +
+                               "\", insert into Current Component [" + module.Name() +
+                               "], or mark it from the Modifiers menu.");
+}
+
 }  // namespace
 
 std::string SchemeOfKind(int32_t componentType) {
@@ -300,29 +340,99 @@ std::string SchemeOfKind(int32_t componentType) {
 
 namespace {
 
-// Method scope: the procedure of that name in the active code pane, the copy that holds the
-// caret when the module writes it more than once; the caret goes below its declaration line.
-template <typename Work>
-void ProcedureAtCaret(vbide::VBComponents& components, const std::string& name, Work&& work) {
-  auto vbe = components.VBE();
-  auto pane = vbe ? vbe->ActiveCodePane() : nullptr;
-  if (!pane) vb::Raise(vb::err::kObjectVariableNotSet);
-  int32_t startLine = 0, startColumn = 0, endLine = 0, endColumn = 0;
-  pane->GetSelection(startLine, startColumn, endLine, endColumn);
-  auto module = pane->CodeModule();
-  if (!module) vb::Raise(vb::err::kObjectVariableNotSet);
+// The procedure of that name in the active code pane, the copy that holds the caret when the
+// module writes it more than once; its kind goes into `ProcKind`.
+struct AtCaret {
+  std::shared_ptr<vbide::CodePane> pane;
+  std::shared_ptr<vbide::CodeModule> module;
   Copy copy;
+};
+AtCaret CaretProcedure(vbide::VBComponents& components, const std::string& name) {
+  AtCaret at;
+  auto vbe = components.VBE();
+  at.pane = vbe ? vbe->ActiveCodePane() : nullptr;
+  if (!at.pane) vb::Raise(vb::err::kObjectVariableNotSet);
+  int32_t startLine = 0, startColumn = 0, endLine = 0, endColumn = 0;
+  at.pane->GetSelection(startLine, startColumn, endLine, endColumn);
+  at.module = at.pane->CodeModule();
+  if (!at.module) vb::Raise(vb::err::kObjectVariableNotSet);
   if (!name.empty()) {
-    ProcKind = mFunctions::GetProcKind(*module, name, startLine, false);
+    ProcKind = mFunctions::GetProcKind(*at.module, name, startLine, false);
     // The first copy when none holds the caret.
     const auto kind = static_cast<vbide::vbext_ProcKind>(ProcKind);
-    copy.index = std::max(0, mFunctions::CopyHoldingLine(*module, name, kind, startLine));
-    copy.count = std::max(1, module->ProcCopies(name, kind));
+    at.copy.index = std::max(0, mFunctions::CopyHoldingLine(*at.module, name, kind, startLine));
+    at.copy.count = std::max(1, at.module->ProcCopies(name, kind));
   }
-  if (!work(*module, copy)) return;
+  return at;
+}
+
+// Method scope: the work on the procedure at the caret; the caret goes below its declaration line.
+template <typename Work>
+void ProcedureAtCaret(vbide::VBComponents& components, const std::string& name, Work&& work) {
+  const AtCaret at = CaretProcedure(components, name);
+  if (!work(*at.module, at.copy)) return;
   const int32_t body =
-      module->ProcBodyLine(name, static_cast<vbide::vbext_ProcKind>(ProcKind), copy.index);
-  PlaceCaret(*pane, body + 1);
+      at.module->ProcBodyLine(name, static_cast<vbide::vbext_ProcKind>(ProcKind), at.copy.index);
+  PlaceCaret(*at.pane, body + 1);
+}
+
+// Finds what keeps each scheme from compiling in each situation; true when the scheme the run
+// uses by the dialog's choice compiles in every procedure that takes it, else the first fault is
+// shown and nothing is to change. A method run gives it the procedure at the caret, a component
+// run the procedures without a marker of their own, and a project run the default scheme of a kind
+// to the procedures without a marker in the modules whose marker does not choose for them.
+bool SchemesCompile(vbide::VBComponents& components, const Scope& scope,
+                    const std::string& scheme) {
+  SchemeFaults.clear();
+  for (const ErrorHandlerScheme& record : mRecord_ErrorHandlerScheme) {
+    auto& faults = SchemeFaults.emplace_back();
+    for (const errorschemes::SchemeSituation situation : errorschemes::kSchemeSituations) {
+      faults[static_cast<size_t>(situation)] = errorschemes::SchemeFault(record, situation);
+    }
+  }
+  std::string fault;
+  if (scope.kind == ScopeKind::Method) {
+    // Without a code window there is no procedure at the caret: the run reports that.
+    const auto vbe = components.VBE();
+    const auto pane = vbe ? vbe->ActiveCodePane() : nullptr;
+    if (!pane || !pane->CodeModule()) return true;
+    const AtCaret at = CaretProcedure(components, scope.name);
+    const auto kind = static_cast<vbide::vbext_ProcKind>(ProcKind);
+    // A name the module does not hold is the run's to report.
+    if (!scope.name.empty() && at.module->ProcCopies(scope.name, kind) > 0) {
+      int32_t body = 0;
+      int32_t count = 0;
+      ProcedureText(*at.module, scope.name, at.copy, body, count);
+      const errorschemes::SchemeSituation situation =
+          SituationOf(*at.module, scope.name, at.module->Lines(body, count));
+      if (!SchemeFaultOf(scheme, situation).empty()) {
+        fault = errorschemes::SchemeFault(*FindScheme(scheme), situation);
+      }
+    }
+  } else {
+    for (const auto& component : components) {
+      std::string chosen = scheme;
+      std::string otherwise;
+      if (scope.kind == ScopeKind::Project) {
+        const DefaultScheme byKind = DefaultSchemeOf(component->Type());
+        if (byKind.scheme == nullptr) continue;
+        chosen = *byKind.scheme;
+        otherwise = std::string("choose another default scheme for ") + byKind.kind;
+      } else if (!vb::EqualsNoCase(component->Name(), scope.name)) {
+        continue;
+      }
+      const auto module = component->CodeModule();
+      if (!module) continue;
+      // A module marker chooses for the procedures without their own in a project run.
+      if (scope.kind == ScopeKind::Project && !mFunctions::GetKEYDeclareComponent(*module).empty())
+        continue;
+      fault = FaultInModule(*module, chosen, otherwise);
+      if (!fault.empty()) break;
+    }
+  }
+  if (fault.empty()) return true;
+  forms::MsgBox(fault, forms::vbOKOnly + forms::vbExclamation, kAppTitle);
+  return false;
 }
 
 // The work of a run on a component's code module, for the project or the component scope.
@@ -381,6 +491,7 @@ void RunOverScope(std::string_view procedure, const char* caption, vbide::VBComp
   ErlReadersOfRun.Clear();
   SchemeFaults.clear();
   KeyComponentName = dialogComponent;
+  KeyControlName.clear();
 }
 
 }  // namespace
@@ -399,7 +510,17 @@ void RunInsertErrorHandlerCode(vbide::VBComponents& components, const Scope& sco
       [&](vbide::CodeModule& module, Copy copy) {
         return InsertCopy(module, scope.name, copy, scheme, kModeMethod);
       },
-      [&] { return SchemesCompile(components, scope, scheme); });
+      [&] {
+        // A method or component run inserts the scheme the person chose, and there is none.
+        if (scope.kind != ScopeKind::Project && scheme.empty()) {
+          forms::MsgBox(
+              "No scheme is chosen: choose one in Current Scheme on the Module page, or add one "
+              "with Edit Schtmes. Nothing was inserted.",
+              forms::vbOKOnly + forms::vbExclamation, kAppTitle);
+          return false;
+        }
+        return SchemesCompile(components, scope, scheme);
+      });
 }
 
 void RunRemoveErrorHandlerCode(vbide::VBComponents& components, const Scope& scope) {
@@ -430,6 +551,7 @@ void RunComponentModule(vbide::CodeModule& module, const std::string& scheme, in
       [&] {
         if (mode != kModeProject) return;
         std::string moduleMarker = mFunctions::GetKEYDeclareComponent(module);
+        NoteMarkerKept(module, moduleMarker, scheme);
         if (!moduleMarker.empty()) procedureScheme = std::move(moduleMarker);
         procedureMode = kModeComponent;
       },
@@ -492,7 +614,10 @@ bool InsertCopy(vbide::CodeModule& module, const std::string& name, Copy copy,
         if (mode == kModeProject) moduleMarker = mFunctions::GetKEYDeclareComponent(module);
         return Flow::Next;
       },
-      [&] { KeyMemberName = name; },
+      [&] {
+        KeyMemberName = name;
+        KeyControlName = ControlOf(module, name);
+      },
       [&] {
         if (mode == kModeProject) {
           chosen = !procedureMarker.empty() ? procedureMarker
@@ -512,18 +637,19 @@ bool InsertCopy(vbide::CodeModule& module, const std::string& name, Copy copy,
                         false);
           return Flow::Exit;
         }
-        // A scheme whose text cannot compile, which a marker chose.
-        if (!SchemeFaultOf(chosen).empty()) {
+        return Flow::Next;
+      },
+      [&] { text = module.Lines(body, count); },
+      [&] {
+        // A scheme whose text cannot compile in this procedure, which a marker chose.
+        if (!SchemeFaultOf(chosen, SituationOf(module, name, text)).empty()) {
           NoteUnchanged(module, name, copy, errorschemes::EngineStatus::SchemeCannotCompile, chosen,
                         false);
           return Flow::Exit;
         }
         return Flow::Next;
       },
-      [&] {
-        text = module.Lines(body, count);
-        result = WorkTextComponentMember(text, chosen, ErlReadersFor(module));
-      },
+      [&] { result = WorkTextComponentMember(text, chosen, ErlReadersFor(module)); },
       [&] {
         if (NoteUnchanged(module, name, copy, result.status, result.detail, false)) {
           return Flow::Exit;
@@ -603,7 +729,10 @@ bool RemoveCopy(vbide::CodeModule& module, const std::string& name, Copy copy,
         mFunctions::GetKEYDeclare(module, body, procedureMarker);
         return Flow::Next;
       },
-      [&] { KeyMemberName = name; },
+      [&] {
+        KeyMemberName = name;
+        KeyControlName = ControlOf(module, name);
+      },
       [&] {
         chosen = procedureMarker;
         if (chosen.empty() && mode != kModeMethod) chosen = scheme;
@@ -616,8 +745,9 @@ bool RemoveCopy(vbide::CodeModule& module, const std::string& name, Copy copy,
       [&] {
         const ErrorHandlerScheme* record = FindScheme(chosen);
         if (record != nullptr && record->ChangeError && !record->LabelNameError.empty()) {
-          label = mFunctions::DekodeKeyWord(record->LabelNameError, KeyProjectName,
-                                            KeyComponentName, KeyMemberName, KeyMemberType, "");
+          label =
+              mFunctions::DekodeKeyWord(record->LabelNameError, KeyProjectName, KeyComponentName,
+                                        KeyMemberName, KeyMemberType, KeyControlName);
         }
       },
       [&] { result = RemoveErrorHandlerScheme(text, label, ErlReadersFor(module)); },

@@ -17,6 +17,7 @@
 #include "platform/win/message.h"
 #include "storage/sql_error_handler.h"
 #include "testing/error_schemes_world.h"
+#include "testing/vb_compiles.h"
 #include "testing/vb_shapes.h"
 
 namespace brevanto::mInsertErrorHandlerCode {
@@ -107,8 +108,16 @@ TEST_F(RunTest, ProjectInsertionChoosesProcedureMarkerThenModuleMarkerThenKind) 
   const std::string d = Inserted(ProcText(cls, "D"), "Std", "Class1", "D");
   const std::string load = Inserted(ProcText(form, "Form_Load"), "Plain", "Form1", "Form_Load");
   const std::string controlCode = Code(control);
+  forms::TranscriptLog log;
+  // Module1's marker keeps its scheme over the one for modules, and the run says so.
+  const std::string kept =
+      "Module1 kept the scheme \"Plain\" that its marker line names, in place of the default "
+      "scheme \"Std\": to give it \"Std\", insert into Current Component [Module1], or mark it "
+      "from the Modifiers menu.";
+  forms::User::Get().Answer("OK");
 
   RunInsertErrorHandlerCode(project->VBComponents(), kProject, "");
+  EXPECT_EQ(MessageBoxesOf(log), std::vector<std::string>{kept});
 
   EXPECT_EQ(ProcText(module, "A"), a);
   EXPECT_EQ(ProcText(module, "B"), b);
@@ -130,8 +139,50 @@ TEST_F(RunTest, ProjectInsertionChoosesProcedureMarkerThenModuleMarkerThenKind) 
 
   // A second run changes nothing more.
   const std::string before = Code(module) + Code(cls) + Code(form);
+  forms::User::Get().Answer("OK");
   RunInsertErrorHandlerCode(project->VBComponents(), kProject, "");
   EXPECT_EQ(Code(module) + Code(cls) + Code(form), before);
+  EXPECT_EQ(MessageBoxesOf(log), (std::vector<std::string>{kept, kept}));
+}
+
+// A run that would change nothing for a choice of the person's says why: a method or component run
+// without a scheme, and a project run whose default scheme a module's marker line overrides.
+TEST_F(RunTest, ARunThatLeavesTheChoiceUnusedSaysWhy) {
+  auto module = AddComponent(vbide::vbext_ct_StdModule, "Module1",
+                             Lines({"Option Explicit", "Sub A()", "    x = 1", "End Sub"}));
+  auto marked = AddComponent(
+      vbide::vbext_ct_StdModule, "Module2",
+      Lines({"Option Explicit", "'errMarker: Plain", "Sub B()", "    y = 1", "End Sub"}));
+  const std::string before = Code(module);
+  forms::TranscriptLog log;
+  Caret(module, 3);
+  for (const Scope& scope :
+       {Scope{ScopeKind::Method, "A"}, Scope{ScopeKind::Component, "Module1"}}) {
+    forms::User::Get().Answer("OK");
+    RunInsertErrorHandlerCode(project->VBComponents(), scope, "");
+  }
+  const std::string none =
+      "No scheme is chosen: choose one in Current Scheme on the Module page, or add one with Edit "
+      "Schtmes. Nothing was inserted.";
+  EXPECT_EQ(MessageBoxesOf(log), (std::vector<std::string>{none, none}));
+  EXPECT_EQ(Code(module), before);
+
+  // The first project run marks the module for its default scheme; the next, with another
+  // default, keeps the marker's and says so. A module whose procedures carry markers of their own
+  // takes nothing from its own marker.
+  SchemeModule = "Plain";
+  RunInsertErrorHandlerCode(project->VBComponents(), kProject, "");
+  EXPECT_EQ(MessageBoxesOf(log).size(), 2u);
+  EXPECT_EQ(module->CodeModule()->Lines(1, 1), "'errMarker: Plain");
+  const std::string plain = Code(module) + Code(marked);
+  SchemeModule = "Std";
+  forms::User::Get().Answer("OK");
+  RunInsertErrorHandlerCode(project->VBComponents(), kProject, "");
+  EXPECT_EQ(MessageBoxesOf(log).back(),
+            "Module1 kept the scheme \"Plain\" that its marker line names, in place of the "
+            "default scheme \"Std\": to give it \"Std\", insert into Current Component [Module1], "
+            "or mark it from the Modifiers menu.");
+  EXPECT_EQ(Code(module) + Code(marked), plain);
 }
 
 TEST_F(RunTest, ComponentInsertionUsesTheSchemePassedAndRewritesTheModuleMarker) {
@@ -632,11 +683,7 @@ TEST_F(RunTest, ASchemeWhoseTextCannotCompileIsRefusedBeforeAnythingChanges) {
   };
   const std::string placeholders =
       ", which is no placeholder (they are {ProjectName}, {ComponentName}, {MemberName}, "
-      "{MemberType}, {ControlName}, {ComputerName}, {UserName}, {Date} and {Time}). Nothing was "
-      "inserted: correct the scheme in the scheme editor.";
-  const std::string jump =
-      ", which neither its header nor its footer defines. Nothing was inserted: correct the "
-      "scheme in the scheme editor.";
+      "{MemberType}, {ControlName}, {ComputerName}, {UserName}, {Date} and {Time})";
   const Case cases[] = {
       {"Misspelt", "On Error GoTo {MemberNam}_Err", "Exit Sub\r\n{MemberName}_Err:", nullptr,
        "The header of the scheme \"Misspelt\" holds {MemberNam}"},
@@ -644,15 +691,33 @@ TEST_F(RunTest, ASchemeWhoseTextCannotCompileIsRefusedBeforeAnythingChanges) {
        nullptr, "The footer of the scheme \"Lower\" holds {membername}"},
       {"Label", "On Error GoTo {MemberName}_Err", "Exit Sub\r\n{MemberName}_Err:",
        "{Membername}_Err", "The label name of the scheme \"Label\" holds {Membername}"},
-      {"Missing", "On Error GoTo {MemberName}_Err", "Exit Sub\r\nHandler:", nullptr,
-       "The header of the scheme \"Missing\" jumps to the label Example_Err"},
-      {"Resumed", "On Error GoTo Handler", "Exit Sub\r\nHandler:\r\n    Resume {MemberName}_Exit",
-       nullptr, "The footer of the scheme \"Resumed\" jumps to the label Example_Exit"},
+      {"Missing", "On Error GoTo {MemberName}_Err", "Exit {MemberType}\r\nHandler:", nullptr,
+       "The header of the scheme \"Missing\" cannot compile in a Sub: On Error GoTo Example_Err, "
+       "but the procedure defines no label Example_Err"},
+      {"Resumed", "On Error GoTo Handler",
+       "Exit {MemberType}\r\nHandler:\r\n    Resume {MemberName}_Exit", nullptr,
+       "The footer of the scheme \"Resumed\" cannot compile in a Sub: Resume Example_Exit, but "
+       "the procedure defines no label Example_Exit"},
+      // What the blocks write in a procedure of each kind is read as the compiler reads it.
+      {"Exit Sub", "On Error GoTo Handler", "Exit Sub\r\nHandler:\r\n    Resume Next", nullptr,
+       "The footer of the scheme \"Exit Sub\" cannot compile in a Function: Exit Sub inside a "
+       "Function"},
+      {"Twice", "Handler:\r\nOn Error GoTo Handler", "Exit {MemberType}\r\nHandler:", nullptr,
+       "The footer of the scheme \"Twice\" cannot compile in a Sub: label Handler defined a "
+       "second time (first in the header)"},
+      {"End inside", "On Error GoTo Handler", "Exit {MemberType}\r\nHandler:\r\nEnd {MemberType}",
+       nullptr,
+       "The footer of the scheme \"End inside\" holds End Sub, which would end the procedure "
+       "before its own End line"},
+      {"Open If", "If Err Then", "Exit {MemberType}", nullptr,
+       "The header of the scheme \"Open If\" cannot compile in a Sub: End Sub, but the If of "
+       "the header is not closed"},
       {"Fine", "' {Todo} ask {MemberName}\r\nOn Error GoTo Handler",
-       "Exit Sub\r\nHandler:\r\n    MsgBox \"{not a placeholder}\"\r\n    Resume Next", nullptr,
-       ""},
+       "Exit {MemberType}\r\nHandler:\r\n    MsgBox \"{not a placeholder}\"\r\n    Resume Next",
+       nullptr, ""},
   };
-  const std::string code = Lines({"Option Explicit", "Sub A()", "    x = 1", "End Sub"});
+  const std::string code = Lines({"Option Explicit", "Sub A()", "    x = 1", "End Sub",
+                                  "Function F()", "    F = 1", "End Function"});
   auto module = AddComponent(vbide::vbext_ct_StdModule, "Module1", code);
   Caret(module, 1);
   for (const Case& c : cases) {
@@ -669,16 +734,22 @@ TEST_F(RunTest, ASchemeWhoseTextCannotCompileIsRefusedBeforeAnythingChanges) {
     RunInsertErrorHandlerCode(project->VBComponents(), Scope{ScopeKind::Component, "Module1"},
                               c.name);
     if (faulty) {
-      const std::string word =
-          std::string(c.fault).find("jumps") != std::string::npos ? jump : placeholders;
-      EXPECT_EQ(MessageBoxesOf(log), std::vector<std::string>{c.fault + word});
+      // A brace that is no placeholder is named with the placeholders there are.
+      const std::string word = std::string(c.fault).ends_with('}') ? placeholders : "";
+      EXPECT_EQ(MessageBoxesOf(log),
+                std::vector<std::string>{c.fault + word +
+                                         ". Nothing was inserted: correct the scheme in the "
+                                         "scheme editor."});
       EXPECT_EQ(Code(module), code);
     } else {
       EXPECT_EQ(MessageBoxesOf(log), std::vector<std::string>{});
       EXPECT_NE(Code(module).find("MsgBox \"{not a placeholder}\""), std::string::npos);
+      EXPECT_EQ(testkit::CompileProblems(Code(module), testkit::Reads::kProcedures),
+                std::vector<std::string>{});
       RunRemoveErrorHandlerCode(project->VBComponents(), Scope{ScopeKind::Component, "Module1"});
       module->CodeModule()->DeleteLines(1, 1);  // the marker
-      EXPECT_EQ(Code(module), Lines({"Option Explicit", "Sub A()", "x = 1", "End Sub"}));
+      EXPECT_EQ(Code(module), Lines({"Option Explicit", "Sub A()", "x = 1", "End Sub",
+                                     "Function F()", "F = 1", "End Function"}));
     }
   }
 
@@ -776,8 +847,13 @@ TEST_F(RunTest, AProjectRunRefusesADefaultSchemeThatCannotCompileOnlyWhereItIsUs
   SchemeModule = "Missing";
   SchemeForm = "Missing";
   forms::TranscriptLog log;
+  forms::User::Get().Answer("OK");
   RunInsertErrorHandlerCode(project->VBComponents(), kProject, "");
-  EXPECT_EQ(MessageBoxesOf(log), std::vector<std::string>{});
+  EXPECT_EQ(MessageBoxesOf(log),
+            std::vector<std::string>{
+                "Module1 kept the scheme \"Plain\" that its marker line names, in place of the "
+                "default scheme \"Missing\": to give it \"Missing\", insert into Current "
+                "Component [Module1], or mark it from the Modifiers menu."});
   EXPECT_NE(ProcText(module, "A").find("'<errHeader>"), std::string::npos);
 
   module->CodeModule()->ReplaceLine(1, "' no marker");
@@ -785,11 +861,12 @@ TEST_F(RunTest, AProjectRunRefusesADefaultSchemeThatCannotCompileOnlyWhereItIsUs
   forms::User::Get().Answer("OK");
   RunInsertErrorHandlerCode(project->VBComponents(), kProject, "");
   EXPECT_EQ(
-      MessageBoxesOf(log),
-      std::vector<std::string>{
-          "The header of the scheme \"Missing\" jumps to the label Example_Err, which neither "
-          "its header nor its footer defines. Nothing was inserted: correct the scheme in the "
-          "scheme editor, or choose another default scheme for Module."});
+      MessageBoxesOf(log).back(),
+      std::string(
+          "The header of the scheme \"Missing\" cannot compile in a Sub: On Error GoTo "
+          "Example_Err, but the procedure defines no label Example_Err. Nothing was inserted: "
+          "correct the scheme in the scheme editor, or choose another default scheme for "
+          "Module."));
   EXPECT_EQ(Code(module), before);
 }
 
@@ -842,6 +919,63 @@ TEST_F(RunTest, TheReportNamesEachProcedureOnceWithItsKindAndCountsThoseBeyondTw
 }
 
 // An event procedure of a control is named as the explorer writes it, by the method run too.
+// "{ControlName}" names the control in the event procedure of a control, and is empty in any other
+// procedure: a scheme whose label takes it compiles in the one, is refused for the other with a
+// message that says why, and the removal finds the label it wrote.
+TEST_F(RunTest, TheControlNameIsThatOfTheControlWhoseEventProcedureItIs) {
+  {
+    CSQLErrorHandler schemes;
+    schemes.InsertRecord("Ctl");
+    schemes.UpdateRecord("Ctl", "On Error GoTo {ControlName}_Err",
+                         "Exit {MemberType}\r\n{ControlName}_Err:\r\n    MsgBox \"{ControlName}\"",
+                         0, 0, 0, 1, "{ControlName}_Err");
+  }
+  const std::string code =
+      Lines({"Private Sub cmdOK_Click()", "    On Error GoTo 0", "    Unload Me", "End Sub",
+             "Private Sub txt_Name_Change()", "    x = 1", "End Sub", "Private Sub Helper()",
+             "    x = 2", "End Sub"});
+  auto form = AddComponent(vbide::vbext_ct_VBForm, "Form1", code);
+  for (const char* name : {"cmdOK", "txt_Name"}) {
+    auto control = form->Designer()->VBControls().Add("VB.CommandButton");
+    control->Properties().Item("Name").SetValue(vb::Variant(name));
+  }
+  forms::TranscriptLog log;
+  Caret(form, 2);
+  RunInsertErrorHandlerCode(project->VBComponents(), Scope{ScopeKind::Method, "cmdOK_Click"},
+                            "Ctl");
+  Caret(form, 7);
+  RunInsertErrorHandlerCode(project->VBComponents(), Scope{ScopeKind::Method, "txt_Name_Change"},
+                            "Ctl");
+  EXPECT_EQ(MessageBoxesOf(log), std::vector<std::string>{});
+  const std::string click = ProcText(form, "cmdOK_Click");
+  EXPECT_NE(click.find("On Error GoTo cmdOK_Err"), std::string::npos) << click;
+  EXPECT_NE(click.find("MsgBox \"cmdOK\""), std::string::npos) << click;
+  EXPECT_NE(ProcText(form, "txt_Name_Change").find("txt_Name_Err:"), std::string::npos);
+  EXPECT_EQ(testkit::CompileProblems(Code(form), testkit::Reads::kProcedures),
+            std::vector<std::string>{})
+      << Code(form);
+
+  // Where no control's name goes in, the label would be no name.
+  const std::string before = Code(form);
+  Caret(form, form->CodeModule()->CountOfLines() - 1);  // in Helper
+  forms::User::Get().Answer("OK");
+  RunInsertErrorHandlerCode(project->VBComponents(), Scope{ScopeKind::Method, "Helper"}, "Ctl");
+  EXPECT_EQ(MessageBoxesOf(log),
+            std::vector<std::string>{
+                "The footer of the scheme \"Ctl\" cannot compile in a Sub, where {ControlName} is "
+                "empty (only the event procedure of a control has a control's name): \"_Err\" is "
+                "no statement: a name begins with a letter. Nothing was inserted: correct the "
+                "scheme in the scheme editor."});
+  EXPECT_EQ(Code(form), before);
+
+  // The removal takes the label of each control back to "On Error GoTo 0".
+  RunRemoveErrorHandlerCode(project->VBComponents(), Scope{ScopeKind::Component, "Form1"});
+  EXPECT_EQ(Code(form),
+            Lines({"'errMarker: Ctl", "Private Sub cmdOK_Click()", "On Error GoTo 0", "Unload Me",
+                   "End Sub", "'errMarker: Ctl", "Private Sub txt_Name_Change()", "x = 1",
+                   "End Sub", "Private Sub Helper()", "x = 2", "End Sub"}));
+}
+
 TEST_F(RunTest, AnEventProcedureOfAControlIsNamedWithItsKindAsTheExplorerWritesIt) {
   auto form = AddComponent(vbide::vbext_ct_VBForm, "Form1",
                            Lines({"Private Sub cmdOK_Click(): Unload Me: End Sub",
@@ -1111,6 +1245,11 @@ TEST_F(RunTest, ModulesOfEveryShapeInsertOnceAndRemoveToWhatRemovalAloneGives) {
       component->CodeModule()->Load(vbide::ParseComponentSource(file).code);
     }
     Caret(both, 1);
+    // The generator writes code that compiles, and every run leaves it so.
+    auto compiles = [&] {
+      return testkit::CompileProblems(Code(both), testkit::Reads::kProcedures).empty();
+    };
+    RC_ASSERT(compiles());
     forms::TranscriptLog log;
     // Runs show a message only for procedures left unchanged; its lines, sorted.
     auto run = [&log](auto&& entryPoint) {
@@ -1136,6 +1275,7 @@ TEST_F(RunTest, ModulesOfEveryShapeInsertOnceAndRemoveToWhatRemovalAloneGives) {
     const std::vector<std::string> insertedNamed =
         run([&] { RunInsertErrorHandlerCode(project->VBComponents(), bothScope, scheme); });
     const std::string once = both->CodeModule()->Serialize("\r\n");
+    RC_ASSERT(compiles());
     // Labels of every shape stay as they are, unnumbered.
     std::vector<std::string_view> onceLines;
     vb::code::FileLines fileLines(once);
@@ -1227,6 +1367,7 @@ TEST_F(RunTest, ModulesOfEveryShapeInsertOnceAndRemoveToWhatRemovalAloneGives) {
     const std::string removed = alone->CodeModule()->Serialize("\r\n");
     const std::string marker = "'errMarker: " + scheme + eol;
     RC_ASSERT(both->CodeModule()->Serialize("\r\n") == marker + removed);
+    RC_ASSERT(compiles());
     RC_ASSERT(removed.size() >= eol.size() &&
               (removed.compare(removed.size() - eol.size(), eol.size(), eol) == 0) == finalBreak);
   });

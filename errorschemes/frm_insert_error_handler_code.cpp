@@ -230,9 +230,12 @@ void frmInsertErrorHandlerCode::btmBegin_Click() {
       [&] { win::DoEvents(); },
       [&] {
         if (!project) vb::Raise(vb::err::kObjectVariableNotSet);
+        // A project run takes the schemes of the kinds; a method or component run the current
+        // scheme, whichever page the person left shown (typing a scope does not turn it).
+        const Scope scope = ParseScopeItem(ComInsertIN.Text());
         engine::RunInsertErrorHandlerCode(
-            project->VBComponents(), ParseScopeItem(ComInsertIN.Text()),
-            C1TTab1Tab2.CurrTab() == 0 ? std::string() : ComCurrentScheme.Text());
+            project->VBComponents(), scope,
+            scope.kind == ScopeKind::Project ? std::string() : ComCurrentScheme.Text());
       },
       [&] { project.reset(); },
       [&] { SaveForm(); },

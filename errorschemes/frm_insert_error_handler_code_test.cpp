@@ -109,6 +109,24 @@ TEST_F(ErrorHandlerDialogTest, BeginRunsOverTheProjectAndKeepsThePerKindChoices)
   EXPECT_EQ(mInsertErrorHandlerCode::PreviewRichTextBox, nullptr);
 }
 
+// The scope chosen decides what a run inserts, whichever page is shown: a method or component run
+// inserts the current scheme, also with the Summary page chosen by hand.
+TEST_F(ErrorHandlerDialogTest, AMethodRunInsertsTheCurrentSchemeWhicheverPageIsShown) {
+  Caret(module, 3);
+  frmInsertErrorHandlerCode dialog;
+  Prepare(dialog, vbe.get(), &connect);
+  forms::User::Get()
+      .ForForm("frmInsertErrorHandlerCode")
+      .Choose("ComCurrentScheme", "Plain")
+      .Choose("C1TTab1Tab2", "&Summary")
+      .Press("btmBegin");
+  dialog.Show(forms::vbModal);
+
+  EXPECT_EQ(Code(module), Lines({"Option Explicit", "'errMarker: Plain", "Sub A()", "'<errHeader>",
+                                 "'plain Module1", "'</errHeader>", "", "x = 1", "'<errFooter>",
+                                 "'end", "'</errFooter>", "End Sub"}));
+}
+
 TEST_F(ErrorHandlerDialogTest, TheSchemeEditorOpenedFromTheDialogChangesItsLists) {
   frmInsertErrorHandlerCode dialog;
   Prepare(dialog, vbe.get(), &connect);

@@ -10,7 +10,6 @@
 #include "errorschemes/code_lines.h"
 #include "errorschemes/dekode_keyword.h"
 #include "errorschemes/engine_variables.h"
-#include "platform/vb/error.h"
 #include "platform/vb/strings.h"
 
 namespace brevanto::errorschemes {
@@ -19,32 +18,28 @@ namespace {
 
 // Hands out the line numbers of one procedure: from the base by the step, while the next
 // number would still be above 0; a step of 0 numbers one line only, a negative base none, and
-// numbers that the procedure already carries are passed over.
+// numbers that the procedure already carries are passed over. VB6 takes no line number past
+// 65,529.
 class LineNumbers {
  public:
+  static constexpr int64_t kLast = 65529;
+  enum class Outcome { Given, None, PastLimit };
+
   LineNumbers(bool active, int32_t base, int32_t step, const std::vector<int64_t>& reserved)
       : mActive(active && base >= 0), mNext(base), mStep(step), mReserved(reserved) {}
 
-  bool Take(int64_t& number) {
-    const Outcome outcome = Advance(number);
-    if (outcome == Outcome::Overflow) vb::Raise(vb::err::kOverflow);
-    return outcome == Outcome::Given;
-  }
-  // The number Take would give next, without taking it; false where it would give none or fail.
+  Outcome Take(int64_t& number) { return Advance(number); }
+  // The number Take would give next, without taking it; false where it would give none.
   bool Peek(int64_t& number) const {
     LineNumbers probe = *this;
     return probe.Advance(number) == Outcome::Given;
   }
 
  private:
-  enum class Outcome { Given, None, Overflow };
   Outcome Advance(int64_t& number) {
     while (mActive) {
-      int64_t following = mNext + mStep;
-      if (following > std::numeric_limits<int32_t>::max() ||
-          following < std::numeric_limits<int32_t>::min()) {
-        return Outcome::Overflow;
-      }
+      if (mNext > kLast) return Outcome::PastLimit;
+      const int64_t following = mNext + mStep;
       if (following <= 0) {
         mActive = false;
         break;
@@ -148,11 +143,11 @@ struct Blocks {
     PreparedScheme& prepared = ThreadPreparedScheme();
     pad.assign(width, ' ');
     prepared.Prepare(scheme, pad, keys.projectName, keys.componentName);
-    prepared.Header(keys.memberName, memberType, header);
-    prepared.Footer(keys.memberName, memberType, footer);
+    prepared.Header(keys.memberName, memberType, header, keys.controlName);
+    prepared.Footer(keys.memberName, memberType, footer, keys.controlName);
     names.Clear();
     const bool tooLong = prepared.ReadBlocks(header, footer, keys.memberName, memberType, names);
-    label = prepared.Label(keys.memberName, memberType);
+    label = prepared.Label(keys.memberName, memberType, keys.controlName);
     // A jump to a label that neither block defines would not compile, and the removal could
     // not tell it from the user's own: "On Error GoTo 0" then stays.
     if (!label.empty() && !names.Has(label)) label.clear();
@@ -170,7 +165,7 @@ struct Blocks {
           std::tuple{&footer, &scheme.Footer, kFooterOpen, kFooterClose}}) {
       const std::string_view written =
           WrittenBlock(text, *stored, pad, keys.projectName, keys.componentName, keys.memberName,
-                       memberType, open, close);
+                       memberType, open, close, keys.controlName);
       if (written.empty() || written == *block) continue;
       block->assign(written);
       kept = true;
@@ -277,10 +272,11 @@ class FirstCaseWatch {
 
 // The cleaned lines written out with the header below the declaration, the footer above the
 // End line, the rewritten "On Error GoTo 0" lines, and a line number or the pad before each
-// statement that takes one. False, with `out` emptied, when a line would grow too long.
-bool WriteProcedure(const std::vector<std::string_view>& lines, const ProcedureShape& shape,
-                    const Blocks& blocks, bool rewriteOnError, LineNumbers& numbers,
-                    std::string& rewritten, std::string& out) {
+// statement that takes one. LineTooLong or NumbersPastLimit, with `out` emptied, when a line would
+// grow too long or a statement would need a number past the last one VB6 takes.
+EngineStatus WriteProcedure(const std::vector<std::string_view>& lines, const ProcedureShape& shape,
+                            const Blocks& blocks, bool rewriteOnError, LineNumbers& numbers,
+                            std::string& rewritten, std::string& out) {
   const std::vector<LineRole>& roles = shape.roles;
   const size_t endIndex = shape.endLine;
   FirstCaseWatch firstCase;
@@ -325,7 +321,12 @@ bool WriteProcedure(const std::vector<std::string_view>& lines, const ProcedureS
         } else if (cls == kNumberedLine) {
           // A statement left without a number, once numbering has stopped, still stands behind
           // the number column.
-          withNumber = numbers.Take(lineNumber);
+          const LineNumbers::Outcome taken = numbers.Take(lineNumber);
+          if (taken == LineNumbers::Outcome::PastLimit) {
+            out.clear();
+            return EngineStatus::NumbersPastLimit;
+          }
+          withNumber = taken == LineNumbers::Outcome::Given;
           if (!withNumber) prefix = blocks.pad;
         }
       }
@@ -335,7 +336,7 @@ bool WriteProcedure(const std::vector<std::string_view>& lines, const ProcedureS
     if (withNumber) prefix = NumberPrefix(lineNumber, numberText);
     if ((changed || !prefix.empty()) && TooLong(prefix, line)) {
       out.clear();
-      return false;
+      return EngineStatus::LineTooLong;
     }
     out.append(prefix);
     out.append(line);
@@ -344,7 +345,7 @@ bool WriteProcedure(const std::vector<std::string_view>& lines, const ProcedureS
       out.append(blocks.header);
     }
   }
-  return true;
+  return EngineStatus::Rewritten;
 }
 
 }  // namespace
@@ -364,8 +365,14 @@ InsertedText InsertScheme(std::string_view text,
   RemoveSchemeLines(text, "", removed, readers);
   result.memberType = MemberTypeOf(text);
   result.status = removed.status;
-  if (removed.status == EngineStatus::CalleeReadsErl) result.detail = removed.erlReader;
-  if (removed.status != EngineStatus::Rewritten) return result;
+  result.detail = removed.detail;
+  // Code of the procedure's own that jumps to a label of the old blocks finds it again where the
+  // scheme's blocks define it.
+  const bool jumpsIntoBlocks = removed.status == EngineStatus::JumpsIntoBlock;
+  if (removed.status != EngineStatus::Rewritten && !jumpsIntoBlocks) return result;
+  if (jumpsIntoBlocks && scheme == nullptr) return fail(EngineStatus::JumpsIntoBlock);
+  result.status = EngineStatus::Rewritten;
+  result.detail.clear();
   // Erl read before any On Error of the procedure's own answers its callers' line numbers, read in
   // its own code or in a procedure it calls: the On Error of a handler would clear them, and the
   // callers keep their numbers for it.
@@ -409,6 +416,11 @@ InsertedText InsertScheme(std::string_view text,
     result.detail = std::string(taken);
     return fail(EngineStatus::LabelTaken);
   }
+  for (const std::string& jumped : removed.jumpedIntoBlocks) {
+    if (blocks.names.Has(jumped)) continue;
+    result.detail = jumped;
+    return fail(EngineStatus::JumpsIntoBlock);
+  }
 
   ReserveNumbers(removed, shape.roles, blocks.names, scratch.reserved);
   LineNumbers numbers(numbered, numbered ? scheme->BaseNumber : 0, numbered ? scheme->Step : 0,
@@ -425,8 +437,10 @@ InsertedText InsertScheme(std::string_view text,
   blockTooLong = blocks.KeepWritten(text, *scheme, keys, result.memberType, blockTooLong);
   if (blockTooLong) return fail(EngineStatus::LineTooLong);
 
-  if (!WriteProcedure(lines, shape, blocks, rewriteOnError, numbers, scratch.rewritten, out)) {
-    return fail(EngineStatus::LineTooLong);
+  if (const EngineStatus written =
+          WriteProcedure(lines, shape, blocks, rewriteOnError, numbers, scratch.rewritten, out);
+      written != EngineStatus::Rewritten) {
+    return fail(written);
   }
   return result;
 }
@@ -446,8 +460,9 @@ errorschemes::InsertedText WorkTextComponentMember(std::string_view text,
   TracedProc proc("mInsertErrorHandlerCode", "WorkTextComponentMember");
   proc.Run([&] {
     AfterSelectCase = false;
-    result = errorschemes::InsertScheme(text, FindScheme(schemeName),
-                                        {KeyProjectName, KeyComponentName, KeyMemberName}, readers);
+    result = errorschemes::InsertScheme(
+        text, FindScheme(schemeName),
+        {KeyProjectName, KeyComponentName, KeyMemberName, KeyControlName}, readers);
     KeyMemberType = result.memberType;
   });
   return result;

@@ -14,11 +14,13 @@
 
 namespace brevanto::errorschemes {
 
-// The values of "{ProjectName}", "{ComponentName}" and "{MemberName}" for one procedure.
+// The values of "{ProjectName}", "{ComponentName}", "{MemberName}" and "{ControlName}" for one
+// procedure: the control's name for the event procedure of a control, "" for any other.
 struct SchemeKeys {
   std::string_view projectName;
   std::string_view componentName;
   std::string_view memberName;
+  std::string_view controlName = {};
 };
 
 struct InsertedText {
@@ -35,13 +37,14 @@ struct InsertedText {
 // Giving a procedure the same scheme again changes nothing more. The header follows the
 // declaration (below the #End If that closes its copies under #If), the footer precedes the End
 // line; where either cannot go safely, where the blocks would define a label of the procedure's
-// own a second time or a line would grow past 1,023 characters, the procedure stays as it is and
-// the status says why. "On Error GoTo 0" is rewritten in statements only. Line numbers never repeat
-// within the procedure, never fall below 0, and skip the numbers that the procedure's own
-// jumps keep. A procedure whose own line numbers Erl answers, in its own code or in one of
-// `readers` that it calls, stays as it is, as for the removal; so does, with a scheme, one whose
-// Erl answers its callers' numbers, which the On Error of a handler would clear. Raises error 6
-// when the next number leaves the 32-bit range.
+// own a second time, a line would grow past 1,023 characters, a statement would need a line number
+// past 65,529 (the last VB6 takes), or the procedure's own code jumps to a label of the old blocks
+// that the scheme's do not define, the procedure stays as it is and the status says why. "On
+// Error GoTo 0" is rewritten in statements only. Line numbers never repeat within the procedure,
+// never fall below 0, and skip the numbers that the procedure's own jumps keep. A procedure whose
+// own line numbers Erl answers, in its own code or in one of `readers` that it calls, stays as it
+// is, as for the removal; so does, with a scheme, one whose Erl answers its callers' numbers,
+// which the On Error of a handler would clear.
 InsertedText InsertScheme(std::string_view text,
                           const mInsertErrorHandlerCode::ErrorHandlerScheme* scheme,
                           const SchemeKeys& keys, const ErlReaders* readers = nullptr);
@@ -55,8 +58,9 @@ namespace brevanto::mInsertErrorHandlerCode {
 int32_t ReturnTypeProcessing(std::string_view line);
 
 // The insertion engine as the runs call it: the scheme by name from the cache, the names from
-// `KeyProjectName`, `KeyComponentName` and `KeyMemberName`; sets `KeyMemberType`. Reports a
-// failure to the error service; after an abandon nothing is to be written back.
+// `KeyProjectName`, `KeyComponentName`, `KeyMemberName` and `KeyControlName`; sets
+// `KeyMemberType`. Reports a failure to the error service; after an abandon nothing is to be
+// written back.
 errorschemes::InsertedText WorkTextComponentMember(
     std::string_view text, std::string_view schemeName,
     const errorschemes::ErlReaders* readers = nullptr);

@@ -4,8 +4,8 @@
 
 #include "errorschemes/engine_variables.h"
 #include "platform/vb/datetime.h"
-#include "platform/vb/error.h"
 #include "testing/engine_schemes.h"
+#include "testing/vb_compiles.h"
 
 namespace brevanto::errorschemes {
 namespace {
@@ -216,6 +216,16 @@ TEST(InsertionEngine, LeavesProceduresItCannotRewriteSafelyAlone) {
       {"a header block without its closing line",
        Lines({"Sub Foo()", "'<errHeader>", "' h", "    x = 1", "End Sub"}),
        EngineStatus::BlockNotClosed},
+      {"a header block without its opening line",
+       Lines({"Sub Foo()", "On Error GoTo Foo_Err", "'</errHeader>", "    x = 1", "End Sub"}),
+       EngineStatus::BlockNotOpened},
+      // The blocks of the scheme do not define the label of the old footer that the user's
+      // code jumps to.
+      {"a jump to a label of an earlier footer",
+       Lines({"Sub Foo()", "'<errHeader>", "On Error GoTo Foo_Err", "'</errHeader>",
+              "    If x Then GoTo Foo_Exit", "'<errFooter>", "Foo_Exit:", "Exit Sub",
+              "Foo_Err:", "Resume Foo_Exit", "'</errFooter>", "End Sub"}),
+       EngineStatus::JumpsIntoBlock},
       {"the procedure's own handler under the scheme's label",
        Lines({"Sub Foo()", "    On Error GoTo Foo_Err", "    x = 1", "    Exit Sub",
               "Foo_Err:", "    MsgBox Err.Description", "End Sub"}),
@@ -271,6 +281,71 @@ TEST(InsertionEngine, LeavesProceduresItCannotRewriteSafelyAlone) {
             EngineStatus::Rewritten);
 }
 
+// A comment that goes on with " _" after a declaration takes the lines it goes on into: the
+// header goes below them, so that no line of the comment becomes code and no block goes into the
+// comment, where the removal would not find it.
+TEST(InsertionEngine, TheHeaderGoesBelowTheLinesADeclarationsCommentGoesOnInto) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string declarations;  // what the header block follows
+    const char* above = "";    // the line above the procedure in its module
+  };
+  const Case cases[] = {
+      {"a declaration on one line",
+       Lines({"Sub Foo() ' what it does _", "    and how", "    x = 1", "End Sub"}),
+       Lines({"Sub Foo() ' what it does _", "    and how"})},
+      {"over two lines of comment, the last one blank",
+       Lines({"Sub Foo() ' a _", "b _", "", "    x = 1", "End Sub"}),
+       Lines({"Sub Foo() ' a _", "b _", ""})},
+      {"a continued declaration",
+       Lines({"Public Property Let Foo( _", "    ByVal a As Long) ' the value _", "    kept",
+              "    x = a", "End Property"}),
+       Lines({"Public Property Let Foo( _", "   ByVal a As Long) ' the value _", "    kept"})},
+      {"copies under #If, each commented on",
+       Lines({"Public Function Foo(ByVal h As LongPtr) As LongPtr ' 64 _", "  bits", "#Else",
+              "Public Function Foo(ByVal h As Long) As Long ' 32 _", "  bits", "#End If ' done _",
+              "  here", "    Foo = h", "End Function"}),
+       Lines({"Public Function Foo(ByVal h As LongPtr) As LongPtr ' 64 _", "  bits", "#Else",
+              "Public Function Foo(ByVal h As Long) As Long ' 32 _", "  bits", "#End If ' done _",
+              "  here"}),
+       "#If Win64 Then\r\n"},
+  };
+  const Record scheme = Scheme(true, 10, 10, "On Error GoTo Foo_Err",
+                               "Exit {MemberType}\r\nFoo_Err:\r\nResume Next", true, "Foo_Err");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string once = Insert(c.text, scheme);
+    EXPECT_EQ(once.substr(0, c.declarations.size() + 2), c.declarations + "\r\n") << once;
+    EXPECT_EQ(once.substr(c.declarations.size() + 2, 15), "   '<errHeader>") << once;
+    EXPECT_EQ(Insert(once, scheme), once);
+    EXPECT_EQ(RemoveScheme(once, "").lines, RemoveScheme(c.text, "").lines);
+    EXPECT_EQ(testkit::CompileProblems(c.above + once, testkit::Reads::kProcedures),
+              std::vector<std::string>{})
+        << once;
+  }
+}
+
+// A jump of the user's to a label of the blocks, typed after the insertion, finds it again when
+// the scheme's blocks define it: the insertion replaces them, and a second one changes nothing.
+TEST(InsertionEngine, AJumpToALabelOfTheBlocksFindsItInTheNewOnes) {
+  const Record scheme =
+      Scheme(true, 10, 10, "On Error GoTo Foo_Err",
+             "Foo_Exit:\r\nExit {MemberType}\r\nFoo_Err:\r\nResume Foo_Exit", true, "Foo_Err");
+  std::string typed = Insert(Lines({"Sub Foo()", "    x = 1", "End Sub"}), scheme);
+  const size_t body = typed.find("10 x = 1");
+  ASSERT_NE(body, std::string::npos) << typed;
+  typed.insert(body, "   If x Then GoTo Foo_Exit\r\n");
+  const std::string once = Insert(typed, scheme);
+  EXPECT_NE(once.find("If x Then GoTo Foo_Exit"), std::string::npos) << once;
+  EXPECT_EQ(Insert(once, scheme), once);
+  // Without the blocks the jump finds nothing: cleaning alone leaves the procedure as it is.
+  const InsertedText cleaned = InsertScheme(once, nullptr, kKeys);
+  EXPECT_EQ(cleaned.status, EngineStatus::JumpsIntoBlock);
+  EXPECT_EQ(cleaned.detail, "Foo_Exit");
+  EXPECT_TRUE(cleaned.text.empty());
+}
+
 // The numbers of the statement lines and the pad of the others, for bases and steps.
 TEST(InsertionEngine, NumberingByBaseAndStep) {
   struct Case {
@@ -308,14 +383,30 @@ TEST(InsertionEngine, NumberingByBaseAndStep) {
   }
 }
 
-TEST(InsertionEngine, OverflowOfTheNextNumberRaisesError6) {
-  Record s = Scheme(true, 2147483640, 10, "", "");
-  try {
-    InsertScheme(kFoo, &s, kKeys);
-    FAIL() << "no error";
-  } catch (const vb::Error& e) {
-    EXPECT_EQ(e.Number(), vb::err::kOverflow);
+// VB6 takes line numbers up to 65,529: a procedure whose statements would need one past it stays
+// as it is. The four statements of kFoo, numbered by the step.
+TEST(InsertionEngine, NoLineNumberPastTheLastVb6Takes) {
+  const struct {
+    int32_t base;
+    int32_t step;
+    EngineStatus status;
+  } cases[] = {
+      {65499, 10, EngineStatus::Rewritten},  // the fourth is 65,529
+      {65500, 10, EngineStatus::NumbersPastLimit},
+      {65529, 0, EngineStatus::Rewritten},  // a step of 0 numbers one line
+      {65530, 10, EngineStatus::NumbersPastLimit},
+      {2147483640, 10, EngineStatus::NumbersPastLimit},
+      {10, 2147483647, EngineStatus::NumbersPastLimit},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.base) + " step " + std::to_string(c.step));
+    const Record s = Scheme(true, c.base, c.step, "", "");
+    const InsertedText r = InsertScheme(kFoo, &s, kKeys);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.text.empty(), c.status != EngineStatus::Rewritten);
   }
+  const Record last = Scheme(true, 65499, 10, "", "");
+  EXPECT_NE(Insert(kFoo, last).find("65529     y = 3"), std::string::npos) << Insert(kFoo, last);
 }
 
 TEST(InsertionEngine, WithoutASchemeTheProcedureIsOnlyCleaned) {

@@ -174,14 +174,17 @@ bool KeptFrame(const ProcedureShape& shape, const std::vector<size_t>& from, Pro
 }
 
 // The header and footer regions, each from its opening to its closing marker line, marked in
-// `inBlock`; `leads` gets the blanks in front of every line. False when a region is still open
-// at the End line or at the end of the text: it would take the End line with it.
+// `inBlock`; `leads` gets the blanks in front of every line. BlockNotClosed when a region is
+// still open at the End line or at the end of the text: it would take the End line with it.
+// BlockNotOpened when a closing line stands outside its region: the lines above it, which the
+// person left of the block, would stay as code of the procedure's own.
 struct Regions {
   size_t markerIndent = kNone;  // the pad width the marker lines stand at
   bool any = false;
+  std::string_view unopened;  // the closing line without its opening one
 };
-bool FindRegions(const std::vector<std::string_view>& lines, const ProcedureShape& shape,
-                 Scratch& scratch, Regions& regions) {
+EngineStatus FindRegions(const std::vector<std::string_view>& lines, const ProcedureShape& shape,
+                         Scratch& scratch, Regions& regions) {
   const size_t n = lines.size();
   std::vector<uint8_t>& inBlock = scratch.inBlock;
   inBlock.assign(n, 0);
@@ -190,9 +193,13 @@ bool FindRegions(const std::vector<std::string_view>& lines, const ProcedureShap
   bool header = false;
   bool footer = false;
   for (size_t i = 0; i < n; ++i) {
-    if (i == shape.endLine && (header || footer)) return false;
+    if (i == shape.endLine && (header || footer)) return EngineStatus::BlockNotClosed;
     leads[i] = LeadingBlanks(lines[i]);
     Marker m = shape.roles[i] != LineRole::kStatement ? Marker::None : MarkerOf(lines[i], leads[i]);
+    if ((m == Marker::HeaderClose && !header) || (m == Marker::FooterClose && !footer)) {
+      regions.unopened = code::Trim(lines[i]);
+      return EngineStatus::BlockNotOpened;
+    }
     if (m == Marker::HeaderOpen || m == Marker::FooterOpen) {
       if (m == Marker::HeaderOpen) header = true;
       if (m == Marker::FooterOpen) footer = true;
@@ -208,7 +215,45 @@ bool FindRegions(const std::vector<std::string_view>& lines, const ProcedureShap
     if (m == Marker::HeaderClose) header = false;
     if (m == Marker::FooterClose) footer = false;
   }
-  return !header && !footer;
+  return header || footer ? EngineStatus::BlockNotClosed : EngineStatus::Rewritten;
+}
+
+// The labels and line numbers that only the blocks define, which code of the procedure's own
+// jumps to, as the jumps write them, each once; `numbers` are the line numbers that code outside
+// the blocks jumps to. Most procedures jump to no label outside their blocks: the names the
+// procedure defines are read only for those that do.
+void JumpsIntoBlocks(const std::vector<std::string_view>& lines, const ProcedureShape& shape,
+                     const std::vector<uint8_t>& inBlock, const std::vector<std::string>& numbers,
+                     std::vector<std::string>& jumped) {
+  std::vector<std::string_view> targets(numbers.begin(), numbers.end());
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (inBlock[i] || shape.roles[i] == LineRole::kContinuesComment) continue;
+    // A jump by name writes one of these words, as the IDE writes them; most lines hold none.
+    const std::string_view line = lines[i];
+    if (line.find("GoTo") != std::string_view::npos ||
+        line.find("GoSub") != std::string_view::npos ||
+        line.find("Resume") != std::string_view::npos) {
+      CollectNamedJumps(line, shape.carries[i], targets);
+    }
+  }
+  if (targets.empty()) return;
+  DefinedNames blocks;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (inBlock[i] && shape.roles[i] == LineRole::kStatement) blocks.AddLine(lines[i]);
+  }
+  std::erase_if(targets, [&](std::string_view target) { return !blocks.Has(target); });
+  if (targets.empty()) return;
+  DefinedNames own;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (!inBlock[i] && shape.roles[i] == LineRole::kStatement) own.AddLine(lines[i]);
+  }
+  for (std::string_view target : targets) {
+    if (own.Has(target)) continue;
+    const bool seen = std::any_of(jumped.begin(), jumped.end(), [&](const std::string& name) {
+      return vb::EqualsNoCase(name, target);
+    });
+    if (!seen) jumped.emplace_back(target);
+  }
 }
 
 // Erl read outside the blocks, by code of the user's. Erl read in a block is the scheme's, which
@@ -425,7 +470,8 @@ void RemoveSchemeLines(std::string_view text, std::string_view label, RemovalVie
   out.lines.clear();
   out.changed.clear();
   out.targets.clear();
-  out.erlReader.clear();
+  out.detail.clear();
+  out.jumpedIntoBlocks.clear();
   out.framed = false;
   Scratch& scratch = ThreadScratch();
   std::vector<std::string_view>& lines = scratch.lines;
@@ -439,13 +485,15 @@ void RemoveSchemeLines(std::string_view text, std::string_view label, RemovalVie
     return;
   }
   Regions regions;
-  if (!FindRegions(lines, shape, scratch, regions)) {
-    out.status = EngineStatus::BlockNotClosed;
+  if (const EngineStatus found = FindRegions(lines, shape, scratch, regions);
+      found != EngineStatus::Rewritten) {
+    out.status = found;
+    out.detail = regions.unopened;
     return;
   }
   if (!regions.any) {
     const EngineStatus kept =
-        NumbersReadByErl(text, lines, shape, scratch.inBlock, readers, out.erlReader);
+        NumbersReadByErl(text, lines, shape, scratch.inBlock, readers, out.detail);
     if (kept != EngineStatus::Rewritten) {
       out.status = kept;
       return;
@@ -468,6 +516,13 @@ void RemoveSchemeLines(std::string_view text, std::string_view label, RemovalVie
   if (out.status == EngineStatus::Rewritten && !regions.any && !kept.numbersTaken &&
       out.changed.empty()) {
     out.framed = KeptFrame(shape, scratch.keptFrom, out.shape);
+  }
+  if (regions.any && out.status == EngineStatus::Rewritten) {
+    JumpsIntoBlocks(lines, shape, scratch.inBlock, out.targets, out.jumpedIntoBlocks);
+    if (!out.jumpedIntoBlocks.empty()) {
+      out.status = EngineStatus::JumpsIntoBlock;
+      out.detail = out.jumpedIntoBlocks.front();
+    }
   }
 }
 
@@ -516,7 +571,7 @@ void ReadOwnLines(std::string_view text, Scratch& scratch) {
   code::SplitLines(text, scratch.lines);
   ReadProcedure(scratch.lines, scratch.shape);
   Regions regions;
-  if (!FindRegions(scratch.lines, scratch.shape, scratch, regions)) {
+  if (FindRegions(scratch.lines, scratch.shape, scratch, regions) != EngineStatus::Rewritten) {
     scratch.inBlock.assign(scratch.lines.size(), 0);
   }
 }
@@ -605,7 +660,8 @@ RemovedLines RemoveScheme(std::string_view text, std::string_view label,
   RemoveSchemeLines(text, label, views, readers);
   RemovedLines result;
   result.status = views.status;
-  result.erlReader = views.erlReader;
+  result.detail = views.detail;
+  if (views.status != EngineStatus::Rewritten) return result;
   result.lines.reserve(views.lines.size());
   for (std::string_view line : views.lines) result.lines.emplace_back(line);
   return result;
@@ -619,6 +675,22 @@ std::string UnchangedMessage(EngineStatus status, std::string_view componentName
   switch (status) {
     case EngineStatus::BlockNotClosed:
       message = "The error handler block of " + procedure + " is not closed before its End line";
+      break;
+    case EngineStatus::BlockNotOpened:
+      message = "The error handler block of " + procedure + " has its closing line " +
+                std::string(detail) +
+                " but not its opening line: put the opening line back above the block, or take "
+                "the block out by hand";
+      break;
+    case EngineStatus::JumpsIntoBlock:
+      message = procedure + " jumps to " + std::string(detail) +
+                ", which its error handler block defines and which would go with the block: jump "
+                "to a label of the procedure's own instead";
+      break;
+    case EngineStatus::NumbersPastLimit:
+      message = procedure +
+                " would need line numbers past 65,529, the last VB6 takes: give the scheme a "
+                "smaller first number or step";
       break;
     case EngineStatus::LabelTaken:
       message =
@@ -667,6 +739,7 @@ std::string UnchangedMessage(EngineStatus status, std::string_view componentName
       break;
     case EngineStatus::Rewritten:
     case EngineStatus::NoLines:
+    case EngineStatus::ModuleMarkerKept:
       return message;
   }
   message.append("; the procedure was left unchanged.");
@@ -680,6 +753,19 @@ std::string MoreUnchangedMessage(EngineStatus status, size_t count) {
     case EngineStatus::BlockNotClosed:
       reason = one ? "its error handler block is not closed before its End line"
                    : "their error handler blocks are not closed before their End lines";
+      break;
+    case EngineStatus::BlockNotOpened:
+      reason = one ? "its error handler block has a closing line but not its opening line"
+                   : "their error handler blocks have a closing line but not their opening line";
+      break;
+    case EngineStatus::JumpsIntoBlock:
+      reason = one ? "it jumps to a label that its error handler block defines"
+                   : "they jump to labels that their error handler blocks define";
+      break;
+    case EngineStatus::NumbersPastLimit:
+      reason = one ? "it would need line numbers past 65,529"
+                   : "they would need line numbers past "
+                     "65,529";
       break;
     case EngineStatus::LabelTaken:
       reason = one ? "it already defines the label of the error handler"
@@ -727,6 +813,9 @@ std::string MoreUnchangedMessage(EngineStatus status, size_t count) {
       reason = one ? "it is marked for a scheme whose text cannot compile"
                    : "they are marked for schemes whose text cannot compile";
       break;
+    case EngineStatus::ModuleMarkerKept:
+      return std::to_string(count) + (one ? " more module" : " more modules") +
+             " kept the scheme that its marker line names, in place of the default scheme.";
     case EngineStatus::Rewritten:
     case EngineStatus::NoLines:
       return {};
@@ -748,7 +837,7 @@ errorschemes::RemovedText RemoveErrorHandlerScheme(std::string_view text, std::s
     errorschemes::RemovalViews& views = errorschemes::ThreadRemovalViews();
     errorschemes::RemoveSchemeLines(text, label, views, readers);
     result.status = views.status;
-    result.detail = views.erlReader;
+    result.detail = views.detail;
     if (views.status == errorschemes::EngineStatus::Rewritten) {
       result.text = errorschemes::JoinLines(views.lines);
     }

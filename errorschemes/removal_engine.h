@@ -20,6 +20,7 @@ enum class EngineStatus {
   NoLines,    // no line remains: nothing is to be written back
   // The procedure stays as it is, and the run names it:
   BlockNotClosed,         // a header or footer block is not closed before the End line
+  BlockNotOpened,         // a header or footer block has its closing line without its opening one
   LabelTaken,             // the procedure defines a label (or number) that the blocks define
   DeclarationsNotClosed,  // copies of the declaration under #If run into the body, or a
                           // declaration stands in the body
@@ -38,6 +39,11 @@ enum class EngineStatus {
   UnknownScheme,    // its marker names a scheme that the scheme table does not hold (a run's
                     // status, not an engine's)
   SchemeCannotCompile,  // its marker names a scheme whose text cannot compile (a run's status)
+  JumpsIntoBlock,    // code of its own jumps to a label (or line number) that only a block defines,
+                     // which goes with the block
+  NumbersPastLimit,  // a statement would need a line number past 65,529, the last VB6 takes
+  ModuleMarkerKept,  // a module's marker chose its scheme over the default one of a project run
+                     // (a run's note of a module, not an engine's status)
 };
 
 // The procedures of the project that read Erl before any On Error of their own, in their own code
@@ -90,7 +96,11 @@ struct RemovalViews {
   // The line numbers that statements outside the blocks jump to, without leading zeros,
   // sorted.
   std::vector<std::string> targets;
-  std::string erlReader;  // the procedure called that reads the line numbers, when CalleeReadsErl
+  std::string detail;  // what the run's message names, as RemovedLines::detail
+  // The labels and line numbers that only the blocks define, which code of the procedure's own
+  // jumps to, as the jumps write them: the status is then JumpsIntoBlock, and the lines are
+  // given all the same, for an insertion whose blocks may define them again.
+  std::vector<std::string> jumpedIntoBlocks;
   // The frame of `lines` as ReadProcedure reads it, when the removal could tell it from the
   // text's own: when it left out blank lines only and took nothing but leading blanks off the
   // others, neither of which a frame depends on.
@@ -98,7 +108,9 @@ struct RemovalViews {
   ProcedureShape shape;
 };
 
-// Strips blocks, numbers and blank lines. A procedure without blocks whose line numbers Erl
+// Strips blocks, numbers and blank lines. A block whose closing line stands without its opening
+// one leaves the procedure as it is (BlockNotOpened), as one that is not closed does. A procedure
+// without blocks whose line numbers Erl
 // answers stays as it is: its own code reads Erl (ReadsErl), or it calls one of `readers`
 // (CalleeReadsErl); numbers that came with the blocks are the scheme's. With a label, every
 // "On Error GoTo <label>" in a statement becomes "On Error GoTo 0" unless the procedure still
@@ -116,7 +128,9 @@ RemovalViews& ThreadRemovalViews();
 struct RemovedLines {
   EngineStatus status = EngineStatus::NoLines;
   std::vector<std::string> lines;  // from 0, when Rewritten
-  std::string erlReader;           // when CalleeReadsErl
+  // What the run's message names: the procedure called that reads the line numbers
+  // (CalleeReadsErl), the label jumped to (JumpsIntoBlock), the closing line (BlockNotOpened).
+  std::string detail;
 };
 RemovedLines RemoveScheme(std::string_view text, std::string_view label,
                           const ErlReaders* readers = nullptr);
@@ -141,16 +155,16 @@ std::string JoinLines(const Lines& lines) {
 struct RemovedText {
   EngineStatus status = EngineStatus::NoLines;
   std::string text;
-  // What the run's message names: the procedure called that reads the line numbers, when
-  // CalleeReadsErl; "" otherwise.
+  // What the run's message names, as RemovedLines::detail.
   std::string detail;
 };
 
 // The message a run shows for a procedure that an engine left unchanged; `detail` is the name
 // that the procedure already defines (LabelTaken), the procedure it calls that reads its line
 // numbers (CalleeReadsErl) or that reads its callers' (ReadsCallersErl, when the procedure reads
-// them through that one, not in its own code), or the scheme its marker names (UnknownScheme,
-// SchemeCannotCompile). "" for a status that names nothing.
+// them through that one, not in its own code), the scheme its marker names (UnknownScheme,
+// SchemeCannotCompile), the label it jumps to (JumpsIntoBlock) or the closing line of a block
+// (BlockNotOpened). "" for a status that names nothing.
 std::string UnchangedMessage(EngineStatus status, std::string_view componentName,
                              std::string_view memberName, std::string_view detail);
 // The line that counts the procedures left unchanged for that reason beyond those a message

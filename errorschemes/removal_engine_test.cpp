@@ -187,7 +187,7 @@ TEST(RemovalEngine, NumbersStayOnlyWhereErlReadsThem) {
     SCOPED_TRACE(c.what);
     const RemovedLines r = RemoveScheme(c.text, "", &readers);
     EXPECT_EQ(r.status, c.status);
-    EXPECT_EQ(r.erlReader, c.reader);
+    EXPECT_EQ(r.detail, c.reader);
   }
   // Without the project's readers a call reaches nothing.
   EXPECT_EQ(RemoveScheme(cases[2].text, "").status, EngineStatus::Rewritten);
@@ -246,11 +246,22 @@ TEST(RemovalEngine, AProcedureReadsItsCallersErlBeforeAnOnErrorOfItsOwn) {
 }
 
 // Text it cannot rewrite comes back as no lines, with what kept it so.
+// A procedure whose header and footer define the labels Foo_Err and Foo_Exit and the line number
+// 9000, with the lines of the user's between them.
+std::string WithFooter(std::initializer_list<std::string_view> body) {
+  std::string text = Lines({"Sub Foo()", "'<errHeader>", "On Error GoTo Foo_Err", "'</errHeader>"});
+  for (std::string_view line : body) text.append("\r\n").append(line);
+  return text + "\r\n" +
+         Lines({"'<errFooter>", "Foo_Exit:", "Exit Sub", "Foo_Err:", "9000 Resume Foo_Exit",
+                "'</errFooter>", "End Sub"});
+}
+
 TEST(RemovalEngine, LeavesTextItCannotRewriteAlone) {
   struct Case {
     const char* what;
     std::string text;
     EngineStatus status;
+    std::string detail = "";  // what the message names
   };
   const Case cases[] = {
       {"a procedure on one line", "Sub Foo(): x = 1: End Sub", EngineStatus::OneLine},
@@ -272,12 +283,45 @@ TEST(RemovalEngine, LeavesTextItCannotRewriteAlone) {
        EngineStatus::ReadsErl},
       {"Erl read on a continued line", Lines({"Sub Foo()", "10 x = 1 + _", "    erl", "End Sub"}),
        EngineStatus::ReadsErl},
+      // The rest of a block whose opening line the person deleted is no code of the user's.
+      {"a header block without its opening line",
+       Lines({"Sub Foo()", "On Error GoTo Foo_Err", "'</errHeader>", "    x = 1", "End Sub"}),
+       EngineStatus::BlockNotOpened, "'</errHeader>"},
+      {"a footer block without its opening line",
+       Lines({"Sub Foo()", "    x = 1", "    Exit Sub", "Foo_Err:", "   '</errFooter>", "End Sub"}),
+       EngineStatus::BlockNotOpened, "'</errFooter>"},
+      // A label that goes with a block, which code of the user's jumps to: the jump would find
+      // no label.
+      {"a GoTo to the exit label of the footer", WithFooter({"    If x Then GoTo Foo_Exit"}),
+       EngineStatus::JumpsIntoBlock, "Foo_Exit"},
+      {"a GoSub, in the other case", WithFooter({"    GoSub foo_exit"}),
+       EngineStatus::JumpsIntoBlock, "foo_exit"},
+      {"a Resume after a label", WithFooter({"Again: Resume Foo_Err"}),
+       EngineStatus::JumpsIntoBlock, "Foo_Err"},
+      {"the list of an On ... GoTo", WithFooter({"    On n GoTo Again, Foo_Exit"}),
+       EngineStatus::JumpsIntoBlock, "Foo_Exit"},
+      {"a line number of the footer", WithFooter({"    If x Then 9000"}),
+       EngineStatus::JumpsIntoBlock, "9000"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     RemovedLines r = RemoveScheme(c.text, "");
     EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.detail, c.detail);
     EXPECT_TRUE(r.lines.empty());
+    const RemovedText run = mInsertErrorHandlerCode::RemoveErrorHandlerScheme(c.text, "");
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.detail, c.detail);
+    EXPECT_TRUE(run.text.empty());
+  }
+  // What the blocks define and jump to among themselves, the "On Error GoTo" of the user's that
+  // names a label of theirs (it goes back to 0, as the rewrite of the scheme's label), and a
+  // label of the user's own that a block jumps to do not keep the removal from its work.
+  for (const std::string& text :
+       {WithFooter({"    x = 1"}), WithFooter({"    On Error GoTo Foo_Err", "Mine:", "GoTo Mine"}),
+        WithFooter({"Foo_Exit2:", "    GoTo Foo_Exit2"})}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(RemoveScheme(text, "").status, EngineStatus::Rewritten);
   }
 }
 
@@ -318,6 +362,17 @@ TEST(RemovalEngine, MessagesOfProceduresLeftUnchanged) {
       {EngineStatus::ReadsCallersErl,
        "Module1.Foo calls Foo_Err, which reads the line numbers of its callers through Erl, and "
        "an error handler would clear them; the procedure was left unchanged."},
+      {EngineStatus::JumpsIntoBlock,
+       "Module1.Foo jumps to Foo_Err, which its error handler block defines and which would go "
+       "with the block: jump to a label of the procedure's own instead; the procedure was left "
+       "unchanged."},
+      {EngineStatus::NumbersPastLimit,
+       "Module1.Foo would need line numbers past 65,529, the last VB6 takes: give the scheme a "
+       "smaller first number or step; the procedure was left unchanged."},
+      {EngineStatus::BlockNotOpened,
+       "The error handler block of Module1.Foo has its closing line Foo_Err but not its opening "
+       "line: put the opening line back above the block, or take the block out by hand; the "
+       "procedure was left unchanged."},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(UnchangedMessage(c.status, "Module1", "Foo", "Foo_Err"), c.message);
@@ -337,6 +392,17 @@ TEST(RemovalEngine, MessagesOfProceduresLeftUnchanged) {
   EXPECT_EQ(MoreUnchangedMessage(EngineStatus::ReadsCallersErl, 3),
             "3 more procedures were left unchanged because they read the line numbers of their "
             "callers through Erl, which an error handler would clear.");
+  EXPECT_EQ(MoreUnchangedMessage(EngineStatus::JumpsIntoBlock, 1),
+            "1 more procedure was left unchanged because it jumps to a label that its error "
+            "handler block defines.");
+  EXPECT_EQ(MoreUnchangedMessage(EngineStatus::BlockNotOpened, 2),
+            "2 more procedures were left unchanged because their error handler blocks have a "
+            "closing line but not their opening line.");
+  EXPECT_EQ(MoreUnchangedMessage(EngineStatus::NumbersPastLimit, 1),
+            "1 more procedure was left unchanged because it would need line numbers past 65,529.");
+  EXPECT_EQ(MoreUnchangedMessage(EngineStatus::ModuleMarkerKept, 2),
+            "2 more modules kept the scheme that its marker line names, in place of the default "
+            "scheme.");
   EXPECT_EQ(MoreUnchangedMessage(EngineStatus::LabelTaken, 4),
             "4 more procedures were left unchanged because they already define the label of the "
             "error handler.");

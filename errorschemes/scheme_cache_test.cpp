@@ -58,21 +58,22 @@ TEST_F(SchemeCacheTest, WithoutThePersonalDatabaseTheErrorServiceIsAskedAndTheCa
   EXPECT_TRUE(gErrorHandler->CallStackNames().empty());
 }
 
-TEST_F(SchemeCacheTest, AnOverflowInTheEngineIsReportedAndNothingIsToBeWritten) {
+// A first number near the end of the 32-bit range is past the last line number VB6 takes: the
+// procedure stays as it is, with no error to report.
+TEST_F(SchemeCacheTest, ANumberPastTheLastVb6TakesLeavesTheProcedureAsItIs) {
   vb::Array one(0, 0, 0, 7);
   one(0, 0) = "Huge";
   one(0, 3) = true;
   one(0, 4) = int32_t{2147483640};
   one(0, 5) = int32_t{10};
   LoadSchemeCache(vb::Variant(one));
-  forms::User::Get().ForForm("frmErrorMessage").Press("btnIgnore");
 
   errorschemes::InsertedText r =
       WorkTextComponentMember(Lines({"Sub Foo()", "x = 1", "End Sub"}), "Huge");
 
-  EXPECT_EQ(r.status, errorschemes::EngineStatus::NoLines);
+  EXPECT_EQ(r.status, errorschemes::EngineStatus::NumbersPastLimit);
   EXPECT_TRUE(r.text.empty());
-  EXPECT_EQ(gErrorHandler->ErrorNumber(), vb::err::kOverflow);
+  EXPECT_EQ(gErrorHandler->ErrorNumber(), 0);
 }
 
 }  // namespace

@@ -208,11 +208,12 @@ bool IsSkip(std::string_view schemeName) noexcept {
 std::string TemplateBlock(std::string_view storedTemplate, std::string_view indent,
                           std::string_view projectName, std::string_view componentName,
                           std::string_view memberName, std::string_view memberType,
-                          std::string_view open, std::string_view close) {
+                          std::string_view open, std::string_view close,
+                          std::string_view controlName) {
   const std::string& plain = mInsertErrorHandlerCode::CachedPlainText(storedTemplate);
   std::string expanded = plain.empty() ? std::string()
                                        : ExpandPlaceholders(plain, projectName, componentName,
-                                                            memberName, memberType, "");
+                                                            memberName, memberType, controlName);
   return SchemeBlock(plain, expanded, indent, open, close);
 }
 
@@ -283,7 +284,7 @@ std::string_view WrittenBlock(std::string_view text, std::string_view storedTemp
                               std::string_view indent, std::string_view projectName,
                               std::string_view componentName, std::string_view memberName,
                               std::string_view memberType, std::string_view open,
-                              std::string_view close) {
+                              std::string_view close, std::string_view controlName) {
   const std::string& plain = mInsertErrorHandlerCode::CachedPlainText(storedTemplate);
   if (plain.find('{') == std::string::npos) return {};
   std::string pattern = plain;
@@ -299,7 +300,7 @@ std::string_view WrittenBlock(std::string_view text, std::string_view storedTemp
   const std::string_view written = Region(text, open, close);
   if (written.empty()) return {};
   const std::string expanded =
-      ExpandPlaceholders(pattern, projectName, componentName, memberName, memberType, "");
+      ExpandPlaceholders(pattern, projectName, componentName, memberName, memberType, controlName);
   return BlockMatches(written, SchemeBlock(plain, expanded, indent, open, close))
              ? written
              : std::string_view();
@@ -449,13 +450,13 @@ bool PreparedScheme::Block::Read(std::string_view block, std::string_view member
 }
 
 void PreparedScheme::Block::For(std::string_view memberName, std::string_view memberType,
-                                std::string& block) const {
+                                std::string_view controlName, std::string& block) const {
   if (empty) {
     block.assign(vb::code::kCrLf);
     return;
   }
   block.assign(opening);
-  text.AppendTo(block, memberName, memberType);
+  text.AppendTo(block, memberName, memberType, controlName);
   block.append(closing);
 }
 

@@ -91,7 +91,8 @@ bool IsSkip(std::string_view schemeName) noexcept;
 std::string TemplateBlock(std::string_view storedTemplate, std::string_view indent,
                           std::string_view projectName, std::string_view componentName,
                           std::string_view memberName, std::string_view memberType,
-                          std::string_view open, std::string_view close);
+                          std::string_view open, std::string_view close,
+                          std::string_view controlName = {});
 // The header or footer block a procedure's text holds already, from its opening to its closing
 // marker line and the line break after it, when it is the block TemplateBlock writes for the same
 // template, indent and names but for the values that change from one insertion to the next (the
@@ -102,7 +103,7 @@ std::string_view WrittenBlock(std::string_view text, std::string_view storedTemp
                               std::string_view indent, std::string_view projectName,
                               std::string_view componentName, std::string_view memberName,
                               std::string_view memberType, std::string_view open,
-                              std::string_view close);
+                              std::string_view close, std::string_view controlName = {});
 // The engines' own form of GetMemberType.
 std::string MemberTypeOf(std::string_view procedureText);
 
@@ -120,12 +121,15 @@ class PreparedScheme {
   void Prepare(const mInsertErrorHandlerCode::ErrorHandlerScheme& scheme, std::string_view indent,
                std::string_view projectName, std::string_view componentName);
 
-  // The blocks of one procedure, written over `block`.
-  void Header(std::string_view memberName, std::string_view memberType, std::string& block) const {
-    mHeader.For(memberName, memberType, block);
+  // The blocks of one procedure, written over `block`; `controlName` is that of the control whose
+  // event procedure it is, "" for any other.
+  void Header(std::string_view memberName, std::string_view memberType, std::string& block,
+              std::string_view controlName = {}) const {
+    mHeader.For(memberName, memberType, controlName, block);
   }
-  void Footer(std::string_view memberName, std::string_view memberType, std::string& block) const {
-    mFooter.For(memberName, memberType, block);
+  void Footer(std::string_view memberName, std::string_view memberType, std::string& block,
+              std::string_view controlName = {}) const {
+    mFooter.For(memberName, memberType, controlName, block);
   }
   // The labels and line numbers that the blocks of one procedure define, added to `names` in
   // order, and whether a line of theirs is longer than the IDE holds: as DefinedNames::AddText and
@@ -138,8 +142,9 @@ class PreparedScheme {
   }
 
   // The label "On Error GoTo 0" is to jump to, "" when the scheme rewrites none.
-  std::string Label(std::string_view memberName, std::string_view memberType) const {
-    return mHasLabel ? mLabel.Expand(memberName, memberType) : std::string();
+  std::string Label(std::string_view memberName, std::string_view memberType,
+                    std::string_view controlName = {}) const {
+    return mHasLabel ? mLabel.Expand(memberName, memberType, controlName) : std::string();
   }
 
  private:
@@ -167,7 +172,8 @@ class PreparedScheme {
     bool laidOut = false;  // the lines below hold
     std::vector<Line> lines;
 
-    void For(std::string_view memberName, std::string_view memberType, std::string& block) const;
+    void For(std::string_view memberName, std::string_view memberType, std::string_view controlName,
+             std::string& block) const;
     void LayOut();
     // The names the block (as For wrote it) defines, added to `names`; true when a line is too
     // long.

@@ -1,26 +1,24 @@
 #pragma once
-// What VB6's compiler would refuse in a module's code before it looked at a single name: the
-// shape of the module. Declarations come before the first procedure (after it, only comments and
-// other procedures), the statements that belong at module level do not stand inside a
-// procedure, and every block is closed by its own end, in order: Sub, Function and Property,
-// If, For, Do, While, Select Case, With, Type and Enum, with no statement between a Select Case
-// and its first Case. A #If that opens a block in each branch (a declaration written twice for
-// two platforms) counts as one.
-//
-// The checks of whatever writes code into a module (the README's scenarios, the engines) apply
-// it to what was written.
+// What VB6's compiler would refuse in a module's code, as the checks read it: the problems of the
+// module's shape (platform/vb/code_shape.h says which), each with its line, and with
+// Reads::kProcedures those of what the statements of each procedure must agree on too. The checks
+// of whatever writes code into a module (the README's scenarios, the engines) apply it to what was
+// written.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/vb/code_shape.h"
+
 namespace testkit {
 
 // The code as the code window shows it (lines joined by CR LF, without the hidden header and
 // attribute lines). Each problem names its line, from 1, and what is wrong: "line 12: End If
 // without If". Empty when the module has the shape VB6 compiles.
-std::vector<std::string> CompileProblems(std::string_view code);
+using Reads = vb::code::Reads;
+std::vector<std::string> CompileProblems(std::string_view code, Reads reads = Reads::kShape);
 
 // A module of a project as the reading of its names sees it.
 struct ModuleCode {

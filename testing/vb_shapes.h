@@ -564,6 +564,18 @@ inline Generated Procedure() {
   for (const std::string& line : declaration) {
     g.lines.push_back(line[0] == ' ' || line[0] == '#' ? line : frame + line);
   }
+  // A comment after each copy of the declaration that goes on with " _" into the next line,
+  // blank or not: the declaration's statement ends below it.
+  if (Draw(6) == 0) {
+    const bool blank = Draw(3) == 0;
+    for (size_t k = g.declarationEnds.size(); k-- > 0;) {
+      const size_t end = g.declarationEnds[k];
+      g.lines[end] += " ' what it does _";
+      g.lines.insert(g.lines.begin() + static_cast<long>(end) + 1, blank ? "" : "    and how");
+      for (size_t later = k; later < g.declarationEnds.size(); ++later) ++g.declarationEnds[later];
+      if (blank) ++g.keptBlankLines;
+    }
+  }
   const std::string indent(static_cast<size_t>(*rc::gen::element(0, 2, 4)) + frame.size(), ' ');
   g.ownHandler = *rc::gen::inRange(0, 4) == 0;
   if (g.ownHandler) {

@@ -355,6 +355,21 @@ Directive ReadDirective(std::string_view statement) noexcept;
 template <typename Sink>
 void ForEachStatement(std::string_view code, Sink&& sink);
 
+// -- Jumps ---------------------------------------------------------------------------------
+
+// The word a jump's target follows: GoTo or GoSub (with the list of On ... GoTo and On ...
+// GoSub), the GoTo of On Error, Resume, or the Then or Else of an If, where a line number stands
+// for a GoTo (a name there is a call).
+enum class JumpWord : uint8_t { GoTo, OnErrorGoTo, Resume, ThenOrElse };
+
+// Calls found(target, word) for each token of a line's tokens (its comment left out) that stands
+// where a jump's target does: a name or a number after GoTo, GoSub or Resume, each of the list of
+// On ... GoTo and On ... GoSub, a number after Then or Else. found returns false to end a list.
+// What a target names is the caller's to tell: "Resume Next", "On Error GoTo 0" and "Resume 0"
+// name no label, nor a number that is no line (1.5, &HA).
+template <typename Found>
+void ForEachJumpTarget(const std::vector<Token>& tokens, Found&& found);
+
 // -- Procedures ----------------------------------------------------------------------------
 
 enum class ProcKind : uint8_t { None, Sub, Function, PropertyGet, PropertyLet, PropertySet };
@@ -730,6 +745,35 @@ inline ProcLine ReadProcLine(std::string_view line, ProcDeclaration& declaration
 }
 
 // -- Implementation of the template --------------------------------------------------------
+
+template <typename Found>
+void ForEachJumpTarget(const std::vector<Token>& tokens, Found&& found) {
+  auto isName = [&](size_t i, std::string_view word) {
+    return i < tokens.size() && tokens[i].kind == TokenKind::Name &&
+           IsKeyword(tokens[i].text, word);
+  };
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    if (tokens[i].kind != TokenKind::Name) continue;
+    const bool list = isName(i, "GoTo") || isName(i, "GoSub");
+    JumpWord word = JumpWord::ThenOrElse;
+    if (list) {
+      word = isName(i, "GoTo") && i >= 2 && isName(i - 1, "Error") && isName(i - 2, "On")
+                 ? JumpWord::OnErrorGoTo
+                 : JumpWord::GoTo;
+    } else if (isName(i, "Resume")) {
+      word = JumpWord::Resume;
+    } else if (!isName(i, "Then") && !isName(i, "Else")) {
+      continue;
+    }
+    for (size_t j = i + 1; j < tokens.size(); j += 2) {
+      const Token& t = tokens[j];
+      const bool named = t.kind == TokenKind::Name && word != JumpWord::ThenOrElse;
+      if (t.kind != TokenKind::Number && !named) break;
+      if (!found(t, word)) break;
+      if (!list || j + 1 >= tokens.size() || tokens[j + 1].text != ",") break;
+    }
+  }
+}
 
 template <typename Sink>
 void ForEachStatement(std::string_view code, Sink&& sink) {

@@ -1,0 +1,109 @@
+#include "platform/vb/code_shape.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace vb::code {
+namespace {
+
+// The problems in the form "3: what", one a line.
+std::string Problems(const std::vector<std::string>& lines, Reads reads) {
+  std::string code;
+  for (const std::string& line : lines) code += line + "\r\n";
+  std::string out;
+  for (const ShapeProblem& p : ShapeProblems(code, reads)) {
+    if (!out.empty()) out += "\n";
+    out += std::to_string(p.line) + ": " + p.what;
+  }
+  return out;
+}
+
+// Each shape with what the check says of it, the procedures read; "" where VB6 compiles it.
+TEST(CodeShapeTest, ProblemsOfEachShape) {
+  const struct {
+    const char* what;
+    std::vector<std::string> code;
+    std::string problems;
+  } cases[] = {
+      {"a procedure of every block",
+       {"Option Explicit", "Private Sub Foo(ByVal n As Long)", "    If n Then", "    Else",
+        "    End If", "    For i = 1 To n: Next", "    Do: Loop", "    While n: Wend",
+        "    With Me: End With", "    Select Case n", "    Case 1", "    End Select", "End Sub"},
+       ""},
+      {"a block not closed",
+       {"Sub Foo()", "    If x Then", "End Sub"},
+       "3: End Sub, but the If of line 2 is not closed"},
+      {"an End of another procedure",
+       {"Function Foo()", "End Sub"},
+       "2: End Sub, but the Function of line 1 is not closed\n"
+       "1: the Function is not closed by End Function"},
+      // Exit leaves a block that encloses it.
+      {"Exit of each kind where it belongs",
+       {"Function Foo()", "    If x Then Exit Function", "    Do: Exit Do: Loop",
+        "    For i = 1 To 2: If i Then Exit For", "    Next", "End Function", "Property Get P()",
+        "    Exit Property", "End Property"},
+       ""},
+      {"Exit Sub in a Function",
+       {"Function Foo()", "    If x Then Exit Sub", "End Function"},
+       "2: Exit Sub inside a Function"},
+      {"Exit Do and Exit For outside their loops",
+       {"Sub Foo()", "    Exit Do", "    For i = 1 To 2", "    Next", "    Exit For", "End Sub"},
+       "2: Exit Do outside Do\n5: Exit For outside For"},
+      {"the words Exit Sub in a string",
+       {"Function Foo()", "    s = \"Exit Sub\"", "End Function"},
+       ""},
+      // Labels and line numbers are defined once; every jump finds its own.
+      {"jumps to labels and numbers of every shape",
+       {"Sub Foo()", "    On Error GoTo Foo_Err", "    If x Then 10 Else GoTo Again",
+        "    On n GoSub Again, 010", "10 x = 1", "Again: y = 2", "20: Resume Next",
+        "Foo_Err:", "    Resume Again", "End Sub"},
+       ""},
+      {"a label defined twice",
+       {"Sub Foo()", "Foo_Err:", "    x = 1", "foo_err:", "End Sub"},
+       "4: label foo_err defined a second time (first on line 2)"},
+      {"a line number defined twice",
+       {"Sub Foo()", "10 x = 1", "0010: y = 2", "End Sub"},
+       "3: line number 10 defined a second time (first on line 2)"},
+      {"a label in each branch of #If",
+       {"Sub Foo()", "#If DEBUG Then", "Done:", "#Else", "Done:", "#End If", "GoTo Done",
+        "End Sub"},
+       ""},
+      {"a label of another procedure",
+       {"Sub Foo()", "Done:", "End Sub", "Sub Bar()", "    GoTo Done", "    Resume Fail",
+        "    If x Then 30", "End Sub"},
+       "5: GoTo Done, but the procedure defines no label Done\n"
+       "6: Resume Fail, but the procedure defines no label Fail\n"
+       "7: Then 30, but the procedure defines no line number 30"},
+      {"an On Error GoTo to no label",
+       {"Function Foo()", "    On Error GoTo Foo_Err", "    On Error GoTo 0", "End Function"},
+       "2: On Error GoTo Foo_Err, but the procedure defines no label Foo_Err"},
+      {"a label that is no name",
+       {"Sub Foo()", "    On Error GoTo _Err", "_Err:", "End Sub"},
+       "3: \"_Err\" is no statement: a name begins with a letter\n"
+       "2: On Error GoTo _Err, but the procedure defines no label _Err"},
+      {"a GoTo without its label",
+       {"Sub Foo()", "    GoTo (1)", "End Sub"},
+       "2: GoTo (, which is no label or line number"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Problems(c.code, Reads::kProcedures), c.problems);
+  }
+}
+
+// Without the procedures read, a jump to a label that the person is still to write passes, and
+// so do a label written twice and an Exit of another kind.
+TEST(CodeShapeTest, ProceduresAreReadWhereTheCheckAsks) {
+  const std::vector<std::string> code = {
+      "Sub Foo()", "    On Error GoTo Label", "Again:", "Again:", "    Exit Function", "End Sub"};
+  EXPECT_EQ(Problems(code, Reads::kShape), "");
+  EXPECT_EQ(Problems(code, Reads::kProcedures),
+            "4: label Again defined a second time (first on line 3)\n"
+            "5: Exit Function inside a Sub\n"
+            "2: On Error GoTo Label, but the procedure defines no label Label");
+}
+
+}  // namespace
+}  // namespace vb::code
