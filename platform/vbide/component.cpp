@@ -432,6 +432,15 @@ std::vector<std::string> VBComponent::LoadSource(std::string bytes,
   auto named = [&](const vb::Error& e) {
     vb::Raise(e.Number(), file + ", " + e.Description(), kSource);
   };
+  // An editor may put a UTF-8 byte order mark in front; the IDE writes none, and reads no
+  // designer's VERSION and Begin lines behind one.
+  if (std::string_view(bytes).starts_with("\xEF\xBB\xBF") &&
+      !CompanionExtension(ComponentTypeOfFile(path, {})).empty())
+    vb::Raise(vb::err::kInvalidProcedureCall,
+              file +
+                  " begins with a UTF-8 byte order mark, which the IDE does not read: remove the "
+                  "mark (save the file as ANSI text, as the IDE writes it) and open it again",
+              kSource);
   ComponentSource source;
   try {
     source = ParseComponentSource(vb::AnsiToUtf8(std::move(bytes)));
