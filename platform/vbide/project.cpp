@@ -341,7 +341,7 @@ void VBProject::UseControlLibrary(const ControlLibrary& library) {
 }
 
 std::vector<VBProject::FileLine> VBProject::BuildProjectFile(
-    const std::filesystem::path& projectFile) const {
+    const std::vector<std::string>& references) const {
   std::vector<FileLine> lines = mFileLines;
   std::string eol = "\r\n";
   if (!lines.empty() && !lines.front().eol.empty()) eol = lines.front().eol;
@@ -360,9 +360,14 @@ std::vector<VBProject::FileLine> VBProject::BuildProjectFile(
       }
     if (!found) lines.push_back({"Name=\"" + mName + "\"", eol});
   }
-  if (mListDirty || mFileLines.empty()) {
-    std::vector<const VBComponent*> pending;
-    for (const auto& c : *mComponents) pending.push_back(c.get());
+  bool moved = false;
+  size_t at = 0;
+  for (const auto& c : *mComponents) moved = moved || references[at++] != c->ProjectReference();
+  if (mListDirty || mFileLines.empty() || moved) {
+    // The components by their place, and the reference each is written with.
+    std::vector<std::pair<const VBComponent*, const std::string*>> pending;
+    at = 0;
+    for (const auto& c : *mComponents) pending.emplace_back(c.get(), &references[at++]);
     std::vector<FileLine> out;
     std::vector<const MissingFile*> kept;
     size_t lastComponentLine = 0;
@@ -383,8 +388,9 @@ std::vector<VBProject::FileLine> VBProject::BuildProjectFile(
           anyComponentLine = true;
           continue;
         }
-        auto it = std::find_if(pending.begin(), pending.end(), [&](const VBComponent* c) {
-          return c->ProjectReference() == reference && ComponentKey(c->Type()) == key;
+        // The line of a file that goes elsewhere is the line the component had: its path changes.
+        auto it = std::find_if(pending.begin(), pending.end(), [&](const auto& c) {
+          return c.first->ProjectReference() == reference && ComponentKey(c.first->Type()) == key;
         });
         if (it == pending.end()) {
           // A further listing of a file keeps its line while the project still holds the file; a
@@ -401,7 +407,7 @@ std::vector<VBProject::FileLine> VBProject::BuildProjectFile(
           }
           continue;
         }
-        auto text = ComponentLine(**it);
+        auto text = ComponentLine(*it->first, *it->second);
         out.push_back({text == line.text ? line.text : text, line.eol});
         pending.erase(it);
         lastComponentLine = out.size();
@@ -413,7 +419,8 @@ std::vector<VBProject::FileLine> VBProject::BuildProjectFile(
         lastComponentLine = out.size();
     }
     std::vector<FileLine> added;
-    for (const auto* c : pending) added.push_back({ComponentLine(*c), eol});
+    for (const auto& [c, reference] : pending)
+      added.push_back({ComponentLine(*c, *reference), eol});
     out.insert(out.begin() + static_cast<std::ptrdiff_t>(lastComponentLine), added.begin(),
                added.end());
     lines = std::move(out);
@@ -436,7 +443,6 @@ std::vector<VBProject::FileLine> VBProject::BuildProjectFile(
     for (const auto& text : mAddedObjects) added.push_back({text, eol});
     lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(after), added.begin(), added.end());
   }
-  (void)projectFile;
   return lines;
 }
 
@@ -497,14 +503,14 @@ void VBProject::SaveAs(const std::filesystem::path& projectFileIn, SaveReport* r
     references.push_back(std::move(reference));
     all.push_back({component.get(), std::move(path), std::move(files), inPlace});
   }
-  size_t at = 0;
+  // The components take their new references once the files are in place: a save that fails
+  // leaves the project as it was.
+  std::vector<std::pair<VBComponent*, std::string>> moved;
+  for (size_t i = 0; i < all.size(); ++i)
+    if (references[i] != all[i].component->ProjectReference())
+      moved.emplace_back(all[i].component, references[i]);
   std::vector<Saving> saving;
   for (auto& s : all) {
-    auto& reference = references[at++];
-    if (reference != s.component->ProjectReference()) {
-      s.component->SetProjectReference(std::move(reference));
-      mListDirty = true;
-    }
     if (s.files.empty()) continue;
     const size_t readOnly = report->readOnly.size();
     for (const auto& file : s.files)
@@ -586,14 +592,14 @@ void VBProject::SaveAs(const std::filesystem::path& projectFileIn, SaveReport* r
       }
     }
   std::vector<FileLine> written;
-  bool writeProjectFile =
-      !samePlace || mNameDirty || mListDirty || !mAddedObjects.empty() || mFileLines.empty();
+  bool writeProjectFile = !samePlace || mNameDirty || mListDirty || !moved.empty() ||
+                          !mAddedObjects.empty() || mFileLines.empty();
   if (writeProjectFile && LeftAsItIs(projectFile, samePlace)) {
     report->readOnly.push_back(projectFile);
     writeProjectFile = false;
   }
   if (writeProjectFile) {
-    written = BuildProjectFile(projectFile);
+    written = BuildProjectFile(references);
     std::vector<std::pair<std::string, std::string>> pairs;
     for (auto& l : written) pairs.emplace_back(l.text, l.eol);
     WriteFileBytes(projectFile, vb::Utf8ToAnsi(Joined(pairs)), kSource);
@@ -604,9 +610,11 @@ void VBProject::SaveAs(const std::filesystem::path& projectFileIn, SaveReport* r
   files.insert(files.end(), copied.begin(), copied.end());
   if (writeProjectFile) files.push_back(projectFile);
   sys::WriteBatch::WhenCommitted([this, report, projectFile, writeProjectFile,
-                                  written = std::move(written),
-                                  files = std::move(files)]() mutable {
+                                  written = std::move(written), files = std::move(files),
+                                  moved = std::move(moved)]() mutable {
+    for (auto& [component, reference] : moved) component->SetProjectReference(std::move(reference));
     // A project file left as it was (read-only) still has the changes to write.
+    if (!writeProjectFile && !moved.empty()) mListDirty = true;
     if (writeProjectFile) {
       mFileLines = std::move(written);
       mNameDirty = false;

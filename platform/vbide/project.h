@@ -116,7 +116,9 @@ class VBProject : public std::enable_shared_from_this<VBProject> {
     std::string text;
     std::string eol;
   };
-  std::vector<FileLine> BuildProjectFile(const std::filesystem::path& projectFile) const;
+  // The project file to write, each component naming its file by its place in `references`
+  // (in the order of the components): its line, where it has one, stays where it stood.
+  std::vector<FileLine> BuildProjectFile(const std::vector<std::string>& references) const;
   // True where a component, or a file left out, is the file a project file's line names, in any
   // spelling of it (SameReference).
   bool HoldsFile(std::string_view reference) const;

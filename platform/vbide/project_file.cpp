@@ -99,10 +99,14 @@ std::string ComponentKey(vbext_ComponentType type) {
 }
 
 std::string ComponentLine(const VBComponent& component) {
+  return ComponentLine(component, component.ProjectReference());
+}
+
+std::string ComponentLine(const VBComponent& component, std::string_view reference) {
   auto key = ComponentKey(component.Type());
   if (component.Type() == vbext_ct_StdModule || component.Type() == vbext_ct_ClassModule)
-    return key + "=" + component.Name() + "; " + component.ProjectReference();
-  return key + "=" + component.ProjectReference();
+    return key + "=" + component.Name() + "; " + std::string(reference);
+  return key + "=" + std::string(reference);
 }
 
 int32_t ProjectTypeOf(std::string_view value) {

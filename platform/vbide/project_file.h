@@ -34,8 +34,9 @@ bool IsReadOnlyFile(const std::filesystem::path& path);
 // The key of a component's line: "Form" (also MDI forms), "Module", "Class", "UserControl",
 // "PropertyPage", "UserDocument", "Designer"; empty for other types.
 std::string ComponentKey(vbext_ComponentType type);
-// The component line's text for a component.
+// The component line's text for a component, naming its file by `reference` where one is given.
 std::string ComponentLine(const VBComponent& component);
+std::string ComponentLine(const VBComponent& component, std::string_view reference);
 
 // "Exe", "OleExe", "OleDll", "Control" and back.
 int32_t ProjectTypeOf(std::string_view value);
