@@ -15,6 +15,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -260,6 +261,7 @@ bool WriteBatch::Commit(Failure* failure) {
   }
   mDone = true;
   FileCalls& calls = *gCalls;
+  DropRewritten();
   const std::vector<int> flushErrors = FlushAll(calls, mFiles);
   // What stood at each target renamed so far: kept under a name of its own until the batch is
   // done, so that a rename that fails puts every file back as it was.
@@ -378,6 +380,23 @@ bool WriteBatch::Commit(Failure* failure) {
   mCommitted.clear();
   SetLastError(ERROR_SUCCESS);
   return true;
+}
+
+void WriteBatch::DropRewritten() {
+  if (mFiles.size() < 2) return;
+  std::unordered_map<std::string_view, size_t> last;
+  for (size_t i = 0; i < mFiles.size(); ++i) last[mFiles[i].target] = i;
+  if (last.size() == mFiles.size()) return;
+  std::vector<bool> keep(mFiles.size(), false);
+  for (const auto& [_, i] : last) keep[i] = true;
+  std::vector<Waiting> kept;
+  for (size_t i = 0; i < mFiles.size(); ++i) {
+    if (keep[i])
+      kept.push_back(std::move(mFiles[i]));
+    else
+      ::unlink(mFiles[i].temporary.c_str());
+  }
+  mFiles = std::move(kept);
 }
 
 ScratchFolder::ScratchFolder(std::string_view folder)

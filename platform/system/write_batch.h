@@ -160,6 +160,8 @@ class WriteBatch {
 
  private:
   friend bool WriteFileAtomically(std::string_view path, std::string_view bytes);
+  // A file written twice in the batch (a file two projects share) goes in once, as written last.
+  void DropRewritten();
 
   WriteBatch* mOuter;
   Links mLinks;

@@ -343,15 +343,21 @@ std::vector<std::pair<size_t, std::filesystem::path>> VBComponent::FurtherAt(
   return out;
 }
 
-std::vector<std::filesystem::path> VBComponent::FilesAt(const std::filesystem::path& path) const {
+std::vector<std::filesystem::path> VBComponent::FilesAt(
+    const std::filesystem::path& path, std::vector<std::filesystem::path>* sources) const {
   std::vector<std::filesystem::path> files{path};
+  if (sources) sources->assign(1, mSource && !IsDirty() ? mFileName : std::filesystem::path());
   const std::string companion = CompanionNameAt(path);
   if (companion.empty()) return files;
   // The file of that name already there, in whatever case, is the one written: a second file
   // that differs from it in case only would be one Windows cannot hold.
   auto found = FindCompanion(path, companion);
   files.push_back(found.empty() ? ReferencePath(path.parent_path(), companion) : std::move(found));
-  for (auto& [_, at] : FurtherAt(path, files[1])) files.push_back(std::move(at));
+  if (sources) sources->push_back(FindCompanion(mFileName, mCompanionName));
+  for (auto& [i, at] : FurtherAt(path, files[1])) {
+    files.push_back(std::move(at));
+    if (sources) sources->push_back(mFurther[i].from);
+  }
   return files;
 }
 

@@ -64,6 +64,11 @@ bool IsLocalReference(std::string_view reference) {
   return true;
 }
 
+bool IsInFolder(const std::filesystem::path& folder, const std::filesystem::path& path) {
+  const auto relative = path.lexically_normal().lexically_relative(folder.lexically_normal());
+  return !relative.empty() && *relative.begin() != "..";
+}
+
 bool SameReference(std::string_view a, std::string_view b) {
   return vb::EqualsNoCase(AsWritten(a).lexically_normal().string(),
                           AsWritten(b).lexically_normal().string());

@@ -78,5 +78,144 @@ TEST(SaveCopyTest, ACopyThatFailsLeavesTheProjectAsItWas) {
             Module("modOut", "Option Explicit\r\n' x\r\n"));
 }
 
+// What a project or group holds, read as the IDE reads it: for each project in order, each
+// component's name and the bytes of its file and its companion.
+using Held = std::vector<std::map<std::string, std::pair<std::string, std::string>>>;
+
+Held HeldBy(VBE& vbe) {
+  Held held;
+  for (const auto& project : vbe.VBProjects()) {
+    held.emplace_back();
+    for (const auto& component : project->VBComponents())
+      held.back()[component->Name()] = {ReadFile(component->FileName()), component->Companion()};
+  }
+  return held;
+}
+
+// Each shape through `save FOLDER`: the copy opens with every component of every project, each
+// listed with a file that holds its original bytes, its companion beside it; no file of the copy is
+// written twice, and what is not copied is said.
+TEST(SaveCopyTest, EveryShapeGivesAWholeCopy) {
+  const std::string frx("\x00\x01\xFF pics", 8);
+  const std::string res("RES\x00\x01", 5);
+  struct Shape {
+    const char* what;
+    std::map<std::string, std::string> files;
+    const char* opened;
+    std::set<std::string> copy;          // the files of the copy
+    std::vector<std::string> notCopied;  // what the save says it left out
+  };
+  const Shape shapes[] = {
+      {"a module of one name in two projects of a group",
+       {{"G.vbg", "VBGROUP 5.0\r\nStartupProject=P.vbp\r\nProject=q\\Q.vbp\r\n"},
+        {"P.vbp", "Type=Exe\r\nModule=modMain; modMain.bas\r\nName=\"P\"\r\n"},
+        {"modMain.bas", Module("modMain")},
+        {"q/Q.vbp", "Type=OleDll\r\nModule=modQ; modMain.bas\r\nName=\"Q\"\r\n"},
+        {"q/modMain.bas", Module("modQ")}},
+       "G.vbg",
+       {"G.vbg", "P.vbp", "modMain.bas", "q/Q.vbp", "q/modMain.bas"},
+       {}},
+      {"two project files of one name in a group",
+       {{"G.vbg", "VBGROUP 5.0\r\nProject=b\\P.vbp\r\nStartupProject=a\\P.vbp\r\n"},
+        {"a/P.vbp", "Type=Exe\r\nForm=Main.frm\r\n"},
+        {"a/Main.frm", testing::FormNamingItsCompanion("frmMain", "Main.frx")},
+        {"a/Main.frx", frx},
+        {"b/P.vbp", "Type=Control\r\nModule=modB; modB.bas\r\n"},
+        {"b/modB.bas", Module("modB")}},
+       "G.vbg",
+       {"G.vbg", "a/P.vbp", "a/Main.frm", "a/Main.frx", "b/P.vbp", "b/modB.bas"},
+       {}},
+      {"a file from outside named like one of the project's own",
+       {{"in/P.vbp",
+         "Type=Exe\r\nModule=modLocal; modUtil.bas\r\nModule=modUtil; ..\\common\\helpers.bas\r\n"},
+        {"in/modUtil.bas", Module("modLocal")},
+        {"common/helpers.bas", Module("modUtil")}},
+       "in/P.vbp",
+       {"P.vbp", "modUtil.bas", "modUtil2.bas"},
+       {}},
+      {"a group's shared folder and a project outside the group's folder",
+       {{"g/G.vbg", "VBGROUP 5.0\r\nProject=p\\P.vbp\r\nProject=..\\lib\\P.vbp\r\n"},
+        {"g/p/P.vbp", "Type=Exe\r\nModule=modShared; ..\\common\\Shared.bas\r\n"},
+        {"g/common/Shared.bas", Module("modShared")},
+        {"lib/P.vbp", "Type=OleDll\r\nModule=modShared; ..\\g\\common\\Shared.bas\r\n"}},
+       "g/G.vbg",
+       {"G.vbg", "p/P.vbp", "common/Shared.bas", "P2/P.vbp", "P2/modShared.bas"},
+       {}},
+      {"two projects of one folder sharing a module",
+       {{"G.vbg", "VBGROUP 5.0\r\nProject=One.vbp\r\nProject=Two.vbp\r\n"},
+        {"One.vbp", "Type=Exe\r\nModule=modShared; Shared.bas\r\nModule=modOne; One.bas\r\n"},
+        {"Two.vbp", "Type=Exe\r\nModule=modShared; Shared.bas\r\n"},
+        {"Shared.bas", Module("modShared")},
+        {"One.bas", Module("modOne")}},
+       "G.vbg",
+       {"G.vbg", "One.vbp", "Two.vbp", "Shared.bas", "One.bas"},
+       {}},
+      {"a resource file and related documents",
+       {{"in/P.vbp",
+         "Type=Exe\r\nModule=modA; modA.bas\r\nResFile32=\"P.RES\"\r\nRelatedDoc=docs\\Read "
+         "me.txt\r\nRelatedDoc=..\\Spec.doc\r\nRelatedDoc=Gone.txt\r\n"},
+        {"in/modA.bas", Module("modA")},
+        {"in/p.res", res},
+        {"in/docs/Read me.txt", "read me"},
+        {"Spec.doc", "spec"}},
+       "in/P.vbp",
+       {"P.vbp", "modA.bas", "P.RES", "docs/Read me.txt"},
+       {"..\\Spec.doc, a related document P.vbp names, lies outside the folder of P.vbp, and is "
+        "not in the copy",
+        "Gone.txt, a related document P.vbp names, is not there, and is not in the copy"}},
+      {"a resource file outside the project's folder",
+       {{"in/P.vbp", "Type=Exe\r\nResFile32=\"..\\res\\P.RES\"\r\n"}, {"res/P.RES", res}},
+       "in/P.vbp",
+       {"P.vbp"},
+       {"..\\res\\P.RES, the resource file P.vbp names, lies outside the folder of P.vbp, and is "
+        "not in the copy"}},
+      {"a group whose projects are all missing",
+       {{"G.vbg", "VBGROUP 5.0\r\nStartupProject=a\\A.vbp\r\nProject=B.vbp\r\n"}},
+       "G.vbg",
+       {"G.vbg"},
+       {"a\\A.vbp, a project G.vbg names, is not there, and is not in the copy",
+        "B.vbp, a project G.vbg names, is not there, and is not in the copy"}},
+      {"the demo project",
+       testing::DemoProjectFiles(),
+       "Demo.vbp",
+       [] {
+         std::set<std::string> copy;
+         for (const auto& [name, bytes] : testing::DemoProjectFiles())
+           copy.insert(name == "classes/cItem.cls" ? "Classes/cItem.cls" : name);
+         return copy;
+       }(),
+       {}},
+  };
+  for (const Shape& shape : shapes) {
+    SCOPED_TRACE(shape.what);
+    TempFolder folder;
+    WriteFiles(folder.Path() / "in", shape.files);
+    auto vbe = VBE::Create();
+    vbe->Open(folder.Path() / "in" / shape.opened);
+    const Held before = HeldBy(*vbe);
+    const auto out = folder.Path() / "out" / "new";
+    const SaveReport report = vbe->SaveAll(out);
+    EXPECT_EQ(FilesUnder(out), shape.copy);
+    EXPECT_EQ(report.notCopied, shape.notCopied);
+    std::set<std::string> written;
+    for (const auto& file : report.written)
+      EXPECT_TRUE(written.insert(file.lexically_relative(out).generic_string()).second)
+          << file << " written twice";
+    EXPECT_EQ(written, shape.copy);
+    EXPECT_EQ(HeldBy(*vbe), before);
+
+    auto copy = VBE::Create();
+    const auto missing = copy->Open(out / fs::path(shape.opened).filename());
+    EXPECT_EQ(missing.size(),
+              shape.what == std::string("a group whose projects are all missing") ? 2u : 0u);
+    EXPECT_EQ(HeldBy(*copy), before);
+    for (const auto& project : copy->VBProjects())
+      for (const auto& component : project->VBComponents())
+        EXPECT_TRUE(fs::path(component->FileName()).lexically_relative(out).begin()->string() !=
+                    "..")
+            << component->FileName();
+  }
+}
+
 }  // namespace
 }  // namespace vbide
