@@ -704,6 +704,7 @@ void Player::Run(const Action& action) {
       for (const auto& file : report.written) mTranscript->Line("wrote " + Named(file));
       for (const auto& file : report.readOnly)
         mTranscript->Line("read-only, not written: " + Named(file));
+      for (const auto& note : report.renamed) mTranscript->Line("renamed: " + note);
       for (const auto& note : report.notCopied) mTranscript->Line("not copied: " + note);
       // The rest is written, but the save asked for was not done whole.
       if (report.readOnly.size() == 1) {

@@ -577,9 +577,14 @@ void VBProject::SaveAs(const std::filesystem::path& projectFileIn, SaveReport* r
   // The components take their new references once the files are in place: a save that fails
   // leaves the project as it was.
   std::vector<std::pair<VBComponent*, std::string>> moved;
-  for (size_t i = 0; i < all.size(); ++i)
-    if (references[i] != all[i].component->ProjectReference())
-      moved.emplace_back(all[i].component, references[i]);
+  for (size_t i = 0; i < all.size(); ++i) {
+    const std::string& was = all[i].component->ProjectReference();
+    if (references[i] == was) continue;
+    moved.emplace_back(all[i].component, references[i]);
+    if (!samePlace && !was.empty())
+      report->renamed.push_back(was + ", the file of " + all[i].component->Name() + ", is " +
+                                references[i] + " in the copy");
+  }
   std::vector<Saving> saving;
   for (auto& s : all) {
     if (s.files.empty()) continue;

@@ -40,6 +40,10 @@ struct SaveReport {
   // What a save into another folder could not copy, each said in a sentence: a companion a form
   // refers to that is not there, or that lies outside the project's folder.
   std::vector<std::string> notCopied;
+  // What a save into another folder put there under another name than the project gave it (a
+  // file from outside the project's folder, or one whose name another file of the copy has),
+  // each said in a sentence.
+  std::vector<std::string> renamed;
 };
 
 // A file the project file lists that is not there when the project is opened, or that cannot

@@ -43,11 +43,15 @@ TEST(SaveCopyTest, TheLineOfAFileFromOutsideKeepsItsPlace) {
                              {"common/helpers.bas", Module("modOut")}});
   auto vbe = VBE::Create();
   vbe->Open(folder.Path() / "in" / "P.vbp");
-  vbe->SaveAll(folder.Path() / "out");
+  EXPECT_EQ(vbe->SaveAll(folder.Path() / "out").renamed,
+            std::vector<std::string>{
+                "..\\common\\helpers.bas, the file of modOut, is modOut.bas in the copy"});
   EXPECT_EQ(ReadFile(folder.Path() / "out" / "P.vbp"),
             "Type=Exe\r\nModule=modA; modA.bas\r\nModule=modOut; modOut.bas\r\nModule=modB; "
             "modB.bas\r\nName=\"P\"\r\n");
   EXPECT_EQ(ReadFile(folder.Path() / "out" / "modOut.bas"), Module("modOut"));
+  EXPECT_EQ(vbe->SaveAll(folder.Path() / "again").renamed, std::vector<std::string>{})
+      << "the file is beside the project now";
 }
 
 // A copy that fails on the way leaves the project as it was: the next save in place writes no
@@ -102,8 +106,9 @@ TEST(SaveCopyTest, EveryShapeGivesAWholeCopy) {
     const char* what;
     std::map<std::string, std::string> files;
     const char* opened;
-    std::set<std::string> copy;          // the files of the copy
-    std::vector<std::string> notCopied;  // what the save says it left out
+    std::set<std::string> copy;             // the files of the copy
+    std::vector<std::string> notCopied;     // what the save says it left out
+    std::vector<std::string> renamed = {};  // and what it put under another name
   };
   const Shape shapes[] = {
       {"a module of one name in two projects of a group",
@@ -132,7 +137,8 @@ TEST(SaveCopyTest, EveryShapeGivesAWholeCopy) {
         {"common/helpers.bas", Module("modUtil")}},
        "in/P.vbp",
        {"P.vbp", "modUtil.bas", "modUtil2.bas"},
-       {}},
+       {},
+       {"..\\common\\helpers.bas, the file of modUtil, is modUtil2.bas in the copy"}},
       {"a group's shared folder and a project outside the group's folder",
        {{"g/G.vbg", "VBGROUP 5.0\r\nProject=p\\P.vbp\r\nProject=..\\lib\\P.vbp\r\n"},
         {"g/p/P.vbp", "Type=Exe\r\nModule=modShared; ..\\common\\Shared.bas\r\n"},
@@ -140,7 +146,8 @@ TEST(SaveCopyTest, EveryShapeGivesAWholeCopy) {
         {"lib/P.vbp", "Type=OleDll\r\nModule=modShared; ..\\g\\common\\Shared.bas\r\n"}},
        "g/G.vbg",
        {"G.vbg", "p/P.vbp", "common/Shared.bas", "P2/P.vbp", "P2/modShared.bas"},
-       {}},
+       {},
+       {"..\\g\\common\\Shared.bas, the file of modShared, is modShared.bas in the copy"}},
       {"two projects of one folder sharing a module",
        {{"G.vbg", "VBGROUP 5.0\r\nProject=One.vbp\r\nProject=Two.vbp\r\n"},
         {"One.vbp", "Type=Exe\r\nModule=modShared; Shared.bas\r\nModule=modOne; One.bas\r\n"},
@@ -197,6 +204,7 @@ TEST(SaveCopyTest, EveryShapeGivesAWholeCopy) {
     const SaveReport report = vbe->SaveAll(out);
     EXPECT_EQ(FilesUnder(out), shape.copy);
     EXPECT_EQ(report.notCopied, shape.notCopied);
+    EXPECT_EQ(report.renamed, shape.renamed);
     std::set<std::string> written;
     for (const auto& file : report.written)
       EXPECT_TRUE(written.insert(file.lexically_relative(out).generic_string()).second)
