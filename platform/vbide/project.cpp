@@ -480,7 +480,40 @@ void VBProject::Save(SaveReport* report) {
 
 void VBProject::SaveAs(const std::filesystem::path& projectFile, SaveReport* report) {
   CopyNames names;
-  SaveAs(projectFile, report, {&names, mFileName.parent_path(), mFileName.filename().string()});
+  const CopyPlace place{&names, mFileName.parent_path(), mFileName.filename().string()};
+  ReserveCopy(projectFile, place);
+  SaveAs(projectFile, report, place);
+}
+
+std::vector<std::pair<std::filesystem::path, std::filesystem::path>> VBProject::LeftOutCopy(
+    const MissingFile& m, const std::filesystem::path& folder,
+    std::vector<std::string>* notCopied) const {
+  const auto target = ResolveReference(folder, m.reference);
+  if (target == m.path) return {};
+  std::vector<std::pair<std::filesystem::path, std::filesystem::path>> files{{m.path, target}};
+  const std::string ext = CompanionExtension(TypeOfKey(m.key));
+  if (ext.empty()) return files;
+  // The companions its lines refer to go to their places beside it, as an opened one's do;
+  // without a reference, the companion of its name.
+  std::vector<std::string> companions;
+  for (const auto& line : SplitKeepingBreaks(vb::AnsiToUtf8(ReadFileBytes(m.path, kSource))))
+    AddCompanionReference(companions, line.text, ext);
+  for (const auto& reference : companions) {
+    const bool outside = !IsLocalReference(reference);
+    const auto source = ResolveReference(m.path.parent_path(), reference);
+    std::error_code ec;
+    if (outside || !std::filesystem::is_regular_file(source, ec)) {
+      if (notCopied)
+        notCopied->push_back(
+            UnreadCompanionText(m.path.filename().string(), {reference, outside}, true));
+      continue;
+    }
+    files.emplace_back(source, ReferencePath(target.parent_path(), reference).lexically_normal());
+  }
+  if (companions.empty())
+    if (auto companion = FindCompanionFile(m.path, ext); !companion.empty())
+      files.emplace_back(companion, target.parent_path() / companion.filename());
+  return files;
 }
 
 void VBProject::ReserveCopy(const std::filesystem::path& projectFileIn,
@@ -495,6 +528,19 @@ void VBProject::ReserveCopy(const std::filesystem::path& projectFileIn,
         component->FilesAt(ResolveReference(projectFile.parent_path(), reference), &sources);
     // A place the file of another project takes first stays its; this one's goes elsewhere.
     place.names->Take(component.get(), files, sources);
+  }
+  // A file left out at the open goes along to its place as it is, which no other file takes.
+  for (const auto& m : mMissing) {
+    std::error_code ec;
+    if (m.kind != MissingFile::Kind::kLeftOut || !std::filesystem::is_regular_file(m.path, ec) ||
+        !KeptInCopy(m.reference, mFileName.parent_path(), place.keptFrom))
+      continue;
+    std::vector<std::filesystem::path> targets, sources;
+    for (const auto& [source, target] : LeftOutCopy(m, projectFile.parent_path(), nullptr)) {
+      sources.push_back(source);
+      targets.push_back(target);
+    }
+    place.names->Take(&m, targets, sources);
   }
 }
 
@@ -563,7 +609,7 @@ void VBProject::SaveAs(const std::filesystem::path& projectFileIn, SaveReport* r
         files = component->FilesAt(path, &sources);
       }
       for (const auto& file : files)
-        if (IsLeftOutFile(file, folder))
+        if (samePlace && IsLeftOutFile(file, folder))
           vb::Raise(vb::err::kFileAlreadyExists,
                     "The component \"" + component->Name() + "\" is not saved over " +
                         file.filename().string() +
@@ -662,32 +708,8 @@ void VBProject::SaveAs(const std::filesystem::path& projectFileIn, SaveReport* r
         notCopied(m.reference, what, "lies outside the folder of " + place.keptBy);
         continue;
       }
-      const auto target = ResolveReference(folder, m.reference);
-      if (target == m.path) continue;
-      std::vector<std::pair<std::filesystem::path, std::filesystem::path>> files{{m.path, target}};
-      const std::string ext = CompanionExtension(TypeOfKey(m.key));
-      // The companions its lines refer to go to their places beside it, as an opened one's do;
-      // without a reference, the companion of its name.
-      std::vector<std::string> companions;
-      if (!ext.empty())
-        for (const auto& line : SplitKeepingBreaks(vb::AnsiToUtf8(ReadFileBytes(m.path, kSource))))
-          AddCompanionReference(companions, line.text, ext);
-      for (const auto& reference : companions) {
-        const bool outside = !IsLocalReference(reference);
-        const auto source = ResolveReference(m.path.parent_path(), reference);
-        std::error_code ec;
-        if (outside || !std::filesystem::is_regular_file(source, ec)) {
-          report->notCopied.push_back(
-              UnreadCompanionText(m.path.filename().string(), {reference, outside}, true));
-          continue;
-        }
-        files.emplace_back(source,
-                           ReferencePath(target.parent_path(), reference).lexically_normal());
-      }
-      if (!ext.empty() && companions.empty())
-        if (auto companion = FindCompanionFile(m.path, ext); !companion.empty())
-          files.emplace_back(companion, target.parent_path() / companion.filename());
-      if (!copyAsIs(&m, files))
+      const auto files = LeftOutCopy(m, folder, &report->notCopied);
+      if (!files.empty() && !copyAsIs(&m, files))
         notCopied(m.reference, what, "would take the name of another file of the copy");
     }
     // The resource file and the related documents the project file names, which it needs to

@@ -164,6 +164,12 @@ class VBProject : public std::enable_shared_from_this<VBProject> {
   // The project file to write, each component naming its file by its place in `references`
   // (in the order of the components): its line, where it has one, stays where it stood.
   std::vector<FileLine> BuildProjectFile(const std::vector<std::string>& references) const;
+  // The files a save into `folder` copies for a file left out at the open: the file to its
+  // place, and the companions it refers to to theirs; none where it stands there already. What
+  // it refers to and cannot go along is said in `notCopied`.
+  std::vector<std::pair<std::filesystem::path, std::filesystem::path>> LeftOutCopy(
+      const MissingFile& m, const std::filesystem::path& folder,
+      std::vector<std::string>* notCopied) const;
   // True where a component, or a file left out, is the file a project file's line names, in any
   // spelling of it (SameReference).
   bool HoldsFile(std::string_view reference) const;

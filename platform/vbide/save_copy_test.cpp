@@ -3,7 +3,10 @@
 // written, and what cannot be copied is said.
 
 #include <gtest/gtest.h>
+#include <rapidcheck.h>
+#include <rapidcheck/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <map>
@@ -15,8 +18,10 @@
 #include "platform/vb/error.h"
 #include "platform/vbide/code_module.h"
 #include "platform/vbide/project.h"
+#include "platform/vbide/project_file.h"
 #include "platform/vbide/vbe.h"
 #include "testing/sample_projects.h"
+#include "testing/vb_files.h"
 
 namespace vbide {
 namespace {
@@ -223,6 +228,71 @@ TEST(SaveCopyTest, EveryShapeGivesAWholeCopy) {
                     "..")
             << component->FileName();
   }
+}
+
+// Every file under `folder` but those under `but`, with its bytes.
+std::map<std::string, std::string> FilesWithBytes(const fs::path& folder, const fs::path& but) {
+  std::map<std::string, std::string> files;
+  for (const auto& name : FilesUnder(folder))
+    if (!IsInFolder(but, folder / name)) files[name] = ReadFile(folder / name);
+  return files;
+}
+
+// Generated groups through `save FOLDER`: projects in the group's folder, in sub-folders with
+// project files and files of one name, outside the group's folder, and one that is not there;
+// files from outside the projects' folders and named like their own, resource files, related
+// documents and damaged files. The copy opens as the group did, every component from a file of
+// the copy that holds its bytes; no file is written twice, each is told, and nothing outside the
+// copy changes.
+RC_GTEST_PROP(SaveCopyProperties, AGroupSavedIntoAFolderGivesAWholeCopy, ()) {
+  TempFolder folder;
+  std::vector<std::pair<std::string, std::string>> files;
+  std::string vbg = "VBGROUP 5.0\r\n";
+  std::set<std::string> listed;
+  const int count = *rc::gen::inRange(1, 5);
+  for (int i = 0; i < count; ++i) {
+    const std::string at =
+        *rc::gen::element<std::string>("g/g", "g/g/a", "g/g/b", "g/g/a/deep", "g/lib");
+    const std::string file = at + "/" + *rc::gen::element<std::string>("P", "Q") + ".vbp";
+    if (!listed.insert(file).second) continue;
+    // Projects of the group's folder share the files from outside of one name, or have their
+    // own; the one outside the group's folder has its own.
+    const std::string mark =
+        at == "g/lib" ? "L" + std::to_string(i) : *rc::gen::element<std::string>("", "x");
+    auto project = testing::DrawProject(at, 6, mark);
+    files.insert(files.end(), project.files.begin(), project.files.end());
+    files.emplace_back(file, project.vbp);
+    std::string line = fs::path(file).lexically_relative("g/g").string();
+    std::replace(line.begin(), line.end(), '/', '\\');
+    vbg += (listed.size() == 1 ? "StartupProject=" : "Project=") + line + "\r\n";
+  }
+  if (*rc::gen::arbitrary<bool>()) vbg += "Project=gone\\Gone.vbp\r\n";
+  files.emplace_back("g/g/G.vbg", vbg);
+  for (const auto& [name, bytes] : files) testing::WriteFile(folder.Path() / name, bytes);
+
+  auto vbe = VBE::Create();
+  const auto leftOut = vbe->Open(folder.Path() / "g/g/G.vbg");
+  const Held before = HeldBy(*vbe);
+  const auto out = folder.Path() / "copy" / "x" / "out";
+  const auto sources = FilesWithBytes(folder.Path(), out);
+  const SaveReport report = vbe->SaveAll(out);
+
+  std::set<std::string> written;
+  for (const auto& file : report.written) {
+    RC_ASSERT(IsInFolder(out, file));
+    RC_ASSERT(written.insert(file.lexically_relative(out).generic_string()).second);
+  }
+  RC_ASSERT(FilesUnder(out) == written);
+  RC_ASSERT(FilesWithBytes(folder.Path(), out) == sources);
+  RC_ASSERT(HeldBy(*vbe) == before);
+
+  auto copy = VBE::Create();
+  const auto leftOutOfCopy = copy->Open(out / "G.vbg");
+  RC_ASSERT(HeldBy(*copy) == before);
+  RC_ASSERT(leftOutOfCopy.size() == leftOut.size());
+  for (const auto& project : copy->VBProjects())
+    for (const auto& component : project->VBComponents())
+      RC_ASSERT(IsInFolder(out, component->FileName()));
 }
 
 }  // namespace
