@@ -197,8 +197,10 @@ bool VBProject::IsDirty() const {
 }
 
 void VBProject::LoadFile(const std::filesystem::path& projectFile) {
-  auto text = vb::AnsiToUtf8(ReadFileBytes(projectFile, kSource));
   auto folder = projectFile.parent_path();
+  // A save cut off between its renames is put back whole before a file of it is read.
+  sys::RecoverCutOffSaves(folder.empty() ? "." : folder.string());
+  auto text = vb::AnsiToUtf8(ReadFileBytes(projectFile, kSource));
   mFileLines.clear();
   for (auto& line : SplitKeepingBreaks(text))
     mFileLines.push_back({std::move(line.text), std::move(line.eol)});
@@ -242,6 +244,16 @@ void VBProject::LoadFile(const std::filesystem::path& projectFile) {
   // that block: it is taken here, as the heap gives each thread memory of its own and what one
   // thread frees into another's only that one takes again. The readers start on the first files
   // while the blocks of the others are taken.
+  // And in the folders of the components, where a save of theirs alone was cut off.
+  std::vector<std::filesystem::path> recovered{folder};
+  for (const auto& reference : references) {
+    const size_t slash = reference.find_last_of("\\/");
+    if (slash == std::string::npos) continue;
+    auto at = ResolveReference(folder, reference.substr(0, slash));
+    if (std::find(recovered.begin(), recovered.end(), at) != recovered.end()) continue;
+    sys::RecoverCutOffSaves(at.string());
+    recovered.push_back(std::move(at));
+  }
   std::vector<std::string> rooms(components.size());
   std::vector<std::filesystem::path> missing(components.size());
   std::vector<std::string> reasons(components.size());
@@ -858,6 +870,8 @@ void VBProjects::Remove(const std::shared_ptr<VBProject>& project) {
 }
 
 void VBProjects::OpenGroup(const std::filesystem::path& groupFile) {
+  const auto groupFolder = groupFile.parent_path();
+  sys::RecoverCutOffSaves(groupFolder.empty() ? "." : groupFolder.string());
   const std::string text = vb::AnsiToUtf8(ReadFileBytes(groupFile, kSource));
   auto lines = SplitKeepingBreaks(text);
   std::shared_ptr<VBProject> startup;

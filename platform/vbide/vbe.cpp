@@ -178,7 +178,9 @@ std::vector<MissingFile> VBE::Open(const std::filesystem::path& path) {
       missing.push_back({"Project", {}, project, {}, {}});
     for (int32_t i = before + 1; i <= mProjects->Count(); ++i) missingOf(*mProjects->Item(i));
   } else {
-    // A single component opens in a new project of its own.
+    // A single component opens in a new project of its own, once a save cut off in its folder
+    // is put back whole.
+    sys::RecoverCutOffSaves(path.has_parent_path() ? path.parent_path().string() : ".");
     auto project = mProjects->Add(vbext_pt_StandardExe);
     std::shared_ptr<VBComponent> component;
     try {
