@@ -417,6 +417,29 @@ TEST_F(PlayerTest, OpeningAProjectPutsBackASaveCutOffBetweenItsRenames) {
   EXPECT_EQ(Read("Demo/Demo.vbp"), "Type=Exe\r\nModule=modMain; modMain.bas\r\n");
 }
 
+// A group saved into another folder: the transcript says where each file went, the ones of one
+// name apart, and which file from outside took a name of its own.
+TEST_F(PlayerTest, ASaveOfAGroupIntoAFolderSaysWhereEachFileWent) {
+  WriteFiles(
+      {{"G/G.vbg", "VBGROUP 5.0\r\nStartupProject=P.vbp\r\nProject=q\\Q.vbp\r\n"},
+       {"G/P.vbp",
+        "Type=Exe\r\nModule=modMain; modMain.bas\r\nModule=modUtil; ..\\common\\Util.bas\r\n"},
+       {"G/modMain.bas", "Attribute VB_Name = \"modMain\"\r\n"},
+       {"common/Util.bas", "Attribute VB_Name = \"modUtil\"\r\n"},
+       {"G/q/Q.vbp", "Type=OleDll\r\nModule=modQ; modMain.bas\r\n"},
+       {"G/q/modMain.bas", "Attribute VB_Name = \"modQ\"\r\n"}});
+  Player& player = Start();
+  auto [line, reason] = Play(player, "open G/G.vbg\nsave Out\n");
+  EXPECT_EQ(line, 0) << reason;
+  EXPECT_THAT(mOut.str(),
+              HasSubstr("> save Out\nwrote Out/modMain.bas\nwrote Out/modUtil.bas\n"
+                        "wrote Out/P.vbp\nwrote Out/q/modMain.bas\nwrote Out/q/Q.vbp\n"
+                        "wrote Out/G.vbg\nrenamed: ..\\common\\Util.bas, the file of modUtil, is "
+                        "modUtil.bas in the copy\n"));
+  EXPECT_EQ(Read("Out/G.vbg"), "VBGROUP 5.0\r\nStartupProject=P.vbp\r\nProject=q\\Q.vbp\r\n");
+  EXPECT_EQ(Read("Out/q/modMain.bas"), "Attribute VB_Name = \"modQ\"\r\n");
+}
+
 // A store that the library committed but whose folder could not be flushed to the disk is not
 // safely stored: the action fails, naming the library's file and the cause, and the run ends there.
 TEST_F(PlayerTest, AStoreWhoseLibraryFolderCannotBeFlushedFailsTheAction) {

@@ -378,6 +378,24 @@ TEST_F(SystemTest, ASaveCutOffBetweenItsRenamesIsPutBackWhole) {
   }
 }
 
+// The next save into a folder where a save was cut off puts that one back whole before it
+// renames a file of its own, and says so.
+TEST_F(SystemTest, TheNextSaveIntoTheFolderPutsBackASaveCutOffFirst) {
+  fs::create_directory(mDir / "sub");
+  CutOffASave(mDir);
+  TakeSaveNotes();
+  ASSERT_TRUE(WriteFileAtomically(P("sub/e"), "next"));
+  const auto told = TakeSaveNotes();
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].rfind("completed a save cut off in " + (mDir / "sub").string(), 0), 0u)
+      << told[0];
+  for (const char* name : {"a", "b", "sub/c", "d"})
+    EXPECT_EQ(Slurp(mDir / name), std::string("new ") + name) << name;
+  EXPECT_EQ(Slurp(mDir / "sub" / "e"), "next");
+  EXPECT_EQ(SaveFiles(mDir), std::set<std::string>{});
+  EXPECT_EQ(SaveFiles(mDir / "sub"), std::set<std::string>{});
+}
+
 // A journal that names files another writer's, or outside its folders, is none of a save's: it
 // is left as it is and said, and nothing it names is touched.
 TEST_F(SystemTest, AJournalThatIsNoSavesOwnIsLeftAlone) {
