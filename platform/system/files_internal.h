@@ -70,6 +70,8 @@ std::string JournalText(const std::vector<JournalEntry>& entries);
 // Puts back whole each save of a writer no longer running whose journal stands in `folder`,
 // every file new or every file old, and says each in `told`.
 void RecoverCutOff(FileCalls& calls, const std::string& folder, std::vector<std::string>* told);
+// Both, reading the folder once: what a commit does in each folder it writes to.
+void Sweep(FileCalls& calls, const std::string& folder, std::vector<std::string>* told);
 
 // A save is under way from its EnterSave to its LeaveSave (a batch open, files handed over). An
 // interrupt that comes meanwhile (Ctrl-C, a hang-up, a request to end the program) waits until no

@@ -299,8 +299,11 @@ std::string JournalText(const std::vector<JournalEntry>& entries) {
   return text;
 }
 
-void RecoverCutOff(FileCalls& calls, const std::string& folder, std::vector<std::string>* told) {
-  for (const std::string& name : NamesIn(folder)) {
+namespace {
+
+void RecoverCutOff(FileCalls& calls, const std::string& folder,
+                   const std::vector<std::string>& names, std::vector<std::string>* told) {
+  for (const std::string& name : names) {
     if (!std::string_view(name).starts_with(kJournalMark)) continue;
     const std::string_view writerText = std::string_view(name).substr(kJournalMark.size());
     const auto writer = WriterOf(writerText);
@@ -324,9 +327,9 @@ void RecoverCutOff(FileCalls& calls, const std::string& folder, std::vector<std:
   }
 }
 
-std::vector<std::string> RemoveLeftovers(const std::string& folder) {
+std::vector<std::string> RemoveLeftovers(const std::string& folder,
+                                         const std::vector<std::string>& names) {
   std::vector<std::string> removed;
-  const std::vector<std::string> names = NamesIn(folder);
   // What the journal of a save cut off that could not be put back names stays with it.
   std::vector<std::string> journaled;
   for (const std::string& name : names) {
@@ -351,6 +354,22 @@ std::vector<std::string> RemoveLeftovers(const std::string& folder) {
   }
   std::sort(removed.begin(), removed.end());
   return removed;
+}
+
+}  // namespace
+
+void RecoverCutOff(FileCalls& calls, const std::string& folder, std::vector<std::string>* told) {
+  RecoverCutOff(calls, folder, NamesIn(folder), told);
+}
+
+std::vector<std::string> RemoveLeftovers(const std::string& folder) {
+  return RemoveLeftovers(folder, NamesIn(folder));
+}
+
+void Sweep(FileCalls& calls, const std::string& folder, std::vector<std::string>* told) {
+  const std::vector<std::string> names = NamesIn(folder);
+  RecoverCutOff(calls, folder, names, told);
+  RemoveLeftovers(folder, names);
 }
 
 std::string FittedName(std::string_view lead, std::string_view base, std::string_view tail) {

@@ -309,9 +309,8 @@ bool WriteBatch::Commit(Failure* failure) {
       written.push_back(file.folder);
   for (const auto& folder : written) {
     std::vector<std::string> told;
-    detail::RecoverCutOff(calls, folder, &told);
+    detail::Sweep(calls, folder, &told);
     NoteSave(std::move(told));
-    RemoveLeftovers(folder);
   }
   // A save of several files keeps a journal in each folder while it renames them, which tells
   // the next open how to put a save cut off back whole; it is flushed with the files.
