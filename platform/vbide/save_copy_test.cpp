@@ -12,6 +12,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/system/files.h"
@@ -88,15 +89,18 @@ TEST(SaveCopyTest, ACopyThatFailsLeavesTheProjectAsItWas) {
 }
 
 // What a project or group holds, read as the IDE reads it: for each project in order, each
-// component's name and the bytes of its file and its companion.
-using Held = std::vector<std::map<std::string, std::pair<std::string, std::string>>>;
+// component's name (where `named`; a file without a name of its own takes its file's) and the
+// bytes of its file and its companion, sorted.
+using Held = std::vector<std::vector<std::tuple<std::string, std::string, std::string>>>;
 
-Held HeldBy(VBE& vbe) {
+Held HeldBy(VBE& vbe, bool named = true) {
   Held held;
   for (const auto& project : vbe.VBProjects()) {
     held.emplace_back();
     for (const auto& component : project->VBComponents())
-      held.back()[component->Name()] = {ReadFile(component->FileName()), component->Companion()};
+      held.back().emplace_back(named ? component->Name() : std::string(),
+                               ReadFile(component->FileName()), component->Companion());
+    std::sort(held.back().begin(), held.back().end());
   }
   return held;
 }
@@ -272,7 +276,7 @@ RC_GTEST_PROP(SaveCopyProperties, AGroupSavedIntoAFolderGivesAWholeCopy, ()) {
 
   auto vbe = VBE::Create();
   const auto leftOut = vbe->Open(folder.Path() / "g/g/G.vbg");
-  const Held before = HeldBy(*vbe);
+  const Held before = HeldBy(*vbe, false);
   const auto out = folder.Path() / "copy" / "x" / "out";
   const auto sources = FilesWithBytes(folder.Path(), out);
   const SaveReport report = vbe->SaveAll(out);
@@ -284,11 +288,11 @@ RC_GTEST_PROP(SaveCopyProperties, AGroupSavedIntoAFolderGivesAWholeCopy, ()) {
   }
   RC_ASSERT(FilesUnder(out) == written);
   RC_ASSERT(FilesWithBytes(folder.Path(), out) == sources);
-  RC_ASSERT(HeldBy(*vbe) == before);
+  RC_ASSERT(HeldBy(*vbe, false) == before);
 
   auto copy = VBE::Create();
   const auto leftOutOfCopy = copy->Open(out / "G.vbg");
-  RC_ASSERT(HeldBy(*copy) == before);
+  RC_ASSERT(HeldBy(*copy, false) == before);
   RC_ASSERT(leftOutOfCopy.size() == leftOut.size());
   for (const auto& project : copy->VBProjects())
     for (const auto& component : project->VBComponents())
