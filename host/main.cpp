@@ -28,6 +28,7 @@
 #include "host/scenario.h"
 #include "platform/registry/registry.h"
 #include "platform/system/memory.h"
+#include "platform/system/write_batch.h"
 #include "platform/vb/error.h"
 #include "platform/vb/strings.h"
 #include "platform/vbide/addin_manager.h"
@@ -164,6 +165,11 @@ int Run(const std::string& script) {
     player.Play(actions);
   } catch (const host::ScenarioError& e) {
     std::cerr << name << ":" << e.Line() << ": " << e.Reason() << "\n";
+    // A save interrupted (Ctrl-C) has said what it did: the program ends as the interrupt would
+    // have ended it.
+    std::cout.flush();
+    std::cerr.flush();
+    sys::EndIfInterrupted();
     close();
     return kFailed;
   }

@@ -468,8 +468,10 @@ void Player::Play(const std::vector<Action>& actions) {
     // The settings the action changes reach the hive in one write, before the next action.
     reg::ChangeGroup settings;
     sys::TakeUnflushedChanges();
+    sys::TakeSaveNotes();
     try {
       Run(action);
+      TellSaveNotes();
       forms::User::Get().PlayModeless();
       win::DoEvents();
       if (settings.End() != reg::ERROR_SUCCESS) {
@@ -484,17 +486,17 @@ void Player::Play(const std::vector<Action>& actions) {
                                                      Describe(action), vb::Join(unflushed, "; ")));
       }
     } catch (const vb::Error& e) {
-      mTranscript->Flush();
+      TellSaveNotes();
       throw ScenarioError(action.line, fmt::format("{}: run-time error {}: {}", Describe(action),
                                                    e.Number(), e.Description()));
     } catch (const forms::ScriptError& e) {
-      mTranscript->Flush();
+      TellSaveNotes();
       throw ScenarioError(action.line, fmt::format("{}: {}", Describe(action), e.what()));
     } catch (const ScenarioError&) {
-      mTranscript->Flush();
+      TellSaveNotes();
       throw;
     } catch (const std::exception& e) {
-      mTranscript->Flush();
+      TellSaveNotes();
       throw ScenarioError(action.line, fmt::format("{}: {}", Describe(action), e.what()));
     }
     mTranscript->Flush();
@@ -710,12 +712,29 @@ void Player::Run(const Action& action) {
       win::Pump(action.ms);
       break;
     case Action::Kind::Save: {
-      auto report =
-          mVbe->SaveAll(action.text.empty() ? std::filesystem::path() : Resolve(action.text));
+      // An interrupt (Ctrl-C) that comes during the save waits for it: the save stops before it
+      // replaces a file, or puts every one in place. The run says which, and then ends.
+      sys::InterruptsWait interrupt;
+      vbide::SaveReport report;
+      try {
+        report =
+            mVbe->SaveAll(action.text.empty() ? std::filesystem::path() : Resolve(action.text));
+      } catch (const vb::Error&) {
+        if (!interrupt.Came()) throw;
+        fail(
+            "interrupted before the save replaced a file: every file is as it was, and no "
+            "temporary file is left; save again");
+      }
       for (const auto& file : report.written) mTranscript->Line("wrote " + Named(file));
       for (const auto& file : report.readOnly)
         mTranscript->Line("read-only, not written: " + Named(file));
+      for (const auto& note : report.renamed) mTranscript->Line("renamed: " + note);
       for (const auto& note : report.notCopied) mTranscript->Line("not copied: " + note);
+      if (interrupt.Came())
+        fail(
+            fmt::format("interrupted while the save put its files in place: it put every one "
+                        "in place first ({} file{}, as listed); the script stops here",
+                        report.written.size(), report.written.size() == 1 ? "" : "s"));
       // The rest is written, but the save asked for was not done whole.
       if (report.readOnly.size() == 1) {
         fail(
@@ -922,6 +941,13 @@ void Player::RunExplorer(const Action& action) {
     mTranscript->Line(fmt::format("code window {} in front, caret at line {}, column {}",
                                   pane->Window().Caption(), line, column));
   }
+}
+
+// What saves did beside writing their files: a save cut off that an open or a save put back
+// whole, a copy of an old file that a save could not remove.
+void Player::TellSaveNotes() {
+  mTranscript->Flush();
+  for (const auto& note : sys::TakeSaveNotes()) mTranscript->Line(note);
 }
 
 // A save killed or interrupted before it could clear away leaves hidden files in the folders it

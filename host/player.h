@@ -45,6 +45,7 @@ class Player {
   void RunExplorer(const Action& action);
   void RunControl(const Action& action);
   void ReportJournal();
+  void TellSaveNotes();
   // Removes what interrupted saves left in the folders of the file opened and of the projects
   // the open added after the first `projectsBefore`, and reports it.
   void RemoveLeftovers(const std::filesystem::path& opened, int32_t projectsBefore);

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +23,7 @@
 #include "platform/registry/registry.h"
 #include "platform/system/files.h"
 #include "platform/system/services.h"
+#include "platform/system/write_batch.h"
 #include "platform/vbide/addin_manager.h"
 #include "platform/vbide/command_bars.h"
 #include "platform/vbide/project.h"
@@ -380,6 +382,63 @@ TEST_F(PlayerTest, OpeningAProjectRemovesWhatAnInterruptedSaveLeft) {
   EXPECT_THAT(mOut.str(), HasSubstr("removed 1 file that an interrupted save left in " +
                                     (mFolder / "In" / "res").string() + ": " + deadCompanion));
   EXPECT_FALSE(std::filesystem::exists(mFolder / "In" / "res" / deadCompanion));
+}
+
+// A save killed between its renames, some of its files new and some old, is put back whole as the
+// project is next opened, before it is read, and the transcript says how and which files.
+TEST_F(PlayerTest, OpeningAProjectPutsBackASaveCutOffBetweenItsRenames) {
+  const std::filesystem::path demo = mFolder / "Demo";
+  const pid_t writer = ::fork();
+  if (writer == 0) {
+    struct KilledAtTheSecondRename : sys::FileCalls {
+      int Rename(const char* from, const char* to) override {
+        if (++renames == 2) ::raise(SIGKILL);
+        return FileCalls::Rename(from, to);
+      }
+      int renames = 0;
+    } disk;
+    sys::UseFileCalls killing(disk);
+    sys::WriteBatch batch;
+    sys::WriteFileAtomically((demo / "modMain.bas").string(),
+                             "Attribute VB_Name = \"modMain\"\r\n");
+    sys::WriteFileAtomically((demo / "Demo.vbp").string(),
+                             "Type=Exe\r\nModule=modMain; modMain.bas\r\n");
+    batch.Commit();
+    ::_exit(0);
+  }
+  ASSERT_EQ(::waitpid(writer, nullptr, 0), writer);
+  ASSERT_NE(Read("Demo/Demo.vbp"), "Type=Exe\r\nModule=modMain; modMain.bas\r\n");
+  Player& player = Start();
+  auto [line, reason] = Play(player, "open Demo/Demo.vbp\n");
+  EXPECT_EQ(line, 0) << reason;
+  EXPECT_THAT(mOut.str(), HasSubstr("completed a save cut off in " + demo.string() +
+                                    ": every one of its 2 files is the new one (modMain.bas, "
+                                    "Demo.vbp)\n"));
+  EXPECT_EQ(player.Ide().ActiveVBProject()->VBComponents().Count(), 1);
+  EXPECT_EQ(Read("Demo/Demo.vbp"), "Type=Exe\r\nModule=modMain; modMain.bas\r\n");
+}
+
+// A group saved into another folder: the transcript says where each file went, the ones of one
+// name apart, and which file from outside took a name of its own.
+TEST_F(PlayerTest, ASaveOfAGroupIntoAFolderSaysWhereEachFileWent) {
+  WriteFiles(
+      {{"G/G.vbg", "VBGROUP 5.0\r\nStartupProject=P.vbp\r\nProject=q\\Q.vbp\r\n"},
+       {"G/P.vbp",
+        "Type=Exe\r\nModule=modMain; modMain.bas\r\nModule=modUtil; ..\\common\\Util.bas\r\n"},
+       {"G/modMain.bas", "Attribute VB_Name = \"modMain\"\r\n"},
+       {"common/Util.bas", "Attribute VB_Name = \"modUtil\"\r\n"},
+       {"G/q/Q.vbp", "Type=OleDll\r\nModule=modQ; modMain.bas\r\n"},
+       {"G/q/modMain.bas", "Attribute VB_Name = \"modQ\"\r\n"}});
+  Player& player = Start();
+  auto [line, reason] = Play(player, "open G/G.vbg\nsave Out\n");
+  EXPECT_EQ(line, 0) << reason;
+  EXPECT_THAT(mOut.str(),
+              HasSubstr("> save Out\nwrote Out/modMain.bas\nwrote Out/modUtil.bas\n"
+                        "wrote Out/P.vbp\nwrote Out/q/modMain.bas\nwrote Out/q/Q.vbp\n"
+                        "wrote Out/G.vbg\nrenamed: ..\\common\\Util.bas, the file of modUtil, is "
+                        "modUtil.bas in the copy\n"));
+  EXPECT_EQ(Read("Out/G.vbg"), "VBGROUP 5.0\r\nStartupProject=P.vbp\r\nProject=q\\Q.vbp\r\n");
+  EXPECT_EQ(Read("Out/q/modMain.bas"), "Attribute VB_Name = \"modQ\"\r\n");
 }
 
 // A store that the library committed but whose folder could not be flushed to the disk is not

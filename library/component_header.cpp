@@ -2,10 +2,13 @@
 
 #include <unicode/uchar.h>
 
+#include <algorithm>
+
 #include "platform/vb/code_reader.h"
 #include "platform/vb/strings.h"
 #include "platform/vb/text.h"
 #include "platform/vbide/component.h"
+#include "platform/vbide/designer.h"
 #include "platform/vbide/project_file.h"
 
 namespace brevanto {
@@ -121,30 +124,14 @@ std::optional<std::string> HeaderName(std::string_view header) {
 }
 
 std::vector<CompanionReference> CompanionReferences(std::string_view header) {
-  auto isHex = [](char c) {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-  };
+  // Line by line, as the IDE's reader of designer blocks reads them.
   std::vector<CompanionReference> references;
-  for (size_t at = 0; (at = header.find('"', at)) != std::string_view::npos;) {
-    // A literal runs to the quote that is not doubled; it never runs past its line.
-    const size_t start = at + 1;
-    size_t end = start;
-    bool doubled = false;
-    while ((end = header.find_first_of("\"\r\n", end)) != std::string_view::npos &&
-           header[end] == '"' && end + 1 < header.size() && header[end + 1] == '"') {
-      doubled = true;
-      end += 2;
-    }
-    if (end == std::string_view::npos) break;
-    if (header[end] != '"') {
-      at = end;
-      continue;
-    }
-    at = end + 1;
-    const std::string_view name = header.substr(start, end - start);
-    if (doubled || name.empty() || name.find('.') == std::string_view::npos) continue;
-    if (end + 2 < header.size() && header[end + 1] == ':' && isHex(header[end + 2]))
-      references.push_back({start, name});
+  for (size_t from = 0; from < header.size();) {
+    const size_t end = std::min(header.find_first_of("\r\n", from), header.size());
+    size_t at = 0;
+    const std::string_view name = vbide::CompanionReferenceOf(header.substr(from, end - from), &at);
+    if (!name.empty()) references.push_back({from + at, name});
+    from = end + 1;
   }
   return references;
 }

@@ -33,8 +33,8 @@ bool IsComponentIdentifier(std::string_view name);
 // nothing when the header has no such line.
 std::optional<std::string> HeaderName(std::string_view header);
 
-// A designer's reference to a companion file: the file name between the quotes of
-// "Form1.frx":0000 (a property kept in the companion, an OleObjectBlob line).
+// A designer's reference to a companion file: the file name of "Form1.frx":0000 or Form1.frx:0000
+// (a property kept in the companion, an OleObjectBlob line), as the IDE's designer reads it.
 struct CompanionReference {
   size_t offset = 0;  // of the name, in the header
   std::string_view name;

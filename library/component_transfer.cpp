@@ -171,8 +171,11 @@ std::optional<StoredComponent> ReadComponent(std::string_view text, std::string_
   const std::vector<std::string> companions = CompanionNames(header);
   std::string companion;
   if (companions.size() > 1) {
-    why = "It refers to " + std::to_string(companions.size()) + " companion files (\"" +
-          companions[0] + "\", \"" + companions[1] + "\"), and a record keeps one.";
+    std::string named;
+    for (const std::string& name : companions)
+      named += (named.empty() ? "\"" : ", \"") + name + "\"";
+    why = "It refers to " + std::to_string(companions.size()) + " companion files (" + named +
+          "), and a record keeps one.";
     return std::nullopt;
   }
   if (companions.size() == 1) {

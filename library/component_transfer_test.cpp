@@ -178,6 +178,26 @@ TEST_F(TransferTest, EveryCompanionTheDesignerNamesIsKeptAndRestoredUnderTheNewN
   }
 }
 
+// A form whose references name several companion files is refused with every one of them named,
+// so that the person sees which to join into one.
+TEST_F(TransferTest, ARefusalForSeveralCompanionsNamesEachOfThem) {
+  for (const int count : {2, 3, 5}) {
+    SCOPED_TRACE(count);
+    std::string text = "VERSION 5.00\r\nBegin VB.Form frmMany \r\n";
+    std::string named;
+    for (int i = 1; i <= count; ++i) {
+      const std::string file = "Pics" + std::to_string(i) + ".frx";
+      text += "   Picture" + std::to_string(i) + " = \"" + file + "\":0000\r\n";
+      named += (i == 1 ? "\"" : ", \"") + file + "\"";
+    }
+    text += "End\r\nAttribute VB_Name = \"frmMany\"\r\nAttribute VB_Exposed = False\r\n";
+    std::string why;
+    EXPECT_FALSE(mFunctions::ReadComponent(text, "FRM", "Many", source.string(), why).has_value());
+    EXPECT_EQ(why, "It refers to " + std::to_string(count) + " companion files (" + named +
+                       "), and a record keeps one.");
+  }
+}
+
 TEST_F(TransferTest, FilesWithOtherLineBreaksAreStoredWithTheBreaksOfTheIde) {
   const std::string module = ComponentFiles()["Module1.bas"];
   for (const char* lineBreak : {"\n", "\r"}) {

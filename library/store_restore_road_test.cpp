@@ -8,7 +8,7 @@
 // than their components, text in the code page, attribute lines after declarations,
 // declarations repeated under #If/#Else, one-line procedures, comments continued with " _",
 // control arrays, lines of 1,023 characters, texts kept in the companion ($"Form1.frx":0000),
-// companions in a sub-folder and named in several spellings (".\FORM1.FRX"),
+// companions in a sub-folder and named in several spellings (".\FORM1.FRX", without quotes),
 // components named like words of the language or longer than a person may type or a library
 // keeps, up to the longest name an identifier may have, a Begin line that
 // names its form in another case, and a project file that lists a file twice.
@@ -256,16 +256,20 @@ GeneratedComponent Generate(Generator& g, const std::string& kind, int index) {
     std::string restoredLine = line;
     // Each reference in one spelling or another of the one file; the extension, which a restore
     // keeps as the reference writes it, as the other references write it.
+    // VB reads a reference without quotes too (Icon = Pics.frx:0000), and a restore keeps it so.
+    const size_t quoted = c.companionExt.size() + 4;  // "@.frx"
     for (size_t at; (at = line.find("\"@.")) != std::string::npos;) {
       std::string spelled = c.companionName;
       if (g.Chance(15)) {
         const size_t dot = spelled.rfind('.');
         spelled = ".\\" + vb::UCase(spelled.substr(0, dot)) + spelled.substr(dot);
       }
-      line.replace(at + 1, 2 + c.companionExt.size(), spelled);
+      const bool bare = (at == 0 || line[at - 1] != '$') && g.Chance(15);
+      const std::string quote = bare ? "" : "\"";
+      line.replace(at, quoted, quote + spelled + quote);
+      const size_t restoredAt = restoredLine.find("\"@.");
+      restoredLine.replace(restoredAt, quoted, quote + c.name + "." + c.companionExt + quote);
     }
-    for (size_t at; (at = restoredLine.find("\"@.")) != std::string::npos;)
-      restoredLine.replace(at + 1, 1, c.name);
     c.text += line;
     restored += restoredLine;
     if (!last || finalBreak) {
@@ -377,16 +381,19 @@ std::string FormText(const std::string& name, const std::string& block) {
 void ExpectEveryReferenceFound(const fs::path& form, const std::string& bytes) {
   SCOPED_TRACE(form.string());
   const std::string text = testing::ReadBytes(form);
-  const std::regex reference("\\$?\"([^\"\\r\\n]+)\":[0-9A-Fa-f]{4}");
+  // Quoted, or without quotes as VB reads them too (Icon = res\Pics.frx:0000).
+  const std::regex reference(
+      "(?:\\$?\"([^\"\\r\\n]+)\"|= *([^\\s\"]+\\.[A-Za-z]+)):[0-9A-Fa-f]{4}");
   int references = 0;
   for (std::sregex_iterator it(text.begin(), text.end(), reference), end; it != end; ++it) {
     ++references;
     fs::path found = form.parent_path();
-    for (const std::string& part : vb::Split((*it)[1].str(), "\\")) {
+    const std::string name = (*it)[1].matched ? (*it)[1].str() : (*it)[2].str();
+    for (const std::string& part : vb::Split(name, "\\")) {
       found = vbide::testing::FoundNoCase(found, part);
       if (found.empty()) break;
     }
-    ASSERT_FALSE(found.empty()) << (*it)[1].str() << " is not there";
+    ASSERT_FALSE(found.empty()) << name << " is not there";
     EXPECT_EQ(testing::ReadBytes(found), bytes) << found;
   }
   EXPECT_GT(references, 0) << text;
@@ -443,6 +450,10 @@ TEST_F(StoreRestoreRoadTest, EveryShapeOfCompanionComesBackOrIsTold) {
              "   Icon = \"res\\Form1.frx\":0000\r\n   Caption = $\"res\\Form1.frx\":0010\r\n")},
         {"Res/form1.frx", frx}},
        {{"Form1.frm", frx}}},
+      {"without quotes, named apart and in a sub-folder",
+       {{"Main.frm", FormText("frmMain", "   Icon = res\\Pics.frx:0000\r\n")},
+        {"res/Pics.frx", frx}},
+       {{"Main.frm", frx}}},
       {"outside the folder",
        {{"in/Main.frm", FormText("frmMain", "   Icon = \"..\\Main.frx\":0000\r\n")},
         {"Main.frx", frx}},

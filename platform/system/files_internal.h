@@ -3,6 +3,7 @@
 // native path, and the names and leftovers of the temporary files that writes go through. Used
 // only inside platform/system.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +11,9 @@
 #include "platform/system/files.h"
 
 namespace sys::detail {
+
+// The system calls files are written with now (UseFileCalls).
+FileCalls& Calls();
 
 // Leaves `code` for GetLastError and returns false.
 bool Fail(DWORD code);
@@ -47,7 +51,30 @@ int KeepOld(FileCalls& calls, const std::string& folder, const std::string& targ
             std::string* kept);
 
 // Removes the temporary files that saves no longer running left in the folder; their names.
+// What the journal of a save cut off names stays, with the journal, until it is put back.
 std::vector<std::string> RemoveLeftovers(const std::string& folder);
+
+// One file of a save's journal: where it goes, its temporary file, the name its old file is kept
+// under while the save renames its files (all three in one folder), and the inodes of the new
+// file and of the old one (0 for none).
+struct JournalEntry {
+  std::string target;
+  std::string temporary;
+  std::string kept;
+  std::uint64_t newInode = 0;
+  std::uint64_t oldInode = 0;
+};
+// A name for the journal of a save of this process's, the same in each folder it writes to.
+std::string NewJournalName();
+// A name beside `target` to keep its old file under, hidden and of this process's.
+std::string NewKeptName(const std::string& folder, const std::string& target);
+// The journal's text.
+std::string JournalText(const std::vector<JournalEntry>& entries);
+// Puts back whole each save of a writer no longer running whose journal stands in `folder`,
+// every file new or every file old, and says each in `told`.
+void RecoverCutOff(FileCalls& calls, const std::string& folder, std::vector<std::string>* told);
+// Both, reading the folder once: what a commit does in each folder it writes to.
+void Sweep(FileCalls& calls, const std::string& folder, std::vector<std::string>* told);
 
 // A save is under way from its EnterSave to its LeaveSave (a batch open, files handed over). An
 // interrupt that comes meanwhile (Ctrl-C, a hang-up, a request to end the program) waits until no
@@ -58,5 +85,9 @@ void EnterSave();
 void LeaveSave();
 // An interrupt waits: a save under way stops where it can, its new files not put in place.
 bool Interrupted();
+// LeaveSave for a save whose program tells the interrupt that came (`told`): it ends the program
+// only at EndIfInterrupted.
+void EndWithout(bool told);
+void EndIfInterrupted();
 
 }  // namespace sys::detail

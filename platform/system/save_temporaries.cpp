@@ -1,10 +1,12 @@
 // The temporary files that writes go through: their names, which tell the process that wrote
-// them, the leftovers of writers that no longer run, and the interrupt that waits until the
-// saves under way have removed theirs.
+// them, the journal a save of several files leaves while it renames them, the leftovers of
+// writers that no longer run and the saves they cut off, which are put back whole, and the
+// interrupt that waits until the saves under way have removed theirs.
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,11 +14,13 @@
 #include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/system/files_internal.h"
 
@@ -123,25 +127,249 @@ std::string NewName(const std::string& folder, const std::string& target) {
          FittedName(".", BaseName(target), writer + std::to_string(NextTemporaryNumber()));
 }
 
-}  // namespace
-
-std::vector<std::string> RemoveLeftovers(const std::string& folder) {
-  std::vector<std::string> removed;
+// The names in a folder, "." and ".." left out.
+std::vector<std::string> NamesIn(const std::string& folder) {
+  std::vector<std::string> names;
   DIR* dir = ::opendir(folder.c_str());
-  if (!dir) return removed;
-  const int fd = ::dirfd(dir);
+  if (!dir) return names;
   while (const dirent* e = ::readdir(dir)) {
     const std::string_view name = e->d_name;
-    const size_t mark = name.rfind(kSaveMark);
-    if (name.front() != '.' || mark == std::string_view::npos || mark == 0) continue;
-    const auto writer = WriterOf(name.substr(mark + kSaveMark.size()));
-    // A folder of that name is no file of a save and stays.
-    if (writer && NoLongerRuns(*writer) && ::unlinkat(fd, e->d_name, 0) == 0)
-      removed.emplace_back(name);
+    if (name != "." && name != "..") names.emplace_back(name);
   }
   ::closedir(dir);
+  return names;
+}
+
+// --- journals --------------------------------------------------------------------------------
+
+// While a save of several files renames them, each folder it writes to holds its journal,
+// ".~save-journal-" and its writer: for each file, where it goes, its temporary file, the name
+// its old file is kept under until the save is done, and the inodes of the new and the old file,
+// which tell at once whether a rename was made. A writer killed between two renames leaves it.
+constexpr std::string_view kJournalMark = ".~save-journal-";
+constexpr std::string_view kJournalHead = "brevanto save journal 1\n";
+constexpr std::string_view kJournalEnd = "end";
+
+// The entries of a journal's text; nothing for a text cut short (the writer killed while it
+// wrote it, before any rename) or not of this program's.
+std::optional<std::vector<JournalEntry>> ParseJournal(std::string_view text) {
+  if (!text.starts_with(kJournalHead)) return std::nullopt;
+  text.remove_prefix(kJournalHead.size());
+  std::vector<std::string_view> fields;
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = text.find('\0', at);
+    if (end == std::string_view::npos) return std::nullopt;
+    fields.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  if (fields.empty() || fields.back() != kJournalEnd || (fields.size() - 1) % 5 != 0)
+    return std::nullopt;
+  auto number = [](std::string_view digits, std::uint64_t& value) {
+    value = 0;
+    if (digits.empty() || digits.size() > 19) return false;
+    for (char c : digits) {
+      if (c < '0' || c > '9') return false;
+      value = value * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    return true;
+  };
+  std::vector<JournalEntry> entries;
+  for (size_t i = 0; i + 1 < fields.size(); i += 5) {
+    JournalEntry entry{std::string(fields[i]), std::string(fields[i + 1]),
+                       std::string(fields[i + 2]), 0, 0};
+    if (!number(fields[i + 3], entry.newInode) || !number(fields[i + 4], entry.oldInode))
+      return std::nullopt;
+    entries.push_back(std::move(entry));
+  }
+  return entries;
+}
+
+// The inode of what stands at `path` (not followed), 0 for nothing.
+std::uint64_t InodeAt(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_ino) : 0;
+}
+
+// A journal's entries that name files of its own writer, each beside the file it is for, in a
+// folder that holds the same journal: a save's own. A journal that names other files is none
+// of a save's, and nothing is done by it.
+bool IsSavesOwn(const std::vector<JournalEntry>& entries, const std::string& journalName,
+                std::string_view writer, const std::string& text) {
+  const std::string mark = std::string(kSaveMark) + std::string(writer) + "-";
+  for (const auto& entry : entries) {
+    const std::string folder = ParentOf(entry.target);
+    for (const std::string* name : {&entry.temporary, &entry.kept})
+      if (ParentOf(*name) != folder || BaseName(*name).find(mark) == std::string::npos ||
+          BaseName(*name).front() != '.')
+        return false;
+    std::string copy;
+    if (!ReadWholeFile(folder + "/" + journalName, &copy) || copy != text) return false;
+  }
+  return true;
+}
+
+// Where a file of a journal is told: from `folder` when it lies in it.
+std::string Told(const std::string& folder, const std::string& path) {
+  return path.starts_with(folder + "/") ? path.substr(folder.size() + 1) : path;
+}
+
+// Puts back whole the save whose journal `journalName` stands in `folder`: every file new where
+// every new one is there (in place, or in its temporary file), else every file as it was (from
+// the copies of the old ones), and removes the journal from every folder. False, with the
+// journal kept, where neither can be done.
+bool PutBack(FileCalls& calls, const std::string& folder, const std::string& journalName,
+             const std::vector<JournalEntry>& entries, std::vector<std::string>* told) {
+  bool forward = true, backward = true;
+  for (const auto& e : entries) {
+    const bool placed = e.newInode != 0 && InodeAt(e.target) == e.newInode;
+    const bool waiting = e.newInode != 0 && InodeAt(e.temporary) == e.newInode;
+    forward = forward && (placed || waiting);
+    const bool old =
+        e.oldInode != 0 && (InodeAt(e.target) == e.oldInode || InodeAt(e.kept) == e.oldInode);
+    backward = backward && (old || (e.oldInode == 0 && (placed || InodeAt(e.target) == 0)));
+  }
+  std::string failed;
+  auto attempt = [&](int result, const std::string& what) {
+    if (result != 0 && failed.empty()) failed = what + ": " + std::strerror(errno);
+  };
+  std::vector<std::string> folders;
+  for (const auto& e : entries) {
+    const std::string at = ParentOf(e.target);
+    if (std::find(folders.begin(), folders.end(), at) == folders.end()) folders.push_back(at);
+  }
+  if (forward) {
+    for (const auto& e : entries)
+      if (InodeAt(e.temporary) == e.newInode)
+        attempt(calls.Rename(e.temporary.c_str(), e.target.c_str()), e.target);
+  } else if (backward) {
+    for (const auto& e : entries) {
+      if (InodeAt(e.temporary) == e.newInode) {
+        attempt(calls.Unlink(e.temporary.c_str()), e.temporary);
+      } else if (e.oldInode != 0 && InodeAt(e.kept) == e.oldInode &&
+                 InodeAt(e.target) != e.oldInode) {
+        attempt(calls.Rename(e.kept.c_str(), e.target.c_str()), e.target);
+      } else if (e.oldInode == 0 && InodeAt(e.target) == e.newInode) {
+        attempt(calls.Unlink(e.target.c_str()), e.target);
+      }
+    }
+  }
+  if (!(forward || backward) || !failed.empty()) {
+    told->push_back("a save cut off in " + folder + " could not be put back whole (" +
+                    (failed.empty() ? std::string("its new files and the copies of its old ones "
+                                                  "are not all there")
+                                    : failed) +
+                    "): its journal " + journalName +
+                    " is kept; make the folder writable, or free its disk, and open it again");
+    return false;
+  }
+  for (const auto& at : folders) calls.SyncFolder(at.c_str());
+  // The copies of the old files go once the files are in place; then the journal.
+  for (const auto& e : entries)
+    if (e.oldInode != 0 && InodeAt(e.kept) == e.oldInode) calls.Unlink(e.kept.c_str());
+  for (const auto& at : folders) calls.Unlink((at + "/" + journalName).c_str());
+  std::string files;
+  for (const auto& e : entries) files += (files.empty() ? "" : ", ") + Told(folder, e.target);
+  const std::string count = std::to_string(entries.size());
+  told->push_back(forward ? "completed a save cut off in " + folder + ": every one of its " +
+                                count + " files is the new one (" + files + ")"
+                          : "undid a save cut off in " + folder + ": every one of its " + count +
+                                " files is as it was before it (" + files + ")");
+  return true;
+}
+
+}  // namespace
+
+std::string NewJournalName() {
+  const Writer self = ThisWriter();
+  return std::string(kJournalMark) + std::to_string(self.pid) + "-" + std::to_string(*self.start) +
+         "-" + std::to_string(NextTemporaryNumber());
+}
+
+std::string NewKeptName(const std::string& folder, const std::string& target) {
+  return NewName(folder, target);
+}
+
+std::string JournalText(const std::vector<JournalEntry>& entries) {
+  std::string text(kJournalHead);
+  for (const auto& e : entries)
+    for (const std::string& field :
+         {e.target, e.temporary, e.kept, std::to_string(e.newInode), std::to_string(e.oldInode)})
+      text.append(field).push_back('\0');
+  text.append(kJournalEnd).push_back('\0');
+  return text;
+}
+
+namespace {
+
+void RecoverCutOff(FileCalls& calls, const std::string& folder,
+                   const std::vector<std::string>& names, std::vector<std::string>* told) {
+  for (const std::string& name : names) {
+    if (!std::string_view(name).starts_with(kJournalMark)) continue;
+    const std::string_view writerText = std::string_view(name).substr(kJournalMark.size());
+    const auto writer = WriterOf(writerText);
+    if (!writer || !NoLongerRuns(*writer)) continue;
+    std::string text;
+    if (!ReadWholeFile(folder + "/" + name, &text)) continue;
+    const auto entries = ParseJournal(text);
+    // Cut short as it was written: no rename was made, and the temporary files are leftovers.
+    if (!entries) {
+      calls.Unlink((folder + "/" + name).c_str());
+      continue;
+    }
+    const std::string writerMark(writerText.substr(0, writerText.rfind('-')));
+    if (!IsSavesOwn(*entries, name, writerMark, text)) {
+      told->push_back(name + " in " + folder +
+                      " reads as the journal of a save cut off, but names files that are not "
+                      "that save's: it was left as it is; remove it");
+      continue;
+    }
+    PutBack(calls, folder, name, *entries, told);
+  }
+}
+
+std::vector<std::string> RemoveLeftovers(const std::string& folder,
+                                         const std::vector<std::string>& names) {
+  std::vector<std::string> removed;
+  // What the journal of a save cut off that could not be put back names stays with it.
+  std::vector<std::string> journaled;
+  for (const std::string& name : names) {
+    std::string text;
+    if (!std::string_view(name).starts_with(kJournalMark) ||
+        !ReadWholeFile(folder + "/" + name, &text))
+      continue;
+    if (const auto entries = ParseJournal(text))
+      for (const auto& e : *entries) {
+        journaled.push_back(e.temporary);
+        journaled.push_back(e.kept);
+      }
+  }
+  for (const std::string& name : names) {
+    const size_t mark = name.rfind(kSaveMark);
+    if (name.front() != '.' || mark == std::string::npos || mark == 0) continue;
+    const auto writer = WriterOf(std::string_view(name).substr(mark + kSaveMark.size()));
+    const std::string path = folder + "/" + name;
+    if (std::find(journaled.begin(), journaled.end(), path) != journaled.end()) continue;
+    // A folder of that name is no file of a save and stays.
+    if (writer && NoLongerRuns(*writer) && ::unlink(path.c_str()) == 0) removed.push_back(name);
+  }
   std::sort(removed.begin(), removed.end());
   return removed;
+}
+
+}  // namespace
+
+void RecoverCutOff(FileCalls& calls, const std::string& folder, std::vector<std::string>* told) {
+  RecoverCutOff(calls, folder, NamesIn(folder), told);
+}
+
+std::vector<std::string> RemoveLeftovers(const std::string& folder) {
+  return RemoveLeftovers(folder, NamesIn(folder));
+}
+
+void Sweep(FileCalls& calls, const std::string& folder, std::vector<std::string>* told) {
+  const std::vector<std::string> names = NamesIn(folder);
+  RecoverCutOff(calls, folder, names, told);
+  RemoveLeftovers(folder, names);
 }
 
 std::string FittedName(std::string_view lead, std::string_view base, std::string_view tail) {
@@ -231,6 +459,15 @@ void LeaveSave() {
 
 bool Interrupted() {
   return gWaiting.load() != 0;
+}
+
+void EndWithout(bool told) {
+  if (gUnderWay.fetch_sub(1) == 1 && !told)
+    if (const int signal = gWaiting.load(); signal != 0) EndAsBefore(signal, false);
+}
+
+void EndIfInterrupted() {
+  if (const int signal = gWaiting.load(); signal != 0) EndAsBefore(signal, false);
 }
 
 }  // namespace sys::detail

@@ -274,6 +274,189 @@ TEST_F(SystemTest, ACommitRemovesWhatSavesNoLongerRunningLeftInItsFolders) {
 }
 
 // A temporary file's name that a file holds already is passed over, never written into.
+// The hidden files of saves in a folder, by name.
+std::set<std::string> SaveFiles(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (entry.path().filename().string().find(".~save-") != std::string::npos)
+      names.insert(entry.path().filename().string());
+  return names;
+}
+
+// A save of four files in two folders (three replacing old ones, one new) cut off by a kill at
+// its second rename, in a process of its own: the first file new, the others waiting.
+void CutOffASave(const fs::path& dir) {
+  for (const char* name : {"a", "b", "sub/c"}) std::ofstream(dir / name) << "old " << name;
+  const pid_t writer = fork();
+  if (writer == 0) {
+    struct KilledAtTheSecondRename : FileCalls {
+      int Rename(const char* from, const char* to) override {
+        if (++renames == 2) ::raise(SIGKILL);
+        return FileCalls::Rename(from, to);
+      }
+      int renames = 0;
+    } disk;
+    UseFileCalls killing(disk);
+    WriteBatch batch;
+    for (const char* name : {"a", "b", "sub/c", "d"})
+      WriteFileAtomically((dir / name).string(), std::string("new ") + name);
+    batch.Commit();
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(writer, &status, 0), writer);
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+}
+
+// The hidden file beside `file` that is no name of it: the temporary its new bytes wait in, not
+// the copy of its old file.
+fs::path WaitingFor(const fs::path& file) {
+  for (const auto& entry : fs::directory_iterator(file.parent_path())) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("." + file.filename().string() + ".~save-") &&
+        !fs::equivalent(entry.path(), file))
+      return entry.path();
+  }
+  return {};
+}
+
+// A save cut off between its renames is put back whole: every file new where every new one is
+// there, else every file as it was from the copies of the old ones; where neither can be done,
+// nothing is touched and its journal stays. Each is told, and nothing of the save is left.
+TEST_F(SystemTest, ASaveCutOffBetweenItsRenamesIsPutBackWhole) {
+  fs::create_directory(mDir / "sub");
+  struct Case {
+    const char* what;
+    std::vector<const char*> lost;  // hidden files of the save gone meanwhile
+    const char* told;
+    const char* contents;  // of a, b, sub/c, d; "-" for none
+  } cases[] = {
+      {"every new file there", {}, "completed a save cut off in ", "new"},
+      {"a new file lost", {"b"}, "undid a save cut off in ", "old"},
+      {"a new file and an old one lost", {"b", "a"}, "a save cut off in ", "mixed"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& entry : fs::directory_iterator(mDir)) fs::remove_all(entry.path());
+    fs::create_directory(mDir / "sub");
+    CutOffASave(mDir);
+    ASSERT_EQ(Slurp(mDir / "a"), "new a");
+    ASSERT_EQ(Slurp(mDir / "b"), "old b");
+    for (const char* name : c.lost) {
+      // The waiting new file of b; the kept copy of a's old one.
+      const fs::path gone = std::string(name) == "b" ? WaitingFor(mDir / "b") : fs::path();
+      if (!gone.empty()) {
+        fs::remove(gone);
+        continue;
+      }
+      for (const auto& hidden : SaveFiles(mDir))
+        if (hidden.starts_with(".a.~save-")) fs::remove(mDir / hidden);
+    }
+    TakeSaveNotes();
+    RecoverCutOffSaves(mDir.string());
+    const auto told = TakeSaveNotes();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].rfind(std::string(c.told) + mDir.string(), 0), 0u) << told[0];
+    const std::string contents = c.contents;
+    if (contents == "mixed") {
+      EXPECT_NE(told[0].find("could not be put back whole"), std::string::npos) << told[0];
+      EXPECT_EQ(Slurp(mDir / "a"), "new a");
+      EXPECT_EQ(Slurp(mDir / "b"), "old b");
+      EXPECT_FALSE(SaveFiles(mDir).empty()) << "the journal stays";
+      // Nothing that the journal names is taken for a leftover.
+      const auto before = SaveFiles(mDir);
+      RemoveLeftoversOfSaves(mDir.string());
+      EXPECT_EQ(SaveFiles(mDir), before);
+      continue;
+    }
+    EXPECT_NE(told[0].find("(a, b, sub/c, d)"), std::string::npos) << told[0];
+    for (const char* name : {"a", "b", "sub/c"})
+      EXPECT_EQ(Slurp(mDir / name), contents + " " + name) << name;
+    EXPECT_EQ(fs::exists(mDir / "d"), contents == "new");
+    EXPECT_EQ(SaveFiles(mDir), std::set<std::string>{});
+    EXPECT_EQ(SaveFiles(mDir / "sub"), std::set<std::string>{});
+  }
+}
+
+// The next save into a folder where a save was cut off puts that one back whole before it
+// renames a file of its own, and says so.
+TEST_F(SystemTest, TheNextSaveIntoTheFolderPutsBackASaveCutOffFirst) {
+  fs::create_directory(mDir / "sub");
+  CutOffASave(mDir);
+  TakeSaveNotes();
+  ASSERT_TRUE(WriteFileAtomically(P("sub/e"), "next"));
+  const auto told = TakeSaveNotes();
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].rfind("completed a save cut off in " + (mDir / "sub").string(), 0), 0u)
+      << told[0];
+  for (const char* name : {"a", "b", "sub/c", "d"})
+    EXPECT_EQ(Slurp(mDir / name), std::string("new ") + name) << name;
+  EXPECT_EQ(Slurp(mDir / "sub" / "e"), "next");
+  EXPECT_EQ(SaveFiles(mDir), std::set<std::string>{});
+  EXPECT_EQ(SaveFiles(mDir / "sub"), std::set<std::string>{});
+}
+
+// A journal that names files another writer's, or outside its folders, is none of a save's: it
+// is left as it is and said, and nothing it names is touched.
+TEST_F(SystemTest, AJournalThatIsNoSavesOwnIsLeftAlone) {
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+  const std::string writer = std::to_string(gone) + "-77";
+  testkit::ScratchFolder elsewhere("system_test_elsewhere");
+  const fs::path victim = elsewhere.Path() / "victim";
+  std::ofstream(victim) << "victim";
+  const std::string entry = victim.string() + '\0' + P(".victim.~save-" + writer + "-1") + '\0' +
+                            P(".victim.~save-" + writer + "-2") + '\0' + "1" + '\0' + "2" + '\0';
+  const std::string journal = ".~save-journal-" + writer + "-3";
+  Touch(journal, "brevanto save journal 1\n" + entry + "end" + std::string(1, '\0'));
+  Touch(".victim.~save-" + writer + "-1", "planted");
+  TakeSaveNotes();
+  RecoverCutOffSaves(mDir.string());
+  const auto told = TakeSaveNotes();
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0], journal + " in " + mDir.string() +
+                         " reads as the journal of a save cut off, but names files that are not "
+                         "that save's: it was left as it is; remove it");
+  EXPECT_EQ(Slurp(victim), "victim");
+  EXPECT_TRUE(fs::exists(mDir / journal));
+}
+
+// A save that cannot remove the copy of an old file once its files are in place succeeds, and
+// tells the copy, the file and the cause: the next open would take it for what a save cut off
+// left.
+TEST_F(SystemTest, ACopyOfAnOldFileThatCannotBeRemovedIsTold) {
+  struct Stuck : FileCalls {
+    int Unlink(const char* path) override {
+      if (std::string_view(path).find("journal") != std::string_view::npos)
+        return FileCalls::Unlink(path);
+      errno = EACCES;
+      return -1;
+    }
+  } disk;
+  Touch("a", "old");
+  Touch("b", "old");
+  TakeSaveNotes();
+  {
+    UseFileCalls stuck(disk);
+    WriteBatch batch;
+    ASSERT_TRUE(WriteFileAtomically(P("a"), "new"));
+    ASSERT_TRUE(WriteFileAtomically(P("b"), "new"));
+    ASSERT_TRUE(batch.Commit());
+  }
+  EXPECT_EQ(Slurp(mDir / "a"), "new");
+  const auto told = TakeSaveNotes();
+  ASSERT_EQ(told.size(), 2u);
+  for (size_t i = 0; i < told.size(); ++i) {
+    const std::string file = P(i == 0 ? "a" : "b");
+    EXPECT_THAT(told[i],
+                ::testing::MatchesRegex(".*/\\.[ab]\\.~save-.*, the copy of the old " + file +
+                                        " that the save kept until its files were in "
+                                        "place, could not be removed \\(Permission "
+                                        "denied\\); remove it by hand"));
+  }
+}
+
 TEST_F(SystemTest, ASaveTakesNoNameAFileHoldsAlready) {
   class Taken : public FileCalls {
    public:

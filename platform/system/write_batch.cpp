@@ -15,6 +15,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -71,6 +72,16 @@ int FileCalls::Rename(const char* from, const char* to) {
 int FileCalls::Link(const char* from, const char* to) {
   return ::linkat(AT_FDCWD, from, AT_FDCWD, to, 0);
 }
+int FileCalls::Unlink(const char* path) {
+  return ::unlink(path);
+}
+int FileCalls::MakeFolder(const char* path, unsigned mode) {
+  return ::mkdir(path, static_cast<mode_t>(mode));
+}
+
+FileCalls& detail::Calls() {
+  return *gCalls;
+}
 
 int FileCalls::SyncFolder(const char* folder) {
   const int dir = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -121,15 +132,44 @@ std::vector<int> FlushAll(FileCalls& calls, const Files& files) {
   constexpr size_t kFlushers = 8;
   std::vector<int> errors(files.size(), 0);
   size_t durable = 0;
-  for (const auto& file : files) durable += file.durable ? 1 : 0;
+  for (const auto* file : files) durable += file->durable ? 1 : 0;
   if (durable == 0) return errors;
   ForEachInParallel(
       files.size(),
       [&](size_t i) {
-        if (files[i].durable) errors[i] = Flush(calls, files[i].temporary);
+        if (files[i]->durable) errors[i] = Flush(calls, files[i]->temporary);
       },
       kFlushers);
   return errors;
+}
+
+// Writes `text` as the whole of a new file at `path`: 0, or the errno of the failure, with the
+// file removed.
+int WriteWhole(FileCalls& calls, const std::string& path, std::string_view text) {
+  const int fd = calls.Open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return errno;
+  int e = 0;
+  for (size_t done = 0; done < text.size() && e == 0;) {
+    const long n = calls.Write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) e = n == 0 ? ENOSPC : errno;
+    if (n > 0) done += static_cast<size_t>(n);
+  }
+  if (calls.Close(fd) != 0 && e == 0) e = errno;
+  if (e != 0) ::unlink(path.c_str());
+  return e;
+}
+
+// How many taken names a journal passes over before the save gives up.
+constexpr int kMostTakenJournalNames = 1000;
+
+std::mutex gNotesMutex;
+std::vector<std::string> gNotes;  // what TakeSaveNotes tells
+
+void NoteSave(std::vector<std::string> told) {
+  if (told.empty()) return;
+  std::lock_guard lock(gNotesMutex);
+  for (auto& sentence : told) gNotes.push_back(std::move(sentence));
 }
 
 // The old files that commits replaced, held open until a thread of their own closes them.
@@ -264,7 +304,64 @@ bool WriteBatch::Commit(Failure* failure) {
   }
   mDone = true;
   FileCalls& calls = *gCalls;
-  const std::vector<int> flushErrors = FlushAll(calls, mFiles);
+  DropRewritten();
+  // The folders written to, each once: what killed saves left there goes first, whether this one
+  // succeeds or not, and a save cut off there is put back whole before this one renames.
+  std::vector<std::string> written;
+  for (const auto& file : mFiles)
+    if (std::find(written.begin(), written.end(), file.folder) == written.end())
+      written.push_back(file.folder);
+  for (const auto& folder : written) {
+    std::vector<std::string> told;
+    detail::Sweep(calls, folder, &told);
+    NoteSave(std::move(told));
+  }
+  // A save of several files keeps a journal in each folder while it renames them, which tells
+  // the next open how to put a save cut off back whole; it is flushed with the files.
+  // A file of a scratch folder has no need of it.
+  std::vector<detail::JournalEntry> entries;
+  std::vector<std::string> keptAs(mFiles.size());  // the name the journal keeps each old file as
+  std::vector<Waiting> journals;
+  if (std::count_if(mFiles.begin(), mFiles.end(), [](const Waiting& f) { return f.durable; }) > 1) {
+    for (size_t i = 0; i < mFiles.size(); ++i) {
+      const auto& file = mFiles[i];
+      if (!file.durable) continue;
+      keptAs[i] = detail::NewKeptName(file.folder, file.target);
+      entries.push_back(
+          {file.target, file.temporary, keptAs[i], file.inode, file.replaces ? file.oldInode : 0});
+    }
+    const std::string text = detail::JournalText(entries);
+    // One name in every folder; a name a file holds already (left by a killed writer that had
+    // this one's process id) is passed over for the next.
+    for (int taken = 0;; ++taken) {
+      const std::string name = detail::NewJournalName();
+      journals.clear();
+      for (const auto& file : mFiles)
+        if (file.durable && std::none_of(journals.begin(), journals.end(),
+                                         [&](const Waiting& j) { return j.folder == file.folder; }))
+          journals.push_back({file.folder + "/" + name, file.target, file.folder, false, true});
+      int e = 0;
+      size_t written = 0;
+      while (written < journals.size() &&
+             (e = WriteWhole(calls, journals[written].temporary, text)) == 0)
+        ++written;
+      if (e == 0) break;
+      for (size_t i = 0; i < written; ++i) ::unlink(journals[i].temporary.c_str());
+      if (e == EEXIST && taken < kMostTakenJournalNames) continue;
+      // The journal is the save's: its failure is told of the first file of its folder.
+      for (const auto& file : mFiles) ::unlink(file.temporary.c_str());
+      Failure failed{journals[written].target, e, false, {}, {}};
+      for (const auto& file : mFiles) failed.unchanged.push_back(file.target);
+      errno = e;
+      FailErrno(failed.path);
+      if (failure) *failure = std::move(failed);
+      return false;
+    }
+  }
+  std::vector<const Waiting*> flushed;
+  for (const auto* files : {&mFiles, &journals})
+    for (const auto& file : *files) flushed.push_back(&file);
+  const std::vector<int> flushErrors = FlushAll(calls, flushed);
   // What stood at each target renamed so far: kept under a name of its own until the batch is
   // done, so that a rename that fails puts every file back as it was.
   enum class Before { kNothing, kKept, kLost };
@@ -287,16 +384,13 @@ bool WriteBatch::Commit(Failure* failure) {
     }
     return synced;
   };
-  // What killed saves left in the folders written to goes, whether this one succeeds or not.
-  auto removeLeftovers = [&] {
-    std::vector<const std::string*> swept;
-    for (const auto& file : mFiles) {
-      if (std::none_of(swept.begin(), swept.end(),
-                       [&](const std::string* folder) { return *folder == file.folder; })) {
-        swept.push_back(&file.folder);
-        RemoveLeftovers(file.folder);
-      }
-    }
+  // A journal that cannot be removed is told: the next open would take it for a save cut off.
+  auto removeJournals = [&] {
+    for (const auto& journal : journals)
+      if (calls.Unlink(journal.temporary.c_str()) != 0)
+        NoteSave({journal.temporary + ", the journal of the save of " + journal.target +
+                  " and the files beside it, could not be removed (" + std::strerror(errno) +
+                  "); remove it by hand"});
   };
   auto fail = [&](Failure& failed) {
     errno = failed.error;
@@ -333,18 +427,30 @@ bool WriteBatch::Commit(Failure* failure) {
           .push_back(mFiles[i].target);
     Failure ignored;
     syncFolders(&ignored);
-    removeLeftovers();
+    removeJournals();
     return fail(failed);
   };
-  for (size_t i = 0; i < mFiles.size(); ++i)
-    if (const int e = flushErrors[i]; e != 0) return failFile(mFiles[i], e);
+  for (size_t i = 0; i < flushed.size(); ++i)
+    if (const int e = flushErrors[i]; e != 0)
+      return failFile(i < mFiles.size() ? mFiles[i] : mFiles.front(), e);
   // An interrupted save puts nothing in place: the program ends once its files are removed.
+  // Once the first file is renamed, the others follow: an interrupt waits for them.
   if (detail::Interrupted() && !mFiles.empty()) return failFile(mFiles.front(), EINTR);
   size_t heldCount = 0;
   while (placed.size() < mFiles.size()) {
-    const auto& file = mFiles[placed.size()];
+    const size_t i = placed.size();
+    const auto& file = mFiles[i];
     Placed old;
-    const int kept = detail::KeepOld(calls, file.folder, file.target, &old.kept);
+    // The old file is kept under the name the journal gives it; where another file took that
+    // name meanwhile, under another, and the journal then puts the save back forward only.
+    int kept;
+    if (keptAs[i].empty()) {
+      kept = detail::KeepOld(calls, file.folder, file.target, &old.kept);
+    } else {
+      old.kept = keptAs[i];
+      kept = calls.Link(file.target.c_str(), old.kept.c_str()) == 0 ? 0 : errno;
+      if (kept == EEXIST) kept = detail::KeepOld(calls, file.folder, file.target, &old.kept);
+    }
     old.before = kept == 0 ? Before::kKept : kept == ENOENT ? Before::kNothing : Before::kLost;
     if (file.replaces && ++heldCount <= ReplacedFiles::kMostHeld)
       old.held = ::open(old.before == Before::kKept ? old.kept.c_str() : file.target.c_str(),
@@ -363,12 +469,17 @@ bool WriteBatch::Commit(Failure* failure) {
   Failure unsynced;
   const bool synced = syncFolders(&unsynced);
   std::vector<int> held;
-  for (const auto& old : placed) {
-    if (old.before == Before::kKept) ::unlink(old.kept.c_str());
+  for (size_t i = 0; i < placed.size(); ++i) {
+    const Placed& old = placed[i];
+    // A copy that stays would be taken for what a save cut off left: it is told now.
+    if (old.before == Before::kKept && calls.Unlink(old.kept.c_str()) != 0)
+      NoteSave({old.kept + ", the copy of the old " + mFiles[i].target +
+                " that the save kept until its files were in place, could not be removed (" +
+                std::strerror(errno) + "); remove it by hand"});
     if (old.held >= 0) held.push_back(old.held);
   }
+  removeJournals();
   ReplacedFiles::Get().Release(std::move(held));
-  removeLeftovers();
   // Files that a power cut may take back are not yet saved: what a save remembers of them waits
   // for a commit that makes them durable.
   if (!synced) {
@@ -382,6 +493,23 @@ bool WriteBatch::Commit(Failure* failure) {
   mCommitted.clear();
   SetLastError(ERROR_SUCCESS);
   return true;
+}
+
+void WriteBatch::DropRewritten() {
+  if (mFiles.size() < 2) return;
+  std::unordered_map<std::string_view, size_t> last;
+  for (size_t i = 0; i < mFiles.size(); ++i) last[mFiles[i].target] = i;
+  if (last.size() == mFiles.size()) return;
+  std::vector<bool> keep(mFiles.size(), false);
+  for (const auto& [_, i] : last) keep[i] = true;
+  std::vector<Waiting> kept;
+  for (size_t i = 0; i < mFiles.size(); ++i) {
+    if (keep[i])
+      kept.push_back(std::move(mFiles[i]));
+    else
+      ::unlink(mFiles[i].temporary.c_str());
+  }
+  mFiles = std::move(kept);
 }
 
 ScratchFolder::ScratchFolder(std::string_view folder)
@@ -448,6 +576,34 @@ std::vector<std::string> RemoveLeftoversOfSaves(std::string_view folder) {
   return RemoveLeftovers(detail::FolderPath(folder));
 }
 
+void RecoverCutOffSaves(std::string_view folder) {
+  std::vector<std::string> told;
+  detail::RecoverCutOff(*gCalls, detail::FolderPath(folder), &told);
+  NoteSave(std::move(told));
+}
+
+InterruptsWait::InterruptsWait() {
+  detail::EnterSave();
+}
+
+InterruptsWait::~InterruptsWait() {
+  detail::EndWithout(mTold);
+}
+
+bool InterruptsWait::Came() {
+  mTold = mTold || detail::Interrupted();
+  return mTold;
+}
+
+void EndIfInterrupted() {
+  detail::EndIfInterrupted();
+}
+
+std::vector<std::string> TakeSaveNotes() {
+  std::lock_guard lock(gNotesMutex);
+  return std::exchange(gNotes, {});
+}
+
 bool WriteFileAtomically(std::string_view path, std::string_view bytes) {
   // Alone, the file is a batch of its own; in an open batch it waits for that one's commit.
   WriteBatch batch;
@@ -460,6 +616,7 @@ bool WriteFileAtomically(std::string_view path, std::string_view bytes) {
   const std::string folder = ParentOf(target);
   struct stat old;
   bool existed = (followLinks ? ::stat(target.c_str(), &old) : ::lstat(target.c_str(), &old)) == 0;
+  const std::uint64_t oldInode = existed ? static_cast<std::uint64_t>(old.st_ino) : 0;
   // A link the file replaces leaves no permissions to keep and no space to give back.
   if (existed && S_ISLNK(old.st_mode)) existed = false;
   if (existed && !S_ISREG(old.st_mode)) return Fail(ERROR_ACCESS_DENIED);
@@ -486,12 +643,15 @@ bool WriteFileAtomically(std::string_view path, std::string_view bytes) {
     done += static_cast<size_t>(n);
   }
   if (existed && ::fchmod(fd, old.st_mode & 07777) != 0) return fail(errno);
+  struct stat written;
+  if (::fstat(fd, &written) != 0) return fail(errno);
   const bool durable = !IsScratchFolder(folder);
   if (durable) calls.StartWriteback(fd);
   int closed = calls.Close(fd);
   fd = -1;
   if (closed != 0) return fail(errno);
-  batch.mFiles.push_back({std::move(tmp), target, folder, existed, durable});
+  batch.mFiles.push_back({std::move(tmp), target, folder, existed, durable,
+                          static_cast<std::uint64_t>(written.st_ino), oldInode});
   return batch.Commit();
 }
 

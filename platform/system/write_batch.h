@@ -4,6 +4,7 @@
 // Calls that can fail return false and leave the Win32 error code in GetLastError() (files.h).
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -25,9 +26,41 @@ namespace sys {
 bool WriteFileAtomically(std::string_view path, std::string_view bytes);
 
 // Removes from `folder` the hidden files that saves of processes no longer running left there (a
-// save killed half way), and returns their names, sorted. Each commit does it in the folders it
-// writes to; opening a project does it in the project's folders.
+// save killed before it renamed a file), and returns their names, sorted. Each commit does it in
+// the folders it writes to; opening a project does it in the project's folders.
 std::vector<std::string> RemoveLeftoversOfSaves(std::string_view folder);
+
+// A save of several files that is killed between two of its renames leaves its journal in each
+// folder it writes to. This puts each such save of a process no longer running in `folder` back
+// whole: every file new where every new file is there (in place or in its temporary file), else
+// every file as it was (from the copies of the old ones, which the save keeps until it is
+// done), and tells it in a sentence for TakeSaveNotes. Opening a project does it in the project's
+// folders before reading them, and each commit in the folders it writes to before it renames.
+void RecoverCutOffSaves(std::string_view folder);
+
+// What saves did beside putting their files in place since the last call, one sentence each: a
+// save cut off put back whole; a copy of an old file or a journal that a save could not remove
+// once it was done (with the cause).
+std::vector<std::string> TakeSaveNotes();
+
+// While it lives, an interrupt (Ctrl-C, a hang-up, a request to end the program) waits as it does
+// during a save: a save under way stops before it replaces a file, or puts every file in place.
+// The program then says what the save did; once Came() has told the interrupt, it ends at
+// EndIfInterrupted, else as this ends.
+class InterruptsWait {
+ public:
+  InterruptsWait();
+  ~InterruptsWait();
+  InterruptsWait(const InterruptsWait&) = delete;
+  InterruptsWait& operator=(const InterruptsWait&) = delete;
+  // Whether an interrupt came; once it has told one, the program ends only at EndIfInterrupted.
+  bool Came();
+
+ private:
+  bool mTold = false;
+};
+// Ends the program as the interrupt that came would have ended it; returns when none came.
+void EndIfInterrupted();
 
 // Makes what changed among the names in `folder` (a file made, renamed or removed there) reach
 // the disk, through the call a batch's commit syncs its folders with, for a program that keeps
@@ -75,6 +108,10 @@ class FileCalls {
   // A second name for the file (or link) `from`, which the batch keeps an old file under until
   // its commit is done.
   virtual int Link(const char* from, const char* to);
+  // Removes a name a save is done with: an old file's copy, a journal.
+  virtual int Unlink(const char* path);
+  // Makes one folder (CreateDirectory).
+  virtual int MakeFolder(const char* path, unsigned mode);
   // Makes the renames in the folder reach the disk: 0, or -1 with errno set. Until it has, a
   // power cut may take back files that are in place.
   virtual int SyncFolder(const char* folder);
@@ -134,8 +171,10 @@ class WriteBatch {
     std::string temporary;
     std::string target;
     std::string folder;
-    bool replaces = false;  // an old file stands at the target
-    bool durable = true;    // false in a scratch folder: no flush, no sync of the folder
+    bool replaces = false;       // an old file stands at the target
+    bool durable = true;         // false in a scratch folder: no flush, no sync of the folder
+    std::uint64_t inode = 0;     // of the temporary file, which the rename keeps
+    std::uint64_t oldInode = 0;  // of what stood at the target as it was written, 0 for nothing
   };
 
  public:
@@ -162,6 +201,8 @@ class WriteBatch {
 
  private:
   friend bool WriteFileAtomically(std::string_view path, std::string_view bytes);
+  // A file written twice in the batch (a file two projects share) goes in once, as written last.
+  void DropRewritten();
 
   WriteBatch* mOuter;
   Links mLinks;

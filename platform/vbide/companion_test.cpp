@@ -292,5 +292,49 @@ TEST(CompanionTest, AFormLeftOutAtTheOpenGoesIntoACopyWithTheCompanionsItNames) 
           "Gone.frx, the companion Main.frm refers to, is not there, and is not in the copy"}));
 }
 
+// VB6 reads a reference into the companion written without quotes too (`Icon = res\main.frx:0000`):
+// the companion it names, under another name than the form or in a sub-folder, is the form's, goes
+// into a copy beside it, and follows an export to the new name, the reference still unquoted.
+TEST(CompanionTest, AReferenceWithoutQuotesNamesTheCompanionToo) {
+  struct Case {
+    const char* reference;  // as the designer writes it
+    const char* onDisk;     // the companion's file
+    const char* copied;     // where a copy puts it
+  } cases[] = {
+      {"Pics.frx", "Pics.frx", "Pics.frx"},
+      {"res\\main.frx", "res/Main.frx", "res/main.frx"},
+      {"Main.frx", "Main.frx", "Main.frx"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reference);
+    TempFolder folder;
+    WriteFiles(folder.Path(),
+               {{"P.vbp", "Type=Exe\r\nForm=Main.frm\r\n"},
+                {"Main.frm",
+                 std::string("VERSION 5.00\r\nBegin VB.Form frmMain \r\n   Icon = ") + c.reference +
+                     ":0000\r\n   Begin VB.Image img \r\n      Picture = " + c.reference +
+                     ":0006\r\n   End\r\nEnd\r\n" + "Attribute VB_Name = \"frmMain\"\r\n"},
+                {c.onDisk, kCompanion}});
+    auto vbe = VBE::Create();
+    EXPECT_TRUE(vbe->Open(folder.Path() / "P.vbp").empty());
+    auto form = vbe->ActiveVBProject()->VBComponents().Item("frmMain");
+    EXPECT_EQ(form->Companion(), kCompanion);
+
+    TempFolder copy;
+    const auto report = vbe->SaveAll(copy.Path());
+    EXPECT_TRUE(report.notCopied.empty());
+    EXPECT_EQ(FilesUnder(copy.Path()), (std::set<std::string>{"P.vbp", "Main.frm", c.copied}));
+    EXPECT_EQ(ReadFile(copy.Path() / c.copied), kCompanion);
+
+    TempFolder out;
+    form->Export(out.Path() / "Copy.frm");
+    EXPECT_EQ(FilesUnder(out.Path()), (std::set<std::string>{"Copy.frm", "Copy.frx"}));
+    const std::string exported = ReadFile(out.Path() / "Copy.frm");
+    EXPECT_NE(exported.find("   Icon = Copy.frx:0000\r\n"), std::string::npos) << exported;
+    EXPECT_NE(exported.find("      Picture = Copy.frx:0006\r\n"), std::string::npos) << exported;
+    EXPECT_EQ(ReadFile(out.Path() / "Copy.frx"), kCompanion);
+  }
+}
+
 }  // namespace
 }  // namespace vbide

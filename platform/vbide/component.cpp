@@ -343,15 +343,21 @@ std::vector<std::pair<size_t, std::filesystem::path>> VBComponent::FurtherAt(
   return out;
 }
 
-std::vector<std::filesystem::path> VBComponent::FilesAt(const std::filesystem::path& path) const {
+std::vector<std::filesystem::path> VBComponent::FilesAt(
+    const std::filesystem::path& path, std::vector<std::filesystem::path>* sources) const {
   std::vector<std::filesystem::path> files{path};
+  if (sources) sources->assign(1, mSource && !IsDirty() ? mFileName : std::filesystem::path());
   const std::string companion = CompanionNameAt(path);
   if (companion.empty()) return files;
   // The file of that name already there, in whatever case, is the one written: a second file
   // that differs from it in case only would be one Windows cannot hold.
   auto found = FindCompanion(path, companion);
   files.push_back(found.empty() ? ReferencePath(path.parent_path(), companion) : std::move(found));
-  for (auto& [_, at] : FurtherAt(path, files[1])) files.push_back(std::move(at));
+  if (sources) sources->push_back(FindCompanion(mFileName, mCompanionName));
+  for (auto& [i, at] : FurtherAt(path, files[1])) {
+    files.push_back(std::move(at));
+    if (sources) sources->push_back(mFurther[i].from);
+  }
   return files;
 }
 
@@ -432,6 +438,15 @@ std::vector<std::string> VBComponent::LoadSource(std::string bytes,
   auto named = [&](const vb::Error& e) {
     vb::Raise(e.Number(), file + ", " + e.Description(), kSource);
   };
+  // An editor may put a UTF-8 byte order mark in front; the IDE writes none, and reads no
+  // designer's VERSION and Begin lines behind one.
+  if (std::string_view(bytes).starts_with("\xEF\xBB\xBF") &&
+      !CompanionExtension(ComponentTypeOfFile(path, {})).empty())
+    vb::Raise(vb::err::kInvalidProcedureCall,
+              file +
+                  " begins with a UTF-8 byte order mark, which the IDE does not read: remove the "
+                  "mark (save the file as ANSI text, as the IDE writes it) and open it again",
+              kSource);
   ComponentSource source;
   try {
     source = ParseComponentSource(vb::AnsiToUtf8(std::move(bytes)));

@@ -115,8 +115,11 @@ class VBComponent : public std::enable_shared_from_this<VBComponent> {
   // the file, as the IDE's Save As does, and the references follow it. A further companion the
   // designer refers to under another name follows, where the save puts it elsewhere than it was
   // read from: it keeps the name the designer gives it. Two files of one name raise error 58
-  // before anything is written.
-  std::vector<std::filesystem::path> FilesAt(const std::filesystem::path& path) const;
+  // before anything is written. `sources` gets, for each of them, the file whose bytes it
+  // takes as they stand: empty for what only the IDE holds (a component changed or never saved).
+  std::vector<std::filesystem::path> FilesAt(
+      const std::filesystem::path& path,
+      std::vector<std::filesystem::path>* sources = nullptr) const;
   const std::string& Companion() const { return mCompanion; }
   // A companion file the designer refers to that was not read: not there, or outside the
   // component's folder, which the IDE reads nothing from (`..\Pics.frx`, `C:\Pics.frx`). A save

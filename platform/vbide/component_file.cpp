@@ -421,18 +421,29 @@ namespace {
                     more,
                 source);
     case sys::ERROR_ACCESS_DENIED:
-    case sys::ERROR_WRITE_PROTECT:
       vb::Raise(vb::err::kPermissionDenied,
                 "Permission denied: " + name +
                     ": the file or its folder may not be written (read-only, or another "
                     "user's); make them writable, or write into another folder, and try again" +
                     more,
                 source);
+    case sys::ERROR_WRITE_PROTECT:
+      vb::Raise(vb::err::kPermissionDenied,
+                "Read-only file system: " + name +
+                    ": its disk may not be written (mounted read-only, or write-protected); make "
+                    "it writable, or write into another folder, and try again" +
+                    more,
+                source);
     default: {
-      // A code as general as this one does not tell what the disk said.
+      // A code as general as this one does not tell what the disk said: the cause is the
+      // system's own word for it.
       const std::string cause = sys::LastErrorCause();
       vb::Raise(vb::err::kPathFileAccessError,
-                "Cannot write " + name + (cause.empty() ? "" : " (" + cause + ")") + more, source);
+                "Cannot write " + name + (cause.empty() ? "" : " (" + cause + ")") +
+                    ": the disk did not take it; check the disk, or the network share it is on, "
+                    "and try again" +
+                    more,
+                source);
     }
   }
 }

@@ -232,16 +232,36 @@ std::string_view CompanionReferenceOf(std::string_view line, size_t* at) {
   if (PropertyKey(line, valueAt).empty() || valueAt >= line.size()) return {};
   // A multi-line Caption or Text, or a List, is kept in the companion as a text: $"Form1.frx":0000.
   if (line[valueAt] == '$') ++valueAt;
-  if (valueAt >= line.size() || line[valueAt] != '"') return {};
-  // A file name holds no quote: the first one ends it, and a colon and a hexadecimal offset
-  // follow.
-  const size_t start = valueAt + 1;
-  const size_t end = line.find('"', start);
-  if (end == std::string_view::npos || end + 2 >= line.size() || line[end + 1] != ':' ||
-      !std::isxdigit(static_cast<unsigned char>(line[end + 2])))
-    return {};
+  if (valueAt >= line.size()) return {};
+  auto isHex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
+  size_t start = valueAt;
+  size_t end = std::string_view::npos;
+  if (line[valueAt] == '"') {
+    // A file name holds no quote: the first one ends it, and a colon and a hexadecimal offset
+    // follow.
+    start = valueAt + 1;
+    end = line.find('"', start);
+    if (end == std::string_view::npos || end + 2 >= line.size() || line[end + 1] != ':' ||
+        !isHex(line[end + 2]))
+      return {};
+  } else {
+    // VB reads the name without quotes too (Icon = res\Pics.frx:0000): it runs to the colon that
+    // the offset alone follows, up to a blank or a comment ("C:\x.frx" has a colon of its own).
+    for (size_t colon = line.find(':', start); colon != std::string_view::npos;
+         colon = line.find(':', colon + 1)) {
+      size_t digits = colon + 1;
+      while (digits < line.size() && isHex(line[digits])) ++digits;
+      if (digits > colon + 1 &&
+          (digits == line.size() || IsBlank(line[digits]) || line[digits] == '\'')) {
+        end = colon;
+        break;
+      }
+    }
+    if (end == std::string_view::npos) return {};
+  }
   const std::string_view name = line.substr(start, end - start);
   if (name.find('.') == std::string_view::npos) return {};
+  if (start == valueAt && name.find_first_of("\" \t") != std::string_view::npos) return {};
   if (at) *at = start;
   return name;
 }

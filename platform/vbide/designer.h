@@ -29,9 +29,9 @@ struct BlockLine {
 };
 
 // The file a line of a designer block refers to, in the companion file: "Pics.frx" in
-// `Icon = "Pics.frx":0000` and in `Caption = $"Pics.frx":0000` (a text kept there); empty for a
-// line that refers to none. `at` gets the offset of the
-// name in the line.
+// `Icon = "Pics.frx":0000`, in `Caption = $"Pics.frx":0000` (a text kept there) and in
+// `Icon = Pics.frx:0000`, which VB reads too; empty for a line that refers to none. `at` gets the
+// offset of the name in the line.
 std::string_view CompanionReferenceOf(std::string_view line, size_t* at = nullptr);
 // Adds the file `line` refers to, in the companion file, when its name ends in `ext` and no other
 // spelling of it is in `references` already: over the lines of a designer block, the companion

@@ -444,5 +444,44 @@ TEST(DesignerFileTest, AFileWhoseBlocksDoNotCloseIsRefusedAtOpen) {
   }
 }
 
+// A designer file saved with a UTF-8 byte order mark in front (an editor's doing; the IDE writes
+// none) is refused with the mark named as the cause, alone and in a project, of every kind.
+TEST(DesignerFileTest, AByteOrderMarkInFrontIsNamedAsTheCause) {
+  const struct {
+    const char* file;
+    const char* begin;
+  } kinds[] = {{"Form1.frm", "VB.Form Form1"},
+               {"Box.ctl", "VB.UserControl Box"},
+               {"Page.pag", "VB.PropertyPage Page"},
+               {"Doc.dob", "VB.UserDocument Doc"}};
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(kind.file);
+    const std::string name = std::filesystem::path(kind.file).stem().string();
+    const std::string file = std::string("\xEF\xBB\xBFVERSION 5.00\r\nBegin ") + kind.begin +
+                             " \r\nEnd\r\nAttribute VB_Name = \"" + name + "\"\r\n";
+    const std::string told = std::string(kind.file) +
+                             " begins with a UTF-8 byte order mark, which the IDE does not read: "
+                             "remove the mark (save the file as ANSI text, as the IDE writes it) "
+                             "and open it again";
+    TempFolder folder;
+    WriteFile(folder.Path() / kind.file, file);
+    auto vbe = VBE::Create();
+    const vb::Error error = testkit::ErrorOf([&] { vbe->Open(folder.Path() / kind.file); });
+    EXPECT_EQ(error.Number(), 5);
+    EXPECT_EQ(error.Description(), told);
+    EXPECT_EQ(vbe->VBProjects().Count(), 0);
+
+    WriteFile(folder.Path() / "P.vbp",
+              std::string("Type=Exe\r\n") + (kind.file[0] == 'F' ? "Form=" : "") +
+                  (kind.file[0] == 'B' ? "UserControl=" : "") +
+                  (kind.file[0] == 'P' ? "PropertyPage=" : "") +
+                  (kind.file[0] == 'D' ? "UserDocument=" : "") + kind.file + "\r\n");
+    const auto leftOut = vbe->Open(folder.Path() / "P.vbp");
+    ASSERT_EQ(leftOut.size(), 1u);
+    EXPECT_EQ(leftOut[0].reason, told);
+    EXPECT_EQ(ReadFile(folder.Path() / kind.file), file);
+  }
+}
+
 }  // namespace
 }  // namespace vbide

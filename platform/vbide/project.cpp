@@ -125,6 +125,32 @@ bool LeftAsItIs(const std::filesystem::path& file, bool inPlace) {
   return IsReadOnlyFile(file);
 }
 
+// A file a project names keeps its reference in a copy where it lies in the folder whose places
+// the copy keeps, `keptFrom`: a relative reference from the project's folder `from` that leads
+// nowhere outside it. A project never saved keeps what lies in its own folder.
+bool KeptInCopy(std::string_view reference, const std::filesystem::path& from,
+                const std::filesystem::path& keptFrom) {
+  if (from.empty() || keptFrom.empty()) return IsLocalReference(reference);
+  if (reference.empty() || reference.front() == '\\' || reference.front() == '/' ||
+      (reference.size() > 1 && reference[1] == ':'))
+    return false;
+  return IsInFolder(keptFrom, ReferencePath(from, reference));
+}
+
+// How many numbered names a file of a copy tries before it gives up.
+constexpr int kMostNumberedNames = 1000;
+
+// The reference with `n` after the stem of its file's name: "sub\modMain.bas" gives
+// "sub\modMain2.bas".
+std::string Numbered(std::string_view reference, int n) {
+  const size_t slash = reference.find_last_of("\\/");
+  const size_t nameAt = slash == std::string_view::npos ? 0 : slash + 1;
+  size_t dot = reference.rfind('.');
+  if (dot == std::string_view::npos || dot < nameAt) dot = reference.size();
+  return std::string(reference.substr(0, dot)) + std::to_string(n) +
+         std::string(reference.substr(dot));
+}
+
 }  // namespace
 
 // --- VBProject -------------------------------------------------------------------------------
@@ -171,8 +197,10 @@ bool VBProject::IsDirty() const {
 }
 
 void VBProject::LoadFile(const std::filesystem::path& projectFile) {
-  auto text = vb::AnsiToUtf8(ReadFileBytes(projectFile, kSource));
   auto folder = projectFile.parent_path();
+  // A save cut off between its renames is put back whole before a file of it is read.
+  sys::RecoverCutOffSaves(folder.empty() ? "." : folder.string());
+  auto text = vb::AnsiToUtf8(ReadFileBytes(projectFile, kSource));
   mFileLines.clear();
   for (auto& line : SplitKeepingBreaks(text))
     mFileLines.push_back({std::move(line.text), std::move(line.eol)});
@@ -216,6 +244,16 @@ void VBProject::LoadFile(const std::filesystem::path& projectFile) {
   // that block: it is taken here, as the heap gives each thread memory of its own and what one
   // thread frees into another's only that one takes again. The readers start on the first files
   // while the blocks of the others are taken.
+  // And in the folders of the components, where a save of theirs alone was cut off.
+  std::vector<std::filesystem::path> recovered{folder};
+  for (const auto& reference : references) {
+    const size_t slash = reference.find_last_of("\\/");
+    if (slash == std::string::npos) continue;
+    auto at = ResolveReference(folder, reference.substr(0, slash));
+    if (std::find(recovered.begin(), recovered.end(), at) != recovered.end()) continue;
+    sys::RecoverCutOffSaves(at.string());
+    recovered.push_back(std::move(at));
+  }
   std::vector<std::string> rooms(components.size());
   std::vector<std::filesystem::path> missing(components.size());
   std::vector<std::string> reasons(components.size());
@@ -341,7 +379,7 @@ void VBProject::UseControlLibrary(const ControlLibrary& library) {
 }
 
 std::vector<VBProject::FileLine> VBProject::BuildProjectFile(
-    const std::filesystem::path& projectFile) const {
+    const std::vector<std::string>& references) const {
   std::vector<FileLine> lines = mFileLines;
   std::string eol = "\r\n";
   if (!lines.empty() && !lines.front().eol.empty()) eol = lines.front().eol;
@@ -360,9 +398,14 @@ std::vector<VBProject::FileLine> VBProject::BuildProjectFile(
       }
     if (!found) lines.push_back({"Name=\"" + mName + "\"", eol});
   }
-  if (mListDirty || mFileLines.empty()) {
-    std::vector<const VBComponent*> pending;
-    for (const auto& c : *mComponents) pending.push_back(c.get());
+  bool moved = false;
+  size_t at = 0;
+  for (const auto& c : *mComponents) moved = moved || references[at++] != c->ProjectReference();
+  if (mListDirty || mFileLines.empty() || moved) {
+    // The components by their place, and the reference each is written with.
+    std::vector<std::pair<const VBComponent*, const std::string*>> pending;
+    at = 0;
+    for (const auto& c : *mComponents) pending.emplace_back(c.get(), &references[at++]);
     std::vector<FileLine> out;
     std::vector<const MissingFile*> kept;
     size_t lastComponentLine = 0;
@@ -383,8 +426,9 @@ std::vector<VBProject::FileLine> VBProject::BuildProjectFile(
           anyComponentLine = true;
           continue;
         }
-        auto it = std::find_if(pending.begin(), pending.end(), [&](const VBComponent* c) {
-          return c->ProjectReference() == reference && ComponentKey(c->Type()) == key;
+        // The line of a file that goes elsewhere is the line the component had: its path changes.
+        auto it = std::find_if(pending.begin(), pending.end(), [&](const auto& c) {
+          return c.first->ProjectReference() == reference && ComponentKey(c.first->Type()) == key;
         });
         if (it == pending.end()) {
           // A further listing of a file keeps its line while the project still holds the file; a
@@ -401,7 +445,7 @@ std::vector<VBProject::FileLine> VBProject::BuildProjectFile(
           }
           continue;
         }
-        auto text = ComponentLine(**it);
+        auto text = ComponentLine(*it->first, *it->second);
         out.push_back({text == line.text ? line.text : text, line.eol});
         pending.erase(it);
         lastComponentLine = out.size();
@@ -413,7 +457,8 @@ std::vector<VBProject::FileLine> VBProject::BuildProjectFile(
         lastComponentLine = out.size();
     }
     std::vector<FileLine> added;
-    for (const auto* c : pending) added.push_back({ComponentLine(*c), eol});
+    for (const auto& [c, reference] : pending)
+      added.push_back({ComponentLine(*c, *reference), eol});
     out.insert(out.begin() + static_cast<std::ptrdiff_t>(lastComponentLine), added.begin(),
                added.end());
     lines = std::move(out);
@@ -436,7 +481,6 @@ std::vector<VBProject::FileLine> VBProject::BuildProjectFile(
     for (const auto& text : mAddedObjects) added.push_back({text, eol});
     lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(after), added.begin(), added.end());
   }
-  (void)projectFile;
   return lines;
 }
 
@@ -446,21 +490,100 @@ void VBProject::Save(SaveReport* report) {
   SaveAs(mFileName, report);
 }
 
-void VBProject::SaveAs(const std::filesystem::path& projectFileIn, SaveReport* report) {
+void VBProject::SaveAs(const std::filesystem::path& projectFile, SaveReport* report) {
+  CopyNames names;
+  const CopyPlace place{&names, mFileName.parent_path(), mFileName.filename().string()};
+  ReserveCopy(projectFile, place);
+  SaveAs(projectFile, report, place);
+}
+
+std::vector<std::pair<std::filesystem::path, std::filesystem::path>> VBProject::LeftOutCopy(
+    const MissingFile& m, const std::filesystem::path& folder,
+    std::vector<std::string>* notCopied) const {
+  const auto target = ResolveReference(folder, m.reference);
+  if (target == m.path) return {};
+  std::vector<std::pair<std::filesystem::path, std::filesystem::path>> files{{m.path, target}};
+  const std::string ext = CompanionExtension(TypeOfKey(m.key));
+  if (ext.empty()) return files;
+  // The companions its lines refer to go to their places beside it, as an opened one's do;
+  // without a reference, the companion of its name.
+  std::vector<std::string> companions;
+  for (const auto& line : SplitKeepingBreaks(vb::AnsiToUtf8(ReadFileBytes(m.path, kSource))))
+    AddCompanionReference(companions, line.text, ext);
+  for (const auto& reference : companions) {
+    const bool outside = !IsLocalReference(reference);
+    const auto source = ResolveReference(m.path.parent_path(), reference);
+    std::error_code ec;
+    if (outside || !std::filesystem::is_regular_file(source, ec)) {
+      if (notCopied)
+        notCopied->push_back(
+            UnreadCompanionText(m.path.filename().string(), {reference, outside}, true));
+      continue;
+    }
+    files.emplace_back(source, ReferencePath(target.parent_path(), reference).lexically_normal());
+  }
+  if (companions.empty())
+    if (auto companion = FindCompanionFile(m.path, ext); !companion.empty())
+      files.emplace_back(companion, target.parent_path() / companion.filename());
+  return files;
+}
+
+void VBProject::ReserveCopy(const std::filesystem::path& projectFileIn,
+                            const CopyPlace& place) const {
+  const auto projectFile = std::filesystem::absolute(projectFileIn).lexically_normal();
+  place.names->Take(this, {projectFile});
+  for (const auto& component : *mComponents) {
+    const std::string& reference = component->ProjectReference();
+    if (!KeptInCopy(reference, mFileName.parent_path(), place.keptFrom)) continue;
+    std::vector<std::filesystem::path> sources;
+    const auto files =
+        component->FilesAt(ResolveReference(projectFile.parent_path(), reference), &sources);
+    // A place the file of another project takes first stays its; this one's goes elsewhere.
+    place.names->Take(component.get(), files, sources);
+  }
+  // A file left out at the open goes along to its place as it is, which no other file takes.
+  for (const auto& m : mMissing) {
+    std::error_code ec;
+    if (m.kind != MissingFile::Kind::kLeftOut || !std::filesystem::is_regular_file(m.path, ec) ||
+        !KeptInCopy(m.reference, mFileName.parent_path(), place.keptFrom))
+      continue;
+    std::vector<std::filesystem::path> targets, sources;
+    for (const auto& [source, target] : LeftOutCopy(m, projectFile.parent_path(), nullptr)) {
+      sources.push_back(source);
+      targets.push_back(target);
+    }
+    place.names->Take(&m, targets, sources);
+  }
+}
+
+void VBProject::SaveAs(const std::filesystem::path& projectFileIn, SaveReport* report,
+                       const CopyPlace& place) {
   SaveReport own;
   if (!report) report = &own;
   auto projectFile = std::filesystem::absolute(projectFileIn).lexically_normal();
   auto folder = projectFile.parent_path();
+  const auto from = mFileName.parent_path();
   bool samePlace = projectFile == mFileName;
+  // The folder of the copy the files of `place.keptFrom` go to, which it writes only inside.
+  std::filesystem::path root = folder;
+  if (!samePlace && !from.empty() && IsInFolder(place.keptFrom, from))
+    for (const auto& part : from.lexically_relative(place.keptFrom))
+      if (part != "." && root.has_relative_path()) root = root.parent_path();
+  if (!samePlace && !place.names->Take(this, {projectFile}))
+    vb::Raise(vb::err::kFileAlreadyExists,
+              "The project " + mName + " is not saved as " + projectFile.string() +
+                  ": another file of the copy has that name",
+              kSource);
   // The files reach the disk together, and go in place after. A file saved where it was read
   // from goes where its link points; one saved to a new place replaces a link found there.
   using Links = sys::WriteBatch::Links;
   sys::WriteBatch batch(samePlace ? Links::kFollow : Links::kReplace);
-  // A new component, or one outside the folder it goes to, is saved beside the project under its
-  // name. File names come only from the project's references and from valid names, so that a
-  // name read from a file ("../../x", "/etc/x") never leads a save out of its folder; all are
-  // settled before the first file is written. A component left out at the open keeps its file:
-  // a save that would write over it stops there.
+  // A new component, or one outside the folder whose places the copy keeps, is saved beside the
+  // project under its name, and a name another file of the copy has goes to the next one free.
+  // File names come only from the project's references and from valid names, so that a name
+  // read from a file ("../../x", "/etc/x") never leads a save out of its folder; all are settled
+  // before the first file is written. A component left out at the open keeps its file: a save
+  // that would write over it stops there.
   struct Saving {
     VBComponent* component;
     std::filesystem::path path;
@@ -471,7 +594,7 @@ void VBProject::SaveAs(const std::filesystem::path& projectFileIn, SaveReport* r
   std::vector<Saving> all;
   for (const auto& component : *mComponents) {
     std::string reference = component->ProjectReference();
-    if (reference.empty() || (!samePlace && !IsLocalReference(reference))) {
+    if (reference.empty() || (!samePlace && !KeptInCopy(reference, from, place.keptFrom))) {
       if (!IsValidComponentNameOfFile(component->Name()))
         vb::Raise(vb::err::kBadFileNameOrNumber,
                   "The component \"" + component->Name() + "\" has no valid name to save it under",
@@ -479,32 +602,49 @@ void VBProject::SaveAs(const std::filesystem::path& projectFileIn, SaveReport* r
       reference = component->Name() + FileExtension(component->Type());
     }
     auto path = ResolveReference(folder, reference);
-    const bool inPlace = component->FileName() == path;
     std::vector<std::filesystem::path> files;
     if (!samePlace)
       for (const auto& unread : component->UnreadCompanions())
         report->notCopied.push_back(UnreadCompanionText(*component, unread, true));
-    if (!samePlace || component->IsDirty() || !inPlace) {
-      files = component->FilesAt(path);
+    if (!samePlace || component->IsDirty() || component->FileName() != path) {
+      std::vector<std::filesystem::path> sources;
+      files = component->FilesAt(path, &sources);
+      const std::string wanted = reference;
+      for (int n = 2; !samePlace && !place.names->Take(component.get(), files, sources); ++n) {
+        if (n > kMostNumberedNames)
+          vb::Raise(vb::err::kFileAlreadyExists,
+                    "The component \"" + component->Name() + "\" finds no free name beside " +
+                        wanted + " in the copy",
+                    kSource);
+        reference = Numbered(wanted, n);
+        path = ResolveReference(folder, reference);
+        files = component->FilesAt(path, &sources);
+      }
       for (const auto& file : files)
-        if (IsLeftOutFile(file, folder))
+        if (samePlace && IsLeftOutFile(file, folder))
           vb::Raise(vb::err::kFileAlreadyExists,
                     "The component \"" + component->Name() + "\" is not saved over " +
                         file.filename().string() +
                         ", the file of a component the project could not open",
                     kSource);
     }
+    const bool inPlace = component->FileName() == path;
     references.push_back(std::move(reference));
     all.push_back({component.get(), std::move(path), std::move(files), inPlace});
   }
-  size_t at = 0;
+  // The components take their new references once the files are in place: a save that fails
+  // leaves the project as it was.
+  std::vector<std::pair<VBComponent*, std::string>> moved;
+  for (size_t i = 0; i < all.size(); ++i) {
+    const std::string& was = all[i].component->ProjectReference();
+    if (references[i] == was) continue;
+    moved.emplace_back(all[i].component, references[i]);
+    if (!samePlace && !was.empty())
+      report->renamed.push_back(was + ", the file of " + all[i].component->Name() + ", is " +
+                                references[i] + " in the copy");
+  }
   std::vector<Saving> saving;
   for (auto& s : all) {
-    auto& reference = references[at++];
-    if (reference != s.component->ProjectReference()) {
-      s.component->SetProjectReference(std::move(reference));
-      mListDirty = true;
-    }
     if (s.files.empty()) continue;
     const size_t readOnly = report->readOnly.size();
     for (const auto& file : s.files)
@@ -515,6 +655,7 @@ void VBProject::SaveAs(const std::filesystem::path& projectFileIn, SaveReport* r
   // The folders of the files, a companion's sub-folder too; the one made last, each way: most
   // files share one.
   std::filesystem::path made[2];
+  if (!samePlace) MakeFolderInside(root, folder);
   for (const auto& s : saving)
     for (const auto& file : s.files) {
       if (file.parent_path() == made[s.inPlace]) continue;
@@ -522,7 +663,7 @@ void VBProject::SaveAs(const std::filesystem::path& projectFileIn, SaveReport* r
       if (s.inPlace)
         MakeFolders(made[s.inPlace], kSource);
       else
-        MakeFolderInside(folder, made[s.inPlace]);
+        MakeFolderInside(root, made[s.inPlace]);
     }
   // Making and writing the files is most of the work, and the components share nothing while
   // it is done: they are saved side by side, each through a batch of its own thread, and their
@@ -538,62 +679,86 @@ void VBProject::SaveAs(const std::filesystem::path& projectFileIn, SaveReport* r
       },
       sys::ProcessorThreads());
   for (auto& files : saved) batch.TakeOver(std::move(files));
-  // A file left out at the open keeps its line in the copy, and goes along as it is, with the
-  // companion of its name beside it: the copy names no file it does not hold.
   std::vector<std::filesystem::path> copied;
-  if (!samePlace)
+  if (!samePlace) {
+    // What the copy does not take along is said: the file, what it is, and why.
+    auto notCopied = [&](const std::string& reference, const std::string& what,
+                         const std::string& why) {
+      report->notCopied.push_back(reference + ", " + what + ", " + why +
+                                  ", and is not in the copy");
+    };
+    // Files the copy takes along as they are, each from where it is to its place; false, with
+    // nothing copied, where another file of the copy has one of the names.
+    auto copyAsIs =
+        [&](const void* owner,
+            const std::vector<std::pair<std::filesystem::path, std::filesystem::path>>& files) {
+          std::vector<std::filesystem::path> targets, sources;
+          for (const auto& [source, target] : files) {
+            sources.push_back(source);
+            targets.push_back(target);
+          }
+          if (!place.names->Take(owner, targets, sources)) return false;
+          for (const auto& [source, target] : files) {
+            if (LeftAsItIs(target, false)) {
+              report->readOnly.push_back(target);
+              continue;
+            }
+            MakeFolderInside(root, target.parent_path());
+            WriteFileBytes(target, ReadFileBytes(source, kSource), kSource);
+            copied.push_back(target);
+          }
+          return true;
+        };
+    // A file left out at the open keeps its line in the copy, and goes along as it is, with the
+    // companion of its name beside it: the copy names no file it does not hold.
     for (const auto& m : mMissing) {
       std::error_code ec;
       if (m.kind != MissingFile::Kind::kLeftOut || !std::filesystem::is_regular_file(m.path, ec))
         continue;
-      if (!IsLocalReference(m.reference)) {
-        report->notCopied.push_back(m.reference + ", a file the project could not open, lies " +
-                                    "outside the project's folder, and is not in the copy");
+      const std::string what = "a file the project could not open";
+      if (!KeptInCopy(m.reference, from, place.keptFrom)) {
+        notCopied(m.reference, what, "lies outside the folder of " + place.keptBy);
         continue;
       }
-      const auto target = ReferencePath(folder, m.reference).lexically_normal();
-      if (target == m.path) continue;
-      std::vector<std::pair<std::filesystem::path, std::filesystem::path>> files{{m.path, target}};
-      const std::string ext = CompanionExtension(TypeOfKey(m.key));
-      // The companions its lines refer to go to their places beside it, as an opened one's do;
-      // without a reference, the companion of its name.
-      std::vector<std::string> companions;
-      if (!ext.empty())
-        for (const auto& line : SplitKeepingBreaks(vb::AnsiToUtf8(ReadFileBytes(m.path, kSource))))
-          AddCompanionReference(companions, line.text, ext);
-      for (const auto& reference : companions) {
-        const bool outside = !IsLocalReference(reference);
-        const auto from = ResolveReference(m.path.parent_path(), reference);
-        std::error_code ec;
-        if (outside || !std::filesystem::is_regular_file(from, ec)) {
-          report->notCopied.push_back(
-              UnreadCompanionText(m.path.filename().string(), {reference, outside}, true));
-          continue;
-        }
-        files.emplace_back(from, ReferencePath(target.parent_path(), reference).lexically_normal());
-      }
-      if (!ext.empty() && companions.empty())
-        if (auto companion = FindCompanionFile(m.path, ext); !companion.empty())
-          files.emplace_back(companion, target.parent_path() / companion.filename());
-      for (const auto& [from, to] : files) {
-        if (LeftAsItIs(to, false)) {
-          report->readOnly.push_back(to);
-          continue;
-        }
-        MakeFolderInside(folder, to.parent_path());
-        WriteFileBytes(to, ReadFileBytes(from, kSource), kSource);
-        copied.push_back(to);
-      }
+      const auto files = LeftOutCopy(m, folder, &report->notCopied);
+      if (!files.empty() && !copyAsIs(&m, files))
+        notCopied(m.reference, what, "would take the name of another file of the copy");
     }
+    // The resource file and the related documents the project file names, which it needs to
+    // build and to be read, go along to their places as well.
+    std::string key, value;
+    for (const auto& line : mFileLines) {
+      if (!line.text.empty() && line.text.front() == '[') break;
+      if (!SplitKeyValue(line.text, key, value) || (key != "ResFile32" && key != "RelatedDoc"))
+        continue;
+      const std::string reference = Unquote(value);
+      if (reference.empty()) continue;
+      const std::string what = (key == "ResFile32" ? "the resource file " : "a related document ") +
+                               mFileName.filename().string() + " names";
+      if (!KeptInCopy(reference, from, place.keptFrom)) {
+        notCopied(reference, what, "lies outside the folder of " + place.keptBy);
+        continue;
+      }
+      const auto source = ResolveReference(from, reference);
+      std::error_code ec;
+      if (!std::filesystem::is_regular_file(source, ec)) {
+        notCopied(reference, what, "is not there");
+        continue;
+      }
+      const auto target = ResolveReference(folder, reference);
+      if (target != source && !copyAsIs(&line, {{source, target}}))
+        notCopied(reference, what, "would take the name of another file of the copy");
+    }
+  }
   std::vector<FileLine> written;
-  bool writeProjectFile =
-      !samePlace || mNameDirty || mListDirty || !mAddedObjects.empty() || mFileLines.empty();
+  bool writeProjectFile = !samePlace || mNameDirty || mListDirty || !moved.empty() ||
+                          !mAddedObjects.empty() || mFileLines.empty();
   if (writeProjectFile && LeftAsItIs(projectFile, samePlace)) {
     report->readOnly.push_back(projectFile);
     writeProjectFile = false;
   }
   if (writeProjectFile) {
-    written = BuildProjectFile(projectFile);
+    written = BuildProjectFile(references);
     std::vector<std::pair<std::string, std::string>> pairs;
     for (auto& l : written) pairs.emplace_back(l.text, l.eol);
     WriteFileBytes(projectFile, vb::Utf8ToAnsi(Joined(pairs)), kSource);
@@ -604,9 +769,11 @@ void VBProject::SaveAs(const std::filesystem::path& projectFileIn, SaveReport* r
   files.insert(files.end(), copied.begin(), copied.end());
   if (writeProjectFile) files.push_back(projectFile);
   sys::WriteBatch::WhenCommitted([this, report, projectFile, writeProjectFile,
-                                  written = std::move(written),
-                                  files = std::move(files)]() mutable {
+                                  written = std::move(written), files = std::move(files),
+                                  moved = std::move(moved)]() mutable {
+    for (auto& [component, reference] : moved) component->SetProjectReference(std::move(reference));
     // A project file left as it was (read-only) still has the changes to write.
+    if (!writeProjectFile && !moved.empty()) mListDirty = true;
     if (writeProjectFile) {
       mFileLines = std::move(written);
       mNameDirty = false;
@@ -617,6 +784,34 @@ void VBProject::SaveAs(const std::filesystem::path& projectFileIn, SaveReport* r
     report->written.insert(report->written.end(), files.begin(), files.end());
   });
   CommitFiles(batch, kSource);
+}
+
+// --- CopyNames -------------------------------------------------------------------------------
+
+bool CopyNames::Take(const void* owner, const std::vector<std::filesystem::path>& files,
+                     const std::vector<std::filesystem::path>& sources) {
+  std::vector<std::string> names;
+  for (size_t i = 0; i < files.size(); ++i) {
+    names.push_back(vb::LCase(files[i].lexically_normal().string()));
+    const auto found = mTaken.find(names.back());
+    if (found == mTaken.end() || found->second.owner == owner) continue;
+    // The same file, held alike, is the one file of the copy.
+    const std::filesystem::path source = i < sources.size() ? sources[i] : std::filesystem::path();
+    if (source.empty() || found->second.source.empty() ||
+        !vb::EqualsNoCase(source.lexically_normal().string(),
+                          found->second.source.lexically_normal().string()))
+      return false;
+  }
+  for (size_t i = 0; i < names.size(); ++i)
+    mTaken.try_emplace(std::move(names[i]),
+                       Holder{owner, i < sources.size() ? sources[i] : std::filesystem::path()});
+  return true;
+}
+
+bool CopyNames::Holds(const std::filesystem::path& folder) const {
+  const std::string prefix = vb::LCase(folder.lexically_normal().string()) + "/";
+  return std::any_of(mTaken.begin(), mTaken.end(),
+                     [&](const auto& taken) { return taken.first.starts_with(prefix); });
 }
 
 // --- VBProjects ------------------------------------------------------------------------------
@@ -675,6 +870,8 @@ void VBProjects::Remove(const std::shared_ptr<VBProject>& project) {
 }
 
 void VBProjects::OpenGroup(const std::filesystem::path& groupFile) {
+  const auto groupFolder = groupFile.parent_path();
+  sys::RecoverCutOffSaves(groupFolder.empty() ? "." : groupFolder.string());
   const std::string text = vb::AnsiToUtf8(ReadFileBytes(groupFile, kSource));
   auto lines = SplitKeepingBreaks(text);
   std::shared_ptr<VBProject> startup;
@@ -702,39 +899,66 @@ void VBProjects::OpenGroup(const std::filesystem::path& groupFile) {
   }
 }
 
-void VBProjects::SaveGroup(const std::filesystem::path& folder, SaveReport* report) {
+void VBProjects::SaveGroup(
+    const std::filesystem::path& folder, SaveReport* report,
+    const std::vector<std::pair<std::filesystem::path, std::filesystem::path>>& moved) {
   if (mGroupFile.empty()) return;
-  std::vector<std::pair<std::string, std::string>> pairs;
+  SaveReport own;
+  SaveReport* told = report ? report : &own;
+  const auto target =
+      folder.empty() ? mGroupFile
+                     : std::filesystem::absolute(folder).lexically_normal() / mGroupFile.filename();
+  std::vector<std::string> lines = mGroupLines;
   std::string key, value;
-  for (size_t i = 0; i < mGroupLines.size(); ++i) {
-    std::string text = mGroupLines[i];
-    if (!folder.empty() && SplitKeyValue(text, key, value) &&
-        (key == "StartupProject" || key == "Project")) {
-      // The projects were saved into the folder under their file names.
-      std::string ref = value;
-      for (auto& c : ref)
-        if (c == '\\') c = '/';
-      text = key + "=" + std::filesystem::path(ref).filename().string();
+  if (target != mGroupFile)
+    for (auto& text : lines) {
+      if (!SplitKeyValue(text, key, value) || (key != "StartupProject" && key != "Project"))
+        continue;
+      // Each project where the save put it; one that is not open keeps its line, and is said.
+      const auto was = ResolveReference(mGroupFile.parent_path(), value).string();
+      const auto it = std::find_if(moved.begin(), moved.end(), [&](const auto& m) {
+        return !m.first.empty() && vb::EqualsNoCase(m.first.lexically_normal().string(), was);
+      });
+      if (it == moved.end()) {
+        std::error_code ec;
+        told->notCopied.push_back(
+            value + ", a project " + mGroupFile.filename().string() + " names, " +
+            (std::filesystem::is_regular_file(was, ec) ? "is not open" : "is not there") +
+            ", and is not in the copy");
+        continue;
+      }
+      std::string now = it->second.lexically_relative(target.parent_path()).string();
+      std::replace(now.begin(), now.end(), '/', '\\');
+      if (!SameReference(now, value)) text = key + "=" + now;
     }
-    pairs.emplace_back(std::move(text), mGroupEols[i]);
-  }
+  std::vector<std::pair<std::string, std::string>> pairs;
+  for (size_t i = 0; i < lines.size(); ++i) pairs.emplace_back(lines[i], mGroupEols[i]);
   auto bytes = vb::Utf8ToAnsi(Joined(pairs));
-  auto target = folder.empty() ? mGroupFile : folder / mGroupFile.filename();
   // Saved into another folder, a link found there is replaced, not read.
   const bool inPlace = target == mGroupFile;
+  auto placed = [this, target, lines = std::move(lines)]() mutable {
+    mGroupFile = target;
+    mGroupLines = std::move(lines);
+  };
   std::error_code ec;
   const auto status =
       inPlace ? std::filesystem::status(target, ec) : std::filesystem::symlink_status(target, ec);
-  if (std::filesystem::is_regular_file(status) && ReadFileBytes(target, kSource) == bytes) return;
+  if (std::filesystem::is_regular_file(status) && ReadFileBytes(target, kSource) == bytes) {
+    sys::WriteBatch::WhenCommitted(std::move(placed));
+    return;
+  }
   if (LeftAsItIs(target, inPlace)) {
-    if (report) report->readOnly.push_back(target);
+    told->readOnly.push_back(target);
     return;
   }
   using Links = sys::WriteBatch::Links;
   sys::WriteBatch batch(inPlace ? Links::kFollow : Links::kReplace);
+  MakeFolders(target.parent_path(), kSource);
   WriteFileBytes(target, bytes, kSource);
-  if (report)
-    sys::WriteBatch::WhenCommitted([report, target] { report->written.push_back(target); });
+  sys::WriteBatch::WhenCommitted([report, target, placed = std::move(placed)]() mutable {
+    placed();
+    if (report) report->written.push_back(target);
+  });
   CommitFiles(batch, kSource);
 }
 

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/vbide/component.h"
@@ -38,6 +40,10 @@ struct SaveReport {
   // What a save into another folder could not copy, each said in a sentence: a companion a form
   // refers to that is not there, or that lies outside the project's folder.
   std::vector<std::string> notCopied;
+  // What a save into another folder put there under another name than the project gave it (a
+  // file from outside the project's folder, or one whose name another file of the copy has),
+  // each said in a sentence.
+  std::vector<std::string> renamed;
 };
 
 // A file the project file lists that is not there when the project is opened, or that cannot
@@ -59,6 +65,36 @@ struct MissingFile {
   // where it was looked for, `name` the component's). `reason` says which and why.
   enum class Kind { kLeftOut, kListedTwice, kCompanion };
   Kind kind = Kind::kLeftOut;
+};
+
+// The names the files of one save into another folder take, across the projects it copies: no
+// two files of the copy take one name (Windows tells no names apart by case), and a file that two
+// projects list and hold alike is one file in the copy too.
+class CopyNames {
+ public:
+  // Takes the names of `files` for `owner`, each to hold the bytes of its file in `sources` as
+  // FilesAt gives them: false, and nothing taken, where another file has one of them already.
+  bool Take(const void* owner, const std::vector<std::filesystem::path>& files,
+            const std::vector<std::filesystem::path>& sources = {});
+  // Whether a file of the copy lies in `folder`.
+  bool Holds(const std::filesystem::path& folder) const;
+
+ private:
+  struct Holder {
+    const void* owner;
+    std::filesystem::path source;  // empty for bytes only the IDE holds
+  };
+  std::unordered_map<std::string, Holder> mTaken;  // by the name in lower case
+};
+
+// Where one project of a save into another folder takes its files from: the names of the copy,
+// and the folder whose files keep their places in it (the project's own, or its group's), named
+// in what the save says as the file that stands there (P.vbp, G.vbg). Files outside it take free
+// names beside the project file.
+struct CopyPlace {
+  CopyNames* names = nullptr;
+  std::filesystem::path keptFrom;
+  std::string keptBy;
 };
 
 class VBProject : public std::enable_shared_from_this<VBProject> {
@@ -89,7 +125,16 @@ class VBProject : public std::enable_shared_from_this<VBProject> {
   // Writes the project file and every component to where they were read from, or (with a
   // folder) into that folder under their file names.
   void Save(SaveReport* report = nullptr);
+  // Saved under another name, the project copies into its folder the files that lie in its own
+  // folder to their places there, each other one beside the project file under its component's
+  // name (with a number where another file of the copy has that name), and its resource file and
+  // related documents; the project file names each as it was written, only a moved file's path
+  // changed. `place` is one project's of a copy of several.
   void SaveAs(const std::filesystem::path& projectFile, SaveReport* report = nullptr);
+  void SaveAs(const std::filesystem::path& projectFile, SaveReport* report, const CopyPlace& place);
+  // Takes in the copy's names the project file and the files SaveAs to `projectFile` keeps in
+  // their places, so that the files of the copy's other projects are named around them.
+  void ReserveCopy(const std::filesystem::path& projectFile, const CopyPlace& place) const;
   // Reads a .vbp and its components; error 53 when the project file is missing. Components whose
   // files are missing or cannot be read are left out and listed in MissingFiles.
   void LoadFile(const std::filesystem::path& projectFile);
@@ -116,7 +161,15 @@ class VBProject : public std::enable_shared_from_this<VBProject> {
     std::string text;
     std::string eol;
   };
-  std::vector<FileLine> BuildProjectFile(const std::filesystem::path& projectFile) const;
+  // The project file to write, each component naming its file by its place in `references`
+  // (in the order of the components): its line, where it has one, stays where it stood.
+  std::vector<FileLine> BuildProjectFile(const std::vector<std::string>& references) const;
+  // The files a save into `folder` copies for a file left out at the open: the file to its
+  // place, and the companions it refers to to theirs; none where it stands there already. What
+  // it refers to and cannot go along is said in `notCopied`.
+  std::vector<std::pair<std::filesystem::path, std::filesystem::path>> LeftOutCopy(
+      const MissingFile& m, const std::filesystem::path& folder,
+      std::vector<std::string>* notCopied) const;
   // True where a component, or a file left out, is the file a project file's line names, in any
   // spelling of it (SameReference).
   bool HoldsFile(std::string_view reference) const;
@@ -158,9 +211,12 @@ class VBProjects {
   // MissingProjects, and the group file keeps its line.
   void OpenGroup(const std::filesystem::path& groupFile);
   const std::vector<std::filesystem::path>& MissingProjects() const { return mMissingProjects; }
-  // Writes the group file in place, or into `folder` with its projects named by file name only;
-  // a read-only group file is left as it is and reported.
-  void SaveGroup(const std::filesystem::path& folder = {}, SaveReport* report = nullptr);
+  // Writes the group file in place, or into `folder`, naming each project where `moved` took
+  // it (its project file before and after), and made there even when none of its projects is
+  // open; a read-only group file is left as it is and reported.
+  void SaveGroup(
+      const std::filesystem::path& folder = {}, SaveReport* report = nullptr,
+      const std::vector<std::pair<std::filesystem::path, std::filesystem::path>>& moved = {});
 
  private:
   vbide::VBE* mVbe;

@@ -64,6 +64,11 @@ bool IsLocalReference(std::string_view reference) {
   return true;
 }
 
+bool IsInFolder(const std::filesystem::path& folder, const std::filesystem::path& path) {
+  const auto relative = path.lexically_normal().lexically_relative(folder.lexically_normal());
+  return !relative.empty() && *relative.begin() != "..";
+}
+
 bool SameReference(std::string_view a, std::string_view b) {
   return vb::EqualsNoCase(AsWritten(a).lexically_normal().string(),
                           AsWritten(b).lexically_normal().string());
@@ -99,10 +104,14 @@ std::string ComponentKey(vbext_ComponentType type) {
 }
 
 std::string ComponentLine(const VBComponent& component) {
+  return ComponentLine(component, component.ProjectReference());
+}
+
+std::string ComponentLine(const VBComponent& component, std::string_view reference) {
   auto key = ComponentKey(component.Type());
   if (component.Type() == vbext_ct_StdModule || component.Type() == vbext_ct_ClassModule)
-    return key + "=" + component.Name() + "; " + component.ProjectReference();
-  return key + "=" + component.ProjectReference();
+    return key + "=" + component.Name() + "; " + std::string(reference);
+  return key + "=" + std::string(reference);
 }
 
 int32_t ProjectTypeOf(std::string_view value) {

@@ -23,6 +23,8 @@ std::filesystem::path ResolveReference(const std::filesystem::path& folder,
 // True for a reference that stays inside the project's folder ("Forms\Main.frm", not "..\x" or
 // "C:\x").
 bool IsLocalReference(std::string_view reference);
+// True where `path` lies in `folder`, or is it, taken as written ("a/../b" is not in "a").
+bool IsInFolder(const std::filesystem::path& folder, const std::filesystem::path& path);
 // True for two spellings of one file from one folder (".\Form1.frx", "FORM1.FRX",
 // "res\..\Form1.frx"), as Windows, which tells no names apart by case, finds them.
 bool SameReference(std::string_view a, std::string_view b);
@@ -34,8 +36,9 @@ bool IsReadOnlyFile(const std::filesystem::path& path);
 // The key of a component's line: "Form" (also MDI forms), "Module", "Class", "UserControl",
 // "PropertyPage", "UserDocument", "Designer"; empty for other types.
 std::string ComponentKey(vbext_ComponentType type);
-// The component line's text for a component.
+// The component line's text for a component, naming its file by `reference` where one is given.
 std::string ComponentLine(const VBComponent& component);
+std::string ComponentLine(const VBComponent& component, std::string_view reference);
 
 // "Exe", "OleExe", "OleDll", "Control" and back.
 int32_t ProjectTypeOf(std::string_view value);

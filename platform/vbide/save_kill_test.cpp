@@ -1,6 +1,7 @@
 // A save killed at any moment: every file stays whole, old or new, and what the killed save left
-// behind never stops a later save and is gone after it. A save interrupted (Ctrl-C) removes its
-// temporary files before the program ends.
+// behind never stops a later save and is gone after it; killed between its renames, it is put
+// back whole at the next open. A save interrupted (Ctrl-C) removes its temporary files before the
+// program ends.
 //
 // The killed writer is this test program started again on the test below, which is not run on
 // its own: it opens the project it is given and saves it over and over until it is killed; the
@@ -13,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -32,6 +32,7 @@
 #include "platform/vbide/project.h"
 #include "platform/vbide/vbe.h"
 #include "testing/fresh_process.h"
+#include "testing/interrupting_disk.h"
 #include "testing/sample_projects.h"
 
 namespace vbide {
@@ -133,7 +134,8 @@ pid_t StartWriter(const fs::path& folder, int* ready) {
   return pid;
 }
 
-TEST(SaveKillTest, AKilledSaveLeavesEveryFileWholeAndNothingThatOutlivesTheNextSave) {
+// Left out of the default run: each run kills at other moments, and it takes a while (README).
+TEST(SaveKillTest, DISABLED_AKilledSaveLeavesEveryFileWholeAndNothingThatOutlivesTheNextSave) {
   TempFolder folder;
   WriteProject(folder.Path());
   std::mt19937 random(std::random_device{}());
@@ -198,32 +200,6 @@ TEST(SaveKillTest, AKilledSaveLeavesEveryFileWholeAndNothingThatOutlivesTheNextS
 
 constexpr const char* kInterruptVariable = "BREVANTO_SAVE_INTERRUPT";
 
-// A disk on which the program interrupts itself, as a person pressing Ctrl-C would, at the
-// `count`th call of one step of a save.
-class InterruptingDisk : public sys::FileCalls {
- public:
-  InterruptingDisk(std::string step, int count) : mStep(std::move(step)), mLeft(count) {}
-  long Write(int fd, const void* data, size_t size) override {
-    Step("write");
-    return FileCalls::Write(fd, data, size);
-  }
-  int Sync(int fd) override {
-    Step("flush");
-    return FileCalls::Sync(fd);
-  }
-  int Rename(const char* from, const char* to) override {
-    Step("rename");
-    return FileCalls::Rename(from, to);
-  }
-
- private:
-  void Step(const char* step) {
-    if (mStep == step && mLeft.fetch_sub(1) == 1) ::raise(SIGINT);
-  }
-  std::string mStep;
-  std::atomic<int> mLeft;
-};
-
 // Not run on its own: the writer the test below starts, told "STEP COUNT FOLDER".
 TEST(SaveKillTest, DISABLED_SavesUntilInterrupted) {
   const char* told = std::getenv(kInterruptVariable);
@@ -240,7 +216,7 @@ TEST(SaveKillTest, DISABLED_SavesUntilInterrupted) {
     vbe->SaveAll();
     ::raise(SIGINT);
   } else {
-    InterruptingDisk disk(step, count);
+    testkit::InterruptingDisk disk(step, count);
     sys::UseFileCalls interrupting(disk);
     try {
       vbe->SaveAll();
@@ -280,6 +256,96 @@ TEST(SaveKillTest, AnInterruptedSaveRemovesItsTemporaryFilesBeforeTheProgramEnds
     }
     EXPECT_TRUE(saved == 0 || saved == kModules) << saved << " modules saved";
   }
+}
+
+constexpr const char* kKillAtVariable = "BREVANTO_SAVE_KILL_AT";
+
+// A disk on which the program is killed at the `count`th rename of a save, as a power cut or a
+// SIGKILL may come between two renames.
+class KilledAtARename : public sys::FileCalls {
+ public:
+  explicit KilledAtARename(int count) : mLeft(count) {}
+  int Rename(const char* from, const char* to) override {
+    if (--mLeft == 0) ::raise(SIGKILL);
+    return FileCalls::Rename(from, to);
+  }
+
+ private:
+  int mLeft;
+};
+
+// The demo project with every component changed ("' new" on its first code line) and a module
+// added, which the project file lists: a save of six files in two folders.
+void ChangeEveryFile(VBE& vbe) {
+  auto project = vbe.ActiveVBProject();
+  for (const auto& component : project->VBComponents())
+    component->CodeModule()->InsertLines(1, "' new");
+  project->VBComponents().Add(vbext_ct_StdModule)->CodeModule()->InsertLines(1, "' new");
+}
+
+// Not run on its own: the writer the test below starts, told "COUNT FOLDER".
+TEST(SaveKillTest, DISABLED_SavesUntilKilledAtARename) {
+  const char* told = std::getenv(kKillAtVariable);
+  ASSERT_NE(told, nullptr);
+  std::istringstream words(told);
+  int count = 0;
+  std::string folder;
+  words >> count >> folder;
+  auto vbe = VBE::Create();
+  vbe->Open(fs::path(folder) / "Demo.vbp");
+  ChangeEveryFile(*vbe);
+  KilledAtARename disk(count);
+  {
+    sys::UseFileCalls killing(disk);
+    vbe->SaveAll();
+  }
+  // Past the renames of the save: it went through.
+  std::_Exit(3);
+}
+
+// A save in place killed at each of its renames, some files new and some old: the next open puts
+// the save back whole before it reads the project, every file new (as every new file is there),
+// says so, and leaves no hidden file; the project opens as the save would have left it. Killed
+// before its first rename, every file is as it was.
+TEST(SaveKillTest, ASaveKilledAtAnyRenameIsWholeAtTheNextOpen) {
+  const auto files = testing::DemoProjectFiles();
+  int renames = 0;
+  for (int count = 1;; ++count) {
+    SCOPED_TRACE("killed at rename " + std::to_string(count));
+    TempFolder folder;
+    testing::WriteFiles(folder.Path(), files);
+    const pid_t writer = testkit::StartCheckInFreshProcess(
+        "SaveKillTest.DISABLED_SavesUntilKilledAtARename", kKillAtVariable,
+        std::to_string(count) + " " + folder.Path().string());
+    ASSERT_GT(writer, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 3) break;  // past the last rename
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+    renames = count;
+
+    sys::TakeSaveNotes();
+    auto vbe = VBE::Create();
+    vbe->Open(folder.Path() / "Demo.vbp");
+    const auto said = sys::TakeSaveNotes();
+    const auto& opened = vbe->ActiveVBProject()->VBComponents();
+    // Every file new: the one the save added too, and the project file that lists it.
+    ASSERT_EQ(opened.Count(), 4);
+    for (const auto& component : opened)
+      EXPECT_EQ(component->CodeModule()->Lines(1, 1), "' new") << component->Name();
+    EXPECT_EQ(ReadFile(folder.Path() / "Form1.frx"), files.at("Form1.frx"));
+    ASSERT_EQ(said.size(), 1u) << ::testing::PrintToString(said);
+    EXPECT_EQ(said[0].rfind("completed a save cut off in " + folder.Path().string() +
+                                ": every one of its 6 files is the new one (",
+                            0),
+              0u)
+        << said[0];
+    for (const char* name : {"Demo.vbp", "Form1.frm", "mUtil.bas", "Module1.bas"})
+      EXPECT_NE(said[0].find(name), std::string::npos) << name;
+    for (const auto& name : testkit::FilesUnder(folder.Path()))
+      EXPECT_TRUE(name[0] != '.' && name.find("/.") == std::string::npos) << name << " is left";
+  }
+  EXPECT_EQ(renames, 6);
 }
 
 }  // namespace

@@ -35,14 +35,18 @@ using testing::WriteFiles;
 using testkit::FilesUnder;
 
 // A disk that fails one step of writing a file: a write once `budget` bytes are taken (with
-// `writeError`; a write that takes nothing when that is 0), or the flush, the close, the rename
-// or the sync of the folder. The files of a save are written from several threads at once.
+// `writeError`; a write that takes nothing when that is 0), or every open, flush, close, rename,
+// link, sync of a folder, making of a folder or removal. The files of a save are written from
+// several threads at once.
 class FailingDisk : public sys::FileCalls {
  public:
-  enum class Step { Write, Sync, Close, Rename, SyncFolder };
+  enum class Step { Open, Write, Sync, Close, Rename, Link, SyncFolder, MakeFolder, Unlink };
   FailingDisk(Step step, int error, size_t budget = 0)
       : mStep(step), mError(error), mBudget(budget) {}
 
+  int Open(const char* path, int flags, unsigned mode) override {
+    return Fails(Step::Open) ? -1 : FileCalls::Open(path, flags, mode);
+  }
   long Write(int fd, const void* data, size_t size) override {
     if (mStep != Step::Write) return FileCalls::Write(fd, data, size);
     std::lock_guard guard(mLock);
@@ -63,8 +67,17 @@ class FailingDisk : public sys::FileCalls {
   int Rename(const char* from, const char* to) override {
     return Fails(Step::Rename) ? -1 : FileCalls::Rename(from, to);
   }
+  int Link(const char* from, const char* to) override {
+    return Fails(Step::Link) ? -1 : FileCalls::Link(from, to);
+  }
   int SyncFolder(const char* folder) override {
     return Fails(Step::SyncFolder) ? -1 : FileCalls::SyncFolder(folder);
+  }
+  int MakeFolder(const char* path, unsigned mode) override {
+    return Fails(Step::MakeFolder) ? -1 : FileCalls::MakeFolder(path, mode);
+  }
+  int Unlink(const char* path) override {
+    return Fails(Step::Unlink) ? -1 : FileCalls::Unlink(path);
   }
 
  private:
@@ -155,6 +168,86 @@ TEST(SaveTest, AFailingDiskLeavesTheOldFileWholeAndTheSaveFails) {
   }
 }
 
+// Each kind of disk error at each step of a save's writes, in place and into another folder:
+// the save fails naming a file of it, the cause and what to do, every file stays as it was and a
+// copy leaves no file of its own; the same save on a sound disk goes through after. An old file
+// that cannot be kept aside until the renames are done, or whose copy cannot be removed once
+// they are, does not fail the save: the save goes through, and a copy left is told.
+TEST(SaveTest, EachDiskErrorAtEachStepIsToldWithItsCauseAndLeavesEveryFileWhole) {
+  using Step = FailingDisk::Step;
+  const struct {
+    int error;
+    int32_t number;
+    const char* told;  // how the message begins: the cause
+  } kinds[] = {{ENOSPC, vb::err::kDiskFull, "Disk full: "},
+               {EIO, vb::err::kPathFileAccessError, "Cannot write "},
+               {EACCES, vb::err::kPermissionDenied, "Permission denied: "},
+               {EROFS, vb::err::kPermissionDenied, "Read-only file system: "}};
+  const Step steps[] = {Step::Open, Step::Write,      Step::Sync,       Step::Close, Step::Rename,
+                        Step::Link, Step::SyncFolder, Step::MakeFolder, Step::Unlink};
+  for (const bool inPlace : {true, false}) {
+    for (const Step step : steps) {
+      for (const auto& kind : kinds) {
+        SCOPED_TRACE(std::string(inPlace ? "in place" : "into a folder") + ", step " +
+                     std::to_string(static_cast<int>(step)) + ", " + std::strerror(kind.error));
+        OpenDemo demo;
+        for (const auto& component : demo.project->VBComponents())
+          component->CodeModule()->InsertLines(1, "' changed");
+        demo.project->VBComponents().Add(vbext_ct_StdModule);
+        const auto target = inPlace ? std::filesystem::path() : demo.folder.Path() / "copy";
+        FailingDisk disk(step, kind.error);
+        sys::TakeSaveNotes();
+        vb::Error error(0, "");
+        try {
+          sys::UseFileCalls broken(disk);
+          demo.vbe->SaveAll(target);
+        } catch (const vb::Error& e) {
+          error = e;
+        }
+        const auto notes = sys::TakeSaveNotes();
+        const bool stands =
+            step == Step::Link || step == Step::Unlink || (inPlace && step == Step::MakeFolder);
+        if (stands) {
+          EXPECT_EQ(error.Number(), 0) << error.Description();
+          EXPECT_FALSE(demo.project->IsDirty());
+          // A copy of an old file left behind is told, with the cause; a save into a new folder
+          // has none.
+          if (step == Step::Unlink && inPlace) {
+            ASSERT_FALSE(notes.empty());
+            EXPECT_NE(notes[0].find(std::strerror(kind.error)), std::string::npos) << notes[0];
+          }
+          continue;
+        }
+        const std::string& said = error.Description();
+        EXPECT_NE(said.find(demo.folder.Path().string()), std::string::npos) << said;
+        if (step == Step::SyncFolder) {
+          // The files are in place, but a power cut may take them back.
+          EXPECT_EQ(error.Number(), vb::err::kPathFileAccessError) << said;
+          EXPECT_NE(said.find(std::strerror(kind.error)), std::string::npos) << said;
+          EXPECT_NE(said.find("save again"), std::string::npos) << said;
+        } else {
+          EXPECT_EQ(error.Number(), kind.number) << said;
+          EXPECT_EQ(said.rfind(kind.told, 0), 0u) << said;
+          EXPECT_NE(said.find("try again"), std::string::npos) << said;
+        }
+        if (kind.error == EIO) {
+          EXPECT_NE(said.find(std::string("(") + std::strerror(EIO) + ")"), std::string::npos)
+              << said;
+        }
+        if (step != Step::SyncFolder) {
+          demo.ExpectOldFilesWhole();
+          if (!inPlace && std::filesystem::exists(target)) {
+            EXPECT_EQ(FilesUnder(target), std::set<std::string>{});
+          }
+          EXPECT_TRUE(demo.project->IsDirty());
+        }
+        demo.vbe->SaveAll(target);
+        EXPECT_FALSE(demo.project->IsDirty());
+      }
+    }
+  }
+}
+
 // A save that fails says, beside the file and the cause, what the person can do about it: a full
 // disk, a file or folder that may not be written, a folder removed since the project was opened.
 TEST(SaveTest, AFailedWriteSaysWhatToDo) {
@@ -168,11 +261,19 @@ TEST(SaveTest, AFailedWriteSaysWhatToDo) {
   } folderGoesAway;
   FailingDisk full(Step::Write, ENOSPC);
   FailingDisk denied(Step::Rename, EACCES);
+  FailingDisk failing(Step::Write, EIO);
+  FailingDisk readOnly(Step::Rename, EROFS);
   struct Case {
     sys::FileCalls* disk;
     const char* told;
   } cases[] = {
       {&full, "Disk full: {} was not written: make room on its disk and try again"},
+      {&failing,
+       "Cannot write {} (Input/output error): the disk did not take it; check the disk, or the "
+       "network share it is on, and try again"},
+      {&readOnly,
+       "Read-only file system: {}: its disk may not be written (mounted read-only, or "
+       "write-protected); make it writable, or write into another folder, and try again"},
       {&denied,
        "Permission denied: {}: the file or its folder may not be written (read-only, or another "
        "user's); make them writable, or write into another folder, and try again"},
@@ -371,11 +472,11 @@ TEST(SaveTest, AWholeProjectSaveWritesEveryFileThenMakesThemDurableTogetherThenR
     sys::UseFileCalls recording(disk);
     vbe->SaveAll(target);
   }
-  // No file goes in place before every file is written and flushed: the flushes, each checked,
-  // then the renames, then each folder once.
+  // No file goes in place before every file is written and flushed, with the journal of the
+  // save in each folder: the flushes, each checked, then the renames, then each folder once.
   EXPECT_EQ(disk.steps, (std::vector<std::string>{"write", "flush", "rename", "folder"}));
   const auto written = FilesUnder(target);
-  EXPECT_EQ(disk.flushes, static_cast<int>(written.size()));
+  EXPECT_EQ(disk.flushes, static_cast<int>(written.size()) + 2);
   std::vector<std::string> folders;
   for (const auto& name : written) {
     const auto parent = std::filesystem::canonical(target / name).parent_path().string();

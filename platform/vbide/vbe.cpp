@@ -1,5 +1,10 @@
 #include "platform/vbide/vbe.h"
 
+#include <string>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
 #include "platform/system/files.h"
 #include "platform/vb/error.h"
 #include "platform/vb/strings.h"
@@ -173,7 +178,9 @@ std::vector<MissingFile> VBE::Open(const std::filesystem::path& path) {
       missing.push_back({"Project", {}, project, {}, {}});
     for (int32_t i = before + 1; i <= mProjects->Count(); ++i) missingOf(*mProjects->Item(i));
   } else {
-    // A single component opens in a new project of its own.
+    // A single component opens in a new project of its own, once a save cut off in its folder
+    // is put back whole.
+    sys::RecoverCutOffSaves(path.has_parent_path() ? path.parent_path().string() : ".");
     auto project = mProjects->Add(vbext_pt_StandardExe);
     std::shared_ptr<VBComponent> component;
     try {
@@ -191,11 +198,73 @@ std::vector<MissingFile> VBE::Open(const std::filesystem::path& path) {
   return missing;
 }
 
-SaveReport VBE::SaveAll(const std::filesystem::path& folder) {
+namespace {
+
+// Where each project of a save into `folder` goes, and the folder whose places its files keep.
+// A group keeps its layout: each project at its place relative to the group's folder, and the
+// files in that folder at theirs. Without a group the first project's folder is the one kept. A
+// project outside it, or never saved, goes into a folder of its own under `folder`, unless it is
+// the only one.
+void PlaceCopy(const VBProjects& projects, const std::filesystem::path& folder, CopyNames& names,
+               std::vector<std::filesystem::path>& targets, std::vector<CopyPlace>& places) {
+  std::filesystem::path base = projects.GroupFileName();
+  if (base.empty())
+    for (const auto& project : projects)
+      if (!project->FileName().empty()) {
+        base = project->FileName();
+        break;
+      }
+  const std::string baseName = base.filename().string();
+  base = base.parent_path();
+  if (!projects.GroupFileName().empty())
+    names.Take(&projects, {folder / projects.GroupFileName().filename()});
+  const size_t count = static_cast<size_t>(projects.Count());
+  targets.assign(count, {});
+  places.assign(count, {});
+  size_t i = 0;
+  for (const auto& project : projects) {
+    const std::filesystem::path file = project->FileName();
+    if (!file.empty() && !base.empty() && IsInFolder(base, file)) {
+      auto target = (folder / file.lexically_relative(base)).lexically_normal();
+      if (names.Take(project.get(), {target})) {
+        targets[i] = std::move(target);
+        places[i] = {&names, base, baseName};
+      }
+    }
+    ++i;
+  }
+  i = 0;
+  for (const auto& project : projects) {
+    if (targets[i].empty()) {
+      const std::filesystem::path file = project->FileName();
+      const std::string name = file.empty() ? project->Name() + ".vbp" : file.filename().string();
+      std::filesystem::path target = folder / name;
+      if (count > 1) {
+        // A folder named after the project, where no other file of the copy lies.
+        const std::string stem = std::filesystem::path(name).stem().string();
+        std::filesystem::path own = folder / stem;
+        std::error_code ec;
+        for (int n = 2; names.Holds(own) ||
+                        (!base.empty() && std::filesystem::exists(base / own.filename(), ec));
+             ++n)
+          own = folder / (stem + std::to_string(n));
+        target = own / name;
+      }
+      names.Take(project.get(), {target});
+      targets[i] = std::move(target);
+      places[i] = {&names, file.empty() ? std::filesystem::path() : file.parent_path(), name};
+    }
+    ++i;
+  }
+}
+
+}  // namespace
+
+SaveReport VBE::SaveAll(const std::filesystem::path& folderIn) {
   SaveReport report;
   sys::WriteBatch batch;  // the files reach the disk together, and go in place after
-  for (const auto& project : *mProjects) {
-    if (folder.empty()) {
+  if (folderIn.empty()) {
+    for (const auto& project : *mProjects) {
       if (!project->FileName().empty()) {
         project->Save(&report);
         continue;
@@ -216,16 +285,37 @@ SaveReport VBE::SaveAll(const std::filesystem::path& folder) {
           report.written.insert(report.written.end(), files.begin(), files.end());
         });
       }
-    } else {
-      MakeFolders(folder, "VBE");
-      std::string name = project->FileName().empty()
-                             ? project->Name() + ".vbp"
-                             : std::filesystem::path(project->FileName()).filename().string();
-      project->SaveAs(folder / name, &report);
     }
+    mProjects->SaveGroup({}, &report);
+  } else {
+    // Made even for a group none of whose projects is there.
+    const auto folder = std::filesystem::absolute(folderIn).lexically_normal();
+    MakeFolders(folder, "VBE");
+    CopyNames names;
+    std::vector<std::filesystem::path> targets;
+    std::vector<CopyPlace> places;
+    PlaceCopy(*mProjects, folder, names, targets, places);
+    // The files that keep their places take them first; the others are named around them.
+    size_t i = 0;
+    for (const auto& project : *mProjects) {
+      project->ReserveCopy(targets[i], places[i]);
+      ++i;
+    }
+    std::vector<std::pair<std::filesystem::path, std::filesystem::path>> moved;
+    i = 0;
+    for (const auto& project : *mProjects) {
+      moved.emplace_back(project->FileName(), targets[i]);
+      project->SaveAs(targets[i], &report, places[i]);
+      ++i;
+    }
+    mProjects->SaveGroup(folder, &report, moved);
   }
-  mProjects->SaveGroup(folder, &report);
   CommitFiles(batch, "VBE");
+  // A file that two projects share went in once.
+  std::unordered_set<std::string> told;
+  std::erase_if(report.written, [&](const std::filesystem::path& file) {
+    return !told.insert(file.string()).second;
+  });
   return report;
 }
 

@@ -1,0 +1,226 @@
+#pragma once
+// VB6 project and component files in the shapes real projects have, sound and damaged, for the
+// randomised checks of the IDE's readers and saves: forms whose controls nest from not at all to
+// far deeper than the IDE allows, with control arrays and property groups and references into
+// their companions; code with declarations repeated under #If/#Else, attribute lines, one-line
+// procedures, comments continued with " _", lines of 1,023 characters; LF-only breaks; the damage
+// real files suffer (cut short, stray blocks, bytes of another encoding); and projects that list
+// them with every kind of line, files of one name in several folders, files from outside the
+// project's folder and named like its own, files that are not there or listed twice, a resource
+// file and related documents.
+
+#include <rapidcheck.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/vbide/designer.h"
+
+namespace vbide::testing {
+
+// How deep the controls of a generated form nest: mostly as real forms do, sometimes at the
+// IDE's limit, beyond it, or far beyond it.
+inline int Depth() {
+  return *rc::gen::weightedOneOf<int>(
+      {{12, rc::gen::inRange(0, 4)},
+       {2, rc::gen::element(kMostNestedControls - 1, kMostNestedControls)},
+       {2, rc::gen::element(kMostNestedControls + 1, 60)},
+       {1, rc::gen::element(1000, 5000)}});
+}
+
+// A designer's Begin block with controls nested `depth` deep and others beside them.
+inline std::vector<std::string> DesignerBlock(const std::string& name, int depth) {
+  std::vector<std::string> lines = {"Begin VB.Form " + name + " ",
+                                    "   Caption         =   \"" + name + "\"",
+                                    "   ClientHeight    =   3195"};
+  if (*rc::gen::arbitrary<bool>())
+    lines.insert(lines.end(),
+                 {"   BeginProperty Font ", "      Name            =   \"Arial\"",
+                  "      BeginProperty Inner ", "      EndProperty", "   EndProperty"});
+  // Indented as the IDE writes them, a few levels deep; deeper the lines stand as they are.
+  auto indent = [](int level) {
+    return std::string(3 * static_cast<size_t>(std::min(level, 6)), ' ');
+  };
+  for (int level = 1; level <= depth; ++level) {
+    lines.push_back(indent(level) + "Begin VB.Frame Frame" + std::to_string(level) + " ");
+    lines.push_back(indent(level + 1) + "Caption         =   \"F\"");
+  }
+  const int beside = *rc::gen::inRange(0, 3);
+  for (int i = 0; i < beside; ++i) {
+    lines.push_back(indent(depth + 1) + "Begin VB.CommandButton cmd ");
+    lines.push_back(indent(depth + 2) + "Index           =   " + std::to_string(i));
+    lines.push_back(indent(depth + 2) + "Picture         =   \"" + name + ".frx\":0000");
+    lines.push_back(indent(depth + 1) + "End");
+  }
+  for (int level = depth; level >= 1; --level) lines.push_back(indent(level) + "End");
+  lines.push_back("End");
+  return lines;
+}
+
+inline std::vector<std::string> Code(const std::string& name) {
+  std::vector<std::string> lines = {"Option Explicit"};
+  const int count = *rc::gen::inRange(0, 10);
+  for (int i = 0; i < count; ++i) {
+    switch (*rc::gen::inRange(0, 8)) {
+      case 0:
+        lines.insert(lines.end(), {"#If Win32 Then", "Public Function Call" + name + "() As Long",
+                                   "Attribute Call" + name + ".VB_Description = \"first\"", "#Else",
+                                   "Public Function Call" + name + "() As Integer",
+                                   "Attribute Call" + name + ".VB_Description = \"second\"",
+                                   "#End If", "    Call" + name + " = 1", "End Function"});
+        break;
+      case 1:
+        lines.insert(lines.end(),
+                     {"Sub Work()", "Retry:", "10  x = Erl", "    GoTo Retry", "End Sub"});
+        break;
+      case 2:
+        lines.push_back("Private Sub One(): MsgBox \"x\": End Sub");
+        break;
+      case 3:
+        lines.insert(lines.end(), {"' a comment that goes on _", "  on the next line"});
+        break;
+      case 4:
+        lines.push_back("' " + std::string(1021, 'x'));
+        break;
+      case 5:
+        lines.push_back("    Debug.Print \"Begin VB.Form x\": End");
+        break;
+      case 6:
+        lines.push_back("Dim s As String ' caf\xe9");
+        break;
+      default:
+        lines.push_back("");
+        break;
+    }
+  }
+  return lines;
+}
+
+// A component file of one of the kinds with its name; a designer's nests `depth` deep.
+inline std::string ComponentFile(const std::string& ext, const std::string& name) {
+  std::vector<std::string> lines;
+  if (ext != "bas") lines.push_back("VERSION 5.00");
+  if (ext == "frm" || ext == "ctl") {
+    if (*rc::gen::arbitrary<bool>())
+      lines.push_back(
+          "Object = \"{831FDD16-0C5C-11D2-A9FC-0000F8754DA1}#2.0#0\"; \"MSCOMCTL.OCX\"");
+    auto block = DesignerBlock(name, Depth());
+    lines.insert(lines.end(), block.begin(), block.end());
+  } else if (ext == "cls") {
+    lines.insert(lines.end(), {"BEGIN", "  MultiUse = -1  'True", "END"});
+  }
+  lines.push_back("Attribute VB_Name = \"" + name + "\"");
+  auto code = Code(name);
+  lines.insert(lines.end(), code.begin(), code.end());
+
+  // Damage a real file may have: a line gone or repeated, a stray block line, a cut.
+  const int damage = *rc::gen::weightedElement<int>({{6, 0}, {1, 1}, {1, 2}, {1, 3}, {1, 4}});
+  if (damage > 0 && !lines.empty()) {
+    const size_t at = *rc::gen::inRange<size_t>(0, lines.size());
+    if (damage == 1) lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(at));
+    if (damage == 2) lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), lines[at]);
+    if (damage == 3)
+      lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at),
+                   *rc::gen::element<std::string>("BEGIN", "Begin", "End", "EndProperty",
+                                                  "BeginProperty X", "\xff\xfe"));
+  }
+  const std::string eol = *rc::gen::weightedElement<std::string>({{4, "\r\n"}, {1, "\n"}});
+  std::string text;
+  for (const auto& line : lines) text += line + eol;
+  if (damage == 4) text.resize(*rc::gen::inRange<size_t>(0, text.size()));
+  return text;
+}
+
+// A generated project: its file's text and the files it lists, each by its path from the folder
+// the project's folder `at` is in.
+struct DrawnProject {
+  std::string vbp;
+  std::vector<std::pair<std::string, std::string>> files;
+};
+
+// The path `at` / `name` taken as written ("in/../common/x" is "common/x").
+inline std::string Joined(const std::string& at, const std::string& name) {
+  return (std::filesystem::path(at) / name).lexically_normal().generic_string();
+}
+
+// A project in the folder `at` (a path from the folder it is in, "" for that one) of up to
+// `most` lines of components and others. `mark` tells apart the files from outside that
+// projects of one fixture do not share.
+inline DrawnProject DrawProject(const std::string& at, int most = 5, const std::string& mark = "") {
+  DrawnProject p;
+  p.vbp = *rc::gen::element<std::string>("Type=Exe", "Type=OleDll", "Type=Control", "");
+  p.vbp += "\r\n";
+  auto add = [&](const std::string& line, const std::string& name, std::string bytes) {
+    p.vbp += line + "\r\n";
+    if (!name.empty()) p.files.emplace_back(Joined(at, name), std::move(bytes));
+  };
+  const int count = *rc::gen::inRange(0, most);
+  for (int i = 0; i < count; ++i) {
+    const std::string n = std::to_string(i);
+    // Files from outside, and files named like them, come twice as often: they make the names a
+    // copy must tell apart.
+    const int kind = *rc::gen::inRange(0, 13);
+    switch (kind > 10 ? kind - 4 : kind) {
+      case 0:
+        add("Module=mMod" + n + "; mMod" + n + ".bas", "mMod" + n + ".bas",
+            ComponentFile("bas", "mMod" + n));
+        break;
+      case 1:
+        add("Form=Forms\\frm" + n + ".frm", "Forms/frm" + n + ".frm",
+            ComponentFile("frm", "frm" + n));
+        break;
+      case 2:
+        add("Class=cC" + n + "; cC" + n + ".cls", "cC" + n + ".cls",
+            ComponentFile("cls", "cC" + n));
+        break;
+      case 3:
+        add("UserControl=uc" + n + ".ctl", "uc" + n + ".ctl", ComponentFile("ctl", "uc" + n));
+        break;
+      case 4:  // a file that is not there, or not inside the folder
+        add(*rc::gen::element<std::string>("Module=mGone; mGone.bas", "Form=..\\outside.frm",
+                                           "Class=cX; /etc/x"),
+            "", "");
+        break;
+      case 5:  // lines of other kinds
+        add(*rc::gen::element<std::string>("Reference=*\\G{0}#2.0#0#x.tlb#X", "Name=\"P\"",
+                                           "[MS Transaction Server]", "garbage", "Module=", "=x",
+                                           "Startup=\"Sub Main\""),
+            "", "");
+        break;
+      case 6:  // a name taken twice
+        add("Module=mMod0; mMod0.bas", "", "");
+        break;
+      case 7: {  // a file from outside the project's folder, one or two folders up
+        const std::string up = *rc::gen::element<std::string>("..\\", "..\\..\\");
+        const std::string file = "mOut" + mark + std::to_string(*rc::gen::inRange(0, 2));
+        add("Module=" + file + "; " + up + "common\\" + file + ".bas",
+            (up == "..\\" ? "../common/" : "../../common/") + file + ".bas",
+            ComponentFile("bas", file));
+        break;
+      }
+      case 8: {  // a file of the project's own named like one from outside
+        const std::string file = "mOut" + mark + std::to_string(*rc::gen::inRange(0, 2)) + ".bas";
+        add("Module=mLocal" + n + "; " + file, file, ComponentFile("bas", "mLocal" + n));
+        break;
+      }
+      case 9:  // the resource file, beside the project, in a sub-folder or outside
+        if (*rc::gen::arbitrary<bool>())
+          add("ResFile32=\"P.RES\"", "p.res", std::string("\0RES", 4) + n);
+        else
+          add(*rc::gen::element<std::string>("ResFile32=\"res\\P.RES\"",
+                                             "ResFile32=\"..\\res" + mark + "\\P.RES\""),
+              "", "");
+        break;
+      default:  // a related document, there or not
+        add("RelatedDoc=docs\\Note " + n + ".txt",
+            *rc::gen::arbitrary<bool>() ? "docs/Note " + n + ".txt" : "", "note " + n);
+        break;
+    }
+  }
+  return p;
+}
+
+}  // namespace vbide::testing
