@@ -107,42 +107,6 @@ std::string_view LeadingName(std::string_view text) {
   return text.substr(0, i);
 }
 
-// What the reader finds on one logical line: where its comment starts and at which colons its
-// statements are joined.
-struct LineScan {
-  size_t comment = npos;
-  bool colon = false;          // the code before the comment holds a colon
-  bool rem = false;            // the comment is a Rem statement
-  bool remAfterColon = false;  // ... that a colon separated from the statement before it
-};
-
-// The colons inside a one-line If are not split at: the If runs everything after its Then only
-// when its condition holds, so nothing after it may be split off.
-void ScanLine(std::string_view line, LineScan& scan, std::vector<size_t>& splits) {
-  size_t colon = line.find(':');
-  if (colon == npos) {
-    // No colon: no statements to split, and a Rem can only begin a statement of a one-line If.
-    scan.comment = code::CommentStart(line);
-    scan.rem = scan.comment != npos && line[scan.comment] != '\'';
-    return;
-  }
-  code::Scanner scanner(line);
-  code::Token t;
-  bool afterColon = false;
-  while (scanner.Next(t)) {
-    if (t.kind == code::TokenKind::Comment) {
-      scan.comment = t.pos;
-      scan.rem = line[t.pos] != '\'';
-      scan.remAfterColon = scan.rem && afterColon;
-      scan.colon = colon < t.pos;
-      return;
-    }
-    if (t.kind == code::TokenKind::Separator && !t.inIf) splits.push_back(t.pos);
-    afterColon = t.kind == code::TokenKind::Separator;
-  }
-  scan.colon = true;
-}
-
 // The pieces of a code text between the splitting colons, trimmed, empty ones left out.
 template <typename Sink>
 void SplitAt(std::string_view text, const std::vector<size_t>& splits, Sink&& sink) {
@@ -615,10 +579,13 @@ std::string TextFormatter::Format(std::string_view text, ErrMarkerState marker,
   marker.Found = markerAbove;
   marker.BlankLines = 0;
 
+  // Each line is read once, with its layout; the next one is read ahead, for the marker line.
   code::LogicalLines reader(text);
-  std::string_view line;
   std::string_view upcoming;
-  bool hasUpcoming = reader.Next(upcoming);
+  code::LineLayout layouts[2];
+  std::vector<size_t> separators[2];
+  int turn = 0;
+  bool hasUpcoming = reader.Next(upcoming, layouts[turn], separators[turn]);
   if (!hasUpcoming) return std::string(text);
 
   std::string out;
@@ -628,19 +595,18 @@ std::string TextFormatter::Format(std::string_view text, ErrMarkerState marker,
   sys::PrefaultForWriting(out.data(), text.size() + text.size() / 8);
   int32_t level = 0;
   int32_t next = 0;
-  std::vector<size_t> splits;
   std::vector<std::string_view> pieces;
   while (hasUpcoming) {
-    line = upcoming;
-    hasUpcoming = reader.Next(upcoming);
-    LineScan scan;
-    splits.clear();
-    ScanLine(line, scan, splits);
-    std::string_view codePart = scan.comment == npos ? line : line.substr(0, scan.comment);
+    const std::string_view line = upcoming;
+    const code::LineLayout& layout = layouts[turn];
+    const std::vector<size_t>& splits = separators[turn];
+    turn ^= 1;
+    hasUpcoming = reader.Next(upcoming, layouts[turn], separators[turn]);
+    std::string_view codePart = layout.comment == npos ? line : line.substr(0, layout.comment);
     std::string_view comment =
-        scan.comment == npos ? std::string_view() : line.substr(scan.comment);
+        layout.comment == npos ? std::string_view() : line.substr(layout.comment);
 
-    if (!scan.rem && comment.size() >= 12 && EqualsUpper(comment.substr(0, 12), "'ERRMARKER: ")) {
+    if (!layout.rem && comment.size() >= 12 && EqualsUpper(comment.substr(0, 12), "'ERRMARKER: ")) {
       // The blank lines that belong before the procedure go above its marker line.
       marker.Found = true;
       marker.BlankLines = 0;
@@ -654,7 +620,7 @@ std::string TextFormatter::Format(std::string_view text, ErrMarkerState marker,
     }
 
     pieces.clear();
-    bool isArray = scan.colon;
+    bool isArray = layout.colon;
     if (isArray) {
       SplitAt(codePart, splits, [&](std::string_view p) { pieces.push_back(p); });
     } else {
@@ -717,7 +683,7 @@ std::string TextFormatter::Format(std::string_view text, ErrMarkerState marker,
       }
       bool last = k + 1 == pieces.size();
       std::string_view written = s.text.empty() ? s.label : s.text;
-      bool ownLine = scan.rem && scan.remAfterColon && (written.empty() || written.back() != ':');
+      bool ownLine = layout.remAfterSeparator && (written.empty() || written.back() != ':');
       bool commentWritten =
           AppendStatement(out, s, level, " ", last && !ownLine ? comment : std::string_view());
       level = next;
@@ -743,9 +709,8 @@ ColonSplit ProcessingColon(std::string_view text) {
     if (!p.empty()) result.Statements.emplace_back(p);
     return result;
   }
-  LineScan scan;
   std::vector<size_t> splits;
-  ScanLine(text, scan, splits);
+  code::ReadLayout(text, splits);
   result.IsArray = true;
   SplitAt(text, splits, [&](std::string_view p) { result.Statements.emplace_back(p); });
   return result;
