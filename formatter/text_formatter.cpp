@@ -32,41 +32,95 @@ enum Keyword : int {
   kPublicProperty, kFriendProperty, kStaticProperty,
   kKeywordCount
 };
-constexpr int kFirstWordKeywords = kEndFunction;
 
 // The enum names the entries of the formatter's keyword list.
 static_assert(kLevelKeywords.size() == kKeywordCount);
 static_assert(kLevelKeywords[kEndFunction] == "END FUNCTION" &&
               kLevelKeywords[kStaticProperty] == "STATIC PROPERTY");
 
-// The two-word keywords, each as its two words.
-constexpr auto kTwoWords = [] {
-  std::array<std::pair<std::string_view, std::string_view>, kKeywordCount - kFirstWordKeywords> t;
-  for (int k = kFirstWordKeywords; k < kKeywordCount; ++k) {
-    std::string_view both = kLevelKeywords[k];
-    size_t blank = both.find(' ');
-    t[k - kFirstWordKeywords] = {both.substr(0, blank), both.substr(blank + 1)};
+// The words the keywords are made of, each once: "FUNCTION", "SUB", ..., "END", "SELECT", ...
+constexpr size_t kWordCount = 18;
+constexpr auto kWords = [] {
+  std::array<std::string_view, kWordCount> words{};
+  size_t count = 0;
+  auto add = [&](std::string_view word) {
+    for (size_t i = 0; i < count; ++i)
+      if (words[i] == word) return;
+    words[count++] = word;
+  };
+  for (std::string_view k : kLevelKeywords) {
+    const size_t blank = k.find(' ');
+    add(k.substr(0, blank));
+    if (blank != std::string_view::npos) add(k.substr(blank + 1));
+  }
+  if (count != kWordCount) throw "the keywords are made of another number of words";
+  return words;
+}();
+
+constexpr int WordIndex(std::string_view word) {
+  for (size_t i = 0; i < kWordCount; ++i)
+    if (kWords[i] == word) return static_cast<int>(i);
+  return -1;
+}
+
+// The keyword each word is alone, or that two words make together; -1 where there is none.
+struct KeywordTable {
+  std::array<int8_t, kWordCount> alone{};
+  std::array<std::array<int8_t, kWordCount>, kWordCount> pair{};
+};
+constexpr KeywordTable kKeywordTable = [] {
+  KeywordTable t{};
+  for (auto& k : t.alone) k = -1;
+  for (auto& row : t.pair)
+    for (auto& k : row) k = -1;
+  for (int k = 0; k < kKeywordCount; ++k) {
+    const std::string_view both = kLevelKeywords[k];
+    const size_t blank = both.find(' ');
+    if (blank == std::string_view::npos) {
+      t.alone[WordIndex(both)] = static_cast<int8_t>(k);
+    } else {
+      t.pair[WordIndex(both.substr(0, blank))][WordIndex(both.substr(blank + 1))] =
+          static_cast<int8_t>(k);
+    }
   }
   return t;
 }();
 
-// Most statements begin with a word that no keyword of the rules begins like: the first letters
-// and the lengths of the keywords and of the first words of the two-word ones tell them apart
-// before any comparison.
-constexpr auto kKeywordShapes = [] {
-  std::pair<uint32_t, uint32_t> letterAndLength{0, 0};
-  for (std::string_view k : kLevelKeywords) {
-    std::string_view word = k.substr(0, k.find(' '));
-    letterAndLength.first |= 1u << (word[0] - 'A');
-    letterAndLength.second |= 1u << word.size();
+// A word of at most eight characters as one number, each byte with the bit that tells an ASCII
+// letter's case set: a name and a keyword word of letters alone have the same number just when
+// they are the same word without regard to case.
+constexpr uint64_t Folded(std::string_view word) {
+  uint64_t folded = 0;
+  for (size_t i = 0; i < word.size(); ++i)
+    folded |= uint64_t{static_cast<unsigned char>(word[i] | 0x20)} << (8 * i);
+  return folded;
+}
+
+// The keyword words by their length, as their numbers.
+struct FoldedWords {
+  std::array<std::array<uint64_t, kWordCount>, 9> byLength{};
+  std::array<std::array<int8_t, kWordCount>, 9> index{};
+  std::array<size_t, 9> count{};
+};
+constexpr FoldedWords kFoldedWords = [] {
+  FoldedWords f{};
+  for (size_t i = 0; i < kWordCount; ++i) {
+    const size_t length = kWords[i].size();
+    if (length >= f.count.size()) throw "a keyword word is longer than eight letters";
+    f.byLength[length][f.count[length]] = Folded(kWords[i]);
+    f.index[length][f.count[length]++] = static_cast<int8_t>(i);
   }
-  return letterAndLength;
+  return f;
 }();
 
-bool MayBeKeyword(std::string_view word) {
-  unsigned letter = static_cast<unsigned char>(word[0] | 0x20) - 'a';
-  return word.size() < 32 && letter < 26 && (kKeywordShapes.first >> letter & 1) &&
-         (kKeywordShapes.second >> word.size() & 1);
+// Which of the keywords' words a name is, without regard to case; -1 for any other name.
+int KeywordWord(std::string_view name) {
+  const size_t length = name.size();
+  if (length >= kFoldedWords.count.size()) return -1;
+  const uint64_t folded = Folded(name);
+  for (size_t i = 0; i < kFoldedWords.count[length]; ++i)
+    if (kFoldedWords.byLength[length][i] == folded) return kFoldedWords.index[length][i];
+  return -1;
 }
 
 // Words that are never labels, though they stand alone before a colon.
@@ -319,26 +373,15 @@ void TextFormatter::ApplyRules(std::string_view text, Statement& s, int32_t& lev
   // The keywords are the statement's first names as the reader reads them, so that "If(a) Then"
   // opens a block as "If (a) Then" does.
   std::string_view first = LeadingName(text);
-  if (first.empty() || !MayBeKeyword(first)) return;
-  int keyword = -1;
-  for (int k = 0; k < kFirstWordKeywords; ++k) {
-    if (EqualsUpper(first, kLevelKeywords[k])) {
-      keyword = k;
-      break;
-    }
-  }
-  // Every two-word keyword begins with one of these words.
-  if (keyword < 0 && (EqualsUpper(first, "END") || EqualsUpper(first, "SELECT") ||
-                      EqualsUpper(first, "PRIVATE") || EqualsUpper(first, "PUBLIC") ||
-                      EqualsUpper(first, "FRIEND") || EqualsUpper(first, "STATIC"))) {
+  if (first.empty()) return;
+  const int firstWord = KeywordWord(first);
+  if (firstWord < 0) return;
+  int keyword = kKeywordTable.alone[firstWord];
+  if (keyword < 0) {
+    // The first word of a two-word keyword ("END", "SELECT", "PRIVATE" ...).
     std::string_view second = LeadingName(code::TrimLeft(text.substr(first.size())));
-    for (int k = kFirstWordKeywords; !second.empty() && k < kKeywordCount; ++k) {
-      const auto& [one, two] = kTwoWords[k - kFirstWordKeywords];
-      if (EqualsUpper(first, one) && EqualsUpper(second, two)) {
-        keyword = k;
-        break;
-      }
-    }
+    const int secondWord = second.empty() ? -1 : KeywordWord(second);
+    if (secondWord >= 0) keyword = kKeywordTable.pair[firstWord][secondWord];
   }
   if (keyword == kEndFunction || keyword == kEndSub || keyword == kEndProperty)
     marker.Found = false;
@@ -423,8 +466,14 @@ bool TextFormatter::AppendWrapped(std::string& out, size_t indentStart,
     out += statement;
     return false;
   }
-  int32_t w = Utf8Length(std::string_view(out).substr(indentStart));
   int32_t limit = mOptions.txtCharacrers;
+  // A line of fewer bytes than the limit has fewer characters too.
+  const size_t indentBytes = out.size() - indentStart;
+  if (indentBytes + statement.size() < static_cast<size_t>(std::max(limit, 0))) {
+    out += statement;
+    return false;
+  }
+  int32_t w = Utf8Length(std::string_view(out).substr(indentStart));
   if (w + Utf8Length(statement) < limit) {
     out += statement;
     return false;
