@@ -79,14 +79,6 @@ void SplitLines(std::string_view text, std::vector<std::string_view>& lines) {
   while (reader.Next(line)) lines.push_back(line);
 }
 
-bool LogicalLines::Physical(std::string_view& line, bool& broken) noexcept {
-  if (mDone) return false;
-  const size_t at = detail::BreakFrom(mText, mPos);
-  broken = at != npos;
-  line = Take(broken ? at : mText.size());
-  return true;
-}
-
 std::string_view LogicalLines::Join(std::string_view first) {
   std::string& joined = mJoined[mTurn];
   mTurn ^= 1;

@@ -241,7 +241,13 @@ class LogicalLines {
 
  private:
   // The next physical line, and whether a line break follows it.
-  bool Physical(std::string_view& line, bool& broken) noexcept;
+  bool Physical(std::string_view& line, bool& broken) noexcept {
+    if (mDone) return false;
+    const size_t at = detail::BreakFrom(mText, mPos);
+    broken = at != npos;
+    line = Take(broken ? at : mText.size());
+    return true;
+  }
   // The physical line that ends at `end` (a CR LF, or the end of the text), taken.
   std::string_view Take(size_t end) noexcept {
     const std::string_view line = mText.substr(mPos, end - mPos);
