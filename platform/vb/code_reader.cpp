@@ -120,7 +120,7 @@ struct LineHead {
   size_t first;  // the first character that is no blank
   size_t quiet;  // where the quiet first token ends; npos when the line does not begin so
 };
-LineHead ReadHead(std::string_view text, size_t at) noexcept {
+[[gnu::always_inline]] inline LineHead ReadHead(std::string_view text, size_t at) noexcept {
   const size_t n = text.size();
   size_t i = at;
   while (i < n && IsBlank(text[i])) ++i;
@@ -213,13 +213,16 @@ bool LogicalLines::Next(std::string_view& line, LineLayout& layout,
     }
     const bool broken = end < n;
     const std::string_view raw = Take(end);
-    if (broken && IsContinued(raw)) {
+    line = TrimRight(raw.substr(head.first - start));
+    // A continuation: a blank and "_" at the end (the blank may be one the line begins with),
+    // before a line break.
+    const size_t last = head.first - start + line.size() - 1;
+    if (broken && !line.empty() && line.back() == '_' && last >= 1 && IsBlank(raw[last - 1])) {
       line = Join(raw);
       if (line.empty()) continue;
       layout = ReadLayout(line, separators);
       return true;
     }
-    line = TrimRight(raw.substr(head.first - start));
     if (line.empty()) continue;
     if (quiet == npos) {
       layout = ReadLayout(line, separators);

@@ -417,8 +417,8 @@ RC_GTEST_PROP(CodeReaderProperties, TheQuickPassFindsWhatEveryTokenTells, ()) {
   std::vector<size_t> separators{99};
   CheckLayout(line, ReadLayout(line, separators), separators);
   const std::string text =
-      *rc::gen::element<std::string>("", "x\r\n", "'a\r\n", "\r\n  \r\n", "a \r\n",
-                                     "a\rb ' c\r\n") +
+      *rc::gen::element<std::string>("", "x\r\n", "'a\r\n", "\r\n  \r\n", "a \r\n", "a\rb ' c\r\n",
+                                     "\t_\r\n") +
       *rc::gen::element<std::string>("", "  ", "\t") + line +
       *rc::gen::element<std::string>("", "\r\n", "\r\ny = 1", "\r\n: x", "\r\n\r\n\r");
   LogicalLines plain(text), read(text);
