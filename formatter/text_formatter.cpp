@@ -336,7 +336,7 @@ bool TextFormatter::ReturnBeforeAfter(std::string_view keyword, int32_t& before,
   return LookUpBeforeAfter(mRecords, mOptions.chkInsertBlank, keyword, before, after);
 }
 
-int32_t TextFormatter::LevelWidth(int32_t level) const {
+inline int32_t TextFormatter::LevelWidth(int32_t level) const {
   int32_t step = 0;
   if (mOptions.OptSpaceCharacters) {
     step = mOptions.txtPcs;
@@ -351,8 +351,8 @@ int32_t TextFormatter::LevelWidth(int32_t level) const {
   return std::min(level, kDeepestIndent / step) * step;
 }
 
-void TextFormatter::Analyse(std::string_view text, Statement& s, int32_t& level, int32_t& next,
-                            ErrMarkerState marker) const {
+inline void TextFormatter::Analyse(std::string_view text, Statement& s, int32_t& level,
+                                   int32_t& next, ErrMarkerState marker) const {
   text = code::Trim(text);
   s = Statement();
   if (!text.empty() && text.front() != '#') {
@@ -368,8 +368,8 @@ void TextFormatter::Analyse(std::string_view text, Statement& s, int32_t& level,
   if (level < 0) level = 0;
 }
 
-void TextFormatter::ApplyRules(std::string_view text, Statement& s, int32_t& level, int32_t& next,
-                               ErrMarkerState marker) const {
+inline void TextFormatter::ApplyRules(std::string_view text, Statement& s, int32_t& level,
+                                      int32_t& next, ErrMarkerState marker) const {
   // The keywords are the statement's first names as the reader reads them, so that "If(a) Then"
   // opens a block as "If (a) Then" does.
   std::string_view first = LeadingName(text);
@@ -449,7 +449,8 @@ void TextFormatter::ApplyRules(std::string_view text, Statement& s, int32_t& lev
   }
 }
 
-void TextFormatter::AppendIndent(std::string& out, std::string_view label, int32_t width) const {
+inline void TextFormatter::AppendIndent(std::string& out, std::string_view label,
+                                        int32_t width) const {
   if (label.empty()) {
     out.append(static_cast<size_t>(width), ' ');
     return;
@@ -459,8 +460,8 @@ void TextFormatter::AppendIndent(std::string& out, std::string_view label, int32
   out.append(static_cast<size_t>(length > width ? 1 : std::max(1, width - length)), ' ');
 }
 
-bool TextFormatter::AppendWrapped(std::string& out, size_t indentStart,
-                                  std::string_view statement) const {
+inline bool TextFormatter::AppendWrapped(std::string& out, size_t indentStart,
+                                         std::string_view statement) const {
   size_t indentEnd = out.size();
   if (!mOptions.chkEnableCodeLines || mOptions.OptCompactWrapped) {
     out += statement;
@@ -551,9 +552,9 @@ inline bool TextFormatter::AppendLaid(std::string& out, const Statement& s, int3
   return endsWithBreak;
 }
 
-bool TextFormatter::AppendStatement(std::string& out, const Statement& s, int32_t level,
-                                    std::string_view commentSeparator,
-                                    std::string_view comment) const {
+inline bool TextFormatter::AppendStatement(std::string& out, const Statement& s, int32_t level,
+                                           std::string_view commentSeparator,
+                                           std::string_view comment) const {
   AppendLineBreaks(out, s.before);
   size_t start = out.size();
   AppendLaid(out, s, level, commentSeparator, comment, false);
