@@ -1,10 +1,12 @@
 // Cost of the one reader of VB code lines, in bytes of code per second: every token of every
-// physical line; the logical lines with their statements and comments, as the formatter reads
-// them; and the procedure declarations and ends, as the IDE's procedure index reads them.
+// physical line; the logical lines with their statements and comments, token by token, and in
+// the one pass the formatter reads them in; and the procedure declarations and ends, as the
+// IDE's procedure index reads them.
 
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/vb/code_reader.h"
 
@@ -82,6 +84,28 @@ void BM_ReaderStatementsOfLogicalLines(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
 }
 BENCHMARK(BM_ReaderStatementsOfLogicalLines)->Unit(benchmark::kMillisecond);
+
+// The logical lines with where their comments and statements are, in the one pass the
+// formatter reads them in.
+void BM_ReaderLayoutsOfLogicalLines(benchmark::State& state) {
+  std::string text = ModuleText(kSize);
+  std::vector<size_t> separators;
+  for (auto _ : state) {
+    code::LogicalLines lines(text);
+    std::string_view line;
+    code::LineLayout layout;
+    size_t statements = 0;
+    size_t comments = 0;
+    while (lines.Next(line, layout, separators)) {
+      statements += separators.size() + 1;
+      comments += layout.comment != code::npos;
+    }
+    benchmark::DoNotOptimize(statements);
+    benchmark::DoNotOptimize(comments);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_ReaderLayoutsOfLogicalLines)->Unit(benchmark::kMillisecond);
 
 void BM_ReaderProcedures(benchmark::State& state) {
   std::string text = ModuleText(kSize);

@@ -3,18 +3,20 @@
 // Windows-1252) at rest on the disk (written and synced before the step starts): open the
 // project, connect the add-in, format (or insert error handlers, or remove them) and save; and
 // open and save the project into a new folder, every file written. Beside them, in the same
-// rounds, the references: `cp -r` of the project and naive_indent, a one-pass re-indenter that
-// reads, re-indents and writes back every file. Each figure is the operating system's account
-// of the finished process: wall time, processor time (user and system) and peak resident memory.
+// rounds, the references: `cp -r` of the project; durable_copy, a copy of the same files that
+// survives a power cut as a save must (each written to a temporary file, flushed and renamed,
+// the folder flushed); and naive_indent, a one-pass re-indenter that reads, re-indents and
+// writes back every file. Each figure is the operating system's account of the finished
+// process: wall time, processor time (user and system) and peak resident memory.
 //
 //   road [--brevanto BIN]... [--sizes 10,50] [--runs 5] [--linear] [--steps format,...]
 //        [--scratch DIR]
 //
-// BIN is a build's bin folder (brevanto, libbrevanto.so, naive_indent); by default the folder of
-// this program. Two --brevanto take two builds in turn, step by step, for a before and after
-// in one run. --linear takes the project at 1x, 2x, 4x and 8x of 5 MB and one module of 40,000
-// procedures, and prints each step's wall and processor seconds per MB of code against the
-// smallest project's.
+// BIN is a build's bin folder (brevanto, libbrevanto.so); by default the folder of this
+// program, whose references (durable_copy, naive_indent) every run uses. Two --brevanto take
+// two builds in turn, step by step, for a before and after in one run. --linear takes the
+// project at 1x, 2x, 4x and 8x of 5 MB and one module of 40,000 procedures, and prints each
+// step's wall and processor seconds per MB of code against the smallest project's.
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -229,7 +231,11 @@ class Road {
           RunProcess({"cp", "-r", Work().string(), (mScratch / "copy").string()}, Log()));
       fs::remove_all(mScratch / "copy");
       Fresh(pristine, Work());
-      figures["naive"].runs.push_back(RunProcess({NaiveIndent(), Work().string()}, Log()));
+      figures["durable"].runs.push_back(RunProcess(
+          {Beside("durable_copy"), Work().string(), (mScratch / "copy").string()}, Log()));
+      fs::remove_all(mScratch / "copy");
+      Fresh(pristine, Work());
+      figures["naive"].runs.push_back(RunProcess({Beside("naive_indent"), Work().string()}, Log()));
       for (const auto& step : kSteps)
         for (const auto& b : mBuilds) {
           Fresh(step == "remove" ? inserted : pristine, Work());
@@ -244,9 +250,10 @@ class Road {
   static std::string Slug(const std::string& step) {
     return step == "open+save" ? "open-save" : step;
   }
-  static std::string NaiveIndent() {
+  // A reference program built beside this one.
+  static std::string Beside(const std::string& program) {
     std::error_code ec;
-    return (fs::read_symlink("/proc/self/exe", ec).parent_path() / "naive_indent").string();
+    return (fs::read_symlink("/proc/self/exe", ec).parent_path() / program).string();
   }
   fs::path Work() const { return mScratch / "work"; }
   fs::path Log() const { return mScratch / "log.txt"; }
@@ -273,6 +280,8 @@ void PrintProject(const std::vector<Build>& builds, const std::map<std::string, 
   };
   row("cp -r", f.at("cp -r"));
   std::printf("\n");
+  row("durable_copy", f.at("durable"));
+  std::printf("   wall/cp %.2f\n", PairedRatio(f.at("durable"), f.at("cp -r"), &Sample::wall));
   row("naive_indent", f.at("naive"));
   std::printf("   wall/cp %.2f\n", PairedRatio(f.at("naive"), f.at("cp -r"), &Sample::wall));
   for (const auto& step : kSteps)
@@ -281,8 +290,10 @@ void PrintProject(const std::vector<Build>& builds, const std::map<std::string, 
       row(b.label + " " + step, x);
       const double floor = floorMB.at(b.label + " " + step);
       if (step == "open+save") {
-        std::printf("   wall/cp %.2f  cpu/cp %.2f", PairedRatio(x, f.at("cp -r"), &Sample::wall),
-                    PairedRatio(x, f.at("cp -r"), &Sample::cpu));
+        std::printf("   wall/cp %.2f  cpu/cp %.2f  wall/durable %.2f",
+                    PairedRatio(x, f.at("cp -r"), &Sample::wall),
+                    PairedRatio(x, f.at("cp -r"), &Sample::cpu),
+                    PairedRatio(x, f.at("durable"), &Sample::wall));
       } else {
         std::printf("   wall/naive %.2f  cpu/naive %.2f",
                     PairedRatio(x, f.at("naive"), &Sample::wall),

@@ -13,6 +13,7 @@
 #include <regex>
 
 #include "formatter/text_formatter.h"
+#include "platform/vb/code_reader.h"
 #include "platform/vbide/code_module.h"
 #include "platform/vbide/component_file.h"
 #include "testing/attribute_places.h"
@@ -217,6 +218,45 @@ size_t LongestLine(std::string_view text) {
     }
   }
   return std::max(longest, length);
+}
+
+// Where the formatter finds each logical line's comment and the colons it splits the line at,
+// reading the text once, is where the reader's tokens, read one by one, put them, on the lines
+// the reader of logical lines gives. Empty when they agree; else what differs.
+std::string LayoutsAsTokensTell(std::string_view text) {
+  namespace code = vb::code;
+  code::LogicalLines lines(text);
+  code::LogicalLines withLayouts(text);
+  std::vector<size_t> separators;
+  code::LineLayout layout;
+  for (std::string_view line; lines.Next(line);) {
+    std::string_view read;
+    if (!withLayouts.Next(read, layout, separators) || read != line)
+      return "the reader of layouts gives another line than " + std::string(line);
+    size_t comment = code::npos;
+    bool remAfterSeparator = false;
+    std::vector<size_t> expected;
+    code::Scanner scanner(line);
+    bool afterSeparator = false;
+    for (code::Token t; comment == code::npos && scanner.Next(t);) {
+      if (t.kind == code::TokenKind::Comment) {
+        comment = t.pos;
+        remAfterSeparator = line[t.pos] != '\'' && afterSeparator;
+      } else if (t.kind == code::TokenKind::Separator && !t.inIf) {
+        expected.push_back(t.pos);
+      }
+      afterSeparator = t.kind == code::TokenKind::Separator;
+    }
+    if (layout.comment != comment || separators != expected ||
+        layout.rem != (comment != code::npos && line[comment] != '\'') ||
+        layout.remAfterSeparator != remAfterSeparator ||
+        layout.colon != (line.substr(0, comment).find(':') != code::npos)) {
+      return std::string(line);
+    }
+  }
+  std::string_view more;
+  if (withLayouts.Next(more, layout, separators)) return "the reader of layouts reads on";
+  return {};
 }
 
 std::string Describe(const std::vector<Token>& statement) {
@@ -545,6 +585,11 @@ TEST(FormatMeaningTest, RandomModulesKeepTheirMeaning) {
     ASSERT_EQ(twice, once) << "round " << round << "\n" << code;
     ASSERT_LE(LongestLine(code), 1023u) << "round " << round;
     ASSERT_LE(LongestLine(once), 1023u) << "round " << round << "\n" << once;
+    // The lines as the IDE gives them, the formatted ones, and the file's own with LF alone.
+    std::string lfOnly = file;
+    std::erase(lfOnly, '\r');
+    for (const std::string& text : {code, once, file, lfOnly})
+      ASSERT_EQ(LayoutsAsTokensTell(text), "") << "round " << round;
     auto before = Statements(code);
     auto after = Statements(once);
     ASSERT_EQ(after.size(), before.size()) << "round " << round << "\n" << code << "\n" << once;

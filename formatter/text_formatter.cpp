@@ -32,41 +32,95 @@ enum Keyword : int {
   kPublicProperty, kFriendProperty, kStaticProperty,
   kKeywordCount
 };
-constexpr int kFirstWordKeywords = kEndFunction;
 
 // The enum names the entries of the formatter's keyword list.
 static_assert(kLevelKeywords.size() == kKeywordCount);
 static_assert(kLevelKeywords[kEndFunction] == "END FUNCTION" &&
               kLevelKeywords[kStaticProperty] == "STATIC PROPERTY");
 
-// The two-word keywords, each as its two words.
-constexpr auto kTwoWords = [] {
-  std::array<std::pair<std::string_view, std::string_view>, kKeywordCount - kFirstWordKeywords> t;
-  for (int k = kFirstWordKeywords; k < kKeywordCount; ++k) {
-    std::string_view both = kLevelKeywords[k];
-    size_t blank = both.find(' ');
-    t[k - kFirstWordKeywords] = {both.substr(0, blank), both.substr(blank + 1)};
+// The words the keywords are made of, each once: "FUNCTION", "SUB", ..., "END", "SELECT", ...
+constexpr size_t kWordCount = 18;
+constexpr auto kWords = [] {
+  std::array<std::string_view, kWordCount> words{};
+  size_t count = 0;
+  auto add = [&](std::string_view word) {
+    for (size_t i = 0; i < count; ++i)
+      if (words[i] == word) return;
+    words[count++] = word;
+  };
+  for (std::string_view k : kLevelKeywords) {
+    const size_t blank = k.find(' ');
+    add(k.substr(0, blank));
+    if (blank != std::string_view::npos) add(k.substr(blank + 1));
+  }
+  if (count != kWordCount) throw "the keywords are made of another number of words";
+  return words;
+}();
+
+constexpr int WordIndex(std::string_view word) {
+  for (size_t i = 0; i < kWordCount; ++i)
+    if (kWords[i] == word) return static_cast<int>(i);
+  return -1;
+}
+
+// The keyword each word is alone, or that two words make together; -1 where there is none.
+struct KeywordTable {
+  std::array<int8_t, kWordCount> alone{};
+  std::array<std::array<int8_t, kWordCount>, kWordCount> pair{};
+};
+constexpr KeywordTable kKeywordTable = [] {
+  KeywordTable t{};
+  for (auto& k : t.alone) k = -1;
+  for (auto& row : t.pair)
+    for (auto& k : row) k = -1;
+  for (int k = 0; k < kKeywordCount; ++k) {
+    const std::string_view both = kLevelKeywords[k];
+    const size_t blank = both.find(' ');
+    if (blank == std::string_view::npos) {
+      t.alone[WordIndex(both)] = static_cast<int8_t>(k);
+    } else {
+      t.pair[WordIndex(both.substr(0, blank))][WordIndex(both.substr(blank + 1))] =
+          static_cast<int8_t>(k);
+    }
   }
   return t;
 }();
 
-// Most statements begin with a word that no keyword of the rules begins like: the first letters
-// and the lengths of the keywords and of the first words of the two-word ones tell them apart
-// before any comparison.
-constexpr auto kKeywordShapes = [] {
-  std::pair<uint32_t, uint32_t> letterAndLength{0, 0};
-  for (std::string_view k : kLevelKeywords) {
-    std::string_view word = k.substr(0, k.find(' '));
-    letterAndLength.first |= 1u << (word[0] - 'A');
-    letterAndLength.second |= 1u << word.size();
+// A word of at most eight characters as one number, each byte with the bit that tells an ASCII
+// letter's case set: a name and a keyword word of letters alone have the same number just when
+// they are the same word without regard to case.
+constexpr uint64_t Folded(std::string_view word) {
+  uint64_t folded = 0;
+  for (size_t i = 0; i < word.size(); ++i)
+    folded |= uint64_t{static_cast<unsigned char>(word[i] | 0x20)} << (8 * i);
+  return folded;
+}
+
+// The keyword words by their length, as their numbers.
+struct FoldedWords {
+  std::array<std::array<uint64_t, kWordCount>, 9> byLength{};
+  std::array<std::array<int8_t, kWordCount>, 9> index{};
+  std::array<size_t, 9> count{};
+};
+constexpr FoldedWords kFoldedWords = [] {
+  FoldedWords f{};
+  for (size_t i = 0; i < kWordCount; ++i) {
+    const size_t length = kWords[i].size();
+    if (length >= f.count.size()) throw "a keyword word is longer than eight letters";
+    f.byLength[length][f.count[length]] = Folded(kWords[i]);
+    f.index[length][f.count[length]++] = static_cast<int8_t>(i);
   }
-  return letterAndLength;
+  return f;
 }();
 
-bool MayBeKeyword(std::string_view word) {
-  unsigned letter = static_cast<unsigned char>(word[0] | 0x20) - 'a';
-  return word.size() < 32 && letter < 26 && (kKeywordShapes.first >> letter & 1) &&
-         (kKeywordShapes.second >> word.size() & 1);
+// Which of the keywords' words a name is, without regard to case; -1 for any other name.
+int KeywordWord(std::string_view name) {
+  const size_t length = name.size();
+  if (length >= kFoldedWords.count.size()) return -1;
+  const uint64_t folded = Folded(name);
+  for (size_t i = 0; i < kFoldedWords.count[length]; ++i)
+    if (kFoldedWords.byLength[length][i] == folded) return kFoldedWords.index[length][i];
+  return -1;
 }
 
 // Words that are never labels, though they stand alone before a colon.
@@ -105,42 +159,6 @@ std::string_view LeadingName(std::string_view text) {
   size_t i = 1;
   while (i < text.size() && code::IsNameChar(text[i])) ++i;
   return text.substr(0, i);
-}
-
-// What the reader finds on one logical line: where its comment starts and at which colons its
-// statements are joined.
-struct LineScan {
-  size_t comment = npos;
-  bool colon = false;          // the code before the comment holds a colon
-  bool rem = false;            // the comment is a Rem statement
-  bool remAfterColon = false;  // ... that a colon separated from the statement before it
-};
-
-// The colons inside a one-line If are not split at: the If runs everything after its Then only
-// when its condition holds, so nothing after it may be split off.
-void ScanLine(std::string_view line, LineScan& scan, std::vector<size_t>& splits) {
-  size_t colon = line.find(':');
-  if (colon == npos) {
-    // No colon: no statements to split, and a Rem can only begin a statement of a one-line If.
-    scan.comment = code::CommentStart(line);
-    scan.rem = scan.comment != npos && line[scan.comment] != '\'';
-    return;
-  }
-  code::Scanner scanner(line);
-  code::Token t;
-  bool afterColon = false;
-  while (scanner.Next(t)) {
-    if (t.kind == code::TokenKind::Comment) {
-      scan.comment = t.pos;
-      scan.rem = line[t.pos] != '\'';
-      scan.remAfterColon = scan.rem && afterColon;
-      scan.colon = colon < t.pos;
-      return;
-    }
-    if (t.kind == code::TokenKind::Separator && !t.inIf) splits.push_back(t.pos);
-    afterColon = t.kind == code::TokenKind::Separator;
-  }
-  scan.colon = true;
 }
 
 // The pieces of a code text between the splitting colons, trimmed, empty ones left out.
@@ -318,7 +336,7 @@ bool TextFormatter::ReturnBeforeAfter(std::string_view keyword, int32_t& before,
   return LookUpBeforeAfter(mRecords, mOptions.chkInsertBlank, keyword, before, after);
 }
 
-int32_t TextFormatter::LevelWidth(int32_t level) const {
+inline int32_t TextFormatter::LevelWidth(int32_t level) const {
   int32_t step = 0;
   if (mOptions.OptSpaceCharacters) {
     step = mOptions.txtPcs;
@@ -333,8 +351,8 @@ int32_t TextFormatter::LevelWidth(int32_t level) const {
   return std::min(level, kDeepestIndent / step) * step;
 }
 
-void TextFormatter::Analyse(std::string_view text, Statement& s, int32_t& level, int32_t& next,
-                            ErrMarkerState marker) const {
+inline void TextFormatter::Analyse(std::string_view text, Statement& s, int32_t& level,
+                                   int32_t& next, ErrMarkerState marker) const {
   text = code::Trim(text);
   s = Statement();
   if (!text.empty() && text.front() != '#') {
@@ -350,31 +368,20 @@ void TextFormatter::Analyse(std::string_view text, Statement& s, int32_t& level,
   if (level < 0) level = 0;
 }
 
-void TextFormatter::ApplyRules(std::string_view text, Statement& s, int32_t& level, int32_t& next,
-                               ErrMarkerState marker) const {
+inline void TextFormatter::ApplyRules(std::string_view text, Statement& s, int32_t& level,
+                                      int32_t& next, ErrMarkerState marker) const {
   // The keywords are the statement's first names as the reader reads them, so that "If(a) Then"
   // opens a block as "If (a) Then" does.
   std::string_view first = LeadingName(text);
-  if (first.empty() || !MayBeKeyword(first)) return;
-  int keyword = -1;
-  for (int k = 0; k < kFirstWordKeywords; ++k) {
-    if (EqualsUpper(first, kLevelKeywords[k])) {
-      keyword = k;
-      break;
-    }
-  }
-  // Every two-word keyword begins with one of these words.
-  if (keyword < 0 && (EqualsUpper(first, "END") || EqualsUpper(first, "SELECT") ||
-                      EqualsUpper(first, "PRIVATE") || EqualsUpper(first, "PUBLIC") ||
-                      EqualsUpper(first, "FRIEND") || EqualsUpper(first, "STATIC"))) {
+  if (first.empty()) return;
+  const int firstWord = KeywordWord(first);
+  if (firstWord < 0) return;
+  int keyword = kKeywordTable.alone[firstWord];
+  if (keyword < 0) {
+    // The first word of a two-word keyword ("END", "SELECT", "PRIVATE" ...).
     std::string_view second = LeadingName(code::TrimLeft(text.substr(first.size())));
-    for (int k = kFirstWordKeywords; !second.empty() && k < kKeywordCount; ++k) {
-      const auto& [one, two] = kTwoWords[k - kFirstWordKeywords];
-      if (EqualsUpper(first, one) && EqualsUpper(second, two)) {
-        keyword = k;
-        break;
-      }
-    }
+    const int secondWord = second.empty() ? -1 : KeywordWord(second);
+    if (secondWord >= 0) keyword = kKeywordTable.pair[firstWord][secondWord];
   }
   if (keyword == kEndFunction || keyword == kEndSub || keyword == kEndProperty)
     marker.Found = false;
@@ -442,7 +449,8 @@ void TextFormatter::ApplyRules(std::string_view text, Statement& s, int32_t& lev
   }
 }
 
-void TextFormatter::AppendIndent(std::string& out, std::string_view label, int32_t width) const {
+inline void TextFormatter::AppendIndent(std::string& out, std::string_view label,
+                                        int32_t width) const {
   if (label.empty()) {
     out.append(static_cast<size_t>(width), ' ');
     return;
@@ -452,15 +460,21 @@ void TextFormatter::AppendIndent(std::string& out, std::string_view label, int32
   out.append(static_cast<size_t>(length > width ? 1 : std::max(1, width - length)), ' ');
 }
 
-bool TextFormatter::AppendWrapped(std::string& out, size_t indentStart,
-                                  std::string_view statement) const {
+inline bool TextFormatter::AppendWrapped(std::string& out, size_t indentStart,
+                                         std::string_view statement) const {
   size_t indentEnd = out.size();
   if (!mOptions.chkEnableCodeLines || mOptions.OptCompactWrapped) {
     out += statement;
     return false;
   }
-  int32_t w = Utf8Length(std::string_view(out).substr(indentStart));
   int32_t limit = mOptions.txtCharacrers;
+  // A line of fewer bytes than the limit has fewer characters too.
+  const size_t indentBytes = out.size() - indentStart;
+  if (indentBytes + statement.size() < static_cast<size_t>(std::max(limit, 0))) {
+    out += statement;
+    return false;
+  }
+  int32_t w = Utf8Length(std::string_view(out).substr(indentStart));
   if (w + Utf8Length(statement) < limit) {
     out += statement;
     return false;
@@ -538,9 +552,9 @@ inline bool TextFormatter::AppendLaid(std::string& out, const Statement& s, int3
   return endsWithBreak;
 }
 
-bool TextFormatter::AppendStatement(std::string& out, const Statement& s, int32_t level,
-                                    std::string_view commentSeparator,
-                                    std::string_view comment) const {
+inline bool TextFormatter::AppendStatement(std::string& out, const Statement& s, int32_t level,
+                                           std::string_view commentSeparator,
+                                           std::string_view comment) const {
   AppendLineBreaks(out, s.before);
   size_t start = out.size();
   AppendLaid(out, s, level, commentSeparator, comment, false);
@@ -615,10 +629,13 @@ std::string TextFormatter::Format(std::string_view text, ErrMarkerState marker,
   marker.Found = markerAbove;
   marker.BlankLines = 0;
 
+  // Each line is read once, with its layout; the next one is read ahead, for the marker line.
   code::LogicalLines reader(text);
-  std::string_view line;
   std::string_view upcoming;
-  bool hasUpcoming = reader.Next(upcoming);
+  code::LineLayout layouts[2];
+  std::vector<size_t> separators[2];
+  int turn = 0;
+  bool hasUpcoming = reader.Next(upcoming, layouts[turn], separators[turn]);
   if (!hasUpcoming) return std::string(text);
 
   std::string out;
@@ -628,19 +645,18 @@ std::string TextFormatter::Format(std::string_view text, ErrMarkerState marker,
   sys::PrefaultForWriting(out.data(), text.size() + text.size() / 8);
   int32_t level = 0;
   int32_t next = 0;
-  std::vector<size_t> splits;
   std::vector<std::string_view> pieces;
   while (hasUpcoming) {
-    line = upcoming;
-    hasUpcoming = reader.Next(upcoming);
-    LineScan scan;
-    splits.clear();
-    ScanLine(line, scan, splits);
-    std::string_view codePart = scan.comment == npos ? line : line.substr(0, scan.comment);
+    const std::string_view line = upcoming;
+    const code::LineLayout& layout = layouts[turn];
+    const std::vector<size_t>& splits = separators[turn];
+    turn ^= 1;
+    hasUpcoming = reader.Next(upcoming, layouts[turn], separators[turn]);
+    std::string_view codePart = layout.comment == npos ? line : line.substr(0, layout.comment);
     std::string_view comment =
-        scan.comment == npos ? std::string_view() : line.substr(scan.comment);
+        layout.comment == npos ? std::string_view() : line.substr(layout.comment);
 
-    if (!scan.rem && comment.size() >= 12 && EqualsUpper(comment.substr(0, 12), "'ERRMARKER: ")) {
+    if (!layout.rem && comment.size() >= 12 && EqualsUpper(comment.substr(0, 12), "'ERRMARKER: ")) {
       // The blank lines that belong before the procedure go above its marker line.
       marker.Found = true;
       marker.BlankLines = 0;
@@ -654,7 +670,7 @@ std::string TextFormatter::Format(std::string_view text, ErrMarkerState marker,
     }
 
     pieces.clear();
-    bool isArray = scan.colon;
+    bool isArray = layout.colon;
     if (isArray) {
       SplitAt(codePart, splits, [&](std::string_view p) { pieces.push_back(p); });
     } else {
@@ -717,7 +733,7 @@ std::string TextFormatter::Format(std::string_view text, ErrMarkerState marker,
       }
       bool last = k + 1 == pieces.size();
       std::string_view written = s.text.empty() ? s.label : s.text;
-      bool ownLine = scan.rem && scan.remAfterColon && (written.empty() || written.back() != ':');
+      bool ownLine = layout.remAfterSeparator && (written.empty() || written.back() != ':');
       bool commentWritten =
           AppendStatement(out, s, level, " ", last && !ownLine ? comment : std::string_view());
       level = next;
@@ -743,9 +759,8 @@ ColonSplit ProcessingColon(std::string_view text) {
     if (!p.empty()) result.Statements.emplace_back(p);
     return result;
   }
-  LineScan scan;
   std::vector<size_t> splits;
-  ScanLine(text, scan, splits);
+  code::ReadLayout(text, splits);
   result.IsArray = true;
   SplitAt(text, splits, [&](std::string_view p) { result.Statements.emplace_back(p); });
   return result;

@@ -9,10 +9,10 @@
 // and labels of the user's own, bare line-number labels, comments continued into a blank line,
 // long continued statements, keywords inside strings, code that reads Erl; Property Get and Let
 // of one name; statements whose tokens a rewriter must keep (dates, [names] with blanks,
-// type-suffix characters, named arguments, colons inside strings and after Rem, one-line If with
-// Else parts), continued at any token boundary and written at any indent. A shape added here
-// reaches every one of those checks. Each generated procedure and module says what the generator
-// put into it.
+// type-suffix characters, named arguments, colons inside strings and after Rem, "_" inside
+// strings and names, one-line If with Else parts), continued at any token boundary and written
+// at any indent. A shape added here reaches every one of those checks. Each generated procedure
+// and module says what the generator put into it.
 
 #include <rapidcheck.h>
 
@@ -107,6 +107,7 @@ inline const std::vector<std::string>& TokenStatements() {
       "x = 1",
       "Call Bar(a,| b,| c)",
       "s = \"a:b ' c\" &| \"d  e\"",
+      "s = \"a _\" &| \"_ b: c\" & t_1",
       "t = #9:30:00 AM# +| #1/2/2000 10:00:00 PM#",
       "Debug.Print \"x: \";| y",
       "MsgBox Prompt:=\"p: q\",| Title:=\"t\"",

@@ -79,31 +79,165 @@ void SplitLines(std::string_view text, std::vector<std::string_view>& lines) {
   while (reader.Next(line)) lines.push_back(line);
 }
 
+std::string_view LogicalLines::Join(std::string_view first) {
+  std::string& joined = mJoined[mTurn];
+  mTurn ^= 1;
+  joined.assign(TrimLeft(WithoutContinuation(first)));
+  std::string_view raw;
+  bool broken = false;
+  while (Physical(raw, broken)) {
+    std::string_view piece = TrimLeft(raw);
+    if (broken && IsContinued(piece)) {
+      joined += WithoutContinuation(piece);
+      continue;
+    }
+    joined += TrimRight(piece);
+    break;
+  }
+  return Trim(joined);
+}
+
 bool LogicalLines::Next(std::string_view& line) {
   std::string_view raw;
-  while (mLines.Next(raw)) {
+  bool broken = false;
+  while (Physical(raw, broken)) {
     // A continuation needs a line to go on in: the text's last line continues nothing.
-    if (!mLines.HadBreak() || !IsContinued(raw)) {
-      std::string_view found = Trim(raw);
-      if (found.empty()) continue;
-      line = found;
-      return true;
-    }
-    std::string& joined = mJoined[mTurn];
-    mTurn ^= 1;
-    joined.assign(TrimLeft(WithoutContinuation(raw)));
-    while (mLines.Next(raw)) {
-      std::string_view piece = TrimLeft(raw);
-      if (mLines.HadBreak() && IsContinued(piece)) {
-        joined += WithoutContinuation(piece);
-        continue;
-      }
-      joined += TrimRight(piece);
-      break;
-    }
-    std::string_view found = Trim(joined);
+    const std::string_view found = broken && IsContinued(raw) ? Join(raw) : Trim(raw);
     if (found.empty()) continue;
     line = found;
+    return true;
+  }
+  return false;
+}
+
+namespace {
+
+// Where a line's first token stands, and where it ends when it is quiet: most lines need no
+// token read. Past blanks and a line number, a first name that is no Rem, If, ElseIf or Else,
+// or an operator (".Clear"), begins a statement whose course nothing but a quote, an apostrophe,
+// a colon, a "[" or a "#" can turn: the scanner's quick pass would pass over all else.
+struct LineHead {
+  size_t first;  // the first character that is no blank
+  size_t quiet;  // where the quiet first token ends; npos when the line does not begin so
+};
+[[gnu::always_inline]] inline LineHead ReadHead(std::string_view text, size_t at) noexcept {
+  const size_t n = text.size();
+  size_t i = at;
+  while (i < n && IsBlank(text[i])) ++i;
+  const LineHead none{i, npos};
+  size_t digits = i;
+  while (digits < n && IsDigit(text[digits])) ++digits;
+  size_t from = i;
+  if (digits > i && (digits == n || IsBlank(text[digits]))) {
+    from = digits;
+    while (from < n && IsBlank(text[from])) ++from;
+  }
+  if (from >= n) return none;
+  const char c = text[from];
+  // A CR may end the line: it is no operator there.
+  if ((detail::Class(c) & detail::kPlain) && c != '\r') return {i, from + 1};
+  if (!IsNameStart(c)) return none;
+  const size_t end = NameEnd(text, from + 1);
+  const std::string_view word = text.substr(from, end - from);
+  if (IsKeyword(word, "Rem") || IsKeyword(word, "If") || IsKeyword(word, "Else") ||
+      IsKeyword(word, "ElseIf")) {
+    return none;
+  }
+  return {i, end};
+}
+
+// The scanner that reads the quiet line from its first mark on, inside its first statement.
+Scanner FromMark(std::string_view line, size_t mark) noexcept {
+  return Scanner(line, Carry{true, false, false, false}, mark);
+}
+
+// The layout the tokens tell from where the scanner stands on.
+[[gnu::flatten]] void ReadTokens(Scanner& scanner, std::string_view line, LineLayout& layout,
+                                 std::vector<size_t>& separators) {
+  Token t;
+  bool afterSeparator = false;
+  while (scanner.NextBoundary(t)) {
+    switch (t.kind) {
+      case TokenKind::Comment:
+        layout.comment = t.pos;
+        layout.rem = line[t.pos] != '\'';
+        layout.remAfterSeparator = layout.rem && afterSeparator;
+        return;
+      case TokenKind::Separator:
+        if (!t.inIf) separators.push_back(t.pos);
+        layout.colon = true;
+        break;
+      case TokenKind::String:
+      case TokenKind::Date:
+      case TokenKind::Bracket:
+        if (!layout.colon && t.text.find(':') != npos) layout.colon = true;
+        break;
+      case TokenKind::Other:
+        if (t.text == ":=") layout.colon = true;
+        break;
+      default:
+        break;
+    }
+    afterSeparator = t.kind == TokenKind::Separator;
+  }
+}
+
+}  // namespace
+
+bool LogicalLines::Next(std::string_view& line, LineLayout& layout,
+                        std::vector<size_t>& separators) {
+  const char* data = mText.data();
+  const size_t n = mText.size();
+  while (!mDone) {
+    const size_t start = mPos;
+    // On a quiet line the first mark or CR after the first token tells where the line ends, or
+    // where its comment begins, or where its tokens must be read from.
+    const LineHead head = ReadHead(mText, start);
+    const size_t quiet = head.quiet;
+    size_t mark = npos;
+    size_t end = npos;
+    if (quiet != npos) {
+      size_t hit = detail::MarkFrom<true>(data, quiet, n);
+      // A CR alone breaks no line.
+      while (hit < n && data[hit] == '\r' && !(hit + 1 < n && data[hit + 1] == '\n'))
+        hit = detail::MarkFrom<true>(data, hit + 1, n);
+      if (hit < n && data[hit] != '\r') {
+        mark = hit;
+      } else {
+        end = hit;
+      }
+    }
+    if (end == npos) {
+      end = detail::BreakFrom(mText, mark == npos ? start : mark);
+      if (end == npos) end = n;
+    }
+    const bool broken = end < n;
+    const std::string_view raw = Take(end);
+    line = TrimRight(raw.substr(head.first - start));
+    // A continuation: a blank and "_" at the end (the blank may be one the line begins with),
+    // before a line break.
+    const size_t last = head.first - start + line.size() - 1;
+    if (broken && !line.empty() && line.back() == '_' && last >= 1 && IsBlank(raw[last - 1])) {
+      line = Join(raw);
+      if (line.empty()) continue;
+      layout = ReadLayout(line, separators);
+      return true;
+    }
+    if (line.empty()) continue;
+    if (quiet == npos) {
+      layout = ReadLayout(line, separators);
+      return true;
+    }
+    separators.clear();
+    layout = {};
+    if (mark == npos) return true;
+    const size_t at = static_cast<size_t>(data + mark - line.data());
+    if (line[at] == '\'') {
+      layout.comment = at;
+      return true;
+    }
+    Scanner scanner = FromMark(line, at);
+    ReadTokens(scanner, line, layout, separators);
     return true;
   }
   return false;
@@ -137,6 +271,26 @@ size_t CommentStart(std::string_view line, Carry carry) noexcept {
   while (scanner.Next(t))
     if (t.kind == TokenKind::Comment) return t.pos;
   return npos;
+}
+
+LineLayout ReadLayout(std::string_view line, std::vector<size_t>& separators) {
+  separators.clear();
+  LineLayout layout;
+  const size_t quiet = ReadHead(line, 0).quiet;
+  if (quiet == npos) {
+    Scanner scanner(line);
+    ReadTokens(scanner, line, layout, separators);
+    return layout;
+  }
+  const size_t mark = detail::MarkFrom(line.data(), quiet, line.size());
+  if (mark == line.size()) return layout;
+  if (line[mark] == '\'') {
+    layout.comment = mark;
+    return layout;
+  }
+  Scanner scanner = FromMark(line, mark);
+  ReadTokens(scanner, line, layout, separators);
+  return layout;
 }
 
 Carry CarryAfter(std::string_view line, Carry carry) noexcept {

@@ -29,9 +29,11 @@ inline constexpr size_t kMaxLineLength = 1023;
 namespace detail {
 // Bit 1 a name character (letters, digits, "_", every byte of a non-ASCII letter), bit 2 the
 // start of a name, bit 4 a digit, bit 8 a blank or a tab, bit 16 a character that is a token of
-// its own and begins nothing else (operators, parentheses, commas, dots).
+// its own and begins nothing else (operators, parentheses, commas, dots), bit 32 a type suffix,
+// bit 64 a character where a statement may end or a literal or comment begin inside it (quote,
+// apostrophe, colon, "[", "#").
 inline constexpr unsigned char kName = 1, kNameStart = 2, kDigit = 4, kBlank = 8, kPlain = 16,
-                               kSuffix = 32;
+                               kSuffix = 32, kMark = 64;
 struct CharTable {
   unsigned char c[256];
 };
@@ -45,10 +47,11 @@ inline constexpr CharTable kChars = [] {
         i == '"' || i == '\'' || i == ':' || i == '[' || i == '#' || i == '_' || i == '&';
     bool plain = !letter && !digit && !blank && !special;
     bool suffix = i == '$' || i == '%' || i == '&' || i == '!' || i == '#' || i == '@';
+    bool mark = i == '"' || i == '\'' || i == ':' || i == '[' || i == '#';
     t.c[i] = static_cast<unsigned char>((letter || digit || i == '_' ? kName : 0) |
                                         (letter ? kNameStart : 0) | (digit ? kDigit : 0) |
                                         (blank ? kBlank : 0) | (plain ? kPlain : 0) |
-                                        (suffix ? kSuffix : 0));
+                                        (suffix ? kSuffix : 0) | (mark ? kMark : 0));
   }
   return t;
 }();
@@ -107,29 +110,33 @@ inline std::string_view Trim(std::string_view s) noexcept {
 // a text that ends in CR LF ends in an empty line.
 void SplitLines(std::string_view text, std::vector<std::string_view>& lines);
 
+namespace detail {
+// Where the first CR LF from `from` on stands, npos when there is none.
+inline size_t BreakFrom(std::string_view text, size_t from) noexcept {
+  const char* data = text.data();
+  const size_t size = text.size();
+  for (size_t pos = from; pos < size;) {
+    const void* cr = std::memchr(data + pos, '\r', size - pos);
+    if (cr == nullptr) break;
+    const size_t at = static_cast<size_t>(static_cast<const char*>(cr) - data);
+    if (at + 1 < size && data[at + 1] == '\n') return at;
+    pos = at + 1;
+  }
+  return npos;
+}
+}  // namespace detail
+
 // The physical lines of a text, one at a time, split at CR LF as SplitLines does.
 class PhysicalLines {
  public:
   explicit PhysicalLines(std::string_view text) noexcept : mText(text), mDone(text.empty()) {}
   bool Next(std::string_view& line) noexcept {
     if (mDone) return false;
-    const char* data = mText.data();
-    const size_t size = mText.size();
-    for (size_t pos = mPos; pos < size;) {
-      const void* cr = std::memchr(data + pos, '\r', size - pos);
-      if (cr == nullptr) break;
-      size_t at = static_cast<size_t>(static_cast<const char*>(cr) - data);
-      if (at + 1 < size && data[at + 1] == '\n') {
-        line = mText.substr(mPos, at - mPos);
-        mPos = at + 2;
-        mBreak = true;
-        return true;
-      }
-      pos = at + 1;
-    }
-    line = mText.substr(mPos);
-    mDone = true;
-    mBreak = false;
+    const size_t at = detail::BreakFrom(mText, mPos);
+    mBreak = at != npos;
+    line = mText.substr(mPos, mBreak ? at - mPos : npos);
+    mPos = mBreak ? at + 2 : mText.size();
+    mDone = !mBreak;
     return true;
   }
   // True when the line last given was followed by a line break.
@@ -208,6 +215,16 @@ inline std::string_view WithoutContinuation(std::string_view line) noexcept {
   return t.substr(0, t.size() - 1);
 }
 
+// Where a line's statements and its comment are, as one pass over the line finds them.
+struct LineLayout {
+  size_t comment = npos;           // where the comment begins (its apostrophe, or the R of Rem)
+  bool rem = false;                // the comment is a Rem statement
+  bool remAfterSeparator = false;  // ... right after a colon that ends the statement before it
+  // A colon stands before the comment: one between statements, a named argument's ":=", or one
+  // inside a string, a date or a [name].
+  bool colon = false;
+};
+
 // The logical lines of a text: a statement continued over several physical lines is joined
 // into one (the "_" goes, the blank before it stays, the next line follows without its leading
 // blanks), every line is trimmed of blanks and tabs, and empty lines are left out. A line given
@@ -215,11 +232,35 @@ inline std::string_view WithoutContinuation(std::string_view line) noexcept {
 // line ahead.
 class LogicalLines {
  public:
-  explicit LogicalLines(std::string_view text) noexcept : mLines(text) {}
+  explicit LogicalLines(std::string_view text) noexcept : mText(text), mDone(text.empty()) {}
   bool Next(std::string_view& line);
+  // The next logical line with its layout as ReadLayout reads it (the separating colons in
+  // `separators`), in one pass over the text: the search for the end of a line finds its
+  // comment and its colons on the way. A continued line is joined first, then read.
+  bool Next(std::string_view& line, LineLayout& layout, std::vector<size_t>& separators);
 
  private:
-  PhysicalLines mLines;
+  // The next physical line, and whether a line break follows it.
+  bool Physical(std::string_view& line, bool& broken) noexcept {
+    if (mDone) return false;
+    const size_t at = detail::BreakFrom(mText, mPos);
+    broken = at != npos;
+    line = Take(broken ? at : mText.size());
+    return true;
+  }
+  // The physical line that ends at `end` (a CR LF, or the end of the text), taken.
+  std::string_view Take(size_t end) noexcept {
+    const std::string_view line = mText.substr(mPos, end - mPos);
+    mDone = end >= mText.size();
+    mPos = mDone ? mText.size() : end + 2;
+    return line;
+  }
+  // A continued line joined with the lines it goes on in.
+  std::string_view Join(std::string_view first);
+
+  std::string_view mText;
+  size_t mPos = 0;
+  bool mDone;
   std::string mJoined[2];
   int mTurn = 0;
 };
@@ -284,7 +325,19 @@ struct Carry {
 class Scanner {
  public:
   explicit Scanner(std::string_view line, Carry carry = {}) noexcept;
+  // The tokens of the line from `from` on, read there as a continued line with `carry` is read
+  // from its start: for a reader that has passed over the line's first tokens itself and knows
+  // what they hand on (what stands before `from` is still seen where a token looks back at it).
+  Scanner(std::string_view line, Carry carry, size_t from) noexcept : Scanner(line, carry) {
+    mPos = from;
+  }
   bool Next(Token& token) noexcept;
+  // The next token as Next gives it, passing over those that cannot change where a statement or
+  // the comment begins: inside a statement that is no one-line If, the names, numbers and
+  // operators before the next quote, apostrophe, colon, "[", date or continuation. For a reader
+  // that asks only where a line's statements and comment are, in one quick pass; CarryOut is the
+  // same as after Next.
+  bool NextBoundary(Token& token) noexcept;
   // What the line hands to the next one; read it once Next has returned false.
   Carry CarryOut() const noexcept { return mCarry; }
 
@@ -323,6 +376,11 @@ inline size_t LiteralEnd(std::string_view text, size_t i) noexcept;
 
 // Where the line's comment begins (its apostrophe, or the R of Rem), npos when it has none.
 size_t CommentStart(std::string_view line, Carry carry = {}) noexcept;
+
+// The layout of a line, and in `separators` (emptied first) the colons that split it into
+// statements that stand on their own: the colons after a one-line If's Then are left out, since
+// the If runs what follows them only when its condition holds.
+LineLayout ReadLayout(std::string_view line, std::vector<size_t>& separators);
 // The line without its comment.
 inline std::string_view CodePart(std::string_view line, Carry carry = {}) noexcept {
   size_t c = CommentStart(line, carry);
@@ -646,6 +704,53 @@ inline bool Scanner::Next(Token& t) noexcept {
   mStart = false;
   mAt = At::Inside;
   return true;
+}
+
+namespace detail {
+// Sixteen bytes as one vector register holds them: a comparison of the vector compares each.
+using Bytes16 = unsigned char __attribute__((vector_size(16)));
+
+// The first quote, apostrophe, colon, "[" or "#" in p[i, end), and with `kCr` the first CR too;
+// `end` when there is none. Sixteen bytes are looked at a time.
+template <bool kCr = false>
+inline size_t MarkFrom(const char* p, size_t i, size_t end) noexcept {
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; i + 16 <= end; i += 16) {
+      Bytes16 v;
+      std::memcpy(&v, p + i, 16);
+      auto hits = (v == '"') | (v == '\'') | (v == ':') | (v == '[') | (v == '#');
+      if constexpr (kCr) hits |= v == '\r';
+      uint64_t half[2];
+      std::memcpy(half, &hits, 16);
+      if (half[0] != 0) return i + static_cast<size_t>(std::countr_zero(half[0])) / 8;
+      if (half[1] != 0) return i + 8 + static_cast<size_t>(std::countr_zero(half[1])) / 8;
+    }
+  }
+  for (; i < end; ++i)
+    if ((Class(p[i]) & kMark) || (kCr && p[i] == '\r')) return i;
+  return end;
+}
+}  // namespace detail
+
+inline bool Scanner::NextBoundary(Token& t) noexcept {
+  using namespace detail;
+  if (!mStart && !mIf && !mCommentAll) {
+    const std::string_view s = mLine;
+    // A continuation can only end the line: the search stops before it.
+    size_t end = s.size();
+    if (IsContinued(s)) end = TrimRight(s).size() - 1;
+    size_t i = mPos;
+    while (i < end) {
+      i = MarkFrom(s.data(), i, end);
+      // After a name, a number, "]" or ")" a "#" is a type suffix or stands alone, no date.
+      if (i == end || s[i] != '#' || i == 0 ||
+          !(IsNameChar(s[i - 1]) || s[i - 1] == ']' || s[i - 1] == ')'))
+        break;
+      ++i;
+    }
+    mPos = i;
+  }
+  return Next(t);
 }
 
 inline size_t LiteralEnd(std::string_view text, size_t i) noexcept {

@@ -346,6 +346,92 @@ RC_GTEST_PROP(CodeReaderProperties, StatementsAndCommentsAreFoundWhereTheyWereWr
   RC_ASSERT(!reader.Next(joined));
 }
 
+// The layout of a line is what its tokens, read one by one, tell.
+void CheckLayout(std::string_view line, const LineLayout& layout,
+                 const std::vector<size_t>& separators) {
+  size_t comment = npos;
+  bool remAfterSeparator = false;
+  std::vector<size_t> expected;
+  Scanner scanner(line);
+  bool afterSeparator = false;
+  for (Token t; comment == npos && scanner.Next(t);) {
+    if (t.kind == TokenKind::Comment) {
+      comment = t.pos;
+      remAfterSeparator = line[comment] != '\'' && afterSeparator;
+    } else if (t.kind == TokenKind::Separator && !t.inIf) {
+      expected.push_back(t.pos);
+    }
+    afterSeparator = t.kind == TokenKind::Separator;
+  }
+  RC_ASSERT(layout.comment == comment);
+  RC_ASSERT(layout.rem == (comment != npos && line[comment] != '\''));
+  RC_ASSERT(layout.remAfterSeparator == remAfterSeparator);
+  RC_ASSERT(layout.colon == (line.substr(0, comment).find(':') != npos));
+  RC_ASSERT(separators == expected);
+}
+
+// The quick pass over a line gives the tokens Next gives, less those inside a statement that
+// cannot end it or begin a comment or a literal, and reads the layout the tokens tell: on lines
+// of the words and characters where a statement's course can turn.
+RC_GTEST_PROP(CodeReaderProperties, TheQuickPassFindsWhatEveryTokenTells, ()) {
+  const auto words = *rc::gen::container<std::vector<std::string>>(rc::gen::element<std::string>(
+      " ", "\t", "x", "Foo_Bar", "Rem", "rem ", "If ", "ElseIf ", " Then ", " Else ", "Else", "10 ",
+      "_", " _", " _ ", "#", "a#", "1#", ")#", "]#", "#If ", "#1/2/2000#", "#12:30#", "[a:b ']",
+      "[", "\"", "\"a:'_\"", "'", ":", ":=", "(", ")", "&H1F", "1.5E+3", "=", ",", "Größe", "\r"));
+  // What a statement may begin with, and the words after it.
+  std::string line = *rc::gen::element<std::string>(
+      "", "", "Else ", "If a Then ", "10 ", "L1: ", "ElseIf b Then ", "Else Rem ", ".x ", "-");
+  for (const auto& w : words) line += w;
+  line += *rc::gen::element<std::string>("", "", " _", " _ \t", " ' c _");
+  const Carry carry =
+      *rc::gen::element(Carry{}, Carry{true, false, false, false}, Carry{true, false, true, false},
+                        Carry{true, false, true, true}, Carry{true, true, false, false});
+
+  std::vector<Token> all;
+  Scanner scanner(line, carry);
+  for (Token t; scanner.Next(t);) all.push_back(t);
+  Scanner quick(line, carry);
+  size_t k = 0;
+  for (Token t; quick.NextBoundary(t); ++k) {
+    // Those passed over are names, numbers and operators within a statement.
+    for (; k < all.size() && all[k].pos < t.pos; ++k) {
+      const Token& passed = all[k];
+      RC_ASSERT(passed.kind == TokenKind::Name || passed.kind == TokenKind::Number ||
+                (passed.kind == TokenKind::Other && passed.text != ":="));
+      RC_ASSERT(!passed.statementStart && !passed.inIf);
+    }
+    RC_ASSERT(k < all.size());
+    RC_ASSERT(t.kind == all[k].kind);
+    RC_ASSERT(t.text == all[k].text);
+    RC_ASSERT(t.pos == all[k].pos);
+    RC_ASSERT(t.statementStart == all[k].statementStart);
+    RC_ASSERT(t.inIf == all[k].inIf);
+    RC_ASSERT(t.open == all[k].open);
+  }
+  for (; k < all.size(); ++k) RC_ASSERT(all[k].kind != TokenKind::Continuation);
+  RC_ASSERT(quick.CarryOut() == scanner.CarryOut());
+
+  // The layout, as every token tells it; read from a text, the search for each line's end finds
+  // the same, between lines of other shapes, after blanks, with a break or at the text's end.
+  if (carry.continued) return;
+  std::vector<size_t> separators{99};
+  CheckLayout(line, ReadLayout(line, separators), separators);
+  const std::string text =
+      *rc::gen::element<std::string>("", "x\r\n", "'a\r\n", "\r\n  \r\n", "a \r\n", "a\rb ' c\r\n",
+                                     "\t_\r\n") +
+      *rc::gen::element<std::string>("", "  ", "\t") + line +
+      *rc::gen::element<std::string>("", "\r\n", "\r\ny = 1", "\r\n: x", "\r\n\r\n\r");
+  LogicalLines plain(text), read(text);
+  LineLayout layout;
+  for (std::string_view one, other; plain.Next(one);) {
+    RC_ASSERT(read.Next(other, layout, separators));
+    RC_ASSERT(other == one);
+    CheckLayout(one, layout, separators);
+  }
+  std::string_view none;
+  RC_ASSERT(!read.Next(none, layout, separators));
+}
+
 // A file's lines split at CR LF, a lone CR or a lone LF, whatever stands around the breaks:
 // bytes just below and above them, tabs, the bytes of UTF-8 letters, lines of any length.
 RC_GTEST_PROP(CodeReaderProperties, FileLinesSplitAtEveryBreakAndNowhereElse, ()) {
