@@ -523,7 +523,7 @@ bool DeleteFile(std::string_view path) {
 bool CreateDirectory(std::string_view path) {
   std::string p = StripTrailingSeparator(NativePath(path));
   if (p.empty()) return Fail(ERROR_PATH_NOT_FOUND);
-  if (detail::Calls().MakeFolder(p.c_str(), 0777) != 0) {
+  if (CurrentFileCalls().MakeFolder(p.c_str(), 0777) != 0) {
     if (errno == ENOENT) return Fail(ERROR_PATH_NOT_FOUND);
     return FailErrno(p);
   }

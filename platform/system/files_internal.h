@@ -12,9 +12,6 @@
 
 namespace sys::detail {
 
-// The system calls files are written with now (UseFileCalls).
-FileCalls& Calls();
-
 // Leaves `code` for GetLastError and returns false.
 bool Fail(DWORD code);
 // Leaves the Win32 code for the errno met on `path` and returns false.

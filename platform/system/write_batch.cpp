@@ -79,10 +79,6 @@ int FileCalls::MakeFolder(const char* path, unsigned mode) {
   return ::mkdir(path, static_cast<mode_t>(mode));
 }
 
-FileCalls& detail::Calls() {
-  return *gCalls;
-}
-
 int FileCalls::SyncFolder(const char* folder) {
   const int dir = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir < 0) return -1;
@@ -91,10 +87,6 @@ int FileCalls::SyncFolder(const char* folder) {
   const int closed = ::close(dir);
   if (synced != 0) errno = e;
   return synced == 0 && closed == 0 ? 0 : -1;
-}
-
-int FileCalls::MakeFolder(const char* path, unsigned mode) {
-  return ::mkdir(path, static_cast<mode_t>(mode));
 }
 
 namespace {

@@ -115,8 +115,6 @@ class FileCalls {
   // Makes the renames in the folder reach the disk: 0, or -1 with errno set. Until it has, a
   // power cut may take back files that are in place.
   virtual int SyncFolder(const char* folder);
-  // Makes one folder, as mkdir does.
-  virtual int MakeFolder(const char* path, unsigned mode);
 };
 
 // The files written atomically on this thread while a batch is open wait whole in their temporary
