@@ -63,20 +63,13 @@ bool IsMark(const Token& t) {
 
 std::vector<Line> LogicalLines(const std::string& text) {
   std::vector<Line> lines;
-  code::PhysicalLines physical(text);
-  std::string_view piece;
-  int number = 0;
-  Line current;
-  while (physical.Next(piece)) {
-    ++number;
-    if (current.text.empty()) current.number = number;
-    current.text += current.text.empty() ? piece : code::TrimLeft(piece);
-    if (code::IsContinued(piece)) {
-      current.text.assign(code::WithoutContinuation(current.text));
-      continue;
-    }
-    lines.push_back(std::move(current));
-    current = Line{};
+  code::NumberedLines numbered(text);
+  std::string_view logical;
+  int32_t first = 0;
+  while (numbered.Next(logical, first)) {
+    Line& line = lines.emplace_back();
+    line.text = logical;
+    line.number = first;
   }
   for (Line& line : lines) {
     code::Scanner scanner(line.text);

@@ -167,21 +167,10 @@ void NameReader::Line(std::string_view logical, int32_t line) {
 
 std::vector<std::string> AmbiguousNames(std::string_view text) {
   NameReader reader;
-  code::PhysicalLines lines(text);
-  std::string_view physical;
-  std::string logical;
-  int32_t number = 0, first = 0;
-  while (lines.Next(physical)) {
-    ++number;
-    if (logical.empty()) first = number;
-    logical += logical.empty() ? physical : code::TrimLeft(physical);
-    if (code::IsContinued(physical)) {
-      logical.assign(code::WithoutContinuation(logical));
-      continue;
-    }
-    reader.Line(logical, first);
-    logical.clear();
-  }
+  code::NumberedLines lines(text);
+  std::string_view logical;
+  int32_t first = 0;
+  while (lines.Next(logical, first)) reader.Line(logical, first);
   return reader.problems;
 }
 

@@ -265,6 +265,37 @@ class LogicalLines {
   int mTurn = 0;
 };
 
+// The statements of a text line by line as they stand, each with the number of the physical line
+// it starts on (from 1): a continued line is joined with the lines it goes on in (the "_" goes,
+// the blank before it stays, the next line follows without its leading blanks); nothing else is
+// trimmed and empty lines are given too. A line given stays valid until the next call.
+class NumberedLines {
+ public:
+  explicit NumberedLines(std::string_view text) noexcept : mLines(text) {}
+  bool Next(std::string_view& line, int32_t& first) {
+    mJoined.clear();
+    std::string_view piece;
+    while (mLines.Next(piece)) {
+      ++mNumber;
+      if (mJoined.empty()) first = mNumber;
+      mJoined += mJoined.empty() ? piece : TrimLeft(piece);
+      if (!IsContinued(piece)) {
+        line = mJoined;
+        return true;
+      }
+      mJoined.resize(WithoutContinuation(mJoined).size());
+    }
+    // A text that ends in a continued line ends that statement.
+    line = mJoined;
+    return !mJoined.empty();
+  }
+
+ private:
+  PhysicalLines mLines;
+  std::string mJoined;
+  int32_t mNumber = 0;
+};
+
 // -- Tokens --------------------------------------------------------------------------------
 
 enum class TokenKind : uint8_t {

@@ -244,6 +244,16 @@ TEST(CodeReaderTest, PhysicalAndLogicalLines) {
   EXPECT_EQ(first, "a b");
   EXPECT_EQ(second, "c d");
 
+  // Numbered: each statement as it stands, with the physical line it starts on; a text that ends
+  // in a continued line ends that statement.
+  NumberedLines numbered(
+      "  Sub F(a, _\r\n      b)\r\n\r\n  x = 1 _ \r\n  + 2 _\r\n' c _\r\ny = 1 _");
+  std::vector<std::pair<std::string, int32_t>> statements;
+  int32_t at = 0;
+  while (numbered.Next(line, at)) statements.emplace_back(line, at);
+  EXPECT_EQ(statements, (std::vector<std::pair<std::string, int32_t>>{
+                            {"  Sub F(a, b)", 1}, {"", 3}, {"  x = 1 + 2 ' c y = 1 ", 4}}));
+
   EXPECT_TRUE(IsContinued("x = 1 + _   "));
   EXPECT_TRUE(IsContinued("x =\t_"));
   EXPECT_FALSE(IsContinued("_"));

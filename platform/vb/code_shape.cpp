@@ -458,19 +458,10 @@ void Checker::Finish() {
 
 std::vector<ShapeProblem> ShapeProblems(std::string_view text, Reads reads) {
   Checker checker(reads);
-  PhysicalLines lines(text);
-  std::string_view physical;
-  std::string logical;
-  int32_t number = 0, first = 0;
-  while (lines.Next(physical)) {
-    ++number;
-    if (logical.empty()) first = number;
-    // A continued line joins the next one, which comes without its leading blanks.
-    logical += logical.empty() ? physical : TrimLeft(physical);
-    if (IsContinued(physical)) {
-      logical.assign(WithoutContinuation(logical));
-      continue;
-    }
+  NumberedLines lines(text);
+  std::string_view logical;
+  int32_t first = 0;
+  while (lines.Next(logical, first)) {
     const LineStart start = ReadLineStart(logical);
     std::string_view statements = start.statement;
     if (!start.number.empty()) {
@@ -490,7 +481,6 @@ std::vector<ShapeProblem> ShapeProblems(std::string_view text, Reads reads) {
     }
     ForEachStatement(statements,
                      [&](std::string_view statement) { checker.Statement(statement, first); });
-    logical.clear();
   }
   checker.Finish();
   return checker.problems;
