@@ -348,6 +348,7 @@ void CodeModule::AnchorAttributes() {
 }
 
 void CodeModule::Changed() {
+  if (!mDirty && mParent) mParent->CodeChanged();
   mDirty = true;
   if (mPane) mPane->LinesChanged();
 }

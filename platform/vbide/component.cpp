@@ -1,8 +1,6 @@
 #include "platform/vbide/component.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstring>
 #include <utility>
 
 #include "platform/system/files.h"
@@ -257,41 +255,14 @@ std::string VBComponent::FileBytes(const std::filesystem::path& path) const {
   return vb::Utf8ToAnsi(std::move(text));
 }
 
-VBComponent::SourceBytes VBComponent::SourceBytes::Of(std::string_view bytes) {
-  // Tells a file changed behind the IDE's back, which is no attack: eight lanes of 8 bytes each
-  // step, each step a one-to-one map of its lane, so that a change within one lane always shows
-  // and the rest almost always; the lanes go side by side, at several bytes a cycle.
-  constexpr uint64_t kOdd = 0x9E3779B97F4A7C15ull;
-  uint64_t lanes[8];
-  for (uint64_t& lane : lanes) lane = kOdd + static_cast<uint64_t>(&lane - lanes);
-  const char* at = bytes.data();
-  size_t left = bytes.size();
-  for (; left >= sizeof lanes; left -= sizeof lanes, at += sizeof lanes)
-    for (uint64_t& lane : lanes) {
-      uint64_t word;
-      std::memcpy(&word, at + (&lane - lanes) * sizeof word, sizeof word);
-      lane = std::rotl(lane ^ word, 29) * kOdd;
-    }
-  for (; left > 0; --left, ++at)
-    lanes[0] = std::rotl(lanes[0] ^ static_cast<uint8_t>(*at), 29) * kOdd;
-  uint64_t hash = bytes.size();
-  for (uint64_t lane : lanes) hash = std::rotl(hash ^ lane, 31) * kOdd;
-  return {bytes.size(), static_cast<size_t>(hash ^ (hash >> 32))};
-}
-
-std::string VBComponent::SavedBytes(const std::filesystem::path& path,
-                                    SourceBytes* identity) const {
+std::string_view VBComponent::SavedBytes(const std::filesystem::path& path,
+                                         std::optional<std::string>& made) const {
   // A reference into the companion that follows it to a new name is a change.
   const std::string companion = CompanionNameAt(path);
-  if (mSource && !IsDirty() && (companion.empty() || companion == mCompanionReference)) {
-    std::string bytes;
-    if (sys::ReadWholeFile(mFileName.string(), &bytes) &&
-        (*identity = SourceBytes::Of(bytes)) == *mSource)
-      return bytes;
-  }
-  std::string bytes = FileBytes(path);
-  *identity = SourceBytes::Of(bytes);
-  return bytes;
+  if (mFileBytes && !IsDirty() && (companion.empty() || companion == mCompanionReference))
+    return *mFileBytes;
+  made = FileBytes(path);
+  return *made;
 }
 
 void VBComponent::Export(const std::filesystem::path& path) const {
@@ -301,13 +272,13 @@ void VBComponent::Export(const std::filesystem::path& path) const {
   Write(files);
 }
 
-VBComponent::SourceBytes VBComponent::Write(
+std::optional<std::string> VBComponent::Write(
     const std::vector<std::filesystem::path>& files,
     std::vector<std::pair<size_t, std::filesystem::path>>* further) const {
   // The file and its companion go in place together, or neither does.
   sys::WriteBatch batch;
-  SourceBytes identity;
-  WriteFileBytes(files[0], SavedBytes(files[0], &identity), kSource);
+  std::optional<std::string> made;
+  WriteFileBytes(files[0], SavedBytes(files[0], made), kSource);
   if (files.size() > 1) WriteFileBytes(files[1], mCompanion, kSource);
   std::vector<std::pair<size_t, std::filesystem::path>> placed;
   if (files.size() > 2) {
@@ -317,7 +288,7 @@ VBComponent::SourceBytes VBComponent::Write(
   }
   CommitFiles(batch, kSource);
   if (further) *further = std::move(placed);
-  return identity;
+  return made;
 }
 
 std::vector<std::pair<size_t, std::filesystem::path>> VBComponent::FurtherAt(
@@ -346,7 +317,7 @@ std::vector<std::pair<size_t, std::filesystem::path>> VBComponent::FurtherAt(
 std::vector<std::filesystem::path> VBComponent::FilesAt(
     const std::filesystem::path& path, std::vector<std::filesystem::path>* sources) const {
   std::vector<std::filesystem::path> files{path};
-  if (sources) sources->assign(1, mSource && !IsDirty() ? mFileName : std::filesystem::path());
+  if (sources) sources->assign(1, mFileBytes && !IsDirty() ? mFileName : std::filesystem::path());
   const std::string companion = CompanionNameAt(path);
   if (companion.empty()) return files;
   // The file of that name already there, in whatever case, is the one written: a second file
@@ -367,13 +338,14 @@ void VBComponent::Save(const std::filesystem::path& path,
   const auto& all = files ? *files : (own = FilesAt(path));
   // A further companion written elsewhere is from then on the one beside the component.
   std::vector<std::pair<size_t, std::filesystem::path>> further;
-  const SourceBytes written = Write(all, &further);
+  std::optional<std::string> made = Write(all, &further);
   // In a save of several files the component's file is in place only when they all are.
-  sys::WriteBatch::WhenCommitted([this, path, written, companion = CompanionNameAt(path),
+  sys::WriteBatch::WhenCommitted([this, path, made = std::move(made),
+                                  companion = CompanionNameAt(path),
                                   further = std::move(further)]() mutable {
     for (auto& [i, at] : further) mFurther[i].from = std::move(at);
     mFileName = path;
-    mSource = written;
+    if (made) mFileBytes = std::move(made);
     mCompanionName = companion;
     mHeaderDirty = false;
     if (mCode) mCode->ClearDirty();
@@ -388,10 +360,11 @@ bool VBComponent::IsDirty() const {
 void VBComponent::LoadFile(const std::filesystem::path& path, std::string room,
                            const sys::FolderNames* folder) {
   std::string bytes = ReadFileBytes(path, kSource, std::move(room));
-  const SourceBytes source = SourceBytes::Of(bytes);
+  // The reading takes the bytes apart where they stand: a save writes them from a copy.
+  std::string kept = bytes;
   auto references = LoadSource(std::move(bytes), path);
   mFileName = path;
-  mSource = source;
+  mFileBytes = std::move(kept);
   const std::string ext = CompanionExtension(mType);
   if (ext.empty()) return;
   // The companion is the file the designer refers to; a form that refers to none that is there
@@ -488,7 +461,7 @@ std::vector<std::string> VBComponent::LoadSource(std::string bytes,
   if (mCode) mCode->Load(std::move(source.code));
   mName = ComponentNameOf(mAttributeLines);
   if (mName.empty()) mName = path.stem().string();
-  mSource.reset();
+  mFileBytes.reset();
   mCompanion.clear();
   mUnread.clear();
   mFurther.clear();
