@@ -3,18 +3,18 @@
 // place.
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -164,11 +164,15 @@ void NoteSave(std::vector<std::string> told) {
   for (auto& sentence : told) gNotes.push_back(std::move(sentence));
 }
 
-// The old files that commits replaced, held open until a thread of their own closes them.
+// The old files that commits replaced, held open until a process of their own closes them.
 // Replacing a file takes its last name away, and the file system then gives back its space; for
-// a file at rest on the disk that costs more than writing the new one did (about 0.15 ms a file
-// here, one file at a time). Held open, a replaced file keeps its space until it is closed, which
-// happens after the commit has returned. A process that ends first lets them go as it ends.
+// a file at rest on the disk that costs more than writing the new one did (0.5-1.4 ms a file
+// here while the disk settles the save). Held open, a replaced file keeps its space until its
+// last descriptor is closed. That happens in a process started for it, which holds the only
+// descriptors left once the commit returns: a thread of the saving process would hold up its
+// end, which closes what it holds and waits for the disk as it does. The program ends without
+// waiting for that process; the next save waits for it, so that no two hold old files at once.
+// Nothing of a save's durability depends on it: the new files are in place and flushed before.
 class ReplacedFiles {
  public:
   // Few enough open files per commit to leave the process room for its own.
@@ -181,51 +185,65 @@ class ReplacedFiles {
 
   void Release(std::vector<int> held) {
     if (held.empty()) return;
+    Wait();
+    // The process starts waiting on a pipe until this one has closed its own descriptors, so
+    // that its closes are the last ones, where the space is given back.
+    int gate[2];
+    if (::pipe2(gate, O_CLOEXEC) != 0) return CloseHere(held);
+    std::vector<int> kept = held;
+    kept.push_back(gate[0]);
+    std::sort(kept.begin(), kept.end());
+    // It takes no signal (an interrupt meant for the program): it only closes and ends.
+    sigset_t all, before;
+    ::sigfillset(&all);
+    ::pthread_sigmask(SIG_SETMASK, &all, &before);
+    const pid_t pid = ::fork();
+    if (pid == 0) CloseAndEnd(kept, gate[0]);
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    CloseHere(held);
+    ::close(gate[0]);
+    ::close(gate[1]);
     std::lock_guard lock(mMutex);
-    mQueue.insert(mQueue.end(), held.begin(), held.end());
-    if (!mThread.joinable()) mThread = std::thread([this] { Run(); });
-    mChanged.notify_all();
+    mCloser = pid;  // -1 when it could not start: the files are closed here then
   }
 
   // Returns once every file handed to Release is closed.
   void Wait() {
-    std::unique_lock lock(mMutex);
-    mChanged.wait(lock, [this] { return mQueue.empty() && !mClosing; });
-  }
-
-  ~ReplacedFiles() {
-    {
-      std::lock_guard lock(mMutex);
-      mStop = true;
-      mChanged.notify_all();
+    std::lock_guard lock(mMutex);
+    if (mCloser <= 0) return;
+    while (::waitpid(mCloser, nullptr, 0) < 0 && errno == EINTR) {
     }
-    if (mThread.joinable()) mThread.join();
+    mCloser = -1;
   }
 
  private:
   ReplacedFiles() = default;
 
-  void Run() {
-    std::unique_lock lock(mMutex);
-    for (;;) {
-      mChanged.wait(lock, [this] { return !mQueue.empty() || mStop; });
-      if (mQueue.empty()) return;
-      const std::vector<int> closing = std::exchange(mQueue, {});
-      mClosing = true;
-      lock.unlock();
-      for (const int fd : closing) ::close(fd);
-      lock.lock();
-      mClosing = false;
-      mChanged.notify_all();
+  static void CloseHere(const std::vector<int>& held) {
+    for (const int fd : held) ::close(fd);
+  }
+
+  // In the process started by fork, with only calls that are safe there: every descriptor but
+  // the `kept` ones (sorted) is closed first, so that nothing the program opened (a pipe whose
+  // reader waits for its end, a lock) outlives the program in it; then, once the gate's other end
+  // is closed, the kept ones.
+  [[noreturn]] static void CloseAndEnd(const std::vector<int>& kept, int gate) {
+    unsigned from = 0;
+    for (const int fd : kept) {
+      const auto k = static_cast<unsigned>(fd);
+      if (k > from) ::close_range(from, k - 1, 0);
+      from = k + 1;
     }
+    ::close_range(from, ~0u, 0);
+    char byte;
+    while (::read(gate, &byte, 1) < 0 && errno == EINTR) {
+    }
+    CloseHere(kept);
+    ::_exit(0);
   }
 
   std::mutex mMutex;
-  std::condition_variable mChanged;
-  std::vector<int> mQueue;
-  bool mClosing = false;
-  bool mStop = false;
-  std::thread mThread;
+  pid_t mCloser = -1;
 };
 
 }  // namespace
