@@ -348,7 +348,6 @@ void CodeModule::AnchorAttributes() {
 }
 
 void CodeModule::Changed() {
-  if (!mDirty && mParent) mParent->CodeChanged();
   mDirty = true;
   if (mPane) mPane->LinesChanged();
 }

@@ -1,6 +1,8 @@
 #include "platform/vbide/component.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <utility>
 
 #include "platform/system/files.h"
@@ -255,14 +257,41 @@ std::string VBComponent::FileBytes(const std::filesystem::path& path) const {
   return vb::Utf8ToAnsi(std::move(text));
 }
 
-std::string_view VBComponent::SavedBytes(const std::filesystem::path& path,
-                                         std::optional<std::string>& made) const {
+VBComponent::SourceBytes VBComponent::SourceBytes::Of(std::string_view bytes) {
+  // Tells a file changed behind the IDE's back, which is no attack: eight lanes of 8 bytes each
+  // step, each step a one-to-one map of its lane, so that a change within one lane always shows
+  // and the rest almost always; the lanes go side by side, at several bytes a cycle.
+  constexpr uint64_t kOdd = 0x9E3779B97F4A7C15ull;
+  uint64_t lanes[8];
+  for (uint64_t& lane : lanes) lane = kOdd + static_cast<uint64_t>(&lane - lanes);
+  const char* at = bytes.data();
+  size_t left = bytes.size();
+  for (; left >= sizeof lanes; left -= sizeof lanes, at += sizeof lanes)
+    for (uint64_t& lane : lanes) {
+      uint64_t word;
+      std::memcpy(&word, at + (&lane - lanes) * sizeof word, sizeof word);
+      lane = std::rotl(lane ^ word, 29) * kOdd;
+    }
+  for (; left > 0; --left, ++at)
+    lanes[0] = std::rotl(lanes[0] ^ static_cast<uint8_t>(*at), 29) * kOdd;
+  uint64_t hash = bytes.size();
+  for (uint64_t lane : lanes) hash = std::rotl(hash ^ lane, 31) * kOdd;
+  return {bytes.size(), static_cast<size_t>(hash ^ (hash >> 32))};
+}
+
+std::string VBComponent::SavedBytes(const std::filesystem::path& path,
+                                    SourceBytes* identity) const {
   // A reference into the companion that follows it to a new name is a change.
   const std::string companion = CompanionNameAt(path);
-  if (mFileBytes && !IsDirty() && (companion.empty() || companion == mCompanionReference))
-    return *mFileBytes;
-  made = FileBytes(path);
-  return *made;
+  if (mSource && !IsDirty() && (companion.empty() || companion == mCompanionReference)) {
+    std::string bytes;
+    if (sys::ReadWholeFile(mFileName.string(), &bytes) &&
+        (*identity = SourceBytes::Of(bytes)) == *mSource)
+      return bytes;
+  }
+  std::string bytes = FileBytes(path);
+  *identity = SourceBytes::Of(bytes);
+  return bytes;
 }
 
 void VBComponent::Export(const std::filesystem::path& path) const {
@@ -272,13 +301,13 @@ void VBComponent::Export(const std::filesystem::path& path) const {
   Write(files);
 }
 
-std::optional<std::string> VBComponent::Write(
+VBComponent::SourceBytes VBComponent::Write(
     const std::vector<std::filesystem::path>& files,
     std::vector<std::pair<size_t, std::filesystem::path>>* further) const {
   // The file and its companion go in place together, or neither does.
   sys::WriteBatch batch;
-  std::optional<std::string> made;
-  WriteFileBytes(files[0], SavedBytes(files[0], made), kSource);
+  SourceBytes identity;
+  WriteFileBytes(files[0], SavedBytes(files[0], &identity), kSource);
   if (files.size() > 1) WriteFileBytes(files[1], mCompanion, kSource);
   std::vector<std::pair<size_t, std::filesystem::path>> placed;
   if (files.size() > 2) {
@@ -288,7 +317,7 @@ std::optional<std::string> VBComponent::Write(
   }
   CommitFiles(batch, kSource);
   if (further) *further = std::move(placed);
-  return made;
+  return identity;
 }
 
 std::vector<std::pair<size_t, std::filesystem::path>> VBComponent::FurtherAt(
@@ -317,7 +346,7 @@ std::vector<std::pair<size_t, std::filesystem::path>> VBComponent::FurtherAt(
 std::vector<std::filesystem::path> VBComponent::FilesAt(
     const std::filesystem::path& path, std::vector<std::filesystem::path>* sources) const {
   std::vector<std::filesystem::path> files{path};
-  if (sources) sources->assign(1, mFileBytes && !IsDirty() ? mFileName : std::filesystem::path());
+  if (sources) sources->assign(1, mSource && !IsDirty() ? mFileName : std::filesystem::path());
   const std::string companion = CompanionNameAt(path);
   if (companion.empty()) return files;
   // The file of that name already there, in whatever case, is the one written: a second file
@@ -338,14 +367,13 @@ void VBComponent::Save(const std::filesystem::path& path,
   const auto& all = files ? *files : (own = FilesAt(path));
   // A further companion written elsewhere is from then on the one beside the component.
   std::vector<std::pair<size_t, std::filesystem::path>> further;
-  std::optional<std::string> made = Write(all, &further);
+  const SourceBytes written = Write(all, &further);
   // In a save of several files the component's file is in place only when they all are.
-  sys::WriteBatch::WhenCommitted([this, path, made = std::move(made),
-                                  companion = CompanionNameAt(path),
+  sys::WriteBatch::WhenCommitted([this, path, written, companion = CompanionNameAt(path),
                                   further = std::move(further)]() mutable {
     for (auto& [i, at] : further) mFurther[i].from = std::move(at);
     mFileName = path;
-    if (made) mFileBytes = std::move(made);
+    mSource = written;
     mCompanionName = companion;
     mHeaderDirty = false;
     if (mCode) mCode->ClearDirty();
@@ -360,11 +388,10 @@ bool VBComponent::IsDirty() const {
 void VBComponent::LoadFile(const std::filesystem::path& path, std::string room,
                            const sys::FolderNames* folder) {
   std::string bytes = ReadFileBytes(path, kSource, std::move(room));
-  // The reading takes the bytes apart where they stand: a save writes them from a copy.
-  std::string kept = bytes;
+  const SourceBytes source = SourceBytes::Of(bytes);
   auto references = LoadSource(std::move(bytes), path);
   mFileName = path;
-  mFileBytes = std::move(kept);
+  mSource = source;
   const std::string ext = CompanionExtension(mType);
   if (ext.empty()) return;
   // The companion is the file the designer refers to; a form that refers to none that is there
@@ -461,7 +488,7 @@ std::vector<std::string> VBComponent::LoadSource(std::string bytes,
   if (mCode) mCode->Load(std::move(source.code));
   mName = ComponentNameOf(mAttributeLines);
   if (mName.empty()) mName = path.stem().string();
-  mFileBytes.reset();
+  mSource.reset();
   mCompanion.clear();
   mUnread.clear();
   mFurther.clear();

@@ -134,8 +134,6 @@ class VBComponent : public std::enable_shared_from_this<VBComponent> {
   const std::string& ProjectReference() const { return mProjectReference; }
   void SetProjectReference(std::string reference) { mProjectReference = std::move(reference); }
   void Detach();
-  // The code changed: the bytes of the file as read are of no more use to a save.
-  void CodeChanged() { mFileBytes.reset(); }
   // The project's check for changes; raises 50289 when it is locked.
   void CheckUnlocked() const;
   void RaiseRenamed(const std::string& oldName);
@@ -144,22 +142,28 @@ class VBComponent : public std::enable_shared_from_this<VBComponent> {
   friend class VBComponents;
   // The companion's file name beside a save to `path`; empty without a companion.
   std::string CompanionNameAt(const std::filesystem::path& path) const;
-  // The bytes a save to `path` writes: those of the component's file as last read or written,
-  // where nothing changed since, not even the name its companion references give; else FileBytes,
-  // made into `made`.
-  std::string_view SavedBytes(const std::filesystem::path& path,
-                              std::optional<std::string>& made) const;
+  // What identifies the bytes of the component's file as last read or written: a save of a
+  // component nothing changed since writes those bytes, read again from the file that still holds
+  // them, instead of making them anew.
+  struct SourceBytes {
+    size_t size = 0;
+    size_t hash = 0;
+    static SourceBytes Of(std::string_view bytes);
+    bool operator==(const SourceBytes&) const = default;
+  };
+  // The bytes a save to `path` writes, and what identifies them: those of the component's file
+  // where nothing changed since it was read or written, not even the name its companion
+  // references give; else FileBytes.
+  std::string SavedBytes(const std::filesystem::path& path, SourceBytes* identity) const;
   // Where a save to `path` puts each further companion that does not stand there already, by its
   // place in mFurther; `companion` is where the companion goes. Raises error 58 for two files of
   // one name.
   std::vector<std::pair<size_t, std::filesystem::path>> FurtherAt(
       const std::filesystem::path& path, const std::filesystem::path& companion) const;
-  // Writes the files FilesAt gives, together or not at all; the file's bytes where they were made
-  // anew (none where they are those of its file as last read or written). `further` gets where
-  // each further companion that moved was written (as FurtherAt gives it).
-  std::optional<std::string> Write(
-      const std::vector<std::filesystem::path>& files,
-      std::vector<std::pair<size_t, std::filesystem::path>>* further = nullptr) const;
+  // Writes the files FilesAt gives, together or not at all; what identifies the file's bytes.
+  // `further` gets where each further companion that moved was written (as FurtherAt gives it).
+  SourceBytes Write(const std::vector<std::filesystem::path>& files,
+                    std::vector<std::pair<size_t, std::filesystem::path>>* further = nullptr) const;
   // Reads the file's text; the companion files its designer refers to, in the order of their
   // first reference.
   std::vector<std::string> LoadSource(std::string bytes, const std::filesystem::path& path);
@@ -175,11 +179,8 @@ class VBComponent : public std::enable_shared_from_this<VBComponent> {
   // What follows the designer's block before the Attribute lines (further top-level blocks).
   std::vector<BlockLine> mTailLines;
   std::vector<BlockLine> mAttributeLines;
-  // The bytes of mFileName as last read or written, while nothing changed since: a save into
-  // another folder writes them as they are, and reads the file no second time. None for a
-  // component never read, or changed.
-  std::optional<std::string> mFileBytes;
-  std::string mCompanion;  // the companion file's bytes, as read
+  std::optional<SourceBytes> mSource;  // of mFileName; none for a component never read
+  std::string mCompanion;              // the companion file's bytes, as read
   std::vector<UnreadCompanion> mUnread;
   // A companion the designer refers to under another name than mCompanionReference, found and
   // read too (a form copied and renamed outside the IDE): its reference, where it was read from,
