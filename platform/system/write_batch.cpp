@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -164,15 +165,16 @@ void NoteSave(std::vector<std::string> told) {
   for (auto& sentence : told) gNotes.push_back(std::move(sentence));
 }
 
-// The old files that commits replaced, held open until a process of their own closes them.
+// The old files that commits replaced, held open until a process of their own lets them go.
 // Replacing a file takes its last name away, and the file system then gives back its space; for
 // a file at rest on the disk that costs more than writing the new one did (0.5-1.4 ms a file
 // here while the disk settles the save). Held open, a replaced file keeps its space until its
-// last descriptor is closed. That happens in a process started for it, which holds the only
-// descriptors left once the commit returns: a thread of the saving process would hold up its
-// end, which closes what it holds and waits for the disk as it does. The program ends without
-// waiting for that process; the next save waits for it, so that no two hold old files at once.
-// Nothing of a save's durability depends on it: the new files are in place and flushed before.
+// last descriptor is closed. The last descriptors are those of a small process started for it,
+// `cat` reading a pipe until this process has closed its own: as `cat` ends, the space is given
+// back there. A thread of the saving process would hold up its end, which closes what it holds
+// and waits for the disk as it does. The program does not wait for `cat`; the next save does, so
+// that no two hold old files at once. Nothing of a save's durability depends on it: the new
+// files are in place and flushed before.
 class ReplacedFiles {
  public:
   // Few enough open files per commit to leave the process room for its own.
@@ -183,28 +185,48 @@ class ReplacedFiles {
     return replaced;
   }
 
-  void Release(std::vector<int> held) {
+  void Release(const std::vector<int>& held) {
     if (held.empty()) return;
     Wait();
-    // The process starts waiting on a pipe until this one has closed its own descriptors, so
-    // that its closes are the last ones, where the space is given back.
+    std::lock_guard lock(mMutex);
     int gate[2];
     if (::pipe2(gate, O_CLOEXEC) != 0) return CloseHere(held);
-    std::vector<int> kept = held;
-    kept.push_back(gate[0]);
-    std::sort(kept.begin(), kept.end());
-    // It takes no signal (an interrupt meant for the program): it only closes and ends.
-    sigset_t all, before;
+    // The held files are its descriptors from 3 on, the pipe its input; nothing else of this
+    // process goes with it. They go there by way of numbers above all of them, so that none is
+    // written over before it is moved.
+    const int count = static_cast<int>(held.size());
+    const int above =
+        std::max({*std::max_element(held.begin(), held.end()), gate[0], 2 + count}) + 1;
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawnattr_init(&attributes);
+    for (int i = 0; i < count; ++i)
+      ::posix_spawn_file_actions_adddup2(&actions, held[i], above + i);
+    ::posix_spawn_file_actions_adddup2(&actions, gate[0], above + count);
+    for (int i = 0; i < count; ++i) ::posix_spawn_file_actions_adddup2(&actions, above + i, 3 + i);
+    ::posix_spawn_file_actions_adddup2(&actions, above + count, 0);
+    ::posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    ::posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    ::posix_spawn_file_actions_addclosefrom_np(&actions, 3 + count);
+    // An interrupt meant for the program does not end it before its time.
+    sigset_t all;
     ::sigfillset(&all);
-    ::pthread_sigmask(SIG_SETMASK, &all, &before);
-    const pid_t pid = ::fork();
-    if (pid == 0) CloseAndEnd(kept, gate[0]);
-    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
-    CloseHere(held);
+    ::posix_spawnattr_setsigmask(&attributes, &all);
+    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+    char cat[] = "cat";
+    char* argv[] = {cat, nullptr};
+    char* env[] = {nullptr};
+    pid_t pid = -1;
+    if (::posix_spawn(&pid, "/bin/cat", &actions, &attributes, argv, env) != 0) pid = -1;
+    ::posix_spawn_file_actions_destroy(&actions);
+    ::posix_spawnattr_destroy(&attributes);
     ::close(gate[0]);
+    // Closed here, the files keep their space while `cat` holds them (without `cat`, they give
+    // it back here); then `cat` reads the end of its input, and ends.
+    CloseHere(held);
     ::close(gate[1]);
-    std::lock_guard lock(mMutex);
-    mCloser = pid;  // -1 when it could not start: the files are closed here then
+    mCloser = pid;
   }
 
   // Returns once every file handed to Release is closed.
@@ -221,25 +243,6 @@ class ReplacedFiles {
 
   static void CloseHere(const std::vector<int>& held) {
     for (const int fd : held) ::close(fd);
-  }
-
-  // In the process started by fork, with only calls that are safe there: every descriptor but
-  // the `kept` ones (sorted) is closed first, so that nothing the program opened (a pipe whose
-  // reader waits for its end, a lock) outlives the program in it; then, once the gate's other end
-  // is closed, the kept ones.
-  [[noreturn]] static void CloseAndEnd(const std::vector<int>& kept, int gate) {
-    unsigned from = 0;
-    for (const int fd : kept) {
-      const auto k = static_cast<unsigned>(fd);
-      if (k > from) ::close_range(from, k - 1, 0);
-      from = k + 1;
-    }
-    ::close_range(from, ~0u, 0);
-    char byte;
-    while (::read(gate, &byte, 1) < 0 && errno == EINTR) {
-    }
-    CloseHere(kept);
-    ::_exit(0);
   }
 
   std::mutex mMutex;
