@@ -366,10 +366,12 @@ bool ReadWholeFile(std::string_view path, std::string* bytes) {
   }
   // One read of the size the file has; a file that grows meanwhile (or reports no size, as the
   // files of /proc do) is read on to its end.
+  // The room is not filled first: read() writes every byte that is kept, and the text is cut to
+  // what it wrote.
   std::string data = std::move(*bytes);  // its room, where that is enough
-  data.reserve(static_cast<size_t>(st.st_size));
-  PrefaultForWriting(data.data(), static_cast<size_t>(st.st_size));
-  data.assign(static_cast<size_t>(st.st_size), '\0');
+  data.clear();
+  GrowForOverwrite(data, static_cast<size_t>(st.st_size));
+  PrefaultForWriting(data.data(), data.size());
   size_t done = 0;
   char more[65536];
   while (true) {

@@ -177,18 +177,59 @@ TEST_F(SystemTest, CopyHonoursTheReplaceChoice) {
   EXPECT_THAT(Names(ListFolder(mDir.string())), ElementsAre("dst", "fresh", "ro", "src"));
 }
 
-// The files of this process's open descriptors that lie under `folder`, removed ones included.
-std::vector<std::string> OpenFilesUnder(const fs::path& folder) {
+// The files of a process's open descriptors that lie under `folder`, removed ones included.
+std::vector<std::string> OpenFilesUnder(const fs::path& folder, const fs::path& process = "self") {
   std::vector<std::string> open;
-  for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
-    std::error_code error;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(fs::path("/proc") / process / "fd", error)) {
     const std::string target = fs::read_symlink(entry.path(), error).string();
     if (!error && target.starts_with(folder.string())) open.push_back(target);
   }
   return open;
 }
 
+// The same for the processes this one started that are still there.
+std::vector<std::string> OpenFilesOfChildrenUnder(const fs::path& folder) {
+  std::vector<std::string> open;
+  const std::string self = std::to_string(getpid());
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    const std::string pid = entry.path().filename().string();
+    if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream in(entry.path() / "stat");
+    const std::string stat(std::istreambuf_iterator<char>(in), {});
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream fields(stat.substr(close + 2));
+    std::string state, parent;
+    fields >> state >> parent;
+    if (parent != self) continue;
+    for (auto& file : OpenFilesUnder(folder, pid)) open.push_back(std::move(file));
+  }
+  return open;
+}
+
+// The old files a save replaced are let go where no one waits for them: the saving process holds
+// none once its commit returns, so that it ends without waiting for their space to be given back,
+// and a process of their own lets them go before the next save starts.
 TEST_F(SystemTest, FilesASaveReplacedAreLetGoBeforeTheNextSave) {
+  constexpr int kMany = 64;
+  for (int i = 0; i < kMany; ++i) Touch("many" + std::to_string(i), std::string(64 << 10, 'o'));
+  {
+    WriteBatch batch;
+    for (int i = 0; i < kMany; ++i)
+      ASSERT_TRUE(WriteFileAtomically(P("many" + std::to_string(i)), "new"));
+    ASSERT_TRUE(batch.Commit());
+    EXPECT_THAT(OpenFilesUnder(mDir), ElementsAre());
+  }
+  {
+    WriteBatch next;
+    EXPECT_THAT(OpenFilesOfChildrenUnder(mDir), ElementsAre());
+  }
+  for (int i = 0; i < kMany; ++i) {
+    EXPECT_EQ(Slurp(mDir / ("many" + std::to_string(i))), "new");
+    fs::remove(mDir / ("many" + std::to_string(i)));
+  }
+
   class RenameFailsForC : public FileCalls {
    public:
     int Rename(const char* from, const char* to) override {
@@ -216,6 +257,7 @@ TEST_F(SystemTest, FilesASaveReplacedAreLetGoBeforeTheNextSave) {
   }
   WriteBatch next;
   EXPECT_THAT(OpenFilesUnder(mDir), ElementsAre());
+  EXPECT_THAT(OpenFilesOfChildrenUnder(mDir), ElementsAre());
   EXPECT_EQ(Slurp(mDir / "a"), "new a");  // put back when the rename of c failed
   EXPECT_EQ(Slurp(mDir / "b"), "new b");
   EXPECT_EQ(Slurp(mDir / "c"), "old");

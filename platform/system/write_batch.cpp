@@ -3,18 +3,19 @@
 // place.
 
 #include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -164,11 +165,16 @@ void NoteSave(std::vector<std::string> told) {
   for (auto& sentence : told) gNotes.push_back(std::move(sentence));
 }
 
-// The old files that commits replaced, held open until a thread of their own closes them.
+// The old files that commits replaced, held open until a process of their own lets them go.
 // Replacing a file takes its last name away, and the file system then gives back its space; for
-// a file at rest on the disk that costs more than writing the new one did (about 0.15 ms a file
-// here, one file at a time). Held open, a replaced file keeps its space until it is closed, which
-// happens after the commit has returned. A process that ends first lets them go as it ends.
+// a file at rest on the disk that costs more than writing the new one did (0.5-1.4 ms a file
+// here while the disk settles the save). Held open, a replaced file keeps its space until its
+// last descriptor is closed. The last descriptors are those of a small process started for it,
+// `cat` reading a pipe until this process has closed its own: as `cat` ends, the space is given
+// back there. A thread of the saving process would hold up its end, which closes what it holds
+// and waits for the disk as it does. The program does not wait for `cat`; the next save does, so
+// that no two hold old files at once. Nothing of a save's durability depends on it: the new
+// files are in place and flushed before.
 class ReplacedFiles {
  public:
   // Few enough open files per commit to leave the process room for its own.
@@ -179,53 +185,68 @@ class ReplacedFiles {
     return replaced;
   }
 
-  void Release(std::vector<int> held) {
+  void Release(const std::vector<int>& held) {
     if (held.empty()) return;
+    Wait();
     std::lock_guard lock(mMutex);
-    mQueue.insert(mQueue.end(), held.begin(), held.end());
-    if (!mThread.joinable()) mThread = std::thread([this] { Run(); });
-    mChanged.notify_all();
+    int gate[2];
+    if (::pipe2(gate, O_CLOEXEC) != 0) return CloseHere(held);
+    // The held files are its descriptors from 3 on, the pipe its input; nothing else of this
+    // process goes with it. They go there by way of numbers above all of them, so that none is
+    // written over before it is moved.
+    const int count = static_cast<int>(held.size());
+    const int above =
+        std::max({*std::max_element(held.begin(), held.end()), gate[0], 2 + count}) + 1;
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawnattr_init(&attributes);
+    for (int i = 0; i < count; ++i)
+      ::posix_spawn_file_actions_adddup2(&actions, held[i], above + i);
+    ::posix_spawn_file_actions_adddup2(&actions, gate[0], above + count);
+    for (int i = 0; i < count; ++i) ::posix_spawn_file_actions_adddup2(&actions, above + i, 3 + i);
+    ::posix_spawn_file_actions_adddup2(&actions, above + count, 0);
+    ::posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    ::posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    ::posix_spawn_file_actions_addclosefrom_np(&actions, 3 + count);
+    // An interrupt meant for the program does not end it before its time.
+    sigset_t all;
+    ::sigfillset(&all);
+    ::posix_spawnattr_setsigmask(&attributes, &all);
+    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+    char cat[] = "cat";
+    char* argv[] = {cat, nullptr};
+    char* env[] = {nullptr};
+    pid_t pid = -1;
+    if (::posix_spawn(&pid, "/bin/cat", &actions, &attributes, argv, env) != 0) pid = -1;
+    ::posix_spawn_file_actions_destroy(&actions);
+    ::posix_spawnattr_destroy(&attributes);
+    ::close(gate[0]);
+    // Closed here, the files keep their space while `cat` holds them (without `cat`, they give
+    // it back here); then `cat` reads the end of its input, and ends.
+    CloseHere(held);
+    ::close(gate[1]);
+    mCloser = pid;
   }
 
   // Returns once every file handed to Release is closed.
   void Wait() {
-    std::unique_lock lock(mMutex);
-    mChanged.wait(lock, [this] { return mQueue.empty() && !mClosing; });
-  }
-
-  ~ReplacedFiles() {
-    {
-      std::lock_guard lock(mMutex);
-      mStop = true;
-      mChanged.notify_all();
+    std::lock_guard lock(mMutex);
+    if (mCloser <= 0) return;
+    while (::waitpid(mCloser, nullptr, 0) < 0 && errno == EINTR) {
     }
-    if (mThread.joinable()) mThread.join();
+    mCloser = -1;
   }
 
  private:
   ReplacedFiles() = default;
 
-  void Run() {
-    std::unique_lock lock(mMutex);
-    for (;;) {
-      mChanged.wait(lock, [this] { return !mQueue.empty() || mStop; });
-      if (mQueue.empty()) return;
-      const std::vector<int> closing = std::exchange(mQueue, {});
-      mClosing = true;
-      lock.unlock();
-      for (const int fd : closing) ::close(fd);
-      lock.lock();
-      mClosing = false;
-      mChanged.notify_all();
-    }
+  static void CloseHere(const std::vector<int>& held) {
+    for (const int fd : held) ::close(fd);
   }
 
   std::mutex mMutex;
-  std::condition_variable mChanged;
-  std::vector<int> mQueue;
-  bool mClosing = false;
-  bool mStop = false;
-  std::thread mThread;
+  pid_t mCloser = -1;
 };
 
 }  // namespace

@@ -156,8 +156,8 @@ class WriteBatch {
   // over its old one in the order they were written, syncs each folder once and runs what waits
   // for the commit. At the first failure it stops: the files not yet renamed are removed, those
   // renamed are given back their old files, `failure` tells where and GetLastError() why.
-  // The space of the old files is given back by a thread of its own after the commit returns;
-  // the next outermost batch waits until it is.
+  // The space of the old files is given back by a process of their own after the commit returns,
+  // which the program does not wait for as it ends; the next outermost batch waits until it is.
   bool Commit(Failure* failure = nullptr);
   // Runs `done` once the files written so far are in place: at the commit of the outermost batch
   // (never when it fails), or at once when no batch is open. What a save remembers of its files
