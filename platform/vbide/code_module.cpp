@@ -328,15 +328,17 @@ void CodeModule::AnchorAttributes() {
   const auto& index = GetIndex();
   bool members = false;
   std::vector<uint32_t> wanted;
-  for (size_t i = 0; i < mLines.size(); ++i) {
-    Attributes* hidden = mLines.HiddenOf(i);
-    if (!hidden) continue;
-    std::string_view text = hidden->text;
-    hidden->anchor = {DeclKind::Other,
-                      FoldName(AttributeMember(text.substr(0, text.find_first_of("\r\n")))), 0};
-    wanted.push_back(FoldedHash(hidden->anchor.key));
-    members = members || static_cast<int32_t>(i) < index.declarationLines;
-  }
+  size_t i = 0;
+  mLines.ForEach([&](LineBuffer::View, Attributes* hidden) {
+    if (hidden) {
+      std::string_view text = hidden->text;
+      hidden->anchor = {DeclKind::Other,
+                        FoldName(AttributeMember(text.substr(0, text.find_first_of("\r\n")))), 0};
+      wanted.push_back(FoldedHash(hidden->anchor.key));
+      members = members || static_cast<int32_t>(i) < index.declarationLines;
+    }
+    ++i;
+  });
   std::sort(wanted.begin(), wanted.end());
   ForEachDeclaration(members, wanted, [&](const Anchor& anchor, int32_t line) {
     Attributes* hidden = mLines.HiddenOf(static_cast<size_t>(line - 1));

@@ -1,15 +1,18 @@
 #include "platform/vbide/code_module.h"
 
 #include <gtest/gtest.h>
+#include <rapidcheck/gtest.h>
 
 #include <functional>
 #include <random>
 
+#include "platform/vb/code_reader.h"
 #include "platform/vb/error.h"
 #include "platform/vb/strings.h"
 #include "platform/vbide/code_pane.h"
 #include "platform/vbide/component_file.h"
 #include "testing/vb_errors.h"
+#include "testing/vb_shapes.h"
 
 namespace vbide {
 namespace {
@@ -973,6 +976,95 @@ TEST(CodeModuleTest, AModuleFileReadsAndWritesBackByteForByte) {
     module->Load(std::move(source.code));
     back += module->Serialize("\r\n");
     ASSERT_EQ(back, text) << "round " << round;
+  }
+}
+
+// A module read with its attribute lines and rewritten in stretches, as the formatter and the
+// error-handler engines rewrite it, answers every question about its procedures as the same text
+// read afresh; a rewrite that moves only indents gives back its file with every attribute line
+// where it stood.
+RC_GTEST_PROP(CodeModuleProperties, StretchesRewrittenKeepTheIndexAndTheAttributeLines, ()) {
+  namespace shapes = brevanto::testing;
+  const shapes::GeneratedModule shape = shapes::ModuleEndingDeclarationsInIf();
+  const std::string file = shape.FileText("cShapes");
+  auto module = ModuleOf(file);
+  const std::vector<std::string> lines = shape.CodeLines();
+  RC_ASSERT(static_cast<size_t>(module->CountOfLines()) == lines.size());
+  auto joined = [](const std::vector<std::string>& part) {
+    std::string text;
+    for (const auto& line : part) text += line + "\r\n";
+    return text;
+  };
+  auto stretch = [&](int32_t& start, int32_t& count) {
+    const int32_t n = module->CountOfLines();
+    start = *rc::gen::inRange(1, n + 1);
+    count = *rc::gen::inRange(0, n - start + 2);
+  };
+
+  // Blanks put before a line never change what it says.
+  if (!lines.empty()) {
+    int32_t start = 0, count = 0;
+    stretch(start, count);
+    std::vector<std::string> moved(lines.begin() + start - 1, lines.begin() + start - 1 + count);
+    std::vector<size_t> widths;
+    for (auto& line : moved) {
+      widths.push_back(static_cast<size_t>(*rc::gen::inRange(0, 5)));
+      line.insert(0, widths.back(), ' ');
+    }
+    if (count > 0) module->ReplaceLines(start, count, joined(moved));
+    // The file's lines, attribute lines among them, with the same blanks put before them.
+    std::string expected;
+    const std::string code = shape.FileCode();
+    size_t codeLine = 0;
+    std::string_view line, eol;
+    vb::code::FileLines all(code);
+    while (all.Next(line, eol)) {
+      const bool hidden = line.rfind("Attribute ", 0) == 0 && codeLine > 0;
+      if (!hidden) {
+        if (codeLine + 1 >= static_cast<size_t>(start) &&
+            codeLine + 1 < static_cast<size_t>(start + count))
+          expected.append(widths[codeLine + 1 - static_cast<size_t>(start)], ' ');
+        ++codeLine;
+      }
+      expected.append(line).append(eol);
+    }
+    RC_ASSERT(module->Serialize("\r\n") == expected);
+  }
+
+  // Other code in the place of a stretch: the module's own lines from elsewhere, some of them
+  // left out, or the code of another module.
+  const int edits = *rc::gen::inRange(1, 4);
+  for (int edit = 0; edit < edits; ++edit) {
+    int32_t start = 0, count = 0;
+    if (module->CountOfLines() == 0) break;
+    stretch(start, count);
+    std::vector<std::string> text;
+    switch (*rc::gen::inRange(0, 3)) {
+      case 0: {
+        const auto from = static_cast<size_t>(*rc::gen::inRange<size_t>(0, lines.size()));
+        const auto to = static_cast<size_t>(*rc::gen::inRange(from, lines.size() + 1));
+        text.assign(lines.begin() + static_cast<std::ptrdiff_t>(from),
+                    lines.begin() + static_cast<std::ptrdiff_t>(to));
+        break;
+      }
+      case 1:
+        for (int32_t k = start; k < start + count; ++k)
+          if (*rc::gen::inRange(0, 3) != 0) text.push_back(module->Lines(k, 1));
+        break;
+      default:
+        text = (*rc::gen::resize(8, rc::gen::exec(shapes::Module))).CodeLines();
+    }
+    if (count == 0) {
+      if (!text.empty()) module->InsertLines(start, joined(text));
+    } else {
+      module->ReplaceLines(start, count, joined(text));
+    }
+    // Several edits may come before the next question.
+    if (*rc::gen::arbitrary<bool>() && edit + 1 < edits) continue;
+    auto fresh = std::make_shared<CodeModule>(nullptr);
+    fresh->Load(module->CopyLines());
+    RC_ASSERT(Extents(*module) == Extents(*fresh));
+    module->Serialize("\r\n");
   }
 }
 
