@@ -81,11 +81,8 @@ void Connect::InsertTextInComponent(const std::vector<std::string>& pArray, int3
       [&] { module = pane->CodeModule(); },
       [&] { declarations = module->CountOfDeclarationLines(); },
       [&] {
-        // On the line after the module's last line break no procedure holds the caret.
-        if (line > module->CountOfLines()) return Flow::Exit;
         vbide::vbext_ProcKind kind = vbide::vbext_pk_Proc;
-        procName = module->ProcOfLine(line, kind);
-        return Flow::Next;
+        procName = mFunctions::ProcOfCaretLine(*module, line, kind);
       },
       [&] {
         if (procName.empty()) return;

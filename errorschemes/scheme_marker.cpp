@@ -38,10 +38,8 @@ void InsertErrStrInComponent(vbide::VBE* vbe, IConnect* connect, const std::stri
           }
           return;
         }
-        // On the line after the module's last line break no procedure holds the caret.
         vbide::vbext_ProcKind ideKind = vbide::vbext_pk_Proc;
-        const std::string procName =
-            startLine > lines ? std::string() : module->ProcOfLine(startLine, ideKind);
+        const std::string procName = mFunctions::ProcOfCaretLine(*module, startLine, ideKind);
         int32_t body = 0;
         if (!procName.empty()) {
           // Of a procedure written whole under #If and again under #Else, the copy at the caret.

@@ -94,6 +94,12 @@ bool EqualsOne(const vb::Variant& value) {
 
 }  // namespace
 
+std::string ProcOfCaretLine(const vbide::CodeModule& module, int32_t line,
+                            vbide::vbext_ProcKind& kind) {
+  if (line > std::max(module.CountOfLines(), 1)) return std::string();
+  return module.ProcOfLine(line, kind);
+}
+
 int32_t CopyHoldingLine(vbide::CodeModule& module, std::string_view procName,
                         vbide::vbext_ProcKind kind, int32_t line) {
   const int32_t copies = module.ProcCopies(procName, kind);

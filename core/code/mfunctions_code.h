@@ -36,6 +36,11 @@ inline constexpr int32_t kColStartLine = 2;
 inline constexpr int32_t kColBodyLine = 3;
 inline constexpr int32_t kColCountLines = 4;
 
+// The name of the procedure that holds the caret's line, as the IDE's ProcOfLine gives it, and ""
+// on the line after the module's last line break, where the caret may stand and no procedure
+// holds it (the line 1 of an empty module is its own).
+std::string ProcOfCaretLine(const vbide::CodeModule& module, int32_t line,
+                            vbide::vbext_ProcKind& kind);
 // Which copy of the procedure of that name and kind holds the line, from 0 in module order: a
 // procedure written whole under #If and again under #Else has one for each branch, and the IDE's
 // questions without a copy are about the first. -1 when none holds it or there is no such

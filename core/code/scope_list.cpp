@@ -1,7 +1,5 @@
 #include "core/code/scope_list.h"
 
-#include <algorithm>
-
 #include "core/code/mfunctions_code.h"
 #include "core/errors/traced.h"
 #include "platform/vb/strings.h"
@@ -60,11 +58,7 @@ std::string GetProjectForFormated(vbide::VBE& vbe) {
         CursorStartLine = startLine;
         module = pane->CodeModule();
         vbide::vbext_ProcKind kind = vbide::vbext_pk_Proc;
-        // On the line after the module's last line break no procedure holds the caret; an empty
-        // module still has its line 1.
-        CursorProcName = startLine <= std::max(module->CountOfLines(), 1)
-                             ? module->ProcOfLine(startLine, kind)
-                             : std::string();
+        CursorProcName = mFunctions::ProcOfCaretLine(*module, startLine, kind);
       },
       [&] {
         if (!module) return;
