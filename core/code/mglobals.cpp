@@ -627,14 +627,15 @@ int32_t BodyPlace(vbide::CodeModule& module, int32_t line) {
 }
 
 int32_t TextPlace(vbide::CodeModule& module, int32_t line, std::string_view text) {
+  const TextContents contents = ReadContents(text);
   // Declarations and the procedures after them compile together only below the declarations.
-  if (DeclaresModuleLevel(text)) return AfterDeclarationsLine(module) + 1;
-  if (DeclaresProcedure(text)) return ProceduresPlace(module, line);
+  if (contents.moduleLevel) return AfterDeclarationsLine(module) + 1;
+  if (contents.procedures) return ProceduresPlace(module, line);
   // Statements: where the body of the caret's procedure takes them, as a template goes.
   if (const int32_t place = BodyPlace(module, line); place >= 0) return place;
-  // Outside every body statements go nowhere, Dim and Const with the declarations.
-  if (HoldsStatements(text)) return -1;
-  if (DeclaresVariables(text)) return AfterDeclarationsLine(module) + 1;
+  // Outside every body statements go nowhere, Dim and Const alone with the declarations.
+  if (contents.statements) return -1;
+  if (contents.variables) return AfterDeclarationsLine(module) + 1;
   // Comments at the caret, above the whole statement or comment that its line continues.
   return FirstOfStatement(module, std::clamp(line, 1, module.CountOfLines() + 1));
 }
