@@ -218,6 +218,19 @@ EngineStatus FindRegions(const std::vector<std::string_view>& lines, const Proce
   return header || footer ? EngineStatus::BlockNotClosed : EngineStatus::Rewritten;
 }
 
+// Whether a jump by name may stand in the line: GoTo and GoSub begin with "go", Resume with "res",
+// in any case (a module file written by hand keeps the case of its keywords); most lines hold
+// neither.
+bool MayJumpByName(std::string_view line) noexcept {
+  auto lower = [&](size_t i) { return static_cast<char>(line[i] | 0x20); };
+  for (size_t i = 0; i + 1 < line.size(); ++i) {
+    if ((lower(i) == 'g' && lower(i + 1) == 'o') ||
+        (lower(i) == 'r' && lower(i + 1) == 'e' && i + 2 < line.size() && lower(i + 2) == 's'))
+      return true;
+  }
+  return false;
+}
+
 // The labels and line numbers that only the blocks define, which code of the procedure's own
 // jumps to, as the jumps write them, each once; `numbers` are the line numbers that code outside
 // the blocks jumps to. Most procedures jump to no label outside their blocks: the names the
@@ -228,13 +241,7 @@ void JumpsIntoBlocks(const std::vector<std::string_view>& lines, const Procedure
   std::vector<std::string_view> targets(numbers.begin(), numbers.end());
   for (size_t i = 0; i < lines.size(); ++i) {
     if (inBlock[i] || shape.roles[i] == LineRole::kContinuesComment) continue;
-    // A jump by name writes one of these words, as the IDE writes them; most lines hold none.
-    const std::string_view line = lines[i];
-    if (line.find("GoTo") != std::string_view::npos ||
-        line.find("GoSub") != std::string_view::npos ||
-        line.find("Resume") != std::string_view::npos) {
-      CollectNamedJumps(line, shape.carries[i], targets);
-    }
+    if (MayJumpByName(lines[i])) CollectNamedJumps(lines[i], shape.carries[i], targets);
   }
   if (targets.empty()) return;
   DefinedNames blocks;

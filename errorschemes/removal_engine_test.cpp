@@ -302,6 +302,11 @@ TEST(RemovalEngine, LeavesTextItCannotRewriteAlone) {
        EngineStatus::JumpsIntoBlock, "Foo_Exit"},
       {"a line number of the footer", WithFooter({"    If x Then 9000"}),
        EngineStatus::JumpsIntoBlock, "9000"},
+      // A module file written by hand or by another tool keeps the case of its keywords.
+      {"a jump word in lower case", WithFooter({"    If x Then goto Foo_Exit"}),
+       EngineStatus::JumpsIntoBlock, "Foo_Exit"},
+      {"a Resume in upper case", WithFooter({"    RESUME Foo_Err"}), EngineStatus::JumpsIntoBlock,
+       "Foo_Err"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -146,11 +146,6 @@ struct LineHead {
   return {i, end};
 }
 
-// The scanner that reads the quiet line from its first mark on, inside its first statement.
-Scanner FromMark(std::string_view line, size_t mark) noexcept {
-  return Scanner(line, Carry{true, false, false, false}, mark);
-}
-
 // The layout the tokens tell from where the scanner stands on.
 [[gnu::flatten]] void ReadTokens(Scanner& scanner, std::string_view line, LineLayout& layout,
                                  std::vector<size_t>& separators) {
@@ -180,6 +175,21 @@ Scanner FromMark(std::string_view line, size_t mark) noexcept {
     }
     afterSeparator = t.kind == TokenKind::Separator;
   }
+}
+
+// The layout of a quiet line from its first mark on (`mark`, npos when it has none), read by the
+// scanner inside the line's first statement.
+LineLayout LayoutFromMark(std::string_view line, size_t mark, std::vector<size_t>& separators) {
+  separators.clear();
+  LineLayout layout;
+  if (mark >= line.size()) return layout;
+  if (line[mark] == '\'') {
+    layout.comment = mark;
+    return layout;
+  }
+  Scanner scanner(line, Carry{true, false, false, false}, mark);
+  ReadTokens(scanner, line, layout, separators);
+  return layout;
 }
 
 }  // namespace
@@ -228,16 +238,8 @@ bool LogicalLines::Next(std::string_view& line, LineLayout& layout,
       layout = ReadLayout(line, separators);
       return true;
     }
-    separators.clear();
-    layout = {};
-    if (mark == npos) return true;
-    const size_t at = static_cast<size_t>(data + mark - line.data());
-    if (line[at] == '\'') {
-      layout.comment = at;
-      return true;
-    }
-    Scanner scanner = FromMark(line, at);
-    ReadTokens(scanner, line, layout, separators);
+    layout = LayoutFromMark(
+        line, mark == npos ? npos : static_cast<size_t>(data + mark - line.data()), separators);
     return true;
   }
   return false;
@@ -274,21 +276,11 @@ size_t CommentStart(std::string_view line, Carry carry) noexcept {
 }
 
 LineLayout ReadLayout(std::string_view line, std::vector<size_t>& separators) {
+  if (const size_t quiet = ReadHead(line, 0).quiet; quiet != npos)
+    return LayoutFromMark(line, detail::MarkFrom(line.data(), quiet, line.size()), separators);
   separators.clear();
   LineLayout layout;
-  const size_t quiet = ReadHead(line, 0).quiet;
-  if (quiet == npos) {
-    Scanner scanner(line);
-    ReadTokens(scanner, line, layout, separators);
-    return layout;
-  }
-  const size_t mark = detail::MarkFrom(line.data(), quiet, line.size());
-  if (mark == line.size()) return layout;
-  if (line[mark] == '\'') {
-    layout.comment = mark;
-    return layout;
-  }
-  Scanner scanner = FromMark(line, mark);
+  Scanner scanner(line);
   ReadTokens(scanner, line, layout, separators);
   return layout;
 }
