@@ -96,7 +96,6 @@ void udProjectExplorer::cTreeVBA_Tree(int32_t TypeEvent, int32_t /*TypeObj*/) {
         } else {
           componentName = GetSelectedVBComponent();
         }
-        auto select = [&] { SelectCurrentItem(); };
         // A component read again from the IDE has its member rows made again.
         auto active = [&](const std::string& name) {
           if (!ConformityActiveComponent(projectName, name)) return false;
@@ -111,7 +110,7 @@ void udProjectExplorer::cTreeVBA_Tree(int32_t TypeEvent, int32_t /*TypeObj*/) {
             bool changed = ConformityComponent() || projects;
             if (projectName.empty() || componentName.empty()) {
               ConformityChangedControls();
-              select();
+              SelectCurrentItem();
               break;
             }
             if (!changed) changed = active(componentName);
@@ -123,13 +122,13 @@ void udProjectExplorer::cTreeVBA_Tree(int32_t TypeEvent, int32_t /*TypeObj*/) {
                 (changed || !vb::EqualsNoCase(paneComponent, componentName))) {
               changed = active(paneComponent) || changed;
             }
-            if (ConformityChangedControls() || changed) select();
+            if (ConformityChangedControls() || changed) SelectCurrentItem();
             break;
           }
           case kTreeComponent:
             ConformityComponent();
             ConformityChangedControls();
-            select();
+            SelectCurrentItem();
             break;
           default:
             // The components the IDE told of first, so that the module in front is found under
@@ -137,7 +136,7 @@ void udProjectExplorer::cTreeVBA_Tree(int32_t TypeEvent, int32_t /*TypeObj*/) {
             if (!mChangedComponents.empty()) ConformityComponent();
             active(componentName);
             ConformityChangedControls();
-            select();
+            SelectCurrentItem();
             break;
         }
       },

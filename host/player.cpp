@@ -499,7 +499,8 @@ void Player::Play(const std::vector<Action>& actions) {
       TellSaveNotes();
       throw ScenarioError(action.line, fmt::format("{}: {}", Describe(action), e.what()));
     }
-    mTranscript->Flush();
+    // A save that the windows left open or the messages made after the action ran is told too.
+    TellSaveNotes();
     ReportJournal();
     if (!Queues(action)) CheckAllUsed(&action);
   }
