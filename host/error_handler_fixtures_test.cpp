@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "host/fix_project_world.h"
 #include "host/player.h"
 #include "host/scenario.h"
 #include "platform/forms/user.h"
@@ -167,29 +168,20 @@ const Fixture kFixtures[] = {
 
 const char* const kSchemes[] = {"Standard", "Numbered", "Raise to caller", "Trace and go on"};
 
-class ErrorHandlerFixturesTest : public ::testing::Test {
+class ErrorHandlerFixturesTest : public FixProjectTest {
  protected:
-  void SetUp() override {
-    reg::UseHiveFile((mFolder / "registry.reg").string());
-    win::ResetWindowSystem();
-    forms::User::Get().Reset();
-    vbide::RegisterServer(BREVANTO_ADDIN_LIBRARY);
-  }
+  ErrorHandlerFixturesTest() : FixProjectTest("bv-handler-fixtures") {}
+
   void TearDown() override {
-    mPlayer.reset();
-    forms::User::Get().Reset();
+    FixProjectTest::TearDown();
     vb::UnpinNow();
   }
 
   // A fresh player on the fixture's project, written anew, opened and connected with the code of
   // mFix shown.
   void Open(const Fixture& fixture) {
-    vbide::testing::WriteFiles(
-        mFolder,
-        {{"Fix/Fix.vbp", "Type=Exe\r\nModule=mFix; mFix.bas\r\nName=\"Fix\"\r\n"},
-         {"Fix/mFix.bas", std::string("Attribute VB_Name = \"mFix\"\r\n") + fixture.code}});
-    mPlayer.reset();
-    mPlayer = std::make_unique<Player>(mOut, mFolder);
+    WriteFix(fixture.code);
+    StartPlayer();
     Play("open Fix/Fix.vbp\nconnect\ncode mFix 1 1\n");
   }
 
@@ -237,11 +229,6 @@ class ErrorHandlerFixturesTest : public ::testing::Test {
     const std::string text = testkit::ReadFile(mFolder / "Fix" / "mFix.bas");
     return text.substr(text.find("\r\n") + 2);
   }
-
-  testkit::ScratchFolder mScratch{"bv-handler-fixtures"};
-  const std::filesystem::path& mFolder = mScratch.Path();
-  std::ostringstream mOut;
-  std::unique_ptr<Player> mPlayer;
 };
 
 bool Holds(const std::string& code, const std::string& line) {
@@ -563,8 +550,7 @@ class SchemeShapesTest : public ErrorHandlerFixturesTest {
   // The project of the shape, written anew, opened and connected.
   void OpenShape(const Shape& shape) {
     std::string project = "Type=Exe\r\nModule=mFix; mFix.bas\r\n";
-    std::map<std::string, std::string> files = {
-        {"Fix/mFix.bas", std::string("Attribute VB_Name = \"mFix\"\r\n") + shape.module}};
+    std::map<std::string, std::string> files = {{"Fix/mFix.bas", kNameLine + shape.module}};
     if (shape.form != nullptr) {
       project += "Form=fFix.frm\r\n";
       files.emplace("Fix/fFix.frm", std::string("VERSION 5.00\r\n"
@@ -590,8 +576,7 @@ class SchemeShapesTest : public ErrorHandlerFixturesTest {
     }
     files.emplace("Fix/Fix.vbp", project + "Name=\"Fix\"\r\n");
     vbide::testing::WriteFiles(mFolder, files);
-    mPlayer.reset();
-    mPlayer = std::make_unique<Player>(mOut, mFolder);
+    StartPlayer();
     Play("open Fix/Fix.vbp\nconnect\n");
   }
 

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "host/fix_project_world.h"
 #include "host/player.h"
 #include "host/scenario.h"
 #include "platform/forms/user.h"
@@ -252,42 +253,24 @@ const Shape kShapes[] = {
      ""},
 };
 
-class WrittenOrRefusedTest : public ::testing::Test {
+class WrittenOrRefusedTest : public FixProjectTest {
  protected:
-  void SetUp() override {
-    reg::UseHiveFile((mFolder / "registry.reg").string());
-    win::ResetWindowSystem();
-    forms::User::Get().Reset();
-    vbide::RegisterServer(BREVANTO_ADDIN_LIBRARY);
-  }
-  void TearDown() override {
-    mPlayer.reset();
-    forms::User::Get().Reset();
-  }
+  WrittenOrRefusedTest() : FixProjectTest("bv-written-or-refused") {}
 
   // mFix's file after the shape's script, played on a project written anew, and saved.
   std::string Run(const Shape& shape) {
-    vbide::testing::WriteFiles(
-        mFolder, {{"Fix/Fix.vbp", "Type=Exe\r\nModule=mFix; mFix.bas\r\nName=\"Fix\"\r\n"},
-                  {"Fix/mFix.bas", kNameLine + shape.code}});
+    WriteFix(shape.code);
     mOut.str("");
     mPlayer.reset();
     forms::User::Get().Reset();
-    mPlayer = std::make_unique<Player>(mOut, mFolder);
     try {
-      mPlayer->Play(
+      StartPlayer().Play(
           ParseScenario(std::string("open Fix/Fix.vbp\nconnect\n") + shape.script + "save\n"));
     } catch (const ScenarioError& e) {
       ADD_FAILURE() << "line " << e.Line() << ": " << e.Reason() << "\n" << mOut.str();
     }
     return testkit::ReadFile(mFolder / "Fix" / "mFix.bas");
   }
-
-  const std::string kNameLine = "Attribute VB_Name = \"mFix\"\r\n";
-  testkit::ScratchFolder mScratch{"bv-written-or-refused"};
-  const std::filesystem::path& mFolder = mScratch.Path();
-  std::ostringstream mOut;
-  std::unique_ptr<Player> mPlayer;
 };
 
 TEST_F(WrittenOrRefusedTest, EachShapeCompilesAfterTheRunOrIsLeftAsItWasWithTheReason) {
