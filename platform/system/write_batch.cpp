@@ -448,9 +448,9 @@ bool WriteBatch::Commit(Failure* failure) {
     removeJournals();
     return fail(failed);
   };
+  // A journal's failure is told of the first file of its folder, as when it was written.
   for (size_t i = 0; i < flushed.size(); ++i)
-    if (const int e = flushErrors[i]; e != 0)
-      return failFile(i < mFiles.size() ? mFiles[i] : mFiles.front(), e);
+    if (const int e = flushErrors[i]; e != 0) return failFile(*flushed[i], e);
   // An interrupted save puts nothing in place: the program ends once its files are removed.
   // Once the first file is renamed, the others follow: an interrupt waits for them.
   if (detail::Interrupted() && !mFiles.empty()) return failFile(mFiles.front(), EINTR);
