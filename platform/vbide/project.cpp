@@ -131,10 +131,8 @@ bool LeftAsItIs(const std::filesystem::path& file, bool inPlace) {
 bool KeptInCopy(std::string_view reference, const std::filesystem::path& from,
                 const std::filesystem::path& keptFrom) {
   if (from.empty() || keptFrom.empty()) return IsLocalReference(reference);
-  if (reference.empty() || reference.front() == '\\' || reference.front() == '/' ||
-      (reference.size() > 1 && reference[1] == ':'))
-    return false;
-  return IsInFolder(keptFrom, ReferencePath(from, reference));
+  return !reference.empty() && !IsRootedReference(reference) &&
+         IsInFolder(keptFrom, ReferencePath(from, reference));
 }
 
 // How many numbered names a file of a copy tries before it gives up.
