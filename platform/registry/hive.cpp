@@ -343,15 +343,7 @@ bool HiveFile::Save() {
     return false;
   };
   if (fd < 0) return fail(errno);
-  size_t done = 0;
-  while (done < text.size()) {
-    const long n = calls.Write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return fail(errno);
-    // A write that takes nothing is a full disk that did not say so.
-    if (n == 0) return fail(ENOSPC);
-    done += static_cast<size_t>(n);
-  }
+  if (const int e = sys::WriteAll(calls, fd, text); e != 0) return fail(e);
   // The file is replaced whole, so that another program sees the old values or the new ones and
   // a writer killed half-way leaves the old file; like the system's registry, the hive reaches
   // the disk lazily, through the file system's own writeback, rather than waiting for the disk

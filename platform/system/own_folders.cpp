@@ -95,16 +95,9 @@ bool WriteOwnFile(std::string_view path, std::string_view bytes) {
   FileCalls& calls = CurrentFileCalls();
   const int fd = calls.Open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return Fail(errno);
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const long n = calls.Write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const int e = n == 0 ? ENOSPC : errno;
-      calls.Close(fd);
-      return Fail(e);
-    }
-    done += static_cast<size_t>(n);
+  if (const int e = WriteAll(calls, fd, bytes); e != 0) {
+    calls.Close(fd);
+    return Fail(e);
   }
   if (calls.Close(fd) != 0) return Fail(errno);
   SetLastError(ERROR_SUCCESS);

@@ -196,14 +196,17 @@ std::uint64_t InodeAt(const std::string& path) {
 bool IsSavesOwn(const std::vector<JournalEntry>& entries, const std::string& journalName,
                 std::string_view writer, const std::string& text) {
   const std::string mark = std::string(kSaveMark) + std::string(writer) + "-";
+  std::vector<std::string> checked;  // the folders whose copy of the journal is the same
   for (const auto& entry : entries) {
     const std::string folder = ParentOf(entry.target);
     for (const std::string* name : {&entry.temporary, &entry.kept})
       if (ParentOf(*name) != folder || BaseName(*name).find(mark) == std::string::npos ||
           BaseName(*name).front() != '.')
         return false;
+    if (std::find(checked.begin(), checked.end(), folder) != checked.end()) continue;
     std::string copy;
     if (!ReadWholeFile(folder + "/" + journalName, &copy) || copy != text) return false;
+    checked.push_back(folder);
   }
   return true;
 }

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <regex>
@@ -262,6 +263,51 @@ TEST_F(SystemTest, FilesASaveReplacedAreLetGoBeforeTheNextSave) {
   EXPECT_EQ(Slurp(mDir / "b"), "new b");
   EXPECT_EQ(Slurp(mDir / "c"), "old");
   EXPECT_THAT(Names(ListFolder(mDir.string())), ElementsAre("a", "b", "c"));
+}
+
+// A journal that does not reach the disk fails its save before any rename, and the failure names
+// a file of the folder the journal is in.
+TEST_F(SystemTest, AJournalThatIsNotFlushedNamesAFileOfItsFolder) {
+  class JournalSyncFailsInSub : public FileCalls {
+   public:
+    int Open(const char* path, int flags, unsigned mode) override {
+      const int fd = FileCalls::Open(path, flags, mode);
+      if ((flags & O_ACCMODE) == O_RDONLY &&
+          std::string_view(path).find("/sub/.~save-journal-") != std::string_view::npos)
+        mJournal = fd;
+      return fd;
+    }
+    int Sync(int fd) override {
+      if (fd != mJournal) return FileCalls::Sync(fd);
+      errno = EIO;
+      return -1;
+    }
+    int Close(int fd) override {
+      int open = fd;
+      mJournal.compare_exchange_strong(open, -1);
+      return FileCalls::Close(fd);
+    }
+
+   private:
+    std::atomic<int> mJournal{-1};
+  };
+  fs::create_directories(mDir / "sub");
+  Touch("a", "old a");
+  Touch("sub/b", "old b");
+  JournalSyncFailsInSub disk;
+  UseFileCalls failing(disk);
+  WriteBatch batch;
+  ASSERT_TRUE(WriteFileAtomically(P("a"), "new a"));
+  ASSERT_TRUE(WriteFileAtomically(P("sub/b"), "new b"));
+  WriteBatch::Failure failed;
+  EXPECT_FALSE(batch.Commit(&failed));
+  EXPECT_EQ(failed.path, P("sub/b"));
+  EXPECT_EQ(failed.error, EIO);
+  EXPECT_THAT(failed.unchanged, ElementsAre(P("a"), P("sub/b")));
+  EXPECT_EQ(Slurp(mDir / "a"), "old a");
+  EXPECT_EQ(Slurp(mDir / "sub" / "b"), "old b");
+  // Neither the journal nor a temporary file stays.
+  EXPECT_EQ(std::distance(fs::directory_iterator(mDir / "sub"), fs::directory_iterator()), 1);
 }
 
 // The time this process started, as /proc tells it (the 22nd field of its stat line).

@@ -90,6 +90,17 @@ int FileCalls::SyncFolder(const char* folder) {
   return synced == 0 && closed == 0 ? 0 : -1;
 }
 
+int WriteAll(FileCalls& calls, int fd, std::string_view bytes) {
+  for (size_t done = 0; done < bytes.size();) {
+    const long n = calls.Write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return ENOSPC;
+    done += static_cast<size_t>(n);
+  }
+  return 0;
+}
+
 namespace {
 
 thread_local WriteBatch* tBatch = nullptr;
@@ -141,13 +152,7 @@ std::vector<int> FlushAll(FileCalls& calls, const Files& files) {
 int WriteWhole(FileCalls& calls, const std::string& path, std::string_view text) {
   const int fd = calls.Open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return errno;
-  int e = 0;
-  for (size_t done = 0; done < text.size() && e == 0;) {
-    const long n = calls.Write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) e = n == 0 ? ENOSPC : errno;
-    if (n > 0) done += static_cast<size_t>(n);
-  }
+  int e = WriteAll(calls, fd, text);
   if (calls.Close(fd) != 0 && e == 0) e = errno;
   if (e != 0) ::unlink(path.c_str());
   return e;
@@ -443,9 +448,9 @@ bool WriteBatch::Commit(Failure* failure) {
     removeJournals();
     return fail(failed);
   };
+  // A journal's failure is told of the first file of its folder, as when it was written.
   for (size_t i = 0; i < flushed.size(); ++i)
-    if (const int e = flushErrors[i]; e != 0)
-      return failFile(i < mFiles.size() ? mFiles[i] : mFiles.front(), e);
+    if (const int e = flushErrors[i]; e != 0) return failFile(*flushed[i], e);
   // An interrupted save puts nothing in place: the program ends once its files are removed.
   // Once the first file is renamed, the others follow: an interrupt waits for them.
   if (detail::Interrupted() && !mFiles.empty()) return failFile(mFiles.front(), EINTR);
@@ -646,15 +651,7 @@ bool WriteFileAtomically(std::string_view path, std::string_view bytes) {
     errno = e;
     return FailErrno(target);
   };
-  size_t done = 0;
-  while (done < bytes.size()) {
-    long n = calls.Write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return fail(errno);
-    // A write that takes nothing makes no progress: the disk has no room.
-    if (n == 0) return fail(ENOSPC);
-    done += static_cast<size_t>(n);
-  }
+  if (const int e = WriteAll(calls, fd, bytes); e != 0) return fail(e);
   if (existed && ::fchmod(fd, old.st_mode & 07777) != 0) return fail(errno);
   struct stat written;
   if (::fstat(fd, &written) != 0) return fail(errno);

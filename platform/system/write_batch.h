@@ -117,6 +117,11 @@ class FileCalls {
   virtual int SyncFolder(const char* folder);
 };
 
+// Writes the whole of `bytes` to `fd` through `calls`, again where a write was interrupted: 0, or
+// the errno of the failure (ENOSPC for a write that takes nothing, a full disk that did not say
+// so).
+int WriteAll(FileCalls& calls, int fd, std::string_view bytes);
+
 // The files written atomically on this thread while a batch is open wait whole in their temporary
 // files for its Commit, which makes them durable together and only then renames each over its
 // file: a save of a whole project waits for the disk a few times in all instead of twice a file.

@@ -131,10 +131,8 @@ bool LeftAsItIs(const std::filesystem::path& file, bool inPlace) {
 bool KeptInCopy(std::string_view reference, const std::filesystem::path& from,
                 const std::filesystem::path& keptFrom) {
   if (from.empty() || keptFrom.empty()) return IsLocalReference(reference);
-  if (reference.empty() || reference.front() == '\\' || reference.front() == '/' ||
-      (reference.size() > 1 && reference[1] == ':'))
-    return false;
-  return IsInFolder(keptFrom, ReferencePath(from, reference));
+  return !reference.empty() && !IsRootedReference(reference) &&
+         IsInFolder(keptFrom, ReferencePath(from, reference));
 }
 
 // How many numbered names a file of a copy tries before it gives up.
@@ -493,7 +491,9 @@ void VBProject::Save(SaveReport* report) {
 void VBProject::SaveAs(const std::filesystem::path& projectFile, SaveReport* report) {
   CopyNames names;
   const CopyPlace place{&names, mFileName.parent_path(), mFileName.filename().string()};
-  ReserveCopy(projectFile, place);
+  // A save in place writes no copy: there are no names to share out.
+  if (std::filesystem::absolute(projectFile).lexically_normal() != mFileName)
+    ReserveCopy(projectFile, place);
   SaveAs(projectFile, report, place);
 }
 
@@ -607,8 +607,10 @@ void VBProject::SaveAs(const std::filesystem::path& projectFileIn, SaveReport* r
       for (const auto& unread : component->UnreadCompanions())
         report->notCopied.push_back(UnreadCompanionText(*component, unread, true));
     if (!samePlace || component->IsDirty() || component->FileName() != path) {
+      // What each file takes its bytes from tells two files of a copy apart; a save in place
+      // has no use for it.
       std::vector<std::filesystem::path> sources;
-      files = component->FilesAt(path, &sources);
+      files = component->FilesAt(path, samePlace ? nullptr : &sources);
       const std::string wanted = reference;
       for (int n = 2; !samePlace && !place.names->Take(component.get(), files, sources); ++n) {
         if (n > kMostNumberedNames)

@@ -53,9 +53,13 @@ std::filesystem::path ResolveReference(const std::filesystem::path& folder,
   return current.lexically_normal();
 }
 
+bool IsRootedReference(std::string_view reference) {
+  return !reference.empty() && (reference.front() == '\\' || reference.front() == '/' ||
+                                (reference.size() > 1 && reference[1] == ':'));
+}
+
 bool IsLocalReference(std::string_view reference) {
-  if (reference.empty() || reference.front() == '\\' || reference.front() == '/') return false;
-  if (reference.size() > 1 && reference[1] == ':') return false;
+  if (reference.empty() || IsRootedReference(reference)) return false;
   std::string ref(reference);
   for (auto& c : ref)
     if (c == '\\') c = '/';

@@ -20,6 +20,9 @@ std::filesystem::path ReferencePath(const std::filesystem::path& folder,
 // The same found on disk: a name that differs only in letter case is found as Windows would.
 std::filesystem::path ResolveReference(const std::filesystem::path& folder,
                                        std::string_view reference);
+// True for a reference that names a file from the root or a drive ("\x", "C:\x", "C:x"), not
+// from the project's folder.
+bool IsRootedReference(std::string_view reference);
 // True for a reference that stays inside the project's folder ("Forms\Main.frm", not "..\x" or
 // "C:\x").
 bool IsLocalReference(std::string_view reference);
