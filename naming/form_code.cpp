@@ -412,6 +412,17 @@ bool FormCodeReader::IsFormObjectAt(size_t at) const {
          (before == 0 || !IsMemberMark(mSeen[before - 1]));
 }
 
+bool FormCodeReader::LiteralNamesControl(const code::Token& literal, std::string_view line,
+                                         std::string_view name, bool ascii) const {
+  const std::string_view text = literal.text;
+  if (literal.kind != TokenKind::String || literal.open || text.size() < 2) return false;
+  const std::string_view content = text.substr(1, text.size() - 2);
+  if (!SameName(content, name, ascii)) return false;
+  const ByText how = NamesAControl(literal, line);
+  return how == ByText::AnyCase || (how == ByText::ExactCase && content == name);
+}
+
+// How the string literal about to be read names a control by its name, where code does so.
 FormCodeReader::ByText FormCodeReader::NamesAControl(const code::Token& literal,
                                                      std::string_view line) const {
   // What follows the literal on its line.
