@@ -352,7 +352,7 @@ bool FormCodeReader::CallsFormFunction(size_t close) const {
                    [&](const std::string& function) { return SameName(name, function); }) ||
       DeclaresLocal(name))
     return false;
-  return close < 3 || !IsMemberMark(mSeen[close - 3]);
+  return !AfterMemberMarkAt(close - 2);
 }
 
 // Where the tokens before mSeen[end] end, continuations passed: a point may end a line, and
@@ -363,7 +363,13 @@ size_t FormCodeReader::PastContinuations(size_t end) const {
 }
 
 bool FormCodeReader::AfterMemberMark() const {
-  const size_t n = PastContinuations(mSeen.size());
+  return AfterMemberMarkAt(mSeen.size());
+}
+
+// Whether mSeen[at] (or the token about to be read, at the end) follows a point or "!", the
+// point also at the end of the line before: then it is a member of the object before it.
+bool FormCodeReader::AfterMemberMarkAt(size_t at) const {
+  const size_t n = PastContinuations(at);
   return n > 0 && IsMemberMark(mSeen[n - 1]);
 }
 
@@ -392,7 +398,7 @@ bool FormCodeReader::NamesTheFormAt(size_t end) const {
       if (object.text == ")") return CallsFormFunction(o - 1);
       // The form itself, not a member of the same name of something else.
       if (object.kind == TokenKind::Name && IsFormName(object.text))
-        return o < 2 || !IsMemberMark(mSeen[o - 2]);
+        return !AfterMemberMarkAt(o - 1);
       // The form's collection of its controls.
       if (!broken && mark.text == "!" && IsWord(object, "Controls")) return NamesTheFormAt(o - 1);
       // Before a line's leading point, a name that is not the form ends a statement of the
@@ -407,9 +413,7 @@ bool FormCodeReader::NamesTheFormAt(size_t end) const {
 // code, its name, or a variable of its class.
 bool FormCodeReader::IsFormObjectAt(size_t at) const {
   const Seen& t = mSeen[at];
-  const size_t before = PastContinuations(at);
-  return t.kind == TokenKind::Name && IsFormName(t.text) &&
-         (before == 0 || !IsMemberMark(mSeen[before - 1]));
+  return t.kind == TokenKind::Name && IsFormName(t.text) && !AfterMemberMarkAt(at);
 }
 
 bool FormCodeReader::LiteralNamesControl(const code::Token& literal, std::string_view line,

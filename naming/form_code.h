@@ -212,6 +212,7 @@ class FormCodeReader {
   size_t PastContinuations(size_t end) const;
   bool NamesTheFormAt(size_t end) const;
   bool IsFormObjectAt(size_t at) const;
+  bool AfterMemberMarkAt(size_t at) const;
   enum class ByText { None, AnyCase, ExactCase };
   ByText NamesAControl(const vb::code::Token& literal, std::string_view line) const;
   bool InTypePosition() const;

@@ -108,7 +108,8 @@ const std::vector<std::string> kCardCode = {
     "End Sub",
 };
 
-// A module that names the form's controls after the form, over continued lines too.
+// A module that names the form's controls after the form, over continued lines too, and members
+// of another object after a point that ends a line, named like the form and its Function.
 const std::vector<std::string> kCardModule = {
     "Option Explicit",                                                                      // 1
     "Public Sub Helper()",                                                                  // 2
@@ -125,6 +126,13 @@ const std::vector<std::string> kCardModule = {
     "    If frmCard.ActiveControl.Name <> \"Text2\" Then Exit Sub",                         // 13
     "    frmCard.Controls(\"Text2\").Tag = \"Text2\" & frmCard.Controls(\"txtGone\").Tag",  // 14
     "End Sub",                                                                              // 15
+    "Public Sub Other(ByVal it As Object)",                                                 // 16
+    "    it. _",                                                                            // 17
+    "        frmCard.Text1 = it. _",                                                        // 18
+    "        Card().Text1",                                                                 // 19
+    "End Sub",                                                                              // 20
+    "Public Function Card() As frmCard",                                                    // 21
+    "End Function",                                                                         // 22
 };
 
 const std::vector<std::string> kThingClass = {
