@@ -1,6 +1,7 @@
 #include "naming/form_code.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <utility>
 
@@ -433,9 +434,14 @@ FormCodeReader::ByText FormCodeReader::NamesAControl(const code::Token& literal,
   code::Scanner rest(line.substr(literal.pos + literal.text.size()), code::Carry{true});
   code::Token next;
   const bool hasNext = rest.Next(next);
-  // What stands before it, continuations passed: the token at back(k), from 1.
-  const size_t n = PastContinuations(mSeen.size());
-  auto back = [&](size_t k) -> const Seen* { return k <= n ? &mSeen[n - k] : nullptr; };
+  // What stands before it, continuations passed wherever they stand: the k-th token back, from
+  // 1, is mSeen[place(k)].
+  std::array<size_t, 8> before{};
+  size_t count = 0;
+  for (size_t i = mSeen.size(); i > 0 && count < before.size(); --i)
+    if (mSeen[i - 1].kind != TokenKind::Continuation) before[count++] = i - 1;
+  auto place = [&](size_t k) { return before[k - 1]; };
+  auto back = [&](size_t k) -> const Seen* { return k <= count ? &mSeen[place(k)] : nullptr; };
   auto is = [](const Seen* t, std::string_view text) { return t && t->text == text; };
   auto word = [](const Seen* t, std::string_view w) { return t && IsWord(*t, w); };
 
@@ -443,15 +449,15 @@ FormCodeReader::ByText FormCodeReader::NamesAControl(const code::Token& literal,
   if (is(back(1), "(") && hasNext && next.text == ")") {
     size_t controls = 2;
     if (word(back(2), "Item") && is(back(3), ".")) controls = 4;
-    if (word(back(controls), "Controls") && NamesTheFormAt(n - controls)) return ByText::AnyCase;
+    if (word(back(controls), "Controls") && NamesTheFormAt(place(controls))) return ByText::AnyCase;
   }
   // CallByName(Me, "Text1", ...) and CallByName Me, "Text1", ...
-  if (is(back(1), ",") && back(2) && IsFormObjectAt(n - 2) && hasNext && next.text == ",") {
+  if (is(back(1), ",") && back(2) && IsFormObjectAt(place(2)) && hasNext && next.text == ",") {
     const size_t call = is(back(3), "(") ? 4 : 3;
     const Seen* name = back(call);
-    const Seen* before = back(call + 1);
+    const Seen* object = back(call + 1);
     if (word(name, "CallByName") &&
-        (!before || !IsMemberMark(*before) || word(back(call + 2), "VBA")))
+        (!object || !IsMemberMark(*object) || word(back(call + 2), "VBA")))
       return ByText::AnyCase;
   }
   // ActiveControl.Name compared with the literal: before it ...
@@ -459,7 +465,7 @@ FormCodeReader::ByText FormCodeReader::NamesAControl(const code::Token& literal,
   if (comparedAfter) {
     const size_t name = is(back(1), "=") ? 2 : 3;
     if (word(back(name), "Name") && is(back(name + 1), ".") &&
-        word(back(name + 2), "ActiveControl") && NamesTheFormAt(n - name - 2))
+        word(back(name + 2), "ActiveControl") && NamesTheFormAt(place(name + 2)))
       return ByText::ExactCase;
   }
   // ... or after it: = or <>, the form and a point perhaps, ActiveControl.Name.

@@ -106,6 +106,13 @@ const std::vector<std::string> kCardCode = {
     "End Sub",                                                                    // 33
     "Private Sub optB_Click(Index As Integer)",
     "End Sub",
+    "Private Sub Form_Unload(Cancel As Integer)",  // 36
+    "    Caption = CallByName( _",                 // 37
+    "        Me, \"Text2\", VbGet) & Controls _",  // 38
+    "        (\"Text2\").Tag",                     // 39
+    "    If ActiveControl _",                      // 40
+    "        .Name = \"Text2\" Then Cancel = 1",   // 41
+    "End Sub",                                     // 42
 };
 
 // A module that names the form's controls after the form, over continued lines too, and members
@@ -233,7 +240,10 @@ TEST_F(NamesBoundTest, EveryNameOfTheCodeMeansWhatItMeantBeforeTheRename) {
        "",
        {{26, "    Controls!Text1.Text = Controls(\"txtHolder\").Tag"},
         {27, "    CallByName Me, \"txtHolder\", VbLet, \"\""},
-        {28, "    If ActiveControl.Name = \"txtHolder\" Then txtHolder.SetFocus"}},
+        {28, "    If ActiveControl.Name = \"txtHolder\" Then txtHolder.SetFocus"},
+        {38, "        Me, \"txtHolder\", VbGet) & Controls _"},
+        {39, "        (\"txtHolder\").Tag"},
+        {41, "        .Name = \"txtHolder\" Then Cancel = 1"}},
        {{12, "    frmCard.Tag = CallByName(frmCard, \"txtHolder\", VbGet)"},
         {13, "    If frmCard.ActiveControl.Name <> \"txtHolder\" Then Exit Sub"},
         {14,
