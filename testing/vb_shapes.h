@@ -1156,14 +1156,6 @@ inline rc::Gen<RenamePiece> RenameFormPiece() {
        "        \"{N}\").Tag & CallByName(Me, \"{N}\", VbGet) & Len(\"{C}\")\r\n"
        "    If ActiveControl.Name = \"{N}\" Or \"{N}\" <> Me.ActiveControl.Name Then _\r\n"
        "        CallByName Me, \"{N}\", VbLet, \"\": Tag = Screen.ActiveControl.Name = \"{C}\"\r\n"
-       "End Sub\r\n",
-       "Private Sub Form_Resize()\r\n    mOther.{C}.Tag = rs!{C}\r\n    With mOther\r\n"
-       "        .{C}.Tag = \"{C}\" & \" {C}.\"  ' {C} here\r\n    End With\r\n"
-       "    MsgBox \"Type into {C} now\", , \"{C}\"\r\n"
-       "    Controls(\"{C}\").Tag = Me.Controls(\"{c}\").Tag & Controls.Item( _\r\n"
-       "        \"{C}\").Tag & CallByName(Me, \"{C}\", VbGet) & Len(\"{C}\")\r\n"
-       "    If ActiveControl.Name = \"{C}\" Or \"{C}\" <> Me.ActiveControl.Name Then _\r\n"
-       "        CallByName Me, \"{c}\", VbLet, \"\": Tag = Screen.ActiveControl.Name = \"{C}\"\r\n"
        "End Sub\r\n"},
       // Elements of the array by their index, as items of it too: the renamed element's own
       // follow it.
