@@ -460,12 +460,15 @@ FormCodeReader::ByText FormCodeReader::NamesAControl(const code::Token& literal,
         (!object || !IsMemberMark(*object) || word(back(call + 2), "VBA")))
       return ByText::AnyCase;
   }
-  // ActiveControl.Name compared with the literal: before it ...
+  // ActiveControl.Name compared with the literal: before it ... (a point that begins a line is
+  // the With block's after any name but the form's, as everywhere: ActiveControl _ / .Name is not
+  // ActiveControl's).
   const bool comparedAfter = is(back(1), "=") || (is(back(1), ">") && is(back(2), "<"));
   if (comparedAfter) {
     const size_t name = is(back(1), "=") ? 2 : 3;
     if (word(back(name), "Name") && is(back(name + 1), ".") &&
-        word(back(name + 2), "ActiveControl") && NamesTheFormAt(place(name + 2)))
+        word(back(name + 2), "ActiveControl") && place(name + 2) + 1 == place(name + 1) &&
+        NamesTheFormAt(place(name + 2)))
       return ByText::ExactCase;
   }
   // ... or after it: = or <>, the form and a point perhaps, ActiveControl.Name.

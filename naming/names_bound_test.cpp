@@ -110,8 +110,8 @@ const std::vector<std::string> kCardCode = {
     "    Caption = CallByName( _",                 // 37
     "        Me, \"Text2\", VbGet) & Controls _",  // 38
     "        (\"Text2\").Tag",                     // 39
-    "    If ActiveControl _",                      // 40
-    "        .Name = \"Text2\" Then Cancel = 1",   // 41
+    "    If ActiveControl. _",                     // 40
+    "        Name = \"Text2\" Then Cancel = 1",    // 41
     "End Sub",                                     // 42
 };
 
@@ -243,7 +243,7 @@ TEST_F(NamesBoundTest, EveryNameOfTheCodeMeansWhatItMeantBeforeTheRename) {
         {28, "    If ActiveControl.Name = \"txtHolder\" Then txtHolder.SetFocus"},
         {38, "        Me, \"txtHolder\", VbGet) & Controls _"},
         {39, "        (\"txtHolder\").Tag"},
-        {41, "        .Name = \"txtHolder\" Then Cancel = 1"}},
+        {41, "        Name = \"txtHolder\" Then Cancel = 1"}},
        {{12, "    frmCard.Tag = CallByName(frmCard, \"txtHolder\", VbGet)"},
         {13, "    If frmCard.ActiveControl.Name <> \"txtHolder\" Then Exit Sub"},
         {14,
