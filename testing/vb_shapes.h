@@ -1140,21 +1140,25 @@ inline rc::Gen<RenamePiece> RenameFormPiece() {
       // Members of other objects; comments, which keep the older rule; strings, which keep their
       // text but where they are the control's name alone in a place where code names a control
       // by its name (Controls, CallByName, ActiveControl.Name compared, in its own spelling
-      // there); all of them continued over lines too.
+      // there); all of them continued over lines too, before the literal as well.
       {"Private Sub Form_Resize()\r\n    mOther.{C}.Tag = rs!{C}\r\n    With mOther\r\n"
        "        .{C}.Tag = \"{C}\" & \" {C}.\"  ' {C} here\r\n    End With\r\n"
        "    MsgBox \"Type into {C} now\", , \"{C}\"\r\n"
        "    Controls(\"{C}\").Tag = Me.Controls(\"{c}\").Tag & Controls.Item( _\r\n"
-       "        \"{C}\").Tag & CallByName(Me, \"{C}\", VbGet) & Len(\"{C}\")\r\n"
-       "    If ActiveControl.Name = \"{C}\" Or \"{C}\" <> Me.ActiveControl.Name Then _\r\n"
+       "        \"{C}\").Tag & CallByName( _\r\n"
+       "        Me, \"{C}\", VbGet) & Len(\"{C}\")\r\n"
+       "    If ActiveControl. _\r\n"
+       "        Name = \"{C}\" Or \"{C}\" <> Me.ActiveControl.Name Then _\r\n"
        "        CallByName Me, \"{c}\", VbLet, \"\": Tag = Screen.ActiveControl.Name = \"{C}\"\r\n"
        "End Sub\r\n",
        "Private Sub Form_Resize()\r\n    mOther.{C}.Tag = rs!{C}\r\n    With mOther\r\n"
        "        .{C}.Tag = \"{C}\" & \" {C}.\"  ' {N} here\r\n    End With\r\n"
        "    MsgBox \"Type into {C} now\", , \"{C}\"\r\n"
        "    Controls(\"{N}\").Tag = Me.Controls(\"{N}\").Tag & Controls.Item( _\r\n"
-       "        \"{N}\").Tag & CallByName(Me, \"{N}\", VbGet) & Len(\"{C}\")\r\n"
-       "    If ActiveControl.Name = \"{N}\" Or \"{N}\" <> Me.ActiveControl.Name Then _\r\n"
+       "        \"{N}\").Tag & CallByName( _\r\n"
+       "        Me, \"{N}\", VbGet) & Len(\"{C}\")\r\n"
+       "    If ActiveControl. _\r\n"
+       "        Name = \"{N}\" Or \"{N}\" <> Me.ActiveControl.Name Then _\r\n"
        "        CallByName Me, \"{N}\", VbLet, \"\": Tag = Screen.ActiveControl.Name = \"{C}\"\r\n"
        "End Sub\r\n"},
       // Elements of the array by their index, as items of it too: the renamed element's own
