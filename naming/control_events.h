@@ -54,7 +54,7 @@ std::shared_ptr<vbide::VBComponent> HoldingComponent(const vbide::VBControl& con
 void ShowControlName(IConnect& connect, std::unique_ptr<frmControlName>& dialog,
                      const std::string& oldName, const std::string& newName,
                      const std::string& nameComponent,
-                     const std::shared_ptr<vbide::VBComponent>& component, int32_t index = -1);
+                     const std::shared_ptr<vbide::VBComponent>& component, int32_t index);
 
 }  // namespace naming
 }  // namespace brevanto

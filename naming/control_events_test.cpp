@@ -338,7 +338,7 @@ TEST_F(RenameTest, TheCodeRewrittenIsThatOfTheControlsOwnForm) {
   // of the new name is on it: here it is not, and the code stays as it is.
   forms::User::Get().ForForm("frmControlName").Press("btmYes");
   forms::User::Get().ForForm("frmErrorMessage").Press("btnIgnore");
-  naming::ShowControlName(connect, connect.renameDialog, "Command1", "cmdOK", "Form1", nullptr);
+  naming::ShowControlName(connect, connect.renameDialog, "Command1", "cmdOK", "Form1", nullptr, -1);
   EXPECT_EQ(Code(mForm), kCode);
   EXPECT_FALSE(mForm->CodeModule()->Dirty());
   EXPECT_EQ(forms::User::Get().PendingScripts("frmErrorMessage"), 0u);

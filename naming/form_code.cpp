@@ -1,6 +1,7 @@
 #include "naming/form_code.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <utility>
 
@@ -352,7 +353,7 @@ bool FormCodeReader::CallsFormFunction(size_t close) const {
                    [&](const std::string& function) { return SameName(name, function); }) ||
       DeclaresLocal(name))
     return false;
-  return close < 3 || !IsMemberMark(mSeen[close - 3]);
+  return !AfterMemberMarkAt(close - 2);
 }
 
 // Where the tokens before mSeen[end] end, continuations passed: a point may end a line, and
@@ -363,7 +364,13 @@ size_t FormCodeReader::PastContinuations(size_t end) const {
 }
 
 bool FormCodeReader::AfterMemberMark() const {
-  const size_t n = PastContinuations(mSeen.size());
+  return AfterMemberMarkAt(mSeen.size());
+}
+
+// Whether mSeen[at] (or the token about to be read, at the end) follows a point or "!", the
+// point also at the end of the line before: then it is a member of the object before it.
+bool FormCodeReader::AfterMemberMarkAt(size_t at) const {
+  const size_t n = PastContinuations(at);
   return n > 0 && IsMemberMark(mSeen[n - 1]);
 }
 
@@ -392,7 +399,7 @@ bool FormCodeReader::NamesTheFormAt(size_t end) const {
       if (object.text == ")") return CallsFormFunction(o - 1);
       // The form itself, not a member of the same name of something else.
       if (object.kind == TokenKind::Name && IsFormName(object.text))
-        return o < 2 || !IsMemberMark(mSeen[o - 2]);
+        return !AfterMemberMarkAt(o - 1);
       // The form's collection of its controls.
       if (!broken && mark.text == "!" && IsWord(object, "Controls")) return NamesTheFormAt(o - 1);
       // Before a line's leading point, a name that is not the form ends a statement of the
@@ -407,20 +414,34 @@ bool FormCodeReader::NamesTheFormAt(size_t end) const {
 // code, its name, or a variable of its class.
 bool FormCodeReader::IsFormObjectAt(size_t at) const {
   const Seen& t = mSeen[at];
-  const size_t before = PastContinuations(at);
-  return t.kind == TokenKind::Name && IsFormName(t.text) &&
-         (before == 0 || !IsMemberMark(mSeen[before - 1]));
+  return t.kind == TokenKind::Name && IsFormName(t.text) && !AfterMemberMarkAt(at);
 }
 
+bool FormCodeReader::LiteralNamesControl(const code::Token& literal, std::string_view line,
+                                         std::string_view name, bool ascii) const {
+  const std::string_view text = literal.text;
+  if (literal.kind != TokenKind::String || literal.open || text.size() < 2) return false;
+  const std::string_view content = text.substr(1, text.size() - 2);
+  if (!SameName(content, name, ascii)) return false;
+  const ByText how = NamesAControl(literal, line);
+  return how == ByText::AnyCase || (how == ByText::ExactCase && content == name);
+}
+
+// How the string literal about to be read names a control by its name, where code does so.
 FormCodeReader::ByText FormCodeReader::NamesAControl(const code::Token& literal,
                                                      std::string_view line) const {
   // What follows the literal on its line.
   code::Scanner rest(line.substr(literal.pos + literal.text.size()), code::Carry{true});
   code::Token next;
   const bool hasNext = rest.Next(next);
-  // What stands before it, continuations passed: the token at back(k), from 1.
-  const size_t n = PastContinuations(mSeen.size());
-  auto back = [&](size_t k) -> const Seen* { return k <= n ? &mSeen[n - k] : nullptr; };
+  // What stands before it, continuations passed wherever they stand: the k-th token back, from
+  // 1, is mSeen[place(k)].
+  std::array<size_t, 8> before{};
+  size_t count = 0;
+  for (size_t i = mSeen.size(); i > 0 && count < before.size(); --i)
+    if (mSeen[i - 1].kind != TokenKind::Continuation) before[count++] = i - 1;
+  auto place = [&](size_t k) { return before[k - 1]; };
+  auto back = [&](size_t k) -> const Seen* { return k <= count ? &mSeen[place(k)] : nullptr; };
   auto is = [](const Seen* t, std::string_view text) { return t && t->text == text; };
   auto word = [](const Seen* t, std::string_view w) { return t && IsWord(*t, w); };
 
@@ -428,23 +449,26 @@ FormCodeReader::ByText FormCodeReader::NamesAControl(const code::Token& literal,
   if (is(back(1), "(") && hasNext && next.text == ")") {
     size_t controls = 2;
     if (word(back(2), "Item") && is(back(3), ".")) controls = 4;
-    if (word(back(controls), "Controls") && NamesTheFormAt(n - controls)) return ByText::AnyCase;
+    if (word(back(controls), "Controls") && NamesTheFormAt(place(controls))) return ByText::AnyCase;
   }
   // CallByName(Me, "Text1", ...) and CallByName Me, "Text1", ...
-  if (is(back(1), ",") && back(2) && IsFormObjectAt(n - 2) && hasNext && next.text == ",") {
+  if (is(back(1), ",") && back(2) && IsFormObjectAt(place(2)) && hasNext && next.text == ",") {
     const size_t call = is(back(3), "(") ? 4 : 3;
     const Seen* name = back(call);
-    const Seen* before = back(call + 1);
+    const Seen* object = back(call + 1);
     if (word(name, "CallByName") &&
-        (!before || !IsMemberMark(*before) || word(back(call + 2), "VBA")))
+        (!object || !IsMemberMark(*object) || word(back(call + 2), "VBA")))
       return ByText::AnyCase;
   }
-  // ActiveControl.Name compared with the literal: before it ...
+  // ActiveControl.Name compared with the literal: before it ... (a point that begins a line is
+  // the With block's after any name but the form's, as everywhere: ActiveControl _ / .Name is not
+  // ActiveControl's).
   const bool comparedAfter = is(back(1), "=") || (is(back(1), ">") && is(back(2), "<"));
   if (comparedAfter) {
     const size_t name = is(back(1), "=") ? 2 : 3;
     if (word(back(name), "Name") && is(back(name + 1), ".") &&
-        word(back(name + 2), "ActiveControl") && NamesTheFormAt(n - name - 2))
+        word(back(name + 2), "ActiveControl") && place(name + 2) + 1 == place(name + 1) &&
+        NamesTheFormAt(place(name + 2)))
       return ByText::ExactCase;
   }
   // ... or after it: = or <>, the form and a point perhaps, ActiveControl.Name.

@@ -178,12 +178,12 @@ class FormCodeReader {
   // Whether the statement being read names nothing of the code's scope: the keywords of Option,
   // the parameters of Declare and Event, the name of a Type, which lives apart.
   bool InKeywordStatement() const;
-  // How the string literal about to be read names a control of the form by its name, where
-  // code does so: the form's Controls("Text1") (and Controls.Item("Text1")) and
-  // CallByName(Me, "Text1", ...) find it without regard to case; ActiveControl.Name = "Text1"
+  // Whether the string literal about to be read, on `line`, is `name` alone where code names a
+  // control of the form by its name: the form's Controls("Text1") (and Controls.Item("Text1"))
+  // and CallByName(Me, "Text1", ...) find it without regard to case; ActiveControl.Name = "Text1"
   // (or <>, the literal on either side) compares its name as it is spelled.
-  enum class ByText { None, AnyCase, ExactCase };
-  ByText NamesAControl(const vb::code::Token& literal, std::string_view line) const;
+  bool LiteralNamesControl(const vb::code::Token& literal, std::string_view line,
+                           std::string_view name, bool ascii) const;
   // Whether the name about to be read stands for a member of the form: alone in the form's own
   // code, or after the form.
   bool NamesTheForm() const;
@@ -212,6 +212,9 @@ class FormCodeReader {
   size_t PastContinuations(size_t end) const;
   bool NamesTheFormAt(size_t end) const;
   bool IsFormObjectAt(size_t at) const;
+  bool AfterMemberMarkAt(size_t at) const;
+  enum class ByText { None, AnyCase, ExactCase };
+  ByText NamesAControl(const vb::code::Token& literal, std::string_view line) const;
   bool InTypePosition() const;
   bool InJumpPosition() const;
   void EndStatement();

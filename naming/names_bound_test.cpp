@@ -106,9 +106,17 @@ const std::vector<std::string> kCardCode = {
     "End Sub",                                                                    // 33
     "Private Sub optB_Click(Index As Integer)",
     "End Sub",
+    "Private Sub Form_Unload(Cancel As Integer)",  // 36
+    "    Caption = CallByName( _",                 // 37
+    "        Me, \"Text2\", VbGet) & Controls _",  // 38
+    "        (\"Text2\").Tag",                     // 39
+    "    If ActiveControl. _",                     // 40
+    "        Name = \"Text2\" Then Cancel = 1",    // 41
+    "End Sub",                                     // 42
 };
 
-// A module that names the form's controls after the form, over continued lines too.
+// A module that names the form's controls after the form, over continued lines too, and members
+// of another object after a point that ends a line, named like the form and its Function.
 const std::vector<std::string> kCardModule = {
     "Option Explicit",                                                                      // 1
     "Public Sub Helper()",                                                                  // 2
@@ -125,6 +133,13 @@ const std::vector<std::string> kCardModule = {
     "    If frmCard.ActiveControl.Name <> \"Text2\" Then Exit Sub",                         // 13
     "    frmCard.Controls(\"Text2\").Tag = \"Text2\" & frmCard.Controls(\"txtGone\").Tag",  // 14
     "End Sub",                                                                              // 15
+    "Public Sub Other(ByVal it As Object)",                                                 // 16
+    "    it. _",                                                                            // 17
+    "        frmCard.Text1 = it. _",                                                        // 18
+    "        Card().Text1",                                                                 // 19
+    "End Sub",                                                                              // 20
+    "Public Function Card() As frmCard",                                                    // 21
+    "End Function",                                                                         // 22
 };
 
 const std::vector<std::string> kThingClass = {
@@ -225,7 +240,10 @@ TEST_F(NamesBoundTest, EveryNameOfTheCodeMeansWhatItMeantBeforeTheRename) {
        "",
        {{26, "    Controls!Text1.Text = Controls(\"txtHolder\").Tag"},
         {27, "    CallByName Me, \"txtHolder\", VbLet, \"\""},
-        {28, "    If ActiveControl.Name = \"txtHolder\" Then txtHolder.SetFocus"}},
+        {28, "    If ActiveControl.Name = \"txtHolder\" Then txtHolder.SetFocus"},
+        {38, "        Me, \"txtHolder\", VbGet) & Controls _"},
+        {39, "        (\"txtHolder\").Tag"},
+        {41, "        Name = \"txtHolder\" Then Cancel = 1"}},
        {{12, "    frmCard.Tag = CallByName(frmCard, \"txtHolder\", VbGet)"},
         {13, "    If frmCard.ActiveControl.Name <> \"txtHolder\" Then Exit Sub"},
         {14,

@@ -117,14 +117,8 @@ class NewNameReading : public ReferenceFollower {
     ReferenceFollower::OnText(token, line, lineBase, breakBefore, breakAfter);
     // A literal of the new name where code names a control by its name: it would find the
     // control.
-    if (mUse || token.kind != TokenKind::String || token.open || token.text.size() < 2) return;
-    const std::string_view content = token.text.substr(1, token.text.size() - 2);
-    const std::string_view newName = TheRename().newName;
-    if (content.size() != newName.size() && !vb::EqualsNoCase(content, newName)) return;
-    const ByText how = NamesAControl(token, line);
-    if (how == ByText::AnyCase ? SameName(content, newName, mNewAscii)
-                               : how == ByText::ExactCase && content == newName)
-      mUse = Noted(content, false);
+    if (!mUse && LiteralNamesControl(token, line, TheRename().newName, mNewAscii))
+      mUse = Noted(token.text.substr(1, token.text.size() - 2), false);
   }
 
   void OnProcedureStart() override { mProcedureUse = std::exchange(mDeclarationUse, {}); }

@@ -155,13 +155,8 @@ void ReferenceFollower::OnText(const code::Token& token, std::string_view line, 
   }
   // A string literal keeps its text, but where it is the control's name alone in a place where
   // code names a control by its name.
-  const std::string_view text = token.text;
-  if (token.open || text.size() < 2) return;
-  const std::string_view content = text.substr(1, text.size() - 2);
-  if (!SameName(content, rename.oldName, mOldAscii)) return;
-  const ByText how = NamesAControl(token, line);
-  if (how == ByText::None || (how == ByText::ExactCase && content != rename.oldName)) return;
-  Refer(Edit{lineBase + token.pos + 1, content.size(), std::string(rename.newName)}, false);
+  if (!LiteralNamesControl(token, line, rename.oldName, mOldAscii)) return;
+  Refer(Edit{lineBase + token.pos + 1, token.text.size() - 2, std::string(rename.newName)}, false);
 }
 
 // Comments: the old name in its own letter case between two delimiters of the reference table

@@ -618,8 +618,19 @@ inline Generated Renamed(Generated g, const std::string& suffix) {
   return g;
 }
 
-// The declarations section of a module, one shape after another, and what it declares. A line
-// that starts with "Attribute " is in the file only: the code window hides it.
+// Whether the code window shows a line of a module's file: one that starts with "Attribute " is
+// in the file only.
+inline bool Shown(const std::string& line) {
+  return line.rfind("Attribute ", 0) != 0;
+}
+
+// How many of those lines the code window shows.
+inline size_t ShownCount(const std::vector<std::string>& lines) {
+  return static_cast<size_t>(std::count_if(lines.begin(), lines.end(), Shown));
+}
+
+// The declarations section of a module, one shape after another, and what it declares (its
+// attribute lines too, which the code window hides).
 struct GeneratedDeclarations {
   std::vector<std::string> lines;
   std::vector<std::string> members;  // the names its statements declare
@@ -699,10 +710,7 @@ inline GeneratedDeclarations Declarations() {
     }
     if (declared.empty()) continue;
     section.members.insert(section.members.end(), declared.begin(), declared.end());
-    section.lastStatement =
-        static_cast<size_t>(std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
-          return line.rfind("Attribute ", 0) != 0;
-        }));
+    section.lastStatement = ShownCount(lines);
   }
   return section;
 }
@@ -752,7 +760,7 @@ struct GeneratedModule {
     std::vector<std::string> out;
     if (optionExplicit) out.push_back("Option Explicit");
     for (const std::string& line : declarations)
-      if (file || line.rfind("Attribute ", 0) != 0) out.push_back(line);
+      if (file || Shown(line)) out.push_back(line);
     for (size_t p = 0; p < procedures.size(); ++p) {
       const Generated& g = procedures[p];
       out.insert(out.end(), g.above.begin(), g.above.end());
@@ -954,12 +962,7 @@ inline GeneratedModule ModuleEndingDeclarationsInIf() {
   first.lines.push_back("#End If");
   module.members.push_back("mTraceOn");
   // The declaration in the #If is the last statement before the first procedure.
-  module.lastStatement =
-      (module.optionExplicit ? 1 : 0) +
-      static_cast<size_t>(
-          std::count_if(module.declarations.begin(), module.declarations.end(),
-                        [](const std::string& line) { return line.rfind("Attribute ", 0) != 0; })) +
-      2;
+  module.lastStatement = (module.optionExplicit ? 1 : 0) + ShownCount(module.declarations) + 2;
   return module;
 }
 
@@ -1137,30 +1140,26 @@ inline rc::Gen<RenamePiece> RenameFormPiece() {
       // Members of other objects; comments, which keep the older rule; strings, which keep their
       // text but where they are the control's name alone in a place where code names a control
       // by its name (Controls, CallByName, ActiveControl.Name compared, in its own spelling
-      // there); all of them continued over lines too.
+      // there); all of them continued over lines too, before the literal as well.
       {"Private Sub Form_Resize()\r\n    mOther.{C}.Tag = rs!{C}\r\n    With mOther\r\n"
        "        .{C}.Tag = \"{C}\" & \" {C}.\"  ' {C} here\r\n    End With\r\n"
        "    MsgBox \"Type into {C} now\", , \"{C}\"\r\n"
        "    Controls(\"{C}\").Tag = Me.Controls(\"{c}\").Tag & Controls.Item( _\r\n"
-       "        \"{C}\").Tag & CallByName(Me, \"{C}\", VbGet) & Len(\"{C}\")\r\n"
-       "    If ActiveControl.Name = \"{C}\" Or \"{C}\" <> Me.ActiveControl.Name Then _\r\n"
+       "        \"{C}\").Tag & CallByName( _\r\n"
+       "        Me, \"{C}\", VbGet) & Len(\"{C}\")\r\n"
+       "    If ActiveControl. _\r\n"
+       "        Name = \"{C}\" Or \"{C}\" <> Me.ActiveControl.Name Then _\r\n"
        "        CallByName Me, \"{c}\", VbLet, \"\": Tag = Screen.ActiveControl.Name = \"{C}\"\r\n"
        "End Sub\r\n",
        "Private Sub Form_Resize()\r\n    mOther.{C}.Tag = rs!{C}\r\n    With mOther\r\n"
        "        .{C}.Tag = \"{C}\" & \" {C}.\"  ' {N} here\r\n    End With\r\n"
        "    MsgBox \"Type into {C} now\", , \"{C}\"\r\n"
        "    Controls(\"{N}\").Tag = Me.Controls(\"{N}\").Tag & Controls.Item( _\r\n"
-       "        \"{N}\").Tag & CallByName(Me, \"{N}\", VbGet) & Len(\"{C}\")\r\n"
-       "    If ActiveControl.Name = \"{N}\" Or \"{N}\" <> Me.ActiveControl.Name Then _\r\n"
+       "        \"{N}\").Tag & CallByName( _\r\n"
+       "        Me, \"{N}\", VbGet) & Len(\"{C}\")\r\n"
+       "    If ActiveControl. _\r\n"
+       "        Name = \"{N}\" Or \"{N}\" <> Me.ActiveControl.Name Then _\r\n"
        "        CallByName Me, \"{N}\", VbLet, \"\": Tag = Screen.ActiveControl.Name = \"{C}\"\r\n"
-       "End Sub\r\n",
-       "Private Sub Form_Resize()\r\n    mOther.{C}.Tag = rs!{C}\r\n    With mOther\r\n"
-       "        .{C}.Tag = \"{C}\" & \" {C}.\"  ' {C} here\r\n    End With\r\n"
-       "    MsgBox \"Type into {C} now\", , \"{C}\"\r\n"
-       "    Controls(\"{C}\").Tag = Me.Controls(\"{c}\").Tag & Controls.Item( _\r\n"
-       "        \"{C}\").Tag & CallByName(Me, \"{C}\", VbGet) & Len(\"{C}\")\r\n"
-       "    If ActiveControl.Name = \"{C}\" Or \"{C}\" <> Me.ActiveControl.Name Then _\r\n"
-       "        CallByName Me, \"{c}\", VbLet, \"\": Tag = Screen.ActiveControl.Name = \"{C}\"\r\n"
        "End Sub\r\n"},
       // Elements of the array by their index, as items of it too: the renamed element's own
       // follow it.
