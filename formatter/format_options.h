@@ -27,6 +27,8 @@ struct FormatTextOptions {
   bool OptCompactWrapped = true;   // ... unless the compact style keeps them on one line
   int16_t txtCharacrers = 90;      // wrap limit in characters
   int16_t txtAdditionalTabs = 1;   // tab characters in front of continuation lines
+
+  bool operator==(const FormatTextOptions&) const = default;
 };
 
 // One row of the keyword table "FormatText".
@@ -35,6 +37,8 @@ struct FormatTextRecord {
   std::string KeyWords;
   int32_t Before = 0;  // blank lines before a statement that starts with the keyword
   int32_t After = 0;   // blank lines after it
+
+  bool operator==(const FormatTextRecord&) const = default;
 };
 
 // The keywords the level rules look up, in the order of the keyword table: the first twelve are

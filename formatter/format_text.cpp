@@ -5,6 +5,7 @@
 
 #include "core/errors/traced.h"
 #include "core/os/moptions_vba.h"
+#include "formatter/format_ahead.h"
 #include "formatter/format_options.h"
 #include "formatter/text_formatter.h"
 #include "platform/vb/variant.h"
@@ -94,6 +95,20 @@ std::string RunLineWrapping(std::string_view indent, std::string_view statement)
   TracedProc proc("mFormatText", "RunLineWrapping");
   proc.Run([&] { result = ModuleFormatter().RunLineWrapping(indent, statement); });
   return result;
+}
+
+std::string FormatTextComponent(const vbide::CodeModule& module, int32_t startLine, int32_t count,
+                                FormatAhead& ahead) {
+  std::string code;
+  TracedProc proc("mFormatText", "FormatTextComponent");
+  Outcome outcome = proc.Run([&] { code = module.Lines(startLine, count); });
+  if (outcome == Outcome::Abandoned) return std::string();
+  if (auto formatted = ahead.Take(module, code, ModuleFormatter())) {
+    ErrMarkerFound = formatted->markerFound;
+    ErrMarkerBlankLines = formatted->markerBlankLines;
+    return std::move(formatted->text);
+  }
+  return FormatTextComponent(code);
 }
 
 }  // namespace brevanto::mFormatText

@@ -1,12 +1,14 @@
 #include "formatter/run_format_text.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "core/code/mfunctions_code.h"
 #include "core/code/scope_list.h"
 #include "core/code/scope_run.h"
 #include "core/dialogs/progress_bar_window.h"
 #include "core/errors/traced.h"
+#include "formatter/format_ahead.h"
 #include "formatter/format_options.h"
 #include "formatter/text_formatter.h"
 #include "platform/vb/strings.h"
@@ -18,9 +20,11 @@ std::unique_ptr<ProgressBarWindow> ProgressWindow;
 
 namespace {
 
-// Formats the code after the module's declarations and puts it in their place. `declarations`
-// gets the module's count of declaration lines; true when the formatted text was written.
-bool WriteComponentBack(TracedProc& proc, vbide::CodeModule& module, int32_t& declarations) {
+// Formats the code after the module's declarations and puts it in their place, taking the text
+// formatted ahead where there is one. `declarations` gets the module's count of declaration
+// lines; true when the formatted text was written.
+bool WriteComponentBack(TracedProc& proc, vbide::CodeModule& module, int32_t& declarations,
+                        FormatAhead* ahead = nullptr) {
   int32_t count = 0;
   // The text of this component only: a component with nothing to format gets nothing written.
   std::string formatted;
@@ -28,7 +32,10 @@ bool WriteComponentBack(TracedProc& proc, vbide::CodeModule& module, int32_t& de
   proc.Do([&] { declarations = module.CountOfDeclarationLines(); });
   proc.Do([&] { count = module.CountOfLines() - declarations; });
   if (count < 1) return false;
-  proc.Do([&] { formatted = FormatTextComponent(module, declarations + 1, count); });
+  proc.Do([&] {
+    formatted = ahead ? FormatTextComponent(module, declarations + 1, count, *ahead)
+                      : FormatTextComponent(module, declarations + 1, count);
+  });
   if (formatted.empty()) return false;
   // The formatted text takes the place of the lines it was made from, handed to the module
   // whole; lines that could not be replaced stay as they were.
@@ -107,10 +114,12 @@ void FormatMethod(TracedProc& proc, vbide::VBComponents& components, const std::
 void RunFormatText(vbide::VBComponents& components, const Scope& scope) {
   TracedProc proc("mFormatText", "RunFormatText");
   ScopeRun run(proc, ProgressWindow, "Format Text", ScopeRun::Procedures::Hidden);
+  std::optional<FormatAhead> ahead;
   ScopeWork work;
   work.project = [&](vbide::VBComponent&, vbide::CodeModule* module) {
+    if (!ahead) ahead.emplace(run.Components());
     int32_t declarations = 0;
-    if (module) WriteComponentBack(proc, *module, declarations);
+    if (module) WriteComponentBack(proc, *module, declarations, &*ahead);
   };
   work.component = [&](vbide::VBComponent&, vbide::CodeModule* module) {
     FormatComponent(proc, components, module);

@@ -1,7 +1,10 @@
 #include "formatter/run_format_text.h"
 
 #include <gtest/gtest.h>
+#include <rapidcheck.h>
 
+#include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -9,6 +12,7 @@
 #include "platform/forms/user.h"
 #include "platform/win/message.h"
 #include "testing/formatter_world.h"
+#include "testing/vb_shapes.h"
 
 namespace brevanto {
 namespace {
@@ -229,6 +233,114 @@ TEST_F(RunFormatTextTest, MethodScopeWithoutMarkerAddsItsBlankLineOnEveryRun) {
   // The blank line above the declaration is outside the text that is replaced.
   Run(scope);
   EXPECT_EQ(Code(module), "Option Explicit\r\n\r\n\r\nSub Work()\r\n    x = 1\r\nEnd Sub");
+}
+
+// The project run formats the components that come next ahead of their turn; what it writes is
+// what formatting one component at a time writes, whatever the person does while the progress
+// window lets messages run: edit a component that comes later (or the one in hand, or one done),
+// change the settings, empty a component. The reference is a second project with the same
+// components, the same edits made at the same points, formatted one component at a time.
+TEST_F(RunFormatTextTest, ProjectRunWritesWhatOneComponentAtATimeWrites) {
+  std::mt19937 random(20261216);
+  auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };
+  // Counts around the run's window of components, and one of a kind, so that components come
+  // both from a window and from the next one.
+  const size_t kCounts[] = {1, 2, 5, 63, 64, 65, 130};
+  for (int round = 0; round < 14; ++round) {
+    SCOPED_TRACE(::testing::Message() << "round " << round);
+    const size_t count = kCounts[round % std::size(kCounts)];
+    auto shadow = mVbe->VBProjects().Add(vbide::vbext_pt_StandardExe);
+    shadow->SetName("Shadow" + std::to_string(round));
+    std::vector<std::string> names;
+    std::vector<std::shared_ptr<vbide::VBComponent>> ours, theirs;
+    for (size_t i = 0; i < count; ++i) {
+      const std::string name = "R" + std::to_string(round) + "C" + std::to_string(i);
+      const int32_t type = pick(8) == 0 ? 5 : pick(2) == 0 ? 1 : 2;
+      std::string code;
+      if (pick(10) != 0)
+        code = rc::gen::exec(testing::Module)(rc::Random(random()), 40).value().Code();
+      // In the last round the first component alone holds more than a window's worth of code.
+      if (round == 13 && i == 0)
+        while (code.size() < (size_t{4} << 20) + 1000)
+          code += "\r\nSub P" + std::to_string(code.size()) +
+                  "()\r\nIf a Then\r\nb = 1\r\nEnd If\r\nEnd Sub";
+      names.push_back(name);
+      ours.push_back(AddComponent(*mProject, type, name, code));
+      theirs.push_back(AddComponent(*shadow, type, name, code));
+    }
+
+    // What the person does while a component is shown, made alike in both projects.
+    using Edit = std::function<void(std::vector<std::shared_ptr<vbide::VBComponent>>&)>;
+    std::vector<std::vector<Edit>> edits(count);
+    for (size_t n = pick(6); n > 0; --n) {
+      const size_t at = pick(count), target = pick(count);
+      const std::string tag = std::to_string(random() % 1000);
+      switch (pick(5)) {
+        case 0:  // a procedure typed at the end of a component
+          edits[at].push_back([target, tag](auto& components) {
+            auto module = components[target]->CodeModule();
+            module->InsertLines(
+                module->CountOfLines() + 1,
+                "Sub Typed" + tag + "()\r\nIf a Then\r\nb = " + tag + "\r\nEnd If\r\nEnd Sub");
+          });
+          break;
+        case 1:  // the last line typed over
+          edits[at].push_back([target, tag](auto& components) {
+            auto module = components[target]->CodeModule();
+            const int32_t last = module->CountOfLines();
+            if (last > 0) module->ReplaceLine(last, "' typed over " + tag);
+          });
+          break;
+        case 2:  // every line deleted
+          edits[at].push_back([target](auto& components) {
+            auto module = components[target]->CodeModule();
+            if (module->CountOfLines() > 0) module->DeleteLines(1, module->CountOfLines());
+          });
+          break;
+        case 3: {  // the settings changed: the levels' width and style
+          const int16_t width = static_cast<int16_t>(2 + pick(6));
+          const bool blanks = pick(2) == 0, entire = pick(2) == 0;
+          edits[at].push_back([width, blanks, entire](auto&) {
+            mFormatText::Options.txtPcs = width;
+            mFormatText::Options.OptSpaceCharacters = blanks;
+            mFormatText::Options.chkIndentEntire = entire;
+          });
+          break;
+        }
+        default:  // the wrapping width
+          const int16_t characters = static_cast<int16_t>(30 + pick(90));
+          edits[at].push_back(
+              [characters](auto&) { mFormatText::Options.txtCharacrers = characters; });
+          break;
+      }
+    }
+
+    const FormatTextOptions settings = mFormatText::Options;
+    std::vector<std::string> messages;
+    ProgressBarWindow& window = WatchedProgress(messages);
+    window.lblMessage1.Change.Connect([&] {
+      for (size_t i = 0; i < count; ++i)
+        if (window.lblMessage1.Caption() == names[i])
+          for (auto& edit : edits[i]) edit(ours);
+    });
+    Run("Current Project   [Demo]");
+    const bool ourMarker = mFormatText::ErrMarkerFound;
+    const int32_t ourBlankLines = mFormatText::ErrMarkerBlankLines;
+
+    mFormatText::Options = settings;
+    for (size_t i = 0; i < count; ++i) {
+      for (auto& edit : edits[i]) edit(theirs);
+      mFormatText::RunFormatText(shadow->VBComponents(), Scope{ScopeKind::Component, names[i]});
+    }
+    for (size_t i = 0; i < count; ++i) ASSERT_EQ(Code(ours[i]), Code(theirs[i])) << names[i];
+    EXPECT_EQ(ourMarker, mFormatText::ErrMarkerFound);
+    EXPECT_EQ(ourBlankLines, mFormatText::ErrMarkerBlankLines);
+    EXPECT_EQ(messages.size(), count);
+
+    mFormatText::Options = settings;
+    for (const auto& component : ours) mProject->VBComponents().Remove(component);
+    mVbe->VBProjects().Remove(shadow);
+  }
 }
 
 TEST_F(RunFormatTextTest, LinesThatCannotBeDeletedAreNotDoubled) {

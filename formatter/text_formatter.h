@@ -20,6 +20,8 @@ class CodeModule;
 
 namespace brevanto {
 
+class FormatAhead;
+
 // The marker state of one text: see mFormatText::ErrMarkerFound.
 struct ErrMarkerState {
   bool& Found;
@@ -54,6 +56,11 @@ class TextFormatter {
   bool ReturnBeforeAfter(std::string_view keyword, int32_t& before, int32_t& after) const;
 
   int32_t TabWidth() const { return mTabWidth; }
+
+  // Two formatters make the same text of any code when their settings are the same.
+  bool operator==(const TextFormatter& other) const {
+    return mTabWidth == other.mTabWidth && mOptions == other.mOptions && mRecords == other.mRecords;
+  }
 
  private:
   struct Rule {
@@ -122,6 +129,9 @@ std::string FormatTextComponent(const std::vector<std::string>& lines, bool mark
 // The same over `count` lines of a code module from `startLine` (read, not changed).
 std::string FormatTextComponent(const vbide::CodeModule& module, int32_t startLine, int32_t count,
                                 bool markerAbove = false);
+// The lines after the module's declarations, formatted ahead when `ahead` holds them as they are.
+std::string FormatTextComponent(const vbide::CodeModule& module, int32_t startLine, int32_t count,
+                                FormatAhead& ahead);
 
 std::string CheckTextInKey(std::string& statement, int32_t& level, int32_t& next);
 std::string RunLineWrapping(std::string_view indent, std::string_view statement);

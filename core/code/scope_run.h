@@ -68,6 +68,9 @@ class ScopeRun {
   // True once the person pressed the window's Cancel or closed it.
   bool Cancelled() const;
 
+  // The components taken at Open, in the order the project scope walks them.
+  const std::vector<std::shared_ptr<vbide::VBComponent>>& Components() const { return mComponents; }
+
   // Hides, unloads and releases the window whatever state it is in; nothing when there is none.
   void Close();
 

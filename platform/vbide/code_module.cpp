@@ -119,7 +119,9 @@ std::string CodeModule::Lines(int32_t startLine, int32_t count) const {
   if (first >= last) return {};
   size_t total = 0;
   for (size_t i = first; i < last; ++i) total += mLines[i].text.size() + 2;
-  std::string out(total - 2, '\0');
+  // Every byte of the room is written below.
+  std::string out;
+  sys::GrowForOverwrite(out, total - 2);
   char* to = out.data();
   for (size_t i = first; i < last; ++i) {
     if (i > first) {

@@ -1,0 +1,86 @@
+#include "formatter/format_ahead.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/system/parallel.h"
+#include "platform/vbide/code_module.h"
+#include "platform/vbide/component.h"
+
+namespace brevanto {
+namespace {
+
+// A window holds the code of the components read ahead and their formatted text at once: enough
+// to keep every processor busy, little against the project's own size.
+constexpr size_t kWindowBytes = size_t{1} << 20;
+constexpr size_t kWindowComponents = 64;
+
+}  // namespace
+
+FormatAhead::FormatAhead(std::vector<std::shared_ptr<vbide::VBComponent>> components)
+    : mComponents(std::move(components)) {}
+
+std::optional<FormattedText> FormatAhead::Take(const vbide::CodeModule& module,
+                                               std::string_view code,
+                                               const TextFormatter& formatter) {
+  Ahead* ahead = Find(module);
+  if (!ahead && mNext < mComponents.size()) {
+    FormatNextWindow(formatter);
+    ahead = Find(module);
+  }
+  if (!ahead || !ahead->ready || ahead->code != code || !(formatter == *mFormatter))
+    return std::nullopt;
+  ahead->ready = false;
+  ahead->code = std::string();
+  return std::move(ahead->formatted);
+}
+
+FormatAhead::Ahead* FormatAhead::Find(const vbide::CodeModule& module) {
+  for (Ahead& ahead : mWindow)
+    if (ahead.module.get() == &module) return &ahead;
+  return nullptr;
+}
+
+void FormatAhead::FormatNextWindow(const TextFormatter& formatter) {
+  mFormatter.emplace(formatter);
+  const size_t first = mNext;
+  mWindow.assign(std::min(kWindowComponents, mComponents.size() - first), Ahead{});
+  // The lines are read here, in order, while the other threads already format what was read.
+  size_t bytes = 0, read = 0;
+  auto readAhead = [&](size_t i) {
+    if (bytes >= kWindowBytes) return;
+    Ahead& ahead = mWindow[i];
+    // What cannot be read here is read again in its turn, where an error is told.
+    try {
+      ahead.module = mComponents[first + i]->CodeModule();
+      if (ahead.module) {
+        const int32_t declarations = ahead.module->CountOfDeclarationLines();
+        const int32_t count = ahead.module->CountOfLines() - declarations;
+        if (count >= 1) ahead.code = ahead.module->Lines(declarations + 1, count);
+      }
+    } catch (...) {
+      ahead.code.clear();
+    }
+    bytes += ahead.code.size();
+    read = i + 1;
+  };
+  const TextFormatter& settings = *mFormatter;
+  auto format = [&](size_t i) {
+    Ahead& ahead = mWindow[i];
+    if (ahead.code.empty()) return;
+    // A text that fails to format is formatted again in its turn, where the error is told.
+    try {
+      FormattedText& out = ahead.formatted;
+      out.text = settings.Format(ahead.code, {out.markerFound, out.markerBlankLines});
+      ahead.ready = true;
+    } catch (...) {
+      ahead.ready = false;
+    }
+  };
+  sys::ForEachInParallel(mWindow.size(), readAhead, format, sys::ProcessorThreads());
+  // The components past the window's worth of code start the next one.
+  mWindow.resize(read);
+  mNext = first + read;
+}
+
+}  // namespace brevanto
