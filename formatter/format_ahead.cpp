@@ -11,8 +11,10 @@ namespace brevanto {
 namespace {
 
 // A window holds the code of the components read ahead and their formatted text at once: enough
-// to keep every processor busy, little against the project's own size.
+// to keep every processor busy, little against the project's own size. It ends past
+// kWindowBytes once it has a component for every thread, and past kMostWindowBytes in any case.
 constexpr size_t kWindowBytes = size_t{1} << 20;
+constexpr size_t kMostWindowBytes = size_t{8} << 20;
 constexpr size_t kWindowComponents = 64;
 
 }  // namespace
@@ -46,9 +48,10 @@ void FormatAhead::FormatNextWindow(const TextFormatter& formatter) {
   const size_t first = mNext;
   mWindow.assign(std::min(kWindowComponents, mComponents.size() - first), Ahead{});
   // The lines are read here, in order, while the other threads already format what was read.
+  const size_t threads = sys::ProcessorThreads();
   size_t bytes = 0, read = 0;
   auto readAhead = [&](size_t i) {
-    if (bytes >= kWindowBytes) return;
+    if (bytes >= kMostWindowBytes || (bytes >= kWindowBytes && read >= threads)) return;
     Ahead& ahead = mWindow[i];
     // What cannot be read here is read again in its turn, where an error is told.
     try {
@@ -77,7 +80,7 @@ void FormatAhead::FormatNextWindow(const TextFormatter& formatter) {
       ahead.ready = false;
     }
   };
-  sys::ForEachInParallel(mWindow.size(), readAhead, format, sys::ProcessorThreads());
+  sys::ForEachInParallel(mWindow.size(), readAhead, format, threads);
   // The components past the window's worth of code start the next one.
   mWindow.resize(read);
   mNext = first + read;
