@@ -27,10 +27,11 @@ std::optional<FormattedText> FormatAhead::Take(const vbide::CodeModule& module,
                                                const TextFormatter& formatter) {
   Ahead* ahead = Find(module);
   if (!ahead && mNext < mComponents.size()) {
-    FormatNextWindow(formatter);
+    FormatNextWindow(formatter, module, code);
     ahead = Find(module);
   }
-  if (!ahead || !ahead->ready || ahead->code != code || !(formatter == *mFormatter))
+  if (!ahead || !ahead->ready || (!ahead->inHand && ahead->code != code) ||
+      !(formatter == *mFormatter))
     return std::nullopt;
   ahead->ready = false;
   ahead->code = std::string();
@@ -43,11 +44,13 @@ FormatAhead::Ahead* FormatAhead::Find(const vbide::CodeModule& module) {
   return nullptr;
 }
 
-void FormatAhead::FormatNextWindow(const TextFormatter& formatter) {
+void FormatAhead::FormatNextWindow(const TextFormatter& formatter, const vbide::CodeModule& inHand,
+                                   std::string_view inHandCode) {
   mFormatter.emplace(formatter);
   const size_t first = mNext;
   mWindow.assign(std::min(kWindowComponents, mComponents.size() - first), Ahead{});
   // The lines are read here, in order, while the other threads already format what was read.
+  // The component in hand starts the window with the lines its turn just read.
   const size_t threads = sys::ProcessorThreads();
   size_t bytes = 0, read = 0;
   auto readAhead = [&](size_t i) {
@@ -56,7 +59,10 @@ void FormatAhead::FormatNextWindow(const TextFormatter& formatter) {
     // What cannot be read here is read again in its turn, where an error is told.
     try {
       ahead.module = mComponents[first + i]->CodeModule();
-      if (ahead.module) {
+      if (i == 0 && ahead.module.get() == &inHand) {
+        ahead.inHand = true;
+        bytes += inHandCode.size();
+      } else if (ahead.module) {
         const int32_t declarations = ahead.module->CountOfDeclarationLines();
         const int32_t count = ahead.module->CountOfLines() - declarations;
         if (count >= 1) ahead.code = ahead.module->Lines(declarations + 1, count);
@@ -70,11 +76,12 @@ void FormatAhead::FormatNextWindow(const TextFormatter& formatter) {
   const TextFormatter& settings = *mFormatter;
   auto format = [&](size_t i) {
     Ahead& ahead = mWindow[i];
-    if (ahead.code.empty()) return;
+    const std::string_view code = ahead.inHand ? inHandCode : ahead.code;
+    if (code.empty()) return;
     // A text that fails to format is formatted again in its turn, where the error is told.
     try {
       FormattedText& out = ahead.formatted;
-      out.text = settings.Format(ahead.code, {out.markerFound, out.markerBlankLines});
+      out.text = settings.Format(code, {out.markerFound, out.markerBlankLines});
       ahead.ready = true;
     } catch (...) {
       ahead.ready = false;

@@ -47,11 +47,14 @@ class FormatAhead {
     std::shared_ptr<vbide::CodeModule> module;
     std::string code;  // the lines after the declarations, as read ahead
     FormattedText formatted;
-    bool ready = false;  // formatted without an error
+    bool ready = false;   // formatted without an error
+    bool inHand = false;  // the component whose turn it is, formatted from the lines it read
   };
 
   // Reads the components that come next, up to a window's worth of code, and formats them.
-  void FormatNextWindow(const TextFormatter& formatter);
+  // The first of them is the component in hand, if its lines are `inHandCode`.
+  void FormatNextWindow(const TextFormatter& formatter, const vbide::CodeModule& inHand,
+                        std::string_view inHandCode);
   Ahead* Find(const vbide::CodeModule& module);
 
   std::vector<std::shared_ptr<vbide::VBComponent>> mComponents;
