@@ -72,11 +72,19 @@ std::string FormatTextComponent(const std::vector<std::string>& lines, bool mark
 }
 
 std::string FormatTextComponent(const vbide::CodeModule& module, int32_t startLine, int32_t count,
-                                bool markerAbove) {
+                                bool markerAbove, FormatAhead* ahead) {
   std::string code;
   TracedProc proc("mFormatText", "FormatTextComponent");
   Outcome outcome = proc.Run([&] { code = module.Lines(startLine, count); });
   if (outcome == Outcome::Abandoned) return std::string();
+  // Texts are formatted ahead with no marker line above them.
+  if (ahead && !markerAbove) {
+    if (auto formatted = ahead->Take(module, code, ModuleFormatter())) {
+      ErrMarkerFound = formatted->markerFound;
+      ErrMarkerBlankLines = formatted->markerBlankLines;
+      return std::move(formatted->text);
+    }
+  }
   return FormatTextComponent(code, markerAbove);
 }
 
@@ -95,20 +103,6 @@ std::string RunLineWrapping(std::string_view indent, std::string_view statement)
   TracedProc proc("mFormatText", "RunLineWrapping");
   proc.Run([&] { result = ModuleFormatter().RunLineWrapping(indent, statement); });
   return result;
-}
-
-std::string FormatTextComponent(const vbide::CodeModule& module, int32_t startLine, int32_t count,
-                                FormatAhead& ahead) {
-  std::string code;
-  TracedProc proc("mFormatText", "FormatTextComponent");
-  Outcome outcome = proc.Run([&] { code = module.Lines(startLine, count); });
-  if (outcome == Outcome::Abandoned) return std::string();
-  if (auto formatted = ahead.Take(module, code, ModuleFormatter())) {
-    ErrMarkerFound = formatted->markerFound;
-    ErrMarkerBlankLines = formatted->markerBlankLines;
-    return std::move(formatted->text);
-  }
-  return FormatTextComponent(code);
 }
 
 }  // namespace brevanto::mFormatText

@@ -32,10 +32,7 @@ bool WriteComponentBack(TracedProc& proc, vbide::CodeModule& module, int32_t& de
   proc.Do([&] { declarations = module.CountOfDeclarationLines(); });
   proc.Do([&] { count = module.CountOfLines() - declarations; });
   if (count < 1) return false;
-  proc.Do([&] {
-    formatted = ahead ? FormatTextComponent(module, declarations + 1, count, *ahead)
-                      : FormatTextComponent(module, declarations + 1, count);
-  });
+  proc.Do([&] { formatted = FormatTextComponent(module, declarations + 1, count, false, ahead); });
   if (formatted.empty()) return false;
   // The formatted text takes the place of the lines it was made from, handed to the module
   // whole; lines that could not be replaced stay as they were.

@@ -126,12 +126,10 @@ int32_t FormatterTabWidth();
 std::string FormatTextComponent(std::string_view code, bool markerAbove = false);
 // The same over plain lines.
 std::string FormatTextComponent(const std::vector<std::string>& lines, bool markerAbove = false);
-// The same over `count` lines of a code module from `startLine` (read, not changed).
+// The same over `count` lines of a code module from `startLine` (read, not changed); the text
+// `ahead` formatted of those very lines where it holds one.
 std::string FormatTextComponent(const vbide::CodeModule& module, int32_t startLine, int32_t count,
-                                bool markerAbove = false);
-// The lines after the module's declarations, formatted ahead when `ahead` holds them as they are.
-std::string FormatTextComponent(const vbide::CodeModule& module, int32_t startLine, int32_t count,
-                                FormatAhead& ahead);
+                                bool markerAbove = false, FormatAhead* ahead = nullptr);
 
 std::string CheckTextInKey(std::string& statement, int32_t& level, int32_t& next);
 std::string RunLineWrapping(std::string_view indent, std::string_view statement);
