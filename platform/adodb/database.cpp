@@ -430,16 +430,11 @@ void Database::AfterCommit() {
     case SQLITE_CORRUPT:
       RaiseEngine(err::kProvider, fmt::format("Unrecognized database format '{}'.", mPath));
     case SQLITE_FULL:
-      // The disk's words, or the engine's when the file reached the size it was allowed.
-      RaiseEngine(
-          err::kProvider,
-          fmt::format("Disk or network error. The file '{}' cannot be written: {}; {}.", mPath,
-                      cause != 0 ? std::strerror(cause) : message, WhatToDo(ENOSPC)));
     case SQLITE_IOERR:
     case SQLITE_CANTOPEN: {
-      // A file beside the database (its journal) is made for every change, so one that cannot be
-      // made fails the change too.
-      const int e = cause;
+      // The disk's words, or the engine's where no call of the disk failed (a file that reached
+      // the size it was allowed is full too). A file beside the database (its journal) is made
+      // for every change, so one that cannot be made fails the change too.
       const bool read = rc == SQLITE_IOERR_READ || rc == SQLITE_IOERR_SHORT_READ;
       RaiseEngine(err::kProvider,
                   fmt::format("Disk or network error. The file '{}' cannot be {}{}: {}; {}.", mPath,
@@ -447,7 +442,8 @@ void Database::AfterCommit() {
                               primary == SQLITE_CANTOPEN ? " (a file it needs beside it cannot be "
                                                            "made)"
                                                          : "",
-                              e != 0 ? std::strerror(e) : message, WhatToDo(e)));
+                              cause != 0 ? std::strerror(cause) : message,
+                              WhatToDo(primary == SQLITE_FULL ? ENOSPC : cause)));
     }
     case SQLITE_ERROR:
       if (std::string table = after("no such table: "); !table.empty()) {

@@ -192,8 +192,10 @@ class ReplacedFiles {
 
   void Release(const std::vector<int>& held) {
     if (held.empty()) return;
-    Wait();
+    // Waited for under the lock, so that a commit on another thread cannot start a second holder
+    // in between.
     std::lock_guard lock(mMutex);
+    WaitForCloser();
     int gate[2];
     if (::pipe2(gate, O_CLOEXEC) != 0) return CloseHere(held);
     // The held files are its descriptors from 3 on, the pipe its input; nothing else of this
@@ -237,14 +239,19 @@ class ReplacedFiles {
   // Returns once every file handed to Release is closed.
   void Wait() {
     std::lock_guard lock(mMutex);
+    WaitForCloser();
+  }
+
+ private:
+  ReplacedFiles() = default;
+
+  // The same, with mMutex held.
+  void WaitForCloser() {
     if (mCloser <= 0) return;
     while (::waitpid(mCloser, nullptr, 0) < 0 && errno == EINTR) {
     }
     mCloser = -1;
   }
-
- private:
-  ReplacedFiles() = default;
 
   static void CloseHere(const std::vector<int>& held) {
     for (const int fd : held) ::close(fd);
@@ -497,7 +504,7 @@ bool WriteBatch::Commit(Failure* failure) {
     if (old.held >= 0) held.push_back(old.held);
   }
   removeJournals();
-  ReplacedFiles::Get().Release(std::move(held));
+  ReplacedFiles::Get().Release(held);
   // Files that a power cut may take back are not yet saved: what a save remembers of them waits
   // for a commit that makes them durable.
   if (!synced) {
