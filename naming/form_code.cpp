@@ -279,7 +279,7 @@ void FormCodeReader::BeginDeclaration() {
 // A word of a logical line that may begin with a declaration continued over lines.
 void FormCodeReader::ReadDeclaring(const Seen& seen) {
   if (seen.kind == TokenKind::Continuation) return;
-  const bool name = seen.kind == TokenKind::Name || seen.kind == TokenKind::Bracket;
+  const bool name = code::IsName(seen);
   switch (mDeclaring) {
     case Declaring::Words:
       if (IsWord(seen, "Public") || IsWord(seen, "Private") || IsWord(seen, "Friend") ||
@@ -300,8 +300,7 @@ void FormCodeReader::ReadDeclaring(const Seen& seen) {
       mDeclaring = Declaring::No;
       if (!name) return;
       BeginDeclaration();
-      mDeclared = seen.kind == TokenKind::Bracket ? seen.text.substr(1, seen.text.size() - 2)
-                                                  : code::BareName(seen);
+      mDeclared = code::BareName(seen);
       return;
     case Declaring::No:
       return;

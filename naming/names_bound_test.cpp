@@ -162,6 +162,18 @@ std::string Changed(std::vector<std::string> lines, const Changes& changes) {
   return code.substr(0, code.size() - 2);
 }
 
+// The refusal of a new name of the control Text1 that the code uses: where, the line as the
+// message shows it, and what bears the name where the add-in knows.
+std::string Used(const std::string& component, const std::string& name, int line,
+                 const std::string& procedure, const std::string& statement,
+                 const std::string& what = "") {
+  return "The code of the \"" + component + "\" component uses \"" + name + "\" on line " +
+         std::to_string(line) + " in the \"" + procedure + "\" procedure: " + statement + ". " +
+         what +
+         "The control \"Text1\" would take its place there and keeps its name. Choose "
+         "another name.";
+}
+
 struct BoundCase {
   const char* what;
   const char* control;
@@ -254,43 +266,27 @@ TEST_F(NamesBoundTest, EveryNameOfTheCodeMeansWhatItMeantBeforeTheRename) {
       // names it is given (a library's constants, the project's name), after the form in
       // another module, and as a literal where code names a control by its name.
       {"a property of the form", "Text1", -1, "Caption",
-       "The code of the \"frmCard\" component uses \"Caption\" on line 5 in the \"Form_Load\" "
-       "procedure: Caption = \"Hello\". The control \"Text1\" would take its place there and keeps "
-       "its name. Choose another name."},
+       Used("frmCard", "Caption", 5, "Form_Load", "Caption = \"Hello\"")},
       {"a method of the form, typed in another letter case", "Text1", -1, "move",
-       "The code of the \"frmCard\" component uses \"Move\" on line 6 in the \"Form_Load\" "
-       "procedure: Move 0, 0, ScaleWidth / 3. The control \"Text1\" would take its place there "
-       "and keeps its name. Choose another name."},
+       Used("frmCard", "Move", 6, "Form_Load", "Move 0, 0, ScaleWidth / 3")},
       {"a property of the form given to its method", "Text1", -1, "ScaleWidth",
-       "The code of the \"frmCard\" component uses \"ScaleWidth\" on line 6 in the \"Form_Load\" "
-       "procedure: Move 0, 0, ScaleWidth / 3. The control \"Text1\" would take its place there "
-       "and keeps its name. Choose another name."},
+       Used("frmCard", "ScaleWidth", 6, "Form_Load", "Move 0, 0, ScaleWidth / 3")},
       {"a method of the form in another procedure", "Text1", -1, "PopupMenu",
-       "The code of the \"frmCard\" component uses \"PopupMenu\" on line 13 in the "
-       "\"Form_Click\" procedure: PopupMenu mnuFile. The control \"Text1\" would take its place "
-       "there and keeps its name. Choose another name."},
+       Used("frmCard", "PopupMenu", 13, "Form_Click", "PopupMenu mnuFile")},
       {"a constant of a referenced library", "Text1", -1, "adOpenStatic",
-       "The code of the \"frmCard\" component uses \"adOpenStatic\" on line 7 in the "
-       "\"Form_Load\" procedure: rs.CursorType = adOpenStatic. The control \"Text1\" would take "
-       "its place there and keeps its name. Choose another name."},
+       Used("frmCard", "adOpenStatic", 7, "Form_Load", "rs.CursorType = adOpenStatic")},
       {"the project's own name", "Text1", -1, "Demo",
-       "The code of the \"frmCard\" component uses \"Demo\" on line 8 in the \"Form_Load\" "
-       "procedure: Demo.modCard.Helper. \"Demo\" is the name of this project. The control "
-       "\"Text1\" would take its place there and keeps its name. Choose another name."},
+       Used("frmCard", "Demo", 8, "Form_Load", "Demo.modCard.Helper",
+            "\"Demo\" is the name of this project. ")},
       {"the form's collection of its controls", "Text1", -1, "Controls",
-       "The code of the \"frmCard\" component uses \"Controls\" on line 26 in the "
-       "\"Command1_Click\" procedure: Controls!Text1.Text = Controls(\"Text2\").Tag. The control "
-       "\"Text1\" would take its place there and keeps its name. Choose another name."},
+       Used("frmCard", "Controls", 26, "Command1_Click",
+            "Controls!Text1.Text = Controls(\"Text2\").Tag")},
       {"a member of the form named after it in another module", "Text1", -1, "Tag",
-       "The code of the \"modCard\" component uses \"Tag\" on line 12 in the \"Fill\" procedure: "
-       "frmCard.Tag = CallByName(frmCard, \"Text2\", VbGet). The control \"Text1\" would take "
-       "its place there and keeps its name. Choose another name."},
+       Used("modCard", "Tag", 12, "Fill", "frmCard.Tag = CallByName(frmCard, \"Text2\", VbGet)")},
       {"a literal that names no control yet where code names a control by its name", "Text1", -1,
        "txtGone",
-       "The code of the \"modCard\" component uses \"txtGone\" on line 14 in the \"Fill\" "
-       "procedure: frmCard.Controls(\"Text2\").Tag = \"Text2\" & "
-       "frmCard.Controls(\"txtGone\").Tag. "
-       "The control \"Text1\" would take its place there and keeps its name. Choose another name."},
+       Used("modCard", "txtGone", 14, "Fill",
+            "frmCard.Controls(\"Text2\").Tag = \"Text2\" & frmCard.Controls(\"txtGone\").Tag")},
       {"a name the code uses only as a member of another object",
        "Text1",
        -1,

@@ -25,7 +25,6 @@ namespace brevanto::mControlName {
 namespace {
 
 namespace code = vb::code;
-using code::TokenKind;
 
 // Where the code uses the new name.
 struct Use {
@@ -87,9 +86,7 @@ class NewNameReading : public ReferenceFollower {
     // bounds or length names is (emRed = vbRed, sCode As String * kLen).
     if (name.inBlock && name.statementStart) return;
     // Format$ names Format: a type suffix is no part of the name.
-    std::string_view bare = name.name;
-    if (name.token.kind == TokenKind::Name && !bare.empty() && !code::IsNameChar(bare.back()))
-      bare.remove_suffix(1);
+    const std::string_view bare = code::BareName(name.token);
     if (!SameName(bare, TheRename().newName, mNewAscii) || IsArgumentName(name)) return;
     // The control's event procedures take new names, where they are declared and named.
     for (const std::string& procedure : TheRename().eventProcedures)

@@ -17,6 +17,7 @@ namespace testkit {
 namespace {
 
 namespace code = vb::code;
+using code::IsName;
 using code::TokenKind;
 
 std::string Lower(std::string_view s) {
@@ -43,14 +44,7 @@ struct Line {
 
 // The name a token writes, without brackets and type suffix, in lower case.
 std::string NameOf(const Token& t) {
-  std::string_view name = t.text;
-  if (t.kind == TokenKind::Bracket) return Lower(name.substr(1, name.size() - 2));
-  if (!name.empty() && !code::IsNameChar(name.back())) name.remove_suffix(1);
-  return Lower(name);
-}
-
-bool IsName(const Token& t) {
-  return t.kind == TokenKind::Name || t.kind == TokenKind::Bracket;
+  return Lower(code::BareName(t));
 }
 
 bool Is(const Token& t, std::string_view word) {
@@ -466,6 +460,7 @@ class Reader {
 
   void Bind(size_t m, std::vector<std::string>& out) {
     const Module& module = mModules[m];
+    const std::vector<bool> blocks = BlockLines(module);
     std::vector<Target> withs;
     const Procedure* lastProcedure = nullptr;
     for (size_t l = 0; l < module.lines.size(); ++l) {
@@ -491,7 +486,7 @@ class Reader {
         const bool declaration =
             code::ReadProcDeclaration(std::string_view(line.text).substr(t[from].pos), read);
         bool named = false;  // the procedure's own name of its declaration has been read
-        const bool inBlock = InBlock(module, l);
+        const bool inBlock = blocks[l];
         const bool with = Is(t[from], "With");
         for (size_t i = from; i < to; ++i) {
           const Token& token = t[i];
@@ -520,9 +515,7 @@ class Reader {
               !(Is(token, "Public") || Is(token, "Private") || Is(token, "Friend") ||
                 Is(token, "Static") || Is(token, "Get") || Is(token, "Let") || Is(token, "Set"))) {
             named = true;
-            const Procedure* own = ProcedureOf(module, l);
-            entries[i] =
-                "declares " + (own ? own->id : std::string()) + " handles " + Handles(m, name);
+            entries[i] = "declares " + (p ? p->id : std::string()) + " handles " + Handles(m, name);
             continue;
           }
           if (keywords) {
@@ -582,20 +575,21 @@ class Reader {
     }
   }
 
-  bool InBlock(const Module& module, size_t line) const {
-    // Inside an Enum or Type block: between its statement and End.
+  // Whether each line of the module stands inside an Enum or Type block: between its statement
+  // and End.
+  static std::vector<bool> BlockLines(const Module& module) {
+    std::vector<bool> in(module.lines.size(), false);
     bool inside = false;
-    for (size_t l = 0; l <= line; ++l) {
+    for (size_t l = 0; l < module.lines.size(); ++l) {
       const auto& t = module.lines[l].tokens;
       if (t.empty()) continue;
+      in[l] = inside && !Is(t[0], "End");
       size_t i = 0;
       while (i < t.size() && (Is(t[i], "Public") || Is(t[i], "Private"))) ++i;
-      if (l == line) return inside && !Is(t[0], "End");
       if (inside && Is(t[0], "End")) inside = false;
-      if (!inside && i < t.size() && i + 1 < t.size() && (Is(t[i], "Enum") || Is(t[i], "Type")))
-        inside = true;
+      if (!inside && i + 1 < t.size() && (Is(t[i], "Enum") || Is(t[i], "Type"))) inside = true;
     }
-    return false;
+    return in;
   }
 
   // The index a name is given: (2) or .Item(2) after it; -1 for none.
