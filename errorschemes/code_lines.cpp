@@ -107,13 +107,6 @@ bool IsEndStatement(std::string_view line) noexcept {
   return ((c | 0x20) == 'e' || code::IsDigit(c)) && code::ReadProcEnd(line) != code::ProcKind::None;
 }
 
-bool IsDigits(std::string_view text) noexcept {
-  for (char c : text) {
-    if (!code::IsDigit(c)) return false;
-  }
-  return !text.empty();
-}
-
 bool IsDeclaration(std::string_view statement) noexcept {
   code::ProcDeclaration declaration;
   return code::ReadProcDeclaration(statement, declaration);
@@ -365,21 +358,8 @@ LineClass ClassifyLine(std::string_view line, bool& afterSelectCase) {
   return kNumberedLine;
 }
 
-std::string_view WithoutLeadingZeros(std::string_view digits) noexcept {
-  size_t i = 0;
-  while (i + 1 < digits.size() && digits[i] == '0') ++i;
-  return digits.substr(i);
-}
-
 std::string_view DefinedNumber(std::string_view line) noexcept {
-  if (!MayBeginWithNumber(line)) return {};
-  const code::LineStart start = code::ReadLineStart(line);
-  if (!start.number.empty()) return start.number;
-  // A number with its colon is the line's number too.
-  const std::string_view t = start.statement;
-  size_t end = 0;
-  while (end < t.size() && code::IsDigit(t[end])) ++end;
-  return LabelColonAt(t, end) ? t.substr(0, end) : std::string_view();
+  return MayBeginWithNumber(line) ? code::ReadNumberedStart(line).number : std::string_view();
 }
 
 void DefinedNames::AddLine(std::string_view line) {
@@ -474,13 +454,8 @@ const std::vector<code::Token>& CodeTokens(std::string_view line, code::Carry ca
 void CollectJumpTargets(std::string_view line, code::Carry carry,
                         std::vector<std::string>& targets) {
   if (!MayJump(line)) return;
-  code::ForEachJumpTarget(CodeTokens(line, carry), [&](const code::Token& t, code::JumpWord word) {
-    if (t.kind != code::TokenKind::Number) return true;  // a label in a list goes on to the next
-    if (!IsDigits(t.text)) return false;                 // 1.5, 10# or &HA is a value, not a line
-    // "On Error GoTo 0" and "Resume 0" name no line.
-    std::string_view n = WithoutLeadingZeros(t.text);
-    const bool zeroIsNoLine = word == code::JumpWord::OnErrorGoTo || word == code::JumpWord::Resume;
-    if (!(zeroIsNoLine && n == "0")) targets.emplace_back(n);
+  code::ForEachJumpTarget(CodeTokens(line, carry), [&](const code::Token& t, code::JumpWord) {
+    if (t.kind == code::TokenKind::Number) targets.emplace_back(WithoutLeadingZeros(t.text));
     return true;
   });
 }
@@ -488,9 +463,7 @@ void CollectJumpTargets(std::string_view line, code::Carry carry,
 void CollectNamedJumps(std::string_view line, code::Carry carry,
                        std::vector<std::string_view>& targets) {
   code::ForEachJumpTarget(CodeTokens(line, carry), [&](const code::Token& t, code::JumpWord word) {
-    // "Resume Next" goes on after the statement that failed.
-    if (t.kind == code::TokenKind::Name && word != code::JumpWord::OnErrorGoTo &&
-        !(word == code::JumpWord::Resume && code::IsKeyword(t.text, "Next"))) {
+    if (t.kind == code::TokenKind::Name && word != code::JumpWord::OnErrorGoTo) {
       targets.push_back(t.text);
     }
     return true;

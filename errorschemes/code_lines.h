@@ -109,8 +109,7 @@ bool IsFrameStatement(std::string_view statement);
 
 // -- Labels, numbers and jumps -------------------------------------------------------------
 
-// "0010" and "10" name the same line.
-std::string_view WithoutLeadingZeros(std::string_view digits) noexcept;
+using vb::code::WithoutLeadingZeros;
 
 // The line number a line defines: the digits before its statement, or a number written with a
 // colon ("10:", "10: x = 1"), which VB reads as a line number too; empty when there is none.

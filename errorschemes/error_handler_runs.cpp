@@ -642,7 +642,9 @@ bool InsertCopy(vbide::CodeModule& module, const std::string& name, Copy copy,
       [&] { text = module.Lines(body, count); },
       [&] {
         // A scheme whose text cannot compile in this procedure, which a marker chose.
-        if (!SchemeFaultOf(chosen, SituationOf(module, name, text)).empty()) {
+        const errorschemes::SchemeSituation situation =
+            errorschemes::SituationOf(errorschemes::MemberTypeOf(text), !KeyControlName.empty());
+        if (!SchemeFaultOf(chosen, situation).empty()) {
           NoteUnchanged(module, name, copy, errorschemes::EngineStatus::SchemeCannotCompile, chosen,
                         false);
           return Flow::Exit;

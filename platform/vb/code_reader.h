@@ -9,6 +9,7 @@
 // million lines goes through it several times per run. Keywords are ASCII: a word holding any
 // other letter is never a keyword.
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -427,6 +428,21 @@ struct LineStart {
   std::string_view statement;  // the rest of the line from its first statement
 };
 inline LineStart ReadLineStart(std::string_view line) noexcept;
+// The start of a line as ReadLineStart reads it, a number written with its colon ("10:",
+// "10: x = 1") taken for the line's number too, as VB takes it: the statement then follows the
+// colon. A named argument's ":=" after digits is no such colon.
+inline LineStart ReadNumberedStart(std::string_view line) noexcept;
+
+// Digits only, at least one.
+inline bool IsDigits(std::string_view text) noexcept {
+  return !text.empty() && std::all_of(text.begin(), text.end(), IsDigit);
+}
+// "0010" and "10" name the same line.
+inline std::string_view WithoutLeadingZeros(std::string_view digits) noexcept {
+  size_t i = 0;
+  while (i + 1 < digits.size() && digits[i] == '0') ++i;
+  return digits.substr(i);
+}
 
 // The label that begins a statement text ("Name:" but not "Name:="), after an optional line
 // number; empty when there is none. Words that VB reserves for statements ("Else:", "End:")
@@ -452,10 +468,10 @@ void ForEachStatement(std::string_view code, Sink&& sink);
 enum class JumpWord : uint8_t { GoTo, OnErrorGoTo, Resume, ThenOrElse };
 
 // Calls found(target, word) for each token of a line's tokens (its comment left out) that stands
-// where a jump's target does: a name or a number after GoTo, GoSub or Resume, each of the list of
-// On ... GoTo and On ... GoSub, a number after Then or Else. found returns false to end a list.
-// What a target names is the caller's to tell: "Resume Next", "On Error GoTo 0" and "Resume 0"
-// name no label, nor a number that is no line (1.5, &HA).
+// where a jump's target does and names a label or a line: a name or a number after GoTo, GoSub or
+// Resume, each of the list of On ... GoTo and On ... GoSub, a number after Then or Else.
+// "Resume Next", "On Error GoTo 0" and "Resume 0" name neither, and a number that is no line
+// (1.5, 10#, &HA) ends the list. found returns false to end a list.
 template <typename Found>
 void ForEachJumpTarget(const std::vector<Token>& tokens, Found&& found);
 
@@ -814,6 +830,17 @@ inline LineStart ReadLineStart(std::string_view line) noexcept {
   return {{}, t};
 }
 
+inline LineStart ReadNumberedStart(std::string_view line) noexcept {
+  LineStart start = ReadLineStart(line);
+  if (!start.number.empty()) return start;
+  const std::string_view t = start.statement;
+  size_t end = 0;
+  while (end < t.size() && IsDigit(t[end])) ++end;
+  if (end == 0 || end == t.size() || t[end] != ':' || (end + 1 < t.size() && t[end + 1] == '='))
+    return start;
+  return {t.substr(0, end), t.substr(end + 1)};
+}
+
 namespace detail {
 // The two characters at p in lower case, as one number.
 inline unsigned TwoLower(const char* p) noexcept {
@@ -905,7 +932,11 @@ void ForEachJumpTarget(const std::vector<Token>& tokens, Found&& found) {
       const Token& t = tokens[j];
       const bool named = t.kind == TokenKind::Name && word != JumpWord::ThenOrElse;
       if (t.kind != TokenKind::Number && !named) break;
-      if (!found(t, word)) break;
+      if (!named && !IsDigits(t.text)) break;
+      const bool none = named ? word == JumpWord::Resume && IsKeyword(t.text, "Next")
+                              : (word == JumpWord::OnErrorGoTo || word == JumpWord::Resume) &&
+                                    WithoutLeadingZeros(t.text) == "0";
+      if (!none && !found(t, word)) break;
       if (!list || j + 1 >= tokens.size() || tokens[j + 1].text != ",") break;
     }
   }

@@ -109,17 +109,6 @@ bool IsDeclaration(const std::vector<std::string_view>& words) {
   return IsModuleLevel(words) || Is(words, 0, "Dim") || Is(words, 0, "Const");
 }
 
-// "0010" and "10" name the same line.
-std::string_view WithoutLeadingZeros(std::string_view digits) {
-  size_t i = 0;
-  while (i + 1 < digits.size() && digits[i] == '0') ++i;
-  return digits.substr(i);
-}
-
-bool AllDigits(std::string_view text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(), IsDigit);
-}
-
 // The labels and line numbers a procedure defines and the jumps its statements make, told at its
 // End: a jump may go to a label further down.
 struct ProcedureNames {
@@ -321,12 +310,8 @@ void Checker::ExitsAndJumps(std::string_view statement, int32_t line) {
   }
   if (!mProcedures || procedure == nullptr) return;
   ForEachJumpTarget(mTokens, [&](const Token& t, JumpWord word) {
-    const bool number = t.kind == TokenKind::Number;
-    if (number && !AllDigits(t.text)) return false;
-    const std::string_view target = number ? WithoutLeadingZeros(t.text) : t.text;
-    const bool zeroIsNoLine = word == JumpWord::OnErrorGoTo || word == JumpWord::Resume;
-    if ((zeroIsNoLine && target == "0") || (word == JumpWord::Resume && IsKeyword(target, "Next")))
-      return true;
+    const std::string_view target =
+        t.kind == TokenKind::Number ? WithoutLeadingZeros(t.text) : t.text;
     // The word the jump is written with: the name before its target, or before its list.
     std::string_view shown = "On Error GoTo";
     if (word != JumpWord::OnErrorGoTo) {
@@ -462,19 +447,10 @@ std::vector<ShapeProblem> ShapeProblems(std::string_view text, Reads reads) {
   std::string_view logical;
   int32_t first = 0;
   while (lines.Next(logical, first)) {
-    const LineStart start = ReadLineStart(logical);
+    const LineStart start = ReadNumberedStart(logical);
     std::string_view statements = start.statement;
     if (!start.number.empty()) {
       checker.LineNumber(start.number, first);
-    } else if (IsDigit(statements.empty() ? ' ' : statements[0])) {
-      // A number with its colon is the line's number too ("10: x = 1").
-      size_t end = 0;
-      while (end < statements.size() && IsDigit(statements[end])) ++end;
-      if (end < statements.size() && statements[end] == ':' &&
-          (end + 1 == statements.size() || statements[end + 1] != '=')) {
-        checker.LineNumber(statements.substr(0, end), first);
-        statements.remove_prefix(end + 1);
-      }
     } else if (const std::string_view label = LabelOf(logical); !label.empty()) {
       checker.Defines(label, false, first);
       statements = statements.substr(statements.find(':') + 1);
