@@ -490,10 +490,15 @@ int32_t ProceduresAfterDeclarationsLine(vbide::CodeModule& module) {
 
 namespace {
 
-// The number of lines of a text that come before its first procedure and the comments and blank
-// lines right above it: what the text declares at module level, which goes with the module's
-// declarations, while the rest goes with the procedures.
-int32_t DeclarationsPartLines(std::string_view text) {
+// The lines of a text that come before its first procedure and the comments and blank lines right
+// above it: what the text declares at module level, which goes with the module's declarations,
+// while the rest goes with the procedures.
+struct DeclarationsPart {
+  int32_t lines = 0;
+  size_t size = 0;  // of the text, its line breaks included
+};
+
+DeclarationsPart DeclarationsPartOf(std::string_view text) {
   std::vector<std::string_view> lines;
   code::FileLines file(text);
   for (std::string_view line, eol; file.Next(line, eol);) lines.push_back(line);
@@ -512,7 +517,9 @@ int32_t DeclarationsPartLines(std::string_view text) {
   while (first > 0 && code::Trim(code::CodePart(lines[first - 1])).empty() &&
          !(first > 1 && code::IsContinued(lines[first - 2])))
     --first;
-  return static_cast<int32_t>(first);
+  return {static_cast<int32_t>(first), first < lines.size()
+                                           ? static_cast<size_t>(lines[first].data() - text.data())
+                                           : text.size()};
 }
 
 }  // namespace
@@ -521,23 +528,18 @@ int32_t InsertAfterDeclarations(vbide::CodeModule& module, std::string_view text
   const int32_t declarationsAt = AfterDeclarationsLine(module) + 1;
   const int32_t proceduresAt = ProceduresAfterDeclarationsLine(module);
   const bool procedures = DeclaresProcedure(text);
-  const int32_t head = procedures ? DeclarationsPartLines(text) : 0;
+  const DeclarationsPart head = procedures ? DeclarationsPartOf(text) : DeclarationsPart{};
   // One piece: where both parts go alike, or the text has but one of them.
-  if (proceduresAt == declarationsAt || head == 0 || !procedures) {
+  if (proceduresAt == declarationsAt || head.lines == 0) {
     const int32_t at = procedures ? proceduresAt : declarationsAt;
     module.InsertLines(at, text);
     return at + offset;
   }
   // The declarations part above, the procedures below: the lines of the one move the other.
-  size_t split = 0;
-  code::FileLines file(text);
-  std::string_view line, eol;
-  for (int32_t n = 0; n < head && file.Next(line, eol); ++n)
-    split = static_cast<size_t>(line.data() - text.data()) + line.size() + eol.size();
-  module.InsertLines(declarationsAt, text.substr(0, split));
-  const int32_t below = proceduresAt + head;
-  module.InsertLines(below, text.substr(split));
-  return offset < head ? declarationsAt + offset : below + offset - head;
+  module.InsertLines(declarationsAt, text.substr(0, head.size));
+  const int32_t below = proceduresAt + head.lines;
+  module.InsertLines(below, text.substr(head.size));
+  return offset < head.lines ? declarationsAt + offset : below + offset - head.lines;
 }
 
 bool DeclaresProcedure(std::string_view text) {
