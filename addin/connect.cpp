@@ -501,13 +501,13 @@ void Connect::ShowAbout() {
 }
 
 void Connect::ShowExplorerAsLeft() {
-  mShowingAsLeft = true;
+  const bool chosen = mExplorerChosen;
   ShowProjectExplorer();
-  mShowingAsLeft = false;
+  mExplorerChosen = chosen;
 }
 
 void Connect::ShowProjectExplorer() {
-  if (!mShowingAsLeft) mExplorerChosen = true;
+  mExplorerChosen = true;
   mExplorerShown = true;
   TracedProc proc("Connect", "ShowProjectExplorer");
   proc.Run([&] {

@@ -273,7 +273,6 @@ class Connect : public vbide::AddInConnection, public IConnect {
   // this session: the disconnection stores only what the person did.
   bool mExplorerShown = false;
   bool mExplorerChosen = false;
-  bool mShowingAsLeft = false;
 
   std::array<std::shared_ptr<vbide::CommandBarControl>, kCmdCount> mControls;
   std::array<Sink_, kCmdCount> mSinks;

@@ -198,6 +198,11 @@ bool ControlNamed(const vbide::CodeModule& module, std::string_view name) {
   return false;
 }
 
+// Whether the module gives the name a procedure or a member of its declarations section.
+bool DeclaredThere(const vbide::CodeModule& module, std::string_view name, bool types) {
+  return DeclaresProcedure(module, name, {0, 1, 2, 3}) || DeclaresMember(module, name, types);
+}
+
 }  // namespace
 
 bool RefuseControlName(forms::Control& field, const std::string& name,
@@ -235,13 +240,12 @@ void RefuseExistingMember(forms::Control& field, const std::string& member,
 }
 
 bool TakenName(const vbide::CodeModule& module, std::string_view name, bool types) {
-  return DeclaresProcedure(module, name, {0, 1, 2, 3}) || DeclaresMember(module, name, types) ||
-         ControlNamed(module, name);
+  return DeclaredThere(module, name, types) || ControlNamed(module, name);
 }
 
 bool RefuseTakenName(forms::Control& field, const std::string& name,
                      const vbide::CodeModule& module, bool types) {
-  if (DeclaresProcedure(module, name, {0, 1, 2, 3}) || DeclaresMember(module, name, types)) {
+  if (DeclaredThere(module, name, types)) {
     RefuseExistingMember(field, name, module);
     return true;
   }

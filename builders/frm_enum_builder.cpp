@@ -31,6 +31,19 @@ std::string MemberName(const std::string& entry) {
   return entry.substr(0, entry.find(' '));
 }
 
+// The value an entry gives its member, "" when it gives none.
+std::string MemberValue(const std::string& entry) {
+  const size_t equals = entry.find(" = ");
+  return equals == std::string::npos ? std::string() : entry.substr(equals + 3);
+}
+
+// The names of the list's members, in its order.
+std::vector<std::string> MemberNames(const forms::ListBox& list) {
+  std::vector<std::string> names;
+  for (const std::string& entry : builders::ListEntries(list)) names.push_back(MemberName(entry));
+  return names;
+}
+
 }  // namespace
 
 frmEnumBuilder::frmEnumBuilder()
@@ -194,10 +207,9 @@ Flow frmEnumBuilder::Checking(TracedProc& proc) {
       },
       [&] {
         // Two members of one name, whatever their letter case, do not compile.
-        std::vector<std::string> names;
-        for (const std::string& entry : builders::ListEntries(ListParameters))
-          names.push_back(MemberName(entry));
-        return builders::RefuseRepeatedName(ListParameters, names) ? Flow::Exit : Flow::Next;
+        return builders::RefuseRepeatedName(ListParameters, MemberNames(ListParameters))
+                   ? Flow::Exit
+                   : Flow::Next;
       },
       [&] {
         // Each member's value is a Long constant of what the module knows: its own constants
@@ -223,13 +235,12 @@ Flow frmEnumBuilder::Checking(TracedProc& proc) {
       },
       [&] {
         // A member without a value takes the one after the member above it.
-        std::vector<std::string> names, values;
-        for (const std::string& entry : builders::ListEntries(ListParameters)) {
-          names.push_back(MemberName(entry));
-          const size_t equals = entry.find(" = ");
-          values.push_back(equals == std::string::npos ? "" : entry.substr(equals + 3));
-        }
-        return builders::RefuseEnumValues(ListParameters, names, values) ? Flow::Exit : Flow::Next;
+        std::vector<std::string> values;
+        for (const std::string& entry : builders::ListEntries(ListParameters))
+          values.push_back(MemberValue(entry));
+        return builders::RefuseEnumValues(ListParameters, MemberNames(ListParameters), values)
+                   ? Flow::Exit
+                   : Flow::Next;
       },
       [&] { return builders::CheckCodePage(txtDescription); },
       [&] {
@@ -270,11 +281,9 @@ Flow frmEnumBuilder::Checking(TracedProc& proc) {
         // bears, is ambiguous.
         auto module = builders::TargetModule(*VBInstance, ComModule.Text());
         if (!module) return Flow::Next;
-        std::vector<std::string> names;
-        for (const std::string& entry : builders::ListEntries(ListParameters))
-          names.push_back(MemberName(entry));
-        return builders::RefuseTakenListedName(ListParameters, names, *module) ? Flow::Exit
-                                                                               : Flow::Next;
+        return builders::RefuseTakenListedName(ListParameters, MemberNames(ListParameters), *module)
+                   ? Flow::Exit
+                   : Flow::Next;
       },
       [&] {
         // The members of a public Enum are names of the whole project: one that another

@@ -133,7 +133,9 @@ void frmFragmentBuilder::InsertSelectedTextInComponent(const std::string& text) 
           if (NamesAgreed(*module, code)) mGlobals::InsertAfterDeclarations(*module, code);
           return;
         }
-        if (mGlobals::TextPlace(*module, startLine, code) < 0) {
+        // Renaming what the text declares leaves its place as it is: found once, before.
+        const int32_t place = mGlobals::TextPlace(*module, startLine, code);
+        if (place < 0) {
           Refuse(fmt::format(kStatementsOutside, startLine, module->Name()));
           return;
         }
@@ -141,7 +143,7 @@ void frmFragmentBuilder::InsertSelectedTextInComponent(const std::string& text) 
         const bool local =
             !mGlobals::DeclaresProcedure(code) && mGlobals::BodyPlace(*module, startLine) >= 0;
         if (!local && !NamesAgreed(*module, code)) return;
-        module->InsertLines(mGlobals::TextPlace(*module, startLine, code), code);
+        module->InsertLines(place, code);
       },
       [&] { mConnect->RefreshTreeExplorer(true); },
   });

@@ -57,6 +57,25 @@ Logical ReadLogical(const std::vector<std::string_view>& lines, size_t first) {
   return logical;
 }
 
+// Calls visit(line, code) for each statement of the module's lines `from` through `through`,
+// `line` the last of its physical lines and `code` its text without comment and outer blanks,
+// until visit answers true.
+template <typename Visit>
+void ForEachModuleStatement(const vbide::CodeModule& module, int32_t from, int32_t through,
+                            Visit&& visit) {
+  const auto& lines = module.RawLines();
+  through = std::min(through, static_cast<int32_t>(lines.size()));
+  std::string statement;
+  for (int32_t line = from; line <= through; ++line) {
+    const std::string_view text = lines[static_cast<size_t>(line - 1)].text;
+    statement += code::WithoutContinuation(text);
+    if (code::IsContinued(text)) continue;
+    const bool done = visit(line, code::Trim(code::CodePart(statement)));
+    statement.clear();
+    if (done) return;
+  }
+}
+
 // The statements of a logical line, its line number and comment left out.
 std::vector<std::string_view> StatementsOf(const std::string& text) {
   std::vector<std::string_view> statements;
@@ -194,35 +213,27 @@ struct ModuleNames {
 
 int32_t AfterDeclarationsLine(const vbide::CodeModule& module) {
   const int32_t declarations = module.CountOfDeclarationLines();
-  const auto& lines = module.RawLines();
   int32_t depth = 0;
   int32_t outside = 0;  // the last line of the last statement that stands outside every #If
-  std::string statement;
-  for (int32_t line = 1; line <= declarations && static_cast<size_t>(line) <= lines.size();
-       ++line) {
-    const std::string_view text = lines[static_cast<size_t>(line - 1)].text;
-    statement += vb::code::WithoutContinuation(text);
-    if (vb::code::IsContinued(text)) continue;
-    const std::string_view code = vb::code::Trim(vb::code::CodePart(statement));
-    if (!code.empty()) {
-      switch (vb::code::ReadDirective(code)) {
-        case vb::code::Directive::If:
-          ++depth;
-          break;
-        case vb::code::Directive::EndIf:
-          if (depth > 0) --depth;
-          if (depth == 0) outside = line;
-          break;
-        case vb::code::Directive::ElseIf:
-        case vb::code::Directive::Else:
-          break;
-        default:
-          if (depth == 0) outside = line;
-          break;
-      }
+  ForEachModuleStatement(module, 1, declarations, [&](int32_t line, std::string_view part) {
+    if (part.empty()) return false;
+    switch (code::ReadDirective(part)) {
+      case code::Directive::If:
+        ++depth;
+        break;
+      case code::Directive::EndIf:
+        if (depth > 0) --depth;
+        if (depth == 0) outside = line;
+        break;
+      case code::Directive::ElseIf:
+      case code::Directive::Else:
+        break;
+      default:
+        if (depth == 0) outside = line;
+        break;
     }
-    statement.clear();
-  }
+    return false;
+  });
   return depth == 0 ? declarations : outside;
 }
 
@@ -358,16 +369,11 @@ namespace {
 // until visit answers true; `line` is the statement's last line.
 template <typename Visit>
 void ForEachDirective(const vbide::CodeModule& module, int32_t from, Visit&& visit) {
-  const auto& lines = module.RawLines();
-  std::string statement;
-  for (int32_t line = from; static_cast<size_t>(line) <= lines.size(); ++line) {
-    const std::string_view text = lines[static_cast<size_t>(line - 1)].text;
-    statement += code::WithoutContinuation(text);
-    if (code::IsContinued(text)) continue;
-    const code::Directive directive = code::ReadDirective(code::Trim(code::CodePart(statement)));
-    statement.clear();
-    if (directive != code::Directive::None && visit(line, directive)) return;
-  }
+  ForEachModuleStatement(module, from, static_cast<int32_t>(module.RawLines().size()),
+                         [&](int32_t line, std::string_view part) {
+                           const code::Directive directive = code::ReadDirective(part);
+                           return directive != code::Directive::None && visit(line, directive);
+                         });
 }
 
 // The places for whole procedures nearest `at` that no #If encloses, so that they are there
@@ -470,16 +476,10 @@ int32_t ProceduresAfterDeclarationsLine(vbide::CodeModule& module) {
   // The declarations end inside an #If: above it, unless a declaration stands in it (the #If of
   // the copies of the first procedure's declaration holds none).
   bool declares = false;
-  const auto& lines = module.RawLines();
-  std::string statement;
-  for (int32_t line = after + 1; line <= declarations && !declares; ++line) {
-    const std::string_view text = lines[static_cast<size_t>(line - 1)].text;
-    statement += code::WithoutContinuation(text);
-    if (code::IsContinued(text)) continue;
-    const std::string_view part = code::Trim(code::CodePart(statement));
+  ForEachModuleStatement(module, after + 1, declarations, [&](int32_t, std::string_view part) {
     declares = !part.empty() && code::ReadDirective(part) == code::Directive::None;
-    statement.clear();
-  }
+    return declares;
+  });
   if (!declares) return after + 1;
   // Below the #End If that closes it, where no branch holds a declaration after what goes in;
   // when that #End If stands in a procedure (its copies' #If), below that procedure.
@@ -490,10 +490,15 @@ int32_t ProceduresAfterDeclarationsLine(vbide::CodeModule& module) {
 
 namespace {
 
-// The number of lines of a text that come before its first procedure and the comments and blank
-// lines right above it: what the text declares at module level, which goes with the module's
-// declarations, while the rest goes with the procedures.
-int32_t DeclarationsPartLines(std::string_view text) {
+// The lines of a text that come before its first procedure and the comments and blank lines right
+// above it: what the text declares at module level, which goes with the module's declarations,
+// while the rest goes with the procedures.
+struct DeclarationsPart {
+  int32_t lines = 0;
+  size_t size = 0;  // of the text, its line breaks included
+};
+
+DeclarationsPart DeclarationsPartOf(std::string_view text) {
   std::vector<std::string_view> lines;
   code::FileLines file(text);
   for (std::string_view line, eol; file.Next(line, eol);) lines.push_back(line);
@@ -512,7 +517,9 @@ int32_t DeclarationsPartLines(std::string_view text) {
   while (first > 0 && code::Trim(code::CodePart(lines[first - 1])).empty() &&
          !(first > 1 && code::IsContinued(lines[first - 2])))
     --first;
-  return static_cast<int32_t>(first);
+  return {static_cast<int32_t>(first), first < lines.size()
+                                           ? static_cast<size_t>(lines[first].data() - text.data())
+                                           : text.size()};
 }
 
 }  // namespace
@@ -521,23 +528,18 @@ int32_t InsertAfterDeclarations(vbide::CodeModule& module, std::string_view text
   const int32_t declarationsAt = AfterDeclarationsLine(module) + 1;
   const int32_t proceduresAt = ProceduresAfterDeclarationsLine(module);
   const bool procedures = DeclaresProcedure(text);
-  const int32_t head = procedures ? DeclarationsPartLines(text) : 0;
+  const DeclarationsPart head = procedures ? DeclarationsPartOf(text) : DeclarationsPart{};
   // One piece: where both parts go alike, or the text has but one of them.
-  if (proceduresAt == declarationsAt || head == 0 || !procedures) {
+  if (proceduresAt == declarationsAt || head.lines == 0) {
     const int32_t at = procedures ? proceduresAt : declarationsAt;
     module.InsertLines(at, text);
     return at + offset;
   }
   // The declarations part above, the procedures below: the lines of the one move the other.
-  size_t split = 0;
-  code::FileLines file(text);
-  std::string_view line, eol;
-  for (int32_t n = 0; n < head && file.Next(line, eol); ++n)
-    split = static_cast<size_t>(line.data() - text.data()) + line.size() + eol.size();
-  module.InsertLines(declarationsAt, text.substr(0, split));
-  const int32_t below = proceduresAt + head;
-  module.InsertLines(below, text.substr(split));
-  return offset < head ? declarationsAt + offset : below + offset - head;
+  module.InsertLines(declarationsAt, text.substr(0, head.size));
+  const int32_t below = proceduresAt + head.lines;
+  module.InsertLines(below, text.substr(head.size));
+  return offset < head.lines ? declarationsAt + offset : below + offset - head.lines;
 }
 
 bool DeclaresProcedure(std::string_view text) {
