@@ -555,6 +555,23 @@ TEST_F(ConformityTest, TheMemberAtTheCaretIsSelected) {
   EXPECT_EQ(doc.fgTree.TextMatrix(doc.fgTree.Row(), kColCaption), "modMain");
 }
 
+// A component picked in the Project window while a code window of another project's component
+// of the same name is in front: the picked one is selected, not its namesake whose code shows.
+TEST_F(ConformityTest, AComponentPickedBesideTheCodeOfItsNamesakeIsTheOneSelected) {
+  udProjectExplorer& doc = Example();
+  auto tools = mVbe->VBProjects().Item("Tools");
+  auto picked = AddComponent(*tools, vbide::vbext_ct_StdModule, "modMain", "Sub B()\r\nEnd Sub");
+  Settle();
+  Caret("modMain", 5);
+  mVbe->SetActiveVBProject(tools);
+  mVbe->SetSelectedVBComponent(picked);
+  gEventCode->Fire(kTreeComponent);
+  const std::string key = SelectedKey(doc);
+  EXPECT_TRUE(key.starts_with("Tools") && key.ends_with(".modMain")) << key;
+  doc.btnRefresh_Click();
+  EXPECT_EQ(SelectedKey(doc), key) << "after a Refresh";
+}
+
 TEST_F(ConformityTest, EventsItHasNoModelForOrReceivesWhileBusyChangeNothing) {
   // Before the first show: nothing, and the switches stay as they were.
   gEventCode = std::make_shared<clsEventCODE>();
