@@ -1,6 +1,7 @@
 // The explorer document's row searches, its selection of the IDE's current item, and the
 // opening of a row's code or designer.
 
+#include <algorithm>
 #include <exception>
 #include <string>
 
@@ -208,6 +209,9 @@ void udProjectExplorer::SelectItemTree(const std::string& /*projectName*/,
           }
           if (mode != 1) return;
           if (!module) vb::Raise(vb::err::kObjectVariableNotSet);
+          // The code window lets the caret stand on the line after the last line break, which
+          // the module does not count: it lies in what the last line lies in.
+          line = std::min(line, std::max(module->CountOfLines(), 1));
           vbide::vbext_ProcKind ideKind = vbide::vbext_pk_Proc;
           const std::string procName = module->ProcOfLine(line, ideKind);
           if (procName.empty()) {
