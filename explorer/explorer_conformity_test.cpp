@@ -572,6 +572,19 @@ TEST_F(ConformityTest, AComponentPickedBesideTheCodeOfItsNamesakeIsTheOneSelecte
   EXPECT_EQ(SelectedKey(doc), key) << "after a Refresh";
 }
 
+// The caret on the line after the module's last line break, where the code window lets it stand:
+// it is in the last procedure, whose lines run to the module's end.
+TEST_F(ConformityTest, TheCaretAfterTheLastLineBreakSelectsTheLastProcedure) {
+  udProjectExplorer& doc = Example();
+  auto code = Shop()->VBComponents().Item("modMain")->CodeModule();
+  Caret("modMain", code->CountOfLines() + 1);
+  gEventCode->Fire(kTreeCode);
+  EXPECT_EQ(doc.fgTree.TextMatrix(doc.fgTree.Row(), kColCaption), "Third [Proc]");
+  doc.btnRefresh_Click();
+  EXPECT_EQ(doc.fgTree.TextMatrix(doc.fgTree.Row(), kColCaption), "Third [Proc]")
+      << "after a Refresh";
+}
+
 TEST_F(ConformityTest, EventsItHasNoModelForOrReceivesWhileBusyChangeNothing) {
   // Before the first show: nothing, and the switches stay as they were.
   gEventCode = std::make_shared<clsEventCODE>();
