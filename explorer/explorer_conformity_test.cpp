@@ -555,6 +555,36 @@ TEST_F(ConformityTest, TheMemberAtTheCaretIsSelected) {
   EXPECT_EQ(doc.fgTree.TextMatrix(doc.fgTree.Row(), kColCaption), "modMain");
 }
 
+// A component picked in the Project window while a code window of another project's component
+// of the same name is in front: the picked one is selected, not its namesake whose code shows.
+TEST_F(ConformityTest, AComponentPickedBesideTheCodeOfItsNamesakeIsTheOneSelected) {
+  udProjectExplorer& doc = Example();
+  auto tools = mVbe->VBProjects().Item("Tools");
+  auto picked = AddComponent(*tools, vbide::vbext_ct_StdModule, "modMain", "Sub B()\r\nEnd Sub");
+  Settle();
+  Caret("modMain", 5);
+  mVbe->SetActiveVBProject(tools);
+  mVbe->SetSelectedVBComponent(picked);
+  gEventCode->Fire(kTreeComponent);
+  const std::string key = SelectedKey(doc);
+  EXPECT_TRUE(key.starts_with("Tools") && key.ends_with(".modMain")) << key;
+  doc.btnRefresh_Click();
+  EXPECT_EQ(SelectedKey(doc), key) << "after a Refresh";
+}
+
+// The caret on the line after the module's last line break, where the code window lets it stand:
+// it is in the last procedure, whose lines run to the module's end.
+TEST_F(ConformityTest, TheCaretAfterTheLastLineBreakSelectsTheLastProcedure) {
+  udProjectExplorer& doc = Example();
+  auto code = Shop()->VBComponents().Item("modMain")->CodeModule();
+  Caret("modMain", code->CountOfLines() + 1);
+  gEventCode->Fire(kTreeCode);
+  EXPECT_EQ(doc.fgTree.TextMatrix(doc.fgTree.Row(), kColCaption), "Third [Proc]");
+  doc.btnRefresh_Click();
+  EXPECT_EQ(doc.fgTree.TextMatrix(doc.fgTree.Row(), kColCaption), "Third [Proc]")
+      << "after a Refresh";
+}
+
 TEST_F(ConformityTest, EventsItHasNoModelForOrReceivesWhileBusyChangeNothing) {
   // Before the first show: nothing, and the switches stay as they were.
   gEventCode = std::make_shared<clsEventCODE>();

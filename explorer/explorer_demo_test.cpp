@@ -166,15 +166,12 @@ TEST_F(DemoTest, TheSelectionAfterAChangeIsWhereARefreshPutsIt) {
        },
        ".2.CCustomer"},
   };
-  auto endsWith = [](const std::string& key, const std::string& end) {
-    return key.size() >= end.size() && key.compare(key.size() - end.size(), end.size(), end) == 0;
-  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     c.does();
     Wait(300);
     const std::string selected = SelectedKey(doc);
-    EXPECT_TRUE(endsWith(selected, c.selected)) << selected;
+    EXPECT_TRUE(selected.ends_with(c.selected)) << selected;
     doc.btnRefresh_Click();
     EXPECT_EQ(SelectedKey(doc), selected) << "after a Refresh";
     doc.Hidden();

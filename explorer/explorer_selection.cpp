@@ -1,6 +1,7 @@
 // The explorer document's row searches, its selection of the IDE's current item, and the
 // opening of a row's code or designer.
 
+#include <algorithm>
 #include <exception>
 #include <string>
 
@@ -184,10 +185,9 @@ void udProjectExplorer::ExpandTo(int32_t row, const std::string& componentKey,
 }
 
 void udProjectExplorer::SelectItemTree(const std::string& /*projectName*/,
-                                       const std::string& componentName, int32_t line,
-                                       int32_t mode) {
+                                       const std::string& componentName, int32_t line, int32_t mode,
+                                       std::shared_ptr<vbide::VBComponent> component) {
   constexpr const char* kName = "Brevantok.udProjectExplorer.SelectItemTree";
-  std::shared_ptr<vbide::VBComponent> component;
   std::shared_ptr<vbide::CodeModule> module;
   std::string componentKey;
   int32_t row = -1;
@@ -195,7 +195,7 @@ void udProjectExplorer::SelectItemTree(const std::string& /*projectName*/,
   proc.Run({
       [&] {
         return GapsEnd(kName, [&] {
-          component = IdeComponent(componentName);
+          if (!component) component = IdeComponent(componentName);
           if (!component) vb::Raise(vb::err::kSubscriptOutOfRange);
           module = component->CodeModule();
           componentKey = ComponentKey(*component);
@@ -209,6 +209,9 @@ void udProjectExplorer::SelectItemTree(const std::string& /*projectName*/,
           }
           if (mode != 1) return;
           if (!module) vb::Raise(vb::err::kObjectVariableNotSet);
+          // The code window lets the caret stand on the line after the last line break, which
+          // the module does not count: it lies in what the last line lies in.
+          line = std::min(line, std::max(module->CountOfLines(), 1));
           vbide::vbext_ProcKind ideKind = vbide::vbext_pk_Proc;
           const std::string procName = module->ProcOfLine(line, ideKind);
           if (procName.empty()) {
@@ -245,6 +248,7 @@ void udProjectExplorer::SelectCurrentItem() {
   TracedProc proc(kObject, "SelectCurrentItem");
   std::string projectName;
   std::string componentName;
+  std::shared_ptr<vbide::VBComponent> selected;
   int32_t line = 0;
   proc.Run({
       [&] {
@@ -257,14 +261,18 @@ void udProjectExplorer::SelectCurrentItem() {
       [&] {
         // The member at the caret only when the code window in front shows that component: one
         // picked in the Project window since has no caret of its own.
-        if (!mFunctions::IncludeAutoPosition() || mVBInstance == nullptr) return;
+        if (mVBInstance == nullptr) return;
+        selected = mVBInstance->SelectedVBComponent();
+        if (!mFunctions::IncludeAutoPosition()) return;
         const auto pane = mVBInstance->ActiveCodePane();
         const auto module = pane ? pane->CodeModule() : nullptr;
-        if (module && module->Parent() == mVBInstance->SelectedVBComponent()) line = GetStartLine();
+        if (module && module->Parent() == selected) line = GetStartLine();
       },
       [&] {
         if (fgTree.Rows() > 0) fgTree.SetRow(-1);
-        SelectItemTree(projectName, componentName, line, 1);
+        // The selected component itself: another project's component of its name may be the
+        // one whose code window is in front.
+        SelectItemTree(projectName, componentName, line, 1, selected);
         // An item the grid has no row for: the first row, as when the IDE has none.
         if (fgTree.Row() < 0) SelectRowTree(0);
       },

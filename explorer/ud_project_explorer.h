@@ -182,8 +182,11 @@ class udProjectExplorer : public vbide::DocumentObject, public forms::Form {
   void NoteModulesTypedIn();
 
   // ---- Selecting and opening ------------------------------------------------------------------
+  // The component is the one given where the caller holds it, else the one the name stands for
+  // (IdeComponent): a name alone can stand for another project's component of that name.
   void SelectItemTree(const std::string& projectName, const std::string& componentName,
-                      int32_t line, int32_t mode);
+                      int32_t line, int32_t mode,
+                      std::shared_ptr<vbide::VBComponent> component = nullptr);
   int32_t FindItemRow(const std::string& projectName, const std::string& componentName);
   // The row of the member at the caret (-1 for none) and, from the IDE, its start line,
   // declaration line and line count (0 when there is no member).

@@ -1064,7 +1064,11 @@ RC_GTEST_PROP(CodeModuleProperties, StretchesRewrittenKeepTheIndexAndTheAttribut
     auto fresh = std::make_shared<CodeModule>(nullptr);
     fresh->Load(module->CopyLines());
     RC_ASSERT(Extents(*module) == Extents(*fresh));
-    module->Serialize("\r\n");
+    // The file it writes reads back as the same code, and writes itself again unchanged.
+    const std::string written = module->Serialize("\r\n");
+    const auto back = ModuleOf("Attribute VB_Name = \"cShapes\"\r\n" + written);
+    RC_ASSERT(back->Lines(1, back->CountOfLines()) == module->Lines(1, module->CountOfLines()));
+    RC_ASSERT(back->Serialize("\r\n") == written);
   }
 }
 
