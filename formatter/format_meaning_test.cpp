@@ -17,6 +17,7 @@
 #include "platform/vbide/code_module.h"
 #include "platform/vbide/component_file.h"
 #include "testing/attribute_places.h"
+#include "testing/seeds.h"
 #include "testing/vb_shapes.h"
 
 namespace brevanto {
@@ -491,7 +492,7 @@ TEST(FormatMeaningTest, FormattingKeepsEveryStatementAndIsStable) {
 // writes (random indentation, blank lines, colons, continuations at any token boundary), in
 // procedures of every frame, formatted in random option styles.
 TEST(FormatMeaningTest, RandomModulesKeepTheirMeaning) {
-  std::mt19937 random(20261214);
+  std::mt19937 random(testkit::Seed(20261214));
   auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };
   auto chance = [&](int percent) { return static_cast<int>(random() % 100) < percent; };
   auto indent = [&] {

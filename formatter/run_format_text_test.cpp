@@ -12,6 +12,7 @@
 #include "platform/forms/user.h"
 #include "platform/win/message.h"
 #include "testing/formatter_world.h"
+#include "testing/seeds.h"
 #include "testing/vb_shapes.h"
 
 namespace brevanto {
@@ -241,7 +242,7 @@ TEST_F(RunFormatTextTest, MethodScopeWithoutMarkerAddsItsBlankLineOnEveryRun) {
 // change the settings, empty a component. The reference is a second project with the same
 // components, the same edits made at the same points, formatted one component at a time.
 TEST_F(RunFormatTextTest, ProjectRunWritesWhatOneComponentAtATimeWrites) {
-  std::mt19937 random(20261216);
+  std::mt19937 random(testkit::Seed(20261216));
   auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };
   // Counts around the run's window of components, and one of a kind, so that components come
   // both from a window and from the next one.

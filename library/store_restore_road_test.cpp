@@ -27,6 +27,7 @@
 #include "platform/vb/strings.h"
 #include "platform/vbide/component_file.h"
 #include "testing/library_world.h"
+#include "testing/seeds.h"
 
 namespace brevanto {
 namespace {
@@ -297,7 +298,7 @@ TEST_F(StoreRestoreRoadTest, EveryFileAndCompanionComesBackThroughTheWizardAndIn
   const std::vector<std::string> kKinds = {"BAS", "CLS", "FRM", "FRD", "CTL", "PAG", "DOB", "DSR"};
   for (uint32_t seed = 1; seed <= 12; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
-    Generator g(seed);
+    Generator g(testkit::Seed(seed));
     vb::SetDefaultCodePage(g.Chance(50) ? vb::CodePage::Windows1252
                                         : static_cast<vb::CodePage>(1253));
     // Every kind once, and a few more of any kind.

@@ -13,6 +13,7 @@
 #include "platform/vb/strings.h"
 #include "platform/vb/text.h"
 #include "testing/scratch_folder.h"
+#include "testing/seeds.h"
 
 namespace vb {
 namespace {
@@ -67,7 +68,7 @@ TEST(CodePage, UnmappableCharactersBecomeQuestionMarks) {
 // its characters converted one by one, whatever the runs' lengths and wherever the other
 // characters fall against the words the runs are read in.
 TEST(CodePage, WholeTextsConvertAsTheirCharactersDo) {
-  std::mt19937 random(30);
+  std::mt19937 random(testkit::Seed(30));
   auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };
   for (CodePage cp : {CodePage::Windows1252, CodePage::Windows1251, static_cast<CodePage>(1253),
                       static_cast<CodePage>(1250)}) {

@@ -11,6 +11,7 @@
 #include "platform/vb/strings.h"
 #include "platform/vbide/code_pane.h"
 #include "platform/vbide/component_file.h"
+#include "testing/seeds.h"
 #include "testing/vb_errors.h"
 #include "testing/vb_shapes.h"
 
@@ -615,7 +616,7 @@ TEST(CodeModuleTest, EditsKeepTheIndexAsIfTheModuleWereReadAgain) {
       "Private Sub P5( _", "Public Function One() As Long: One = 1: End Function", "' goes on _",
       "Retry:", "10 End Function", "Public Function P4(ByVal h As Long) As Long",
       "Public Function P4(ByVal h As LongPtr) As LongPtr: P4 = h: End Function"};
-  std::mt19937 random(20261214);
+  std::mt19937 random(testkit::Seed(20261214));
   auto module = std::make_shared<CodeModule>(nullptr);
   module->Load(ParseComponentSource(std::string(kModule)).code);
   for (int step = 0; step < 4000; ++step) {
@@ -657,7 +658,7 @@ TEST(CodeModuleTest, TheLinesReadAsAListEditedAlike) {
     std::string text;
     std::string eol;
   };
-  std::mt19937 random(20261215);
+  std::mt19937 random(testkit::Seed(20261215));
   const std::string longLine(1023, 'x');
   const char* pieces[] = {"", "x = 1", "' comment _", "Sub P()", "End Sub", "\t10 y = 2", "é ü"};
   auto piece = [&] {
@@ -765,7 +766,7 @@ TEST(CodeModuleTest, ReplacingLinesLeavesTheModuleAsDeletingAndInsertingThem) {
                           "Public Caption As String, Count As Long",
                           "10 End Function"};
   const char* breaks[] = {"\r\n", "\n", "\r"};
-  std::mt19937 random(20270115);
+  std::mt19937 random(testkit::Seed(20270115));
   const std::string unbroken = "Option Explicit\nSub A()\n    x = 1\nEnd Sub";
   for (const std::string_view source : {kAttributed, kModule, std::string_view(unbroken)}) {
     auto replaced = ModuleOf(source);
@@ -850,7 +851,7 @@ TEST(CodeModuleTest, ALargeModuleRewrittenFromTheTopDownKeepsItsLines) {
   auto module = std::make_shared<CodeModule>(nullptr);
   module->Load(ParseComponentSource(file).code);
   ASSERT_GT(file.size(), size_t{1} << 20);
-  std::mt19937 random(30);
+  std::mt19937 random(testkit::Seed(30));
   std::vector<std::string> expected;
   int32_t at = 1;  // where the procedure stands in the module
   for (int p = 0; p < kProcedures; ++p) {
@@ -889,7 +890,7 @@ TEST(CodeModuleTest, TheLineBufferKeepsEachLinesAttributeBlock) {
     std::string text;
     std::string hidden;  // empty for none
   };
-  std::mt19937 random(20261216);
+  std::mt19937 random(testkit::Seed(20261216));
   CodeModule::CodeText code;
   std::vector<Line> model;
   for (int k = 0; k < 20; ++k) {
@@ -949,7 +950,7 @@ TEST(CodeModuleTest, TheLineBufferKeepsEachLinesAttributeBlock) {
 // A module file read and written again is the same bytes, whatever mix of line breaks and
 // attribute lines it holds.
 TEST(CodeModuleTest, AModuleFileReadsAndWritesBackByteForByte) {
-  std::mt19937 random(20261217);
+  std::mt19937 random(testkit::Seed(20261217));
   const char* pieces[] = {"x = 1",
                           "",
                           "  ' note _",
