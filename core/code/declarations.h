@@ -178,7 +178,8 @@ std::string_view ForEachParameter(const T* t, size_t n, Sink&& sink) {
 // its Enums too (public with their Enum) but not those of its Types, until the sink answers true.
 void ForEachMember(const vbide::CodeModule& module,
                    const std::function<bool(const Declared&)>& sink);
-// The same for code that may hold procedures too (a snippet): each name it declares outside them.
+// The same for code that may hold procedures too (a snippet, its lines broken at CR LF, a lone CR
+// or a lone LF): each name it declares outside them.
 void ForEachMember(std::string_view code, const std::function<bool(const Declared&)>& sink);
 
 // Calls sink(declaration) for each procedure the module declares, in the order of its lines (a

@@ -250,6 +250,27 @@ RC_GTEST_FIXTURE_PROP(GlobalsTest, AProcedureOfATakenNameGoesInUnderAFreeNameInA
   RC_ASSERT(testkit::CompileProblems(module->Lines(1, module->CountOfLines())).empty());
 }
 
+// A case the property found: a snippet whose lines break at a lone CR (or LF), its declaration
+// continued from "Public _", read its jump's label as a name declared outside its procedure, since
+// the declarations were read at CR LF alone and the snippet was one line to them.
+TEST_F(GlobalsTest, ASnippetOfLoneBreaksDeclaresOnlyItsProcedure) {
+  auto module = AddModule("M", "Sub Foo()\r\nEnd Sub\r\n")->CodeModule();
+  for (const std::string eol : {"\r", "\n"}) {
+    SCOPED_TRACE(eol == "\r" ? "CR" : "LF");
+    const std::string fragment =
+        Joined({"Public _", "    Property Let Foo(ByVal a As Long)", "5", "    On x GoTo Foo, Foo",
+                "Foo::", "End Property", "' after the procedure"},
+               eol);
+    EXPECT_EQ(mGlobals::TakenNames(*module, fragment), std::vector<std::string>{"Foo"});
+    const std::string renamed = mGlobals::RenameDeclared(fragment, "Foo", "Foo1");
+    EXPECT_EQ(renamed,
+              Joined({"Public _", "    Property Let Foo1(ByVal a As Long)", "5",
+                      "    On x GoTo Foo, Foo", "Foo::", "End Property", "' after the procedure"},
+                     eol));
+    EXPECT_TRUE(mGlobals::TakenNames(*module, renamed).empty());
+  }
+}
+
 // A declaration of a snippet named like one of the module's names of any kind (a constant, a
 // Declare, a variable, an Enum or its member, a Type, a procedure) is taken, unless one of the two
 // is a Type and the other no type; under its free name, with the procedure that uses it, it
