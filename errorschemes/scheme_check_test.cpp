@@ -3,7 +3,7 @@
 // labels and jumps of every kind, placeholders the situation fills differently, and numbering up
 // to and past the last line number VB6 takes. A scheme the check lets through for a situation
 // compiles in every procedure of it that the insertion rewrites; one it refuses for what the
-// compiler would refuse compiles in none.
+// compiler would refuse compiles in none whose body holds a statement.
 
 #include "errorschemes/scheme_check.h"
 
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "errorschemes/insertion_engine.h"
+#include "platform/vb/code_reader.h"
 #include "testing/vb_compiles.h"
 #include "testing/vb_shapes.h"
 
@@ -71,7 +72,27 @@ Record DrawnScheme() {
 struct Drawn {
   std::string text;
   SchemeKeys keys;
+  // The body holds more than comments, blank lines and #If lines: a scheme refused for what its
+  // blocks do to the statements between them compiles around a body without any.
+  bool statements = false;
 };
+
+bool HoldsStatement(const std::vector<std::string>& lines) {
+  vb::code::Carry carry;
+  for (const std::string& line : lines) {
+    const bool directive =
+        vb::code::ReadDirective(vb::code::Trim(vb::code::CodePart(line, carry))) !=
+        vb::code::Directive::None;
+    vb::code::Scanner scanner(line, carry);
+    for (vb::code::Token token; scanner.Next(token);)
+      if (!directive && token.kind != vb::code::TokenKind::Comment &&
+          token.kind != vb::code::TokenKind::Continuation)
+        return true;
+    carry = scanner.CarryOut();
+  }
+  return false;
+}
+
 Drawn DrawnProcedure(SchemeSituation situation) {
   static const struct {
     const char* kind;
@@ -89,6 +110,7 @@ Drawn DrawnProcedure(SchemeSituation situation) {
   for (const std::string& line : body.lines) drawn.text += "\r\n" + line;
   drawn.text += std::string("\r\nEnd ") + frame.kind;
   drawn.keys = {"Project1", "Form1", frame.member, frame.control};
+  drawn.statements = HoldsStatement(body.lines);
   return drawn;
 }
 
@@ -167,8 +189,34 @@ RC_GTEST_PROP(SchemeCheck, WhatTheCheckLetsThroughCompilesAndWhatItRefusesNowher
     RC_TAG("refused, no placeholder or past the last number");
     return;
   }
+  if (!drawn.statements && problems.empty()) {
+    RC_TAG("refused, compiles around a body without statements only");
+    return;
+  }
   RC_TAG("refused, cannot compile");
   RC_ASSERT(inserted.status != EngineStatus::Rewritten || !problems.empty());
+}
+
+// A case the property found: a Select Case opened by the header and closed by the footer is
+// refused, as every body statement would stand between it and its first Case; around an empty
+// body alone the two would compile.
+TEST(SchemeCheck, ABlockAroundTheBodyIsRefusedThoughAroundAnEmptyBodyItCompiles) {
+  Record scheme;
+  scheme.NameError = "Drawn";
+  scheme.Header = "    Select Case Err.Number";
+  scheme.Footer = "End Select";
+  scheme.LabelNameError = "Handler";
+  EXPECT_NE(SchemeFault(scheme, SchemeSituation::kControlEvent), "");
+  const SchemeKeys keys = {"Project1", "Form1", "cmdOK_Click", "cmdOK"};
+  const InsertedText empty = InsertScheme("Private Sub cmdOK_Click()\r\nEnd Sub", &scheme, keys);
+  ASSERT_EQ(empty.status, EngineStatus::Rewritten);
+  EXPECT_EQ(testkit::CompileProblems(empty.text, testkit::Reads::kProcedures),
+            std::vector<std::string>{});
+  const InsertedText body =
+      InsertScheme("Private Sub cmdOK_Click()\r\n    DoEvents\r\nEnd Sub", &scheme, keys);
+  ASSERT_EQ(body.status, EngineStatus::Rewritten);
+  EXPECT_NE(testkit::CompileProblems(body.text, testkit::Reads::kProcedures),
+            std::vector<std::string>{});
 }
 
 }  // namespace

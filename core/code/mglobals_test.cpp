@@ -245,6 +245,7 @@ RC_GTEST_FIXTURE_PROP(GlobalsTest, AProcedureOfATakenNameGoesInUnderAFreeNameInA
   const std::string newName = mGlobals::FreeName(*module, fragment, procedure.name);
   const std::string renamed = mGlobals::RenameDeclared(fragment, procedure.name, newName);
   RC_ASSERT(renamed == Joined(testing::NamedAs(lines, procedure.name, newName), eol));
+  RC_LOG() << "module:\n" << code << "\nrenamed:\n" << renamed << "\n";
   RC_ASSERT(mGlobals::TakenNames(*module, renamed).empty());
   module->InsertLines(module->CountOfLines() + 1, renamed);
   RC_ASSERT(testkit::CompileProblems(module->Lines(1, module->CountOfLines())).empty());
