@@ -21,6 +21,7 @@
 
 #include "errorschemes/code_lines.h"
 #include "errorschemes/insertion_engine.h"
+#include "platform/vb/code_reader.h"
 #include "platform/vb/strings.h"
 #include "platform/vbide/code_module.h"
 #include "platform/vbide/component_file.h"
@@ -154,8 +155,9 @@ std::vector<std::string> Statements(const std::string& text) {
   return statements;
 }
 
+// Without the blanks and tabs around it, as code is read (VB's Trim takes blanks only).
 std::string Trimmed(std::string s) {
-  return std::string(vb::Trim(s));
+  return std::string(vb::code::Trim(s));
 }
 
 // Labels ("Name:") and line numbers defined at the start of lines, and the names jumped to.
