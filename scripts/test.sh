@@ -2,7 +2,7 @@
 # Builds everything with the sanitizers on and runs every test. BREVANTO_JOBS sets how many
 # compilers and how many tests run at once (on a shared machine, fewer than it has processors);
 # unset, the build takes every processor and ctest runs as many tests at once as the test preset
-# says.
+# says. Arguments go to ctest (`-R Globals` runs the tests whose names hold "Globals").
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_jobs=()
@@ -18,4 +18,4 @@ fi
 bash scripts/setup.sh
 cmake --preset debug >/dev/null
 cmake --build --preset debug "${build_jobs[@]}"
-ctest --preset debug "${test_jobs[@]}"
+ctest --preset debug "${test_jobs[@]}" "$@"
