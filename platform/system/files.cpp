@@ -10,9 +10,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <optional>
 #include <utility>
 
@@ -356,6 +358,10 @@ std::string ShortPathName(std::string_view path) {
 }
 
 bool ReadWholeFile(std::string_view path, std::string* bytes) {
+  return ReadWholeFile(path, bytes, nullptr);
+}
+
+bool ReadWholeFile(std::string_view path, std::string* bytes, FileStamp* stamp) {
   std::string p = NativePath(path);
   int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return FailErrno(p);
@@ -392,10 +398,75 @@ bool ReadWholeFile(std::string_view path, std::string* bytes) {
     done += static_cast<size_t>(n);
   }
   data.resize(done);
+  // The times after the read: a file written while it was read is then recent, and its bytes
+  // tell whether what was read is what it holds.
+  if (stamp && ::fstat(fd, &st) == 0) *stamp = detail::StampOf(st, data);
   ::close(fd);
   *bytes = std::move(data);
   tLastError = ERROR_SUCCESS;
   return true;
+}
+
+std::uint64_t HashOfBytes(std::string_view bytes) {
+  // Tells a file changed behind the IDE's back, which is no attack: eight lanes of 8 bytes each
+  // step, each step a one-to-one map of its lane, so that a change within one lane always shows
+  // and the rest almost always; the lanes go side by side, at several bytes a cycle.
+  constexpr std::uint64_t kOdd = 0x9E3779B97F4A7C15ull;
+  std::uint64_t lanes[8];
+  for (std::uint64_t& lane : lanes) lane = kOdd + static_cast<std::uint64_t>(&lane - lanes);
+  const char* at = bytes.data();
+  size_t left = bytes.size();
+  for (; left >= sizeof lanes; left -= sizeof lanes, at += sizeof lanes)
+    for (std::uint64_t& lane : lanes) {
+      std::uint64_t word;
+      std::memcpy(&word, at + (&lane - lanes) * sizeof word, sizeof word);
+      lane = std::rotl(lane ^ word, 29) * kOdd;
+    }
+  for (; left > 0; --left, ++at)
+    lanes[0] = std::rotl(lanes[0] ^ static_cast<std::uint8_t>(*at), 29) * kOdd;
+  std::uint64_t hash = bytes.size();
+  for (std::uint64_t lane : lanes) hash = std::rotl(hash ^ lane, 31) * kOdd;
+  return hash;
+}
+
+namespace {
+
+// The coarsest step a file system keeps a file's times in: FAT's two seconds.
+constexpr std::int64_t kClockStep = 2'000'000'000;
+
+std::int64_t Nanoseconds(const struct timespec& t) {
+  return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+}  // namespace
+
+FileStamp detail::StampOf(const struct stat& st, std::string_view bytes) {
+  FileStamp stamp;
+  stamp.device = static_cast<std::uint64_t>(st.st_dev);
+  stamp.inode = static_cast<std::uint64_t>(st.st_ino);
+  stamp.size = bytes.size();
+  stamp.modified = Nanoseconds(st.st_mtim);
+  stamp.changed = Nanoseconds(st.st_ctim);
+  stamp.hash = HashOfBytes(bytes);
+  struct timespec now;
+  stamp.recent =
+      ::clock_gettime(CLOCK_REALTIME, &now) != 0 || stamp.modified > Nanoseconds(now) - kClockStep;
+  return stamp;
+}
+
+bool ChangedSince(std::string_view path, const FileStamp& stamp) {
+  const std::string p = NativePath(path);
+  struct stat st;
+  if (::lstat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+      static_cast<std::uint64_t>(st.st_size) != stamp.size)
+    return true;
+  if (!stamp.recent && static_cast<std::uint64_t>(st.st_dev) == stamp.device &&
+      static_cast<std::uint64_t>(st.st_ino) == stamp.inode &&
+      Nanoseconds(st.st_mtim) == stamp.modified && Nanoseconds(st.st_ctim) == stamp.changed)
+    return false;
+  std::string bytes;
+  return !ReadWholeFile(p, &bytes) || bytes.size() != stamp.size ||
+         HashOfBytes(bytes) != stamp.hash;
 }
 
 namespace {

@@ -111,6 +111,9 @@ std::string ShortPathName(std::string_view path);
 // The whole file as bytes, in the room `bytes` has where that is enough. A folder or a missing
 // file fails.
 bool ReadWholeFile(std::string_view path, std::string* bytes);
+// The same, with the stamp of the file the bytes were read from, which tells a later save whether
+// it changed since (ChangedSince).
+bool ReadWholeFile(std::string_view path, std::string* bytes, FileStamp* stamp);
 // Writes the bytes as the file's whole contents, creating the file when it is missing.
 bool WriteWholeFile(std::string_view path, std::string_view bytes);
 // CopyFile: with failIfExists an existing target fails with ERROR_FILE_EXISTS; otherwise it is

@@ -3,6 +3,8 @@
 // native path, and the names and leftovers of the temporary files that writes go through. Used
 // only inside platform/system.
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -28,6 +30,9 @@ std::string StripTrailingSeparator(std::string p);
 // A folder as a native path without its trailing separator ("." for "").
 std::string FolderPath(std::string_view folder);
 
+// The stamp of a file as `st` tells it, holding `bytes`.
+FileStamp StampOf(const struct stat& st, std::string_view bytes);
+
 // A number no other temporary file of this process has had.
 unsigned NextTemporaryNumber();
 
@@ -51,10 +56,12 @@ int KeepOld(FileCalls& calls, const std::string& folder, const std::string& targ
 // What the journal of a save cut off names stays, with the journal, until it is put back.
 std::vector<std::string> RemoveLeftovers(const std::string& folder);
 
-// One file of a save's journal: where it goes, its temporary file, the name its old file is kept
-// under while the save renames its files (all three in one folder), and the inodes of the new
-// file and of the old one (0 for none).
+// One file of a save's journal: the folder it lies in (its place in the journal's folders), its
+// name, the names of its temporary file and of the copy its old file is kept under while the save
+// renames its files, both beside it, and the inodes of the new file and of the old one (0 for
+// none).
 struct JournalEntry {
+  size_t folder = 0;
   std::string target;
   std::string temporary;
   std::string kept;
@@ -65,13 +72,44 @@ struct JournalEntry {
 std::string NewJournalName();
 // A name beside `target` to keep its old file under, hidden and of this process's.
 std::string NewKeptName(const std::string& folder, const std::string& target);
-// The journal's text.
-std::string JournalText(const std::vector<JournalEntry>& entries);
+// The journal's text, the same in each of its `folders` (absolute paths).
+std::string JournalText(const std::vector<std::string>& folders,
+                        const std::vector<JournalEntry>& entries);
 // Puts back whole each save of a writer no longer running whose journal stands in `folder`,
-// every file new or every file old, and says each in `told`.
+// every file new or every file old, and says each in `told`; what a journal that is damaged, or
+// that is no save's own, would have it do is not done, and said. The caller holds the folder's
+// lock (FolderLocks).
 void RecoverCutOff(FileCalls& calls, const std::string& folder, std::vector<std::string>* told);
 // Both, reading the folder once: what a commit does in each folder it writes to.
 void Sweep(FileCalls& calls, const std::string& folder, std::vector<std::string>* told);
+
+// The locks of the folders a save writes to, held while it puts back what saves cut off there
+// left, checks its files and renames them, so that two saves into one folder (of two processes,
+// or two threads) never interleave. They are let go as it goes.
+class FolderLocks {
+ public:
+  FolderLocks() = default;
+  ~FolderLocks();
+  FolderLocks(const FolderLocks&) = delete;
+  FolderLocks& operator=(const FolderLocks&) = delete;
+  // Takes the lock of each folder, in one order for every save so that two never wait for each
+  // other, waiting while another save holds one: 0; EWOULDBLOCK where another save held the
+  // folder `*busy` for as long as a save waits (a minute); EINTR where an interrupt came
+  // meanwhile. A folder that cannot be locked (one the process may not list, a file system
+  // without locks) is written without.
+  int Take(FileCalls& calls, const std::vector<std::string>& folders, std::string* busy);
+  // Takes the lock of one more folder without waiting: false where another save holds it. True
+  // where this thread holds it already.
+  bool TryTake(FileCalls& calls, const std::string& folder);
+
+ private:
+  struct Held {
+    std::uint64_t device;
+    std::uint64_t inode;
+    int fd;
+  };
+  std::vector<Held> mHeld;
+};
 
 // A save is under way from its EnterSave to its LeaveSave (a batch open, files handed over). An
 // interrupt that comes meanwhile (Ctrl-C, a hang-up, a request to end the program) waits until no

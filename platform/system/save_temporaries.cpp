@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <mutex>
@@ -143,72 +144,141 @@ std::vector<std::string> NamesIn(const std::string& folder) {
 // --- journals --------------------------------------------------------------------------------
 
 // While a save of several files renames them, each folder it writes to holds its journal,
-// ".~save-journal-" and its writer: for each file, where it goes, its temporary file, the name
-// its old file is kept under until the save is done, and the inodes of the new and the old file,
-// which tell at once whether a rename was made. A writer killed between two renames leaves it.
+// ".~save-journal-" and its writer, the same text in each: the folders of the save and, for each
+// file, its folder and name, the names of its temporary file and of the copy of its old file
+// beside it, and the inodes of the new file and of the old one, which tell at once whether a
+// rename was made. A writer killed between two renames leaves it.
+//
+// The line after its head gives the length of what follows that line, and a check of every byte
+// before it ends it: a journal shorter than it says was cut short as it was written, before the
+// save made any rename (the renames wait until the journal is on the disk), and is removed; one
+// that is longer, or whose check fails, was damaged since, and nothing it names is touched.
 constexpr std::string_view kJournalMark = ".~save-journal-";
-constexpr std::string_view kJournalHead = "brevanto save journal 1\n";
+constexpr std::string_view kJournalHead = "brevanto save journal 2\n";
 constexpr std::string_view kJournalEnd = "end";
+constexpr size_t kCheckDigits = 16;
+// The fields of one file in a journal.
+constexpr size_t kEntryFields = 6;
 
-// The entries of a journal's text; nothing for a text cut short (the writer killed while it
-// wrote it, before any rename) or not of this program's.
-std::optional<std::vector<JournalEntry>> ParseJournal(std::string_view text) {
-  if (!text.starts_with(kJournalHead)) return std::nullopt;
-  text.remove_prefix(kJournalHead.size());
-  std::vector<std::string_view> fields;
-  for (size_t at = 0; at < text.size();) {
-    const size_t end = text.find('\0', at);
-    if (end == std::string_view::npos) return std::nullopt;
-    fields.push_back(text.substr(at, end - at));
-    at = end + 1;
-  }
-  if (fields.empty() || fields.back() != kJournalEnd || (fields.size() - 1) % 5 != 0)
-    return std::nullopt;
-  auto number = [](std::string_view digits, std::uint64_t& value) {
-    value = 0;
-    if (digits.empty() || digits.size() > 19) return false;
-    for (char c : digits) {
-      if (c < '0' || c > '9') return false;
-      value = value * 10 + static_cast<std::uint64_t>(c - '0');
-    }
-    return true;
-  };
+struct Journal {
+  std::vector<std::string> folders;
   std::vector<JournalEntry> entries;
-  for (size_t i = 0; i + 1 < fields.size(); i += 5) {
-    JournalEntry entry{std::string(fields[i]), std::string(fields[i + 1]),
-                       std::string(fields[i + 2]), 0, 0};
-    if (!number(fields[i + 3], entry.newInode) || !number(fields[i + 4], entry.oldInode))
-      return std::nullopt;
-    entries.push_back(std::move(entry));
-  }
-  return entries;
-}
+};
 
-// The inode of what stands at `path` (not followed), 0 for nothing.
-std::uint64_t InodeAt(const std::string& path) {
-  struct stat st;
-  return ::lstat(path.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_ino) : 0;
-}
+enum class JournalState { kWhole, kCutShort, kDamaged };
 
-// A journal's entries that name files of its own writer, each beside the file it is for, in a
-// folder that holds the same journal: a save's own. A journal that names other files is none
-// of a save's, and nothing is done by it.
-bool IsSavesOwn(const std::vector<JournalEntry>& entries, const std::string& journalName,
-                std::string_view writer, const std::string& text) {
-  const std::string mark = std::string(kSaveMark) + std::string(writer) + "-";
-  std::vector<std::string> checked;  // the folders whose copy of the journal is the same
-  for (const auto& entry : entries) {
-    const std::string folder = ParentOf(entry.target);
-    for (const std::string* name : {&entry.temporary, &entry.kept})
-      if (ParentOf(*name) != folder || BaseName(*name).find(mark) == std::string::npos ||
-          BaseName(*name).front() != '.')
-        return false;
-    if (std::find(checked.begin(), checked.end(), folder) != checked.end()) continue;
-    std::string copy;
-    if (!ReadWholeFile(folder + "/" + journalName, &copy) || copy != text) return false;
-    checked.push_back(folder);
+// A decimal number that fits 64 bits (an inode may take all of them).
+bool ReadNumber(std::string_view digits, std::uint64_t* value) {
+  *value = 0;
+  if (digits.empty() || digits.size() > 20) return false;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') return false;
+    const auto digit = static_cast<std::uint64_t>(c - '0');
+    if (*value > (UINT64_MAX - digit) / 10) return false;
+    *value = *value * 10 + digit;
   }
   return true;
+}
+
+std::string CheckOf(std::string_view text) {
+  char digits[kCheckDigits + 1];
+  std::snprintf(digits, sizeof digits, "%016llx",
+                static_cast<unsigned long long>(HashOfBytes(text)));
+  return std::string(digits, kCheckDigits);
+}
+
+// What a journal's text is: whole (what it says in `journal`), cut short as it was written, or
+// damaged (`why` says how).
+JournalState ReadJournal(std::string_view text, Journal* journal, std::string* why) {
+  auto damaged = [&](const char* how) {
+    *why = how;
+    return JournalState::kDamaged;
+  };
+  if (text.size() <= kJournalHead.size())
+    return kJournalHead.starts_with(text) ? JournalState::kCutShort
+                                          : damaged("it is no journal of this version");
+  if (!text.starts_with(kJournalHead)) return damaged("it is no journal of this version");
+  std::string_view rest = text.substr(kJournalHead.size());
+  const size_t lineEnd = rest.find('\n');
+  std::uint64_t length = 0;
+  if (lineEnd == std::string_view::npos)
+    return ReadNumber(rest, &length) ? JournalState::kCutShort
+                                     : damaged("its length cannot be read");
+  if (!ReadNumber(rest.substr(0, lineEnd), &length)) return damaged("its length cannot be read");
+  rest.remove_prefix(lineEnd + 1);
+  if (rest.size() < length) return JournalState::kCutShort;
+  if (rest.size() > length) return damaged("it is longer than it says");
+  const size_t checkAt = text.size() - kCheckDigits - 1;
+  if (rest.size() < kCheckDigits + 1 || rest.back() != '\n' ||
+      text.substr(checkAt, kCheckDigits) != CheckOf(text.substr(0, checkAt)))
+    return damaged("its bytes do not match its check");
+  // The check holds: what follows is as its writer wrote it.
+  std::string_view body = rest.substr(0, rest.size() - kCheckDigits - 1);
+  std::vector<std::string_view> fields;
+  while (!body.empty()) {
+    const size_t end = body.find('\0');
+    if (end == std::string_view::npos) return damaged("its entries cannot be read");
+    fields.push_back(body.substr(0, end));
+    body.remove_prefix(end + 1);
+  }
+  std::uint64_t folders = 0;
+  if (fields.size() < 2 || fields.back() != kJournalEnd || !ReadNumber(fields[0], &folders) ||
+      folders > fields.size() - 2 || (fields.size() - 2 - folders) % kEntryFields != 0)
+    return damaged("its entries cannot be read");
+  journal->folders.assign(fields.begin() + 1, fields.begin() + 1 + static_cast<long>(folders));
+  journal->entries.clear();
+  for (size_t i = 1 + folders; i + 1 < fields.size(); i += kEntryFields) {
+    JournalEntry entry;
+    std::uint64_t folder = 0;
+    if (!ReadNumber(fields[i], &folder) || folder >= folders ||
+        !ReadNumber(fields[i + 4], &entry.newInode) || !ReadNumber(fields[i + 5], &entry.oldInode))
+      return damaged("its entries cannot be read");
+    entry.folder = folder;
+    entry.target = fields[i + 1];
+    entry.temporary = fields[i + 2];
+    entry.kept = fields[i + 3];
+    journal->entries.push_back(std::move(entry));
+  }
+  return JournalState::kWhole;
+}
+
+// A file's name beside the journal: no folder in it.
+bool IsBareName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos;
+}
+
+// A hidden file of the writer `mark` ("pid-start") beside the journal.
+bool IsWritersName(std::string_view name, const std::string& mark) {
+  return IsBareName(name) && name.front() == '.' &&
+         name.find(std::string(kSaveMark) + mark + "-") != std::string_view::npos;
+}
+
+// What stands at a path, not followed: a regular file, something else (a link, a folder), or
+// nothing.
+struct Seen {
+  bool file = false;
+  bool other = false;
+  bool link = false;
+  std::uint64_t inode = 0;
+};
+
+Seen Look(const std::string& path) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) return {};
+  return {S_ISREG(st.st_mode), !S_ISREG(st.st_mode), S_ISLNK(st.st_mode),
+          static_cast<std::uint64_t>(st.st_ino)};
+}
+
+struct Identity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  bool operator==(const Identity&) const = default;
+};
+
+std::optional<Identity> IdentityOf(const std::string& folder) {
+  struct stat st;
+  if (::stat(folder.c_str(), &st) != 0) return std::nullopt;
+  return Identity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
 // Where a file of a journal is told: from `folder` when it lies in it.
@@ -216,68 +286,233 @@ std::string Told(const std::string& folder, const std::string& path) {
   return path.starts_with(folder + "/") ? path.substr(folder.size() + 1) : path;
 }
 
-// Puts back whole the save whose journal `journalName` stands in `folder`: every file new where
-// every new one is there (in place, or in its temporary file), else every file as it was (from
-// the copies of the old ones), and removes the journal from every folder. False, with the
-// journal kept, where neither can be done.
-bool PutBack(FileCalls& calls, const std::string& folder, const std::string& journalName,
-             const std::vector<JournalEntry>& entries, std::vector<std::string>* told) {
-  bool forward = true, backward = true;
-  for (const auto& e : entries) {
-    const bool placed = e.newInode != 0 && InodeAt(e.target) == e.newInode;
-    const bool waiting = e.newInode != 0 && InodeAt(e.temporary) == e.newInode;
-    forward = forward && (placed || waiting);
-    const bool old =
-        e.oldInode != 0 && (InodeAt(e.target) == e.oldInode || InodeAt(e.kept) == e.oldInode);
-    backward = backward && (old || (e.oldInode == 0 && (placed || InodeAt(e.target) == 0)));
+// The journal `name` in `folder` of a writer no longer running, with the writer's mark
+// ("pid-start") and its text; nothing for a journal of a writer that may run, or of none.
+struct Found {
+  std::string mark;
+  bool read = false;  // false: it could not be read, and `text` says why
+  std::string text;
+};
+
+std::optional<Found> FindJournal(const std::string& folder, const std::string& name) {
+  if (!std::string_view(name).starts_with(kJournalMark)) return std::nullopt;
+  const std::string_view writerText = std::string_view(name).substr(kJournalMark.size());
+  const auto writer = WriterOf(writerText);
+  if (!writer) return std::nullopt;
+  Found found{std::string(writerText.substr(0, writerText.rfind('-'))), true, {}};
+  if (!NoLongerRuns(*writer)) return std::nullopt;
+  if (!ReadWholeFile(folder + "/" + name, &found.text)) {
+    found.read = false;
+    found.text = LastErrorCause();
   }
+  return found;
+}
+
+// Another journal in `at` (the folder `id`), of a writer no longer running, that names one of
+// `files` there too, or that cannot be read and may: its name and the file (empty for one that
+// cannot be read).
+std::optional<std::pair<std::string, std::string>> ClashIn(const std::string& at,
+                                                           const Identity& id,
+                                                           const std::string& name,
+                                                           const std::vector<std::string>& files) {
+  for (const std::string& other : NamesIn(at)) {
+    if (other == name) continue;
+    const auto found = FindJournal(at, other);
+    if (!found) continue;
+    Journal journal;
+    std::string why;
+    const JournalState state =
+        found->read ? ReadJournal(found->text, &journal, &why) : JournalState::kDamaged;
+    if (state == JournalState::kCutShort) continue;
+    if (state == JournalState::kDamaged) return std::pair(other, std::string());
+    std::vector<bool> here(journal.folders.size());
+    for (size_t g = 0; g < here.size(); ++g) here[g] = IdentityOf(journal.folders[g]) == id;
+    for (const auto& e : journal.entries)
+      if (here[e.folder] && std::find(files.begin(), files.end(), e.target) != files.end())
+        return std::pair(other, e.target);
+  }
+  return std::nullopt;
+}
+
+// Puts back whole the save whose journal `name` (of the writer `mark`, whole as `text`) stands in
+// `folder`: every file new where every new one is there (in place, or in its temporary file),
+// else every file as it was (from the copies of the old ones). It acts on the files of `folder`,
+// and on those of each other folder of the save that holds the same journal and whose lock it
+// can take, and removes the journal from each. What is in the way is said, and the journal kept.
+void PutBack(FileCalls& calls, FolderLocks& locks, const std::string& folder,
+             const std::string& name, const std::string& mark, const std::string& text,
+             const Journal& journal, std::vector<std::string>* told) {
+  auto refuse = [&](const std::string& why) {
+    told->push_back(name + " in " + folder + " reads as the journal of a save cut off, but " + why +
+                    ": a save's own files are regular files beside its journal, so it was left as "
+                    "it is; remove it");
+  };
+  auto keep = [&](const std::string& why, const std::string& todo) {
+    told->push_back("a save cut off in " + folder + " could not be put back whole (" + why +
+                    "): its journal " + name + " is kept; " + todo);
+  };
+  const std::string compare =
+      "compare the hidden files of the save beside it with the files they are for, and remove "
+      "them and the journal once the folder is as it should be";
+  const auto self = IdentityOf(folder);
+  if (!self) return;
+  const auto& folders = journal.folders;
+  const auto& entries = journal.entries;
+  std::vector<std::string> at(folders.size());
+  std::vector<std::optional<Identity>> ids(folders.size());
+  std::vector<bool> acted(folders.size(), false);
+  size_t own = folders.size();
+  for (size_t g = 0; g < folders.size(); ++g) {
+    ids[g] = IdentityOf(folders[g]);
+    acted[g] = ids[g] == self;
+    at[g] = acted[g] ? folder : folders[g];
+    if (acted[g] && own == folders.size()) own = g;
+  }
+  if (own == folders.size()) return refuse("it names no file of " + folder);
+  auto path = [&](const JournalEntry& e, const std::string& file) {
+    return at[e.folder] + "/" + file;
+  };
+  auto shown = [&](const JournalEntry& e, const std::string& file) {
+    return Told(folders[own], folders[e.folder] + "/" + file);
+  };
+  for (const auto& e : entries)
+    for (const std::string* file : {&e.target, &e.temporary, &e.kept})
+      if (file == &e.target ? !IsBareName(*file) : !IsWritersName(*file, mark))
+        return refuse("it names " + shown(e, *file) + " as a file of its save");
+  // Another folder of the save is put back from here where its own copy of the journal says the
+  // same, and no save is at work there.
+  for (size_t g = 0; g < folders.size(); ++g) {
+    std::string copy;
+    if (!acted[g] && ids[g] && ReadWholeFile(at[g] + "/" + name, &copy) && copy == text)
+      acted[g] = locks.TryTake(calls, at[g]);
+  }
+  struct State {
+    Seen target, temporary, kept;
+  };
+  std::vector<State> states;
+  for (const auto& e : entries) {
+    const State& s = states.emplace_back(
+        State{Look(path(e, e.target)), Look(path(e, e.temporary)), Look(path(e, e.kept))});
+    if (!acted[e.folder]) continue;
+    // The copy of what was no file (a link a save into a folder replaced) is never put back.
+    const auto& [seen, file] = s.temporary.other || e.oldInode == 0
+                                   ? std::pair(s.temporary, &e.temporary)
+                                   : std::pair(s.kept, &e.kept);
+    if (seen.other)
+      return refuse("its file " + shown(e, *file) +
+                    (seen.link ? " is a symbolic link" : " is not a regular file"));
+  }
+  for (size_t g = 0; g < folders.size(); ++g) {
+    if (!acted[g]) continue;
+    std::vector<std::string> files;
+    for (const auto& e : entries)
+      if (e.folder == g) files.push_back(e.target);
+    const auto clash = ClashIn(at[g], *ids[g], name, files);
+    if (!clash) continue;
+    const auto& [other, file] = *clash;
+    if (file.empty()) {
+      keep(other +
+               " beside it, the journal of another save cut off, cannot be read, and may "
+               "name the same files",
+           "see to that one first, and open the folder again");
+    } else if (name < other) {
+      // Told once for the two.
+      told->push_back(name + " and " + other + " in " + at[g] +
+                      ", the journals of two saves cut off, both name " + file +
+                      ", so which save came last cannot be told: neither was put back, and both "
+                      "are kept with the hidden files of their saves; compare those with the "
+                      "files they are for, and remove them and the journals once the folder is as "
+                      "it should be");
+    }
+    return;
+  }
+  bool forward = true, backward = true;
+  std::string unacted;  // a folder of the save it does not act on
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const auto& e = entries[i];
+    const auto& s = states[i];
+    const bool placed = e.newInode != 0 && s.target.file && s.target.inode == e.newInode;
+    const bool waiting = e.newInode != 0 && s.temporary.file && s.temporary.inode == e.newInode;
+    const bool oldInPlace = e.oldInode != 0 && s.target.file && s.target.inode == e.oldInode;
+    const bool oldKept = e.oldInode != 0 && s.kept.file && s.kept.inode == e.oldInode;
+    // A file the save neither wrote nor replaced was put there since: neither way is whole.
+    if (s.target.file && !placed && !oldInPlace)
+      return keep(shown(e, e.target) +
+                      " is neither the file the save wrote nor the one it replaced: it changed "
+                      "since",
+                  compare);
+    // In a folder it does not act on, a file must be as the save would leave it already.
+    if (acted[e.folder]) {
+      forward = forward && (placed || waiting);
+      backward = backward && (oldInPlace || oldKept || e.oldInode == 0);
+    } else {
+      forward = forward && placed;
+      backward = backward && (oldInPlace || (e.oldInode == 0 && !placed));
+      unacted = at[e.folder];
+    }
+  }
+  if (!forward && !backward)
+    return keep(unacted.empty()
+                    ? "its new files and the copies of its old ones are not all there"
+                    : "its journal in " + unacted +
+                          " is not there whole, or another save is at work there, and its files "
+                          "there are not all new nor all as they were",
+                compare);
   std::string failed;
   auto attempt = [&](int result, const std::string& what) {
     if (result != 0 && failed.empty()) failed = what + ": " + std::strerror(errno);
   };
-  std::vector<std::string> folders;
-  for (const auto& e : entries) {
-    const std::string at = ParentOf(e.target);
-    if (std::find(folders.begin(), folders.end(), at) == folders.end()) folders.push_back(at);
-  }
-  if (forward) {
-    for (const auto& e : entries)
-      if (InodeAt(e.temporary) == e.newInode)
-        attempt(calls.Rename(e.temporary.c_str(), e.target.c_str()), e.target);
-  } else if (backward) {
-    for (const auto& e : entries) {
-      if (InodeAt(e.temporary) == e.newInode) {
-        attempt(calls.Unlink(e.temporary.c_str()), e.temporary);
-      } else if (e.oldInode != 0 && InodeAt(e.kept) == e.oldInode &&
-                 InodeAt(e.target) != e.oldInode) {
-        attempt(calls.Rename(e.kept.c_str(), e.target.c_str()), e.target);
-      } else if (e.oldInode == 0 && InodeAt(e.target) == e.newInode) {
-        attempt(calls.Unlink(e.target.c_str()), e.target);
+  // An undo is told even where no file had gone in place: the save is not there.
+  bool did = !forward;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const auto& e = entries[i];
+    const auto& s = states[i];
+    if (!acted[e.folder]) continue;
+    const std::string target = path(e, e.target), temporary = path(e, e.temporary);
+    const bool placed = e.newInode != 0 && s.target.file && s.target.inode == e.newInode;
+    const bool waiting = e.newInode != 0 && s.temporary.file && s.temporary.inode == e.newInode;
+    if (forward) {
+      if (!placed && waiting) {
+        attempt(calls.Rename(temporary.c_str(), target.c_str()), shown(e, e.target));
+        did = true;
       }
+      continue;
     }
+    if (waiting) attempt(calls.Unlink(temporary.c_str()), shown(e, e.temporary));
+    if (e.oldInode != 0 && s.kept.file && s.kept.inode == e.oldInode &&
+        !(s.target.file && s.target.inode == e.oldInode))
+      attempt(calls.Rename(path(e, e.kept).c_str(), target.c_str()), shown(e, e.target));
+    else if (e.oldInode == 0 && placed)
+      attempt(calls.Unlink(target.c_str()), shown(e, e.target));
   }
-  if (!(forward || backward) || !failed.empty()) {
-    told->push_back("a save cut off in " + folder + " could not be put back whole (" +
-                    (failed.empty() ? std::string("its new files and the copies of its old ones "
-                                                  "are not all there")
-                                    : failed) +
-                    "): its journal " + journalName +
-                    " is kept; make the folder writable, or free its disk, and open it again");
-    return false;
-  }
-  for (const auto& at : folders) calls.SyncFolder(at.c_str());
+  if (!failed.empty())
+    return keep(failed, "make the folder writable, or free its disk, and open it again");
+  for (size_t g = 0; g < folders.size(); ++g)
+    if (acted[g]) calls.SyncFolder(at[g].c_str());
   // The copies of the old files go once the files are in place; then the journal.
-  for (const auto& e : entries)
-    if (e.oldInode != 0 && InodeAt(e.kept) == e.oldInode) calls.Unlink(e.kept.c_str());
-  for (const auto& at : folders) calls.Unlink((at + "/" + journalName).c_str());
+  for (const auto& e : entries) {
+    const Seen kept = Look(path(e, e.kept));
+    if (acted[e.folder] && e.oldInode != 0 && kept.file && kept.inode == e.oldInode)
+      calls.Unlink(path(e, e.kept).c_str());
+  }
+  for (size_t g = 0; g < folders.size(); ++g)
+    if (acted[g] && calls.Unlink((at[g] + "/" + name).c_str()) != 0 && errno != ENOENT)
+      told->push_back(name + " in " + at[g] + ", the journal of a save that is whole now, could " +
+                      "not be removed (" + std::strerror(errno) + "); remove it by hand");
+  // A save whose files were all in place already was whole: only its journal was left.
+  if (!did) return;
   std::string files;
-  for (const auto& e : entries) files += (files.empty() ? "" : ", ") + Told(folder, e.target);
-  const std::string count = std::to_string(entries.size());
+  size_t count = 0;
+  for (const auto& e : entries) {
+    if (!acted[e.folder]) continue;
+    files += (files.empty() ? "" : ", ") + shown(e, e.target);
+    ++count;
+  }
   told->push_back(forward ? "completed a save cut off in " + folder + ": every one of its " +
-                                count + " files is the new one (" + files + ")"
-                          : "undid a save cut off in " + folder + ": every one of its " + count +
-                                " files is as it was before it (" + files + ")");
-  return true;
+                                std::to_string(count) + " files is the new one (" + files + ")"
+                          : "undid a save cut off in " + folder + ": every one of its " +
+                                std::to_string(count) + " files is as it was before it (" + files +
+                                ")");
 }
 
 }  // namespace
@@ -292,13 +527,21 @@ std::string NewKeptName(const std::string& folder, const std::string& target) {
   return NewName(folder, target);
 }
 
-std::string JournalText(const std::vector<JournalEntry>& entries) {
-  std::string text(kJournalHead);
+std::string JournalText(const std::vector<std::string>& folders,
+                        const std::vector<JournalEntry>& entries) {
+  std::string body;
+  auto field = [&](std::string_view text) { body.append(text).push_back('\0'); };
+  field(std::to_string(folders.size()));
+  for (const auto& folder : folders) field(folder);
   for (const auto& e : entries)
-    for (const std::string& field :
-         {e.target, e.temporary, e.kept, std::to_string(e.newInode), std::to_string(e.oldInode)})
-      text.append(field).push_back('\0');
-  text.append(kJournalEnd).push_back('\0');
+    for (const std::string& text : {std::to_string(e.folder), e.target, e.temporary, e.kept,
+                                    std::to_string(e.newInode), std::to_string(e.oldInode)})
+      field(text);
+  field(kJournalEnd);
+  std::string text(kJournalHead);
+  text.append(std::to_string(body.size() + kCheckDigits + 1)).push_back('\n');
+  text.append(body);
+  text.append(CheckOf(text)).push_back('\n');
   return text;
 }
 
@@ -306,52 +549,81 @@ namespace {
 
 void RecoverCutOff(FileCalls& calls, const std::string& folder,
                    const std::vector<std::string>& names, std::vector<std::string>* told) {
+  // The locks of the save's other folders it puts back, until it is done.
+  FolderLocks others;
   for (const std::string& name : names) {
-    if (!std::string_view(name).starts_with(kJournalMark)) continue;
-    const std::string_view writerText = std::string_view(name).substr(kJournalMark.size());
-    const auto writer = WriterOf(writerText);
-    if (!writer || !NoLongerRuns(*writer)) continue;
-    std::string text;
-    if (!ReadWholeFile(folder + "/" + name, &text)) continue;
-    const auto entries = ParseJournal(text);
-    // Cut short as it was written: no rename was made, and the temporary files are leftovers.
-    if (!entries) {
-      calls.Unlink((folder + "/" + name).c_str());
-      continue;
-    }
-    const std::string writerMark(writerText.substr(0, writerText.rfind('-')));
-    if (!IsSavesOwn(*entries, name, writerMark, text)) {
+    const auto found = FindJournal(folder, name);
+    if (!found) continue;
+    auto damaged = [&](const std::string& why) {
       told->push_back(name + " in " + folder +
-                      " reads as the journal of a save cut off, but names files that are not "
-                      "that save's: it was left as it is; remove it");
+                      ", the journal of a save cut off there, is damaged (" + why +
+                      "), so which of its files the save replaced cannot be told: it is kept, "
+                      "with the hidden files of that save beside it; compare them with the files "
+                      "they are for, and remove them and the journal once the folder is as it "
+                      "should be");
+    };
+    if (!found->read) {
+      damaged("it cannot be read: " + found->text);
       continue;
     }
-    PutBack(calls, folder, name, *entries, told);
+    Journal journal;
+    std::string why;
+    switch (ReadJournal(found->text, &journal, &why)) {
+      case JournalState::kCutShort:
+        // Cut short as it was written: no rename was made, and its temporary files are leftovers.
+        calls.Unlink((folder + "/" + name).c_str());
+        break;
+      case JournalState::kDamaged:
+        damaged(why);
+        break;
+      case JournalState::kWhole:
+        PutBack(calls, others, folder, name, found->mark, found->text, journal, told);
+        break;
+    }
   }
 }
 
 std::vector<std::string> RemoveLeftovers(const std::string& folder,
                                          const std::vector<std::string>& names) {
   std::vector<std::string> removed;
-  // What the journal of a save cut off that could not be put back names stays with it.
+  // What the journal of a save cut off that could not be put back names stays with it; so does
+  // every hidden file of a writer whose journal cannot be read.
   std::vector<std::string> journaled;
+  std::vector<std::string> writersKept;
   for (const std::string& name : names) {
+    if (!std::string_view(name).starts_with(kJournalMark)) continue;
+    const std::string_view writer = std::string_view(name).substr(kJournalMark.size());
+    const std::string mark(writer.substr(0, writer.rfind('-')));
     std::string text;
-    if (!std::string_view(name).starts_with(kJournalMark) ||
-        !ReadWholeFile(folder + "/" + name, &text))
+    Journal journal;
+    std::string why;
+    if (!ReadWholeFile(folder + "/" + name, &text)) {
+      writersKept.push_back(std::string(kSaveMark) + mark + "-");
       continue;
-    if (const auto entries = ParseJournal(text))
-      for (const auto& e : *entries) {
-        journaled.push_back(e.temporary);
-        journaled.push_back(e.kept);
-      }
+    }
+    switch (ReadJournal(text, &journal, &why)) {
+      case JournalState::kCutShort:
+        break;
+      case JournalState::kDamaged:
+        writersKept.push_back(std::string(kSaveMark) + mark + "-");
+        break;
+      case JournalState::kWhole:
+        for (const auto& e : journal.entries) {
+          journaled.push_back(e.temporary);
+          journaled.push_back(e.kept);
+        }
+        break;
+    }
   }
   for (const std::string& name : names) {
     const size_t mark = name.rfind(kSaveMark);
     if (name.front() != '.' || mark == std::string::npos || mark == 0) continue;
     const auto writer = WriterOf(std::string_view(name).substr(mark + kSaveMark.size()));
     const std::string path = folder + "/" + name;
-    if (std::find(journaled.begin(), journaled.end(), path) != journaled.end()) continue;
+    if (std::find(journaled.begin(), journaled.end(), name) != journaled.end() ||
+        std::any_of(writersKept.begin(), writersKept.end(),
+                    [&](const std::string& kept) { return name.find(kept) != std::string::npos; }))
+      continue;
     // A folder of that name is no file of a save and stays.
     if (writer && NoLongerRuns(*writer) && ::unlink(path.c_str()) == 0) removed.push_back(name);
   }
@@ -373,6 +645,109 @@ void Sweep(FileCalls& calls, const std::string& folder, std::vector<std::string>
   const std::vector<std::string> names = NamesIn(folder);
   RecoverCutOff(calls, folder, names, told);
   RemoveLeftovers(folder, names);
+}
+
+// --- the locks of folders --------------------------------------------------------------------
+
+namespace {
+
+// How often a save asks again for the lock of a folder another save holds, a pause apart
+// (FileCalls::Pause, 20 ms): a minute in all. A save's renames take moments; a save that holds
+// a folder longer is stopped or hangs, and waiting on would hang this one.
+constexpr int kMostPauses = 3000;
+
+// The folders the locks of this thread hold.
+thread_local std::vector<Identity> tHeld;
+
+bool HeldHere(const Identity& id) {
+  return std::find(tHeld.begin(), tHeld.end(), id) != tHeld.end();
+}
+
+}  // namespace
+
+FolderLocks::~FolderLocks() {
+  for (const Held& held : mHeld) {
+    const auto found = std::find(tHeld.begin(), tHeld.end(), Identity{held.device, held.inode});
+    if (found != tHeld.end()) tHeld.erase(found);
+    ::close(held.fd);
+  }
+}
+
+int FolderLocks::Take(FileCalls& calls, const std::vector<std::string>& folders,
+                      std::string* busy) {
+  struct Opened {
+    Identity id;
+    int fd;
+    const std::string* folder;
+  };
+  std::vector<Opened> opened;
+  for (const std::string& folder : folders) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+      ::close(fd);
+      continue;
+    }
+    const Identity id{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+    if (HeldHere(id) ||
+        std::any_of(opened.begin(), opened.end(), [&](const Opened& o) { return o.id == id; })) {
+      ::close(fd);
+      continue;
+    }
+    opened.push_back({id, fd, &folder});
+  }
+  std::sort(opened.begin(), opened.end(), [](const Opened& a, const Opened& b) {
+    return std::pair(a.id.device, a.id.inode) < std::pair(b.id.device, b.id.inode);
+  });
+  int result = 0;
+  for (const Opened& o : opened) {
+    for (int pauses = 0; result == 0; ++pauses) {
+      if (calls.LockFolder(o.fd) == 0) {
+        mHeld.push_back({o.id.device, o.id.inode, o.fd});
+        tHeld.push_back(o.id);
+        break;
+      }
+      // A file system without locks is written as before.
+      if (errno != EWOULDBLOCK) {
+        ::close(o.fd);
+        break;
+      }
+      if (Interrupted()) {
+        result = EINTR;
+      } else if (pauses == kMostPauses) {
+        *busy = *o.folder;
+        result = EWOULDBLOCK;
+      } else {
+        calls.Pause();
+      }
+    }
+    if (result != 0 && (mHeld.empty() || mHeld.back().fd != o.fd)) ::close(o.fd);
+  }
+  return result;
+}
+
+bool FolderLocks::TryTake(FileCalls& calls, const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return true;
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    ::close(fd);
+    return true;
+  }
+  const Identity id{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+  if (HeldHere(id)) {
+    ::close(fd);
+    return true;
+  }
+  if (calls.LockFolder(fd) == 0) {
+    mHeld.push_back({id.device, id.inode, fd});
+    tHeld.push_back(id);
+    return true;
+  }
+  const bool lockless = errno != EWOULDBLOCK;
+  ::close(fd);
+  return lockless;
 }
 
 std::string FittedName(std::string_view lead, std::string_view base, std::string_view tail) {

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -10,11 +11,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <new>
@@ -28,6 +31,7 @@
 #include <vector>
 
 #include "platform/system/files.h"
+#include "platform/system/files_internal.h"
 #include "platform/system/memory.h"
 #include "platform/system/parallel.h"
 #include "platform/system/services.h"
@@ -265,6 +269,147 @@ TEST_F(SystemTest, FilesASaveReplacedAreLetGoBeforeTheNextSave) {
   EXPECT_THAT(Names(ListFolder(mDir.string())), ElementsAre("a", "b", "c"));
 }
 
+// The hidden files of saves in a folder, by name.
+std::set<std::string> SaveFiles(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (entry.path().filename().string().find(".~save-") != std::string::npos)
+      names.insert(entry.path().filename().string());
+  return names;
+}
+
+// Sets the times of the file an hour back, as of a file at rest.
+void SetBack(const fs::path& file) {
+  struct timespec now;
+  clock_gettime(CLOCK_REALTIME, &now);
+  now.tv_sec -= 3600;
+  const struct timespec times[2] = {now, now};
+  ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+}
+
+// Writes `bytes` over the file in place, and gives it back the time of change it had: an edit
+// that its time does not tell.
+void EditKeepingTime(const fs::path& file, const std::string& bytes) {
+  struct stat st;
+  ASSERT_EQ(lstat(file.c_str(), &st), 0);
+  std::ofstream(file, std::ios::binary | std::ios::in | std::ios::out) << bytes;
+  const struct timespec times[2] = {st.st_atim, st.st_mtim};
+  ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+}
+
+// A file that changed since it was read (WriteFileAtomically's `expected`) is not written over,
+// and then no file of its batch is: the commit names each changed one and removes what waited.
+// A file that holds the bytes it held (touched, or written again alike) has not changed.
+TEST_F(SystemTest, AFileChangedSinceItWasReadIsNotWrittenOver) {
+  const struct {
+    const char* what;
+    bool atRest;  // its time an hour back as it is read: the time tells
+    std::function<void(const fs::path&)> change;
+    bool changed;
+  } cases[] = {
+      {"nothing", true, [](const fs::path&) {}, false},
+      {"nothing, just written", false, [](const fs::path&) {}, false},
+      {"the same size, just written", false, [](const fs::path& a) { EditKeepingTime(a, "OLD a"); },
+       true},
+      {"the same size, its time kept", true, [](const fs::path& a) { EditKeepingTime(a, "OLD a"); },
+       true},
+      {"longer", true, [](const fs::path& a) { std::ofstream(a) << "old a, and more"; }, true},
+      {"removed", true, [](const fs::path& a) { fs::remove(a); }, true},
+      {"written again alike", true,
+       [](const fs::path& a) {
+         std::ofstream(a.string() + ".tmp") << "old a";
+         fs::rename(a.string() + ".tmp", a);
+       },
+       false},
+      {"touched", true, [](const fs::path& a) { SetBack(a); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& entry : fs::directory_iterator(mDir)) fs::remove_all(entry.path());
+    Touch("a", "old a");
+    Touch("b", "old b");
+    if (c.atRest)
+      for (const char* name : {"a", "b"}) SetBack(mDir / name);
+    FileStamp a, b;
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(P("a"), &bytes, &a));
+    ASSERT_TRUE(ReadWholeFile(P("b"), &bytes, &b));
+    EXPECT_EQ(a.recent, !c.atRest);
+    c.change(mDir / "a");
+    const auto before = testkit::FilesUnder(mDir);
+    FileStamp written;
+    WriteBatch::Failure failed;
+    {
+      WriteBatch batch;
+      ASSERT_TRUE(WriteFileAtomically(P("b"), "new b", &b));
+      ASSERT_TRUE(WriteFileAtomically(P("a"), "new a", &a, &written));
+      ASSERT_EQ(batch.Commit(&failed), !c.changed);
+    }
+    if (c.changed) {
+      EXPECT_THAT(failed.changed, ElementsAre(P("a")));
+      EXPECT_THAT(failed.unchanged, ElementsAre(P("b"), P("a")));
+      EXPECT_EQ(Slurp(mDir / "b"), "old b");
+      EXPECT_EQ(testkit::FilesUnder(mDir), before);
+      EXPECT_EQ(SaveFiles(mDir), std::set<std::string>{});
+      continue;
+    }
+    EXPECT_EQ(Slurp(mDir / "a"), "new a");
+    // What the save wrote is what it expects there next.
+    ASSERT_TRUE(WriteFileAtomically(P("a"), "newer a", &written));
+    EXPECT_EQ(Slurp(mDir / "a"), "newer a");
+  }
+}
+
+// Two saves into one folder never interleave: a save waits while another holds the folder, and
+// then finds what that one changed. A save held off for a minute gives up and replaces nothing.
+TEST_F(SystemTest, ASaveWaitsForAnotherSaveIntoItsFolder) {
+  Touch("a", "old a");
+  Touch("b", "old b");
+  FileStamp a, b;
+  std::string bytes;
+  ASSERT_TRUE(ReadWholeFile(P("a"), &bytes, &a));
+  ASSERT_TRUE(ReadWholeFile(P("b"), &bytes, &b));
+  const int held = open(mDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  // The other save renames its file while this one waits, and lets the folder go.
+  std::thread other([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::ofstream(mDir / "a") << "theirs";
+    flock(held, LOCK_UN);
+    close(held);
+  });
+  {
+    WriteBatch batch;
+    ASSERT_TRUE(WriteFileAtomically(P("a"), "new a", &a));
+    ASSERT_TRUE(WriteFileAtomically(P("b"), "new b", &b));
+    WriteBatch::Failure failed;
+    EXPECT_FALSE(batch.Commit(&failed));
+    EXPECT_THAT(failed.changed, ElementsAre(P("a")));
+  }
+  other.join();
+  EXPECT_EQ(Slurp(mDir / "a"), "theirs");
+  EXPECT_EQ(Slurp(mDir / "b"), "old b");
+
+  struct HeldForGood : FileCalls {
+    int LockFolder(int) override {
+      errno = EWOULDBLOCK;
+      return -1;
+    }
+    void Pause() override { ++pauses; }
+    int pauses = 0;
+  } disk;
+  UseFileCalls heldForGood(disk);
+  WriteBatch batch;
+  ASSERT_TRUE(WriteFileAtomically(P("b"), "new b"));
+  WriteBatch::Failure failed;
+  EXPECT_FALSE(batch.Commit(&failed));
+  EXPECT_TRUE(failed.busy);
+  EXPECT_EQ(failed.path, mDir.string());
+  EXPECT_GT(disk.pauses, 1000);
+  EXPECT_EQ(Slurp(mDir / "b"), "old b");
+  EXPECT_EQ(SaveFiles(mDir), std::set<std::string>{});
+}
+
 // A journal that does not reach the disk fails its save before any rename, and the failure names
 // a file of the folder the journal is in.
 TEST_F(SystemTest, AJournalThatIsNotFlushedNamesAFileOfItsFolder) {
@@ -362,15 +507,6 @@ TEST_F(SystemTest, ACommitRemovesWhatSavesNoLongerRunningLeftInItsFolders) {
 }
 
 // A temporary file's name that a file holds already is passed over, never written into.
-// The hidden files of saves in a folder, by name.
-std::set<std::string> SaveFiles(const fs::path& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder))
-    if (entry.path().filename().string().find(".~save-") != std::string::npos)
-      names.insert(entry.path().filename().string());
-  return names;
-}
-
 // A save of four files in two folders (three replacing old ones, one new) cut off by a kill at
 // its second rename, in a process of its own: the first file new, the others waiting.
 void CutOffASave(const fs::path& dir) {
@@ -406,6 +542,47 @@ fs::path WaitingFor(const fs::path& file) {
       return entry.path();
   }
   return {};
+}
+
+// A save into a folder replaces the links it finds there by files, and keeps each link aside
+// under a name of its own as it does an old file: cut off, the save is put back whole all the
+// same, the link's copy taken for no file of anyone's, and nothing the link points to touched.
+TEST_F(SystemTest, ASaveCutOffThatReplacedALinkIsPutBackWhole) {
+  testkit::ScratchFolder elsewhere("system_test_elsewhere");
+  const fs::path victim = elsewhere.Path() / "victim";
+  std::ofstream(victim) << "victim";
+  Touch("a", "old a");
+  fs::create_symlink(victim, mDir / "l");
+  const pid_t writer = fork();
+  if (writer == 0) {
+    struct KilledAtTheSecondRename : FileCalls {
+      int Rename(const char* from, const char* to) override {
+        if (++renames == 2) ::raise(SIGKILL);
+        return FileCalls::Rename(from, to);
+      }
+      int renames = 0;
+    } disk;
+    UseFileCalls killing(disk);
+    WriteBatch batch(WriteBatch::Links::kReplace);
+    for (const char* name : {"l", "a"})
+      WriteFileAtomically((mDir / name).string(), std::string("new ") + name);
+    batch.Commit();
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(writer, &status, 0), writer);
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  TakeSaveNotes();
+  RecoverCutOffSaves(mDir.string());
+  RemoveLeftoversOfSaves(mDir.string());
+  const auto told = TakeSaveNotes();
+  ASSERT_EQ(told.size(), 1u) << ::testing::PrintToString(told);
+  EXPECT_EQ(told[0].rfind("completed a save cut off in ", 0), 0u) << told[0];
+  EXPECT_FALSE(fs::is_symlink(mDir / "l"));
+  EXPECT_EQ(Slurp(mDir / "l"), "new l");
+  EXPECT_EQ(Slurp(mDir / "a"), "new a");
+  EXPECT_EQ(Slurp(victim), "victim");
+  EXPECT_EQ(SaveFiles(mDir), std::set<std::string>{});
 }
 
 // A save cut off between its renames is put back whole: every file new where every new one is
@@ -484,30 +661,248 @@ TEST_F(SystemTest, TheNextSaveIntoTheFolderPutsBackASaveCutOffFirst) {
   EXPECT_EQ(SaveFiles(mDir / "sub"), std::set<std::string>{});
 }
 
-// A journal that names files another writer's, or outside its folders, is none of a save's: it
-// is left as it is and said, and nothing it names is touched.
-TEST_F(SystemTest, AJournalThatIsNoSavesOwnIsLeftAlone) {
+// A writer that no longer runs, as the names of its files tell it ("pid-start").
+std::string GoneWriter(const char* start) {
   const pid_t gone = fork();
   if (gone == 0) _exit(0);
-  ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
-  const std::string writer = std::to_string(gone) + "-77";
+  EXPECT_EQ(waitpid(gone, nullptr, 0), gone);
+  return std::to_string(gone) + "-" + start;
+}
+
+std::uint64_t InodeAt(const fs::path& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// The journal of a save in `folder`, of the writer `writer`, as the save would write it.
+std::string PlantJournal(const fs::path& folder, const std::string& writer,
+                         const std::vector<std::string>& folders,
+                         const std::vector<detail::JournalEntry>& entries) {
+  const std::string name = ".~save-journal-" + writer + "-3";
+  std::ofstream(folder / name, std::ios::binary) << detail::JournalText(folders, entries);
+  return name;
+}
+
+// A journal that names anything but its save's own files (regular files beside it, named as its
+// writer names them) is left as it is and said, and so are two journals that name one file; the
+// files of a folder whose own journal does not say the same are not touched from another. Nothing
+// outside the folder is touched, nor is a file a kept journal names removed.
+TEST_F(SystemTest, AJournalActsOnlyOnItsSavesOwnFilesBesideIt) {
   testkit::ScratchFolder elsewhere("system_test_elsewhere");
   const fs::path victim = elsewhere.Path() / "victim";
-  std::ofstream(victim) << "victim";
-  const std::string entry = victim.string() + '\0' + P(".victim.~save-" + writer + "-1") + '\0' +
-                            P(".victim.~save-" + writer + "-2") + '\0' + "1" + '\0' + "2" + '\0';
-  const std::string journal = ".~save-journal-" + writer + "-3";
-  Touch(journal, "brevanto save journal 1\n" + entry + "end" + std::string(1, '\0'));
-  Touch(".victim.~save-" + writer + "-1", "planted");
+  const std::string writer = GoneWriter("77"), other = GoneWriter("78");
+  const std::string mark = ".~save-" + writer + "-";
+  const std::string here = mDir.string(), there = elsewhere.Path().string();
+  struct Case {
+    const char* what;
+    // Makes the files and plants the journals: their entries.
+    std::function<void()> plant;
+    const char* told;  // what the one sentence told holds
+    bool putBack;      // the journal goes, and what it named in the folder with it
+  };
+  const Case cases[] = {
+      {"it names files of another folder only",
+       [&] {
+         PlantJournal(
+             mDir, writer, {there},
+             {{0, "victim", ".victim" + mark + "1", ".victim" + mark + "2", 1, InodeAt(victim)}});
+       },
+       "names no file of", false},
+      {"its temporary file is a symbolic link",
+       [&] {
+         fs::create_symlink(victim, mDir / (".m" + mark + "1"));
+         PlantJournal(mDir, writer, {here},
+                      {{0, "m", ".m" + mark + "1", ".m" + mark + "2",
+                        InodeAt(mDir / (".m" + mark + "1")), InodeAt(mDir / "m")}});
+       },
+       "is a symbolic link", false},
+      {"its copy of an old file is a symbolic link",
+       [&] {
+         fs::create_symlink(victim, mDir / (".m" + mark + "2"));
+         PlantJournal(mDir, writer, {here},
+                      {{0, "m", ".m" + mark + "1", ".m" + mark + "2", 1,
+                        InodeAt(mDir / (".m" + mark + "2"))}});
+       },
+       "is a symbolic link", false},
+      {"its temporary file lies in another folder",
+       [&] {
+         PlantJournal(mDir, writer, {here},
+                      {{0, "m", "../" + elsewhere.Path().filename().string() + "/victim",
+                        ".m" + mark + "2", InodeAt(victim), InodeAt(mDir / "m")}});
+       },
+       "as a file of its save", false},
+      {"a file of another folder whose journal does not say the same",
+       [&] {
+         Touch(".m" + mark + "1", "new m");
+         PlantJournal(
+             mDir, writer, {here, there},
+             {{0, "m", ".m" + mark + "1", ".m" + mark + "2", InodeAt(mDir / (".m" + mark + "1")),
+               InodeAt(mDir / "m")},
+              {1, "victim", ".victim" + mark + "1", ".victim" + mark + "2", 1, InodeAt(victim)}});
+       },
+       "undid a save cut off in ", true},
+      {"two journals name one file",
+       [&] {
+         for (const std::string& w : {writer, other}) {
+           const std::string temporary = ".m.~save-" + w + "-1";
+           Touch(temporary, "new m of " + w);
+           PlantJournal(mDir, w, {here},
+                        {{0, "m", temporary, ".m.~save-" + w + "-2", InodeAt(mDir / temporary),
+                          InodeAt(mDir / "m")}});
+         }
+       },
+       "both name m", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& entry : fs::directory_iterator(mDir)) fs::remove_all(entry.path());
+    Touch("m", "old m");
+    std::ofstream(victim) << "victim";
+    c.plant();
+    const auto planted = SaveFiles(mDir);
+    TakeSaveNotes();
+    RecoverCutOffSaves(here);
+    const auto told = TakeSaveNotes();
+    ASSERT_EQ(told.size(), 1u) << ::testing::PrintToString(told);
+    EXPECT_NE(told[0].find(c.told), std::string::npos) << told[0];
+    RemoveLeftoversOfSaves(here);
+    EXPECT_EQ(Slurp(mDir / "m"), "old m");
+    EXPECT_FALSE(fs::is_symlink(mDir / "m"));
+    EXPECT_EQ(Slurp(victim), "victim");
+    EXPECT_THAT(Names(ListFolder(there)), ElementsAre("victim"));
+    if (c.putBack)
+      EXPECT_EQ(SaveFiles(mDir), std::set<std::string>{});
+    else
+      EXPECT_EQ(SaveFiles(mDir), planted);
+  }
+}
+
+// A journal whose bytes are not whole (a byte changed, bytes added, another version, garbage)
+// cannot tell which files its save replaced: it is kept with every file it may name, and said,
+// through the next open and the next save into its folder.
+TEST_F(SystemTest, ADamagedJournalIsKeptWithEveryFileOfItsSave) {
+  const struct {
+    const char* what;
+    std::function<void(std::string&)> damage;
+  } cases[] = {
+      {"a byte changed", [](std::string& text) { text[text.size() / 2] ^= 1; }},
+      {"bytes added", [](std::string& text) { text += "x"; }},
+      {"another version", [](std::string& text) { text[text.find('2')] = '1'; }},
+      {"garbage", [](std::string& text) { text = "\xff\xfe garbage\n"; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& entry : fs::directory_iterator(mDir)) fs::remove_all(entry.path());
+    fs::create_directory(mDir / "sub");
+    CutOffASave(mDir);
+    const auto left = SaveFiles(mDir);
+    const auto journal = std::find_if(left.begin(), left.end(), [](const std::string& name) {
+      return name.starts_with(".~save-journal-");
+    });
+    ASSERT_NE(journal, left.end());
+    std::string text = Slurp(mDir / *journal);
+    c.damage(text);
+    std::ofstream(mDir / *journal, std::ios::binary | std::ios::trunc) << text;
+    TakeSaveNotes();
+    RecoverCutOffSaves(mDir.string());
+    const auto told = TakeSaveNotes();
+    ASSERT_EQ(told.size(), 1u) << ::testing::PrintToString(told);
+    EXPECT_EQ(told[0].rfind(*journal + " in " + mDir.string() +
+                                ", the journal of a save cut off there, is damaged (",
+                            0),
+              0u)
+        << told[0];
+    RemoveLeftoversOfSaves(mDir.string());
+    ASSERT_TRUE(WriteFileAtomically(P("e"), "e"));
+    EXPECT_EQ(SaveFiles(mDir), left);
+    EXPECT_EQ(Slurp(mDir / "a"), "new a");
+    EXPECT_EQ(Slurp(mDir / "b"), "old b");
+    EXPECT_FALSE(fs::exists(mDir / "d"));
+  }
+}
+
+// A save killed while it wrote its journal, in its first folder or its second, had made no
+// rename: the journal is taken for what it is, the save is undone everywhere, and nothing of it
+// is left.
+TEST_F(SystemTest, AJournalCutShortAsItWasWrittenUndoesItsSave) {
+  for (const char* folder : {"/.~save-journal-", "/sub/.~save-journal-"}) {
+    SCOPED_TRACE(folder);
+    for (const auto& entry : fs::directory_iterator(mDir)) fs::remove_all(entry.path());
+    fs::create_directory(mDir / "sub");
+    for (const char* name : {"a", "b", "sub/c"}) std::ofstream(mDir / name) << "old " << name;
+    const std::string journal = mDir.string() + folder;
+    const pid_t writer = fork();
+    if (writer == 0) {
+      // Killed half way through the journal.
+      struct KilledInTheJournal : FileCalls {
+        explicit KilledInTheJournal(std::string journal) : journal(std::move(journal)) {}
+        int Open(const char* path, int flags, unsigned mode) override {
+          const int fd = FileCalls::Open(path, flags, mode);
+          if (std::string_view(path).starts_with(journal)) mJournal = fd;
+          return fd;
+        }
+        long Write(int fd, const void* data, size_t size) override {
+          if (fd != mJournal) return FileCalls::Write(fd, data, size);
+          FileCalls::Write(fd, data, size / 2);
+          ::raise(SIGKILL);
+          return -1;
+        }
+        std::string journal;
+        int mJournal = -1;
+      } disk(journal);
+      UseFileCalls killing(disk);
+      WriteBatch batch;
+      for (const char* name : {"a", "b", "sub/c", "d"})
+        WriteFileAtomically((mDir / name).string(), std::string("new ") + name);
+      batch.Commit();
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(writer, &status, 0), writer);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    for (const fs::path& at : {mDir, mDir / "sub"}) {
+      RecoverCutOffSaves(at.string());
+      RemoveLeftoversOfSaves(at.string());
+    }
+    for (const char* name : {"a", "b", "sub/c"})
+      EXPECT_EQ(Slurp(mDir / name), std::string("old ") + name) << name;
+    EXPECT_FALSE(fs::exists(mDir / "d"));
+    EXPECT_EQ(SaveFiles(mDir), std::set<std::string>{});
+    EXPECT_EQ(SaveFiles(mDir / "sub"), std::set<std::string>{});
+  }
+}
+
+// A journal that a whole save could not remove tells of no save cut off: the next open removes
+// it without a word.
+TEST_F(SystemTest, AJournalLeftByAWholeSaveTellsNothing) {
+  Touch("a", "old a");
+  Touch("b", "old b");
+  const pid_t writer = fork();
+  if (writer == 0) {
+    struct JournalsStay : FileCalls {
+      int Unlink(const char* path) override {
+        if (std::string_view(path).find(".~save-journal-") == std::string_view::npos)
+          return FileCalls::Unlink(path);
+        errno = EACCES;
+        return -1;
+      }
+    } disk;
+    UseFileCalls stuck(disk);
+    WriteBatch batch;
+    WriteFileAtomically(P("a"), "new a");
+    WriteFileAtomically(P("b"), "new b");
+    _exit(batch.Commit() ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(writer, &status, 0), writer);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  ASSERT_EQ(SaveFiles(mDir).size(), 1u);
   TakeSaveNotes();
   RecoverCutOffSaves(mDir.string());
-  const auto told = TakeSaveNotes();
-  ASSERT_EQ(told.size(), 1u);
-  EXPECT_EQ(told[0], journal + " in " + mDir.string() +
-                         " reads as the journal of a save cut off, but names files that are not "
-                         "that save's: it was left as it is; remove it");
-  EXPECT_EQ(Slurp(victim), "victim");
-  EXPECT_TRUE(fs::exists(mDir / journal));
+  EXPECT_THAT(TakeSaveNotes(), ElementsAre());
+  EXPECT_EQ(SaveFiles(mDir), std::set<std::string>{});
+  EXPECT_EQ(Slurp(mDir / "a"), "new a");
+  EXPECT_EQ(Slurp(mDir / "b"), "new b");
 }
 
 // A save that cannot remove the copy of an old file once its files are in place succeeds, and

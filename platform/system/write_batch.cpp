@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,8 +14,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <iterator>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -26,6 +29,7 @@
 
 namespace sys {
 
+using detail::BaseName;
 using detail::Fail;
 using detail::FailErrno;
 using detail::OpenTemporary;
@@ -48,6 +52,17 @@ std::string ResolvedTarget(const std::string& path) {
   std::string resolved(real);
   std::free(real);
   return resolved;
+}
+
+// A folder as an absolute path, as a journal names it for a later process with another working
+// folder.
+std::string AbsoluteFolder(const std::string& folder) {
+  if (folder.starts_with("/")) return folder;
+  char* cwd = ::getcwd(nullptr, 0);
+  if (!cwd) return folder;
+  std::string absolute(cwd);
+  std::free(cwd);
+  return folder == "." ? absolute : absolute + "/" + folder;
 }
 
 }  // namespace
@@ -88,6 +103,15 @@ int FileCalls::SyncFolder(const char* folder) {
   const int closed = ::close(dir);
   if (synced != 0) errno = e;
   return synced == 0 && closed == 0 ? 0 : -1;
+}
+
+int FileCalls::LockFolder(int folder) {
+  return ::flock(folder, LOCK_EX | LOCK_NB);
+}
+
+void FileCalls::Pause() {
+  const struct timespec pause { 0, 20'000'000 };
+  ::nanosleep(&pause, nullptr);
 }
 
 int WriteAll(FileCalls& calls, int fd, std::string_view bytes) {
@@ -261,6 +285,13 @@ class ReplacedFiles {
   pid_t mCloser = -1;
 };
 
+WriteBatch::Failure FailureAt(std::string path, int error) {
+  WriteBatch::Failure failure;
+  failure.path = std::move(path);
+  failure.error = error;
+  return failure;
+}
+
 }  // namespace
 
 WriteBatch::WriteBatch() : WriteBatch(tBatch ? tBatch->mLinks : Links::kFollow) {}
@@ -318,7 +349,14 @@ void WriteBatch::WhenCommitted(std::function<void()> done) {
   if (tBatch == nullptr)
     done();
   else
-    tBatch->mCommitted.push_back(std::move(done));
+    tBatch->mCommitted.push_back({std::move(done), true});
+}
+
+void WriteBatch::WhenPlaced(std::function<void()> done) {
+  if (tBatch == nullptr)
+    done();
+  else
+    tBatch->mCommitted.push_back({std::move(done), false});
 }
 
 bool WriteBatch::Commit(Failure* failure) {
@@ -330,12 +368,33 @@ bool WriteBatch::Commit(Failure* failure) {
   mDone = true;
   FileCalls& calls = *gCalls;
   DropRewritten();
-  // The folders written to, each once: what killed saves left there goes first, whether this one
-  // succeeds or not, and a save cut off there is put back whole before this one renames.
+  auto fail = [&](Failure& failed) {
+    errno = failed.error;
+    FailErrno(failed.path);
+    if (failure) *failure = std::move(failed);
+    return false;
+  };
+  // Before the first rename every file is as it was: the files that wait are removed.
+  auto failBefore = [&](Failure failed) {
+    for (const auto& file : mFiles) ::unlink(file.temporary.c_str());
+    for (const auto& file : mFiles) failed.unchanged.push_back(file.target);
+    return fail(failed);
+  };
+  // The folders written to, each once. Another save into one of them waits until this one has
+  // renamed its files, and this one for it, so that neither writes over what the other checked.
   std::vector<std::string> written;
   for (const auto& file : mFiles)
     if (std::find(written.begin(), written.end(), file.folder) == written.end())
       written.push_back(file.folder);
+  std::optional<detail::FolderLocks> locks(std::in_place);
+  std::string busy;
+  if (const int e = locks->Take(calls, written, &busy); e != 0) {
+    Failure failed = FailureAt(e == EINTR ? mFiles.front().target : busy, e);
+    failed.busy = e == EWOULDBLOCK;
+    return failBefore(std::move(failed));
+  }
+  // What killed saves left there goes first, whether this one succeeds or not, and a save cut
+  // off there is put back whole before this one renames.
   for (const auto& folder : written) {
     std::vector<std::string> told;
     detail::Sweep(calls, folder, &told);
@@ -344,18 +403,26 @@ bool WriteBatch::Commit(Failure* failure) {
   // A save of several files keeps a journal in each folder while it renames them, which tells
   // the next open how to put a save cut off back whole; it is flushed with the files.
   // A file of a scratch folder has no need of it.
-  std::vector<detail::JournalEntry> entries;
   std::vector<std::string> keptAs(mFiles.size());  // the name the journal keeps each old file as
   std::vector<Waiting> journals;
   if (std::count_if(mFiles.begin(), mFiles.end(), [](const Waiting& f) { return f.durable; }) > 1) {
+    std::vector<std::string> folders;
+    std::vector<detail::JournalEntry> entries;
     for (size_t i = 0; i < mFiles.size(); ++i) {
       const auto& file = mFiles[i];
       if (!file.durable) continue;
+      const std::string folder = AbsoluteFolder(file.folder);
+      const size_t at = std::find(folders.begin(), folders.end(), folder) - folders.begin();
+      if (at == folders.size()) folders.push_back(folder);
       keptAs[i] = detail::NewKeptName(file.folder, file.target);
-      entries.push_back(
-          {file.target, file.temporary, keptAs[i], file.inode, file.replaces ? file.oldInode : 0});
+      // The old file is what stands there now, which the rename keeps a copy of; a link that a
+      // save into a folder replaces is no file to put back.
+      struct stat old;
+      const bool replaces = ::lstat(file.target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+      entries.push_back({at, BaseName(file.target), BaseName(file.temporary), BaseName(keptAs[i]),
+                         file.inode, replaces ? static_cast<std::uint64_t>(old.st_ino) : 0});
     }
-    const std::string text = detail::JournalText(entries);
+    const std::string text = detail::JournalText(folders, entries);
     // One name in every folder; a name a file holds already (left by a killed writer that had
     // this one's process id) is passed over for the next.
     for (int taken = 0;; ++taken) {
@@ -364,23 +431,17 @@ bool WriteBatch::Commit(Failure* failure) {
       for (const auto& file : mFiles)
         if (file.durable && std::none_of(journals.begin(), journals.end(),
                                          [&](const Waiting& j) { return j.folder == file.folder; }))
-          journals.push_back({file.folder + "/" + name, file.target, file.folder, false, true});
+          journals.push_back(
+              {file.folder + "/" + name, file.target, file.folder, false, true, 0, std::nullopt});
       int e = 0;
-      size_t written = 0;
-      while (written < journals.size() &&
-             (e = WriteWhole(calls, journals[written].temporary, text)) == 0)
-        ++written;
+      size_t done = 0;
+      while (done < journals.size() && (e = WriteWhole(calls, journals[done].temporary, text)) == 0)
+        ++done;
       if (e == 0) break;
-      for (size_t i = 0; i < written; ++i) ::unlink(journals[i].temporary.c_str());
+      for (size_t i = 0; i < done; ++i) ::unlink(journals[i].temporary.c_str());
       if (e == EEXIST && taken < kMostTakenJournalNames) continue;
       // The journal is the save's: its failure is told of the first file of its folder.
-      for (const auto& file : mFiles) ::unlink(file.temporary.c_str());
-      Failure failed{journals[written].target, e, false, {}, {}};
-      for (const auto& file : mFiles) failed.unchanged.push_back(file.target);
-      errno = e;
-      FailErrno(failed.path);
-      if (failure) *failure = std::move(failed);
-      return false;
+      return failBefore(FailureAt(journals[done].target, e));
     }
   }
   std::vector<const Waiting*> flushed;
@@ -409,7 +470,7 @@ bool WriteBatch::Commit(Failure* failure) {
     }
     return synced;
   };
-  // A journal that cannot be removed is told: the next open would take it for a save cut off.
+  // A journal that cannot be removed is told: the next open would find it.
   auto removeJournals = [&] {
     for (const auto& journal : journals)
       if (calls.Unlink(journal.temporary.c_str()) != 0)
@@ -417,16 +478,9 @@ bool WriteBatch::Commit(Failure* failure) {
                   " and the files beside it, could not be removed (" + std::strerror(errno) +
                   "); remove it by hand"});
   };
-  auto fail = [&](Failure& failed) {
-    errno = failed.error;
-    FailErrno(failed.path);
-    if (failure) *failure = std::move(failed);
-    return false;
-  };
   // Puts back what stood at the targets renamed so far, the last first; a file whose old one
   // cannot be put back stays new, and the failure tells which.
-  auto failFile = [&](const Waiting& file, int e) {
-    Failure failed{file.target, e, false, {}, {}};
+  auto failFile = [&](Failure failed) {
     for (size_t i = placed.size(); i < mFiles.size(); ++i) ::unlink(mFiles[i].temporary.c_str());
     std::vector<bool> isNew(placed.size(), false);
     for (size_t i = placed.size(); i-- > 0;) {
@@ -457,10 +511,25 @@ bool WriteBatch::Commit(Failure* failure) {
   };
   // A journal's failure is told of the first file of its folder, as when it was written.
   for (size_t i = 0; i < flushed.size(); ++i)
-    if (const int e = flushErrors[i]; e != 0) return failFile(*flushed[i], e);
+    if (const int e = flushErrors[i]; e != 0) return failFile(FailureAt(flushed[i]->target, e));
+  // A file that changed since the program read or last wrote it (another program, another run
+  // saving the same project) is not written over, and then no file is: the save would leave the
+  // project neither its own nor the other's. Checked last, so that only the renames come after.
+  {
+    std::vector<std::string> changed;
+    for (const auto& file : mFiles)
+      if (file.expected && ChangedSince(file.target, *file.expected))
+        changed.push_back(file.target);
+    if (!changed.empty()) {
+      Failure failed = FailureAt(changed.front(), ESTALE);
+      failed.changed = std::move(changed);
+      return failFile(std::move(failed));
+    }
+  }
   // An interrupted save puts nothing in place: the program ends once its files are removed.
   // Once the first file is renamed, the others follow: an interrupt waits for them.
-  if (detail::Interrupted() && !mFiles.empty()) return failFile(mFiles.front(), EINTR);
+  if (detail::Interrupted() && !mFiles.empty())
+    return failFile(FailureAt(mFiles.front().target, EINTR));
   size_t heldCount = 0;
   while (placed.size() < mFiles.size()) {
     const size_t i = placed.size();
@@ -484,7 +553,7 @@ bool WriteBatch::Commit(Failure* failure) {
       const int e = errno;
       if (old.before == Before::kKept) ::unlink(old.kept.c_str());
       if (old.held >= 0) ::close(old.held);
-      return failFile(file, e);
+      return failFile(FailureAt(file.target, e));
     }
     placed.push_back(std::move(old));
     // The rename itself reaches the disk with its folder.
@@ -504,18 +573,16 @@ bool WriteBatch::Commit(Failure* failure) {
     if (old.held >= 0) held.push_back(old.held);
   }
   removeJournals();
+  locks.reset();
   ReplacedFiles::Get().Release(held);
   // Files that a power cut may take back are not yet saved: what a save remembers of them waits
   // for a commit that makes them durable.
-  if (!synced) {
+  if (!synced)
     for (const auto& file : mFiles) unsynced.replaced.push_back(file.target);
-    mFiles.clear();
-    mCommitted.clear();
-    return fail(unsynced);
-  }
   mFiles.clear();
-  for (auto& done : mCommitted) done();
-  mCommitted.clear();
+  for (auto& waiter : std::exchange(mCommitted, {}))
+    if (synced || !waiter.durable) waiter.done();
+  if (!synced) return fail(unsynced);
   SetLastError(ERROR_SUCCESS);
   return true;
 }
@@ -602,8 +669,13 @@ std::vector<std::string> RemoveLeftoversOfSaves(std::string_view folder) {
 }
 
 void RecoverCutOffSaves(std::string_view folder) {
+  const std::string f = detail::FolderPath(folder);
+  // Not while a save into the folder renames its files: it puts back what it finds first.
+  detail::FolderLocks locks;
+  std::string busy;
+  if (locks.Take(*gCalls, {f}, &busy) != 0) return;
   std::vector<std::string> told;
-  detail::RecoverCutOff(*gCalls, detail::FolderPath(folder), &told);
+  detail::RecoverCutOff(*gCalls, f, &told);
   NoteSave(std::move(told));
 }
 
@@ -630,6 +702,11 @@ std::vector<std::string> TakeSaveNotes() {
 }
 
 bool WriteFileAtomically(std::string_view path, std::string_view bytes) {
+  return WriteFileAtomically(path, bytes, nullptr);
+}
+
+bool WriteFileAtomically(std::string_view path, std::string_view bytes, const FileStamp* expected,
+                         FileStamp* stamp) {
   // Alone, the file is a batch of its own; in an open batch it waits for that one's commit.
   WriteBatch batch;
   if (detail::Interrupted()) {
@@ -641,7 +718,6 @@ bool WriteFileAtomically(std::string_view path, std::string_view bytes) {
   const std::string folder = ParentOf(target);
   struct stat old;
   bool existed = (followLinks ? ::stat(target.c_str(), &old) : ::lstat(target.c_str(), &old)) == 0;
-  const std::uint64_t oldInode = existed ? static_cast<std::uint64_t>(old.st_ino) : 0;
   // A link the file replaces leaves no permissions to keep and no space to give back.
   if (existed && S_ISLNK(old.st_mode)) existed = false;
   if (existed && !S_ISREG(old.st_mode)) return Fail(ERROR_ACCESS_DENIED);
@@ -667,8 +743,11 @@ bool WriteFileAtomically(std::string_view path, std::string_view bytes) {
   int closed = calls.Close(fd);
   fd = -1;
   if (closed != 0) return fail(errno);
+  // The rename keeps the file's identity, its size and the time its bytes were written.
+  if (stamp) *stamp = detail::StampOf(written, bytes);
   batch.mFiles.push_back({std::move(tmp), target, folder, existed, durable,
-                          static_cast<std::uint64_t>(written.st_ino), oldInode});
+                          static_cast<std::uint64_t>(written.st_ino),
+                          expected ? std::optional(*expected) : std::nullopt});
   return batch.Commit();
 }
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,35 @@ namespace sys {
 // holds already (left by a writer that was killed) is never taken; each commit removes, in the
 // folders it wrote to, the temporary files of writers that no longer run.
 bool WriteFileAtomically(std::string_view path, std::string_view bytes);
+
+// What a file was as it was read or written: which file it was (device and inode), its size, its
+// times and the hash of its bytes, which tell later whether it changed since.
+struct FileStamp {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::uint64_t size = 0;
+  std::int64_t modified = 0;  // nanoseconds since 1970
+  std::int64_t changed = 0;   // the inode's change time, which no program sets back
+  std::uint64_t hash = 0;     // HashOfBytes of its bytes
+  // The file was written within a step of the file system's clock of the moment the stamp was
+  // taken: a later change of the same size in that step would keep its times, which then tell
+  // nothing, and its bytes are compared instead.
+  bool recent = true;
+};
+// The hash a stamp keeps of a file's bytes.
+std::uint64_t HashOfBytes(std::string_view bytes);
+// Whether the file at `path` is no longer the one `stamp` tells of: another file or none stands
+// there, or it holds other bytes. The times and identity tell most files unchanged; where they
+// do not (a file written just before the stamp was taken, or touched since), its bytes decide.
+bool ChangedSince(std::string_view path, const FileStamp& stamp);
+
+// The same, replacing only the file `expected` tells of (where it is given): where the file at
+// `path` changed since (ChangedSince), another program or run having written it, the commit that
+// would put the bytes in place replaces no file of its batch and names each changed one (see
+// WriteBatch::Failure). `written`, where given, gets the stamp of the file written, which is the
+// file's once the commit has put it in place.
+bool WriteFileAtomically(std::string_view path, std::string_view bytes, const FileStamp* expected,
+                         FileStamp* written = nullptr);
 
 // Removes from `folder` the hidden files that saves of processes no longer running left there (a
 // save killed before it renamed a file), and returns their names, sorted. Each commit does it in
@@ -115,6 +145,12 @@ class FileCalls {
   // Makes the renames in the folder reach the disk: 0, or -1 with errno set. Until it has, a
   // power cut may take back files that are in place.
   virtual int SyncFolder(const char* folder);
+  // Takes, without waiting, the lock of the folder open as `folder` that a save holds while it
+  // checks and renames its files there: 0, or -1 with errno set (EWOULDBLOCK while another save
+  // holds it). Closing the descriptor lets it go.
+  virtual int LockFolder(int folder);
+  // Waits a moment before the lock of a folder another save holds is asked for again.
+  virtual void Pause();
 };
 
 // Writes the whole of `bytes` to `fd` through `calls`, again where a write was interrupted: 0, or
@@ -155,12 +191,23 @@ class WriteBatch {
     // back stays replaced.
     std::vector<std::string> replaced;
     std::vector<std::string> unchanged;
+    // Another save has held the folder `path` for as long as a save waits for one: no file is
+    // replaced.
+    bool busy = false;
+    // The files that changed since they were read or written (WriteFileAtomically's `expected`):
+    // no file is replaced.
+    std::vector<std::string> changed;
   };
 
   // Flushes every waiting file (the flushes issued together) and checks each, renames each file
   // over its old one in the order they were written, syncs each folder once and runs what waits
   // for the commit. At the first failure it stops: the files not yet renamed are removed, those
   // renamed are given back their old files, `failure` tells where and GetLastError() why.
+  // Before the first rename it checks that no file it replaces changed since it was read or
+  // written, where the writer said what it expects there; where one did, it replaces none.
+  // While it checks and renames it holds the lock of each folder it writes to, so that two saves
+  // into one folder never interleave: it waits while another save holds one, and gives up after
+  // a minute.
   // The space of the old files is given back by a process of their own after the commit returns,
   // which the program does not wait for as it ends; the next outermost batch waits until it is.
   bool Commit(Failure* failure = nullptr);
@@ -168,16 +215,25 @@ class WriteBatch {
   // (never when it fails), or at once when no batch is open. What a save remembers of its files
   // waits for them to be there.
   static void WhenCommitted(std::function<void()> done);
+  // Runs `done` once the files written so far are in place, also where the folders could not be
+  // flushed after (the commit fails, but the files are new): what a save remembers of what
+  // stands on the disk, as against what it takes as saved.
+  static void WhenPlaced(std::function<void()> done);
 
  private:
   struct Waiting {
     std::string temporary;
     std::string target;
     std::string folder;
-    bool replaces = false;       // an old file stands at the target
-    bool durable = true;         // false in a scratch folder: no flush, no sync of the folder
-    std::uint64_t inode = 0;     // of the temporary file, which the rename keeps
-    std::uint64_t oldInode = 0;  // of what stood at the target as it was written, 0 for nothing
+    bool replaces = false;    // an old file stands at the target
+    bool durable = true;      // false in a scratch folder: no flush, no sync of the folder
+    std::uint64_t inode = 0;  // of the temporary file, which the rename keeps
+    std::optional<FileStamp> expected;  // what the file to replace must still be
+  };
+  // What waits for the commit: for the files to be durable, or only in place.
+  struct Waiter {
+    std::function<void()> done;
+    bool durable = true;
   };
 
  public:
@@ -193,7 +249,7 @@ class WriteBatch {
    private:
     friend class WriteBatch;
     std::vector<Waiting> mFiles;
-    std::vector<std::function<void()>> mCommitted;
+    std::vector<Waiter> mCommitted;
     bool mUnderWay = false;  // holds files of a save under way
   };
   // Ends the batch without a commit, its files handed over instead of removed.
@@ -203,7 +259,8 @@ class WriteBatch {
   void TakeOver(Handover handover);
 
  private:
-  friend bool WriteFileAtomically(std::string_view path, std::string_view bytes);
+  friend bool WriteFileAtomically(std::string_view path, std::string_view bytes,
+                                  const FileStamp* expected, FileStamp* written);
   // A file written twice in the batch (a file two projects share) goes in once, as written last.
   void DropRewritten();
 
@@ -211,7 +268,7 @@ class WriteBatch {
   Links mLinks;
   bool mDone = false;
   std::vector<Waiting> mFiles;
-  std::vector<std::function<void()>> mCommitted;
+  std::vector<Waiter> mCommitted;
 };
 
 // The calls files are written with now: the system's own, or those a test put in their place.

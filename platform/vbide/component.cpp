@@ -1,7 +1,6 @@
 #include "platform/vbide/component.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <utility>
 
@@ -257,41 +256,16 @@ std::string VBComponent::FileBytes(const std::filesystem::path& path) const {
   return vb::Utf8ToAnsi(std::move(text));
 }
 
-VBComponent::SourceBytes VBComponent::SourceBytes::Of(std::string_view bytes) {
-  // Tells a file changed behind the IDE's back, which is no attack: eight lanes of 8 bytes each
-  // step, each step a one-to-one map of its lane, so that a change within one lane always shows
-  // and the rest almost always; the lanes go side by side, at several bytes a cycle.
-  constexpr uint64_t kOdd = 0x9E3779B97F4A7C15ull;
-  uint64_t lanes[8];
-  for (uint64_t& lane : lanes) lane = kOdd + static_cast<uint64_t>(&lane - lanes);
-  const char* at = bytes.data();
-  size_t left = bytes.size();
-  for (; left >= sizeof lanes; left -= sizeof lanes, at += sizeof lanes)
-    for (uint64_t& lane : lanes) {
-      uint64_t word;
-      std::memcpy(&word, at + (&lane - lanes) * sizeof word, sizeof word);
-      lane = std::rotl(lane ^ word, 29) * kOdd;
-    }
-  for (; left > 0; --left, ++at)
-    lanes[0] = std::rotl(lanes[0] ^ static_cast<uint8_t>(*at), 29) * kOdd;
-  uint64_t hash = bytes.size();
-  for (uint64_t lane : lanes) hash = std::rotl(hash ^ lane, 31) * kOdd;
-  return {bytes.size(), static_cast<size_t>(hash ^ (hash >> 32))};
-}
-
-std::string VBComponent::SavedBytes(const std::filesystem::path& path,
-                                    SourceBytes* identity) const {
+std::string VBComponent::SavedBytes(const std::filesystem::path& path) const {
   // A reference into the companion that follows it to a new name is a change.
   const std::string companion = CompanionNameAt(path);
   if (mSource && !IsDirty() && (companion.empty() || companion == mCompanionReference)) {
     std::string bytes;
-    if (sys::ReadWholeFile(mFileName.string(), &bytes) &&
-        (*identity = SourceBytes::Of(bytes)) == *mSource)
+    if (sys::ReadWholeFile(mFileName.string(), &bytes) && bytes.size() == mSource->size &&
+        sys::HashOfBytes(bytes) == mSource->hash)
       return bytes;
   }
-  std::string bytes = FileBytes(path);
-  *identity = SourceBytes::Of(bytes);
-  return bytes;
+  return FileBytes(path);
 }
 
 void VBComponent::Export(const std::filesystem::path& path) const {
@@ -301,14 +275,19 @@ void VBComponent::Export(const std::filesystem::path& path) const {
   Write(files);
 }
 
-VBComponent::SourceBytes VBComponent::Write(
+VBComponent::Written VBComponent::Write(
     const std::vector<std::filesystem::path>& files,
     std::vector<std::pair<size_t, std::filesystem::path>>* further) const {
   // The file and its companion go in place together, or neither does.
   sys::WriteBatch batch;
-  SourceBytes identity;
-  WriteFileBytes(files[0], SavedBytes(files[0], &identity), kSource);
-  if (files.size() > 1) WriteFileBytes(files[1], mCompanion, kSource);
+  Written written;
+  const bool inPlace = files[0] == mFileName;
+  WriteFileBytes(files[0], SavedBytes(files[0]), kSource, inPlace && mSource ? &*mSource : nullptr,
+                 &written.file);
+  if (files.size() > 1)
+    WriteFileBytes(files[1], mCompanion, kSource,
+                   files[1] == mCompanionFile && mCompanionStamp ? &*mCompanionStamp : nullptr,
+                   &written.companion);
   std::vector<std::pair<size_t, std::filesystem::path>> placed;
   if (files.size() > 2) {
     placed = FurtherAt(files[0], files[1]);
@@ -317,7 +296,7 @@ VBComponent::SourceBytes VBComponent::Write(
   }
   CommitFiles(batch, kSource);
   if (further) *further = std::move(placed);
-  return identity;
+  return written;
 }
 
 std::vector<std::pair<size_t, std::filesystem::path>> VBComponent::FurtherAt(
@@ -367,14 +346,25 @@ void VBComponent::Save(const std::filesystem::path& path,
   const auto& all = files ? *files : (own = FilesAt(path));
   // A further companion written elsewhere is from then on the one beside the component.
   std::vector<std::pair<size_t, std::filesystem::path>> further;
-  const SourceBytes written = Write(all, &further);
+  const Written written = Write(all, &further);
+  // The files a save put back where they were are the run's own once they are in place, even
+  // where the save fails after (their folder not flushed): the next save writes over them.
+  const bool companionInPlace = all.size() > 1 && all[1] == mCompanionFile;
+  if (path == mFileName || companionInPlace)
+    sys::WriteBatch::WhenPlaced([this, written, file = path == mFileName, companionInPlace] {
+      if (file) mSource = written.file;
+      if (companionInPlace) mCompanionStamp = written.companion;
+    });
   // In a save of several files the component's file is in place only when they all are.
   sys::WriteBatch::WhenCommitted([this, path, written, companion = CompanionNameAt(path),
+                                  companionFile = all.size() > 1 ? all[1] : std::filesystem::path(),
                                   further = std::move(further)]() mutable {
     for (auto& [i, at] : further) mFurther[i].from = std::move(at);
     mFileName = path;
-    mSource = written;
+    mSource = written.file;
     mCompanionName = companion;
+    mCompanionFile = std::move(companionFile);
+    if (!mCompanionFile.empty()) mCompanionStamp = written.companion;
     mHeaderDirty = false;
     if (mCode) mCode->ClearDirty();
     if (mDesigner) mDesigner->ClearDirty();
@@ -387,8 +377,8 @@ bool VBComponent::IsDirty() const {
 
 void VBComponent::LoadFile(const std::filesystem::path& path, std::string room,
                            const sys::FolderNames* folder) {
-  std::string bytes = ReadFileBytes(path, kSource, std::move(room));
-  const SourceBytes source = SourceBytes::Of(bytes);
+  sys::FileStamp source;
+  std::string bytes = ReadFileBytes(path, kSource, std::move(room), &source);
   auto references = LoadSource(std::move(bytes), path);
   mFileName = path;
   mSource = source;
@@ -422,7 +412,10 @@ void VBComponent::LoadFile(const std::filesystem::path& path, std::string room,
     found = FindFileBeside(path, reference, folder);
   }
   if (found.empty()) return;
-  mCompanion = ReadFileBytes(found, kSource);
+  sys::FileStamp companion;
+  mCompanion = ReadFileBytes(found, kSource, {}, &companion);
+  mCompanionFile = std::move(found);
+  mCompanionStamp = companion;
   mCompanionReference = reference;
   mCompanionName = std::move(reference);
 }
@@ -490,6 +483,8 @@ std::vector<std::string> VBComponent::LoadSource(std::string bytes,
   if (mName.empty()) mName = path.stem().string();
   mSource.reset();
   mCompanion.clear();
+  mCompanionFile.clear();
+  mCompanionStamp.reset();
   mUnread.clear();
   mFurther.clear();
   mCompanionReference.clear();

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/system/write_batch.h"
 #include "platform/vbide/designer.h"
 #include "platform/win/types.h"
 
@@ -142,28 +143,25 @@ class VBComponent : public std::enable_shared_from_this<VBComponent> {
   friend class VBComponents;
   // The companion's file name beside a save to `path`; empty without a companion.
   std::string CompanionNameAt(const std::filesystem::path& path) const;
-  // What identifies the bytes of the component's file as last read or written: a save of a
-  // component nothing changed since writes those bytes, read again from the file that still holds
-  // them, instead of making them anew.
-  struct SourceBytes {
-    size_t size = 0;
-    size_t hash = 0;
-    static SourceBytes Of(std::string_view bytes);
-    bool operator==(const SourceBytes&) const = default;
-  };
-  // The bytes a save to `path` writes, and what identifies them: those of the component's file
-  // where nothing changed since it was read or written, not even the name its companion
-  // references give; else FileBytes.
-  std::string SavedBytes(const std::filesystem::path& path, SourceBytes* identity) const;
+  // The bytes a save to `path` writes: those of the component's file where nothing changed since
+  // it was read or written, not even the name its companion references give (read again from the
+  // file that still holds them, instead of made anew); else FileBytes.
+  std::string SavedBytes(const std::filesystem::path& path) const;
   // Where a save to `path` puts each further companion that does not stand there already, by its
   // place in mFurther; `companion` is where the companion goes. Raises error 58 for two files of
   // one name.
   std::vector<std::pair<size_t, std::filesystem::path>> FurtherAt(
       const std::filesystem::path& path, const std::filesystem::path& companion) const;
-  // Writes the files FilesAt gives, together or not at all; what identifies the file's bytes.
-  // `further` gets where each further companion that moved was written (as FurtherAt gives it).
-  SourceBytes Write(const std::vector<std::filesystem::path>& files,
-                    std::vector<std::pair<size_t, std::filesystem::path>>* further = nullptr) const;
+  // The stamps of the files a save wrote: the component's file and its companion.
+  struct Written {
+    sys::FileStamp file;
+    sys::FileStamp companion;
+  };
+  // Writes the files FilesAt gives, together or not at all; the file and the companion replace
+  // only what was read or last written where they go back to where they were. `further` gets
+  // where each further companion that moved was written (as FurtherAt gives it).
+  Written Write(const std::vector<std::filesystem::path>& files,
+                std::vector<std::pair<size_t, std::filesystem::path>>* further = nullptr) const;
   // Reads the file's text; the companion files its designer refers to, in the order of their
   // first reference.
   std::vector<std::string> LoadSource(std::string bytes, const std::filesystem::path& path);
@@ -179,8 +177,13 @@ class VBComponent : public std::enable_shared_from_this<VBComponent> {
   // What follows the designer's block before the Attribute lines (further top-level blocks).
   std::vector<BlockLine> mTailLines;
   std::vector<BlockLine> mAttributeLines;
-  std::optional<SourceBytes> mSource;  // of mFileName; none for a component never read
-  std::string mCompanion;              // the companion file's bytes, as read
+  // What mFileName was as it was read or last written, which a save writes over only while it
+  // still is; none for a component never read.
+  std::optional<sys::FileStamp> mSource;
+  std::string mCompanion;  // the companion file's bytes, as read
+  // The companion's file as read or last written, and what it was then.
+  std::filesystem::path mCompanionFile;
+  std::optional<sys::FileStamp> mCompanionStamp;
   std::vector<UnreadCompanion> mUnread;
   // A companion the designer refers to under another name than mCompanionReference, found and
   // read too (a form copied and renamed outside the IDE): its reference, where it was read from,

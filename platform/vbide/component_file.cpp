@@ -393,9 +393,10 @@ std::string NewComponentText(vbext_ComponentType type, std::string_view nameView
   }
 }
 
-std::string ReadFileBytes(const std::filesystem::path& path, const char* source, std::string room) {
+std::string ReadFileBytes(const std::filesystem::path& path, const char* source, std::string room,
+                          sys::FileStamp* stamp) {
   std::string bytes = std::move(room);
-  if (sys::ReadWholeFile(path.string(), &bytes)) return bytes;
+  if (sys::ReadWholeFile(path.string(), &bytes, stamp)) return bytes;
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec))
     vb::Raise(vb::err::kFileNotFound, "File not found: " + path.string(), source);
@@ -474,13 +475,32 @@ void MakeFolders(const std::filesystem::path& folder, const char* source) {
   RaiseWriteError(folder.string(), source);
 }
 
-void WriteFileBytes(const std::filesystem::path& path, std::string_view bytes, const char* source) {
-  if (!sys::WriteFileAtomically(path.string(), bytes)) RaiseWriteError(path.string(), source);
+void WriteFileBytes(const std::filesystem::path& path, std::string_view bytes, const char* source,
+                    const sys::FileStamp* expected, sys::FileStamp* written) {
+  if (!sys::WriteFileAtomically(path.string(), bytes, expected, written))
+    RaiseWriteError(path.string(), source);
 }
 
 void CommitFiles(sys::WriteBatch& batch, const char* source) {
   sys::WriteBatch::Failure failed;
   if (batch.Commit(&failed)) return;
+  if (!failed.changed.empty()) {
+    const bool one = failed.changed.size() == 1;
+    vb::Raise(vb::err::kPathFileAccessError,
+              Listed(failed.changed) + (one ? " was" : " were") +
+                  " changed on disk after the project was opened or last saved (by another "
+                  "program, or another run saving the project): the save replaced no file, so "
+                  "that the change is not lost; open the project again to take the change, or "
+                  "save into another folder",
+              source);
+  }
+  if (failed.busy) {
+    vb::Raise(vb::err::kPermissionDenied,
+              "Another save into " + failed.path +
+                  " (another run, or another program saving there) has not ended for a minute: "
+                  "the save replaced no file; let that one end, and save again",
+              source);
+  }
   if (failed.folder) {
     vb::Raise(vb::err::kPathFileAccessError,
               "Cannot write " + failed.path +

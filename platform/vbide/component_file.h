@@ -15,6 +15,7 @@
 namespace sys {
 class FolderNames;
 class WriteBatch;
+struct FileStamp;
 }  // namespace sys
 
 namespace vbide {
@@ -77,18 +78,22 @@ std::string DefaultNameStem(vbext_ComponentType type);
 
 // A component or project file's bytes as they stand on disk; error 53 for a file that is not
 // there, 75 for one that cannot be read, raised with `source`. They go into `room` where it is
-// large enough.
+// large enough; `stamp`, where given, gets what the file was as it was read.
 std::string ReadFileBytes(const std::filesystem::path& path, const char* source,
-                          std::string room = {});
+                          std::string room = {}, sys::FileStamp* stamp = nullptr);
 // Writes them whole, or leaves the file as it was: error 76 for a folder that is not there, 70
 // where writing is not allowed, 61 for a full disk, 75 for any other failed write. In an open
-// sys::WriteBatch the file goes in place at the batch's commit.
-void WriteFileBytes(const std::filesystem::path& path, std::string_view bytes, const char* source);
+// sys::WriteBatch the file goes in place at the batch's commit. Where `expected` is given, the
+// file is written over only while it is still what it stamps (as read or last written): the
+// commit raises 75, naming it, where it changed. `written` gets the stamp of the file written.
+void WriteFileBytes(const std::filesystem::path& path, std::string_view bytes, const char* source,
+                    const sys::FileStamp* expected = nullptr, sys::FileStamp* written = nullptr);
 // Makes the folder and those above it that are missing, or raises as WriteFileBytes does for the
 // folder that could not be made (75 where a file stands in its place).
 void MakeFolders(const std::filesystem::path& folder, const char* source);
 // Puts the files of the batch in place, or raises as WriteFileBytes does for the file that
-// failed.
+// failed; where files changed since they were read or written, or another save into their folder
+// did not end within a minute, it raises 75 (70 for the second) and replaces none.
 void CommitFiles(sys::WriteBatch& batch, const char* source);
 
 }  // namespace vbide

@@ -198,7 +198,9 @@ void VBProject::LoadFile(const std::filesystem::path& projectFile) {
   auto folder = projectFile.parent_path();
   // A save cut off between its renames is put back whole before a file of it is read.
   sys::RecoverCutOffSaves(folder.empty() ? "." : folder.string());
-  auto text = vb::AnsiToUtf8(ReadFileBytes(projectFile, kSource));
+  sys::FileStamp stamp;
+  auto text = vb::AnsiToUtf8(ReadFileBytes(projectFile, kSource, {}, &stamp));
+  mFileStamp = stamp;
   mFileLines.clear();
   for (auto& line : SplitKeepingBreaks(text))
     mFileLines.push_back({std::move(line.text), std::move(line.eol)});
@@ -753,6 +755,7 @@ void VBProject::SaveAs(const std::filesystem::path& projectFileIn, SaveReport* r
     }
   }
   std::vector<FileLine> written;
+  sys::FileStamp writtenStamp;
   bool writeProjectFile = !samePlace || mNameDirty || mListDirty || !moved.empty() ||
                           !mAddedObjects.empty() || mFileLines.empty();
   if (writeProjectFile && LeftAsItIs(projectFile, samePlace)) {
@@ -763,7 +766,11 @@ void VBProject::SaveAs(const std::filesystem::path& projectFileIn, SaveReport* r
     written = BuildProjectFile(references);
     std::vector<std::pair<std::string, std::string>> pairs;
     for (auto& l : written) pairs.emplace_back(l.text, l.eol);
-    WriteFileBytes(projectFile, vb::Utf8ToAnsi(Joined(pairs)), kSource);
+    // Saved in place, it replaces only the project file it read or last wrote.
+    WriteFileBytes(projectFile, vb::Utf8ToAnsi(Joined(pairs)), kSource,
+                   samePlace && mFileStamp ? &*mFileStamp : nullptr, &writtenStamp);
+    // It is the run's own once it is in place, even where the save fails after.
+    if (samePlace) sys::WriteBatch::WhenPlaced([this, writtenStamp] { mFileStamp = writtenStamp; });
   }
   std::vector<std::filesystem::path> files;
   for (auto& s : saving)
@@ -771,13 +778,14 @@ void VBProject::SaveAs(const std::filesystem::path& projectFileIn, SaveReport* r
   files.insert(files.end(), copied.begin(), copied.end());
   if (writeProjectFile) files.push_back(projectFile);
   sys::WriteBatch::WhenCommitted([this, report, projectFile, writeProjectFile,
-                                  written = std::move(written), files = std::move(files),
-                                  moved = std::move(moved)]() mutable {
+                                  written = std::move(written), writtenStamp,
+                                  files = std::move(files), moved = std::move(moved)]() mutable {
     for (auto& [component, reference] : moved) component->SetProjectReference(std::move(reference));
     // A project file left as it was (read-only) still has the changes to write.
     if (!writeProjectFile && !moved.empty()) mListDirty = true;
     if (writeProjectFile) {
       mFileLines = std::move(written);
+      mFileStamp = writtenStamp;
       mNameDirty = false;
       mListDirty = false;
       mAddedObjects.clear();

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -181,6 +182,9 @@ class VBProject : public std::enable_shared_from_this<VBProject> {
   vbext_ProjectProtection mProtection = vbext_pp_none;
   std::unique_ptr<vbide::VBComponents> mComponents;
   std::vector<FileLine> mFileLines;  // the .vbp as read
+  // What the project file was as it was read or last written, which a save writes over only while
+  // it still is.
+  std::optional<sys::FileStamp> mFileStamp;
   std::vector<MissingFile> mMissing;
   std::vector<std::string> mAddedObjects;  // Object lines the project file is to have
   bool mNameDirty = false;

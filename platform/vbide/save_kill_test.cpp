@@ -1,7 +1,7 @@
 // A save killed at any moment: every file stays whole, old or new, and what the killed save left
 // behind never stops a later save and is gone after it; killed between its renames, it is put
 // back whole at the next open. A save interrupted (Ctrl-C) removes its temporary files before the
-// program ends.
+// program ends. Two runs saving one project at once leave one save whole.
 //
 // The killed writer is this test program started again on the test below, which is not run on
 // its own: it opens the project it is given and saves it over and over until it is killed; the
@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -346,6 +347,79 @@ TEST(SaveKillTest, ASaveKilledAtAnyRenameIsWholeAtTheNextOpen) {
       EXPECT_TRUE(name[0] != '.' && name.find("/.") == std::string::npos) << name << " is left";
   }
   EXPECT_EQ(renames, 6);
+}
+
+constexpr const char* kRunVariable = "BREVANTO_SAVE_RUN";
+// A run whose save was refused, as the check below tells from its status.
+constexpr int kRefused = 4;
+
+// Not run on its own: one of the runs the test below starts on one project, told "NAME FOLDER".
+// It opens the project, changes every module, tells on its descriptor that it is ready, and saves
+// once it reads the word to; its status tells whether the save went through (0) or was refused
+// because another save had changed the files.
+TEST(SaveKillTest, DISABLED_SavesWhenTold) {
+  const char* told = std::getenv(kRunVariable);
+  ASSERT_NE(told, nullptr);
+  std::istringstream words(told);
+  std::string name, folder;
+  words >> name >> folder;
+  auto vbe = VBE::Create();
+  vbe->Open(fs::path(folder) / "P.vbp");
+  for (const auto& component : vbe->ActiveVBProject()->VBComponents())
+    component->CodeModule()->InsertLines(1, "' saved by " + name);
+  char go = 0;
+  if (::write(kReadyDescriptor, "r", 1) != 1 || ::read(kReadyDescriptor, &go, 1) != 1)
+    std::_Exit(2);
+  try {
+    vbe->SaveAll();
+  } catch (const vb::Error& e) {
+    std::_Exit(e.Description().find("changed on disk") != std::string::npos ? kRefused : 3);
+  }
+  std::_Exit(0);
+}
+
+// Two runs that opened one project save it at once, again and again: one save goes in whole, and
+// the other replaces no file, as every file it would replace is the first one's now. No module
+// holds the lines of both, or of neither.
+TEST(SaveKillTest, TwoRunsSavingOneProjectAtOnceLeaveOneSaveWhole) {
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    TempFolder folder;
+    WriteProject(folder.Path());
+    const char* names[] = {"first", "second"};
+    pid_t runs[2];
+    int lines[2];
+    for (int i = 0; i < 2; ++i) {
+      int pair[2];
+      ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+      runs[i] = testkit::StartCheckInFreshProcess(
+          "SaveKillTest.DISABLED_SavesWhenTold", kRunVariable,
+          std::string(names[i]) + " " + folder.Path().string(), pair[1], kReadyDescriptor);
+      ::close(pair[1]);
+      lines[i] = pair[0];
+      ASSERT_GT(runs[i], 0);
+    }
+    char ready = 0;
+    for (const int line : lines) ASSERT_EQ(::read(line, &ready, 1), 1);
+    for (const int line : lines) ASSERT_EQ(::write(line, "g", 1), 1);
+    int saved = -1, refused = 0;
+    for (int i = 0; i < 2; ++i) {
+      int status = 0;
+      ASSERT_EQ(::waitpid(runs[i], &status, 0), runs[i]);
+      ::close(lines[i]);
+      ASSERT_TRUE(WIFEXITED(status)) << status;
+      if (WEXITSTATUS(status) == 0) saved = i;
+      refused += WEXITSTATUS(status) == kRefused ? 1 : 0;
+    }
+    ASSERT_GE(saved, 0);
+    EXPECT_EQ(refused, 1);
+    for (int k = 0; k < kModules; ++k) {
+      const std::string bytes = ReadFile(folder.Path() / (ModuleName(k) + ".bas"));
+      EXPECT_NE(bytes.find("' saved by " + std::string(names[saved])), std::string::npos) << k;
+      EXPECT_EQ(bytes.find("' saved by " + std::string(names[1 - saved])), std::string::npos) << k;
+    }
+    EXPECT_EQ(Temporaries(folder.Path()), std::set<std::string>());
+  }
 }
 
 }  // namespace
