@@ -284,6 +284,31 @@ TEST(SaveCopyTest, EveryShapeGivesAWholeCopy) {
   }
 }
 
+// Saved into a folder that holds a folder and a file of the copy's names in another case, the copy
+// writes into them, as Windows would, so that every line naming them finds the file it wrote.
+TEST(SaveCopyTest, ACopyTakesTheCaseOfWhatItsFolderHoldsAlready) {
+  const std::string frx("\x00pics", 5);
+  TempFolder folder;
+  WriteFiles(folder.Path(),
+             {{"in/P.vbp", "Type=Exe\r\nForm=FORMS\\Main.frm\r\nModule=modX; Forms\\X.bas\r\n"},
+              {"in/Forms/X.bas", Module("modX")},
+              {"in/Forms/Main.frm", testing::FormNamingItsCompanion("frmMain", "Main.frx")},
+              {"in/Forms/Main.frx", frx},
+              {"out/forms/x.BAS", "stale"},
+              {"out/forms/other.txt", "other"}});
+  auto vbe = VBE::Create();
+  vbe->Open(folder.Path() / "in" / "P.vbp");
+  const Held before = HeldBy(*vbe);
+  vbe->SaveAll(folder.Path() / "out");
+  EXPECT_EQ(FilesUnder(folder.Path() / "out"),
+            (std::set<std::string>{"P.vbp", "forms/x.BAS", "forms/Main.frm", "forms/Main.frx",
+                                   "forms/other.txt"}));
+  EXPECT_EQ(ReadFile(folder.Path() / "out" / "forms" / "x.BAS"), Module("modX"));
+  auto copy = VBE::Create();
+  EXPECT_TRUE(copy->Open(folder.Path() / "out" / "P.vbp").empty());
+  EXPECT_EQ(HeldBy(*copy), before);
+}
+
 // The group file a save writes names every open project: those opened after the group (a project,
 // a second group's, a component file's once a copy gives it a project file) and before it, each on
 // a line after its last project, and said; the group opened again holds them all.
