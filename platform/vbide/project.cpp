@@ -1069,6 +1069,7 @@ void VBProjects::SaveGroup(
     if (!SplitKeyValue(lines[l], key, value) || (key != "StartupProject" && key != "Project"))
       continue;
     afterProjects = l + 1;
+    if (value.empty()) continue;  // names no project
     // Each project where the save puts it.
     const auto was = ResolveReference(mGroupFile.parent_path(), value);
     const auto it = std::find_if(moved.begin(), moved.end(), [&](const auto& m) {
