@@ -579,6 +579,12 @@ void Player::Run(const Action& action) {
         mTranscript->Flush();
         if (missing.kind == vbide::MissingFile::Kind::kCompanion)
           mTranscript->Line("companion not read: " + missing.reason);
+        else if (missing.kind == vbide::MissingFile::Kind::kAlreadyOpen)
+          // As the IDE does, it is not read again: what was changed in it stays changed.
+          mTranscript->Line(
+              fmt::format("already open: {} (the project {}): not opened again, its changes kept{}",
+                          Named(missing.path), missing.name,
+                          missing.path == path ? "; it is the active project" : ""));
         else if (missing.reason.empty())
           mTranscript->Line(
               fmt::format("file not found: {} (opened without it; the project keeps its line)",
@@ -731,6 +737,7 @@ void Player::Run(const Action& action) {
         mTranscript->Line("read-only, not written: " + Named(file));
       for (const auto& note : report.renamed) mTranscript->Line("renamed: " + note);
       for (const auto& note : report.notCopied) mTranscript->Line("not copied: " + note);
+      for (const auto& note : report.grouped) mTranscript->Line("group: " + note);
       if (interrupt.Came())
         fail(
             fmt::format("interrupted while the save put its files in place: it put every one "

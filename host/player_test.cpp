@@ -441,6 +441,46 @@ TEST_F(PlayerTest, ASaveOfAGroupIntoAFolderSaysWhereEachFileWent) {
   EXPECT_EQ(Read("Out/q/modMain.bas"), "Attribute VB_Name = \"modQ\"\r\n");
 }
 
+// A project opened again is not read again, and the transcript says so; the group file a save
+// writes names every open project, and says which it added; a project of the group that is not
+// there is named in the copy where it is.
+TEST_F(PlayerTest, AProjectOpenedTwiceIsToldAndTheGroupNamesEveryOpenProject) {
+  WriteFiles({{"G/G.vbg", "VBGROUP 5.0\r\nStartupProject=P.vbp\r\nProject=gone\\Gone.vbp\r\n"},
+              {"G/P.vbp", "Type=Exe\r\nModule=modMain; modMain.bas\r\nName=\"P\"\r\n"},
+              {"G/modMain.bas", "Attribute VB_Name = \"modMain\"\r\n"},
+              {"extra/Extra.vbp", "Type=OleDll\r\nModule=modE; modE.bas\r\nName=\"Extra\"\r\n"},
+              {"extra/modE.bas", "Attribute VB_Name = \"modE\"\r\n"}});
+  Player& player = Start();
+  auto [line, reason] = Play(player,
+                             "open G/G.vbg\n"
+                             "open extra/Extra.vbp\n"
+                             "open G/P.vbp\n"
+                             "open G/G.vbg\n"
+                             "save\n"
+                             "save Out\n");
+  EXPECT_EQ(line, 0) << reason;
+  EXPECT_THAT(mOut.str(),
+              HasSubstr("> open G/P.vbp\nalready open: G/P.vbp (the project P): not opened again, "
+                        "its changes kept; it is the active project\n> open G/G.vbg\nalready open: "
+                        "G/P.vbp (the project P): not opened again, its changes kept\nfile not "
+                        "found: G/gone/Gone.vbp (opened without it; the project keeps its line)\n"
+                        "> save\n"));
+  EXPECT_THAT(mOut.str(), HasSubstr("> save\nwrote G/G.vbg\ngroup: ..\\extra\\Extra.vbp, the "
+                                    "project Extra, is added to G.vbg\n> save Out\n"));
+  EXPECT_THAT(mOut.str(),
+              HasSubstr("not copied: gone\\Gone.vbp, a project G.vbg names, is not there, and is "
+                        "not in the copy; the copy's line names it where it is, "
+                        "..\\G\\gone\\Gone.vbp\n"));
+  EXPECT_EQ(player.Ide().VBProjects().Count(), 2);
+  EXPECT_EQ(
+      Read("G/G.vbg"),
+      "VBGROUP 5.0\r\nStartupProject=P.vbp\r\nProject=gone\\Gone.vbp\r\nProject=..\\extra\\Extra."
+      "vbp\r\n");
+  EXPECT_EQ(Read("Out/G.vbg"),
+            "VBGROUP 5.0\r\nStartupProject=P.vbp\r\nProject=..\\G\\gone\\Gone.vbp\r\nProject="
+            "Extra\\Extra.vbp\r\n");
+}
+
 // A store that the library committed but whose folder could not be flushed to the disk is not
 // safely stored: the action fails, naming the library's file and the cause, and the run ends there.
 TEST_F(PlayerTest, AStoreWhoseLibraryFolderCannotBeFlushedFailsTheAction) {

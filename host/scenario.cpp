@@ -133,8 +133,8 @@ class LineReader {
 constexpr int64_t kMaxInt = std::numeric_limits<int32_t>::max();
 
 // The actions of a window, written between form NAME and end.
-constexpr std::string_view kFormActions[] = {"set",  "choose", "check", "press",
-                                             "cell", "select", "drop",  "close"};
+constexpr std::string_view kFormActions[] = {"set",    "choose", "check", "press", "cell",
+                                             "select", "drop",   "list",  "close"};
 
 bool IsFormAction(std::string_view keyword) {
   return std::find(std::begin(kFormActions), std::end(kFormActions), keyword) !=
@@ -174,6 +174,9 @@ forms::UserAction ParseFormAction(std::string_view keyword, LineReader& reader, 
     action.row = reader.Number("the row", "cell", 0, kMaxInt);
     action.col = reader.Number("the column", "cell", 0, kMaxInt);
     action.text = reader.RestExact();
+  } else if (keyword == "list") {
+    action.kind = forms::UserAction::Kind::List;
+    reader.ExpectEnd("list");
   } else if (keyword == "drop") {
     action.kind = forms::UserAction::Kind::Drop;
     action.row = reader.Number("the row", "drop", 0, kMaxInt);

@@ -95,6 +95,7 @@ TEST(Scenario, FormBlockQueuesItsActionsInOrder) {
       "  cell fgList 2 3 a  b \n"
       "  select fgList 4\n"
       "  drop fgTree 2 drag/VB12.tmp  \n"
+      "  list fgTree\n"
       "  press btmFind\n"
       "  close\n"
       "end\n"
@@ -103,7 +104,7 @@ TEST(Scenario, FormBlockQueuesItsActionsInOrder) {
   const Action& form = actions[0];
   EXPECT_EQ(form.kind, Kind::Form);
   EXPECT_EQ(form.text, "frmSearch");
-  ASSERT_EQ(form.formActions.size(), 8u);
+  ASSERT_EQ(form.formActions.size(), 9u);
   const auto& a = form.formActions;
   EXPECT_EQ(a[0].kind, FormKind::Set);
   EXPECT_EQ(a[0].control, "txtFind");
@@ -124,10 +125,13 @@ TEST(Scenario, FormBlockQueuesItsActionsInOrder) {
   EXPECT_EQ(a[5].row, 2);
   EXPECT_EQ(a[5].text, "drag/VB12.tmp");
   EXPECT_EQ(a[5].Describe(), "drop fgTree 2 drag/VB12.tmp");
-  EXPECT_EQ(a[6].kind, FormKind::Press);
-  EXPECT_EQ(a[6].control, "btmFind");
-  EXPECT_EQ(a[7].kind, FormKind::Close);
-  EXPECT_EQ(actions[1].line, 11);
+  EXPECT_EQ(a[6].kind, FormKind::List);
+  EXPECT_EQ(a[6].control, "fgTree");
+  EXPECT_EQ(a[6].Describe(), "list fgTree");
+  EXPECT_EQ(a[7].kind, FormKind::Press);
+  EXPECT_EQ(a[7].control, "btmFind");
+  EXPECT_EQ(a[8].kind, FormKind::Close);
+  EXPECT_EQ(actions[1].line, 12);
 }
 
 // TEXT, ITEM and REPLY keep every blank after the one that ends the word before them; a CR LF
@@ -178,7 +182,7 @@ TEST(Scenario, ErrorsNameTheLineAndTheReason) {
        "connect"},
       {"form frmA\n  pres btmOK\nend\n", 2,
        "unknown action \"pres\" between form frmA (line 1) and its end; a window's actions, "
-       "nearest first: press, set, drop, check, cell, close, end, choose, select"},
+       "nearest first: press, set, drop, check, cell, list, close, end, choose, select"},
       // Characters nobody sees: a second byte-order mark (two scripts saved on Windows joined),
       // at the start or on a later line, and what text pasted from elsewhere brings.
       {"\xEF\xBB\xBF\xEF\xBB\xBFopen Demo.vbp\n", 1,
@@ -211,6 +215,8 @@ TEST(Scenario, ErrorsNameTheLineAndTheReason) {
       {"form frmA\n  press btm now\nend\n", 2, "press takes nothing more"},
       {"form frmA\n  cell fg 1\nend\n", 2, "cell needs the column"},
       {"form frmA\n  choose cbo\nend\n", 2, "choose needs an item"},
+      {"form frmA\n  list\nend\n", 2, "list needs a control"},
+      {"form frmA\n  list fgTree 5\nend\n", 2, "list takes nothing more"},
       {"form\n", 1, "form needs a form name"},
       {"close\n", 1, "belongs between form NAME and end"},
       {"close a b\n", 1, "close takes nothing more"},

@@ -12,6 +12,7 @@
 #include <rapidcheck.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -146,10 +147,33 @@ inline std::string Joined(const std::string& at, const std::string& name) {
   return (std::filesystem::path(at) / name).lexically_normal().generic_string();
 }
 
+// A path as a project file writes it, in letters of any case: Windows finds the file the same
+// ("..\COMMON\mout0.bas" for "../common/mOut0.bas"), and real projects that share one spell
+// it several ways.
+inline std::string AnyCase(const std::string& path) {
+  std::string written;
+  for (const auto& part : std::filesystem::path(path)) {
+    if (!written.empty()) written += '\\';
+    std::string name = part.string();
+    if (name != "..") switch (*rc::gen::weightedElement<int>({{4, 0}, {1, 1}, {1, 2}})) {
+        case 1:
+          for (auto& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+          break;
+        case 2:
+          for (auto& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+          break;
+      }
+    written += name;
+  }
+  return written;
+}
+
 // A project in the folder `at` (a path from the folder it is in, "" for that one) of up to
 // `most` lines of components and others. `mark` tells apart the files from outside that
-// projects of one fixture do not share.
-inline DrawnProject DrawProject(const std::string& at, int most = 5, const std::string& mark = "") {
+// projects of one fixture do not share; `shared` is a folder (from the same place as `at`) whose
+// files the projects of a group list alike, each by its own path to it.
+inline DrawnProject DrawProject(const std::string& at, int most = 5, const std::string& mark = "",
+                                const std::string& shared = "") {
   DrawnProject p;
   p.vbp = *rc::gen::element<std::string>("Type=Exe", "Type=OleDll", "Type=Control", "");
   p.vbp += "\r\n";
@@ -169,7 +193,7 @@ inline DrawnProject DrawProject(const std::string& at, int most = 5, const std::
             ComponentFile("bas", "mMod" + n));
         break;
       case 1:
-        add("Form=Forms\\frm" + n + ".frm", "Forms/frm" + n + ".frm",
+        add("Form=" + AnyCase("Forms/frm" + n + ".frm"), "Forms/frm" + n + ".frm",
             ComponentFile("frm", "frm" + n));
         break;
       case 2:
@@ -193,12 +217,19 @@ inline DrawnProject DrawProject(const std::string& at, int most = 5, const std::
       case 6:  // a name taken twice
         add("Module=mMod0; mMod0.bas", "", "");
         break;
-      case 7: {  // a file from outside the project's folder, one or two folders up
-        const std::string up = *rc::gen::element<std::string>("..\\", "..\\..\\");
+      case 7: {  // a file from outside the project's folder, one or two folders up, or shared
         const std::string file = "mOut" + mark + std::to_string(*rc::gen::inRange(0, 2));
-        add("Module=" + file + "; " + up + "common\\" + file + ".bas",
-            (up == "..\\" ? "../common/" : "../../common/") + file + ".bas",
-            ComponentFile("bas", file));
+        if (!shared.empty() && *rc::gen::arbitrary<bool>()) {
+          const std::string name = "mShared" + std::to_string(*rc::gen::inRange(0, 2));
+          const std::string path =
+              std::filesystem::path(shared).lexically_relative(at).generic_string() + "/" + name +
+              ".bas";
+          add("Module=" + name + "; " + AnyCase(path), path, ComponentFile("bas", name));
+          break;
+        }
+        const std::string path =
+            *rc::gen::element<std::string>("../", "../../") + "common/" + file + ".bas";
+        add("Module=" + file + "; " + AnyCase(path), path, ComponentFile("bas", file));
         break;
       }
       case 8: {  // a file of the project's own named like one from outside

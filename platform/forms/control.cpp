@@ -243,6 +243,9 @@ void Control::UserSelect(int32_t) {
 void Control::UserDrop(int32_t, const std::string&) {
   UnsupportedAction("drop");
 }
+std::vector<std::string> Control::UserList() const {
+  UnsupportedAction("list");
+}
 
 Twips TextWidth(const StdFont& font, std::string_view text) {
   const double perChar = font.Size() * 20 * 0.55 * (font.Bold() ? 1.1 : 1.0);

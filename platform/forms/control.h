@@ -263,6 +263,9 @@ class Control {
   virtual void UserCell(int32_t row, int32_t col, const std::string& text);  // cell CONTROL R C T
   virtual void UserSelect(int32_t row);                                      // select CONTROL ROW
   virtual void UserDrop(int32_t row, const std::string& file);               // drop CONTROL ROW F
+  // What the person sees in the control, a line each (list CONTROL): a grid's rows with their
+  // texts.
+  virtual std::vector<std::string> UserList() const;
 
  protected:
   // Throws the ScriptError for an action this control does not support.

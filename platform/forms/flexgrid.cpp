@@ -634,6 +634,32 @@ void VSFlexGrid::UserSelect(int32_t row) {
   Click();
 }
 
+std::vector<std::string> VSFlexGrid::UserList() const {
+  std::vector<std::string> lines{fmt::format("grid {}: {}", QualifiedName(),
+                                             SizeForPerson(Rows(), mCols, mFixedRows, mFixedCols))};
+  const size_t width = fmt::format("{}", std::max(Rows() - 1, 0)).size();
+  int32_t hidden = 0;
+  for (int32_t row = 0; row < Rows(); ++row) {
+    if (RowHidden(row)) {
+      ++hidden;
+      continue;
+    }
+    std::string line = fmt::format("{:>{}} ", row, width);
+    if (row >= mFixedRows) {
+      line += std::string(2 * static_cast<size_t>(std::max<int16_t>(RowOutlineLevel(row), 0)), ' ');
+      line += !IsSubtotal(row) ? "  " : IsCollapsed(row) == flexOutlineCollapsed ? "+ " : "- ";
+    }
+    for (int32_t col = 0; col < mCols; ++col)
+      line += fmt::format("{}\"{}\"", col > 0 ? " | " : "", TextMatrix(row, col));
+    if (row == mRow) line += "   <";
+    lines.push_back(std::move(line));
+  }
+  if (hidden > 0)
+    lines.push_back(fmt::format("{} more row{} hidden, in closed folders", hidden,
+                                hidden == 1 ? " is" : "s are"));
+  return lines;
+}
+
 void VSFlexGrid::UserDblClick(int32_t row) {
   UserSelect(row);
   DblClick();

@@ -300,6 +300,10 @@ class VSFlexGrid : public Control {
   void UserSelect(int32_t row) override;
   // The person drops a file from elsewhere on a row (OLEDropMode manual).
   void UserDrop(int32_t row, const std::string& file) override;
+  // Its size, then each row shown: its number, an outline row indented to its level with "+" or
+  // "-" where it is a closed or open node, each cell's text in quotes, "<" at the current row;
+  // and how many rows closed nodes hide.
+  std::vector<std::string> UserList() const override;
   // Further things the person does to a grid, for tests and the host.
   void UserDblClick(int32_t row);
   // Escape in the editor: the edit ends without a change, AfterEdit follows.

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/vb/error.h"
@@ -196,6 +197,43 @@ TEST_F(OutlineTree, ARowThatIsNotThereListsTheRowsThereAre) {
       << many;
   EXPECT_NE(many.find(", 108 \"Extra99\", 109 \"Extra100\", "), std::string::npos) << many;
   EXPECT_NE(many.find("208 \"Extra199\" (4 more are hidden"), std::string::npos) << many;
+}
+
+// What `list` shows of a grid as the store wizard fills it: its size, then each row shown with its
+// number, the outline's nodes indented to their level, open or closed, every cell's text, the
+// current row marked, and how many rows the closed nodes hide.
+TEST(FlexGridRows, ListShowsEveryRowShownWithItsTexts) {
+  VSFlexGrid grid{nullptr, "fgTreeBack"};
+  grid.SetRows(1);
+  grid.SetCols(2);
+  grid.SetFixedCols(0);
+  grid.SetFixedRows(1);
+  grid.SetTextMatrix(0, 0, "Tree");
+  grid.SetTextMatrix(0, 1, " ");
+  grid.SetColDataType(1, flexDTBoolean);
+  const std::vector<std::tuple<const char*, int16_t, bool>> rows = {
+      {"Demo", 0, true},     {"Forms", 1, true}, {"frmMain", 2, false}, {"Modules", 1, true},
+      {"modMain", 2, false}, {"Lib", 0, true},   {"cItem", 1, false}};
+  for (const auto& [text, level, node] : rows) {
+    grid.AddItem(std::string(text) + "\t");
+    const int32_t r = grid.Rows() - 1;
+    grid.SetIsSubtotal(r, node);
+    grid.SetRowOutlineLevel(r, level);
+  }
+  grid.SetTextMatrix(5, 1, "True");
+  grid.SetIsCollapsed(6, flexOutlineCollapsed);
+  grid.SetRow(5);
+  EXPECT_EQ(grid.UserList(),
+            (std::vector<std::string>{
+                "grid fgTreeBack: it has rows 0 to 7 and columns 0 to 1 (1 fixed row(s), 0 fixed "
+                "column(s))",
+                "0 \"Tree\" | \" \"", "1 - \"Demo\" | \"\"", "2   - \"Forms\" | \"\"",
+                "3       \"frmMain\" | \"\"", "4   - \"Modules\" | \"\"",
+                "5       \"modMain\" | \"True\"   <", "6 + \"Lib\" | \"\"",
+                "1 more row is hidden, in closed folders"}));
+  VSFlexGrid empty{nullptr, "fgEmpty"};
+  empty.SetRows(0);
+  EXPECT_EQ(empty.UserList(), std::vector<std::string>{"grid fgEmpty: it is empty"});
 }
 
 TEST(FlexGridRows, AddItemSplitsAtTabsAndInsertsAtAnIndex) {

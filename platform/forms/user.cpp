@@ -114,6 +114,8 @@ std::string UserAction::Describe() const {
       return fmt::format("select {} {}", control, row);
     case Kind::Drop:
       return fmt::format("drop {} {} {}", control, row, text);
+    case Kind::List:
+      return fmt::format("list {}", control);
     case Kind::Close:
       return "close";
   }
@@ -142,6 +144,8 @@ std::string TranscriptEntry::ToString() const {
       return fmt::format("font dialog \"{}\" -> {}", title, answer);
     case Kind::PopupMenu:
       return fmt::format("popup {} \"{}\" -> {}", form, text, answer);
+    case Kind::Listed:
+      return fmt::format("    {}", text);
   }
   return {};
 }
@@ -214,6 +218,14 @@ FormScript& FormScript::Drop(std::string control, int32_t row, std::string file)
   a.control = std::move(control);
   a.row = row;
   a.text = std::move(file);
+  mActions->push_back(std::move(a));
+  return *this;
+}
+
+FormScript& FormScript::List(std::string control) {
+  UserAction a;
+  a.kind = UserAction::Kind::List;
+  a.control = std::move(control);
   mActions->push_back(std::move(a));
   return *this;
 }
@@ -422,6 +434,17 @@ void User::Play(Form& form, const UserAction& action) {
       throw ScriptError(fmt::format("control {} of form {} is not visible: {}", action.control,
                                     form.Name(), WhyHidden(*control)));
     }
+    // What a control shows is seen whether or not it can be used.
+    if (action.kind == UserAction::Kind::List) {
+      for (auto& line : control->UserList()) {
+        TranscriptEntry listed;
+        listed.kind = TranscriptEntry::Kind::Listed;
+        listed.form = form.Name();
+        listed.text = std::move(line);
+        Record(std::move(listed));
+      }
+      return;
+    }
     if (!control->IsUsable()) {
       throw ScriptError(fmt::format("control {} of form {} is disabled: {}", action.control,
                                     form.Name(), WhyDisabled(*control)));
@@ -450,6 +473,7 @@ void User::Play(Form& form, const UserAction& action) {
       case UserAction::Kind::Drop:
         control->UserDrop(action.row, action.text);
         break;
+      case UserAction::Kind::List:
       case UserAction::Kind::Close:
         break;
     }

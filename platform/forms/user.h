@@ -23,7 +23,7 @@ class Label;
 
 // One step of a form's script, as the scenario script writes it.
 struct UserAction {
-  enum class Kind { Set, Choose, Check, Press, Cell, Select, Drop, Close };
+  enum class Kind { Set, Choose, Check, Press, Cell, Select, Drop, List, Close };
   Kind kind = Kind::Press;
   std::string control;  // "txtName" or "txtField(2)"; empty for Close
   std::string text;     // Set, Choose, Cell; Drop: the file
@@ -48,6 +48,7 @@ struct TranscriptEntry {
     FileDialog,
     FontDialog,
     PopupMenu,
+    Listed,  // a line of what a control shows, which the script asked to see
   };
   Kind kind = Kind::FormShown;
   std::string form;   // the form's name, or the dialog's owner form when there is one
@@ -90,6 +91,7 @@ class FormScript {
   FormScript& Cell(std::string control, int32_t row, int32_t col, std::string text);
   FormScript& Select(std::string control, int32_t row);
   FormScript& Drop(std::string control, int32_t row, std::string file);
+  FormScript& List(std::string control);
   FormScript& Close();
 
  private:

@@ -135,6 +135,33 @@ bool KeptInCopy(std::string_view reference, const std::filesystem::path& from,
          IsInFolder(keptFrom, ReferencePath(from, reference));
 }
 
+// The line `key`=`value` naming the file it names as `was` by `now`.
+std::string LineNaming(std::string_view key, std::string_view value, std::string_view was,
+                       std::string_view now) {
+  const size_t at = value.rfind(was);
+  if (at == std::string_view::npos) return std::string(key) + "=" + std::string(value);
+  return std::string(key) + "=" + std::string(value.substr(0, at)) + std::string(now) +
+         std::string(value.substr(at + was.size()));
+}
+
+// Whether two paths name one file: in any case, as Windows finds it, or through a link.
+bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+  std::error_code ec;
+  return vb::EqualsNoCase(a.lexically_normal().string(), b.lexically_normal().string()) ||
+         std::filesystem::equivalent(a, b, ec);
+}
+
+// What a save into another folder says of a file it does not hold: the file as its line names
+// it, what it is, why it is not copied, and, where the copy's line names it from there as it is
+// (`namedAs`, empty where the line names it so as it stands), that reference.
+std::string NotInCopy(std::string_view reference, std::string_view what, std::string_view why,
+                      std::string_view namedAs) {
+  std::string text = std::string(reference) + ", " + std::string(what) + ", " + std::string(why) +
+                     ", and is not in the copy";
+  if (!namedAs.empty()) text += "; the copy's line names it where it is, " + std::string(namedAs);
+  return text;
+}
+
 // How many numbered names a file of a copy tries before it gives up.
 constexpr int kMostNumberedNames = 1000;
 
@@ -379,7 +406,7 @@ void VBProject::UseControlLibrary(const ControlLibrary& library) {
 }
 
 std::vector<VBProject::FileLine> VBProject::BuildProjectFile(
-    const std::vector<std::string>& references) const {
+    const std::vector<std::string>& references, const Repointed& repointed) const {
   std::vector<FileLine> lines = mFileLines;
   std::string eol = "\r\n";
   if (!lines.empty() && !lines.front().eol.empty()) eol = lines.front().eol;
@@ -398,10 +425,16 @@ std::vector<VBProject::FileLine> VBProject::BuildProjectFile(
       }
     if (!found) lines.push_back({"Name=\"" + mName + "\"", eol});
   }
+  // The reference a file a copy does not hold is named by there, or "".
+  auto repointedAs = [&](std::string_view reference) -> std::string {
+    for (const auto& [was, now] : repointed)
+      if (SameReference(was, reference)) return now;
+    return {};
+  };
   bool moved = false;
   size_t at = 0;
   for (const auto& c : *mComponents) moved = moved || references[at++] != c->ProjectReference();
-  if (mListDirty || mFileLines.empty() || moved) {
+  if (mListDirty || mFileLines.empty() || moved || !repointed.empty()) {
     // The components by their place, and the reference each is written with.
     std::vector<std::pair<const VBComponent*, const std::string*>> pending;
     at = 0;
@@ -421,7 +454,9 @@ std::vector<VBProject::FileLine> VBProject::BuildProjectFile(
               return m.kind == MissingFile::Kind::kLeftOut && m.key == key &&
                      m.reference == reference;
             })) {
-          out.push_back(line);
+          const std::string now = repointedAs(reference);
+          out.push_back(
+              {now.empty() ? line.text : LineNaming(key, value, reference, now), line.eol});
           lastComponentLine = out.size();
           anyComponentLine = true;
           continue;
@@ -440,7 +475,17 @@ std::vector<VBProject::FileLine> VBProject::BuildProjectFile(
           });
           if (second != mMissing.end() && HoldsFile(reference)) {
             kept.push_back(&*second);
-            out.push_back(line);
+            // It names the file as the line the file is opened by does.
+            std::string now = repointedAs(reference);
+            size_t j = 0;
+            for (const auto& c : *mComponents) {
+              if (SameReference(c->ProjectReference(), reference) &&
+                  references[j] != c->ProjectReference())
+                now = references[j];
+              ++j;
+            }
+            out.push_back(
+                {now.empty() ? line.text : LineNaming(key, value, reference, now), line.eol});
             lastComponentLine = out.size();
           }
           continue;
@@ -462,6 +507,19 @@ std::vector<VBProject::FileLine> VBProject::BuildProjectFile(
     out.insert(out.begin() + static_cast<std::ptrdiff_t>(lastComponentLine), added.begin(),
                added.end());
     lines = std::move(out);
+  }
+  // The resource file and the related documents a copy does not hold.
+  if (!repointed.empty()) {
+    bool inSection = false;
+    for (auto& line : lines) {
+      if (!line.text.empty() && line.text.front() == '[') inSection = true;
+      if (inSection || !SplitKeyValue(line.text, key, value) ||
+          (key != "ResFile32" && key != "RelatedDoc"))
+        continue;
+      const std::string reference = Unquote(value);
+      if (const std::string now = repointedAs(reference); !now.empty())
+        line.text = LineNaming(key, value, reference, now);
+    }
   }
   if (!mAddedObjects.empty()) {
     // After the libraries the project has, else after its references, else after its type.
@@ -532,13 +590,13 @@ std::vector<std::pair<std::filesystem::path, std::filesystem::path>> VBProject::
 
 void VBProject::ReserveCopy(const std::filesystem::path& projectFileIn,
                             const CopyPlace& place) const {
-  const auto projectFile = std::filesystem::absolute(projectFileIn).lexically_normal();
-  place.names->Take(this, {projectFile});
+  auto projectFile = std::filesystem::absolute(projectFileIn).lexically_normal();
+  place.names->Take(this, projectFile);
   for (const auto& component : *mComponents) {
     const std::string& reference = component->ProjectReference();
     if (!KeptInCopy(reference, mFileName.parent_path(), place.keptFrom)) continue;
     std::vector<std::filesystem::path> sources;
-    const auto files =
+    auto files =
         component->FilesAt(ResolveReference(projectFile.parent_path(), reference), &sources);
     // A place the file of another project takes first stays its; this one's goes elsewhere.
     place.names->Take(component.get(), files, sources);
@@ -563,19 +621,19 @@ void VBProject::SaveAs(const std::filesystem::path& projectFileIn, SaveReport* r
   SaveReport own;
   if (!report) report = &own;
   auto projectFile = std::filesystem::absolute(projectFileIn).lexically_normal();
-  auto folder = projectFile.parent_path();
   const auto from = mFileName.parent_path();
   bool samePlace = projectFile == mFileName;
+  if (!samePlace && !place.names->Take(this, projectFile))
+    vb::Raise(vb::err::kFileAlreadyExists,
+              "The project " + mName + " is not saved as " + projectFile.string() +
+                  ": another file of the copy has that name",
+              kSource);
+  auto folder = projectFile.parent_path();
   // The folder of the copy the files of `place.keptFrom` go to, which it writes only inside.
   std::filesystem::path root = folder;
   if (!samePlace && !from.empty() && IsInFolder(place.keptFrom, from))
     for (const auto& part : from.lexically_relative(place.keptFrom))
       if (part != "." && root.has_relative_path()) root = root.parent_path();
-  if (!samePlace && !place.names->Take(this, {projectFile}))
-    vb::Raise(vb::err::kFileAlreadyExists,
-              "The project " + mName + " is not saved as " + projectFile.string() +
-                  ": another file of the copy has that name",
-              kSource);
   // The files reach the disk together, and go in place after. A file saved where it was read
   // from goes where its link points; one saved to a new place replaces a link found there.
   using Links = sys::WriteBatch::Links;
@@ -624,6 +682,8 @@ void VBProject::SaveAs(const std::filesystem::path& projectFileIn, SaveReport* r
         path = ResolveReference(folder, reference);
         files = component->FilesAt(path, &sources);
       }
+      // Spelled as the copy spells the file another project took first.
+      if (!samePlace) path = files.front();
       for (const auto& file : files)
         if (samePlace && IsLeftOutFile(file, folder))
           vb::Raise(vb::err::kFileAlreadyExists,
@@ -684,12 +744,19 @@ void VBProject::SaveAs(const std::filesystem::path& projectFileIn, SaveReport* r
       sys::ProcessorThreads());
   for (auto& files : saved) batch.TakeOver(std::move(files));
   std::vector<std::filesystem::path> copied;
+  Repointed repointed;
   if (!samePlace) {
-    // What the copy does not take along is said: the file, what it is, and why.
+    // What the copy does not take along is said: the file, what it is, and why. Its line names
+    // it where it is, not where the copy would have put it: whatever lies there is another file.
     auto notCopied = [&](const std::string& reference, const std::string& what,
                          const std::string& why) {
-      report->notCopied.push_back(reference + ", " + what + ", " + why +
-                                  ", and is not in the copy");
+      std::string namedAs;
+      if (!from.empty() && !IsRootedReference(reference))
+        if (std::string there = ReferenceTo(folder, ResolveReference(from, reference));
+            !SameReference(there, reference))
+          namedAs = std::move(there);
+      report->notCopied.push_back(NotInCopy(reference, what, why, namedAs));
+      if (!namedAs.empty()) repointed.emplace_back(reference, std::move(namedAs));
     };
     // Files the copy takes along as they are, each from where it is to its place; false, with
     // nothing copied, where another file of the copy has one of the names.
@@ -702,13 +769,14 @@ void VBProject::SaveAs(const std::filesystem::path& projectFileIn, SaveReport* r
             targets.push_back(target);
           }
           if (!place.names->Take(owner, targets, sources)) return false;
-          for (const auto& [source, target] : files) {
+          for (size_t i = 0; i < files.size(); ++i) {
+            const auto& target = targets[i];
             if (LeftAsItIs(target, false)) {
               report->readOnly.push_back(target);
               continue;
             }
             MakeFolderInside(root, target.parent_path());
-            WriteFileBytes(target, ReadFileBytes(source, kSource), kSource);
+            WriteFileBytes(target, ReadFileBytes(sources[i], kSource), kSource);
             copied.push_back(target);
           }
           return true;
@@ -716,10 +784,13 @@ void VBProject::SaveAs(const std::filesystem::path& projectFileIn, SaveReport* r
     // A file left out at the open keeps its line in the copy, and goes along as it is, with the
     // companion of its name beside it: the copy names no file it does not hold.
     for (const auto& m : mMissing) {
-      std::error_code ec;
-      if (m.kind != MissingFile::Kind::kLeftOut || !std::filesystem::is_regular_file(m.path, ec))
-        continue;
+      if (m.kind != MissingFile::Kind::kLeftOut) continue;
       const std::string what = "a file the project could not open";
+      std::error_code ec;
+      if (!std::filesystem::is_regular_file(m.path, ec)) {
+        notCopied(m.reference, what, "is not there");
+        continue;
+      }
       if (!KeptInCopy(m.reference, from, place.keptFrom)) {
         notCopied(m.reference, what, "lies outside the folder of " + place.keptBy);
         continue;
@@ -763,7 +834,7 @@ void VBProject::SaveAs(const std::filesystem::path& projectFileIn, SaveReport* r
     writeProjectFile = false;
   }
   if (writeProjectFile) {
-    written = BuildProjectFile(references);
+    written = BuildProjectFile(references, repointed);
     std::vector<std::pair<std::string, std::string>> pairs;
     for (auto& l : written) pairs.emplace_back(l.text, l.eol);
     // Saved in place, it replaces only the project file it read or last wrote.
@@ -779,11 +850,16 @@ void VBProject::SaveAs(const std::filesystem::path& projectFileIn, SaveReport* r
   if (writeProjectFile) files.push_back(projectFile);
   sys::WriteBatch::WhenCommitted([this, report, projectFile, writeProjectFile,
                                   written = std::move(written), writtenStamp,
-                                  files = std::move(files), moved = std::move(moved)]() mutable {
+                                  files = std::move(files), moved = std::move(moved),
+                                  repointed = std::move(repointed)]() mutable {
     for (auto& [component, reference] : moved) component->SetProjectReference(std::move(reference));
     // A project file left as it was (read-only) still has the changes to write.
     if (!writeProjectFile && !moved.empty()) mListDirty = true;
     if (writeProjectFile) {
+      // A file left out is named where it is from the copy's folder on.
+      for (auto& m : mMissing)
+        for (const auto& [was, now] : repointed)
+          if (m.kind == MissingFile::Kind::kLeftOut && m.reference == was) m.reference = now;
       mFileLines = std::move(written);
       mFileStamp = writtenStamp;
       mNameDirty = false;
@@ -798,13 +874,19 @@ void VBProject::SaveAs(const std::filesystem::path& projectFileIn, SaveReport* r
 
 // --- CopyNames -------------------------------------------------------------------------------
 
-bool CopyNames::Take(const void* owner, const std::vector<std::filesystem::path>& files,
+bool CopyNames::Take(const void* owner, std::vector<std::filesystem::path>& files,
                      const std::vector<std::filesystem::path>& sources) {
   std::vector<std::string> names;
+  std::vector<std::filesystem::path> spelled;
   for (size_t i = 0; i < files.size(); ++i) {
     names.push_back(vb::LCase(files[i].lexically_normal().string()));
     const auto found = mTaken.find(names.back());
-    if (found == mTaken.end() || found->second.owner == owner) continue;
+    if (found == mTaken.end()) {
+      spelled.push_back(Spelled(files[i]));
+      continue;
+    }
+    spelled.push_back(found->second.spelled);
+    if (found->second.owner == owner) continue;
     // The same file, held alike, is the one file of the copy.
     const std::filesystem::path source = i < sources.size() ? sources[i] : std::filesystem::path();
     if (source.empty() || found->second.source.empty() ||
@@ -812,10 +894,48 @@ bool CopyNames::Take(const void* owner, const std::vector<std::filesystem::path>
                           found->second.source.lexically_normal().string()))
       return false;
   }
-  for (size_t i = 0; i < names.size(); ++i)
-    mTaken.try_emplace(std::move(names[i]),
-                       Holder{owner, i < sources.size() ? sources[i] : std::filesystem::path()});
+  for (size_t i = 0; i < names.size(); ++i) {
+    mTaken.try_emplace(
+        std::move(names[i]),
+        Holder{owner, i < sources.size() ? sources[i] : std::filesystem::path(), spelled[i]});
+    files[i] = std::move(spelled[i]);
+  }
   return true;
+}
+
+bool CopyNames::Take(const void* owner, std::filesystem::path& file) {
+  std::vector<std::filesystem::path> files{file};
+  if (!Take(owner, files)) return false;
+  file = std::move(files.front());
+  return true;
+}
+
+std::filesystem::path CopyNames::Spelled(const std::filesystem::path& file) {
+  const std::filesystem::path normal = file.lexically_normal();
+  std::filesystem::path spelled;
+  std::string key;
+  bool onDisk = true;  // the folder so far is there
+  // A name the folder holds already in another case is the one written, as Windows writes it.
+  auto asThere = [&](std::string name) {
+    if (!onDisk || spelled.empty()) return name;
+    std::string there = sys::FindNameNoCase(spelled.string(), name);
+    return there.empty() ? name : there;
+  };
+  for (auto part = normal.begin(); part != normal.end(); ++part) {
+    key += vb::LCase(part->string());
+    if (std::next(part) == normal.end()) return spelled / asThere(part->string());
+    auto folder = mFolders.find(key);
+    if (folder == mFolders.end()) {
+      const std::filesystem::path at = spelled / asThere(part->string());
+      std::error_code ec;
+      folder =
+          mFolders.emplace(key, Folder{at, onDisk && std::filesystem::is_directory(at, ec)}).first;
+    }
+    spelled = folder->second.spelled;
+    onDisk = folder->second.onDisk;
+    key += '/';
+  }
+  return spelled;
 }
 
 bool CopyNames::Holds(const std::filesystem::path& folder) const {
@@ -879,27 +999,47 @@ void VBProjects::Remove(const std::shared_ptr<VBProject>& project) {
   keep->Detach();
 }
 
-void VBProjects::OpenGroup(const std::filesystem::path& groupFile) {
+std::shared_ptr<VBProject> VBProjects::OpenedFrom(const std::filesystem::path& projectFile) const {
+  for (const auto& open : mItems) {
+    if (open->FileName().empty()) continue;
+    std::error_code same;
+    if (std::filesystem::equivalent(open->FileName(), projectFile, same)) return open;
+  }
+  return nullptr;
+}
+
+std::vector<MissingFile> VBProjects::OpenGroup(const std::filesystem::path& groupFile) {
   const auto groupFolder = groupFile.parent_path();
   sys::RecoverCutOffSaves(groupFolder.empty() ? "." : groupFolder.string());
   const std::string text = vb::AnsiToUtf8(ReadFileBytes(groupFile, kSource));
   auto lines = SplitKeepingBreaks(text);
   std::shared_ptr<VBProject> startup;
   std::string key, value;
-  mMissingProjects.clear();
+  std::vector<MissingFile> told;
   for (const auto& line : lines) {
     if (!SplitKeyValue(line.text, key, value)) continue;
     if (key != "StartupProject" && key != "Project") continue;
     auto path = ResolveReference(groupFile.parent_path(), value);
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) {
-      mMissingProjects.push_back(std::move(path));
+      told.push_back({"Project", value, std::move(path), {}, {}});
       continue;
     }
-    auto project = AddFromFile(path);
+    auto project = OpenedFrom(path);
+    if (project)
+      told.push_back({"Project",
+                      value,
+                      std::move(path),
+                      project->Name(),
+                      {},
+                      MissingFile::Kind::kAlreadyOpen});
+    else
+      project = AddFromFile(path);
     if (key == "StartupProject") startup = project;
   }
   if (startup && mVbe) mVbe->SetActiveVBProject(startup);
+  // The IDE holds one group: the projects of a group opened after it join it.
+  if (!mGroupFile.empty()) return told;
   mGroupFile = std::filesystem::absolute(groupFile).lexically_normal();
   mGroupLines.clear();
   mGroupEols.clear();
@@ -907,62 +1047,116 @@ void VBProjects::OpenGroup(const std::filesystem::path& groupFile) {
     mGroupLines.push_back(std::move(line.text));
     mGroupEols.push_back(std::move(line.eol));
   }
+  return told;
 }
 
 void VBProjects::SaveGroup(
     const std::filesystem::path& folder, SaveReport* report,
-    const std::vector<std::pair<std::filesystem::path, std::filesystem::path>>& moved) {
+    const std::vector<std::pair<std::filesystem::path, std::filesystem::path>>& movedIn) {
   if (mGroupFile.empty()) return;
   SaveReport own;
   SaveReport* told = report ? report : &own;
-  const auto target =
-      folder.empty() ? mGroupFile
-                     : std::filesystem::absolute(folder).lexically_normal() / mGroupFile.filename();
+  std::filesystem::path target = mGroupFile;
+  if (!folder.empty()) {
+    // Under the name a file of the copy's folder has already in another case, as Windows writes.
+    const auto into = std::filesystem::absolute(folder).lexically_normal();
+    const std::string there = sys::FindNameNoCase(into.string(), mGroupFile.filename().string());
+    target = into / (there.empty() ? mGroupFile.filename().string() : there);
+  }
+  const bool copy = target != mGroupFile;
+  const std::string groupName = mGroupFile.filename().string();
+  auto moved = movedIn;
+  if (moved.empty() && !copy)
+    for (const auto& project : mItems) moved.emplace_back(project->FileName(), project->FileName());
   std::vector<std::string> lines = mGroupLines;
+  std::vector<std::string> eols = mGroupEols;
+  std::vector<bool> named(moved.size());
+  size_t afterProjects = lines.size();  // where the lines of projects it does not name go
   std::string key, value;
-  if (target != mGroupFile)
-    for (auto& text : lines) {
-      if (!SplitKeyValue(text, key, value) || (key != "StartupProject" && key != "Project"))
-        continue;
-      // Each project where the save put it; one that is not open keeps its line, and is said.
-      const auto was = ResolveReference(mGroupFile.parent_path(), value).string();
-      const auto it = std::find_if(moved.begin(), moved.end(), [&](const auto& m) {
-        return !m.first.empty() && vb::EqualsNoCase(m.first.lexically_normal().string(), was);
-      });
-      if (it == moved.end()) {
-        std::error_code ec;
-        told->notCopied.push_back(
-            value + ", a project " + mGroupFile.filename().string() + " names, " +
-            (std::filesystem::is_regular_file(was, ec) ? "is not open" : "is not there") +
-            ", and is not in the copy");
-        continue;
-      }
-      std::string now = it->second.lexically_relative(target.parent_path()).string();
-      std::replace(now.begin(), now.end(), '/', '\\');
-      if (!SameReference(now, value)) text = key + "=" + now;
+  for (size_t l = 0; l < lines.size(); ++l) {
+    if (!SplitKeyValue(lines[l], key, value) || (key != "StartupProject" && key != "Project"))
+      continue;
+    afterProjects = l + 1;
+    if (value.empty()) continue;  // names no project
+    // Each project where the save puts it.
+    const auto was = ResolveReference(mGroupFile.parent_path(), value);
+    const auto it = std::find_if(moved.begin(), moved.end(), [&](const auto& m) {
+      return !m.first.empty() && SameFile(m.first, was);
+    });
+    if (it != moved.end()) {
+      named[static_cast<size_t>(it - moved.begin())] = true;
+      if (const std::string now = ReferenceTo(target.parent_path(), it->second);
+          copy && !SameReference(now, value))
+        lines[l] = key + "=" + now;
+      continue;
     }
+    if (!copy) continue;
+    // One that is not open is not in the copy, which names it where it is, and says so.
+    std::error_code ec;
+    std::string namedAs;
+    if (!IsRootedReference(value))
+      if (std::string there = ReferenceTo(target.parent_path(), was); !SameReference(there, value))
+        namedAs = std::move(there);
+    if (!namedAs.empty()) lines[l] = key + "=" + namedAs;
+    told->notCopied.push_back(NotInCopy(
+        value, "a project " + groupName + " names",
+        std::filesystem::is_regular_file(was, ec) ? "is not open" : "is not there", namedAs));
+  }
+  // Every open project it does not name goes on a line after its last project.
+  std::vector<std::string> added, addedNotes;
+  for (size_t i = 0; i < moved.size() && i < mItems.size(); ++i) {
+    if (named[i]) continue;
+    const std::string name = mItems[i]->Name();
+    if (moved[i].second.empty()) {
+      told->grouped.push_back("the project " + name + " has no project file, and " + groupName +
+                              " cannot name it: save into a folder to give it one");
+      continue;
+    }
+    const std::string reference = ReferenceTo(target.parent_path(), moved[i].second);
+    added.push_back("Project=" + reference);
+    addedNotes.push_back(reference + ", the project " + name + ", is added to " + groupName);
+  }
+  if (!added.empty()) {
+    std::string eol = "\r\n";
+    for (const auto& e : eols)
+      if (!e.empty()) {
+        eol = e;
+        break;
+      }
+    std::vector<std::string> addedEols(added.size(), eol);
+    // A last line without a break gets one, and the file still ends without.
+    if (afterProjects > 0 && eols[afterProjects - 1].empty()) {
+      eols[afterProjects - 1] = eol;
+      addedEols.back().clear();
+    }
+    const auto at = static_cast<std::ptrdiff_t>(afterProjects);
+    lines.insert(lines.begin() + at, added.begin(), added.end());
+    eols.insert(eols.begin() + at, addedEols.begin(), addedEols.end());
+  }
   std::vector<std::pair<std::string, std::string>> pairs;
-  for (size_t i = 0; i < lines.size(); ++i) pairs.emplace_back(lines[i], mGroupEols[i]);
+  for (size_t i = 0; i < lines.size(); ++i) pairs.emplace_back(lines[i], eols[i]);
   auto bytes = vb::Utf8ToAnsi(Joined(pairs));
   // Saved into another folder, a link found there is replaced, not read.
-  const bool inPlace = target == mGroupFile;
-  auto placed = [this, target, lines = std::move(lines)]() mutable {
+  auto placed = [this, report, target, lines = std::move(lines), eols = std::move(eols),
+                 addedNotes = std::move(addedNotes)]() mutable {
     mGroupFile = target;
     mGroupLines = std::move(lines);
+    mGroupEols = std::move(eols);
+    if (report) report->grouped.insert(report->grouped.end(), addedNotes.begin(), addedNotes.end());
   };
   std::error_code ec;
   const auto status =
-      inPlace ? std::filesystem::status(target, ec) : std::filesystem::symlink_status(target, ec);
+      copy ? std::filesystem::symlink_status(target, ec) : std::filesystem::status(target, ec);
   if (std::filesystem::is_regular_file(status) && ReadFileBytes(target, kSource) == bytes) {
     sys::WriteBatch::WhenCommitted(std::move(placed));
     return;
   }
-  if (LeftAsItIs(target, inPlace)) {
+  if (LeftAsItIs(target, !copy)) {
     told->readOnly.push_back(target);
     return;
   }
   using Links = sys::WriteBatch::Links;
-  sys::WriteBatch batch(inPlace ? Links::kFollow : Links::kReplace);
+  sys::WriteBatch batch(copy ? Links::kReplace : Links::kFollow);
   MakeFolders(target.parent_path(), kSource);
   WriteFileBytes(target, bytes, kSource);
   sys::WriteBatch::WhenCommitted([report, target, placed = std::move(placed)]() mutable {

@@ -45,6 +45,9 @@ struct SaveReport {
   // file from outside the project's folder, or one whose name another file of the copy has),
   // each said in a sentence.
   std::vector<std::string> renamed;
+  // Each open project the group file did not name and names now, and each it cannot name (a
+  // project without a project file), said in a sentence.
+  std::vector<std::string> grouped;
 };
 
 // A file the project file lists that is not there when the project is opened, or that cannot
@@ -61,22 +64,28 @@ struct MissingFile {
   // file that is not there.
   std::string reason;
   // A component left out; a line that lists a file the project lists already, left out with
-  // the file kept by the component of the first line (`name` empty); or a companion a component
+  // the file kept by the component of the first line (`name` empty); a companion a component
   // that opened refers to and that was not read (`reference` as the designer writes it, `path`
-  // where it was looked for, `name` the component's). `reason` says which and why.
-  enum class Kind { kLeftOut, kListedTwice, kCompanion };
+  // where it was looked for, `name` the component's); or a project file that is open already,
+  // which is not opened again (`key` "Project", `name` the open project's). `reason` says which
+  // and why.
+  enum class Kind { kLeftOut, kListedTwice, kCompanion, kAlreadyOpen };
   Kind kind = Kind::kLeftOut;
 };
 
 // The names the files of one save into another folder take, across the projects it copies: no
 // two files of the copy take one name (Windows tells no names apart by case), and a file that two
-// projects list and hold alike is one file in the copy too.
+// projects list and hold alike is one file in the copy too. The copy is written where names differ
+// in case: each name, and each folder, is spelled in it one way, as it was first taken or as the
+// folder holds it already, so that every spelling of it a project file writes finds that one.
 class CopyNames {
  public:
   // Takes the names of `files` for `owner`, each to hold the bytes of its file in `sources` as
-  // FilesAt gives them: false, and nothing taken, where another file has one of them already.
-  bool Take(const void* owner, const std::vector<std::filesystem::path>& files,
+  // FilesAt gives them, and spells each as the copy does: false, and nothing taken, where another
+  // file has one of them already.
+  bool Take(const void* owner, std::vector<std::filesystem::path>& files,
             const std::vector<std::filesystem::path>& sources = {});
+  bool Take(const void* owner, std::filesystem::path& file);
   // Whether a file of the copy lies in `folder`.
   bool Holds(const std::filesystem::path& folder) const;
 
@@ -84,8 +93,18 @@ class CopyNames {
   struct Holder {
     const void* owner;
     std::filesystem::path source;  // empty for bytes only the IDE holds
+    std::filesystem::path spelled;
   };
-  std::unordered_map<std::string, Holder> mTaken;  // by the name in lower case
+  struct Folder {
+    std::filesystem::path spelled;
+    bool onDisk;
+  };
+  // `file` with its folders spelled as the copy spells them, and its name as the folder on disk
+  // holds it already.
+  std::filesystem::path Spelled(const std::filesystem::path& file);
+
+  std::unordered_map<std::string, Holder> mTaken;    // by the name in lower case
+  std::unordered_map<std::string, Folder> mFolders;  // likewise
 };
 
 // Where one project of a save into another folder takes its files from: the names of the copy,
@@ -162,9 +181,15 @@ class VBProject : public std::enable_shared_from_this<VBProject> {
     std::string text;
     std::string eol;
   };
+  // Files a copy does not hold: the reference a line names each by, and the one that names it
+  // where it is from the copy.
+  using Repointed = std::vector<std::pair<std::string, std::string>>;
   // The project file to write, each component naming its file by its place in `references`
-  // (in the order of the components): its line, where it has one, stays where it stood.
-  std::vector<FileLine> BuildProjectFile(const std::vector<std::string>& references) const;
+  // (in the order of the components): its line, where it has one, stays where it stood. A line
+  // that lists a component's file again names it as the component does; one of a file in
+  // `repointed` names it by its new reference.
+  std::vector<FileLine> BuildProjectFile(const std::vector<std::string>& references,
+                                         const Repointed& repointed = {}) const;
   // The files a save into `folder` copies for a file left out at the open: the file to its
   // place, and the companions it refers to to theirs; none where it stands there already. What
   // it refers to and cannot go along is said in `notCopied`.
@@ -209,15 +234,21 @@ class VBProjects {
   auto begin() const { return mItems.begin(); }
   auto end() const { return mItems.end(); }
 
-  // The project group the projects were opened from (empty when none) and its saving.
+  // The open project read from `projectFile` (the same file by any path to it), or none.
+  std::shared_ptr<VBProject> OpenedFrom(const std::filesystem::path& projectFile) const;
+
+  // The project group of the IDE (empty when none) and its saving: the first group opened. The
+  // projects of a group opened after it join it, as every project opened does.
   const std::filesystem::path& GroupFileName() const { return mGroupFile; }
-  // Opens the group's projects; a project file that is not there is left out and listed in
-  // MissingProjects, and the group file keeps its line.
-  void OpenGroup(const std::filesystem::path& groupFile);
-  const std::vector<std::filesystem::path>& MissingProjects() const { return mMissingProjects; }
-  // Writes the group file in place, or into `folder`, naming each project where `moved` took
-  // it (its project file before and after), and made there even when none of its projects is
-  // open; a read-only group file is left as it is and reported.
+  // Opens the group's projects. Returns what the open tells: a project file that is not there,
+  // left out while the group file keeps its line, and one that is open already, not opened again.
+  std::vector<MissingFile> OpenGroup(const std::filesystem::path& groupFile);
+  // Writes the group file in place, or into `folder`, naming every open project: each where
+  // `moved` takes it (its project file before and after, one pair for each open project in
+  // order; in place each stays where it is), those the file did not name on lines added after
+  // its last project, each said in `grouped`. A project the file names that is not in the copy
+  // is named where it is. Made in `folder` even when none of its projects is open; a read-only
+  // group file is left as it is and reported.
   void SaveGroup(
       const std::filesystem::path& folder = {}, SaveReport* report = nullptr,
       const std::vector<std::pair<std::filesystem::path, std::filesystem::path>>& moved = {});
@@ -228,7 +259,6 @@ class VBProjects {
   std::filesystem::path mGroupFile;
   std::vector<std::string> mGroupLines;
   std::vector<std::string> mGroupEols;
-  std::vector<std::filesystem::path> mMissingProjects;
 };
 
 }  // namespace vbide

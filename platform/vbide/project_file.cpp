@@ -1,5 +1,7 @@
 #include "platform/vbide/project_file.h"
 
+#include <algorithm>
+
 #include "platform/system/files.h"
 #include "platform/vb/strings.h"
 
@@ -51,6 +53,13 @@ std::filesystem::path ResolveReference(const std::filesystem::path& folder,
     current /= found;
   }
   return current.lexically_normal();
+}
+
+std::string ReferenceTo(const std::filesystem::path& folder, const std::filesystem::path& file) {
+  const auto relative = file.lexically_normal().lexically_relative(folder.lexically_normal());
+  std::string reference = relative.empty() ? file.string() : relative.string();
+  std::replace(reference.begin(), reference.end(), '/', '\\');
+  return reference;
 }
 
 bool IsRootedReference(std::string_view reference) {

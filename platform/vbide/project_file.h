@@ -20,6 +20,9 @@ std::filesystem::path ReferencePath(const std::filesystem::path& folder,
 // The same found on disk: a name that differs only in letter case is found as Windows would.
 std::filesystem::path ResolveReference(const std::filesystem::path& folder,
                                        std::string_view reference);
+// The reference a file in `folder` writes for `file`: its path from there, the Windows way
+// ("..\Shared\Util.bas").
+std::string ReferenceTo(const std::filesystem::path& folder, const std::filesystem::path& file);
 // True for a reference that names a file from the root or a drive ("\x", "C:\x", "C:x"), not
 // from the project's folder.
 bool IsRootedReference(std::string_view reference);

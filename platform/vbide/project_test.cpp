@@ -387,10 +387,11 @@ TEST_F(ProjectTest, NewComponentsGetDefaultNamesAndAreSaved) {
   EXPECT_EQ(again->ActiveVBProject()->VBComponents().Count(), 6);
 }
 
-// A project file already open in the group is not opened a second time: its project, with the
-// changes not saved, becomes the active one. A file of the same name in another folder is another
-// project.
-TEST_F(ProjectTest, AProjectFileAlreadyOpenIsNotOpenedAgain) {
+// A project file already open in the group is not opened a second time, and the open says so:
+// its project, with the changes not saved, becomes the active one. A group that names it, or
+// names one project twice, opens it once too. A file of the same name in another folder is
+// another project.
+TEST_F(ProjectTest, AProjectFileAlreadyOpenIsNotOpenedAgainAndIsTold) {
   auto first = mProject->VBComponents().Item(1);
   const std::string renamed = vb::UCase(first->Name());
   first->SetName(renamed);
@@ -398,15 +399,31 @@ TEST_F(ProjectTest, AProjectFileAlreadyOpenIsNotOpenedAgain) {
   int added = 0;
   auto events = mVbe->Events().VBProjectsEvents();
   auto sub = events->ItemAdded.Connect([&](auto) { ++added; });
-  for (const auto& path : {mFolder.Path() / "Demo.vbp", mFolder.Path() / "." / "Demo.vbp"}) {
-    EXPECT_TRUE(mVbe->Open(path).empty()) << path;
-    EXPECT_EQ(mVbe->VBProjects().Count(), 2) << path;
-    EXPECT_EQ(mVbe->ActiveVBProject(), mProject) << path;
-    EXPECT_EQ(mProject->VBComponents().Item(1)->Name(), renamed) << path;
+  auto alreadyOpen = [&](const std::vector<MissingFile>& told, const std::string& reference) {
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].kind, MissingFile::Kind::kAlreadyOpen);
+    EXPECT_EQ(told[0].reference, reference);
+    EXPECT_EQ(told[0].name, "Demo");
+  };
+  for (const auto& path : {mFolder.Path() / "Demo.vbp", mFolder.Path() / "." / "DEMO.vbp"}) {
+    SCOPED_TRACE(path);
+    if (!std::filesystem::exists(path)) std::filesystem::create_symlink("Demo.vbp", path);
+    alreadyOpen(mVbe->Open(path), path.filename().string());
+    EXPECT_EQ(mVbe->VBProjects().Count(), 2);
+    EXPECT_EQ(mVbe->ActiveVBProject(), mProject);
+    EXPECT_EQ(mProject->VBComponents().Item(1)->Name(), renamed);
   }
+  WriteFile(mFolder.Path() / "G.vbg", "VBGROUP 5.0\r\nProject=Demo.vbp\r\n");
+  alreadyOpen(mVbe->Open(mFolder.Path() / "G.vbg"), "Demo.vbp");
   EXPECT_EQ(added, 0);
   WriteFiles(mFolder.Path() / "copy", mFiles);
-  mVbe->Open(mFolder.Path() / "copy" / "Demo.vbp");
+  WriteFile(mFolder.Path() / "copy" / "G.vbg",
+            "VBGROUP 5.0\r\nProject=Demo.vbp\r\nStartupProject=.\\demo.vbp\r\n");
+  auto again = VBE::Create();
+  alreadyOpen(again->Open(mFolder.Path() / "copy" / "G.vbg"), ".\\demo.vbp");
+  EXPECT_EQ(again->VBProjects().Count(), 1);
+  EXPECT_EQ(again->ActiveVBProject(), again->VBProjects().Item(1));
+  EXPECT_TRUE(mVbe->Open(mFolder.Path() / "copy" / "Demo.vbp").empty());
   EXPECT_EQ(mVbe->VBProjects().Count(), 3);
   EXPECT_EQ(added, 1);
 }

@@ -160,22 +160,22 @@ std::vector<MissingFile> VBE::Open(const std::filesystem::path& path) {
   if (ext == ".vbp") {
     // A project file is open once in the group: opening it again brings its project forward,
     // with its changes not saved, as VB6 does.
-    for (const auto& open : *mProjects) {
-      if (open->FileName().empty()) continue;
-      std::error_code same;
-      if (std::filesystem::equivalent(open->FileName(), path, same)) {
-        SetActiveVBProject(open);
-        return missing;
-      }
+    if (auto open = mProjects->OpenedFrom(path)) {
+      SetActiveVBProject(open);
+      missing.push_back({"Project",
+                         path.filename().string(),
+                         path,
+                         open->Name(),
+                         {},
+                         MissingFile::Kind::kAlreadyOpen});
+      return missing;
     }
     auto project = mProjects->AddFromFile(path);
     SetActiveVBProject(project);
     missingOf(*project);
   } else if (ext == ".vbg") {
     const int32_t before = mProjects->Count();
-    mProjects->OpenGroup(path);
-    for (const auto& project : mProjects->MissingProjects())
-      missing.push_back({"Project", {}, project, {}, {}});
+    missing = mProjects->OpenGroup(path);
     for (int32_t i = before + 1; i <= mProjects->Count(); ++i) missingOf(*mProjects->Item(i));
   } else {
     // A single component opens in a new project of its own, once a save cut off in its folder
@@ -216,8 +216,10 @@ void PlaceCopy(const VBProjects& projects, const std::filesystem::path& folder, 
       }
   const std::string baseName = base.filename().string();
   base = base.parent_path();
-  if (!projects.GroupFileName().empty())
-    names.Take(&projects, {folder / projects.GroupFileName().filename()});
+  if (!projects.GroupFileName().empty()) {
+    auto group = folder / projects.GroupFileName().filename();
+    names.Take(&projects, group);
+  }
   const size_t count = static_cast<size_t>(projects.Count());
   targets.assign(count, {});
   places.assign(count, {});
@@ -226,7 +228,7 @@ void PlaceCopy(const VBProjects& projects, const std::filesystem::path& folder, 
     const std::filesystem::path file = project->FileName();
     if (!file.empty() && !base.empty() && IsInFolder(base, file)) {
       auto target = (folder / file.lexically_relative(base)).lexically_normal();
-      if (names.Take(project.get(), {target})) {
+      if (names.Take(project.get(), target)) {
         targets[i] = std::move(target);
         places[i] = {&names, base, baseName};
       }
@@ -240,17 +242,18 @@ void PlaceCopy(const VBProjects& projects, const std::filesystem::path& folder, 
       const std::string name = file.empty() ? project->Name() + ".vbp" : file.filename().string();
       std::filesystem::path target = folder / name;
       if (count > 1) {
-        // A folder named after the project, where no other file of the copy lies.
+        // A folder named after the project, where no other file of the copy lies, nor anything
+        // of the kept folder by that name in any case.
         const std::string stem = std::filesystem::path(name).stem().string();
         std::filesystem::path own = folder / stem;
-        std::error_code ec;
         for (int n = 2; names.Holds(own) ||
-                        (!base.empty() && std::filesystem::exists(base / own.filename(), ec));
+                        (!base.empty() &&
+                         !sys::FindNameNoCase(base.string(), own.filename().string()).empty());
              ++n)
           own = folder / (stem + std::to_string(n));
         target = own / name;
       }
-      names.Take(project.get(), {target});
+      names.Take(project.get(), target);
       targets[i] = std::move(target);
       places[i] = {&names, file.empty() ? std::filesystem::path() : file.parent_path(), name};
     }

@@ -58,11 +58,11 @@ class VBE : public std::enable_shared_from_this<VBE> {
   void SetAddins(std::shared_ptr<vbide::Addins> addins) { mAddins = std::move(addins); }
 
   // Opens a .vbp, a .vbg or a single component file (into a new project), as File › Open does.
-  // A .vbp whose project is open already is not opened again: that project becomes the active one.
-  // Error 53 for a missing file, 5 for a file of another kind or a damaged component file. A
-  // project or group that lists files that are not there or cannot be read opens without them:
-  // they are returned, in the order they are listed (a project of a group that is not there with
-  // the key "Project").
+  // A project file whose project is open already is not opened again: a .vbp's project becomes
+  // the active one, and either is returned (kAlreadyOpen). Error 53 for a missing file, 5 for a
+  // file of another kind or a damaged component file. A project or group that lists files that
+  // are not there or cannot be read opens without them: they are returned, in the order they are
+  // listed (a project of a group that is not there with the key "Project").
   std::vector<MissingFile> Open(const std::filesystem::path& path);
   // Saves every project (and the group) in place, or into `folder` keeping their file names.
   // Read-only files are left as they are and reported.
