@@ -661,7 +661,12 @@ void VBProject::SaveAs(const std::filesystem::path& projectFileIn, SaveReport* r
                   kSource);
       reference = component->Name() + FileExtension(component->Type());
     }
-    auto path = ResolveReference(folder, reference);
+    // Saved in place, a component goes to the file it was read from, which its line names in
+    // whatever case, even where that file is gone: not to a new one of the line's own spelling.
+    auto path =
+        samePlace && !component->FileName().empty() && reference == component->ProjectReference()
+            ? component->FileName()
+            : ResolveReference(folder, reference);
     std::vector<std::filesystem::path> files;
     if (!samePlace)
       for (const auto& unread : component->UnreadCompanions())
@@ -1011,7 +1016,8 @@ std::shared_ptr<VBProject> VBProjects::OpenedFrom(const std::filesystem::path& p
 std::vector<MissingFile> VBProjects::OpenGroup(const std::filesystem::path& groupFile) {
   const auto groupFolder = groupFile.parent_path();
   sys::RecoverCutOffSaves(groupFolder.empty() ? "." : groupFolder.string());
-  const std::string text = vb::AnsiToUtf8(ReadFileBytes(groupFile, kSource));
+  sys::FileStamp stamp;
+  const std::string text = vb::AnsiToUtf8(ReadFileBytes(groupFile, kSource, {}, &stamp));
   auto lines = SplitKeepingBreaks(text);
   std::shared_ptr<VBProject> startup;
   std::string key, value;
@@ -1041,6 +1047,7 @@ std::vector<MissingFile> VBProjects::OpenGroup(const std::filesystem::path& grou
   // The IDE holds one group: the projects of a group opened after it join it.
   if (!mGroupFile.empty()) return told;
   mGroupFile = std::filesystem::absolute(groupFile).lexically_normal();
+  mGroupStamp = stamp;
   mGroupLines.clear();
   mGroupEols.clear();
   for (auto& line : lines) {
@@ -1138,8 +1145,9 @@ void VBProjects::SaveGroup(
   auto bytes = vb::Utf8ToAnsi(Joined(pairs));
   // Saved into another folder, a link found there is replaced, not read.
   auto placed = [this, report, target, lines = std::move(lines), eols = std::move(eols),
-                 addedNotes = std::move(addedNotes)]() mutable {
+                 addedNotes = std::move(addedNotes)](const sys::FileStamp& stamp) mutable {
     mGroupFile = target;
+    mGroupStamp = stamp;
     mGroupLines = std::move(lines);
     mGroupEols = std::move(eols);
     if (report) report->grouped.insert(report->grouped.end(), addedNotes.begin(), addedNotes.end());
@@ -1147,8 +1155,11 @@ void VBProjects::SaveGroup(
   std::error_code ec;
   const auto status =
       copy ? std::filesystem::symlink_status(target, ec) : std::filesystem::status(target, ec);
-  if (std::filesystem::is_regular_file(status) && ReadFileBytes(target, kSource) == bytes) {
-    sys::WriteBatch::WhenCommitted(std::move(placed));
+  sys::FileStamp found;
+  if (std::filesystem::is_regular_file(status) &&
+      ReadFileBytes(target, kSource, {}, &found) == bytes) {
+    sys::WriteBatch::WhenCommitted(
+        [placed = std::move(placed), found]() mutable { placed(found); });
     return;
   }
   if (LeftAsItIs(target, !copy)) {
@@ -1158,9 +1169,13 @@ void VBProjects::SaveGroup(
   using Links = sys::WriteBatch::Links;
   sys::WriteBatch batch(copy ? Links::kReplace : Links::kFollow);
   MakeFolders(target.parent_path(), kSource);
-  WriteFileBytes(target, bytes, kSource);
-  sys::WriteBatch::WhenCommitted([report, target, placed = std::move(placed)]() mutable {
-    placed();
+  // Saved in place, it replaces only the group file the run read or last wrote.
+  sys::FileStamp written;
+  WriteFileBytes(target, bytes, kSource, !copy && mGroupStamp ? &*mGroupStamp : nullptr, &written);
+  // It is the run's own once it is in place, even where the save fails after.
+  if (!copy) sys::WriteBatch::WhenPlaced([this, written] { mGroupStamp = written; });
+  sys::WriteBatch::WhenCommitted([report, target, written, placed = std::move(placed)]() mutable {
+    placed(written);
     if (report) report->written.push_back(target);
   });
   CommitFiles(batch, kSource);

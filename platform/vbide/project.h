@@ -259,6 +259,8 @@ class VBProjects {
   std::filesystem::path mGroupFile;
   std::vector<std::string> mGroupLines;
   std::vector<std::string> mGroupEols;
+  // What the group file was as the run read or last wrote it: a save in place replaces only that.
+  std::optional<sys::FileStamp> mGroupStamp;
 };
 
 }  // namespace vbide

@@ -212,6 +212,63 @@ TEST(SaveOutsideTest, ASecondRunSavingTheSameFolderIsRefusedWhereTheFirstSaved) 
   EXPECT_NE(ReadFile(folder.Path() / "classes" / "cItem.cls").find("' alone"), std::string::npos);
 }
 
+// A case the property found: a module its line names in another case than its file is saved in
+// place to that file; removed outside, the save is refused for it, and writes no new file of the
+// line's own spelling beside it.
+TEST(SaveOutsideTest, AFileNamedInAnotherCaseAndRemovedIsNamedNotWrittenAnew) {
+  TempFolder folder;
+  WriteFiles(folder.Path(), {{"P.vbp", "Type=Exe\r\nModule=mod1; MODS\\MOD1.BAS\r\n"},
+                             {"mods/mod1.bas", "Attribute VB_Name = \"mod1\"\r\n"}});
+  auto vbe = VBE::Create();
+  vbe->Open(folder.Path() / "P.vbp");
+  vbe->ActiveVBProject()->VBComponents().Item("mod1")->CodeModule()->InsertLines(1, "' ours");
+  fs::remove(folder.Path() / "mods" / "mod1.bas");
+  const auto error = testkit::ErrorOf([&] { vbe->SaveAll(); });
+  EXPECT_EQ(error.Number(), vb::err::kPathFileAccessError);
+  EXPECT_EQ(Named(error.Description()),
+            std::set<std::string>{(folder.Path() / "mods" / "mod1.bas").string()})
+      << error.Description();
+  EXPECT_EQ(FilesUnder(folder.Path()), std::set<std::string>{"P.vbp"});
+}
+
+// The group file is held to the same: changed outside after the group was opened, it is not
+// written over, though the save would add to it a project opened after the group, and no file of
+// the save is; saved into another folder, the copy's group file names both projects.
+TEST(SaveOutsideTest, AGroupFileChangedOnDiskIsNotWrittenOver) {
+  TempFolder folder;
+  const std::map<std::string, std::string> files = {
+      {"G.vbg", "VBGROUP 5.0\r\nStartupProject=P.vbp\r\n"},
+      {"P.vbp", "Type=Exe\r\nModule=modMain; modMain.bas\r\nName=\"P\"\r\n"},
+      {"modMain.bas", "Attribute VB_Name = \"modMain\"\r\n"},
+      {"extra/Extra.vbp", "Type=Exe\r\nModule=modExtra; modExtra.bas\r\nName=\"Extra\"\r\n"},
+      {"extra/modExtra.bas", "Attribute VB_Name = \"modExtra\"\r\n"}};
+  WriteFiles(folder.Path(), files);
+  auto vbe = VBE::Create();
+  vbe->Open(folder.Path() / "G.vbg");
+  vbe->Open(folder.Path() / "extra" / "Extra.vbp");
+  vbe->VBProjects()
+      .Item("Extra")
+      ->VBComponents()
+      .Item("modExtra")
+      ->CodeModule()
+      ->InsertLines(1, "' ours");
+  const std::string theirs = files.at("G.vbg") + "Project=other\\Other.vbp\r\n";
+  SavedByAnother(folder.Path() / "G.vbg", theirs);
+
+  const auto error = testkit::ErrorOf([&] { vbe->SaveAll(); });
+  EXPECT_EQ(error.Number(), vb::err::kPathFileAccessError);
+  EXPECT_EQ(Named(error.Description()), std::set<std::string>{(folder.Path() / "G.vbg").string()})
+      << error.Description();
+  auto expected = files;
+  expected["G.vbg"] = theirs;
+  EXPECT_EQ(Contents(folder.Path()), expected);
+
+  vbe->SaveAll(folder.Path() / "copy");
+  const std::string copied = ReadFile(folder.Path() / "copy" / "G.vbg");
+  EXPECT_NE(copied.find("StartupProject=P.vbp"), std::string::npos) << copied;
+  EXPECT_NE(copied.find("Project=extra\\Extra.vbp"), std::string::npos) << copied;
+}
+
 // Sets every file's times an hour back, as files at rest are: their times then tell.
 void SetBack(const fs::path& folder) {
   struct timespec past;
