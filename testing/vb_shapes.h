@@ -637,6 +637,29 @@ struct GeneratedDeclarations {
   size_t lastStatement = 0;  // the code window's lines through its last statement (no comment)
 };
 
+// Members of a Type, or of an Enum, that bear the names of the keywords a declaration begins with,
+// where VB takes them: a Type's written bare ("Function As String * 12", as timer modules keep a
+// field), an Enum's bare or in brackets; none, or a few after the members before them. No line of
+// them declares a procedure. The names are no names of the module's a check may declare again.
+inline void KeywordMembers(std::vector<std::string>& lines, bool ofEnum) {
+  static const char* const kWords[] = {"Function", "Sub", "Property", "Declare", "Event"};
+  const int count = Draw(4);
+  const int first = Draw(static_cast<int>(std::size(kWords)));
+  for (int i = 0; i < count; ++i) {
+    const std::string word = kWords[static_cast<size_t>(first + i) % std::size(kWords)];
+    const std::string indent = *rc::gen::element<std::string>("    ", "", "\t");
+    if (ofEnum) {
+      const std::string name = Draw(2) == 0 ? word : "[" + word + "]";
+      lines.push_back(indent + name + (Draw(2) == 0 ? "" : " = " + std::to_string(10 + i)));
+    } else {
+      lines.push_back(indent + word +
+                      *rc::gen::element<std::string>(" As String * 12", " As Long",
+                                                     "(1 To 3) As Byte",
+                                                     "  As   Variant ' the Sub's own"));
+    }
+  }
+}
+
 inline GeneratedDeclarations Declarations() {
   GeneratedDeclarations section;
   std::vector<std::string>& lines = section.lines;
@@ -670,8 +693,9 @@ inline GeneratedDeclarations Declarations() {
         declared = {"GetTickCount"};
         break;
       case 2:
-        lines.insert(lines.end(),
-                     {"Private Type TPoint", "    X As Long", "    Y As Long", "End Type"});
+        lines.insert(lines.end(), {"Private Type TPoint", "    X As Long", "    Y As Long"});
+        KeywordMembers(lines, false);
+        lines.push_back("End Type");
         declared = {"TPoint"};
         break;
       case 3:
@@ -682,7 +706,9 @@ inline GeneratedDeclarations Declarations() {
         declared = {"kMax", "kMin"};
         break;
       case 5:
-        lines.insert(lines.end(), {"Public Enum EKind", "    kOne = 1", "End Enum"});
+        lines.insert(lines.end(), {"Public Enum EKind", "    kOne = 1"});
+        KeywordMembers(lines, true);
+        lines.push_back("End Enum");
         declared = {"EKind", "kOne"};
         break;
       case 6:

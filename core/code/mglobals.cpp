@@ -136,9 +136,10 @@ struct Named {
 // The procedures the code declares, in its order.
 std::vector<Named> ProceduresOf(std::string_view text) {
   std::vector<Named> found;
+  code::ProcReader procedures;
   ForEachLogical(text, [&](std::string_view line) {
     code::ProcDeclaration declaration;
-    if (code::ReadProcDeclaration(code::TrimLeft(line), declaration))
+    if (procedures.Read(line, declaration) == code::ProcLine::Declaration)
       found.push_back({std::string(declaration.name), declaration.kind});
   });
   return found;
@@ -503,10 +504,11 @@ DeclarationsPart DeclarationsPartOf(std::string_view text) {
   code::FileLines file(text);
   for (std::string_view line, eol; file.Next(line, eol);) lines.push_back(line);
   size_t procedure = lines.size();
+  code::ProcReader procedures;
   for (size_t at = 0; at < lines.size();) {
     const Logical logical = ReadLogical(lines, at);
     code::ProcDeclaration declaration;
-    if (code::ReadProcDeclaration(code::TrimLeft(logical.text), declaration)) {
+    if (procedures.Read(logical.text, declaration) == code::ProcLine::Declaration) {
       procedure = at;
       break;
     }
@@ -560,10 +562,12 @@ TextContents ReadContents(std::string_view text) {
   TextContents contents;
   contents.procedures = DeclaresProcedure(text);
   bool inside = false;  // in the body of one of the text's procedures
+  code::ProcReader procedures;
   ForEachLogical(text, [&](std::string_view line) {
     if (contents.moduleLevel) return;
     code::ProcDeclaration declaration;
-    if (!inside && code::ReadProcDeclaration(code::TrimLeft(line), declaration)) {
+    const code::ProcLine what = procedures.Read(line, declaration);
+    if (!inside && what == code::ProcLine::Declaration) {
       inside = !code::EndsProcedure(line);
       return;
     }

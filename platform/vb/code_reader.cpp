@@ -397,6 +397,62 @@ ProcKind detail::ProcEndKind(std::string_view afterEnd) noexcept {
   return ProcKind::None;
 }
 
+MemberBlock ReadMemberBlock(std::string_view statement) noexcept {
+  std::string_view s = TrimLeft(statement);
+  if (!TakeWord(s, "Public") && !TakeWord(s, "Private")) TakeWord(s, "Global");
+  const MemberBlock block = TakeWord(s, "Type")   ? MemberBlock::Type
+                            : TakeWord(s, "Enum") ? MemberBlock::Enum
+                                                  : MemberBlock::None;
+  if (s.empty() || !(IsNameStart(s[0]) || s[0] == '[')) return MemberBlock::None;
+  return block;
+}
+
+namespace {
+
+// Whether a statement is the End of the block: End Type of a Type, End Enum of an Enum.
+bool EndsMembers(std::string_view statement, MemberBlock block) noexcept {
+  std::string_view s = ReadLineStart(statement).statement;
+  return TakeWord(s, "End") && TakeWord(s, block == MemberBlock::Type ? "Type" : "Enum");
+}
+
+}  // namespace
+
+MemberBlock detail::MembersOpenedBy(std::string_view line) noexcept {
+  if (line.find(':') == npos) return ReadMemberBlock(line);
+  // A block written whole on one line opens and ends there.
+  MemberBlock block = MemberBlock::None;
+  bool first = true;
+  ForEachStatement(line, [&](std::string_view statement) {
+    if (first)
+      block = ReadMemberBlock(statement);
+    else if (block != MemberBlock::None && EndsMembers(statement, block))
+      block = MemberBlock::None;
+    first = false;
+  });
+  return block;
+}
+
+ProcLine ProcReader::ReadInBlock(std::string_view line) noexcept {
+  ProcLine what = ProcLine::Other;
+  bool ended = false;
+  auto read = [&](std::string_view statement) {
+    if (ended) return;
+    if (ReadProcEnd(statement) != ProcKind::None) {
+      what = ProcLine::End;
+      ended = true;
+    } else {
+      ended = EndsMembers(statement, mBlock);
+    }
+  };
+  if (line.find(':') == npos)
+    read(line);
+  else
+    ForEachStatement(line, read);
+  mMembers = ended ? MemberBlock::None : mBlock;
+  if (ended) mBlock = MemberBlock::None;
+  return what;
+}
+
 bool EndsProcedure(std::string_view line) noexcept {
   bool found = false;
   ForEachStatement(line, [&](std::string_view statement) {

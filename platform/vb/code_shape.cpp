@@ -331,12 +331,14 @@ void Checker::Statement(std::string_view statement, int32_t line) {
     return Directive(directive, line);
   const std::vector<std::string_view> words = Words(statement);
   if (words.empty()) return;
-  // The members of a Type or an Enum are names, whatever words they are.
+  // The members of a Type or an Enum are names, whatever words they are ("Function As String",
+  // "Sub = 2"): only a declaration whose name follows its keywords is a procedure there.
   if (!mOpen.empty() && (mOpen.back().block == Block::Type || mOpen.back().block == Block::Enum)) {
     ProcDeclaration inside;
+    const bool member = words.size() == 1 || Is(words, 1, "As") || words[1][0] == '=';
     if (Is(words, 0, "End") && Is(words, 1, Opener(mOpen.back().block)))
       mOpen.pop_back();
-    else if (ReadProcDeclaration(statement, inside))
+    else if (!member && ReadProcDeclaration(statement, inside))
       Problem(line, fmt::format("a procedure inside the {} of line {}", Opener(mOpen.back().block),
                                 mOpen.back().line));
     return;

@@ -39,6 +39,15 @@ TEST(CodeShapeTest, ProblemsOfEachShape) {
        {"Function Foo()", "End Sub"},
        "2: End Sub, but the Function of line 1 is not closed\n"
        "1: the Function is not closed by End Function"},
+      // The members of a Type or an Enum are names, whatever words they are.
+      {"members named like the keywords a declaration begins with",
+       {"Private Type T", "    Function As String * 12", "    Sub(1 To 2) As Long",
+        "    Property As Long", "End Type", "Public Enum E", "    Sub", "    Function = 2",
+        "End Enum", "Sub Foo()", "End Sub"},
+       ""},
+      {"a procedure inside a Type",
+       {"Private Type T", "    Function Foo() As Long", "End Type"},
+       "2: a procedure inside the Type of line 1"},
       // Exit leaves a block that encloses it.
       {"Exit of each kind where it belongs",
        {"Function Foo()", "    If x Then Exit Function", "    Do: Exit Do: Loop",
