@@ -27,34 +27,9 @@ void ForEachMember(const vbide::CodeModule& module,
   ForEachMember(std::string_view(text), sink);
 }
 
-namespace {
-
-// A snippet's lines may break at a lone CR or LF too, as the IDE takes them in; the reader of
-// logical lines reads a module's, which break at CR LF. Empty when the code breaks at CR LF alone.
-std::string WithModuleBreaks(std::string_view code) {
-  bool lone = false;
-  for (size_t at = code.find_first_of("\r\n"); at != std::string_view::npos && !lone;
-       at = code.find_first_of("\r\n", at + 1)) {
-    if (code[at] == '\r' && at + 1 < code.size() && code[at + 1] == '\n')
-      ++at;
-    else
-      lone = true;
-  }
-  std::string joined;
-  if (!lone) return joined;
-  joined.reserve(code.size() + code.size() / 16);
-  vb::code::FileLines lines(code);
-  for (std::string_view line, eol; lines.Next(line, eol);) {
-    joined.append(line);
-    if (!eol.empty()) joined.append("\r\n");
-  }
-  return joined;
-}
-
-}  // namespace
-
 void ForEachMember(std::string_view code, const std::function<bool(const Declared&)>& sink) {
-  const std::string joined = WithModuleBreaks(code);
+  // A snippet's lines may break at a lone CR or LF too, as the IDE takes them in.
+  const std::string joined = vb::code::WithCrLfBreaks(code);
   vb::code::LogicalLines lines(joined.empty() ? code : std::string_view(joined));
   std::string_view line;
   bool done = false;

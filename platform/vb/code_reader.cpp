@@ -79,6 +79,26 @@ void SplitLines(std::string_view text, std::vector<std::string_view>& lines) {
   while (reader.Next(line)) lines.push_back(line);
 }
 
+std::string WithCrLfBreaks(std::string_view text) {
+  bool lone = false;
+  for (size_t at = text.find_first_of("\r\n"); at != npos && !lone;
+       at = text.find_first_of("\r\n", at + 1)) {
+    if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n')
+      ++at;
+    else
+      lone = true;
+  }
+  std::string joined;
+  if (!lone) return joined;
+  joined.reserve(text.size() + text.size() / 16);
+  FileLines lines(text);
+  for (std::string_view line, eol; lines.Next(line, eol);) {
+    joined.append(line);
+    if (!eol.empty()) joined.append("\r\n");
+  }
+  return joined;
+}
+
 std::string_view LogicalLines::Join(std::string_view first) {
   std::string& joined = mJoined[mTurn];
   mTurn ^= 1;

@@ -201,6 +201,11 @@ class FileLines {
   size_t mPos = 0;
 };
 
+// A text whose lines break at a lone CR or a lone LF too (a snippet, a selection), with each of
+// its line breaks written CR LF, as a code module takes its lines in. Empty when the text breaks
+// at CR LF alone, and its readers may read it as it is.
+std::string WithCrLfBreaks(std::string_view text);
+
 // A line goes on in the next one when it ends, after trailing blanks, with a blank and "_". A
 // line that merely ends in "_" (a name, or a comment rule "'_____") continues nothing.
 inline bool IsContinued(std::string_view line) noexcept {
