@@ -1304,8 +1304,8 @@ inline rc::Gen<RenamePiece> RenameModulePiece() {
 // The declarations a form's code starts with: the variables of the form's class the pieces use,
 // a variable, an Enum whose member's value names a constant of the VBA library and a public Enum
 // of the project, a Type whose member's length and bounds name a public constant and whose
-// member bears the name Mid, and a Type whose member bears the control's name (not for ME, a word
-// a member cannot have).
+// members bear the names Mid and Function, and a Type whose member bears the control's name (not
+// for ME, a word a member cannot have).
 inline std::string RenameFormHead(bool keywordMe) {
   std::string head =
       "Option Explicit\r\n"
@@ -1319,7 +1319,7 @@ inline std::string RenameFormHead(bool keywordMe) {
       "Private Enum EMode\r\n    emQuick = 1\r\n    emFull\r\n    emBright = vbYellow Or _\r\n"
       "        [EShade].esDark\r\nEnd Enum\r\n"
       "Private Type TCode\r\n    sCode As String * kCodeLen\r\n    Mid(1 To kCodeLen) As Long\r\n"
-      "End Type\r\n"
+      "    Function As String * 12\r\nEnd Type\r\n"
       "Private fMain As {F}, mForm As Form\r\n"
       "Private WithEvents fEvents As {F}\r\n";
   if (!keywordMe)
