@@ -1121,6 +1121,23 @@ TEST_F(RunTest, ADeclarationRepeatedUnderIfGetsItsBlocksBelowTheEndIf) {
 
 // A file without a final line break still has none after an insertion and a removal, as after a
 // removal alone.
+// A Type whose members are named Function and Sub holds no procedure: the run gives the module's
+// procedure its handler, reports nothing and leaves the Type as it is.
+TEST_F(RunTest, AMemberOfATypeNamedFunctionIsNoProcedure) {
+  const std::string type = Lines({"Option Explicit", "Private Type ElpTimer",
+                                  "    Function As String * 12", "    Sub As Long", "End Type"});
+  auto module =
+      AddComponent(vbide::vbext_ct_StdModule, "ElpTimer_Srv",
+                   type + "\r\n" + Lines({"Public Sub StartTimer()", "    x = 1", "End Sub"}));
+  Caret(module, 1);
+  const std::string handled =
+      Inserted(ProcText(module, "StartTimer"), "Std", "ElpTimer_Srv", "StartTimer");
+  RunInsertErrorHandlerCode(project->VBComponents(), Scope{ScopeKind::Component, "ElpTimer_Srv"},
+                            "Std");
+  EXPECT_EQ(ProcText(module, "StartTimer"), handled);
+  EXPECT_EQ(module->CodeModule()->Lines(1, 6), "'errMarker: Std\r\n" + type);
+}
+
 TEST_F(RunTest, AModuleWithoutAFinalLineBreakKeepsItsEnd) {
   const std::string code = Lines({"Option Explicit", "Sub A()", "    x = 1", "", "End Sub"});
   auto alone = AddComponent(vbide::vbext_ct_StdModule, "Alone", "");

@@ -154,6 +154,18 @@ TEST(SchemeCheck, TheMessageNamesThePartTheSituationAndWhatIsWrong) {
             "empty (only the event procedure of a control has a control's name): \"_Exit\" is "
             "no statement: a name begins with a letter. Nothing was inserted: correct the scheme "
             "in the scheme editor.");
+
+  // The end of a block that the scheme does not open is said to have none.
+  Record ends;
+  ends.NameError = "Ends";
+  for (const auto& [footer, what] :
+       {std::pair{"End If", "End If without If"}, std::pair{"    Loop", "Loop without Do"},
+        std::pair{"Next", "Next without For"}}) {
+    ends.Footer = footer;
+    EXPECT_EQ(SchemeFault(ends, SchemeSituation::kFunction),
+              std::string("The footer of the scheme \"Ends\" cannot compile in a Function: ") +
+                  what + ". Nothing was inserted: correct the scheme in the scheme editor.");
+  }
 }
 
 RC_GTEST_PROP(SchemeCheck, WhatTheCheckLetsThroughCompilesAndWhatItRefusesNowhere, ()) {

@@ -807,6 +807,7 @@ RC_GTEST_FIXTURE_PROP(ConformityTest, ReconciliationEqualsAFullRead, ()) {
     kTypeAfterProjectAdd,
     kRenameProject,
     kTradeNames,
+    kCopyLast,
     kKinds
   };
   using Op = ConformityOp;
@@ -1117,6 +1118,29 @@ RC_GTEST_FIXTURE_PROP(ConformityTest, ReconciliationEqualsAFullRead, ()) {
         const auto code = component ? component->CodeModule() : nullptr;
         if (!code || !code->ExistingPane() || !code->ExistingPane()->IsOpen()) continue;
         code->ExistingPane()->Close();
+        break;
+      }
+      case kCopyLast: {
+        // The module's last procedure typed again after it, of its name and kind (which the list
+        // passes over), its report come or not, then renamed on its declaration's line.
+        const auto code = component ? component->CodeModule() : nullptr;
+        const int32_t count = code ? code->CountOfLines() : 0;
+        if (count == 0) continue;
+        vbide::vbext_ProcKind kind = vbide::vbext_pk_Proc;
+        const std::string name = code->ProcOfLine(count, kind);
+        if (name.empty()) continue;
+        const std::string head = kind == vbide::vbext_pk_Get   ? "Public Property Get "
+                                 : kind == vbide::vbext_pk_Let ? "Public Property Let "
+                                 : kind == vbide::vbext_pk_Set ? "Public Property Set "
+                                                               : "Public Sub ";
+        const std::string parameters =
+            kind == vbide::vbext_pk_Let || kind == vbide::vbext_pk_Set ? "(ByVal v)" : "()";
+        const std::string end = kind == vbide::vbext_pk_Proc ? "End Sub" : "End Property";
+        code->InsertLines(count + 1, "\r\n" + head + name + parameters + "\r\n" + end);
+        KeyIn(*component, count + 2, op.a % 2 == 0);
+        if (op.c % 3 != 0) Settle();
+        code->ReplaceLine(count + 2, head + "Z" + std::to_string(counter++) + parameters);
+        KeyIn(*component, count + 2, true);
         break;
       }
       case kOpenNode: {

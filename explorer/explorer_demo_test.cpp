@@ -83,6 +83,23 @@ TEST_F(DemoTest, AProcedureRenamedByCaseAloneIsShownSoThoughTheModuleGrewInTheSa
   }
 }
 
+// Elapsed, the module's last procedure, typed again after it (a procedure of its name and kind,
+// which the list passes over), reported, and then renamed on its declaration's line, which keeps
+// the count of lines: the renamed one is shown.
+TEST_F(DemoTest, ACopyOfTheLastProcedureRenamedIsShown) {
+  udProjectExplorer& doc = DemoWithExplorer();
+  Code("modMain", 41, 13);
+  Type("~~Public Sub Elapsed{(}{)}~End Sub");
+  Wait(300);
+  EXPECT_EQ(AllRows(doc), Rebuilt());
+  Code("modMain", 43, 19);
+  Type("{BACKSPACE 7}Zcopy");
+  Wait(300);
+  EXPECT_EQ(AllRows(doc), Rebuilt());
+  EXPECT_TRUE(Shows(doc, "Zcopy [Proc]"));
+  EXPECT_TRUE(Shows(doc, "Elapsed [Proc]"));
+}
+
 // What was typed in modMain's code window, which is closed before the key's report comes, and
 // then another component picked in the Project window or another code window brought in front:
 // Elapsed deleted, or a procedure typed.

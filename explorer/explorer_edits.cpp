@@ -59,11 +59,14 @@ udProjectExplorer::Follow udProjectExplorer::FollowEdit(cComponentes& record,
   // and reach the module's end. Every member is asked about, as edits anywhere in the module
   // (several of them, a rename that keeps the lines, a paste, a replace) leave no other trace.
   int32_t first = 0;
-  for (int32_t line = declarationLines + 1;
-       first < count && record.At(first)->ProcStartLine() == line && unchanged(first, 0); ++first) {
-    line = record.At(first)->ProcStartLine() + record.At(first)->ProcCountLines();
+  int32_t walked = declarationLines + 1;  // the line after the members the walk passed
+  for (; first < count && record.At(first)->ProcStartLine() == walked && unchanged(first, 0);
+       ++first) {
+    walked = record.At(first)->ProcStartLine() + record.At(first)->ProcCountLines();
   }
-  if (first == count && delta == 0 && !declarationsMoved) return Follow::Done;
+  // Lines after the last member hold procedures the list passed over (a second one of the last
+  // one's name and kind), which an edit that keeps the count of lines may have renamed.
+  if (first == count && delta == 0 && !declarationsMoved && walked > lines) return Follow::Done;
   int32_t last = count;
   for (int32_t end = lines + 1; last > first; --last) {
     const cNameProcedures& member = *record.At(last - 1);

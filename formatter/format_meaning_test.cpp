@@ -591,6 +591,18 @@ TEST(FormatMeaningTest, RandomModulesKeepTheirMeaning) {
     std::erase(lfOnly, '\r');
     for (const std::string& text : {code, once, file, lfOnly})
       ASSERT_EQ(LayoutsAsTokensTell(text), "") << "round " << round;
+    // Nothing before the first procedure stands at a level: a member of a Type named like a
+    // keyword opens none.
+    vb::code::NumberedLines statements(once);
+    vb::code::ProcReader reader;
+    vb::code::ProcDeclaration declaration;
+    int32_t first = 0;
+    for (std::string_view line; statements.Next(line, first);) {
+      if (reader.Read(line, declaration) == vb::code::ProcLine::Declaration) break;
+      ASSERT_TRUE(line.empty() || !vb::code::IsBlank(line[0]))
+          << "round " << round << ", line " << first << "\n"
+          << once;
+    }
     auto before = Statements(code);
     auto after = Statements(once);
     ASSERT_EQ(after.size(), before.size()) << "round " << round << "\n" << code << "\n" << once;

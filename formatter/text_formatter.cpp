@@ -352,7 +352,7 @@ inline int32_t TextFormatter::LevelWidth(int32_t level) const {
 }
 
 inline void TextFormatter::Analyse(std::string_view text, Statement& s, int32_t& level,
-                                   int32_t& next, ErrMarkerState marker) const {
+                                   int32_t& next, ErrMarkerState marker, bool member) const {
   text = code::Trim(text);
   s = Statement();
   if (!text.empty() && text.front() != '#') {
@@ -364,7 +364,7 @@ inline void TextFormatter::Analyse(std::string_view text, Statement& s, int32_t&
     }
   }
   s.text = text;
-  if (!text.empty()) ApplyRules(text, s, level, next, marker);
+  if (!text.empty() && !member) ApplyRules(text, s, level, next, marker);
   if (level < 0) level = 0;
 }
 
@@ -646,12 +646,17 @@ std::string TextFormatter::Format(std::string_view text, ErrMarkerState marker,
   int32_t level = 0;
   int32_t next = 0;
   std::vector<std::string_view> pieces;
+  // Which lines are members of a Type or an Enum.
+  code::ProcReader procedures;
+  code::ProcDeclaration declaration;
   while (hasUpcoming) {
     const std::string_view line = upcoming;
     const code::LineLayout& layout = layouts[turn];
     const std::vector<size_t>& splits = separators[turn];
     turn ^= 1;
     hasUpcoming = reader.Next(upcoming, layouts[turn], separators[turn]);
+    procedures.Read(line, declaration);
+    const bool member = procedures.Members() != code::MemberBlock::None;
     std::string_view codePart = layout.comment == npos ? line : line.substr(0, layout.comment);
     std::string_view comment =
         layout.comment == npos ? std::string_view() : line.substr(layout.comment);
@@ -664,7 +669,10 @@ std::string TextFormatter::Format(std::string_view text, ErrMarkerState marker,
         Statement scratch;
         int32_t scratchLevel = level;
         int32_t scratchNext = next;
-        Analyse(upcoming, scratch, scratchLevel, scratchNext, marker);
+        code::ProcReader ahead = procedures;
+        ahead.Read(upcoming, declaration);
+        Analyse(upcoming, scratch, scratchLevel, scratchNext, marker,
+                ahead.Members() != code::MemberBlock::None);
       }
       AppendLineBreaks(out, marker.BlankLines);
     }
@@ -719,7 +727,7 @@ std::string TextFormatter::Format(std::string_view text, ErrMarkerState marker,
     }
     for (; k < pieces.size(); ++k) {
       if (k > 0 && !(k == 1 && !lineNumber.empty())) out += kCrLf;
-      Analyse(pieces[k], s, level, next, marker);
+      Analyse(pieces[k], s, level, next, marker, member);
       if (k == 1 && !lineNumber.empty()) {
         // A statement with a number of its own after the colon keeps the first one on a line of
         // its own, as a label.

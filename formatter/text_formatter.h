@@ -70,8 +70,9 @@ class TextFormatter {
   };
   struct Statement;
 
+  // A member's line of a Type or an Enum (`member`) takes no rule, whatever word names it.
   void Analyse(std::string_view text, Statement& s, int32_t& level, int32_t& next,
-               ErrMarkerState marker) const;
+               ErrMarkerState marker, bool member = false) const;
   void ApplyRules(std::string_view text, Statement& s, int32_t& level, int32_t& next,
                   ErrMarkerState marker) const;
   // Appends the statement with its blank lines and its trailing comment; false when the comment

@@ -113,6 +113,13 @@ TEST_F(FormatTest, LineAnalysisAndIndentation) {
               "End Sub", "Static Function G()", "End Function"}),
        Lines({"Public Property Get P() As Long", "    P = 1", "End Property",
               "Friend Static Sub S()", "End Sub", "Static Function G()", "End Function"})},
+      {"members of a Type or an Enum named like keywords take no rule",
+       Lines({"Private Type T", "    Function As String * 12", "  Sub As Long", "Next As Long",
+              "End Type", "Enum E", "Do", "Property = 2", "End Enum", "Private m As T", "Sub A()",
+              "x = 1", "End Sub"}),
+       Lines({"Private Type T", "Function As String * 12", "Sub As Long", "Next As Long",
+              "End Type", "Enum E", "Do", "Property = 2", "End Enum", "Private m As T", "Sub A()",
+              "    x = 1", "End Sub"})},
   };
   for (const auto& c : cases) VerifyFormat(Formatting(), c.name, c.code, c.formatted);
 }

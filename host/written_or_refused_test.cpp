@@ -325,5 +325,28 @@ TEST(AmbiguousNamesTest, ANameDeclaredTwiceAtModuleLevelIsNamed) {
               IsEmpty());
 }
 
+// The check of a procedure's own names: a parameter, the name a Function gives back its value
+// through, a Dim, Static or Const of a name it has already; not in two branches of one #If, nor in
+// another procedure.
+TEST(AmbiguousNamesTest, ANameAProcedureDeclaresTwiceIsNamed) {
+  EXPECT_THAT(testkit::DuplicateLocals("Function F(ByVal a As Long, b() As String) As Long\r\n"
+                                       "    Dim c As Long, d(1 To 2, 3) As Long\r\n"
+                                       "    Dim a As Long\r\n"
+                                       "    Static F As Long\r\n"
+                                       "10  Const e = 1, c = (2)\r\n"
+                                       "#If A Then\r\n"
+                                       "    Dim x As Long\r\n"
+                                       "#Else\r\n"
+                                       "    Dim x As Integer\r\n"
+                                       "#End If\r\n"
+                                       "End Function\r\n"
+                                       "Sub S(Optional ByRef c As Long = 1)\r\n"
+                                       "    Dim b As Long: Dim e As Long\r\n"
+                                       "End Sub\r\n"),
+              ::testing::ElementsAre("line 3: a is declared on line 1 already",
+                                     "line 4: F is declared on line 1 already",
+                                     "line 5: c is declared on line 2 already"));
+}
+
 }  // namespace
 }  // namespace host

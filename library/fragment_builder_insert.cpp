@@ -40,6 +40,12 @@ constexpr const char* kStatementsAppended =
     "and \"Append\" puts a snippet after the last line of {}. Put the caret on a line inside a "
     "procedure, select the statements, then press \"Append Selected\".";
 
+// Lines that would not compile where they go (a declaration without its End, an If without its
+// End If, an End Sub alone) are put nowhere: the person is told what is wrong, and what to select.
+constexpr const char* kDoesNotCompile =
+    "Nothing put in: the selected lines would not compile in {}: {} (line {} of the selection). "
+    "Select whole procedures or whole blocks, then press \"Append Selected\" again.";
+
 void Refuse(const std::string& text) {
   forms::MsgBox(text, forms::vbOKOnly + forms::vbExclamation, kAppTitle);
 }
@@ -51,6 +57,18 @@ void Refuse(const std::string& text) {
 bool NamesAgreed(const vbide::CodeModule& module, std::string& text) {
   for (const std::string& name : mGlobals::TakenNames(module, text)) {
     const std::string newName = mGlobals::FreeName(module, text, name);
+    if (!mFunctions::AgreesToRename(name, newName)) return false;
+    text = mGlobals::RenameDeclared(text, name, newName);
+  }
+  return true;
+}
+
+// The same for names that statements going into the body of the procedure at the caret declare
+// with Dim, Static or Const, and that the procedure declares already: a parameter, a local, the
+// name a Function gives back its value through.
+bool LocalNamesAgreed(vbide::CodeModule& module, int32_t caret, std::string& text) {
+  for (const std::string& name : mGlobals::TakenLocalNames(module, caret, text)) {
+    const std::string newName = mGlobals::FreeLocalName(module, caret, text, name);
     if (!mFunctions::AgreesToRename(name, newName)) return false;
     text = mGlobals::RenameDeclared(text, name, newName);
   }
@@ -128,22 +146,27 @@ void frmFragmentBuilder::InsertSelectedTextInComponent(const std::string& text) 
         const std::shared_ptr<vbide::CodeModule> module = pane->CodeModule();
         std::string code = text;
         // Statements go in at the caret; whole procedures below the procedure that holds it;
-        // declarations, with their procedures, below the declarations.
-        if (mGlobals::DeclaresModuleLevel(code)) {
-          if (NamesAgreed(*module, code)) mGlobals::InsertAfterDeclarations(*module, code);
-          return;
-        }
-        // Renaming what the text declares leaves its place as it is: found once, before.
-        const int32_t place = mGlobals::TextPlace(*module, startLine, code);
+        // declarations, with their procedures, below the declarations. Renaming what the text
+        // declares leaves its place as it is: found once, before.
+        const bool declarations = mGlobals::DeclaresModuleLevel(code);
+        const int32_t place = declarations ? 0 : mGlobals::TextPlace(*module, startLine, code);
         if (place < 0) {
           Refuse(fmt::format(kStatementsOutside, startLine, module->Name()));
           return;
         }
         // What statements declare in a body (Dim, Const) is the procedure's own.
-        const bool local =
-            !mGlobals::DeclaresProcedure(code) && mGlobals::BodyPlace(*module, startLine) >= 0;
-        if (!local && !NamesAgreed(*module, code)) return;
-        module->InsertLines(place, code);
+        const bool local = !declarations && !mGlobals::DeclaresProcedure(code) &&
+                           mGlobals::BodyPlace(*module, startLine) >= 0;
+        if (const auto problem = mGlobals::ShapeProblemOf(code, local)) {
+          Refuse(fmt::format(kDoesNotCompile, module->Name(), problem->what, problem->line));
+          return;
+        }
+        if (!(local ? LocalNamesAgreed(*module, startLine, code) : NamesAgreed(*module, code)))
+          return;
+        if (declarations)
+          mGlobals::InsertAfterDeclarations(*module, code);
+        else
+          module->InsertLines(place, code);
       },
       [&] { mConnect->RefreshTreeExplorer(true); },
   });

@@ -229,10 +229,17 @@ TEST_F(RecordPanesTest, PanesSavedUneditedChangeNothingAndAppendTakesTheTextAsIt
   pane->SetSelection(1, 1, 1, 1);
   const std::string all = w.RicCodeFragmentBuilder.Text();
   w.RicCodeFragmentBuilder.SetSelStart(static_cast<int32_t>(all.find("Private Sub")));
+  // The declaration alone would be a Sub without its End: nothing goes in.
   w.RicCodeFragmentBuilder.SetSelLength(
       static_cast<int32_t>(all.find("  Dim") - all.find("Private Sub")));
-  // Target has its Sub A now: the selection goes in under a name of its own, below the
+  const std::string before = target->Lines(1, target->CountOfLines());
+  forms::User::Get().Answer("OK");
+  w.btmInsertSelectedsExample.UserPress();
+  EXPECT_EQ(target->Lines(1, target->CountOfLines()), before);
+  // Target has its Sub A now: the whole Sub goes in under a name of its own, below the
   // declarations that hold the caret.
+  w.RicCodeFragmentBuilder.SetSelLength(
+      static_cast<int32_t>(all.find("tail") + 4 - all.find("Private Sub")));
   forms::User::Get().Answer("Yes");
   w.btmInsertSelectedsExample.UserPress();
   EXPECT_EQ(target->Lines(1, 2), "Private Const x As Long\r\nPrivate Sub A1( ByVal y As Long)");
@@ -402,6 +409,100 @@ TEST_F(AppendProceduresTest, ADimOfAModulesNameIsAskedAboutOnlyOutsideABody) {
                                 "Name \"fso\" is already used in the project.\r\n"
                                 "It will be replaced with the name \"fso1\".\r\nDo you agree ?"});
   EXPECT_EQ(Code(), helpers);
+}
+
+// Statements selected for the body of the procedure at the caret: a Dim, Static or Const of a
+// name the procedure has (a local, a parameter, the name its Function gives back through) is
+// asked about as a name the module has, and goes in under a free name on Yes; lines that open a
+// procedure or block they do not close, or close one they do not open, are refused with what is
+// wrong. Whatever goes in compiles; what does not leaves the module as it was, and says why.
+TEST_F(AppendProceduresTest, StatementsForABodyDeclareEachNameOnceAndCloseWhatTheyOpen) {
+  frmFragmentBuilder& w = Opened();
+  const std::string code =
+      "Option Explicit\r\n"         // 1
+      "Private hFile1 As Long\r\n"  // 2
+      "\r\n"                        // 3
+      "Public Function ReadTextFile(ByVal sPath As String, Optional n As Long) As String\r\n"
+      "    Dim hFile As Integer, sLine As String\r\n"  // 5
+      "    Static nCalls As Long\r\n"                  // 6
+      "    Const kLimit As Long = 10\r\n"              // 7
+      "    hFile = FreeFile\r\n"                       // 8
+      "    ReadTextFile = sPath\r\n"                   // 9
+      "End Function\r\n";                              // 10
+  auto asked = [](const std::string& name, const std::string& free) {
+    return "Name \"" + name +
+           "\" is already used in the project.\r\nIt will be replaced with "
+           "the name \"" +
+           free + "\".\r\nDo you agree ?";
+  };
+  auto refused = [](const std::string& what, int line) {
+    return "Nothing put in: the selected lines would not compile in Helpers: " + what + " (line " +
+           std::to_string(line) +
+           " of the selection). Select whole procedures or whole blocks, then press \"Append "
+           "Selected\" again.";
+  };
+  const struct {
+    const char* what;
+    std::string selected;
+    const char* answer;  // to the message box, when one comes
+    std::string prompt;
+    std::string inserted;  // what stands at the caret's line after, empty when nothing goes in
+  } cases[] = {
+      {"a local", "Dim sLine As String\r\nsLine = \"x\"", "Yes", asked("sLine", "sLine1"),
+       "Dim sLine1 As String\r\nsLine1 = \"x\""},
+      {"a parameter", "    Dim sPath As String", "Yes", asked("sPath", "sPath1"),
+       "    Dim sPath1 As String"},
+      {"an Optional parameter, in another case", "Dim N As Long", "Yes", asked("N", "N1"),
+       "Dim N1 As Long"},
+      {"the Function's own name", "Dim readtextfile As String", "Yes",
+       asked("readtextfile", "readtextfile1"), "Dim readtextfile1 As String"},
+      {"a Static", "Static nCalls As Long", "Yes", asked("nCalls", "nCalls1"),
+       "Static nCalls1 As Long"},
+      {"a Const", "Const kLimit = 5", "Yes", asked("kLimit", "kLimit1"), "Const kLimit1 = 5"},
+      {"a name whose first free one the module has", "Dim hFile As Long", "Yes",
+       asked("hFile", "hFile2"), "Dim hFile2 As Long"},
+      {"a local, the person says No", "Dim sLine As String", "No", asked("sLine", "sLine1"), ""},
+      {"a name of the module alone", "Dim hFile1 As Long", nullptr, "", "Dim hFile1 As Long"},
+      {"a whole block", "If hFile Then\r\n    hFile = 0\r\nEnd If", nullptr, "",
+       "If hFile Then\r\n    hFile = 0\r\nEnd If"},
+      {"a record's declaration line alone",
+       "Public Function ReadTextFile2(ByVal sPath As String) As String", "OK",
+       refused("the Function is not closed by End Function", 1), ""},
+      {"an If alone", "If hFile Then", "OK", refused("the If is not closed by End If", 1), ""},
+      {"an End Sub alone", "End Sub", "OK",
+       refused("End Sub, which would end the procedure before its own End line", 1), ""},
+      {"a Loop without its Do, a lone LF before it", "    hFile = 0\nLoop", "OK",
+       refused("Loop without Do", 2), ""},
+      {"an End If after a Do", "Do\r\nEnd If", "OK", refused("End If without If", 2), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    window->SQLTrees()
+        ->item(kMainConnectName)
+        ->UpdateListFragment(4, {}, {}, {}, {}, {}, c.selected);
+    w.fgTree.UserSelect(1);
+    w.fgTree.UserSelect(3);
+    w.C1TCodeObject.UserChoose("&Example");
+    module->DeleteLines(1, module->CountOfLines());
+    module->InsertLines(1, code);
+    Caret(8, 5);
+    window->RicCodeFragmentBuilder.SetSelStart(0);
+    window->RicCodeFragmentBuilder.SetSelLength(
+        static_cast<int32_t>(window->RicCodeFragmentBuilder.Text().size()));
+    boxes->prompts.clear();
+    if (c.answer != nullptr) forms::User::Get().Answer(c.answer);
+    w.btmInsertSelectedsExample.UserPress();
+    EXPECT_EQ(boxes->prompts,
+              c.prompt.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.prompt});
+    if (c.inserted.empty()) {
+      EXPECT_EQ(Code(), code.substr(0, code.size() - 2));
+      continue;
+    }
+    const int32_t lines = static_cast<int32_t>(vb::Split(c.inserted, "\r\n").size());
+    EXPECT_EQ(module->Lines(8, lines + 1), c.inserted + "\r\n    hFile = FreeFile");
+    EXPECT_EQ(testkit::CompileProblems(Code()), std::vector<std::string>{});
+    EXPECT_EQ(testkit::DuplicateLocals(Code()), std::vector<std::string>{});
+  }
 }
 
 // Whole procedures selected go below the procedure that holds the caret, not into its body;

@@ -64,10 +64,11 @@ void FormFunctions(const vbide::CodeModule& module, std::string_view formName, b
   if (count < 1 || formName.empty() || !MayHold(module, formName)) return;
   const std::string text = module.Lines(1, count);
   code::LogicalLines lines(text);
+  code::ProcReader procedures;
   std::string_view line;
   while (lines.Next(line)) {
     code::ProcDeclaration declaration;
-    if (!code::ReadProcDeclaration(line, declaration) ||
+    if (procedures.Read(line, declaration) != code::ProcLine::Declaration ||
         (declaration.kind != code::ProcKind::Function &&
          declaration.kind != code::ProcKind::PropertyGet) ||
         (publicOnly && code::IsKeyword(declaration.scope, "Private")))
@@ -260,14 +261,15 @@ void FormCodeReader::StartStatementLine(std::string_view line) {
   mSeen.clear();
   mStatementFrom = 0;
   mDirective = false;
+  // The members of a Type or an Enum are names, whatever words they are ("Function As String").
   code::ProcDeclaration declaration;
-  if (code::ReadProcDeclaration(line, declaration)) {
+  if (mBlock == Block::None && code::ReadProcDeclaration(line, declaration)) {
     BeginDeclaration();
     mDeclared = declaration.name;
     return;
   }
   // A declaration may go on after any of its words (Public _ / Sub Name()): its words tell.
-  mDeclaring = code::IsContinued(line) ? Declaring::Words : Declaring::No;
+  mDeclaring = mBlock == Block::None && code::IsContinued(line) ? Declaring::Words : Declaring::No;
 }
 
 void FormCodeReader::BeginDeclaration() {

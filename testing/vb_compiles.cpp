@@ -42,16 +42,54 @@ bool Together(const Declaration& a, const Declaration& b) {
   return true;
 }
 
+// The tokens of a statement, its comment left out.
+std::vector<code::Token> TokensOf(std::string_view statement) {
+  std::vector<code::Token> tokens;
+  code::Scanner scanner(statement);
+  for (code::Token token; scanner.Next(token);)
+    if (token.kind != code::TokenKind::Comment) tokens.push_back(token);
+  return tokens;
+}
+
+// The names a list declares from t[i] on: the first, and the one after each comma outside
+// parentheses ("a As Long, b(1 To 2) As Long", "k = 1, m = (2)").
+template <typename Sink>
+void ForEachListed(const std::vector<code::Token>& t, size_t i, Sink&& sink) {
+  int depth = 0;
+  bool expectName = true;
+  for (; i < t.size(); ++i) {
+    const bool word = t[i].kind == code::TokenKind::Name;
+    if (expectName && word &&
+        (code::IsKeyword(t[i].text, "WithEvents") || code::IsKeyword(t[i].text, "Optional") ||
+         code::IsKeyword(t[i].text, "ByVal") || code::IsKeyword(t[i].text, "ByRef") ||
+         code::IsKeyword(t[i].text, "ParamArray")))
+      continue;
+    if (expectName && code::IsName(t[i])) sink(code::BareName(t[i]));
+    expectName = false;
+    if (t[i].text == "(") ++depth;
+    if (t[i].text == ")") --depth;
+    if (t[i].text == "," && depth == 0) expectName = true;
+    if (depth < 0) return;
+  }
+}
+
 class NameReader {
  public:
   void Line(std::string_view logical, int32_t line);
   std::vector<std::string> problems;
+  // The names a procedure declares twice in its own scope.
+  std::vector<std::string> localProblems;
 
  private:
   void Declare(std::string_view name, int32_t line, bool value, bool type, int property = 0);
   void Statement(const std::vector<code::Token>& t, int32_t line);
+  // A name of the procedure being read: a parameter, the name a Function or Property Get gives
+  // back its value through, what its Dim, Static and Const declare.
+  void DeclareLocal(std::string_view name, int32_t line);
+  void Procedure(std::string_view logical, const code::ProcDeclaration& declaration, int32_t line);
 
   std::vector<Declaration> mDeclared;
+  std::vector<Declaration> mLocals;
   std::vector<std::pair<int32_t, int32_t>> mBranches;
   int32_t mIfs = 0;
   bool mInProcedure = false;
@@ -69,6 +107,30 @@ void NameReader::Declare(std::string_view name, int32_t line, bool value, bool t
     return;
   }
   mDeclared.push_back(std::move(declared));
+}
+
+void NameReader::DeclareLocal(std::string_view name, int32_t line) {
+  Declaration declared{std::string(name), line, true, false, 0, mBranches};
+  for (const Declaration& other : mLocals) {
+    if (!code::IsKeyword(other.name, declared.name) || !Together(other, declared)) continue;
+    localProblems.push_back(
+        fmt::format("line {}: {} is declared on line {} already", line, name, other.line));
+    return;
+  }
+  mLocals.push_back(std::move(declared));
+}
+
+void NameReader::Procedure(std::string_view logical, const code::ProcDeclaration& declaration,
+                           int32_t line) {
+  mLocals.clear();
+  if (declaration.kind == code::ProcKind::Function ||
+      declaration.kind == code::ProcKind::PropertyGet)
+    DeclareLocal(declaration.name, line);
+  const std::vector<code::Token> t = TokensOf(logical.substr(declaration.end));
+  size_t open = 0;
+  while (open < t.size() && t[open].kind == code::TokenKind::Other && t[open].text != "(") ++open;
+  if (open < t.size() && t[open].text == "(")
+    ForEachListed(t, open + 1, [&](std::string_view name) { DeclareLocal(name, line); });
 }
 
 void NameReader::Statement(const std::vector<code::Token>& t, int32_t line) {
@@ -111,17 +173,7 @@ void NameReader::Statement(const std::vector<code::Token>& t, int32_t line) {
   } else if (!scoped) {
     return;
   }
-  // The first name, then the one after each comma outside parentheses.
-  int depth = 0;
-  bool expectName = true;
-  for (; i < t.size(); ++i) {
-    if (expectName && is(i, "WithEvents")) continue;
-    if (expectName && name(i)) Declare(code::BareName(t[i]), line, true, false);
-    expectName = false;
-    if (t[i].text == "(") ++depth;
-    if (t[i].text == ")") --depth;
-    if (t[i].text == "," && depth == 0) expectName = true;
-  }
+  ForEachListed(t, i, [&](std::string_view listed) { Declare(listed, line, true, false); });
 }
 
 void NameReader::Line(std::string_view logical, int32_t line) {
@@ -141,26 +193,31 @@ void NameReader::Line(std::string_view logical, int32_t line) {
       break;
   }
   if (mInProcedure) {
+    code::ForEachStatement(code::ReadLineStart(logical).statement, [&](std::string_view s) {
+      const std::vector<code::Token> t = TokensOf(s);
+      auto is = [&](std::string_view word) {
+        return !t.empty() && t[0].kind == code::TokenKind::Name && code::IsKeyword(t[0].text, word);
+      };
+      if (is("Dim") || is("Static") || is("Const"))
+        ForEachListed(t, 1, [&](std::string_view name) { DeclareLocal(name, line); });
+    });
     mInProcedure = !code::EndsProcedure(logical);
     return;
   }
   code::ProcDeclaration declaration;
-  if (mBlock == InBlock::None && code::ReadProcDeclaration(code::TrimLeft(logical), declaration)) {
+  const std::string_view trimmed = code::TrimLeft(logical);
+  if (mBlock == InBlock::None && code::ReadProcDeclaration(trimmed, declaration)) {
     const int property = declaration.kind == code::ProcKind::PropertyGet   ? 1
                          : declaration.kind == code::ProcKind::PropertyLet ? 2
                          : declaration.kind == code::ProcKind::PropertySet ? 3
                                                                            : 0;
     Declare(declaration.name, line, true, false, property);
+    Procedure(trimmed, declaration, line);
     mInProcedure = !code::EndsProcedure(logical);
     return;
   }
-  code::ForEachStatement(code::ReadLineStart(logical).statement, [&](std::string_view statement) {
-    std::vector<code::Token> tokens;
-    code::Scanner scanner(statement);
-    for (code::Token token; scanner.Next(token);)
-      if (token.kind != code::TokenKind::Comment) tokens.push_back(token);
-    Statement(tokens, line);
-  });
+  code::ForEachStatement(code::ReadLineStart(logical).statement,
+                         [&](std::string_view statement) { Statement(TokensOf(statement), line); });
 }
 
 }  // namespace
@@ -172,6 +229,15 @@ std::vector<std::string> AmbiguousNames(std::string_view text) {
   int32_t first = 0;
   while (lines.Next(logical, first)) reader.Line(logical, first);
   return reader.problems;
+}
+
+std::vector<std::string> DuplicateLocals(std::string_view text) {
+  NameReader reader;
+  code::NumberedLines lines(text);
+  std::string_view logical;
+  int32_t first = 0;
+  while (lines.Next(logical, first)) reader.Line(logical, first);
+  return reader.localProblems;
 }
 
 }  // namespace testkit

@@ -62,4 +62,11 @@ std::vector<std::string> NameBindings(const std::vector<ModuleCode>& project,
 // declared on line 2 already". Empty when every name is declared once.
 std::vector<std::string> AmbiguousNames(std::string_view code);
 
+// The names a procedure declares twice in its own scope, which VB6 refuses as a "Duplicate
+// declaration in current scope": among its parameters, the name a Function or a Property Get gives
+// back its value through, and what its Dim, Static and Const declare. What two branches of one #If
+// declare is declared once. Each problem names the second line and the first, as AmbiguousNames
+// does; empty when every procedure declares each name once.
+std::vector<std::string> DuplicateLocals(std::string_view code);
+
 }  // namespace testkit

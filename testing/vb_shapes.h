@@ -637,6 +637,29 @@ struct GeneratedDeclarations {
   size_t lastStatement = 0;  // the code window's lines through its last statement (no comment)
 };
 
+// Members of a Type, or of an Enum, that bear the names of the keywords a declaration begins with,
+// where VB takes them: a Type's written bare ("Function As String * 12", as timer modules keep a
+// field), an Enum's bare or in brackets; none, or a few after the members before them. No line of
+// them declares a procedure. The names are no names of the module's a check may declare again.
+inline void KeywordMembers(std::vector<std::string>& lines, bool ofEnum) {
+  static const char* const kWords[] = {"Function", "Sub", "Property", "Declare", "Event"};
+  const int count = Draw(4);
+  const int first = Draw(static_cast<int>(std::size(kWords)));
+  for (int i = 0; i < count; ++i) {
+    const std::string word = kWords[static_cast<size_t>(first + i) % std::size(kWords)];
+    const std::string indent = *rc::gen::element<std::string>("    ", "", "\t");
+    if (ofEnum) {
+      const std::string name = Draw(2) == 0 ? word : "[" + word + "]";
+      lines.push_back(indent + name + (Draw(2) == 0 ? "" : " = " + std::to_string(10 + i)));
+    } else {
+      lines.push_back(indent + word +
+                      *rc::gen::element<std::string>(" As String * 12", " As Long",
+                                                     "(1 To 3) As Byte",
+                                                     "  As   Variant ' the Sub's own"));
+    }
+  }
+}
+
 inline GeneratedDeclarations Declarations() {
   GeneratedDeclarations section;
   std::vector<std::string>& lines = section.lines;
@@ -670,8 +693,9 @@ inline GeneratedDeclarations Declarations() {
         declared = {"GetTickCount"};
         break;
       case 2:
-        lines.insert(lines.end(),
-                     {"Private Type TPoint", "    X As Long", "    Y As Long", "End Type"});
+        lines.insert(lines.end(), {"Private Type TPoint", "    X As Long", "    Y As Long"});
+        KeywordMembers(lines, false);
+        lines.push_back("End Type");
         declared = {"TPoint"};
         break;
       case 3:
@@ -682,7 +706,9 @@ inline GeneratedDeclarations Declarations() {
         declared = {"kMax", "kMin"};
         break;
       case 5:
-        lines.insert(lines.end(), {"Public Enum EKind", "    kOne = 1", "End Enum"});
+        lines.insert(lines.end(), {"Public Enum EKind", "    kOne = 1"});
+        KeywordMembers(lines, true);
+        lines.push_back("End Enum");
         declared = {"EKind", "kOne"};
         break;
       case 6:
@@ -1278,8 +1304,8 @@ inline rc::Gen<RenamePiece> RenameModulePiece() {
 // The declarations a form's code starts with: the variables of the form's class the pieces use,
 // a variable, an Enum whose member's value names a constant of the VBA library and a public Enum
 // of the project, a Type whose member's length and bounds name a public constant and whose
-// member bears the name Mid, and a Type whose member bears the control's name (not for ME, a word
-// a member cannot have).
+// members bear the names Mid and Function, and a Type whose member bears the control's name (not
+// for ME, a word a member cannot have).
 inline std::string RenameFormHead(bool keywordMe) {
   std::string head =
       "Option Explicit\r\n"
@@ -1293,7 +1319,7 @@ inline std::string RenameFormHead(bool keywordMe) {
       "Private Enum EMode\r\n    emQuick = 1\r\n    emFull\r\n    emBright = vbYellow Or _\r\n"
       "        [EShade].esDark\r\nEnd Enum\r\n"
       "Private Type TCode\r\n    sCode As String * kCodeLen\r\n    Mid(1 To kCodeLen) As Long\r\n"
-      "End Type\r\n"
+      "    Function As String * 12\r\nEnd Type\r\n"
       "Private fMain As {F}, mForm As Form\r\n"
       "Private WithEvents fEvents As {F}\r\n";
   if (!keywordMe)

@@ -27,73 +27,42 @@ void ForEachMember(const vbide::CodeModule& module,
   ForEachMember(std::string_view(text), sink);
 }
 
-namespace {
-
-// A snippet's lines may break at a lone CR or LF too, as the IDE takes them in; the reader of
-// logical lines reads a module's, which break at CR LF. Empty when the code breaks at CR LF alone.
-std::string WithModuleBreaks(std::string_view code) {
-  bool lone = false;
-  for (size_t at = code.find_first_of("\r\n"); at != std::string_view::npos && !lone;
-       at = code.find_first_of("\r\n", at + 1)) {
-    if (code[at] == '\r' && at + 1 < code.size() && code[at + 1] == '\n')
-      ++at;
-    else
-      lone = true;
-  }
-  std::string joined;
-  if (!lone) return joined;
-  joined.reserve(code.size() + code.size() / 16);
-  vb::code::FileLines lines(code);
-  for (std::string_view line, eol; lines.Next(line, eol);) {
-    joined.append(line);
-    if (!eol.empty()) joined.append("\r\n");
-  }
-  return joined;
-}
-
-}  // namespace
-
 void ForEachMember(std::string_view code, const std::function<bool(const Declared&)>& sink) {
-  const std::string joined = WithModuleBreaks(code);
+  // A snippet's lines may break at a lone CR or LF too, as the IDE takes them in.
+  const std::string joined = vb::code::WithCrLfBreaks(code);
   vb::code::LogicalLines lines(joined.empty() ? code : std::string_view(joined));
   std::string_view line;
   bool done = false;
-  // Inside an Enum or Type block: the members of an Enum are named as constants are, those of a
-  // Type only through a variable of it.
-  bool inBlock = false;
-  bool inEnum = false;
+  vb::code::ProcReader procedures;
+  // The members of an Enum are named as constants are, those of a Type only through a variable of
+  // it.
   bool enumPublic = false;
   // Inside a procedure: what it declares is its own.
   bool inProcedure = false;
   while (!done && lines.Next(line)) {
+    vb::code::ProcDeclaration declaration;
+    const vb::code::ProcLine what = procedures.Read(line, declaration);
     if (inProcedure) {
       inProcedure = !vb::code::EndsProcedure(line);
       continue;
     }
-    vb::code::ProcDeclaration declaration;
-    if (!inBlock && vb::code::ReadProcDeclaration(vb::code::TrimLeft(line), declaration)) {
+    if (what == vb::code::ProcLine::Declaration) {
       // A procedure on one line ends on it.
       inProcedure = !vb::code::EndsProcedure(line);
       continue;
     }
+    const vb::code::MemberBlock members = procedures.Members();
     vb::code::ForEachStatement(line, [&](std::string_view statement) {
       if (done) return;
       const std::vector<vb::code::Token> t = Tokens(statement);
       if (t.empty()) return;
-      if (inBlock) {
-        if (detail::Is(t[0], "End")) {
-          inBlock = false;
-        } else if (inEnum && vb::code::IsName(t[0]) && t[0].text[0] != '#') {
+      if (members != vb::code::MemberBlock::None) {
+        if (members == vb::code::MemberBlock::Enum && vb::code::IsName(t[0]) && t[0].text[0] != '#')
           done = sink(Declared{vb::code::BareName(t[0]), {}, Kind::EnumMember, enumPublic});
-        }
         return;
       }
       ForEachDeclared(t.data(), t.size(), [&](const Declared& declared) {
-        if (declared.kind == Kind::Enum || declared.kind == Kind::Type) {
-          inBlock = true;
-          inEnum = declared.kind == Kind::Enum;
-          enumPublic = declared.isPublic;
-        }
+        if (declared.kind == Kind::Enum) enumPublic = declared.isPublic;
         if (!done) done = sink(declared);
       });
     });
@@ -115,6 +84,7 @@ void ForEachProcedure(
   // A statement continued over several lines, joined as the IDE reads it: a declaration may go
   // on after any of its words ("Public _" and "Sub Name()" on the next line).
   std::string joined;
+  vb::code::ProcReader procedures;
   for (size_t i = 0; i < count; ++i) {
     std::string_view line = lines[i].text;
     // The module's last line continues nothing.
@@ -132,7 +102,9 @@ void ForEachProcedure(
       line = joined;
     }
     vb::code::ProcDeclaration declaration;
-    if (vb::code::ReadProcDeclaration(line, declaration) && sink(declaration, line)) return;
+    if (procedures.Read(line, declaration) == vb::code::ProcLine::Declaration &&
+        sink(declaration, line))
+      return;
   }
 }
 

@@ -11,6 +11,7 @@
 #include "core/errors/traced.h"
 #include "platform/system/services.h"
 #include "platform/vb/code_reader.h"
+#include "platform/vb/code_shape.h"
 #include "platform/vb/error.h"
 #include "platform/vb/strings.h"
 #include "platform/vbide/code_module.h"
@@ -136,9 +137,10 @@ struct Named {
 // The procedures the code declares, in its order.
 std::vector<Named> ProceduresOf(std::string_view text) {
   std::vector<Named> found;
+  code::ProcReader procedures;
   ForEachLogical(text, [&](std::string_view line) {
     code::ProcDeclaration declaration;
-    if (code::ReadProcDeclaration(code::TrimLeft(line), declaration))
+    if (procedures.Read(line, declaration) == code::ProcLine::Declaration)
       found.push_back({std::string(declaration.name), declaration.kind});
   });
   return found;
@@ -503,10 +505,11 @@ DeclarationsPart DeclarationsPartOf(std::string_view text) {
   code::FileLines file(text);
   for (std::string_view line, eol; file.Next(line, eol);) lines.push_back(line);
   size_t procedure = lines.size();
+  code::ProcReader procedures;
   for (size_t at = 0; at < lines.size();) {
     const Logical logical = ReadLogical(lines, at);
     code::ProcDeclaration declaration;
-    if (code::ReadProcDeclaration(code::TrimLeft(logical.text), declaration)) {
+    if (procedures.Read(logical.text, declaration) == code::ProcLine::Declaration) {
       procedure = at;
       break;
     }
@@ -560,10 +563,12 @@ TextContents ReadContents(std::string_view text) {
   TextContents contents;
   contents.procedures = DeclaresProcedure(text);
   bool inside = false;  // in the body of one of the text's procedures
+  code::ProcReader procedures;
   ForEachLogical(text, [&](std::string_view line) {
     if (contents.moduleLevel) return;
     code::ProcDeclaration declaration;
-    if (!inside && code::ReadProcDeclaration(code::TrimLeft(line), declaration)) {
+    const code::ProcLine what = procedures.Read(line, declaration);
+    if (!inside && what == code::ProcLine::Declaration) {
       inside = !code::EndsProcedure(line);
       return;
     }
@@ -655,8 +660,54 @@ std::vector<std::string> TakenNames(const vbide::CodeModule& module, std::string
   return taken;
 }
 
-std::string FreeName(const vbide::CodeModule& module, std::string_view text,
-                     std::string_view name) {
+namespace {
+
+bool Holds(const std::vector<std::string>& names, std::string_view name) {
+  return std::any_of(names.begin(), names.end(),
+                     [&](const std::string& held) { return vb::EqualsNoCase(held, name); });
+}
+
+// The names the procedure whose text (from its declaration on) is given declares in its own
+// scope: its parameters, its own name where it gives back a value through it (a Function, a
+// Property Get), and what its Dim, Static and Const declare.
+std::vector<std::string> LocalNamesOf(std::string_view procedure) {
+  std::vector<std::string> names;
+  code::ProcReader procedures;
+  ForEachLogical(procedure, [&](std::string_view line) {
+    code::ProcDeclaration declaration;
+    if (procedures.Read(line, declaration) == code::ProcLine::Declaration) {
+      if (declaration.kind == code::ProcKind::Function ||
+          declaration.kind == code::ProcKind::PropertyGet)
+        names.emplace_back(declaration.name);
+      const std::vector<code::Token> t = declarations::Tokens(line);
+      declarations::ForEachParameter(
+          t.data(), t.size(), [&](std::string_view name, auto) { names.emplace_back(name); });
+      return;
+    }
+    code::ForEachStatement(code::ReadLineStart(line).statement, [&](std::string_view statement) {
+      const std::vector<code::Token> t = declarations::Tokens(statement);
+      using declarations::detail::Is;
+      if (t.empty() || !(Is(t[0], "Dim") || Is(t[0], "Static") || Is(t[0], "Const"))) return;
+      declarations::ForEachDeclared(
+          t.data(), t.size(), [&](const declarations::Declared& d) { names.emplace_back(d.name); });
+    });
+  });
+  return names;
+}
+
+// The names the procedure whose body holds the module's `line` declares in its own scope; none
+// with the line outside every body.
+std::vector<std::string> LocalNamesAt(vbide::CodeModule& module, int32_t line) {
+  if (line < 1 || line > module.CountOfLines()) return {};
+  const Holding holding = ProcedureOfLine(module, line);
+  if (holding.body == 0 || line <= holding.body) return {};
+  return LocalNamesOf(holding.text);
+}
+
+// The name followed by 1, 2 ... that is the first neither the module, the code, nor `locals`
+// uses.
+std::string FirstFree(const vbide::CodeModule& module, std::string_view text, std::string_view name,
+                      const std::vector<std::string>& locals) {
   const ModuleNames names(module);
   const std::vector<Named> own = NamesOf(text);
   for (int32_t k = 1;; ++k) {
@@ -664,8 +715,39 @@ std::string FreeName(const vbide::CodeModule& module, std::string_view text,
     const bool ownName = std::any_of(own.begin(), own.end(), [&](const Named& named) {
       return vb::EqualsNoCase(named.name, candidate);
     });
-    if (!ownName && !names.Uses(candidate)) return candidate;
+    if (!ownName && !Holds(locals, candidate) && !names.Uses(candidate)) return candidate;
   }
+}
+
+}  // namespace
+
+std::string FreeName(const vbide::CodeModule& module, std::string_view text,
+                     std::string_view name) {
+  return FirstFree(module, text, name, {});
+}
+
+std::vector<std::string> TakenLocalNames(vbide::CodeModule& module, int32_t line,
+                                         std::string_view text) {
+  const std::vector<std::string> locals = LocalNamesAt(module, line);
+  std::vector<std::string> taken;
+  for (const Named& named : NamesOf(text)) {
+    if (Holds(locals, named.name) && !Holds(taken, named.name)) taken.push_back(named.name);
+  }
+  return taken;
+}
+
+std::string FreeLocalName(vbide::CodeModule& module, int32_t line, std::string_view text,
+                          std::string_view name) {
+  return FirstFree(module, text, name, LocalNamesAt(module, line));
+}
+
+std::optional<vb::code::ShapeProblem> ShapeProblemOf(std::string_view text, bool inBody) {
+  const std::string joined = code::WithCrLfBreaks(text);
+  const std::string_view code = joined.empty() ? text : std::string_view(joined);
+  std::vector<vb::code::ShapeProblem> problems =
+      inBody ? vb::code::BodyProblems(code) : vb::code::ShapeProblems(code);
+  if (problems.empty()) return std::nullopt;
+  return std::move(problems.front());
 }
 
 std::string RenameDeclared(std::string_view text, std::string_view name, std::string_view newName) {

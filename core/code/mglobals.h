@@ -5,10 +5,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/vb/code_shape.h"
 #include "platform/win/types.h"
 
 namespace vbide {
@@ -110,6 +112,23 @@ int32_t TextPlace(vbide::CodeModule& module, int32_t line, std::string_view code
 std::vector<std::string> TakenNames(const vbide::CodeModule& module, std::string_view code);
 // The name followed by 1, 2 ... that is the first neither the module nor the code uses.
 std::string FreeName(const vbide::CodeModule& module, std::string_view code, std::string_view name);
+// The names that code going into the body of the procedure whose body holds the module's `line`
+// declares with Dim, Static or Const and that the procedure declares already in its own scope, so
+// that VB would refuse a second one as a duplicate declaration: its parameters, its own name where
+// it gives back a value through it (a Function, a Property Get), what its Dim, Static and Const
+// declare. Each name once, as the code writes it, in the code's order; none with the line outside
+// every body.
+std::vector<std::string> TakenLocalNames(vbide::CodeModule& module, int32_t line,
+                                         std::string_view code);
+// The name followed by 1, 2 ... that is the first neither that procedure, the module nor the code
+// uses: a local of the module's name would hide it from the procedure's own code.
+std::string FreeLocalName(vbide::CodeModule& module, int32_t line, std::string_view code,
+                          std::string_view name);
+// The first problem VB6's compiler would find in the code's shape where it goes: as statements of
+// a procedure's body (`inBody`), else among a module's declarations and procedures; its lines
+// broken where the IDE breaks them (at a lone CR or LF too) and counted from its first. None when
+// its shape compiles there.
+std::optional<vb::code::ShapeProblem> ShapeProblemOf(std::string_view code, bool inBody);
 // The code with what it declares as `name` called `newName` wherever the code names it (its
 // declarations, the value a function gives back through its name, its calls and uses; brackets
 // and type suffix kept), but not as a member of another object ("fso.FileExists"; a member of an

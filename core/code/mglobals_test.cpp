@@ -378,6 +378,48 @@ RC_GTEST_FIXTURE_PROP(GlobalsTest, StatementsGoWhereTheBodyTakesThemOrNowhere, (
   RC_ASSERT(testkit::CompileProblems(module->Lines(1, module->CountOfLines())).empty());
 }
 
+// A Dim, Static or Const put into the body of a procedure of any shape (parameters in copies of
+// its declaration under #If, declarations continued over lines, the names its Dim and Static
+// declare, the name a Function or Property Get gives back through) takes a name the procedure has
+// just when TakenLocalNames says so, and under the free name declares nothing twice in its scope.
+RC_GTEST_FIXTURE_PROP(GlobalsTest, ADimOfAProceduresOwnNameGoesInUnderAFreeName, ()) {
+  const testing::GeneratedModule generated = testing::Module();
+  const std::string code = generated.Code();
+  RC_PRE(testkit::CompileProblems(code).empty());
+  auto module = AddModule("M", code)->CodeModule();
+  RC_PRE(module->CountOfLines() > 0);
+  std::vector<int32_t> inBodies;
+  for (int32_t at = 1; at <= module->CountOfLines(); ++at)
+    if (mGlobals::BodyPlace(*module, at) >= 1) inBodies.push_back(at);
+  RC_PRE(!inBodies.empty());
+  const int32_t line = *rc::gen::elementOf(inBodies);
+  const int32_t place = mGlobals::BodyPlace(*module, line);
+  vbide::vbext_ProcKind kind{};
+  const std::string procedure = module->ProcOfLine(line, kind);
+  // The parameters and locals the generated procedures have, their own names, the module's.
+  const std::string name = *rc::gen::element<std::string>("a", "H", "o", "x", "n", "Fresh",
+                                                          procedure, "mCount", "Value");
+  const std::string keyword = *rc::gen::element<std::string>("Dim ", "Static ", "Const ");
+  const std::string text = keyword + name + (keyword == "Const " ? " = 1\r\n" : " As Long\r\n");
+  const std::vector<std::string> taken = mGlobals::TakenLocalNames(*module, line, text);
+  RC_TAG(taken.empty() ? "a free name" : "a name of the procedure's");
+  int copies = 0;
+  auto duplicates = [&](std::string_view put) {
+    auto copy = AddModule("Copy" + std::to_string(++copies), code)->CodeModule();
+    copy->InsertLines(place, put);
+    RC_LOG() << copy->Lines(1, copy->CountOfLines());
+    return testkit::DuplicateLocals(copy->Lines(1, copy->CountOfLines())).size();
+  };
+  const size_t before = testkit::DuplicateLocals(code).size();
+  // Taken: as it stands, it would declare the name a second time.
+  RC_ASSERT((duplicates(text) > before) == !taken.empty());
+  std::string renamed = text;
+  for (const std::string& local : taken)
+    renamed = mGlobals::RenameDeclared(renamed, local,
+                                       mGlobals::FreeLocalName(*module, line, renamed, local));
+  RC_ASSERT(duplicates(renamed) == before);
+}
+
 // Whole procedures put where TextPlace says for a caret anywhere leave a module that compiles:
 // never inside another procedure, never above a declaration; declarations of every shape, with
 // the procedures after them or alone, never below a procedure.

@@ -79,6 +79,26 @@ void SplitLines(std::string_view text, std::vector<std::string_view>& lines) {
   while (reader.Next(line)) lines.push_back(line);
 }
 
+std::string WithCrLfBreaks(std::string_view text) {
+  bool lone = false;
+  for (size_t at = text.find_first_of("\r\n"); at != npos && !lone;
+       at = text.find_first_of("\r\n", at + 1)) {
+    if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n')
+      ++at;
+    else
+      lone = true;
+  }
+  std::string joined;
+  if (!lone) return joined;
+  joined.reserve(text.size() + text.size() / 16);
+  FileLines lines(text);
+  for (std::string_view line, eol; lines.Next(line, eol);) {
+    joined.append(line);
+    if (!eol.empty()) joined.append("\r\n");
+  }
+  return joined;
+}
+
 std::string_view LogicalLines::Join(std::string_view first) {
   std::string& joined = mJoined[mTurn];
   mTurn ^= 1;
@@ -395,6 +415,62 @@ ProcKind detail::ProcEndKind(std::string_view afterEnd) noexcept {
   if (AfterKeyword(afterEnd, at, "Function") != npos) return ProcKind::Function;
   if (AfterKeyword(afterEnd, at, "Property") != npos) return ProcKind::PropertyGet;
   return ProcKind::None;
+}
+
+MemberBlock ReadMemberBlock(std::string_view statement) noexcept {
+  std::string_view s = TrimLeft(statement);
+  if (!TakeWord(s, "Public") && !TakeWord(s, "Private")) TakeWord(s, "Global");
+  const MemberBlock block = TakeWord(s, "Type")   ? MemberBlock::Type
+                            : TakeWord(s, "Enum") ? MemberBlock::Enum
+                                                  : MemberBlock::None;
+  if (s.empty() || !(IsNameStart(s[0]) || s[0] == '[')) return MemberBlock::None;
+  return block;
+}
+
+namespace {
+
+// Whether a statement is the End of the block: End Type of a Type, End Enum of an Enum.
+bool EndsMembers(std::string_view statement, MemberBlock block) noexcept {
+  std::string_view s = ReadLineStart(statement).statement;
+  return TakeWord(s, "End") && TakeWord(s, block == MemberBlock::Type ? "Type" : "Enum");
+}
+
+}  // namespace
+
+MemberBlock detail::MembersOpenedBy(std::string_view line) noexcept {
+  if (line.find(':') == npos) return ReadMemberBlock(line);
+  // A block written whole on one line opens and ends there.
+  MemberBlock block = MemberBlock::None;
+  bool first = true;
+  ForEachStatement(line, [&](std::string_view statement) {
+    if (first)
+      block = ReadMemberBlock(statement);
+    else if (block != MemberBlock::None && EndsMembers(statement, block))
+      block = MemberBlock::None;
+    first = false;
+  });
+  return block;
+}
+
+ProcLine ProcReader::ReadInBlock(std::string_view line) noexcept {
+  ProcLine what = ProcLine::Other;
+  bool ended = false;
+  auto read = [&](std::string_view statement) {
+    if (ended) return;
+    if (ReadProcEnd(statement) != ProcKind::None) {
+      what = ProcLine::End;
+      ended = true;
+    } else {
+      ended = EndsMembers(statement, mBlock);
+    }
+  };
+  if (line.find(':') == npos)
+    read(line);
+  else
+    ForEachStatement(line, read);
+  mMembers = ended ? MemberBlock::None : mBlock;
+  if (ended) mBlock = MemberBlock::None;
+  return what;
 }
 
 bool EndsProcedure(std::string_view line) noexcept {

@@ -201,6 +201,11 @@ class FileLines {
   size_t mPos = 0;
 };
 
+// A text whose lines break at a lone CR or a lone LF too (a snippet, a selection), with each of
+// its line breaks written CR LF, as a code module takes its lines in. Empty when the text breaks
+// at CR LF alone, and its readers may read it as it is.
+std::string WithCrLfBreaks(std::string_view text);
+
 // A line goes on in the next one when it ends, after trailing blanks, with a blank and "_". A
 // line that merely ends in "_" (a name, or a comment rule "'_____") continues nothing.
 inline bool IsContinued(std::string_view line) noexcept {
@@ -505,6 +510,33 @@ inline ProcLine ReadProcLine(std::string_view line, ProcDeclaration& declaration
 // True when some statement of the line is End Sub, End Function or End Property, as in a whole
 // procedure written on one line.
 bool EndsProcedure(std::string_view line) noexcept;
+
+// The blocks of a module whose lines declare members, not procedures or statements: a Type's and
+// an Enum's.
+enum class MemberBlock : uint8_t { None, Type, Enum };
+// The block a statement opens: Type or Enum and its name, after Public, Private or Global; None
+// for any other statement.
+MemberBlock ReadMemberBlock(std::string_view statement) noexcept;
+
+// The logical lines of a module, or of a text that may hold procedures, read in their order as VB
+// reads which of them declare and end procedures. Between a Type or an Enum and its End no line
+// declares a procedure, whatever word names a member ("Function As String * 12" in a Type, "Sub"
+// in an Enum). A procedure's End, which no such block holds, is read as the End it is and ends a
+// block left open before it. A reader of a module's lines in order asks here, not of each line
+// alone, whether it declares a procedure.
+class ProcReader {
+ public:
+  // What the next logical line is, as ReadProcLine reads it where it stands.
+  ProcLine Read(std::string_view line, ProcDeclaration& declaration) noexcept;
+  // The block the line last read is a member's line of (neither its opening line nor its End);
+  // None for a line outside every Type and Enum.
+  MemberBlock Members() const noexcept { return mMembers; }
+
+ private:
+  ProcLine ReadInBlock(std::string_view line) noexcept;
+  MemberBlock mBlock = MemberBlock::None;
+  MemberBlock mMembers = MemberBlock::None;
+};
 
 // -- Implementation of the inline parts ----------------------------------------------------
 // The scanner runs once per token of every line of a project: its callers compile it in.
@@ -905,6 +937,35 @@ inline ProcLine ReadProcLine(std::string_view line, ProcDeclaration& declaration
   if (two == detail::Two('e', 'n'))
     return detail::EndOf(line.substr(i)) != ProcKind::None ? ProcLine::End : ProcLine::Other;
   return ProcLine::Other;
+}
+
+namespace detail {
+// Public, Private, Global, Type, Enum: what a statement that opens a Type or an Enum begins with.
+inline bool MayOpenMembers(unsigned twoLower) noexcept {
+  switch (twoLower) {
+    case Two('p', 'u'):
+    case Two('p', 'r'):
+    case Two('g', 'l'):
+    case Two('t', 'y'):
+    case Two('e', 'n'):
+      return true;
+    default:
+      return false;
+  }
+}
+// The Type or Enum that the statements of a line leave open.
+MemberBlock MembersOpenedBy(std::string_view line) noexcept;
+}  // namespace detail
+
+inline ProcLine ProcReader::Read(std::string_view line, ProcDeclaration& declaration) noexcept {
+  if (mBlock != MemberBlock::None) return ReadInBlock(line);
+  const ProcLine what = ReadProcLine(line, declaration);
+  if (what != ProcLine::Other) return what;
+  size_t i = 0;
+  while (i < line.size() && IsBlank(line[i])) ++i;
+  if (line.size() - i >= 2 && detail::MayOpenMembers(detail::TwoLower(line.data() + i)))
+    mBlock = detail::MembersOpenedBy(line.substr(i));
+  return what;
 }
 
 // -- Implementation of the template --------------------------------------------------------

@@ -4,8 +4,11 @@
 #include <rapidcheck.h>
 #include <rapidcheck/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
+
+#include "testing/vb_shapes.h"
 
 namespace vb::code {
 namespace {
@@ -199,6 +202,55 @@ TEST(CodeReaderTest, ProcedureDeclarationsAndEnds) {
   EXPECT_TRUE(EndsProcedure("End Sub ' done"));
   EXPECT_FALSE(EndsProcedure("x = 1 ' End Sub"));
   EXPECT_FALSE(EndsProcedure("s = \": End Sub\""));
+}
+
+// Read in order, no line between a Type or an Enum and its End declares a procedure, whatever
+// word names a member; a procedure's End ends a block left open before it.
+TEST(CodeReaderTest, ProceduresReadInOrderLeaveTypesAndEnumsTheirMembers) {
+  const struct {
+    const char* line;
+    ProcLine what;
+    MemberBlock members;  // of the line read
+    const char* name;     // of the procedure it declares
+  } lines[] = {
+      {"Option Explicit", ProcLine::Other, MemberBlock::None, ""},
+      {"Private Type ElpTimer", ProcLine::Other, MemberBlock::None, ""},
+      {"    Function As String * 12", ProcLine::Other, MemberBlock::Type, ""},
+      {"    Sub As Long ' Public Sub Foo()", ProcLine::Other, MemberBlock::Type, ""},
+      {"\tProperty(1 To 3) As Byte", ProcLine::Other, MemberBlock::Type, ""},
+      {"  end   type", ProcLine::Other, MemberBlock::None, ""},
+      {"Public Enum [E Verb]", ProcLine::Other, MemberBlock::None, ""},
+      {"    Sub = 1", ProcLine::Other, MemberBlock::Enum, ""},
+      {"    Function", ProcLine::Other, MemberBlock::Enum, ""},
+      {"    End Type", ProcLine::Other, MemberBlock::Enum, ""},
+      {"End Enum", ProcLine::Other, MemberBlock::None, ""},
+      {"Global Type TOne: Function As Long: End Type", ProcLine::Other, MemberBlock::None, ""},
+      {"Type = 1", ProcLine::Other, MemberBlock::None, ""},
+      {"Public Function Elapsed() As Long", ProcLine::Declaration, MemberBlock::None, "Elapsed"},
+      {"End Function", ProcLine::End, MemberBlock::None, ""},
+      // A Type typed before its End: the procedure after it is its member until its End.
+      {"Private Type TNew", ProcLine::Other, MemberBlock::None, ""},
+      {"    Function As Long", ProcLine::Other, MemberBlock::Type, ""},
+      {"Sub Main()", ProcLine::Other, MemberBlock::Type, ""},
+      {"10 End Sub", ProcLine::End, MemberBlock::None, ""},
+      {"Sub Again(): End Sub", ProcLine::Declaration, MemberBlock::None, "Again"},
+      {"Function As Long", ProcLine::Declaration, MemberBlock::None, "As"},
+  };
+  ProcReader reader;
+  for (const auto& l : lines) {
+    ProcDeclaration d;
+    EXPECT_EQ(reader.Read(l.line, d), l.what) << l.line;
+    EXPECT_EQ(reader.Members(), l.members) << l.line;
+    if (l.what == ProcLine::Declaration) {
+      EXPECT_EQ(d.name, l.name) << l.line;
+    }
+  }
+  EXPECT_EQ(ReadMemberBlock("Public  Type T"), MemberBlock::Type);
+  EXPECT_EQ(ReadMemberBlock("enum E ' colours"), MemberBlock::Enum);
+  EXPECT_EQ(ReadMemberBlock("Private Type"), MemberBlock::None);
+  EXPECT_EQ(ReadMemberBlock("Friend Type T"), MemberBlock::None);
+  EXPECT_EQ(ReadMemberBlock("TypeName = 1"), MemberBlock::None);
+  EXPECT_EQ(ReadMemberBlock("Dim Type1 As Long"), MemberBlock::None);
 }
 
 TEST(CodeReaderTest, Directives) {
@@ -506,6 +558,31 @@ RC_GTEST_PROP(CodeReaderProperties, DeclarationsAreReadWhateverSurroundsThem, ()
   // Declare and Event never declare a procedure.
   RC_ASSERT(!ReadProcDeclaration(
       indent + scope + "Declare " + kKeywords[kind % 2] + " " + name + " Lib \"k\" ()", d));
+}
+
+// Whatever shapes a module has (members of Types and Enums that bear the names of the keywords
+// a declaration begins with among them), the procedures read in order are the declarations the
+// generator wrote, each copy under #If too, and nothing between a Type or an Enum and its End.
+RC_GTEST_PROP(CodeReaderProperties, TheProceduresReadInOrderAreTheDeclarationsWritten, ()) {
+  // Drawn at full size, where a declarations section holds several of its shapes.
+  const auto module = *rc::gen::resize(100, rc::gen::exec(brevanto::testing::Module));
+  std::vector<std::string> written;
+  // A procedure on one line has its declaration there.
+  for (const brevanto::testing::Generated& g : module.procedures)
+    written.insert(written.end(), std::max<size_t>(g.declarationEnds.size(), 1), g.name);
+  const std::string code = module.Code();
+  std::vector<std::string> read;
+  bool keywordMembers = false;
+  ProcReader reader;
+  LogicalLines lines(code);
+  for (std::string_view line; lines.Next(line);) {
+    ProcDeclaration d;
+    if (reader.Read(line, d) == ProcLine::Declaration) read.emplace_back(d.name);
+    keywordMembers = keywordMembers || (reader.Members() != MemberBlock::None &&
+                                        ReadProcDeclaration(TrimLeft(line), d));
+  }
+  RC_TAG(keywordMembers ? "a member that reads as a declaration alone" : "none");
+  RC_ASSERT(read == written);
 }
 
 }  // namespace

@@ -136,7 +136,11 @@ struct ProcedureNames {
 
 class Checker {
  public:
-  explicit Checker(Reads reads) : mProcedures(reads == Reads::kProcedures) {}
+  // With `body`, the statements read are a procedure's, written into its body: the procedure
+  // stands open around them (on line 0), and its End is none of theirs.
+  Checker(Reads reads, bool body) : mProcedures(reads == Reads::kProcedures), mBody(body) {
+    if (body) Push(Block::Sub, 0);
+  }
   void Statement(std::string_view statement, int32_t line);
   // The label or line number that begins a logical line.
   void Defines(std::string_view name, bool number, int32_t line);
@@ -190,6 +194,7 @@ class Checker {
   ProcedureNames mNames;
   std::vector<Token> mTokens;
   const bool mProcedures;
+  const bool mBody;
   bool mProcedureSeen = false;
 };
 
@@ -243,7 +248,10 @@ void Checker::Close(Block block, int32_t line) {
     if (IsProcedure(block)) CheckJumps();
     return;
   }
-  if (mOpen.empty())
+  // A block closed that none opens is named as such, though a procedure stands open around it.
+  const bool opened = std::any_of(mOpen.begin(), mOpen.end(),
+                                  [block](const Open& open) { return open.block == block; });
+  if (mOpen.empty() || (!opened && !IsProcedure(block)))
     return Problem(line, fmt::format("{} without {}", Closer(block), Opener(block)));
   Problem(line, fmt::format("{}, but the {} of line {} is not closed", Closer(block),
                             Opener(mOpen.back().block), mOpen.back().line));
@@ -331,18 +339,26 @@ void Checker::Statement(std::string_view statement, int32_t line) {
     return Directive(directive, line);
   const std::vector<std::string_view> words = Words(statement);
   if (words.empty()) return;
-  // The members of a Type or an Enum are names, whatever words they are.
+  // The members of a Type or an Enum are names, whatever words they are ("Function As String",
+  // "Sub = 2"): only a declaration whose name follows its keywords is a procedure there.
   if (!mOpen.empty() && (mOpen.back().block == Block::Type || mOpen.back().block == Block::Enum)) {
     ProcDeclaration inside;
+    const bool member = words.size() == 1 || Is(words, 1, "As") || words[1][0] == '=';
     if (Is(words, 0, "End") && Is(words, 1, Opener(mOpen.back().block)))
       mOpen.pop_back();
-    else if (ReadProcDeclaration(statement, inside))
+    else if (!member && ReadProcDeclaration(statement, inside))
       Problem(line, fmt::format("a procedure inside the {} of line {}", Opener(mOpen.back().block),
                                 mOpen.back().line));
     return;
   }
 
   ProcDeclaration declaration;
+  if (mBody && ReadProcEnd(statement) != ProcKind::None) {
+    return Problem(
+        line, fmt::format("{}, which would end the procedure before its own End line", statement));
+  }
+  if (mBody && ReadProcDeclaration(statement, declaration))
+    return Problem(line, fmt::format("\"{}\" inside a procedure's body", statement));
   if (ReadProcDeclaration(statement, declaration)) {
     if (!mOpen.empty())
       Problem(line, fmt::format("a procedure inside the {} of line {}", Opener(mOpen.back().block),
@@ -435,14 +451,13 @@ void Checker::Statement(std::string_view statement, int32_t line) {
 
 void Checker::Finish() {
   for (const Conditional& c : mConditionals) Problem(c.line, "#If is not closed by #End If");
-  for (const Open& o : mOpen)
+  for (const Open& o : mOpen) {
+    if (mBody && o.line == 0) continue;
     Problem(o.line, fmt::format("the {} is not closed by {}", Opener(o.block), Closer(o.block)));
+  }
 }
 
-}  // namespace
-
-std::vector<ShapeProblem> ShapeProblems(std::string_view text, Reads reads) {
-  Checker checker(reads);
+std::vector<ShapeProblem> Read(std::string_view text, Checker checker) {
   NumberedLines lines(text);
   std::string_view logical;
   int32_t first = 0;
@@ -460,6 +475,16 @@ std::vector<ShapeProblem> ShapeProblems(std::string_view text, Reads reads) {
   }
   checker.Finish();
   return checker.problems;
+}
+
+}  // namespace
+
+std::vector<ShapeProblem> ShapeProblems(std::string_view text, Reads reads) {
+  return Read(text, Checker(reads, false));
+}
+
+std::vector<ShapeProblem> BodyProblems(std::string_view statements) {
+  return Read(statements, Checker(Reads::kShape, true));
 }
 
 }  // namespace vb::code

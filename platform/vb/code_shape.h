@@ -37,4 +37,10 @@ enum class Reads : uint8_t { kShape, kProcedures };
 // procedure's jumps come at its End line, where the procedure has defined all its labels.
 std::vector<ShapeProblem> ShapeProblems(std::string_view code, Reads reads = Reads::kShape);
 
+// The problems of statements written into a procedure's body, its shape alone read: a block they
+// open and do not close, the end of one they do not open, a branch outside its block, what stands
+// only at module level, and an End of a procedure or a declaration of one, which the body cannot
+// hold. Lines count from the statements' first.
+std::vector<ShapeProblem> BodyProblems(std::string_view statements);
+
 }  // namespace vb::code

@@ -9,15 +9,23 @@ namespace vb::code {
 namespace {
 
 // The problems in the form "3: what", one a line.
-std::string Problems(const std::vector<std::string>& lines, Reads reads) {
-  std::string code;
-  for (const std::string& line : lines) code += line + "\r\n";
+std::string Listed(const std::vector<ShapeProblem>& problems) {
   std::string out;
-  for (const ShapeProblem& p : ShapeProblems(code, reads)) {
+  for (const ShapeProblem& p : problems) {
     if (!out.empty()) out += "\n";
     out += std::to_string(p.line) + ": " + p.what;
   }
   return out;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string code;
+  for (const std::string& line : lines) code += line + "\r\n";
+  return code;
+}
+
+std::string Problems(const std::vector<std::string>& lines, Reads reads) {
+  return Listed(ShapeProblems(Joined(lines), reads));
 }
 
 // Each shape with what the check says of it, the procedures read; "" where VB6 compiles it.
@@ -39,6 +47,24 @@ TEST(CodeShapeTest, ProblemsOfEachShape) {
        {"Function Foo()", "End Sub"},
        "2: End Sub, but the Function of line 1 is not closed\n"
        "1: the Function is not closed by End Function"},
+      // A block's end that nothing opened says so, also inside a procedure or another block.
+      {"ends of blocks none opens",
+       {"Sub Foo()", "    End If", "    Loop", "    Do", "    Next", "    Wend", "    Loop",
+        "    End With", "End Sub"},
+       "2: End If without If\n3: Loop without Do\n5: Next without For\n6: Wend without While\n"
+       "8: End With without With"},
+      {"an End If that closes an If around another block",
+       {"Sub Foo()", "    If x Then", "    Do", "    End If", "End Sub"},
+       "4: End If, but the Do of line 3 is not closed"},
+      // The members of a Type or an Enum are names, whatever words they are.
+      {"members named like the keywords a declaration begins with",
+       {"Private Type T", "    Function As String * 12", "    Sub(1 To 2) As Long",
+        "    Property As Long", "End Type", "Public Enum E", "    Sub", "    Function = 2",
+        "End Enum", "Sub Foo()", "End Sub"},
+       ""},
+      {"a procedure inside a Type",
+       {"Private Type T", "    Function Foo() As Long", "End Type"},
+       "2: a procedure inside the Type of line 1"},
       // Exit leaves a block that encloses it.
       {"Exit of each kind where it belongs",
        {"Function Foo()", "    If x Then Exit Function", "    Do: Exit Do: Loop",
@@ -93,6 +119,36 @@ TEST(CodeShapeTest, ProblemsOfEachShape) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(Problems(c.code, Reads::kProcedures), c.problems);
+  }
+}
+
+// Statements written into a procedure's body: balanced blocks pass, with a jump to a label the
+// person is still to write; what they leave open or close that they did not open, an End of the
+// procedure and what stands only at module level are problems, lines counted from their first.
+TEST(CodeShapeTest, ProblemsOfStatementsForABody) {
+  const struct {
+    std::vector<std::string> statements;
+    std::string problems;
+  } cases[] = {
+      {{"If x Then", "    Do: Loop", "End If", "GoTo Later", "Dim y As Long"}, ""},
+      {{"' a comment alone"}, ""},
+      {{"If x Then"}, "1: the If is not closed by End If"},
+      {{"x = 1", "End If"}, "2: End If without If"},
+      {{"Loop"}, "1: Loop without Do"},
+      {{"End Sub"}, "1: End Sub, which would end the procedure before its own End line"},
+      {{"10 End Function"},
+       "1: End Function, which would end the procedure before its own End line"},
+      {{"Public Function ReadTextFile(ByVal sPath As String) As String"},
+       "1: \"Public Function ReadTextFile(ByVal sPath As String) As String\" inside a "
+       "procedure's body"},
+      {{"Select Case n", "x = 1"},
+       "2: \"x = 1\" between Select Case and its first Case\n"
+       "1: the Select Case is not closed by End Select"},
+      {{"Private m As Long"}, "1: \"Private m As Long\" inside a procedure"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.statements.front());
+    EXPECT_EQ(Listed(BodyProblems(Joined(c.statements))), c.problems);
   }
 }
 

@@ -92,6 +92,36 @@ TEST(CodeModuleTest, ProcedureExtentsFollowTheIdesRules) {
   }
 }
 
+// A member of a Type named Function is no procedure: the declarations run to its End Type, and
+// what follows keeps its procedures, also after an edit inside the Type.
+TEST(CodeModuleTest, AMemberOfATypeNamedLikeAKeywordIsNoProcedure) {
+  auto m = ModuleOf(
+      "Attribute VB_Name = \"ElpTimer_Srv\"\r\n"
+      "Option Explicit\r\n"                    // 1
+      "Private Type T\r\n"                     // 2
+      "    Function As String * 12\r\n"        // 3
+      "    Sub As Long\r\n"                    // 4
+      "End Type\r\n"                           // 5
+      "Private mTimers() As T\r\n"             // 6
+      "\r\n"                                   // 7
+      "Public Sub StartTimer()\r\n"            // 8
+      "End Sub\r\n"                            // 9
+      "Public Function Elapsed() As Long\r\n"  // 10
+      "End Function\r\n");                     // 11
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    EXPECT_EQ(m->CountOfDeclarationLines(), 6);
+    vbext_ProcKind kind = vbext_pk_Get;
+    EXPECT_EQ(m->ProcOfLine(3, kind), "");
+    EXPECT_EQ(m->ProcOfLine(7, kind), "StartTimer");
+    EXPECT_EQ(m->ProcStartLine("StartTimer", vbext_pk_Proc), 7);
+    EXPECT_EQ(m->ProcCountLines("Elapsed", vbext_pk_Proc), 2);
+    EXPECT_EQ(ErrorNumberOf([&] { m->ProcStartLine("As", vbext_pk_Proc); }), 35);
+    // Typed again: the index reads the edited lines alone.
+    m->ReplaceLine(4, "    Property As Long");
+  }
+}
+
 // A declaration repeated under #If … #Else is one procedure, from above its first copy to its
 // End, whatever the lines around it; another name or kind declared there, or a copy without an
 // #Else before it, is a procedure of its own.
@@ -615,7 +645,9 @@ TEST(CodeModuleTest, EditsKeepTheIndexAsIfTheModuleWereReadAgain) {
       "#If VBA7 Then", "#Else", "Public Function P4(ByVal h As LongPtr) As LongPtr",
       "Private Sub P5( _", "Public Function One() As Long: One = 1: End Function", "' goes on _",
       "Retry:", "10 End Function", "Public Function P4(ByVal h As Long) As Long",
-      "Public Function P4(ByVal h As LongPtr) As LongPtr: P4 = h: End Function"};
+      "Public Function P4(ByVal h As LongPtr) As LongPtr: P4 = h: End Function",
+      // A Type whose member bears a keyword's name, and an Enum.
+      "Private Type T", "    Function As String * 12", "End Type", "Public Enum E", "End Enum"};
   std::mt19937 random(testkit::Seed(20261214));
   auto module = std::make_shared<CodeModule>(nullptr);
   module->Load(ParseComponentSource(std::string(kModule)).code);

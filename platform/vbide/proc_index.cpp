@@ -77,9 +77,10 @@ int32_t CodeModule::CountOfDeclarationLines() const {
   bool procedure = false;
   std::string joined;
   code::ProcDeclaration d;
+  code::ProcReader reader;
   ForEachLogicalLine(mLines, 0, mLines.size(), joined,
                      [&](size_t, size_t last, std::string_view text) {
-                       if (code::ReadProcLine(text, d) == code::ProcLine::Declaration) {
+                       if (reader.Read(text, d) == code::ProcLine::Declaration) {
                          procedure = true;
                          return false;
                        }
@@ -299,6 +300,9 @@ void CodeModule::Reread() const {
   size_t resync = procs.size();  // the first old procedure kept after the fresh ones
   std::string joined;
   code::ProcDeclaration d;
+  // The reading starts outside every procedure, Type and Enum: after a procedure's End, or at the
+  // module's first line.
+  code::ProcReader reader;
   ForEachLogicalLine(
       mLines, static_cast<size_t>(from - 1), n, joined,
       [&](size_t first, size_t last, std::string_view text) {
@@ -307,7 +311,7 @@ void CodeModule::Reread() const {
         // Most lines are statements inside a procedure: their first character after the
         // indentation, found once, turns them away.
         const std::string_view statement = code::TrimLeft(text);
-        const code::ProcLine what = code::ReadProcLine(statement, d);
+        const code::ProcLine what = reader.Read(statement, d);
         if (what == code::ProcLine::Declaration) {
           const vbext_ProcKind kind = ProcKindOf(d.kind);
           const bool copy = inProc && afterElse && !openOnOneLine && !fresh.empty() &&
