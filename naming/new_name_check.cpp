@@ -62,7 +62,7 @@ class NewNameReading : public ReferenceFollower {
     std::string renamed;
     for (size_t i = 0; i < lines.size(); ++i) {
       mLine = lines[i].text;
-      Line(mLine, i > 0, i + 1 < lines.size(), renamed);
+      Line(mLine, i > 0, NextLine(lines, i), renamed);
     }
     End();
   }

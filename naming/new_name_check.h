@@ -27,9 +27,9 @@ namespace brevanto::mControlName {
 // says where it is used, and what bears the name where the add-in knows. Free are: a name the code
 // writes only as a type (after As, New, Implements, TypeOf ... Is), as a member of a Type or of
 // another object, as a line label or the operand of a jump, as the name of an argument given by
-// name (Title:=), in Option, Declare and Event statements, in a directive, or as a variable or
-// parameter of a procedure that declares it, which names its own there. The control's own name in
-// another letter case is always taken.
+// name (Title:=, also continued before its := over lines), in Option, Declare and Event statements,
+// in a directive, or as a variable or parameter of a procedure that declares it, which names its
+// own there. The control's own name in another letter case is always taken.
 bool CheckNewName(const vbide::VBComponent* form, const std::string& oldName,
                   const std::string& newName);
 
