@@ -168,6 +168,10 @@ const std::vector<std::string> kCardCode = {
     "    Case \"Text1\"",                                 // 52
     "    End Select",                                     // 53
     "End Sub",                                            // 54
+    // A procedure of the module named as the button's Click would be under another name.
+    "Private Sub Form_Activate()",  // 55
+    "    cmdCard_Click",            // 56
+    "End Sub",                      // 57
 };
 
 // A module that names the form's controls after the form, over continued lines too, and members
@@ -207,6 +211,8 @@ const std::vector<std::string> kCardModule = {
     "End Sub",                                                       // 30
     "Private Sub Text1_Fill()",                                      // 31
     "End Sub",                                                       // 32
+    "Public Sub cmdCard_Click()",                                    // 33
+    "End Sub",                                                       // 34
 };
 
 const std::vector<std::string> kThingClass = {
@@ -438,6 +444,16 @@ TEST_F(NamesBoundTest, EveryNameOfTheCodeMeansWhatItMeantBeforeTheRename) {
        Text1InForm("Title"), Text1InModule("Title")},
       {"a literal of a Case that the active control's name is compared with", "Text1", -1, "lstOld",
        Used("frmCard", "lstOld", 49, "Text1_Fill", "Case Is = \"lstOld\"")},
+      // -- A name that CallByName calls the procedure named after the control by follows it: the
+      // control may take that name. A name the code uses that an event procedure would take is
+      // refused.
+      {"the name of the procedure named after the control, which CallByName calls", "Text1", -1,
+       "Text1_Fill", "", Text1InForm("Text1_Fill"), Text1InModule("Text1_Fill")},
+      {"a name the code calls that the button's Click would take", "Command1", -1, "cmdCard",
+       "The code of the \"frmCard\" component uses \"cmdCard_Click\" on line 56 in the "
+       "\"Form_Activate\" procedure: cmdCard_Click. Named \"cmdCard\", the control \"Command1\" "
+       "would give its event procedure \"Command1_Click\" that name, which would take its place "
+       "there. The control \"Command1\" keeps its name. Choose another name."},
   };
   auto& connect = Connected();
   Opened opened([](const std::string&) {});

@@ -456,7 +456,7 @@ void VBControl::Rename(const std::string& newName) {
   std::string oldName = std::exchange(mName, newName);
   if (!mDesigner) return;
   mDesigner->Changed();
-  mDesigner->FollowLinks(oldName, newName, Index());
+  mDesigner->FollowLinks(*this, oldName);
   if (auto* events = EventsOf(mDesigner))
     events->RaiseControlRenamed(shared_from_this(), oldName, Index());
 }
@@ -677,10 +677,12 @@ void VBForm::Changed() {
   mDirty = true;
 }
 
-void VBForm::FollowLinks(const std::string& oldName, const std::string& newName, int32_t index) {
+void VBForm::FollowLinks(const VBControl& renamed, const std::string& oldName) {
+  const std::string& newName = renamed.mName;
+  const int32_t index = renamed.Index();
   // While another control bears the old name (an element of its array), the name alone still
   // finds it; a link to the renamed element by its index follows it all the same.
-  const bool nameStays = NameInUse(oldName, nullptr) && !vb::EqualsNoCase(oldName, newName);
+  const bool nameStays = NameInUse(oldName, &renamed);
   for (const auto& control : mControls.mItems) {
     for (size_t i = 0; i < control->mBody.size(); ++i) {
       const auto& item = control->mBody[i];

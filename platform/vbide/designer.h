@@ -183,11 +183,10 @@ class VBForm {
   friend class Property;
   friend class VBControls;
   void Changed();
-  // A control was renamed (an element of a control array: `index` is its Index, else -1): the
-  // properties of the other controls that name it (a bound control's DataSource, an image list,
-  // an UpDown's buddy, the controls of an SSTab's tab) follow the new name, as the IDE writes
-  // them from the live controls.
-  void FollowLinks(const std::string& oldName, const std::string& newName, int32_t index);
+  // A control was renamed: the properties of the other controls that name it (a bound control's
+  // DataSource, an image list, an UpDown's buddy, the controls of an SSTab's tab) follow its new
+  // name, as the IDE writes them from the live controls.
+  void FollowLinks(const VBControl& renamed, const std::string& oldName);
   bool NameInUse(std::string_view name, const VBControl* except) const;
   void Collect(const std::shared_ptr<VBControl>& control);
   void Rebuild();
