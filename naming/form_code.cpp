@@ -345,8 +345,9 @@ bool FormCodeReader::ComparesActiveName(size_t from) const {
   if (at.size() < 5 || !IsWord(mSeen[at[1]], "Case")) return false;
   const size_t n = at.size();
   const size_t active = at[n - 3];
-  if (!IsWord(mSeen[active], "ActiveControl") || mSeen[at[n - 2]].text != "." ||
-      !IsWord(mSeen[at[n - 1]], "Name"))
+  // The point right after ActiveControl: one that begins a line is the With block's.
+  if (!IsWord(mSeen[active], "ActiveControl") || at[n - 2] != active + 1 ||
+      mSeen[active + 1].text != "." || !IsWord(mSeen[at[n - 1]], "Name"))
     return false;
   // Before ActiveControl: nothing, the With block's point, or the form and its point.
   const bool ofForm = n == 5 || (n == 6 && mSeen[at[2]].text == ".") ||
