@@ -7,7 +7,9 @@
 // real files suffer (cut short, stray blocks, bytes of another encoding); and projects that list
 // them with every kind of line, files of one name in several folders, files from outside the
 // project's folder and named like its own, files that are not there or listed twice, a resource
-// file and related documents.
+// file and related documents; and designers whose controls name others by their names (the
+// controls on an SSTab's tabs, image lists, an UpDown's buddy, a data source), for the checks of
+// a control's rename.
 
 #include <rapidcheck.h>
 
@@ -244,13 +246,12 @@ inline std::string PropertyLine(const std::string& key, const std::string& value
 }
 
 // The Begin ... End block of a control, its Begin line at `indent`.
-inline std::string ControlBlock(const DesignerControl& control, const std::string& indent,
-                                const std::string& inside = "") {
+inline std::string ControlBlock(const DesignerControl& control, const std::string& indent) {
   std::string block = indent + "Begin " + control.progId + " " + control.name + " \r\n";
   for (const std::string& line : control.properties) block += indent + "   " + line + "\r\n";
   if (control.index >= 0)
     block += indent + "   " + PropertyLine("Index", std::to_string(control.index)) + "\r\n";
-  return block + inside + indent + "End\r\n";
+  return block + indent + "End\r\n";
 }
 
 // A designer's controls with others that name them, for the checks of a control's rename: the
@@ -270,9 +271,8 @@ struct LinkedDesigner {
 // a control (ImageList, Icons, SmallIcons, ColumnHeaderIcons, HotImageList, DisabledImageList,
 // BuddyControl, DataSource) the renamed control most often, else another, now a control array by
 // its name alone, each spelled as the control is (VB writes them from the live controls). A link
-// to the renamed control takes the new name,
-// by the name alone only once no element of its array keeps the old one; captions, tags and the
-// links to other controls keep theirs.
+// to the renamed control takes the new name, by the name alone only once no element of its array
+// keeps the old one; captions, tags and the links to other controls keep theirs.
 inline LinkedDesigner LinkedControls(const std::vector<DesignerControl>& controls,
                                      const std::string& name, int32_t index) {
   auto same = [](const std::string& a, const std::string& b) {
@@ -321,28 +321,27 @@ inline LinkedDesigner LinkedControls(const std::vector<DesignerControl>& control
     d.written += written;
     d.renamed += after;
   };
+  auto kept = [&](const std::string& line) { both(line, line); };
   // The controls the SSTab holds, each on a tab; the others stand on the designer.
   const int tabs = *rc::gen::inRange(1, 4);
   std::vector<int> tabOf(controls.size(), -1);
   for (size_t i = 0; i < controls.size(); ++i)
     if (i == renamed || *rc::gen::arbitrary<bool>()) tabOf[i] = *rc::gen::inRange(0, tabs);
-  auto renamedBlock = [&](size_t i, const std::string& indent) {
+  auto block = [&](size_t i, const std::string& indent) {
     DesignerControl after = controls[i];
     if (i == renamed) after.name = "{N}";
     both(ControlBlock(controls[i], indent), ControlBlock(after, indent));
   };
   for (size_t i = 0; i < controls.size(); ++i)
-    if (tabOf[i] < 0) renamedBlock(i, "   ");
-  both("   Begin TabDlg.SSTab tabLinked \r\n", "   Begin TabDlg.SSTab tabLinked \r\n");
-  both("      " + PropertyLine("Tabs", std::to_string(tabs)) + "\r\n",
-       "      " + PropertyLine("Tabs", std::to_string(tabs)) + "\r\n");
+    if (tabOf[i] < 0) block(i, "   ");
+  kept("   Begin TabDlg.SSTab tabLinked \r\n");
+  kept("      " + PropertyLine("Tabs", std::to_string(tabs)) + "\r\n");
   for (int tab = 0; tab < tabs; ++tab) {
     const std::string at = "Tab(" + std::to_string(tab) + ")";
-    const std::string caption = "      " +
-                                PropertyLine("TabCaption(" + std::to_string(tab) + ")",
-                                             "\"" + controls[renamed].name + "\"") +
-                                "\r\n";
-    both(caption, caption);
+    kept("      " +
+         PropertyLine("TabCaption(" + std::to_string(tab) + ")",
+                      "\"" + controls[renamed].name + "\"") +
+         "\r\n");
     int count = 0;
     for (size_t i = 0; i < controls.size(); ++i) {
       if (tabOf[i] != tab) continue;
@@ -350,16 +349,13 @@ inline LinkedDesigner LinkedControls(const std::vector<DesignerControl>& control
       const Link link = linkTo(i, false);
       both("      " + PropertyLine(key, link.written) + "\r\n",
            "      " + PropertyLine(key, link.renamed) + "\r\n");
-      const std::string enabled = "      " + PropertyLine(key + ".Enabled", "0   'False") + "\r\n";
-      both(enabled, enabled);
+      kept("      " + PropertyLine(key + ".Enabled", "0   'False") + "\r\n");
     }
-    const std::string total =
-        "      " + PropertyLine(at + ".ControlCount", std::to_string(count)) + "\r\n";
-    both(total, total);
+    kept("      " + PropertyLine(at + ".ControlCount", std::to_string(count)) + "\r\n");
   }
   for (size_t i = 0; i < controls.size(); ++i)
-    if (tabOf[i] >= 0) renamedBlock(i, "      ");
-  both("   End\r\n", "   End\r\n");
+    if (tabOf[i] >= 0) block(i, "      ");
+  kept("   End\r\n");
   // The controls that name others, each property drawn apart.
   const std::vector<std::pair<std::string, std::vector<std::string>>> linkers = {
       {"MSComctlLib.TreeView tvwLinked", {"ImageList"}},
@@ -368,15 +364,14 @@ inline LinkedDesigner LinkedControls(const std::vector<DesignerControl>& control
       {"MSComCtl2.UpDown updLinked", {"BuddyControl"}},
       {"VB.TextBox txtBound", {"DataSource"}}};
   for (const auto& [control, properties] : linkers) {
-    both("   Begin " + control + " \r\n", "   Begin " + control + " \r\n");
+    kept("   Begin " + control + " \r\n");
     for (const std::string& property : properties) {
       const Link link = drawLink();
       both("      " + PropertyLine(property, link.written) + "\r\n",
            "      " + PropertyLine(property, link.renamed) + "\r\n");
     }
-    const std::string tag =
-        "      " + PropertyLine("Tag", "\"" + controls[renamed].name + "\"") + "\r\n";
-    both(tag + "   End\r\n", tag + "   End\r\n");
+    kept("      " + PropertyLine("Tag", "\"" + controls[renamed].name + "\"") + "\r\n");
+    kept("   End\r\n");
   }
   return d;
 }

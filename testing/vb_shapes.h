@@ -1357,15 +1357,12 @@ inline RenamePiece RenameFormProcedures(bool keywordMe) {
   code += fill;
   renamed += ReplaceAll(ReplaceAll(fill, "{R}", "{S}"), "{C}_Fill", "{N}_Fill");
   if (!keywordMe) {
-    code +=
+    const std::string terminate =
         "Private Sub Form_Terminate()\r\n    Dim r As TRow\r\n    r.{C} = {R}.Tag: r.nOther = 1\r\n"
         "    With r\r\n        .{C} = \"\"\r\n    End With\r\nEnd Sub\r\n";
-    renamed +=
-        "Private Sub Form_Terminate()\r\n    Dim r As TRow\r\n    r.{C} = {S}.Tag: r.nOther = 1\r\n"
-        "    With r\r\n        .{C} = \"\"\r\n    End With\r\nEnd Sub\r\n";
-    element +=
-        "Private Sub Form_Terminate()\r\n    Dim r As TRow\r\n    r.{C} = {S}.Tag: r.nOther = 1\r\n"
-        "    With r\r\n        .{C} = \"\"\r\n    End With\r\nEnd Sub\r\n";
+    code += terminate;
+    renamed += ReplaceAll(terminate, "{R}", "{S}");
+    element += ReplaceAll(terminate, "{R}", "{S}");
   }
   return RenamePiece{code, renamed, element};
 }
