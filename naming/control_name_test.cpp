@@ -15,55 +15,59 @@
 #include "testing/attribute_places.h"
 #include "testing/naming_world.h"
 #include "testing/vb_compiles.h"
+#include "testing/vb_files.h"
 #include "testing/vb_shapes.h"
 
 namespace brevanto::testing {
 namespace {
 
-// A form with the controls the cases rename and look alike: a button, one whose name begins
-// with the button's, a text box, a timer named like the VBA function, a control array of two
-// buttons, and a control array of one text box named ME, as real forms have.
-std::string FormFile(const std::string& name, const std::string& code) {
-  std::string file =
-      "VERSION 5.00\r\n"
-      "Begin VB.Form " +
-      name +
-      " \r\n"
-      "   Caption         =   \"Form1\"\r\n"
-      "   ClientHeight    =   3195\r\n";
-  for (const char* control :
-       {"CommandButton Command1", "CommandButton Command11", "TextBox Text1", "Timer Timer"}) {
-    file +=
-        std::string("   Begin VB.") + control + " \r\n      Height          =   495\r\n   End\r\n";
-  }
-  for (int index : {0, 1}) {
-    file +=
-        "   Begin VB.CommandButton cmdArr \r\n      Height          =   495\r\n"
-        "      Index           =   " +
-        std::to_string(index) + "\r\n   End\r\n";
-  }
-  file +=
-      "   Begin VB.TextBox ME \r\n      Height          =   315\r\n      Index           =   0\r\n "
-      "  End\r\n";
-  file +=
-      "End\r\n"
-      "Attribute VB_Name = \"" +
-      name +
-      "\"\r\n"
-      "Attribute VB_GlobalNameSpace = False\r\n"
-      "Attribute VB_Creatable = False\r\n"
-      "Attribute VB_PredeclaredId = True\r\n"
-      "Attribute VB_Exposed = False\r\n";
-  return file + code;
+// The controls the cases rename and their look-alikes: a button, one whose name begins with the
+// button's, a text box, a timer named like the VBA function, a control array of two buttons, and
+// a control array of one text box named ME, as real forms have.
+const std::vector<vbide::testing::DesignerControl>& CaseControls() {
+  static const std::vector<vbide::testing::DesignerControl> controls = {
+      {"VB.CommandButton", "Command1", -1, {"Height          =   495"}},
+      {"VB.CommandButton", "Command11", -1, {"Height          =   495"}},
+      {"VB.TextBox", "Text1", -1, {"Height          =   495"}},
+      {"VB.Timer", "Timer", -1, {"Height          =   495"}},
+      {"VB.CommandButton", "cmdArr", 0, {"Height          =   495"}},
+      {"VB.CommandButton", "cmdArr", 1, {"Height          =   495"}},
+      {"VB.TextBox", "ME", 0, {"Height          =   315"}}};
+  return controls;
+}
+
+// A form of those controls with its code; `objects` and `controls` in place of the Object lines
+// (none) and the controls' blocks.
+std::string FormFile(const std::string& name, const std::string& code,
+                     const std::string& objects = "", std::string controls = "") {
+  if (controls.empty())
+    for (const auto& control : CaseControls())
+      controls += vbide::testing::ControlBlock(control, "   ");
+  return "VERSION 5.00\r\n" + objects + "Begin VB.Form " + name +
+         " \r\n"
+         "   Caption         =   \"Form1\"\r\n"
+         "   ClientHeight    =   3195\r\n" +
+         controls +
+         "End\r\n"
+         "Attribute VB_Name = \"" +
+         name +
+         "\"\r\n"
+         "Attribute VB_GlobalNameSpace = False\r\n"
+         "Attribute VB_Creatable = False\r\n"
+         "Attribute VB_PredeclaredId = True\r\n"
+         "Attribute VB_Exposed = False\r\n" +
+         code;
 }
 
 class ControlNameTest : public NamingTest {
  protected:
   // A form of the project read from its file, as the IDE opens it.
   std::shared_ptr<vbide::VBComponent> Import(const std::string& code,
-                                             const std::string& name = "frmCase") {
+                                             const std::string& name = "frmCase",
+                                             const vbide::testing::LinkedDesigner& designer = {}) {
     const std::string path = File(name + ".frm");
-    std::ofstream(path, std::ios::binary) << FormFile(name, code);
+    std::ofstream(path, std::ios::binary)
+        << FormFile(name, code, designer.objects, designer.written);
     return mProject->VBComponents().Import(path);
   }
 
@@ -721,9 +725,9 @@ constexpr const char* kSearchModule =
     "    frmFind.cmdAction(1).Enabled = True\r\n"
     "End Function\r\n";
 
-// Every name token of the code outside strings and comments.
-std::vector<std::string> CodeNames(const std::string& text) {
-  std::vector<std::string> names;
+// Every token of the code of a kind (names, or string literals), outside comments.
+std::vector<std::string> CodeTokens(const std::string& text, vb::code::TokenKind kind) {
+  std::vector<std::string> tokens;
   vb::code::PhysicalLines lines(text);
   std::string_view line;
   vb::code::Carry carry;
@@ -731,10 +735,15 @@ std::vector<std::string> CodeNames(const std::string& text) {
     vb::code::Scanner scanner(line, carry);
     vb::code::Token token;
     while (scanner.Next(token))
-      if (token.kind == vb::code::TokenKind::Name) names.emplace_back(token.text);
+      if (token.kind == kind) tokens.emplace_back(token.text);
     carry = scanner.CarryOut();
   }
-  return names;
+  return tokens;
+}
+
+// Every name token of the code outside strings and comments.
+std::vector<std::string> CodeNames(const std::string& text) {
+  return CodeTokens(text, vb::code::TokenKind::Name);
 }
 
 TEST_F(ControlNameTest, ARealShapedFormAndItsProjectFollowTheRenames) {
@@ -888,8 +897,9 @@ struct Snapshot {
 
 // The names a control may be given that the code already uses: every name of the code (alone,
 // after an object, a label, a type), the objects whose events its procedures handle (Form of
-// Form_Load), and the words of the forms in which code names a control; each an identifier the
-// IDE takes, and no control of the designer's nor the form's own name.
+// Form_Load), the words of the forms in which code names a control, and the texts of its string
+// literals (Case "Other" of Select Case ActiveControl.Name); each an identifier the IDE takes,
+// and no control of the designer's nor the form's own name.
 std::vector<std::string> NamesTheCodeUses(const std::vector<std::string>& texts,
                                           const vbide::VBComponent& form) {
   std::vector<std::string> names = {"Controls", "ActiveControl", "Item", "Name", "CallByName"};
@@ -907,6 +917,9 @@ std::vector<std::string> NamesTheCodeUses(const std::vector<std::string>& texts,
     while (lines.Next(line))
       if (const std::string_view label = vb::code::LabelOf(line); !label.empty())
         names.emplace_back(label);
+    for (const std::string& literal : CodeTokens(text, vb::code::TokenKind::String))
+      if (literal.size() > 2 && literal.back() == '"')
+        names.push_back(literal.substr(1, literal.size() - 2));
   }
   std::erase_if(names, [&](const std::string& name) {
     if (name.empty() || name.size() > 40 || !vb::code::IsNameStart(name[0]) ||
@@ -974,7 +987,10 @@ TEST_F(ControlNameTest, ARenameChangesExactlyTheControlsProceduresAndReferences)
       names.reference = oldName + "(0)";
     }
     auto fill = [&](const std::string& text) { return FillRename(text, names); };
-    auto formComponent = Import(fill(form.code), name);
+    // On the designer, the control stands on an SSTab's tab, and other controls name it.
+    const vbide::testing::LinkedDesigner designer =
+        vbide::testing::LinkedControls(CaseControls(), oldName, array || keywordMe ? index : -1);
+    auto formComponent = Import(fill(form.code), name, designer);
     auto moduleComponent = ImportModule("modCase" + std::to_string(run), fill(module.code));
     struct Gone {
       vbide::VBComponents& components;
@@ -1136,6 +1152,12 @@ TEST_F(ControlNameTest, ARenameChangesExactlyTheControlsProceduresAndReferences)
       return found;
     };
     RC_ASSERT(places(formComponent->FileBytes(formPath)) == places(fill(expectedFile)));
+    // Every property of the designer that names the control names it by its new name.
+    const std::string saved = formComponent->FileBytes(formPath);
+    const std::string linked =
+        FormFile(name, "", designer.objects, ReplaceAll(designer.renamed, "{N}", newName));
+    RC_ASSERT(saved.substr(0, saved.find("Attribute VB_Name")) ==
+              linked.substr(0, linked.find("Attribute VB_Name")));
   });
   EXPECT_TRUE(held);
 }

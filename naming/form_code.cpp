@@ -213,7 +213,6 @@ const Rename& WithModuleFunctions(const vbide::CodeModule& module, const Rename&
 Rename ElsewhereRename(const Rename& given) {
   Rename rename = given;
   rename.ownModule = false;
-  rename.eventProcedures.clear();
   return rename;
 }
 
@@ -226,7 +225,10 @@ FormCodeReader::FormCodeReader(const Rename& rename, Reading reading)
 
 FormCodeReader::~FormCodeReader() = default;
 
-void FormCodeReader::Line(std::string_view line, bool breakBefore, bool breakAfter) {
+void FormCodeReader::Line(std::string_view line, bool breakBefore,
+                          std::optional<std::string_view> next) {
+  const bool breakAfter = next.has_value();
+  mNext = next.value_or(std::string_view());
   ++mLineNumber;
   if (!mCarry.continued) StartStatementLine(line);
   code::Scanner scanner(line, mCarry);
@@ -273,8 +275,9 @@ void FormCodeReader::StartStatementLine(std::string_view line) {
 }
 
 void FormCodeReader::BeginDeclaration() {
-  // A With block does not reach past its procedure, even one left open.
+  // A With or Select block does not reach past its procedure, even one left open.
   mWithForm.clear();
+  mSelectsActive.clear();
   mDeclarationLine = true;
 }
 
@@ -311,6 +314,7 @@ void FormCodeReader::ReadDeclaring(const Seen& seen) {
 
 void FormCodeReader::EndLogicalLine() {
   CloseWith();
+  CloseSelect();
   mPendingEnd = false;
 }
 
@@ -323,6 +327,34 @@ void FormCodeReader::CloseWith() {
   const bool call = mWithTokens == 3 && !mSeen.empty() && mSeen.back().text == ")" &&
                     CallsFormFunction(mSeen.size() - 1);
   mWithForm.push_back((mWithTokens == 1 && mWithIsForm) || call);
+}
+
+// The Select Case statement being read ends: its block compares the form's ActiveControl.Name
+// when that is its subject alone.
+void FormCodeReader::CloseSelect() {
+  if (!mSelectOpen) return;
+  mSelectOpen = false;
+  mSelectsActive.push_back(ComparesActiveName(mSelectAt));
+}
+
+// Whether the statement read from mSeen[from] on is Select Case and the form's ActiveControl.Name:
+// ActiveControl.Name in the form's own code, after the form (Me.ActiveControl.Name,
+// frmA.ActiveControl.Name), or after the point of a With block of the form.
+bool FormCodeReader::ComparesActiveName(size_t from) const {
+  std::vector<size_t> at;
+  for (size_t i = from; i < mSeen.size(); ++i)
+    if (mSeen[i].kind != TokenKind::Continuation) at.push_back(i);
+  if (at.size() < 5 || !IsWord(mSeen[at[1]], "Case")) return false;
+  const size_t n = at.size();
+  const size_t active = at[n - 3];
+  // The point right after ActiveControl: one that begins a line is the With block's.
+  if (!IsWord(mSeen[active], "ActiveControl") || at[n - 2] != active + 1 ||
+      mSeen[active + 1].text != "." || !IsWord(mSeen[at[n - 1]], "Name"))
+    return false;
+  // Before ActiveControl: nothing, the With block's point, or the form and its point.
+  const bool ofForm = n == 5 || (n == 6 && mSeen[at[2]].text == ".") ||
+                      (n == 7 && mSeen[at[2]].kind == TokenKind::Name && mSeen[at[3]].text == ".");
+  return ofForm && NamesTheFormAt(active);
 }
 
 // The form itself: Me in its own code, its name, or a variable declared As its class.
@@ -424,13 +456,24 @@ bool FormCodeReader::LiteralNamesControl(const code::Token& literal, std::string
   if (literal.kind != TokenKind::String || literal.open || text.size() < 2) return false;
   const std::string_view content = text.substr(1, text.size() - 2);
   if (!SameName(content, name, ascii)) return false;
-  const ByText how = NamesAControl(literal, line);
-  return how == ByText::AnyCase || (how == ByText::ExactCase && content == name);
+  const ByText how = NamedByText(literal, line);
+  return how == ByText::AnyCase || how == ByText::AnyMember ||
+         (how == ByText::ExactCase && content == name);
 }
 
-// How the string literal about to be read names a control by its name, where code does so.
-FormCodeReader::ByText FormCodeReader::NamesAControl(const code::Token& literal,
-                                                     std::string_view line) const {
+bool FormCodeReader::LiteralCallsProcedure(const code::Token& literal, std::string_view line,
+                                           std::string_view procedure) const {
+  const std::string_view text = literal.text;
+  if (literal.kind != TokenKind::String || literal.open || text.size() < 2 ||
+      !SameName(text.substr(1, text.size() - 2), procedure))
+    return false;
+  return NamedByText(literal, line) == ByText::AnyMember;
+}
+
+// How the string literal about to be read names a member of the form by its name, where code
+// does so.
+FormCodeReader::ByText FormCodeReader::NamedByText(const code::Token& literal,
+                                                   std::string_view line) const {
   // What follows the literal on its line.
   code::Scanner rest(line.substr(literal.pos + literal.text.size()), code::Carry{true});
   code::Token next;
@@ -459,7 +502,31 @@ FormCodeReader::ByText FormCodeReader::NamesAControl(const code::Token& literal,
     const Seen* object = back(call + 1);
     if (word(name, "CallByName") &&
         (!object || !IsMemberMark(*object) || word(back(call + 2), "VBA")))
-      return ByText::AnyCase;
+      return ByText::AnyMember;
+  }
+  // Case "Text1" of a Select Case that compares the form's ActiveControl.Name: an item of the
+  // Case's list alone (after Case, a comma or Is =, before a comma or the statement's end).
+  if (!mSelectsActive.empty() && mSelectsActive.back()) {
+    size_t first = mStatementFrom;
+    while (first < mSeen.size() &&
+           (mSeen[first].kind == TokenKind::LineNumber || mSeen[first].kind == TokenKind::Label))
+      ++first;
+    int depth = 0;
+    for (size_t i = first; i < mSeen.size(); ++i)
+      depth += mSeen[i].text == "(" ? 1 : mSeen[i].text == ")" ? -1 : 0;
+    const bool caseItem = first < mSeen.size() && IsWord(mSeen[first], "Case") && depth == 0 &&
+                          ((word(back(1), "Case") && place(1) == first) || is(back(1), ",") ||
+                           (is(back(1), "=") && word(back(2), "Is")));
+    if (caseItem) {
+      // What follows the literal, on the next line after a continuation.
+      code::Token after = next;
+      bool hasAfter = hasNext;
+      code::Scanner following(mNext, code::Carry{true});
+      if (hasAfter && after.kind == TokenKind::Continuation) hasAfter = following.Next(after);
+      const bool ends = !hasAfter || after.text == "," || after.kind == TokenKind::Separator ||
+                        after.kind == TokenKind::Comment;
+      return ends ? ByText::ExactCase : ByText::None;
+    }
   }
   // ActiveControl.Name compared with the literal: before it ... (a point that begins a line is
   // the With block's after any name but the form's, as everywhere: ActiveControl _ / .Name is not
@@ -641,6 +708,8 @@ void FormCodeReader::Look(const Seen& seen, const code::Token& token, std::strin
       mWithIsForm = seen.kind == TokenKind::Name && IsFormName(seen.text);
     }
   }
+  if (mSelectOpen && (seen.kind == TokenKind::Separator || seen.kind == TokenKind::Comment))
+    CloseSelect();
   switch (seen.kind) {
     case TokenKind::String:
     case TokenKind::Comment:
@@ -656,20 +725,24 @@ void FormCodeReader::Look(const Seen& seen, const code::Token& token, std::strin
         mWithIsForm = false;
         return;
       }
+      if (mBlock == Block::None && token.statementStart && code::IsKeyword(seen.text, "Select")) {
+        mSelectOpen = true;
+        mSelectAt = mSeen.size();
+      }
       if (mBlock == Block::None) {
         if (mPendingEnd && code::IsKeyword(seen.text, "With") && !mWithForm.empty())
           mWithForm.pop_back();
+        if (mPendingEnd && code::IsKeyword(seen.text, "Select") && !mSelectsActive.empty())
+          mSelectsActive.pop_back();
         mPendingEnd = token.statementStart && code::IsKeyword(seen.text, "End");
       }
-      if (!mDirective)
-        LookAtName(seen, seen.text, token.statementStart,
-                   line.substr(token.pos + token.text.size()));
+      if (!mDirective) LookAtName(seen, seen.text, token.statementStart, RestAfter(line, token));
       break;
     case TokenKind::Bracket:
       mPendingEnd = false;
       if (mDirective || seen.text.size() <= 2) break;
       LookAtName(seen, seen.text.substr(1, seen.text.size() - 2), token.statementStart,
-                 line.substr(token.pos + token.text.size()));
+                 RestAfter(line, token));
       break;
     default:
       mPendingEnd = false;
@@ -698,6 +771,13 @@ bool FormCodeReader::InKeywordStatement() const {
     return IsWord(t, "Option") || IsWord(t, "Declare") || IsWord(t, "Event") || IsWord(t, "Type");
   }
   return false;
+}
+
+// What follows a token in its statement: the rest of its line, or the next line where only the
+// continuation follows it (Title _ / := "t").
+std::string_view FormCodeReader::RestAfter(std::string_view line, const code::Token& token) const {
+  const std::string_view rest = line.substr(token.pos + token.text.size());
+  return code::Trim(rest) == "_" && code::IsContinued(line) ? mNext : rest;
 }
 
 void FormCodeReader::LookAtName(const Seen& seen, std::string_view name, bool statementStart,

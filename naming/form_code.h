@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,7 +33,9 @@ struct Rename {
   // The form's own code: there the control is named alone or after Me, and its event
   // procedures and comments follow too.
   bool ownModule = true;
-  // The control's event procedures, as their declarations spell them (own module only).
+  // The control's event procedures, the form's procedures whose name up to its last "_" is the
+  // control's, as their declarations spell them: named alone in the form's own code, and after
+  // the form anywhere (frmA.Text1_Fill), as the control is.
   std::vector<std::string> eventProcedures;
   // Other elements of the control array keep the old name: only references to the renamed
   // element's own index (elementIndex) change.
@@ -83,8 +86,9 @@ Rename FormRename(const vbide::VBComponent* form, const vbide::CodeModule& modul
 const Rename& WithModuleFunctions(const vbide::CodeModule& module, const Rename& given,
                                   Rename& storage);
 
-// The rename as the project's other modules read it: there the form is named only after its
-// name, and the control has no event procedures.
+// The rename as the project's other modules read it: there the control and its event
+// procedures are named only after the form (its name, a variable of its class, a With block of
+// either).
 Rename ElsewhereRename(const Rename& given);
 
 // A token of the statement being read, placed in the whole text read so far.
@@ -110,8 +114,9 @@ class FormCodeReader {
   FormCodeReader(const FormCodeReader&) = delete;
   FormCodeReader& operator=(const FormCodeReader&) = delete;
 
-  // The next physical line of the module, with whether a line break stands before and after it.
-  void Line(std::string_view line, bool breakBefore, bool breakAfter);
+  // The next physical line of the module, with whether a line break stands before it, and the
+  // line after it (none at the module's end): a statement continued there is read on in it.
+  void Line(std::string_view line, bool breakBefore, std::optional<std::string_view> next);
   // The module has been read to its end.
   void End();
 
@@ -129,7 +134,8 @@ class FormCodeReader {
     const Seen& token;
     std::string_view name;     // without brackets
     std::string_view written;  // as written, brackets kept
-    // What follows it on its line: a named argument (Title:=) is no name of the scope.
+    // What follows it in its statement, on its line or, after a continuation that follows it
+    // alone, on the next: a named argument (Title:=, Title _ / :=) is no name of the scope.
     std::string_view rest;
     // It stands in a Type or Enum block: the first name of a member's statement declares the
     // member, the others are its value, bounds or length.
@@ -181,9 +187,14 @@ class FormCodeReader {
   // Whether the string literal about to be read, on `line`, is `name` alone where code names a
   // control of the form by its name: the form's Controls("Text1") (and Controls.Item("Text1"))
   // and CallByName(Me, "Text1", ...) find it without regard to case; ActiveControl.Name = "Text1"
-  // (or <>, the literal on either side) compares its name as it is spelled.
+  // (or <>, the literal on either side), and Case "Text1" of a Select Case ActiveControl.Name,
+  // compare its name as it is spelled.
   bool LiteralNamesControl(const vb::code::Token& literal, std::string_view line,
                            std::string_view name, bool ascii) const;
+  // Whether the string literal about to be read, on `line`, is the name of the form's procedure
+  // `procedure` where CallByName(Me, "Text1_Fill", VbMethod) calls it, in any letter case.
+  bool LiteralCallsProcedure(const vb::code::Token& literal, std::string_view line,
+                             std::string_view procedure) const;
   // Whether the name about to be read stands for a member of the form: alone in the form's own
   // code, or after the form.
   bool NamesTheForm() const;
@@ -201,6 +212,7 @@ class FormCodeReader {
             bool breakAfter);
   void LookAtName(const Seen& seen, std::string_view name, bool statementStart,
                   std::string_view rest);
+  std::string_view RestAfter(std::string_view line, const vb::code::Token& token) const;
   void StartStatementLine(std::string_view line);
   void BeginDeclaration();
   void ReadDeclaring(const Seen& seen);
@@ -213,8 +225,12 @@ class FormCodeReader {
   bool NamesTheFormAt(size_t end) const;
   bool IsFormObjectAt(size_t at) const;
   bool AfterMemberMarkAt(size_t at) const;
-  enum class ByText { None, AnyCase, ExactCase };
-  ByText NamesAControl(const vb::code::Token& literal, std::string_view line) const;
+  // How a string literal names a member of the form: a control, without regard to case or as it
+  // is spelled, or any member, a control or a procedure, by CallByName.
+  enum class ByText { None, AnyCase, ExactCase, AnyMember };
+  ByText NamedByText(const vb::code::Token& literal, std::string_view line) const;
+  void CloseSelect();
+  bool ComparesActiveName(size_t from) const;
   bool InTypePosition() const;
   bool InJumpPosition() const;
   void EndStatement();
@@ -233,9 +249,14 @@ class FormCodeReader {
   bool mModuleHoldsForm = false;  // the module declares a variable of the form's class
   bool mMentionsForm = false;     // the statement being read names the form's class
   vb::code::Carry mCarry;
+  std::string_view mNext;  // the line after the one being read
   size_t mBase = 0;
   std::vector<Seen> mSeen;      // the logical line so far
   std::vector<bool> mWithForm;  // the open With blocks: whether each names the form
+  // The open Select Case blocks: whether each compares the form's ActiveControl.Name.
+  std::vector<bool> mSelectsActive;
+  bool mSelectOpen = false;  // a Select Case statement is being read ...
+  size_t mSelectAt = 0;      // ... from this token of mSeen on
   bool mWithOpen = false;
   int mWithTokens = 0;
   bool mWithIsForm = false;

@@ -18,9 +18,15 @@ namespace {
 
 // A card form: a Data control and two text boxes bound to it, a text box more, a check box whose
 // handler jumps to a label of its name, a button, an array of two option buttons and an option
-// button that is an array of its own.
+// button that is an array of its own; an image list that a tree view, a list view and a toolbar
+// show the pictures of, and an SSTab that holds the first two text boxes, an UpDown whose buddy
+// is the second, and the array's elements, each listed on its tab. Captions, texts and tags that
+// hold a control's name are texts a person reads.
 constexpr const char* kCardDesigner =
     "VERSION 5.00\r\n"
+    "Object = \"{831FDD16-0C5C-11D2-A9FC-0000F8754DA1}#2.0#0\"; \"MSCOMCTL.OCX\"\r\n"
+    "Object = \"{BDC217C8-ED16-11CD-956C-0000C04E4C0A}#1.1#0\"; \"TABCTL32.OCX\"\r\n"
+    "Object = \"{86CF1D34-0C5F-11D2-A9FC-0000F8754DA1}#2.0#0\"; \"MSCOMCT2.OCX\"\r\n"
     "Begin VB.Form frmCard \r\n"
     "   Caption         =   \"Card\"\r\n"
     "   ClientHeight    =   3195\r\n"
@@ -30,13 +36,55 @@ constexpr const char* kCardDesigner =
     "      DatabaseName    =   \"Cards.mdb\"\r\n"
     "      RecordSource    =   \"Cards\"\r\n"
     "   End\r\n"
-    "   Begin VB.TextBox Text1 \r\n"
-    "      DataField       =   \"Number\"\r\n"
-    "      DataSource      =   \"Data1\"\r\n"
-    "      Height          =   315\r\n"
+    "   Begin MSComctlLib.ImageList ImageList1 \r\n"
+    "      _Version        =   393216\r\n"
     "   End\r\n"
-    "   Begin VB.TextBox Text2 \r\n"
-    "      Height          =   315\r\n"
+    "   Begin MSComctlLib.TreeView tvwCards \r\n"
+    "      ImageList       =   \"ImageList1\"\r\n"
+    "   End\r\n"
+    "   Begin MSComctlLib.ListView lvwCards \r\n"
+    "      Icons           =   \"ImageList1\"\r\n"
+    "      SmallIcons      =   \"ImageList1\"\r\n"
+    "      ColumnHeaderIcons=   \"ImageList1\"\r\n"
+    "      Tag             =   \"ImageList1\"\r\n"
+    "   End\r\n"
+    "   Begin MSComctlLib.Toolbar tbrCards \r\n"
+    "      ImageList       =   \"ImageList1\"\r\n"
+    "      HotImageList    =   \"ImageList1\"\r\n"
+    "      DisabledImageList=   \"ImageList1\"\r\n"
+    "   End\r\n"
+    "   Begin TabDlg.SSTab tabCard \r\n"
+    "      TabCaption(0)   =   \"Text1\"\r\n"
+    "      Tab(0).Control(0)=   \"Text1\"\r\n"
+    "      Tab(0).Control(1)=   \"Text2\"\r\n"
+    "      Tab(0).Control(2)=   \"updCount\"\r\n"
+    "      Tab(0).ControlCount=   3\r\n"
+    "      TabCaption(1)   =   \"Options\"\r\n"
+    "      Tab(1).Control(0)=   \"Opt1(0)\"\r\n"
+    "      Tab(1).Control(1)=   \"Opt1(1)\"\r\n"
+    "      Tab(1).ControlCount=   2\r\n"
+    "      Begin VB.TextBox Text1 \r\n"
+    "         DataField       =   \"Number\"\r\n"
+    "         DataSource      =   \"Data1\"\r\n"
+    "         Height          =   315\r\n"
+    "      End\r\n"
+    "      Begin VB.TextBox Text2 \r\n"
+    "         Height          =   315\r\n"
+    "         Text            =   \"Text2\"\r\n"
+    "      End\r\n"
+    "      Begin MSComCtl2.UpDown updCount \r\n"
+    "         BuddyControl    =   \"Text2\"\r\n"
+    "         BuddyDispid     =   196609\r\n"
+    "      End\r\n"
+    "      Begin VB.OptionButton Opt1 \r\n"
+    "         Caption         =   \"Opt1\"\r\n"
+    "         Height          =   315\r\n"
+    "         Index           =   0\r\n"
+    "      End\r\n"
+    "      Begin VB.OptionButton Opt1 \r\n"
+    "         Height          =   315\r\n"
+    "         Index           =   1\r\n"
+    "      End\r\n"
     "   End\r\n"
     "   Begin VB.TextBox Card \r\n"
     "      DataField       =   \"Holder\"\r\n"
@@ -47,15 +95,8 @@ constexpr const char* kCardDesigner =
     "      Height          =   315\r\n"
     "   End\r\n"
     "   Begin VB.CommandButton Command1 \r\n"
+    "      Caption         =   \"Command1\"\r\n"
     "      Height          =   495\r\n"
-    "   End\r\n"
-    "   Begin VB.OptionButton Opt1 \r\n"
-    "      Height          =   315\r\n"
-    "      Index           =   0\r\n"
-    "   End\r\n"
-    "   Begin VB.OptionButton Opt1 \r\n"
-    "      Height          =   315\r\n"
-    "      Index           =   1\r\n"
     "   End\r\n"
     "   Begin VB.OptionButton optB \r\n"
     "      Height          =   315\r\n"
@@ -93,7 +134,7 @@ const std::vector<std::string> kCardCode = {
     "chkErr:",                                                                    // 20
     "    Resume chkErr",                                                          // 21
     "End Sub",                                                                    // 22
-    "Private Sub Command1_Click()",                                               // 23
+    "Public Sub Command1_Click()",                                                // 23
     "    If Card.Text = \"\" Then MsgBox \"Wrong Card number\" ' Card is empty",  // 24
     "    rs.Open \"SELECT Text2 FROM T\"",                                        // 25
     "    Controls!Text1.Text = Controls(\"Text2\").Tag",                          // 26
@@ -104,8 +145,7 @@ const std::vector<std::string> kCardCode = {
     "    Opt1.Item(0).Value = Opt1(0).Value",                                     // 31
     "    On Opt1(1).Value + 1 GoSub chkErr, Done",                                // 32
     "End Sub",                                                                    // 33
-    "Private Sub optB_Click(Index As Integer)",
-    "End Sub",
+    "Private Sub optB_Click(Index As Integer)", "End Sub",
     "Private Sub Form_Unload(Cancel As Integer)",  // 36
     "    Caption = CallByName( _",                 // 37
     "        Me, \"Text2\", VbGet) & Controls _",  // 38
@@ -113,6 +153,25 @@ const std::vector<std::string> kCardCode = {
     "    If ActiveControl. _",                     // 40
     "        Name = \"Text2\" Then Cancel = 1",    // 41
     "End Sub",                                     // 42
+    // A procedure named after the control, which another module calls; a named argument
+    // continued before its :=; the active control's name told apart by Select Case, and one of
+    // the screen's, which may be another form's.
+    "Public Sub Text1_Fill()",                            // 43
+    "    Text1.Text = \"\": MsgBox \"Filled\", Title _",  // 44
+    "        := \"Text1\"",                               // 45
+    "    Select Case ActiveControl.Name",                 // 46
+    "    Case \"Text1\", \"Text2\": Beep",                // 47
+    "    Case \"text2\", \"Text1\" & \"\"",               // 48
+    "    Case Is = \"lstOld\"",                           // 49
+    "    End Select",                                     // 50
+    "    Select Case Screen.ActiveControl.Name",          // 51
+    "    Case \"Text1\"",                                 // 52
+    "    End Select",                                     // 53
+    "End Sub",                                            // 54
+    // A procedure of the module named as the button's Click would be under another name.
+    "Private Sub Form_Activate()",  // 55
+    "    cmdCard_Click",            // 56
+    "End Sub",                      // 57
 };
 
 // A module that names the form's controls after the form, over continued lines too, and members
@@ -140,6 +199,20 @@ const std::vector<std::string> kCardModule = {
     "End Sub",                                                                              // 20
     "Public Function Card() As frmCard",                                                    // 21
     "End Function",                                                                         // 22
+    // The form's procedures named after its controls, called after the form, a variable of its
+    // class, a With block of it and by CallByName; and one of the module's own of such a name.
+    "Public Sub Calls(ByVal f As frmCard)",                          // 23
+    "    frmCard.Text1_Fill: Call frmCard.Text1_Fill",               // 24
+    "    f.Text1_Fill: frmCard.Command1_Click",                      // 25
+    "    With frmCard",                                              // 26
+    "        .Text1_Fill",                                           // 27
+    "    End With",                                                  // 28
+    "    CallByName frmCard, \"Text1_Fill\", VbMethod: Text1_Fill",  // 29
+    "End Sub",                                                       // 30
+    "Private Sub Text1_Fill()",                                      // 31
+    "End Sub",                                                       // 32
+    "Public Sub cmdCard_Click()",                                    // 33
+    "End Sub",                                                       // 34
 };
 
 const std::vector<std::string> kThingClass = {
@@ -160,6 +233,30 @@ std::string Changed(std::vector<std::string> lines, const Changes& changes) {
   std::string code = Joined(lines);
   // The module shows its code without the last line break of the file.
   return code.substr(0, code.size() - 2);
+}
+
+// The lines a rename of Text1 changes, given its new name: in the form's code, and in the module,
+// which names it and calls the form's procedure named after it.
+// The changes with more after them; a line changed twice takes the later text.
+Changes Plus(Changes changes, const Changes& more) {
+  changes.insert(changes.end(), more.begin(), more.end());
+  return changes;
+}
+
+Changes Text1InForm(const std::string& name) {
+  return {{26, "    Controls!" + name + ".Text = Controls(\"Text2\").Tag"},
+          {43, "Public Sub " + name + "_Fill()"},
+          {44, "    " + name + ".Text = \"\": MsgBox \"Filled\", Title _"},
+          {47, "    Case \"" + name + "\", \"Text2\": Beep"}};
+}
+Changes Text1InModule(const std::string& name) {
+  return {{6, "        " + name + ".Text = \"\""},
+          {9, "        " + name + ".Text = frmCard _"},
+          {10, "            ." + name + ".Tag"},
+          {24, "    frmCard." + name + "_Fill: Call frmCard." + name + "_Fill"},
+          {25, "    f." + name + "_Fill: frmCard.Command1_Click"},
+          {27, "        ." + name + "_Fill"},
+          {29, "    CallByName frmCard, \"" + name + "_Fill\", VbMethod: Text1_Fill"}};
 }
 
 // The refusal of a new name of the control Text1 that the code uses: where, the line as the
@@ -223,17 +320,18 @@ TEST_F(NamesBoundTest, EveryNameOfTheCodeMeansWhatItMeantBeforeTheRename) {
        -1,
        "txtNumber",
        "",
-       {{26, "    Controls!txtNumber.Text = Controls(\"Text2\").Tag"}},
-       {{6, "        txtNumber.Text = \"\""},
-        {9, "        txtNumber.Text = frmCard _"},
-        {10, "            .txtNumber.Tag"}}},
+       Text1InForm("txtNumber"),
+       Text1InModule("txtNumber"),
+       {"      Tab(0).Control(0)=   \"txtNumber\"\r\n", "      TabCaption(0)   =   \"Text1\"\r\n"}},
       {"an element of an array named as an item of it",
        "Opt1",
        0,
        "optFirst",
        "",
        {{31, "    optFirst.Item(0).Value = optFirst(0).Value"}},
-       {}},
+       {},
+       {"      Tab(1).Control(0)=   \"optFirst(0)\"\r\n",
+        "      Tab(1).Control(1)=   \"Opt1(1)\"\r\n", "         Caption         =   \"Opt1\"\r\n"}},
       // -- A string literal keeps its text: a message the program shows, a query. Only a literal
       // that is the control's name alone, where code names a control by its name, follows it:
       // Controls("Text2"), CallByName(Me, "Text2", ...), ActiveControl.Name = "Text2". A comment
@@ -255,12 +353,16 @@ TEST_F(NamesBoundTest, EveryNameOfTheCodeMeansWhatItMeantBeforeTheRename) {
         {28, "    If ActiveControl.Name = \"txtHolder\" Then txtHolder.SetFocus"},
         {38, "        Me, \"txtHolder\", VbGet) & Controls _"},
         {39, "        (\"txtHolder\").Tag"},
-        {41, "        Name = \"txtHolder\" Then Cancel = 1"}},
+        {41, "        Name = \"txtHolder\" Then Cancel = 1"},
+        {47, "    Case \"Text1\", \"txtHolder\": Beep"}},
        {{12, "    frmCard.Tag = CallByName(frmCard, \"txtHolder\", VbGet)"},
         {13, "    If frmCard.ActiveControl.Name <> \"txtHolder\" Then Exit Sub"},
         {14,
          "    frmCard.Controls(\"txtHolder\").Tag = \"Text2\" & "
-         "frmCard.Controls(\"txtGone\").Tag"}}},
+         "frmCard.Controls(\"txtGone\").Tag"}},
+       {"         BuddyControl    =   \"txtHolder\"\r\n",
+        "      Tab(0).Control(1)=   \"txtHolder\"\r\n",
+        "         Text            =   \"Text2\"\r\n"}},
       // -- A name the form's code uses is refused, whether or not the add-in knows what bears
       // it, with the place of the use: alone for the form's own members, its methods and the
       // names it is given (a library's constants, the project's name), after the form in
@@ -287,15 +389,8 @@ TEST_F(NamesBoundTest, EveryNameOfTheCodeMeansWhatItMeantBeforeTheRename) {
        "txtGone",
        Used("modCard", "txtGone", 14, "Fill",
             "frmCard.Controls(\"Text2\").Tag = \"Text2\" & frmCard.Controls(\"txtGone\").Tag")},
-      {"a name the code uses only as a member of another object",
-       "Text1",
-       -1,
-       "CursorType",
-       "",
-       {{26, "    Controls!CursorType.Text = Controls(\"Text2\").Tag"}},
-       {{6, "        CursorType.Text = \"\""},
-        {9, "        CursorType.Text = frmCard _"},
-        {10, "            .CursorType.Tag"}}},
+      {"a name the code uses only as a member of another object", "Text1", -1, "CursorType", "",
+       Text1InForm("CursorType"), Text1InModule("CursorType")},
       // -- An event procedure never becomes one of another object of the form.
       {"Form, whose events the form's own procedures handle", "Command1", -1, "Form",
        "Named \"Form\", the control \"Command1\" would give its event procedure \"Command1_Click\" "
@@ -313,10 +408,52 @@ TEST_F(NamesBoundTest, EveryNameOfTheCodeMeansWhatItMeantBeforeTheRename) {
        "",
        {{9, "    datCards.Refresh"}},
        {},
-       {"      DataField       =   \"Number\"\r\n      DataSource      =   \"datCards\"\r\n",
+       {"         DataField       =   \"Number\"\r\n         DataSource      =   \"datCards\"\r\n",
         "      DataField       =   \"Holder\"\r\n      DataSource      =   \"datCards\"\r\n",
         "      Caption         =   \"Data1\"\r\n"},
-       {"\"Data1\"\r\n      Height"}},
+       {"DataSource      =   \"Data1\""}},
+      // -- The tree view, list view and toolbar that show an image list's pictures follow its
+      // new name; a tag that holds it is a text.
+      {"an image list",
+       "ImageList1",
+       -1,
+       "imlCards",
+       "",
+       {},
+       {},
+       {"      ImageList       =   \"imlCards\"\r\n   End\r\n   Begin MSComctlLib.ListView",
+        "      Icons           =   \"imlCards\"\r\n", "      SmallIcons      =   \"imlCards\"\r\n",
+        "      ColumnHeaderIcons=   \"imlCards\"\r\n",
+        "      Tag             =   \"ImageList1\"\r\n",
+        "      ImageList       =   \"imlCards\"\r\n      HotImageList    =   \"imlCards\"\r\n"
+        "      DisabledImageList=   \"imlCards\"\r\n"},
+       {"=   \"ImageList1\"\r\n      "}},
+      // -- Another module calls the form's procedures named after the control: a Public event
+      // procedure too.
+      {"a button whose Click another module calls",
+       "Command1",
+       -1,
+       "cmdOK",
+       "",
+       {{23, "Public Sub cmdOK_Click()"}},
+       {{25, "    f.Text1_Fill: frmCard.cmdOK_Click"}},
+       {"      Caption         =   \"Command1\"\r\n"}},
+      // -- A named argument continued before its := is no use of its name; a literal of a Case of
+      // Select Case ActiveControl.Name is.
+      {"the name of a named argument continued before its :=", "Text1", -1, "Title", "",
+       Text1InForm("Title"), Text1InModule("Title")},
+      {"a literal of a Case that the active control's name is compared with", "Text1", -1, "lstOld",
+       Used("frmCard", "lstOld", 49, "Text1_Fill", "Case Is = \"lstOld\"")},
+      // -- A name that CallByName calls the procedure named after the control by follows it: the
+      // control may take that name. A name the code uses that an event procedure would take is
+      // refused.
+      {"the name of the procedure named after the control, which CallByName calls", "Text1", -1,
+       "Text1_Fill", "", Text1InForm("Text1_Fill"), Text1InModule("Text1_Fill")},
+      {"a name the code calls that the button's Click would take", "Command1", -1, "cmdCard",
+       "The code of the \"frmCard\" component uses \"cmdCard_Click\" on line 56 in the "
+       "\"Form_Activate\" procedure: cmdCard_Click. Named \"cmdCard\", the control \"Command1\" "
+       "would give its event procedure \"Command1_Click\" that name, which would take its place "
+       "there. The control \"Command1\" keeps its name. Choose another name."},
   };
   auto& connect = Connected();
   Opened opened([](const std::string&) {});
@@ -403,28 +540,28 @@ TEST(NameBindingsTest, ARenameThatChangesWhatANameMeansIsToldFromOneThatDoesNot)
     bool keepsEveryName;
   };
   const std::vector<Case> cases = {
-      {"every reference followed",
-       "Text1",
-       "txtNumber",
-       {{26, "    Controls!txtNumber.Text = Controls(\"Text2\").Tag"}},
-       {{6, "        txtNumber.Text = \"\""},
-        {9, "        txtNumber.Text = frmCard _"},
-        {10, "            .txtNumber.Tag"}},
-       true},
-      {"a member of another object renamed too",
-       "Text1",
-       "txtNumber",
-       {{26, "    Controls!txtNumber.Text = Controls(\"Text2\").Tag"},
-        {30, "        txtNumber = \"x\""}},
-       {{6, "        txtNumber.Text = \"\""},
-        {9, "        txtNumber.Text = frmCard _"},
-        {10, "            .txtNumber.Tag"}},
+      {"every reference followed", "Text1", "txtNumber", Text1InForm("txtNumber"),
+       Text1InModule("txtNumber"), true},
+      {"a member of another object renamed too", "Text1", "txtNumber",
+       Plus(Text1InForm("txtNumber"), {{30, "        txtNumber = \"x\""}}),
+       Text1InModule("txtNumber"), false},
+      {"a reference left behind", "Text1", "txtNumber", Text1InForm("txtNumber"), {}, false},
+      {"a call from another module left behind", "Text1", "txtNumber", Text1InForm("txtNumber"),
+       Plus(Text1InModule("txtNumber"), {{25, "    f.Text1_Fill: frmCard.Command1_Click"}}), false},
+      {"a call by CallByName left behind", "Text1", "txtNumber", Text1InForm("txtNumber"),
+       Plus(Text1InModule("txtNumber"),
+            {{29, "    CallByName frmCard, \"Text1_Fill\", VbMethod: Text1_Fill"}}),
        false},
-      {"a reference left behind",
-       "Text1",
-       "txtNumber",
-       {{26, "    Controls!txtNumber.Text = Controls(\"Text2\").Tag"}},
-       {},
+      {"a Case of the active control's name left behind", "Text1", "txtNumber",
+       Plus(Text1InForm("txtNumber"), {{47, "    Case \"Text1\", \"Text2\": Beep"}}),
+       Text1InModule("txtNumber"), false},
+      {"a Case of the screen's active control's name renamed too", "Text1", "txtNumber",
+       Plus(Text1InForm("txtNumber"), {{52, "    Case \"txtNumber\""}}), Text1InModule("txtNumber"),
+       false},
+      {"a call of the module's own procedure renamed too", "Text1", "txtNumber",
+       Text1InForm("txtNumber"),
+       Plus(Text1InModule("txtNumber"),
+            {{29, "    CallByName frmCard, \"txtNumber_Fill\", VbMethod: txtNumber_Fill"}}),
        false},
       {"a label and its jumps renamed with the control",
        "chkErr",
@@ -443,14 +580,8 @@ TEST(NameBindingsTest, ARenameThatChangesWhatANameMeansIsToldFromOneThatDoesNot)
        {{24, "    If txtCard.Text = \"\" Then MsgBox \"Wrong txtCard number\" ' txtCard is empty"}},
        {},
        false},
-      {"a name the control takes the place of",
-       "Text1",
-       "Caption",
-       {{26, "    Controls!Caption.Text = Controls(\"Text2\").Tag"}},
-       {{6, "        Caption.Text = \"\""},
-        {9, "        Caption.Text = frmCard _"},
-        {10, "            .Caption.Tag"}},
-       false},
+      {"a name the control takes the place of", "Text1", "Caption", Text1InForm("Caption"),
+       Text1InModule("Caption"), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -33,6 +33,9 @@ struct Use {
   std::string text;       // the line, trimmed
   std::string spelled;    // the name as the code spells it
   bool alone = false;     // named alone, not as a member of the form
+  // The control's event procedure that would take the name, for a use of another name than the
+  // new one.
+  std::string event = {};
 };
 
 // The line of a use as a message shows it: trimmed, and cut where it is long.
@@ -54,7 +57,10 @@ class NewNameReading : public ReferenceFollower {
  public:
   explicit NewNameReading(const Rename& rename)
       : ReferenceFollower(rename, Reading::Everything),
-        mNewAscii(vb::utf8::IsAscii(rename.newName)) {}
+        mNewAscii(vb::utf8::IsAscii(rename.newName)) {
+    for (const std::string& procedure : rename.eventProcedures)
+      mEventNames.push_back({RenamedProcedure(procedure, rename.newName), procedure});
+  }
 
   // Reads the module's lines.
   void Read(const vbide::CodeModule& module) {
@@ -62,7 +68,7 @@ class NewNameReading : public ReferenceFollower {
     std::string renamed;
     for (size_t i = 0; i < lines.size(); ++i) {
       mLine = lines[i].text;
-      Line(mLine, i > 0, i + 1 < lines.size(), renamed);
+      Line(mLine, i > 0, NextLine(lines, i), renamed);
     }
     End();
   }
@@ -87,25 +93,32 @@ class NewNameReading : public ReferenceFollower {
     if (name.inBlock && name.statementStart) return;
     // Format$ names Format: a type suffix is no part of the name.
     const std::string_view bare = code::BareName(name.token);
-    if (!SameName(bare, TheRename().newName, mNewAscii) || IsArgumentName(name)) return;
+    if (IsArgumentName(name)) return;
     // The control's event procedures take new names, where they are declared and named.
     for (const std::string& procedure : TheRename().eventProcedures)
       if (SameName(bare, procedure)) return;
+    // The new name, or a name one of the control's event procedures takes with it.
+    std::string_view event;
+    if (!SameName(bare, TheRename().newName, mNewAscii)) {
+      for (const auto& [renamed, procedure] : mEventNames)
+        if (SameName(bare, renamed)) event = procedure;
+      if (event.empty()) return;
+    }
     const Place place = Where();
     if (place == Place::Member) {
       // A member of the form: the control would be that member.
-      if (!name.inBlock && NamesTheForm()) mUse = Noted(bare, false);
+      if (!name.inBlock && NamesTheForm()) mUse = Noted(bare, false, event);
       return;
     }
     // Alone it names something of the form's scope: only in the form's own code.
     if (place != Place::Alone || !TheRename().ownModule || InKeywordStatement()) return;
     // Inside a procedure the name may be one of its own variables: the procedure's end tells.
     if (OnDeclarationLine()) {
-      if (!mDeclarationUse) mDeclarationUse = Noted(bare, true);
+      mDeclarationUses.push_back(Noted(bare, true, event));
     } else if (InProcedure()) {
-      if (!mProcedureUse) mProcedureUse = Noted(bare, true);
+      mProcedureUses.push_back(Noted(bare, true, event));
     } else {
-      mUse = Noted(bare, true);
+      mUse = Noted(bare, true, event);
     }
   }
 
@@ -113,16 +126,19 @@ class NewNameReading : public ReferenceFollower {
               bool breakAfter) override {
     ReferenceFollower::OnText(token, line, lineBase, breakBefore, breakAfter);
     // A literal of the new name where code names a control by its name: it would find the
-    // control.
-    if (!mUse && LiteralNamesControl(token, line, TheRename().newName, mNewAscii))
-      mUse = Noted(token.text.substr(1, token.text.size() - 2), false);
+    // control. One that CallByName calls an event procedure of the control by takes that
+    // procedure's new name.
+    if (mUse || !LiteralNamesControl(token, line, TheRename().newName, mNewAscii)) return;
+    for (const std::string& procedure : TheRename().eventProcedures)
+      if (LiteralCallsProcedure(token, line, procedure)) return;
+    mUse = Noted(token.text.substr(1, token.text.size() - 2), false, {});
   }
 
-  void OnProcedureStart() override { mProcedureUse = std::exchange(mDeclarationUse, {}); }
+  void OnProcedureStart() override { mProcedureUses = std::exchange(mDeclarationUses, {}); }
 
   // A procedure ends: a variable of it that bears the new name, where the procedure refers to
-  // the control, would take the control's place there. A use of the new name in it names what
-  // the module or the project gives, unless the procedure declares a variable or parameter of the
+  // the control, would take the control's place there. A use of a name in it names what the
+  // module or the project gives, unless the procedure declares a variable or parameter of the
   // name, which it then names.
   void OnProcedureEnd() override {
     const std::string_view local = LocalNamed(TheRename().newName);
@@ -130,24 +146,33 @@ class NewNameReading : public ReferenceFollower {
       mClashLocal = local;
       mClashProcedure = Procedure();
     }
-    if (mProcedureUse && local.empty() && !mUse) mUse = std::move(mProcedureUse);
-    mProcedureUse.reset();
+    for (Use& use : mProcedureUses) {
+      if (mUse) break;
+      if (LocalNamed(use.spelled).empty()) mUse = std::move(use);
+    }
+    mProcedureUses.clear();
     mRefers = false;
   }
 
  private:
-  Use Noted(std::string_view spelled, bool alone) const {
+  Use Noted(std::string_view spelled, bool alone, std::string_view event) const {
     const bool inProcedure = InProcedure() || OnDeclarationLine();
-    return Use{LineNumber(), std::string(inProcedure ? Procedure() : ""), ShownLine(mLine),
-               std::string(spelled), alone};
+    return Use{LineNumber(),
+               std::string(inProcedure ? Procedure() : ""),
+               ShownLine(mLine),
+               std::string(spelled),
+               alone,
+               std::string(event)};
   }
 
   const bool mNewAscii;
   std::string_view mLine;  // the line being read
+  // The names the control's event procedures take, each with the procedure.
+  std::vector<std::pair<std::string, std::string>> mEventNames;
   std::optional<Use> mUse;
-  std::optional<Use> mProcedureUse;    // in the procedure being read, unless it declares the name
-  std::optional<Use> mDeclarationUse;  // ... in its declaration, read before the procedure begins
-  bool mRefers = false;                // the procedure refers to the control
+  std::vector<Use> mProcedureUses;    // in the procedure being read, unless it declares the name
+  std::vector<Use> mDeclarationUses;  // ... in its declaration, read before the procedure begins
+  bool mRefers = false;               // the procedure refers to the control
   std::string mClashLocal, mClashProcedure;
 };
 
@@ -161,6 +186,13 @@ constexpr const char* kLocalBearsName =
 constexpr const char* kCodeUsesName =
     "The code of the \"{}\" component uses \"{}\" on line {}{}: {}. {}The control \"{}\" would "
     "take its place there and keeps its name. Choose another name.";
+
+// The text of the refusal of a new name under which an event procedure of the control would take
+// a name the code uses for something else.
+constexpr const char* kEventTakesUsedName =
+    "The code of the \"{}\" component uses \"{}\" on line {}{}: {}. Named \"{}\", the control "
+    "\"{}\" would give its event procedure \"{}\" that name, which would take its place there. "
+    "The control \"{}\" keeps its name. Choose another name.";
 
 // The text of the refusal of a new name that would make an event procedure of the control one
 // of another object of the form.
@@ -204,10 +236,13 @@ std::string WhatBears(vbide::VBProject* project, const std::string& name) {
 }
 
 std::string UseRefused(const std::string& component, const Use& use, const std::string& what,
-                       const std::string& oldName) {
+                       const std::string& oldName, const std::string& newName) {
   const std::string where = use.procedure.empty()
                                 ? std::string(" in the declarations")
                                 : fmt::format(" in the \"{}\" procedure", use.procedure);
+  if (!use.event.empty())
+    return fmt::format(kEventTakesUsedName, component, use.spelled, use.line, where, use.text,
+                       newName, oldName, use.event, oldName);
   return fmt::format(kCodeUsesName, component, use.spelled, use.line, where, use.text, what,
                      oldName);
 }
@@ -307,7 +342,7 @@ bool CheckNewName(const vbide::VBComponent* form, const std::string& oldName,
   }
   if (const auto& use = reading.FirstUse()) {
     const std::string what = use->alone ? WhatBears(project.get(), use->spelled) : std::string();
-    Refuse(UseRefused(formName, *use, what, oldName));
+    Refuse(UseRefused(formName, *use, what, oldName, newName));
     return false;
   }
   // The other components of the project, where they name the form's members after it.
@@ -321,7 +356,7 @@ bool CheckNewName(const vbide::VBComponent* form, const std::string& oldName,
     NewNameReading other(WithModuleFunctions(*code, elsewhere, withFunctions));
     other.Read(*code);
     if (const auto& use = other.FirstUse()) {
-      Refuse(UseRefused(component->Name(), *use, "", oldName));
+      Refuse(UseRefused(component->Name(), *use, "", oldName, newName));
       return false;
     }
   }

@@ -32,10 +32,10 @@ ReferenceFollower::ReferenceFollower(const Rename& rename, Reading reading)
 
 ReferenceFollower::~ReferenceFollower() = default;
 
-bool ReferenceFollower::Line(std::string_view line, bool breakBefore, bool breakAfter,
-                             std::string& out) {
+bool ReferenceFollower::Line(std::string_view line, bool breakBefore,
+                             std::optional<std::string_view> next, std::string& out) {
   const size_t base = NextLineBase();
-  FormCodeReader::Line(line, breakBefore, breakAfter);
+  FormCodeReader::Line(line, breakBefore, next);
   if (mEdits.empty()) return false;
   std::sort(mEdits.begin(), mEdits.end(),
             [](const Edit& a, const Edit& b) { return a.pos < b.pos; });
@@ -93,7 +93,7 @@ void ReferenceFollower::OnName(const Name& name) {
     }
     return;
   }
-  if (!rename.ownModule || rename.arrayStays || rename.eventProcedures.empty()) return;
+  if (rename.arrayStays || rename.eventProcedures.empty()) return;
   if (name.name.size() <= rename.oldName.size()) return;
   for (const std::string& procedure : rename.eventProcedures) {
     if (!SameName(name.name, procedure)) continue;
@@ -154,9 +154,19 @@ void ReferenceFollower::OnText(const code::Token& token, std::string_view line, 
     return;
   }
   // A string literal keeps its text, but where it is the control's name alone in a place where
-  // code names a control by its name.
-  if (!LiteralNamesControl(token, line, rename.oldName, mOldAscii)) return;
-  Refer(Edit{lineBase + token.pos + 1, token.text.size() - 2, std::string(rename.newName)}, false);
+  // code names a control by its name, or the name of one of its event procedures that CallByName
+  // calls.
+  const size_t at = lineBase + token.pos + 1;
+  const std::string_view content = token.text.substr(1, token.text.size() - 2);
+  if (LiteralNamesControl(token, line, rename.oldName, mOldAscii)) {
+    Refer(Edit{at, content.size(), std::string(rename.newName)}, false);
+    return;
+  }
+  for (const std::string& procedure : rename.eventProcedures) {
+    if (!LiteralCallsProcedure(token, line, procedure)) continue;
+    mEdits.push_back({at, content.size(), RenamedProcedure(content, rename.newName)});
+    return;
+  }
 }
 
 // Comments: the old name in its own letter case between two delimiters of the reference table
@@ -208,7 +218,7 @@ ModuleChange RenameLines(const std::shared_ptr<vbide::CodeModule>& module, const
   std::string renamed;
   for (size_t i = 0; i < lines.size(); ++i) {
     const std::string_view line = lines[i].text;
-    if (!follower.Line(line, i > 0, i + 1 < lines.size(), renamed)) continue;
+    if (!follower.Line(line, i > 0, NextLine(lines, i), renamed)) continue;
     const auto number = static_cast<int32_t>(i) + 1;
     if (static_cast<size_t>(vb::Len(renamed)) > code::kMaxLineLength) {
       vb::Raise(vb::err::kInvalidProcedureCall,

@@ -9,10 +9,12 @@
 // stands between two delimiters of the reference table (point, blank, line break). A string
 // literal keeps its text (a message the program shows, a query), but where it is the control's
 // name alone in a place where code names a control by its name: Controls("Text1"),
-// CallByName(Me, "Text1", ...) and ActiveControl.Name = "Text1", in any module. The other
-// modules rename what they write as FormName.ControlName, Variable.ControlName for a variable
-// declared As the form's class, and MainForm.ControlName or MainForm().ControlName for a Function
-// or Property Get without arguments that answers it.
+// CallByName(Me, "Text1", ...), ActiveControl.Name = "Text1" and Case "Text1" of a Select Case
+// ActiveControl.Name, in any module; or the name of an event procedure that CallByName calls.
+// The other modules rename what they write as FormName.ControlName, Variable.ControlName for a
+// variable declared As the form's class, and MainForm.ControlName or MainForm().ControlName for a
+// Function or Property Get without arguments that answers it; and the control's event procedures
+// (the form's procedures named after it) where they are named so: frmA.Text1_Fill.
 //
 // A control array whose other elements keep the old name keeps its code: its event procedures
 // and references stay, and only the references to the renamed element by its own index
@@ -20,6 +22,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,9 +36,11 @@ class ReferenceFollower : public FormCodeReader {
   explicit ReferenceFollower(const Rename& rename, Reading reading = Reading::Rename);
   ~ReferenceFollower() override;
 
-  // The next physical line of the module, with whether a line break stands before and after it;
-  // true when the rename changes it, its new text then in `out`.
-  bool Line(std::string_view line, bool breakBefore, bool breakAfter, std::string& out);
+  // The next physical line of the module, with whether a line break stands before it and the line
+  // after it (none at the module's end); true when the rename changes it, its new text then in
+  // `out`.
+  bool Line(std::string_view line, bool breakBefore, std::optional<std::string_view> next,
+            std::string& out);
 
  protected:
   // A reference to the control the rename follows; `bare` when it names the control alone, not
@@ -73,6 +78,13 @@ class ReferenceFollower : public FormCodeReader {
   std::vector<Edit> mEdits;
   std::unique_ptr<Pending> mPendingIndex;
 };
+
+// The line after line `i` of a module's lines, none after the last.
+template <class Lines>
+std::optional<std::string_view> NextLine(const Lines& lines, size_t i) {
+  if (i + 1 >= lines.size()) return std::nullopt;
+  return lines[i + 1].text;
+}
 
 // What the rename writes into one module: the lines it changes, with their text before and
 // after.

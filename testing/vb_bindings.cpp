@@ -462,15 +462,22 @@ class Reader {
     const Module& module = mModules[m];
     const std::vector<bool> blocks = BlockLines(module);
     std::vector<Target> withs;
+    // The open Select Case blocks: the form whose ActiveControl.Name each compares, -1 for none.
+    std::vector<int> selects;
     const Procedure* lastProcedure = nullptr;
     for (size_t l = 0; l < module.lines.size(); ++l) {
       const Line& line = module.lines[l];
       const std::vector<Token>& t = line.tokens;
       const Procedure* p = ProcedureOf(module, l);
-      if (p != lastProcedure) withs.clear();
+      if (p != lastProcedure) {
+        withs.clear();
+        selects.clear();
+      }
       lastProcedure = p;
       std::vector<Target> targets(t.size());
       std::vector<std::string> entries(t.size());
+      // For a literal of a Case's list under such a Select, the form.
+      std::vector<int> caseOf(t.size(), -1);
       for (const auto& [from, to] : Statements(line)) {
         if (!t[from].text.empty() && t[from].text[0] == '#') {
           for (size_t i = from; i < to; ++i) entries[i] = "directive";
@@ -565,10 +572,32 @@ class Reader {
         }
         if (Is(t[from], "End") && to > from + 1 && Is(t[from + 1], "With") && !withs.empty())
           withs.pop_back();
+        if (Is(t[from], "Select") && to > from + 1 && Is(t[from + 1], "Case")) {
+          // ActiveControl.Name, after the form or a With block's point perhaps, and nothing else.
+          const bool names =
+              std::all_of(t.begin() + static_cast<std::ptrdiff_t>(from) + 2,
+                          t.begin() + static_cast<std::ptrdiff_t>(to),
+                          [](const Token& each) { return IsName(each) || IsMark(each); });
+          selects.push_back(names && targets[to - 1].activeName ? targets[to - 1].active : -1);
+        }
+        if (Is(t[from], "End") && to > from + 1 && Is(t[from + 1], "Select") && !selects.empty())
+          selects.pop_back();
+        if (Is(t[from], "Case") && !selects.empty() && selects.back() >= 0) {
+          // An item of the list alone: after Case, a comma or Is =, before a comma or the end.
+          int depth = 0;
+          for (size_t i = from + 1; i < to; ++i) {
+            depth += t[i].text == "(" ? 1 : t[i].text == ")" ? -1 : 0;
+            const bool after = i == from + 1 || t[i - 1].text == "," ||
+                               (t[i - 1].text == "=" && Is(t[i - 2], "Is"));
+            if (t[i].kind == TokenKind::String && depth == 0 && after &&
+                (i + 1 == to || t[i + 1].text == ","))
+              caseOf[i] = selects.back();
+          }
+        }
       }
       // String literals, once every name of the line is known.
       for (size_t i = 0; i < t.size(); ++i)
-        if (entries[i] == "string") entries[i] = StringBinding(t, targets, i);
+        if (entries[i] == "string") entries[i] = StringBinding(t, targets, i, caseOf[i]);
       for (size_t i = 0; i < t.size(); ++i)
         if (!entries[i].empty())
           out.push_back(fmt::format("{} {}: {}", module.code->name, line.number, entries[i]));
@@ -628,14 +657,17 @@ class Reader {
     return false;
   }
 
+  // `caseOf` the form whose ActiveControl.Name the Select compares where the literal is an item of
+  // a Case's list, -1 elsewhere.
   std::string StringBinding(const std::vector<Token>& t, const std::vector<Target>& targets,
-                            size_t i) const {
+                            size_t i, int caseOf) const {
     const std::string_view text = t[i].text;
     const std::string content(text.size() >= 2 ? text.substr(1, text.size() - 2) : text);
     auto found = [&](int form, bool exact) {
       const std::string control = ControlOf(form, content, exact);
       return control.empty() ? "no control " + Lower(content) : control;
     };
+    if (caseOf >= 0) return found(caseOf, true);
     const bool closes = i + 1 < t.size() && t[i + 1].text == ")";
     // Controls("Text1"), Controls.Item("Text1").
     if (i >= 1 && t[i - 1].text == "(" && closes) {
@@ -646,8 +678,14 @@ class Reader {
     // CallByName(Me, "Text1", ...).
     if (i >= 3 && t[i - 1].text == "," && i + 1 < t.size() && t[i + 1].text == ",") {
       const size_t call = t[i - 3].text == "(" ? i - 4 : i - 3;
-      if (call < t.size() && Is(t[call], "CallByName") && targets[i - 2].form >= 0)
-        return found(targets[i - 2].form, false);
+      if (call < t.size() && Is(t[call], "CallByName") && targets[i - 2].form >= 0) {
+        // A control, or a procedure of the form.
+        const int form = targets[i - 2].form;
+        const Decl* d = Find(mModules[static_cast<size_t>(form)].names, Lower(content));
+        if (d && d->kind == Kind::Procedure && ControlOf(form, content, false).empty())
+          return "decl " + d->id;
+        return found(form, false);
+      }
     }
     // ActiveControl.Name compared with it, on either side.
     if (i >= 2 && t[i - 1].text == "=" && targets[i - 2].activeName)

@@ -45,7 +45,9 @@ struct ModuleCode {
 // module) is looked for there, after anything else it is that object's; a name after As, New or
 // Implements is a type, one after GoTo, GoSub or Resume a label, one before := an argument's.
 // A string literal is its text, but where code names a control by it (Controls("Text1"),
-// CallByName(Me, "Text1", ...), ActiveControl.Name = "Text1"), the control it finds. A procedure's
+// CallByName(Me, "Text1", ...), ActiveControl.Name = "Text1", Case "Text1" of a Select Case
+// ActiveControl.Name), the control it finds, and where CallByName calls a procedure of the form
+// by it, that procedure. A procedure's
 // declaration says which object's events it handles. What a project declares is known by where
 // it is declared, a control by its place on its designer, an element of a control array named
 // with its index too, a control array as a whole by its name ("array frmMain:cmdaction"): two

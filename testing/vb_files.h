@@ -7,12 +7,15 @@
 // real files suffer (cut short, stray blocks, bytes of another encoding); and projects that list
 // them with every kind of line, files of one name in several folders, files from outside the
 // project's folder and named like its own, files that are not there or listed twice, a resource
-// file and related documents.
+// file and related documents; and designers whose controls name others by their names (the
+// controls on an SSTab's tabs, image lists, an UpDown's buddy, a data source), for the checks of
+// a control's rename.
 
 #include <rapidcheck.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -252,6 +255,155 @@ inline DrawnProject DrawProject(const std::string& at, int most = 5, const std::
     }
   }
   return p;
+}
+
+// -- Designers whose controls name others --------------------------------------------------
+
+// A control of a designer a check writes: its ProgID, its name and Index (-1 outside a control
+// array), and its property lines as the IDE writes them, without their indent.
+struct DesignerControl {
+  std::string progId;
+  std::string name;
+  int32_t index = -1;
+  std::vector<std::string> properties = {};
+};
+
+// A property line as the IDE writes it: the key in 16 columns, then "=   " and the value.
+inline std::string PropertyLine(const std::string& key, const std::string& value) {
+  std::string line = key;
+  if (line.size() < 16) line.append(16 - line.size(), ' ');
+  return line + "=   " + value;
+}
+
+// The Begin ... End block of a control, its Begin line at `indent`.
+inline std::string ControlBlock(const DesignerControl& control, const std::string& indent) {
+  std::string block = indent + "Begin " + control.progId + " " + control.name + " \r\n";
+  for (const std::string& line : control.properties) block += indent + "   " + line + "\r\n";
+  if (control.index >= 0)
+    block += indent + "   " + PropertyLine("Index", std::to_string(control.index)) + "\r\n";
+  return block + indent + "End\r\n";
+}
+
+// A designer's controls with others that name them, for the checks of a control's rename: the
+// Object lines of the libraries they need, the controls' blocks as the file holds them, and the
+// same as they must read once the control renamed has its new name, written "{N}".
+struct LinkedDesigner {
+  std::string objects;
+  std::string written;
+  std::string renamed;
+};
+
+// The controls at the designer's level, the one of `name` and `index` renamed (an element of a
+// control array, or else -1), with the controls that name controls by their names as the IDE
+// writes them: an SSTab holds the renamed control and others drawn among them, each listed on its
+// tab (an element of a control array as Name(Index)), its tabs' captions holding names; a tree
+// view, a list view, a toolbar, an UpDown and a bound text box name in each property that names
+// a control (ImageList, Icons, SmallIcons, ColumnHeaderIcons, HotImageList, DisabledImageList,
+// BuddyControl, DataSource) the renamed control most often, else another, now a control array by
+// its name alone, each spelled as the control is (VB writes them from the live controls). A link
+// to the renamed control takes the new name, by the name alone only once no element of its array
+// keeps the old one; captions, tags and the links to other controls keep theirs.
+inline LinkedDesigner LinkedControls(const std::vector<DesignerControl>& controls,
+                                     const std::string& name, int32_t index) {
+  auto same = [](const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+             return std::tolower(static_cast<unsigned char>(x)) ==
+                    std::tolower(static_cast<unsigned char>(y));
+           });
+  };
+  size_t renamed = controls.size();
+  bool nameStays = false;
+  for (size_t i = 0; i < controls.size(); ++i) {
+    if (controls[i].name == name && controls[i].index == index) {
+      renamed = i;
+    } else if (same(controls[i].name, name)) {
+      nameStays = true;
+    }
+  }
+  RC_ASSERT(renamed < controls.size());
+  // A link to a control, as written and as it reads after the rename.
+  struct Link {
+    std::string written, renamed;
+  };
+  auto linkTo = [&](size_t i, bool alone) {
+    const DesignerControl& c = controls[i];
+    const bool indexed = c.index >= 0 && !alone;
+    std::string text = c.name;
+    if (indexed) text += "(" + std::to_string(c.index) + ")";
+    const bool follows = same(c.name, name) && (indexed ? c.index == index : !nameStays);
+    std::string after = text;
+    if (follows) after = indexed ? "{N}(" + std::to_string(c.index) + ")" : "{N}";
+    return Link{"\"" + text + "\"", "\"" + after + "\""};
+  };
+  auto drawLink = [&] {
+    const size_t i = *rc::gen::weightedElement<int>({{3, 0}, {2, 1}}) == 0
+                         ? renamed
+                         : *rc::gen::inRange<size_t>(0, controls.size());
+    return linkTo(i, *rc::gen::weightedElement<int>({{5, 0}, {1, 1}}) == 1);
+  };
+
+  LinkedDesigner d;
+  d.objects =
+      "Object = \"{831FDD16-0C5C-11D2-A9FC-0000F8754DA1}#2.0#0\"; \"MSCOMCTL.OCX\"\r\n"
+      "Object = \"{86CF1D34-0C5F-11D2-A9FC-0000F8754DA1}#2.0#0\"; \"MSCOMCT2.OCX\"\r\n"
+      "Object = \"{BDC217C8-ED16-11CD-956C-0000C04E4C0A}#1.1#0\"; \"TABCTL32.OCX\"\r\n";
+  auto both = [&](const std::string& written, const std::string& after) {
+    d.written += written;
+    d.renamed += after;
+  };
+  auto kept = [&](const std::string& line) { both(line, line); };
+  // The controls the SSTab holds, each on a tab; the others stand on the designer.
+  const int tabs = *rc::gen::inRange(1, 4);
+  std::vector<int> tabOf(controls.size(), -1);
+  for (size_t i = 0; i < controls.size(); ++i)
+    if (i == renamed || *rc::gen::arbitrary<bool>()) tabOf[i] = *rc::gen::inRange(0, tabs);
+  auto block = [&](size_t i, const std::string& indent) {
+    DesignerControl after = controls[i];
+    if (i == renamed) after.name = "{N}";
+    both(ControlBlock(controls[i], indent), ControlBlock(after, indent));
+  };
+  for (size_t i = 0; i < controls.size(); ++i)
+    if (tabOf[i] < 0) block(i, "   ");
+  kept("   Begin TabDlg.SSTab tabLinked \r\n");
+  kept("      " + PropertyLine("Tabs", std::to_string(tabs)) + "\r\n");
+  for (int tab = 0; tab < tabs; ++tab) {
+    const std::string at = "Tab(" + std::to_string(tab) + ")";
+    kept("      " +
+         PropertyLine("TabCaption(" + std::to_string(tab) + ")",
+                      "\"" + controls[renamed].name + "\"") +
+         "\r\n");
+    int count = 0;
+    for (size_t i = 0; i < controls.size(); ++i) {
+      if (tabOf[i] != tab) continue;
+      const std::string key = at + ".Control(" + std::to_string(count++) + ")";
+      const Link link = linkTo(i, false);
+      both("      " + PropertyLine(key, link.written) + "\r\n",
+           "      " + PropertyLine(key, link.renamed) + "\r\n");
+      kept("      " + PropertyLine(key + ".Enabled", "0   'False") + "\r\n");
+    }
+    kept("      " + PropertyLine(at + ".ControlCount", std::to_string(count)) + "\r\n");
+  }
+  for (size_t i = 0; i < controls.size(); ++i)
+    if (tabOf[i] >= 0) block(i, "      ");
+  kept("   End\r\n");
+  // The controls that name others, each property drawn apart.
+  const std::vector<std::pair<std::string, std::vector<std::string>>> linkers = {
+      {"MSComctlLib.TreeView tvwLinked", {"ImageList"}},
+      {"MSComctlLib.ListView lvwLinked", {"Icons", "SmallIcons", "ColumnHeaderIcons"}},
+      {"MSComctlLib.Toolbar tbrLinked", {"ImageList", "HotImageList", "DisabledImageList"}},
+      {"MSComCtl2.UpDown updLinked", {"BuddyControl"}},
+      {"VB.TextBox txtBound", {"DataSource"}}};
+  for (const auto& [control, properties] : linkers) {
+    kept("   Begin " + control + " \r\n");
+    for (const std::string& property : properties) {
+      const Link link = drawLink();
+      both("      " + PropertyLine(property, link.written) + "\r\n",
+           "      " + PropertyLine(property, link.renamed) + "\r\n");
+    }
+    kept("      " + PropertyLine("Tag", "\"" + controls[renamed].name + "\"") + "\r\n");
+    kept("   End\r\n");
+  }
+  return d;
 }
 
 }  // namespace vbide::testing

@@ -1187,6 +1187,32 @@ inline rc::Gen<RenamePiece> RenameFormPiece() {
        "        Name = \"{N}\" Or \"{N}\" <> Me.ActiveControl.Name Then _\r\n"
        "        CallByName Me, \"{N}\", VbLet, \"\": Tag = Screen.ActiveControl.Name = \"{C}\"\r\n"
        "End Sub\r\n"},
+      // The active control's name told apart by Select Case, after the form, in a With block of
+      // it and continued over lines: a Case's item that is the name alone follows; a literal in
+      // an expression or of another name, and the screen's active control (perhaps another
+      // form's), stay.
+      {"Private Sub Form_KeyPress(KeyAscii As Integer)\r\n    Select Case ActiveControl.Name\r\n"
+       "    Case \"{C}\", \"Other\": KeyAscii = 0\r\n    Case \"{C}\" & \"\", \"{C}x\"\r\n"
+       "    Case Is = \"{C}\"\r\n        Select Case Screen.ActiveControl.Name\r\n"
+       "        Case \"{C}\"\r\n        End Select\r\n    End Select\r\n"
+       "    With Me\r\n        Select Case .ActiveControl. _\r\n            Name\r\n"
+       "        Case \"x\", _\r\n            \"{C}\": KeyAscii = 0\r\n        End Select\r\n"
+       "    End With\r\nEnd Sub\r\n",
+       "Private Sub Form_KeyPress(KeyAscii As Integer)\r\n    Select Case ActiveControl.Name\r\n"
+       "    Case \"{N}\", \"Other\": KeyAscii = 0\r\n    Case \"{C}\" & \"\", \"{C}x\"\r\n"
+       "    Case Is = \"{N}\"\r\n        Select Case Screen.ActiveControl.Name\r\n"
+       "        Case \"{C}\"\r\n        End Select\r\n    End Select\r\n"
+       "    With Me\r\n        Select Case .ActiveControl. _\r\n            Name\r\n"
+       "        Case \"x\", _\r\n            \"{N}\": KeyAscii = 0\r\n        End Select\r\n"
+       "    End With\r\nEnd Sub\r\n",
+       ""},
+      // A named argument of the control's name, continued before its := too: no reference.
+      {"Private Sub Form_MouseUp(Button As Integer, Shift As Integer, X As Single, Y As "
+       "Single)\r\n    mOther.Show {C}:=1, Modal _\r\n        := {C}.Tag\r\n"
+       "    mOther.Show {C} _\r\n        := 2\r\nEnd Sub\r\n",
+       "Private Sub Form_MouseUp(Button As Integer, Shift As Integer, X As Single, Y As "
+       "Single)\r\n    mOther.Show {C}:=1, Modal _\r\n        := {N}.Tag\r\n"
+       "    mOther.Show {C} _\r\n        := 2\r\nEnd Sub\r\n"},
       // Elements of the array by their index, as items of it too: the renamed element's own
       // follow it.
       {"Private Sub Form_Paint()\r\n    {C}({I}).Tag = {C}({J}).Tag: Me.{C}({I}).Refresh\r\n"
@@ -1271,6 +1297,18 @@ inline rc::Gen<RenamePiece> RenameModulePiece() {
        "    {F}.Controls(\"{N}\").Tag = CallByName({F}, \"{N}\", VbGet) & \"{C}\"\r\n"
        "    If {F}.ActiveControl.Name = \"{N}\" Then {F}.Tag = \"{C}\"\r\nEnd Sub\r\n",
        ""},
+      // The form's procedure named after the control, called after the form, a variable of its
+      // class, in a With block of it and by CallByName; and the active control's name told
+      // apart by Select Case after the form.
+      {"Public Sub Call{C}()\r\n    {F}.{C}_Fill: Call {F}.{C}_Fill\r\n    gForm.{c}_Fill\r\n"
+       "    With {F}\r\n        .{C}_Fill\r\n    End With\r\n"
+       "    CallByName {F}, \"{C}_Fill\", VbMethod\r\n    Select Case {F}.ActiveControl.Name\r\n"
+       "    Case \"{C}\": {F}.Tag = \"{C}_Fill\"\r\n    End Select\r\nEnd Sub\r\n",
+       "Public Sub Call{C}()\r\n    {F}.{N}_Fill: Call {F}.{N}_Fill\r\n    gForm.{N}_Fill\r\n"
+       "    With {F}\r\n        .{N}_Fill\r\n    End With\r\n"
+       "    CallByName {F}, \"{N}_Fill\", VbMethod\r\n    Select Case {F}.ActiveControl.Name\r\n"
+       "    Case \"{N}\": {F}.Tag = \"{C}_Fill\"\r\n    End Select\r\nEnd Sub\r\n",
+       ""},
       // After the form and a point continued over lines, and in a With block of the form.
       Following("Public Sub Lines{C}()\r\n    {F}. _\r\n        {R}.Tag = {F} _\r\n"
                 "        .{R}.Tag\r\n    With {F}\r\n        . _\r\n        {R}.Refresh\r\n"
@@ -1328,22 +1366,31 @@ inline std::string RenameFormHead(bool keywordMe) {
 }
 
 // Procedures of the form that bear the names a new name may collide with (see CollidingNames),
-// and one that uses the Type whose member bears the control's name.
+// one that gives an argument by name continued before its := (Modal _ / := 1), one named after
+// the control that the project's module calls, and one that uses the Type whose member bears the
+// control's name.
 inline RenamePiece RenameFormProcedures(bool keywordMe) {
   std::string code =
       "Private Sub DoWork()\r\n    mCount = mCount + 1\r\nEnd Sub\r\n"
       "Private Sub Form_DblClick()\r\n    Dim sLocal As String\r\n    sLocal = {R}.Tag\r\n"
-      "    Helper\r\n    gTotal = gTotal + esOpen\r\nEnd Sub\r\n";
+      "    Helper\r\n    gTotal = gTotal + esOpen\r\n    mOther.Show Modal _\r\n        := 1\r\n"
+      "End Sub\r\n";
   std::string renamed = ReplaceAll(code, "{R}", "{S}");
+  // A procedure named after the control, which the project's module calls: it takes the new name
+  // but where another element of the array keeps the old one.
+  const std::string fill = "Public Sub {C}_Fill()\r\n    {R}.Tag = \"\"\r\nEnd Sub\r\n";
+  std::string element = renamed + ReplaceAll(fill, "{R}", "{S}");
+  code += fill;
+  renamed += ReplaceAll(ReplaceAll(fill, "{R}", "{S}"), "{C}_Fill", "{N}_Fill");
   if (!keywordMe) {
-    code +=
+    const std::string terminate =
         "Private Sub Form_Terminate()\r\n    Dim r As TRow\r\n    r.{C} = {R}.Tag: r.nOther = 1\r\n"
         "    With r\r\n        .{C} = \"\"\r\n    End With\r\nEnd Sub\r\n";
-    renamed +=
-        "Private Sub Form_Terminate()\r\n    Dim r As TRow\r\n    r.{C} = {S}.Tag: r.nOther = 1\r\n"
-        "    With r\r\n        .{C} = \"\"\r\n    End With\r\nEnd Sub\r\n";
+    code += terminate;
+    renamed += ReplaceAll(terminate, "{R}", "{S}");
+    element += ReplaceAll(terminate, "{R}", "{S}");
   }
-  return RenamePiece{code, renamed, renamed};
+  return RenamePiece{code, renamed, element};
 }
 
 // The standard module's declarations: a public variable of the form's class and the public
@@ -1513,10 +1560,11 @@ inline const std::vector<std::string>& LibraryCollidingNames() {
 // Names a control may take though the form's code names something of them: the Type of the form
 // (RenameFormHead, not beside a control named ME), whose name lives apart, a public variable of
 // the module that the form names only as a variable of its own procedure, which does not name
-// the control, and the types the form names only after As or New.
+// the control, the types the form names only after As or New, and the name of an argument given
+// by name before a := on the next line (RenameFormProcedures).
 inline std::vector<std::string> ScopeFreeNames(bool keywordMe) {
-  if (keywordMe) return {"gShadow", "ETone", "Collection", "Mid"};
-  return {"gShadow", "ETone", "Collection", "Mid", "TRow"};
+  if (keywordMe) return {"gShadow", "ETone", "Collection", "Mid", "Modal"};
+  return {"gShadow", "ETone", "Collection", "Mid", "TRow", "Modal"};
 }
 
 }  // namespace brevanto::testing

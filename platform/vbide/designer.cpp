@@ -51,6 +51,58 @@ std::string Quote(std::string_view s) {
   return out + "\"";
 }
 
+// The properties whose value names another control of the designer by its name, as the IDE
+// writes them from the live controls: the data source a control is bound to, the image lists of
+// tree views, list views, toolbars, tab strips and image combos, an UpDown's buddy, and the
+// controls on each tab of an SSTab. "()" stands for an index: Tab(0).Control(3).
+constexpr std::string_view kControlLinks[] = {
+    "DataSource",   "ImageList",         "Icons",        "SmallIcons",     "ColumnHeaderIcons",
+    "HotImageList", "DisabledImageList", "BuddyControl", "Tab().Control()"};
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// Whether a property's key is written as the pattern, without regard to case: "()" of the
+// pattern stands for "(", digits and ")".
+bool KeyMatches(std::string_view key, std::string_view pattern) {
+  size_t k = 0;
+  for (size_t p = 0; p < pattern.size(); ++p) {
+    if (pattern.compare(p, 2, "()") == 0) {
+      if (k >= key.size() || key[k] != '(') return false;
+      size_t close = k + 1;
+      while (close < key.size() && IsDigit(key[close])) ++close;
+      if (close == k + 1 || close >= key.size() || key[close] != ')') return false;
+      k = close + 1;
+      ++p;
+      continue;
+    }
+    if (k >= key.size() || Lower(key[k]) != Lower(pattern[p])) return false;
+    ++k;
+  }
+  return k == key.size();
+}
+
+bool NamesAControl(std::string_view key) {
+  return std::any_of(std::begin(kControlLinks), std::end(kControlLinks),
+                     [&](std::string_view pattern) { return KeyMatches(key, pattern); });
+}
+
+// A control as such a property names it: "Text1", or "txtField(4)" for an element of a control
+// array, with its index as written.
+struct ControlLink {
+  std::string_view name;
+  std::string_view index;  // empty when none is given
+};
+
+ControlLink ReadLink(std::string_view value) {
+  const size_t open = value.find('(');
+  if (open == std::string_view::npos || open == 0 || value.back() != ')') return {value, {}};
+  const std::string_view index = value.substr(open + 1, value.size() - open - 2);
+  if (index.empty() || !std::all_of(index.begin(), index.end(), IsDigit)) return {value, {}};
+  return {value.substr(0, open), index};
+}
+
 std::string ValueToText(const vb::Variant& value) {
   switch (value.Type()) {
     case vb::VarType::Boolean:
@@ -404,7 +456,7 @@ void VBControl::Rename(const std::string& newName) {
   std::string oldName = std::exchange(mName, newName);
   if (!mDesigner) return;
   mDesigner->Changed();
-  mDesigner->FollowDataSource(oldName, newName);
+  mDesigner->FollowLinks(*this, oldName);
   if (auto* events = EventsOf(mDesigner))
     events->RaiseControlRenamed(shared_from_this(), oldName, Index());
 }
@@ -625,19 +677,25 @@ void VBForm::Changed() {
   mDirty = true;
 }
 
-void VBForm::FollowDataSource(const std::string& oldName, const std::string& newName) {
-  // While another control bears the old name (an element of its array), the name is still there.
-  if (NameInUse(oldName, nullptr) && !vb::EqualsNoCase(oldName, newName)) return;
+void VBForm::FollowLinks(const VBControl& renamed, const std::string& oldName) {
+  const std::string& newName = renamed.mName;
+  const int32_t index = renamed.Index();
+  // While another control bears the old name (an element of its array), the name alone still
+  // finds it; a link to the renamed element by its index follows it all the same.
+  const bool nameStays = NameInUse(oldName, &renamed);
   for (const auto& control : mControls.mItems) {
     for (size_t i = 0; i < control->mBody.size(); ++i) {
       const auto& item = control->mBody[i];
       size_t at;
-      if (item.child || item.inGroup ||
-          !vb::EqualsNoCase(PropertyKey(item.line.text, at), "DataSource"))
-        continue;
-      const vb::Variant value = ValueOfText(control->ValueText(static_cast<int32_t>(i)));
-      if (value.Type() == vb::VarType::String && vb::EqualsNoCase(value.GetString(), oldName))
-        control->SetValueText(static_cast<int32_t>(i), Quote(newName));
+      if (item.child || item.inGroup || !NamesAControl(PropertyKey(item.line.text, at))) continue;
+      const auto line = static_cast<int32_t>(i);
+      const vb::Variant value = ValueOfText(control->ValueText(line));
+      if (value.Type() != vb::VarType::String) continue;
+      const ControlLink link = ReadLink(value.GetString());
+      if (!vb::EqualsNoCase(link.name, oldName)) continue;
+      if (link.index.empty() ? !nameStays : index >= 0 && link.index == std::to_string(index))
+        control->SetValueText(
+            line, Quote(link.index.empty() ? newName : fmt::format("{}({})", newName, link.index)));
     }
   }
 }

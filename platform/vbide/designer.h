@@ -183,9 +183,10 @@ class VBForm {
   friend class Property;
   friend class VBControls;
   void Changed();
-  // A control was renamed: the controls bound to it (a Data control, whose name their DataSource
-  // gives) follow the new name, as the IDE carries it.
-  void FollowDataSource(const std::string& oldName, const std::string& newName);
+  // A control was renamed: the properties of the other controls that name it (a bound control's
+  // DataSource, an image list, an UpDown's buddy, the controls of an SSTab's tab) follow its new
+  // name, as the IDE writes them from the live controls.
+  void FollowLinks(const VBControl& renamed, const std::string& oldName);
   bool NameInUse(std::string_view name, const VBControl* except) const;
   void Collect(const std::shared_ptr<VBControl>& control);
   void Rebuild();

@@ -151,26 +151,156 @@ TEST_F(DesignerTest, WritingTheDesignersOwnNameRenamesItsComponent) {
             32813);
 }
 
-// The controls bound to a data source name it in their DataSource: a rename of the source
-// carries its new name there, in any letter case, as the IDE does; the others keep theirs.
-TEST_F(DesignerTest, ControlsBoundToARenamedDataSourceFollowItsName) {
-  WriteFile(mFolder.Path() / "Bound.frm",
-            "VERSION 5.00\r\nBegin VB.Form Bound \r\n   Begin VB.Data Data1 \r\n"
-            "      Caption         =   \"Data1\"\r\n   End\r\n   Begin VB.Data Data2 \r\n   End\r\n"
-            "   Begin VB.TextBox Text1 \r\n      DataSource      =   \"data1\"\r\n   End\r\n"
-            "   Begin VB.Frame Frame1 \r\n      Begin VB.Label Label1 \r\n"
-            "         DataSource      =   \"Data1\"\r\n      End\r\n   End\r\n"
-            "   Begin VB.TextBox Text2 \r\n      DataSource      =   \"Data2\"\r\n"
-            "      Tag             =   \"Data1\"\r\n   End\r\nEnd\r\n"
-            "Attribute VB_Name = \"Bound\"\r\n");
-  auto bound = mProject->VBComponents().Import(mFolder.Path() / "Bound.frm");
-  const std::string before = bound->FileBytes(mFolder.Path() / "Bound.frm");
-  bound->Designer()->VBControls().Item("Data1")->Properties().Item("Name").SetValue("datMain");
-  std::string expected = before;
-  expected.replace(expected.find("Data1 "), 5, "datMain");
-  for (const char* source : {"\"data1\"", "\"Data1\"\r\n      End"})
-    expected.replace(expected.find(source), 7, "\"datMain\"");
-  EXPECT_EQ(bound->FileBytes(mFolder.Path() / "Bound.frm"), expected);
+// A form whose controls name others by their names: text boxes bound to a Data control, a tree
+// view, a list view and a toolbar showing the pictures of image lists, UpDowns with their buddies
+// (one an element of a control array), and an SSTab that lists the controls of each tab, the
+// array's elements by their indexes. Captions and tags that hold a control's name are texts.
+constexpr const char* kLinkedForm =
+    "VERSION 5.00\r\n"
+    "Object = \"{831FDD16-0C5C-11D2-A9FC-0000F8754DA1}#2.0#0\"; \"MSCOMCTL.OCX\"\r\n"
+    "Object = \"{BDC217C8-ED16-11CD-956C-0000C04E4C0A}#1.1#0\"; \"TABCTL32.OCX\"\r\n"
+    "Begin VB.Form Linked \r\n"
+    "   Caption         =   \"Text1\"\r\n"
+    "   Begin VB.Data Data1 \r\n"
+    "      Caption         =   \"Data1\"\r\n"
+    "   End\r\n"
+    "   Begin MSComctlLib.ImageList ImageList1 \r\n"
+    "      _Version        =   393216\r\n"
+    "   End\r\n"
+    "   Begin MSComctlLib.ImageList ImageList2 \r\n"
+    "      _Version        =   393216\r\n"
+    "   End\r\n"
+    "   Begin MSComctlLib.TreeView TreeView1 \r\n"
+    "      _Version        =   393217\r\n"
+    "      ImageList       =   \"imagelist1\"\r\n"
+    "   End\r\n"
+    "   Begin MSComctlLib.ListView ListView1 \r\n"
+    "      Icons           =   \"ImageList1\"\r\n"
+    "      SmallIcons      =   \"ImageList2\"\r\n"
+    "      ColumnHeaderIcons=   \"ImageList1\"\r\n"
+    "      Tag             =   \"ImageList1\"\r\n"
+    "   End\r\n"
+    "   Begin MSComctlLib.Toolbar Toolbar1 \r\n"
+    "      ImageList       =   \"ImageList1\"\r\n"
+    "      HotImageList    =   \"ImageList1\"\r\n"
+    "      DisabledImageList=   \"ImageList1\"\r\n"
+    "      BeginProperty Buttons {66833FE8-8583-11D1-B16A-00C0F0283628} \r\n"
+    "         NumButtons      =   1\r\n"
+    "      EndProperty\r\n"
+    "   End\r\n"
+    "   Begin TabDlg.SSTab SSTab1 \r\n"
+    "      TabCaption(0)   =   \"Text1\"\r\n"
+    "      Tab(0).ControlEnabled=   -1  'True\r\n"
+    "      Tab(0).Control(0)=   \"Text1\"\r\n"
+    "      Tab(0).Control(0).Enabled=   0   'False\r\n"
+    "      Tab(0).Control(1)=   \"txtField(0)\"\r\n"
+    "      Tab(0).Control(2)=   \"UpDown1\"\r\n"
+    "      Tab(0).ControlCount=   3\r\n"
+    "      TabCaption(1)   =   \"Fields\"\r\n"
+    "      Tab(1).Control(0)=   \"txtField(1)\"\r\n"
+    "      Tab(1).Control(1)=   \"UpDown2\"\r\n"
+    "      Tab(1).ControlCount=   2\r\n"
+    "      Begin VB.TextBox Text1 \r\n"
+    "         DataSource      =   \"Data1\"\r\n"
+    "         Text            =   \"Text1\"\r\n"
+    "      End\r\n"
+    "      Begin VB.TextBox txtField \r\n"
+    "         DataSource      =   \"data1\"\r\n"
+    "         Index           =   0\r\n"
+    "      End\r\n"
+    "      Begin MSComCtl2.UpDown UpDown1 \r\n"
+    "         BuddyControl    =   \"Text1\"\r\n"
+    "         BuddyDispid     =   196609\r\n"
+    "      End\r\n"
+    "      Begin VB.TextBox txtField \r\n"
+    "         Index           =   1\r\n"
+    "      End\r\n"
+    "      Begin MSComCtl2.UpDown UpDown2 \r\n"
+    "         BuddyControl    =   \"txtField(1)\"\r\n"
+    "         BuddyIndex      =   1\r\n"
+    "      End\r\n"
+    "   End\r\n"
+    "End\r\n"
+    "Attribute VB_Name = \"Linked\"\r\n";
+
+// The properties that name a control by its name (DataSource, the image lists, an UpDown's buddy,
+// the controls of an SSTab's tab) follow its rename, in any letter case, as the IDE writes them
+// from the live controls: a link to an element of a control array by its index follows that
+// element alone, one by the name alone only once no element keeps the name. Texts keep theirs.
+TEST_F(DesignerTest, PropertiesThatNameARenamedControlFollowItsName) {
+  struct Rename {
+    const char* control;
+    int32_t index;
+    const char* newName;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Rename> renames;
+    // The lines of the file the renames change (after the Begin lines), each as it was and as
+    // it must read.
+    std::vector<std::pair<std::string, std::string>> lines;
+  };
+  const std::vector<Case> cases = {
+      {"an image list, linked from a tree view, a list view and a toolbar",
+       {{"ImageList1", -1, "imlIcons"}},
+       {{"ImageList       =   \"imagelist1\"", "ImageList       =   \"imlIcons\""},
+        {"Icons           =   \"ImageList1\"", "Icons           =   \"imlIcons\""},
+        {"ColumnHeaderIcons=   \"ImageList1\"", "ColumnHeaderIcons=   \"imlIcons\""},
+        {"      ImageList       =   \"ImageList1\"", "      ImageList       =   \"imlIcons\""},
+        {"HotImageList    =   \"ImageList1\"", "HotImageList    =   \"imlIcons\""},
+        {"DisabledImageList=   \"ImageList1\"", "DisabledImageList=   \"imlIcons\""}}},
+      {"a text box on a tab and an UpDown's buddy",
+       {{"Text1", -1, "txtNumber"}},
+       {{"Tab(0).Control(0)=   \"Text1\"", "Tab(0).Control(0)=   \"txtNumber\""},
+        {"BuddyControl    =   \"Text1\"", "BuddyControl    =   \"txtNumber\""}}},
+      {"a Data control, its name in another letter case in a DataSource",
+       {{"Data1", -1, "datMain"}},
+       {{"DataSource      =   \"Data1\"", "DataSource      =   \"datMain\""},
+        {"DataSource      =   \"data1\"", "DataSource      =   \"datMain\""}}},
+      {"an element of an array, the other keeping the name",
+       {{"txtField", 1, "txtOther"}},
+       {{"Tab(1).Control(0)=   \"txtField(1)\"", "Tab(1).Control(0)=   \"txtOther(1)\""},
+        {"BuddyControl    =   \"txtField(1)\"", "BuddyControl    =   \"txtOther(1)\""}}},
+      {"both elements of an array, one after the other",
+       {{"txtField", 0, "txtAll"}, {"txtField", 1, "txtAll"}},
+       {{"Tab(0).Control(1)=   \"txtField(0)\"", "Tab(0).Control(1)=   \"txtAll(0)\""},
+        {"Tab(1).Control(0)=   \"txtField(1)\"", "Tab(1).Control(0)=   \"txtAll(1)\""},
+        {"BuddyControl    =   \"txtField(1)\"", "BuddyControl    =   \"txtAll(1)\""}}},
+      {"an UpDown on a tab",
+       {{"UpDown2", -1, "updCount"}},
+       {{"Tab(1).Control(1)=   \"UpDown2\"", "Tab(1).Control(1)=   \"updCount\""}}},
+      {"a name in another letter case only",
+       {{"Text1", -1, "TEXT1"}},
+       {{"Tab(0).Control(0)=   \"Text1\"", "Tab(0).Control(0)=   \"TEXT1\""},
+        {"BuddyControl    =   \"Text1\"", "BuddyControl    =   \"TEXT1\""}}},
+  };
+  const auto path = mFolder.Path() / "Linked.frm";
+  WriteFile(path, kLinkedForm);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto linked = mProject->VBComponents().Import(path);
+    std::string expected = linked->FileBytes(path);
+    for (const Rename& rename : c.renames) {
+      for (const auto& control : linked->Designer()->VBControls()) {
+        if (control->Name() != rename.control || control->Index() != rename.index) continue;
+        const std::string begin = " " + control->Name() + " \r\n";
+        const size_t at =
+            rename.index < 0 ? expected.find(begin)
+                             : expected.find("Index           =   " + std::to_string(rename.index));
+        const size_t name = expected.rfind(begin, at) + 1;
+        expected.replace(name, control->Name().size(), rename.newName);
+        control->Properties().Item("Name").SetValue(std::string(rename.newName));
+        break;
+      }
+    }
+    for (const auto& [was, now] : c.lines) {
+      const size_t at = expected.find(was + "\r\n");
+      ASSERT_NE(at, std::string::npos) << was;
+      expected.replace(at, was.size(), now);
+    }
+    EXPECT_EQ(linked->FileBytes(path), expected);
+    mProject->VBComponents().Remove(linked);
+  }
 }
 
 TEST_F(DesignerTest, PropertiesAreWrittenBackInTheFilesForm) {
