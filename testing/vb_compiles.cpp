@@ -220,24 +220,23 @@ void NameReader::Line(std::string_view logical, int32_t line) {
                          [&](std::string_view statement) { Statement(TokensOf(statement), line); });
 }
 
+NameReader ReadNames(std::string_view text) {
+  NameReader reader;
+  code::NumberedLines lines(text);
+  std::string_view logical;
+  int32_t first = 0;
+  while (lines.Next(logical, first)) reader.Line(logical, first);
+  return reader;
+}
+
 }  // namespace
 
 std::vector<std::string> AmbiguousNames(std::string_view text) {
-  NameReader reader;
-  code::NumberedLines lines(text);
-  std::string_view logical;
-  int32_t first = 0;
-  while (lines.Next(logical, first)) reader.Line(logical, first);
-  return reader.problems;
+  return ReadNames(text).problems;
 }
 
 std::vector<std::string> DuplicateLocals(std::string_view text) {
-  NameReader reader;
-  code::NumberedLines lines(text);
-  std::string_view logical;
-  int32_t first = 0;
-  while (lines.Next(logical, first)) reader.Line(logical, first);
-  return reader.localProblems;
+  return ReadNames(text).localProblems;
 }
 
 }  // namespace testkit

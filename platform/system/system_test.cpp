@@ -509,8 +509,10 @@ TEST_F(SystemTest, ACommitRemovesWhatSavesNoLongerRunningLeftInItsFolders) {
 // A temporary file's name that a file holds already is passed over, never written into.
 // A save of four files in two folders (three replacing old ones, one new) cut off by a kill at
 // its second rename, in a process of its own: the first file new, the others waiting.
-void CutOffASave(const fs::path& dir) {
-  for (const char* name : {"a", "b", "sub/c"}) std::ofstream(dir / name) << "old " << name;
+// A save of the files named, each written "new NAME", in a process of its own killed at its
+// second rename.
+void KillASaveAtItsSecondRename(const fs::path& dir, std::vector<const char*> names,
+                                WriteBatch::Links links = WriteBatch::Links::kFollow) {
   const pid_t writer = fork();
   if (writer == 0) {
     struct KilledAtTheSecondRename : FileCalls {
@@ -521,8 +523,8 @@ void CutOffASave(const fs::path& dir) {
       int renames = 0;
     } disk;
     UseFileCalls killing(disk);
-    WriteBatch batch;
-    for (const char* name : {"a", "b", "sub/c", "d"})
+    WriteBatch batch(links);
+    for (const char* name : names)
       WriteFileAtomically((dir / name).string(), std::string("new ") + name);
     batch.Commit();
     _exit(0);
@@ -530,6 +532,11 @@ void CutOffASave(const fs::path& dir) {
   int status = 0;
   ASSERT_EQ(waitpid(writer, &status, 0), writer);
   ASSERT_TRUE(WIFSIGNALED(status)) << status;
+}
+
+void CutOffASave(const fs::path& dir) {
+  for (const char* name : {"a", "b", "sub/c"}) std::ofstream(dir / name) << "old " << name;
+  KillASaveAtItsSecondRename(dir, {"a", "b", "sub/c", "d"});
 }
 
 // The hidden file beside `file` that is no name of it: the temporary its new bytes wait in, not
@@ -553,25 +560,7 @@ TEST_F(SystemTest, ASaveCutOffThatReplacedALinkIsPutBackWhole) {
   std::ofstream(victim) << "victim";
   Touch("a", "old a");
   fs::create_symlink(victim, mDir / "l");
-  const pid_t writer = fork();
-  if (writer == 0) {
-    struct KilledAtTheSecondRename : FileCalls {
-      int Rename(const char* from, const char* to) override {
-        if (++renames == 2) ::raise(SIGKILL);
-        return FileCalls::Rename(from, to);
-      }
-      int renames = 0;
-    } disk;
-    UseFileCalls killing(disk);
-    WriteBatch batch(WriteBatch::Links::kReplace);
-    for (const char* name : {"l", "a"})
-      WriteFileAtomically((mDir / name).string(), std::string("new ") + name);
-    batch.Commit();
-    _exit(0);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(writer, &status, 0), writer);
-  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  KillASaveAtItsSecondRename(mDir, {"l", "a"}, WriteBatch::Links::kReplace);
   TakeSaveNotes();
   RecoverCutOffSaves(mDir.string());
   RemoveLeftoversOfSaves(mDir.string());
