@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <utility>
@@ -90,16 +91,23 @@ struct ChangedDemo {
 };
 
 // A disk that runs `edit` once, as the save flushes its first file: after the save wrote its
-// temporary files, before it checks and renames them.
+// temporary files, before it checks and renames them. The save flushes its files on several
+// threads at once: one of them takes the edit.
 class EditingDisk : public sys::FileCalls {
  public:
   explicit EditingDisk(std::function<void()> edit) : mEdit(std::move(edit)) {}
   int Sync(int fd) override {
-    if (mEdit) std::exchange(mEdit, nullptr)();
+    std::function<void()> edit;
+    {
+      std::lock_guard guard(mLock);
+      edit = std::exchange(mEdit, nullptr);
+    }
+    if (edit) edit();
     return FileCalls::Sync(fd);
   }
 
  private:
+  std::mutex mLock;
   std::function<void()> mEdit;
 };
 
