@@ -222,7 +222,8 @@ std::string ComponentNameOf(const std::vector<BlockLine>& attributes) {
     if (eq == std::string_view::npos || !vb::EqualsNoCase(Trim(s.substr(0, eq)), "VB_Name"))
       continue;
     auto value = Trim(s.substr(eq + 1));
-    if (value.size() >= 2 && value.front() == '"') {
+    // A value cut short after its opening quote names nothing, not a quote.
+    if (!value.empty() && value.front() == '"') {
       auto close = value.find('"', 1);
       return std::string(
           value.substr(1, close == std::string_view::npos ? value.size() - 1 : close - 1));

@@ -198,6 +198,19 @@ TEST(ProjectFilesTest, ADamagedFileIsLeftOutWithItsLineAndTheRestOpens) {
   }
 }
 
+// A case a randomised copy found: a module whose name line is cut after its opening quote is
+// named as its file, as one without a name line is, and goes into a copy under that name.
+TEST(ProjectFilesTest, AModuleWhoseNameIsCutAfterItsQuoteTakesItsFilesName) {
+  TempFolder folder;
+  WriteFiles(folder.Path(), {{"p/P.vbp", "Type=Exe\r\nModule=mCut; ..\\common\\mCut.bas\r\n"},
+                             {"common/mCut.bas", "Attribute VB_Name = \""}});
+  auto vbe = VBE::Create();
+  vbe->Open(folder.Path() / "p" / "P.vbp");
+  EXPECT_EQ(vbe->ActiveVBProject()->VBComponents().Item(1)->Name(), "mCut");
+  vbe->SaveAll(folder.Path() / "copy");
+  EXPECT_EQ(ReadFile(folder.Path() / "copy" / "mCut.bas"), "Attribute VB_Name = \"");
+}
+
 // A project file that lists one file twice opens it once, as the IDE does: each further line
 // (in another case or spelling, under another kind, or the same line again) is left out and said,
 // an edit of the component is saved into the file, and the project file keeps every line through
