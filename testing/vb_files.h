@@ -17,6 +17,8 @@
 #include <cctype>
 #include <cstdint>
 #include <filesystem>
+#include <iterator>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -171,12 +173,20 @@ inline std::string AnyCase(const std::string& path) {
   return written;
 }
 
-// A project in the folder `at` (a path from the folder it is in, "" for that one) of up to
-// `most` lines of components and others. `mark` tells apart the files from outside that
-// projects of one fixture do not share; `shared` is a folder (from the same place as `at`) whose
-// files the projects of a group list alike, each by its own path to it.
+// A project in the folder `at` (a path from the folder it is in) of up to `most` lines of
+// components and others. `mark` tells apart the files from outside that projects of one fixture
+// do not share; `shared` is a folder (from the same place as `at`) whose files the projects of a
+// group list alike, each by its own path to it. Files from outside lie up to two folders above
+// `at`, which is two folders down at least, so that they stay in the check's own folder: checks
+// that run side by side never share one.
 inline DrawnProject DrawProject(const std::string& at, int most = 5, const std::string& mark = "",
                                 const std::string& shared = "") {
+  const std::filesystem::path folder(at);
+  const auto depth = std::distance(folder.begin(), folder.end());
+  if (depth < 2)
+    throw std::invalid_argument("DrawProject: \"" + at +
+                                "\" is less than two folders down; its files from outside would "
+                                "lie outside the check's folder");
   DrawnProject p;
   p.vbp = *rc::gen::element<std::string>("Type=Exe", "Type=OleDll", "Type=Control", "");
   p.vbp += "\r\n";

@@ -480,7 +480,7 @@ RC_GTEST_PROP(SaveCopyProperties, AGroupSavedIsWholeThroughItsGroupFile, ()) {
     bool after = *rc::gen::arbitrary<bool>();
     switch (*rc::gen::inRange(0, 3)) {
       case 0:  // a project of its own, in the group's folder or elsewhere
-        file = *rc::gen::element<std::string>("g/g/c", "g/extra", "h") + "/E" + n + ".vbp";
+        file = *rc::gen::element<std::string>("g/g/c", "g/extra", "k/h") + "/E" + n + ".vbp";
         draw(file, *rc::gen::element<std::string>("", "x"));
         break;
       case 1: {  // a second group, which may name a project of the first

@@ -294,7 +294,7 @@ void SetBack(const fs::path& folder) {
 // stop it.
 RC_GTEST_PROP(SaveOutsideProperties, ASaveReplacesOnlyWhatTheRunReadOrWrote, ()) {
   TempFolder folder;
-  auto [vbp, files] = testing::DrawProject("p", 6);
+  auto [vbp, files] = testing::DrawProject("w/p", 6);
   // Forms and controls with their companions beside them, as most have.
   for (size_t i = 0, count = files.size(); i < count; ++i) {
     const fs::path file = files[i].first;
@@ -303,12 +303,12 @@ RC_GTEST_PROP(SaveOutsideProperties, ASaveReplacesOnlyWhatTheRunReadOrWrote, ())
       files.emplace_back(fs::path(file).replace_extension(ext == ".frm" ? ".frx" : ".ctx").string(),
                          std::string("\0\x01pics", 6) + file.stem().string());
   }
-  files.emplace_back("p/P.vbp", vbp);
+  files.emplace_back("w/p/P.vbp", vbp);
   for (const auto& [name, bytes] : files) WriteFile(folder.Path() / name, bytes);
   if (*rc::gen::arbitrary<bool>()) SetBack(folder.Path());
   auto vbe = VBE::Create();
   try {
-    vbe->Open(folder.Path() / "p" / "P.vbp");
+    vbe->Open(folder.Path() / "w" / "p" / "P.vbp");
   } catch (const vb::Error&) {
     RC_SUCCEED("a project file the IDE refuses");
   }
